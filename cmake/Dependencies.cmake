@@ -1,0 +1,22 @@
+# Every third-party library the program uses, found once. Targets link the imported names.
+find_package(Threads REQUIRED)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Svg)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(PkgConfig REQUIRED)
+
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
+  libavformat libavcodec libavutil libswscale libswresample libavdevice)
+pkg_check_modules(X11 REQUIRED IMPORTED_TARGET
+  x11 xext xdamage xfixes xi xtst xcomposite xrandr)
+pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
+pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2 gobject-2.0)
+
+if(QC_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(QC_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+set(CMAKE_AUTOMOC OFF)

@@ -1,0 +1,71 @@
+# qc_library(NAME [DEPS ...] [QT_MOC])
+#   A static library qc_NAME made of every .cpp below the calling folder.
+#   Headers are included as "<folder under src>/<file>.h".
+function(qc_library name)
+  cmake_parse_arguments(ARG "QT_MOC" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(qc_${name} STATIC ${sources})
+  target_include_directories(qc_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(qc_${name} PUBLIC ${ARG_DEPS})
+  if(ARG_QT_MOC)
+    set_target_properties(qc_${name} PROPERTIES AUTOMOC ON)
+  endif()
+endfunction()
+
+# qc_test(NAME [DEPS ...] [DESKTOP] [QT_MAIN] [QT_MOC] [TIMEOUT seconds])
+#   A test binary test_NAME made of every .cpp below the calling folder.
+#   DESKTOP runs the whole binary inside the headless desktop of tests/harness/desktop
+#   (Xvfb, a session bus with the accessibility bus, PulseAudio with a null sink, openbox).
+#   QT_MAIN gives the binary a main that creates a QApplication (offscreen unless DESKTOP).
+function(qc_test name)
+  cmake_parse_arguments(ARG "DESKTOP;QT_MAIN;QT_MOC" "TIMEOUT" "DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(target test_${name})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} qc_test_support GTest::gtest GTest::gmock)
+  if(ARG_QT_MAIN)
+    target_link_libraries(${target} PRIVATE qc_test_qt_main)
+  else()
+    target_link_libraries(${target} PRIVATE GTest::gtest_main)
+  endif()
+  if(ARG_QT_MOC)
+    set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set(env
+    "QC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "QC_BUILD_DIR=${PROJECT_BINARY_DIR}"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+  if(ARG_DESKTOP)
+    add_test(NAME ${name}
+      COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/desktop $<TARGET_FILE:${target}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+  else()
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${name}."
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${env};QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()
+
+# qc_add_subfolders([EXCEPT...]): add_subdirectory for every direct subfolder that has a
+# CMakeLists.txt, but those named.
+function(qc_add_subfolders)
+  file(GLOB _qc_children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+    ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _qc_children)
+  foreach(_qc_child IN LISTS _qc_children)
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${_qc_child}
+       AND NOT _qc_child IN_LIST ARGN
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_qc_child}/CMakeLists.txt)
+      add_subdirectory(${_qc_child})
+    endif()
+  endforeach()
+endfunction()
