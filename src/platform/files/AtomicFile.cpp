@@ -1,0 +1,111 @@
+#include "platform/files/AtomicFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Plain POSIX rather than QSaveFile: we need the fsync of the folder after the rename (without
+// it the new name itself can be lost in a crash), the old file's permission bits kept, and
+// error texts we word ourselves; and the model layer calls this from worker threads where no Qt
+// object should be needed.
+namespace qc::files {
+namespace {
+
+std::string errorText(int error)
+{
+    char buffer[256];
+    // The GNU strerror_r returns the text, which may or may not live in the buffer.
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+std::string failure(const std::filesystem::path& path, int error)
+{
+    std::string advice = error == ENOSPC || error == EDQUOT
+        ? "Free some space on the disk, then try again."
+        : "Check that the folder exists and that you may write to it, then try again.";
+    return "The file “" + path.filename().string() + "” couldn't be saved in “" +
+        path.parent_path().string() + "”: " + errorText(error) + ". " + advice;
+}
+
+std::string temporaryName(const std::filesystem::path& path)
+{
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    return "." + path.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
+        std::to_string(counter++) + "-" + std::to_string(random() % 1000000);
+}
+
+bool writeAll(int fd, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+} // namespace
+
+Result<void, std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes)
+{
+    if (!path.has_filename())
+        return fail("The file “" + path.string() + "” couldn't be saved because the path names a folder.");
+    std::filesystem::path folder = path.parent_path();
+    if (folder.empty())
+        folder = ".";
+
+    // The temporary file lives beside the target so that the rename never crosses volumes.
+    std::filesystem::path temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder / temporaryName(path);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return fail(failure(path, errno));
+    }
+    if (fd < 0)
+        return fail(failure(path, EEXIST));
+
+    auto abandon = [&](int error) {
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return failure(path, error);
+    };
+
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        return fail(abandon(errno));
+    if (!writeAll(fd, bytes))
+        return fail(abandon(errno));
+    if (::fsync(fd) != 0)
+        return fail(abandon(errno));
+    if (::close(fd) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        return fail(failure(path, error));
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        int error = errno;
+        ::unlink(temporary.c_str());
+        return fail(failure(path, error));
+    }
+    // Make the rename itself durable. A failure here leaves the new content in place, which is
+    // what the caller asked for, so it is not reported.
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
+    }
+    return {};
+}
+
+} // namespace qc::files
