@@ -1,0 +1,48 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace qc {
+
+// Appends finished lines to one file on a thread of its own, in the order they were handed
+// over. Each line is one append-mode write, so lines of several processes sharing the file
+// never overwrite or split each other. The file is opened and closed for every line: nothing
+// waits in memory once the thread has taken it, even if the program crashes next. A missing
+// folder is created (private to the user); a line that cannot be written is dropped.
+class LogWriter {
+public:
+    explicit LogWriter(std::filesystem::path file);
+    // Writes what is queued, then stops the thread.
+    ~LogWriter();
+    LogWriter(const LogWriter&) = delete;
+    LogWriter& operator=(const LogWriter&) = delete;
+
+    // Queues a line (which should end in a line feed) and returns at once. Any thread.
+    void append(std::string line);
+    // Waits until every line queued before the call has been written or dropped. Any thread.
+    void flush();
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    void run();
+    void writeLine(const std::string& line);
+
+    const std::filesystem::path file_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable written_;
+    std::deque<std::string> queue_;
+    std::uint64_t queued_ = 0;
+    std::uint64_t done_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace qc
