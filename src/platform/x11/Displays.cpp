@@ -1,0 +1,66 @@
+#include "platform/x11/Displays.h"
+
+#include "platform/x11/ErrorTrap.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <algorithm>
+
+namespace qc::x11 {
+
+namespace {
+
+std::vector<DisplayInfo> randrMonitors(::Display* display, Window root)
+{
+    std::vector<DisplayInfo> result;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
+        !XRRQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 5))
+        return result;
+
+    int count = 0;
+    XRRMonitorInfo* monitors = XRRGetMonitors(display, root, True, &count);
+    if (monitors == nullptr)
+        return result;
+    for (int i = 0; i < count; ++i) {
+        const XRRMonitorInfo& m = monitors[i];
+        if (m.width <= 0 || m.height <= 0)
+            continue;
+        DisplayInfo info;
+        info.id = m.noutput > 0 ? std::uint32_t(m.outputs[0]) : std::uint32_t(m.name);
+        if (char* name = m.name != None ? XGetAtomName(display, m.name) : nullptr) {
+            info.name = name;
+            XFree(name);
+        }
+        info.frame = {m.x, m.y, m.width, m.height};
+        info.primary = m.primary != 0;
+        result.push_back(std::move(info));
+    }
+    XRRFreeMonitors(monitors);
+    std::stable_partition(result.begin(), result.end(), [](const DisplayInfo& d) { return d.primary; });
+    return result;
+}
+
+} // namespace
+
+std::vector<DisplayInfo> displays(::Display* display)
+{
+    ErrorTrap trap(display);
+    const Window root = DefaultRootWindow(display);
+    std::vector<DisplayInfo> result = randrMonitors(display, root);
+    if (trap.failed())
+        result.clear();
+    if (!result.empty())
+        return result;
+
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, root, &attributes) || trap.failed())
+        return {};
+    return {DisplayInfo{0, "screen", {0, 0, attributes.width, attributes.height}, true}};
+}
+
+} // namespace qc::x11

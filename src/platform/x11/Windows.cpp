@@ -1,0 +1,385 @@
+#include "platform/x11/Windows.h"
+
+#include "platform/x11/ErrorTrap.h"
+#include "platform/x11/Properties.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <array>
+
+namespace qc::x11 {
+
+using detail::Atoms;
+
+namespace {
+
+bool contains(const std::vector<unsigned long>& list, Atom atom)
+{
+    return std::find(list.begin(), list.end(), atom) != list.end();
+}
+
+// The window manager's check window, when a live EWMH window manager owns the screen: the
+// root names a window that names itself. A stale property left by a window manager that has
+// quit points at a window that is gone.
+std::optional<Window> supportingWmWindow(::Display* display, const Atoms& atoms)
+{
+    ErrorTrap trap(display);
+    const Window root = DefaultRootWindow(display);
+    const auto check = detail::longs(display, root, atoms.netSupportingWmCheck, XA_WINDOW);
+    if (check.empty() || check[0] == None)
+        return std::nullopt;
+    const auto self = detail::longs(display, Window(check[0]), atoms.netSupportingWmCheck, XA_WINDOW);
+    if (trap.failed() || self.empty() || self[0] != check[0])
+        return std::nullopt;
+    return Window(check[0]);
+}
+
+bool supports(::Display* display, const Atoms& atoms, Atom feature)
+{
+    ErrorTrap trap(display);
+    return contains(detail::longs(display, DefaultRootWindow(display), atoms.netSupported, XA_ATOM),
+                    feature);
+}
+
+// The window that a child of the root holds for its application: itself when it carries
+// WM_STATE or nothing below does, else the first window below it that carries WM_STATE.
+Window clientBelow(::Display* display, const Atoms& atoms, Window top)
+{
+    if (detail::hasProperty(display, top, atoms.wmState))
+        return top;
+    std::vector<Window> level{top};
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        std::vector<Window> next;
+        for (Window w : level) {
+            Window root = None;
+            Window parent = None;
+            Window* children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(display, w, &root, &parent, &children, &count))
+                continue;
+            for (unsigned int i = 0; i < count; ++i) {
+                if (detail::hasProperty(display, children[i], atoms.wmState)) {
+                    const Window found = children[i];
+                    XFree(children);
+                    return found;
+                }
+                next.push_back(children[i]);
+            }
+            if (children != nullptr)
+                XFree(children);
+        }
+        level = std::move(next);
+    }
+    return top;
+}
+
+// The child of the root that holds the window: the window manager's frame, or the window.
+Window topLevelOf(::Display* display, Window window)
+{
+    Window current = window;
+    for (int depth = 0; depth < 16; ++depth) {
+        Window root = None;
+        Window parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &root, &parent, &children, &count))
+            return window;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == None)
+            return current;
+        current = parent;
+    }
+    return current;
+}
+
+Layer layerOf(const Atoms& atoms, const std::vector<unsigned long>& types,
+              const std::vector<unsigned long>& states)
+{
+    Layer layer = Layer::normal;
+    // The first type the window names that we know decides; later ones are fallbacks.
+    for (unsigned long type : types) {
+        if (type == atoms.typeDock) {
+            layer = Layer::dock;
+        } else if (type == atoms.typeMenu || type == atoms.typeDropdownMenu ||
+                   type == atoms.typePopupMenu || type == atoms.typeTooltip ||
+                   type == atoms.typeNotification || type == atoms.typeCombo ||
+                   type == atoms.typeDnd) {
+            layer = Layer::popUp;
+        } else if (type == atoms.typeUtility || type == atoms.typeToolbar ||
+                   type == atoms.typeSplash) {
+            layer = Layer::floating;
+        } else if (type == atoms.typeNormal || type == atoms.typeDialog) {
+            layer = Layer::normal;
+        } else {
+            continue;
+        }
+        break;
+    }
+    if (layer == Layer::normal || layer == Layer::floating) {
+        if (contains(states, atoms.netWmStateBelow))
+            layer = Layer::below;
+        else if (contains(states, atoms.netWmStateAbove))
+            layer = Layer::floating;
+    }
+    return layer;
+}
+
+// Where the window and its decorations are on the root, or nothing when it is gone.
+std::optional<Rect> frameOf(::Display* display, const Atoms& atoms, Window window,
+                            XWindowAttributes* attributesOut = nullptr)
+{
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, window, &attributes))
+        return std::nullopt;
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    if (!XTranslateCoordinates(display, window, attributes.root, 0, 0, &x, &y, &child))
+        return std::nullopt;
+    // _NET_FRAME_EXTENTS: left, right, top, bottom widths of the decorations.
+    long left = 0, right = 0, top = 0, bottom = 0;
+    const auto extents = detail::longs(display, window, atoms.netFrameExtents, XA_CARDINAL);
+    if (extents.size() >= 4) {
+        left = long(extents[0]);
+        right = long(extents[1]);
+        top = long(extents[2]);
+        bottom = long(extents[3]);
+    }
+    const int border = attributes.border_width;
+    if (attributesOut != nullptr)
+        *attributesOut = attributes;
+    return Rect{x - border - int(left), y - border - int(top),
+                attributes.width + 2 * border + int(left + right),
+                attributes.height + 2 * border + int(top + bottom)};
+}
+
+// A full description of a client window; nothing when it is gone or is a desktop element.
+std::optional<WindowInfo> describe(::Display* display, const Atoms& atoms, Window client)
+{
+    ErrorTrap trap(display);
+    const auto types = detail::longs(display, client, atoms.netWmWindowType, XA_ATOM);
+    if (contains(types, atoms.typeDesktop))
+        return std::nullopt;
+
+    WindowInfo info;
+    info.id = std::uint32_t(client);
+    XWindowAttributes attributes{};
+    const std::optional<Rect> frame = frameOf(display, atoms, client, &attributes);
+    if (!frame || trap.failed())
+        return std::nullopt;
+    info.frame = *frame;
+
+    const auto states = detail::longs(display, client, atoms.netWmState, XA_ATOM);
+    info.layer = layerOf(atoms, types, states);
+    info.onScreen = attributes.map_state == IsViewable && !contains(states, atoms.netWmStateHidden);
+    info.frameId = std::uint32_t(topLevelOf(display, client));
+
+    if (const auto pid = detail::longs(display, client, atoms.netWmPid, XA_CARDINAL); !pid.empty())
+        info.pid = std::int32_t(pid[0]);
+    info.title = detail::windowTitle(display, atoms, client);
+    XClassHint hint{};
+    if (XGetClassHint(display, client, &hint)) {
+        info.appInstance = hint.res_name != nullptr ? hint.res_name : "";
+        info.appName = hint.res_class != nullptr && *hint.res_class != '\0' ? hint.res_class
+                                                                             : info.appInstance;
+        if (hint.res_name != nullptr)
+            XFree(hint.res_name);
+        if (hint.res_class != nullptr)
+            XFree(hint.res_class);
+    }
+    if (const auto opacity = detail::longs(display, client, atoms.netWmWindowOpacity, XA_CARDINAL);
+        !opacity.empty())
+        info.alpha = double(opacity[0] & 0xFFFFFFFFul) / double(0xFFFFFFFFul);
+
+    if (trap.failed())
+        return std::nullopt;
+    return info;
+}
+
+// Client windows, front to back.
+std::vector<Window> clientsFrontToBack(::Display* display, const Atoms& atoms)
+{
+    ErrorTrap trap(display);
+    const Window root = DefaultRootWindow(display);
+    std::vector<Window> result;
+    if (supportingWmWindow(display, atoms)) {
+        // The window manager keeps this list bottom to top.
+        const auto stacking = detail::longs(display, root, atoms.netClientListStacking, XA_WINDOW);
+        if (!stacking.empty() || detail::hasProperty(display, root, atoms.netClientListStacking)) {
+            for (auto it = stacking.rbegin(); it != stacking.rend(); ++it)
+                result.push_back(Window(*it));
+            return result;
+        }
+    }
+
+    // No window manager keeps a list: the server's own stacking order of the root's children,
+    // bottom to top. Unmapped children count only when they look like application windows.
+    Window rootReturn = None;
+    Window parent = None;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, root, &rootReturn, &parent, &children, &count))
+        return result;
+    for (unsigned int i = count; i-- > 0;) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.c_class != InputOutput)
+            continue;
+        const Window client = clientBelow(display, atoms, children[i]);
+        const bool named = detail::hasProperty(display, client, XA_WM_NAME) ||
+                           detail::hasProperty(display, client, atoms.netWmName);
+        if (attributes.map_state == IsViewable || named)
+            result.push_back(client);
+    }
+    if (children != nullptr)
+        XFree(children);
+    return result;
+}
+
+} // namespace
+
+std::vector<WindowInfo> windows(::Display* display)
+{
+    const Atoms atoms(display);
+    std::vector<WindowInfo> result;
+    for (Window client : clientsFrontToBack(display, atoms)) {
+        if (auto info = describe(display, atoms, client))
+            result.push_back(std::move(*info));
+    }
+    return result;
+}
+
+std::vector<WindowInfo> windowsOfProcess(::Display* display, std::int32_t pid)
+{
+    std::vector<WindowInfo> all = windows(display);
+    std::erase_if(all, [pid](const WindowInfo& w) { return w.pid != pid; });
+    return all;
+}
+
+Result<WindowInfo, WindowError> window(::Display* display, std::uint32_t id)
+{
+    const Atoms atoms(display);
+    if (id == 0)
+        return fail(WindowError::gone);
+    if (auto info = describe(display, atoms, Window(id)))
+        return std::move(*info);
+    return fail(WindowError::gone);
+}
+
+Result<Rect, WindowError> windowFrame(::Display* display, std::uint32_t id)
+{
+    if (id == 0)
+        return fail(WindowError::gone);
+    const Atoms atoms(display);
+    ErrorTrap trap(display);
+    const std::optional<Rect> frame = frameOf(display, atoms, Window(id));
+    if (!frame || trap.failed())
+        return fail(WindowError::gone);
+    return *frame;
+}
+
+std::optional<WindowInfo> activeWindow(::Display* display)
+{
+    const Atoms atoms(display);
+    std::vector<unsigned long> active;
+    {
+        ErrorTrap trap(display);
+        active = detail::longs(display, DefaultRootWindow(display), atoms.netActiveWindow, XA_WINDOW);
+    }
+    if (active.empty() || active[0] == None)
+        return std::nullopt;
+    return describe(display, atoms, Window(active[0]));
+}
+
+bool hasWindowManager(::Display* display)
+{
+    const Atoms atoms(display);
+    return supportingWmWindow(display, atoms).has_value();
+}
+
+namespace {
+
+void sendToRoot(::Display* display, Window window, Atom type, const std::array<long, 5>& data)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.serial = 0;
+    event.xclient.send_event = True;
+    event.xclient.display = display;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i)
+        event.xclient.data.l[i] = data[std::size_t(i)];
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
+// The source field of EWMH requests: 2 says a pager or similar tool asks on the user's
+// behalf, which window managers honour without their focus-stealing checks.
+constexpr long userToolSource = 2;
+
+} // namespace
+
+Result<void, WindowError> moveResize(::Display* display, std::uint32_t id, const Rect& frame)
+{
+    if (id == 0)
+        return fail(WindowError::gone);
+    const Atoms atoms(display);
+    ErrorTrap trap(display);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, Window(id), &attributes) || trap.failed())
+        return fail(WindowError::gone);
+
+    if (supportingWmWindow(display, atoms) && supports(display, atoms, atoms.netMoveResizeWindow)) {
+        // The request gives the client's size, and with north-west gravity the position of the
+        // outer corner of the decorations, so the frame lands exactly where asked.
+        const auto extents = detail::longs(display, Window(id), atoms.netFrameExtents, XA_CARDINAL);
+        long horizontal = 0, vertical = 0;
+        if (extents.size() >= 4) {
+            horizontal = long(extents[0] + extents[1]);
+            vertical = long(extents[2] + extents[3]);
+        }
+        const long flags = NorthWestGravity | (1L << 8) | (1L << 9) | (1L << 10) | (1L << 11) |
+                           (userToolSource << 12);
+        sendToRoot(display, Window(id), atoms.netMoveResizeWindow,
+                   {flags, frame.x, frame.y, std::max(1L, frame.width - horizontal),
+                    std::max(1L, frame.height - vertical)});
+    } else {
+        // No window manager to ask (or one without the request): configure the window itself;
+        // a plain ICCCM window manager gets this as a configure request.
+        const int border = 2 * attributes.border_width;
+        XMoveResizeWindow(display, Window(id), frame.x, frame.y,
+                          unsigned(std::max(1, frame.width - border)),
+                          unsigned(std::max(1, frame.height - border)));
+    }
+    if (trap.failed())
+        return fail(trap.windowGone() ? WindowError::gone : WindowError::refused);
+    return {};
+}
+
+Result<void, WindowError> activate(::Display* display, std::uint32_t id)
+{
+    if (id == 0)
+        return fail(WindowError::gone);
+    const Atoms atoms(display);
+    ErrorTrap trap(display);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display, Window(id), &attributes) || trap.failed())
+        return fail(WindowError::gone);
+
+    if (supportingWmWindow(display, atoms) && supports(display, atoms, atoms.netActiveWindow)) {
+        sendToRoot(display, Window(id), atoms.netActiveWindow, {userToolSource, CurrentTime, 0, 0, 0});
+    } else {
+        XMapRaised(display, Window(id));
+        XSync(display, False);
+        XSetInputFocus(display, Window(id), RevertToParent, CurrentTime);
+    }
+    if (trap.failed())
+        return fail(trap.windowGone() ? WindowError::gone : WindowError::refused);
+    return {};
+}
+
+} // namespace qc::x11
