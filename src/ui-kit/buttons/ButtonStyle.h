@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QColor>
+#include <QPalette>
+#include <QRectF>
+#include <QSizeF>
+#include <QSizePolicy>
+#include <QString>
+
+class QPainter;
+
+namespace qc {
+
+// What a button shows: a symbol, a line of text, or both.
+struct ButtonLabel {
+    QString text;
+    QString icon;
+};
+
+// The state a style draws: pressed, hovered, enabled, and how far the style's own active look
+// (a toggle that is on) has come in, from 0 to 1 while it animates.
+struct ButtonState {
+    bool pressed = false;
+    bool hovering = false;
+    bool enabled = true;
+    double active = 0;
+    QPalette palette;
+};
+
+// The look of a button: its size, its drawing, which points take clicks and the glow around it.
+// A style keeps no state; the button hands it the state to draw.
+class ButtonStyle {
+public:
+    virtual ~ButtonStyle() = default;
+
+    virtual QSizeF size(const ButtonLabel& label) const = 0;
+    virtual QSizePolicy sizePolicy() const { return {QSizePolicy::Fixed, QSizePolicy::Fixed}; }
+    virtual void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, const ButtonState& state) const = 0;
+    // Whether a click at `point` presses the button.
+    virtual bool hit(const QRectF& bounds, const QPointF& point) const;
+    virtual QColor glow(const ButtonState&) const { return Qt::transparent; }
+    virtual double glowRadius() const { return 6; }
+    // Where the active look rests (0 or 1); changes of it animate.
+    virtual double activeTarget() const { return 0; }
+};
+
+// True when `point` lies inside the capsule that fills `bounds`.
+bool insideCapsule(const QRectF& bounds, const QPointF& point);
+
+}  // namespace qc

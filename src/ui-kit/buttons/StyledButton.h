@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui-kit/buttons/ButtonStyle.h"
+#include "ui-kit/common/Spring.h"
+
+#include <QAbstractButton>
+
+#include <memory>
+
+namespace qc {
+
+class OverhangEffect;
+
+// A plain button drawn entirely by a ButtonStyle. The label is shown as given: "&" is text, not
+// a shortcut marker.
+class StyledButton : public QAbstractButton {
+public:
+    StyledButton(ButtonLabel label, std::shared_ptr<const ButtonStyle> style, QWidget* parent = nullptr);
+
+    // A new look (e.g. the same style turned on); a change of its active look animates.
+    void setStyle(std::shared_ptr<const ButtonStyle> style, bool animated = true);
+    void setLabel(ButtonLabel label);
+    const ButtonLabel& label() const { return label_; }
+    bool isHovering() const { return hovering_; }
+    ButtonState state() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    ButtonLabel label_;
+    std::shared_ptr<const ButtonStyle> style_;
+    bool hovering_ = false;
+    SpringValue active_;
+    OverhangEffect* glow_;
+};
+
+}  // namespace qc

@@ -1,0 +1,48 @@
+#include "ui-kit/common/IconText.h"
+
+#include "ui-kit/common/Icons.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace qc {
+
+double textWidth(const QFont& font, const QString& text)
+{
+    return text.isEmpty() ? 0.0 : QFontMetricsF(font).horizontalAdvance(text);
+}
+
+QSizeF IconText::idealSize() const
+{
+    const QSizeF iconSize = icon.isEmpty() ? QSizeF() : Icons::size(icon, iconPoints);
+    const double tw = textWidth(font, text);
+    const double th = text.isEmpty() ? 0.0 : QFontMetricsF(font).height();
+    const double between = (iconSize.width() > 0 && tw > 0) ? gap : 0.0;
+    return {iconSize.width() + between + tw, std::max(iconSize.height(), th)};
+}
+
+void IconText::paint(QPainter& painter, const QRectF& box, const QColor& colour) const
+{
+    const QSizeF whole = idealSize();
+    double x = box.center().x() - whole.width() / 2;
+    const QSizeF iconSize = icon.isEmpty() ? QSizeF() : Icons::size(icon, iconPoints);
+    if (iconSize.width() > 0) {
+        Icons::paint(painter, QRectF(x, box.center().y() - iconSize.height() / 2, iconSize.width(), iconSize.height()),
+                     icon, iconPoints, iconWeight, colour);
+        x += iconSize.width() + (text.isEmpty() ? 0 : gap);
+    }
+    if (!text.isEmpty()) {
+        const double tw = textWidth(font, text);
+        const double th = QFontMetricsF(font).height();
+        painter.save();
+        painter.setFont(font);
+        painter.setPen(colour);
+        painter.drawText(QRectF(x, box.center().y() - th / 2, tw + 1, th), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         text);
+        painter.restore();
+    }
+}
+
+}  // namespace qc

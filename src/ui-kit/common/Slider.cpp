@@ -1,0 +1,82 @@
+#include "ui-kit/common/Slider.h"
+
+#include "ui-kit/common/Glow.h"
+#include "ui-kit/common/Shape.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace qc {
+
+Slider::Slider(double lower, double upper, ControlSize size, QColor tint, std::function<double()> value,
+               std::function<void(double)> onDrag, QWidget* parent)
+    : QWidget(parent), lower_(lower), upper_(upper), size_(size), tint_(tint), value_(std::move(value)),
+      onDrag_(std::move(onDrag))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+double Slider::knobDiameter() const
+{
+    switch (size_) {
+    case ControlSize::Regular: return 18;
+    case ControlSize::Small: return 14;
+    case ControlSize::Mini: return 11;
+    }
+    return 14;
+}
+
+double Slider::trackHeight() const { return size_ == ControlSize::Mini ? 3 : 4; }
+
+QSize Slider::sizeHint() const { return {160, int(knobDiameter()) + 6}; }
+QSize Slider::minimumSizeHint() const { return {int(knobDiameter()) * 2, int(knobDiameter()) + 6}; }
+
+double Slider::valueAt(double x) const
+{
+    const double d = knobDiameter();
+    const double span = std::max(1.0, width() - d);
+    const double f = std::clamp((x - d / 2) / span, 0.0, 1.0);
+    return lower_ + (upper_ - lower_) * f;
+}
+
+void Slider::dragTo(double x)
+{
+    if (onDrag_) onDrag_(valueAt(x));
+    update();
+}
+
+void Slider::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) dragTo(event->position().x());
+}
+
+void Slider::mouseMoveEvent(QMouseEvent* event)
+{
+    if (event->buttons() & Qt::LeftButton) dragTo(event->position().x());
+}
+
+void Slider::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double d = knobDiameter();
+    const double th = trackHeight();
+    const double cy = height() / 2.0;
+    const double span = upper_ - lower_;
+    const double f = span > 0 ? std::clamp((value_() - lower_) / span, 0.0, 1.0) : 0.0;
+    const double knobX = d / 2 + (width() - d) * f;
+    const QRectF track(d / 2 - th / 2, cy - th / 2, width() - d + th, th);
+    fillShape(p, Shape::capsule(), track, QColor::fromRgbF(1, 1, 1, 0.16f));
+    fillShape(p, Shape::capsule(), QRectF(track.left(), track.top(), knobX - track.left(), th),
+              isEnabled() ? tint_ : tint_.darker(160));
+    const QRectF knob(knobX - d / 2, cy - d / 2, d, d);
+    paintShadow(p, knob, 2, QColor(0, 0, 0, 90), [&](QPainter& q) { q.setBrush(Qt::black); q.setPen(Qt::NoPen); q.drawEllipse(knob); },
+                QPointF(0, 0.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(240, 240, 240));
+    p.drawEllipse(knob);
+}
+
+}  // namespace qc

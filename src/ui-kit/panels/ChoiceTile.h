@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ui-kit/common/Spring.h"
+
+#include <QAbstractButton>
+
+namespace qc {
+
+class OverhangEffect;
+
+// What a tile shows in the width it has: the symbol and label side by side when they fit, else
+// the label alone (shrunk to at most 80 %, then cut with an ellipsis), or the symbol alone when
+// there is no label.
+struct TileFit {
+    bool icon = false;
+    bool label = false;
+    double scale = 1.0;
+    bool elide = false;
+
+    static TileFit choose(double iconWidth, double labelWidth, double offered);
+    static constexpr double kGap = 6;
+    static constexpr double kMinimumScale = 0.8;
+};
+
+// One option of a tile grid: a plain button that draws its own fill, border and, when its
+// option is the selection, the accent glow.
+class ChoiceTile : public QAbstractButton {
+public:
+    ChoiceTile(QString label, QString icon, bool selected, QWidget* parent = nullptr);
+
+    void setSelected(bool selected, bool animated = true);
+    bool isSelected() const { return selected_; }
+    bool isHovering() const { return hovering_; }
+    TileFit fit() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+    static constexpr double kMinimumHeight = 34;
+    static constexpr double kSidePadding = 6;
+    static constexpr double kCornerRadius = 10;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void paintStack(QPainter& painter) const;
+    QFont labelFont() const;
+
+    QString label_;
+    QString icon_;
+    bool selected_;
+    bool hovering_ = false;
+    SpringValue amount_;
+    OverhangEffect* glow_;
+};
+
+}  // namespace qc

@@ -1,0 +1,80 @@
+#include "ui-kit/panels/ChoiceTiles.h"
+
+#include "ui-kit/panels/ChoiceTile.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qc {
+
+std::vector<std::pair<std::size_t, std::size_t>> choiceTileRows(std::size_t count, int perRow)
+{
+    const std::size_t step = std::size_t(std::max(1, perRow));
+    std::vector<std::pair<std::size_t, std::size_t>> rows;
+    for (std::size_t begin = 0; begin < count; begin += step) rows.emplace_back(begin, std::min(begin + step, count));
+    return rows;
+}
+
+ChoiceTiles::ChoiceTiles(std::vector<Item> items, int perRow, std::function<bool(std::size_t)> isSelected,
+                         std::function<void(std::size_t)> choose, QWidget* parent)
+    : QWidget(parent), perRow_(std::max(1, perRow)), isSelected_(std::move(isSelected))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto* tile = new ChoiceTile(items[i].label, items[i].icon, isSelected_(i), this);
+        connect(tile, &QAbstractButton::clicked, this, [this, i, choose] {
+            choose(i);
+            refresh();
+        });
+        tiles_.push_back(tile);
+    }
+    placeTiles();
+}
+
+void ChoiceTiles::refresh()
+{
+    for (std::size_t i = 0; i < tiles_.size(); ++i) {
+        const bool selected = isSelected_(i);
+        if (selected != tiles_[i]->isSelected()) tiles_[i]->setSelected(selected);
+    }
+}
+
+int ChoiceTiles::gridHeight() const
+{
+    const auto rows = choiceTileRows(tiles_.size(), perRow_);
+    if (rows.empty()) return 0;
+    return int(rows.size()) * int(ChoiceTile::kMinimumHeight) + int(rows.size() - 1) * kSpacing;
+}
+
+QSize ChoiceTiles::sizeHint() const
+{
+    int widest = 0;
+    for (auto [begin, end] : choiceTileRows(tiles_.size(), perRow_)) {
+        int w = int(end - begin - 1) * kSpacing;
+        for (std::size_t i = begin; i < end; ++i) w += tiles_[i]->sizeHint().width();
+        widest = std::max(widest, w);
+    }
+    return {widest, gridHeight()};
+}
+
+QSize ChoiceTiles::minimumSizeHint() const { return {0, gridHeight()}; }
+
+void ChoiceTiles::resizeEvent(QResizeEvent*) { placeTiles(); }
+
+void ChoiceTiles::placeTiles()
+{
+    double y = 0;
+    for (auto [begin, end] : choiceTileRows(tiles_.size(), perRow_)) {
+        const double n = double(end - begin);
+        const double tileWidth = (width() - (n - 1) * kSpacing) / n;
+        for (std::size_t i = begin; i < end; ++i) {
+            const double x = (i - begin) * (tileWidth + kSpacing);
+            // Rounding both edges keeps the gaps even when the width does not divide.
+            const int left = int(std::lround(x)), right = int(std::lround(x + tileWidth));
+            tiles_[i]->setGeometry(left, int(y), right - left, int(ChoiceTile::kMinimumHeight));
+        }
+        y += ChoiceTile::kMinimumHeight + kSpacing;
+    }
+}
+
+}  // namespace qc
