@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <string>
+
+namespace qc {
+
+// One pointer shape seen during the take. Its picture is the package file `file`
+// ("cursor-<id>.png"), drawn at four times the size given here in points; the hot spot is
+// measured from the shape's top-left corner.
+struct CursorImageInfo {
+    std::int64_t id = 0;
+    std::string file;
+    double width = 0;
+    double height = 0;
+    double hotX = 0;
+    double hotY = 0;
+
+    nlohmann::json encode() const;
+    static Result<CursorImageInfo, std::string> decode(const nlohmann::json& json);
+
+    bool operator==(const CursorImageInfo&) const = default;
+};
+
+} // namespace qc

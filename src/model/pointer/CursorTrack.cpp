@@ -1,0 +1,276 @@
+#include "model/pointer/CursorTrack.h"
+
+#include "model/pointer/JsonText.h"
+#include "model/pointer/StrictJson.h"
+
+#include "platform/files/AtomicFile.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace qc {
+namespace {
+
+using strict_json::StrictJsonError;
+
+bool finite(double value)
+{
+    return std::isfinite(value);
+}
+
+double finiteOrZero(double value)
+{
+    return std::isfinite(value) ? value : 0;
+}
+
+template <class T, class Keep>
+void keepOnly(std::vector<T>& items, Keep keep)
+{
+    std::erase_if(items, [&](const T& item) { return !keep(item); });
+}
+
+template <class T>
+nlohmann::json encodeAll(const std::vector<T>& items)
+{
+    nlohmann::json array = nlohmann::json::array();
+    for (const T& item : items)
+        array.push_back(item.encode());
+    return array;
+}
+
+template <class T>
+std::vector<T> decodeAll(const nlohmann::json& array, std::string_view key)
+{
+    std::vector<T> items;
+    items.reserve(array.size());
+    for (std::size_t i = 0; i < array.size(); ++i) {
+        auto item = T::decode(array[i]);
+        if (!item)
+            throw StrictJsonError("\"" + std::string(key) + "\" item " + std::to_string(i) + ": " + item.error());
+        items.push_back(std::move(*item));
+    }
+    return items;
+}
+
+template <class T>
+std::optional<std::vector<T>> decodeOptional(const nlohmann::json& object, std::string_view key)
+{
+    if (const nlohmann::json* array = strict_json::optionalArray(object, key))
+        return decodeAll<T>(*array, key);
+    return std::nullopt;
+}
+
+template <class T, class Convert>
+std::optional<std::vector<T>> valuesOptional(const nlohmann::json& object, std::string_view key, Convert convert)
+{
+    const nlohmann::json* array = strict_json::optionalArray(object, key);
+    if (!array)
+        return std::nullopt;
+    std::vector<T> values;
+    values.reserve(array->size());
+    for (std::size_t i = 0; i < array->size(); ++i)
+        values.push_back(convert((*array)[i], "\"" + std::string(key) + "\" item " + std::to_string(i)));
+    return values;
+}
+
+std::pair<double, double> decodePause(const nlohmann::json& value, const std::string& what)
+{
+    strict_json::toArray(value, what);
+    if (value.size() != 2)
+        throw StrictJsonError(what + " is not a pair of numbers");
+    return {strict_json::toNumber(value[0], what), strict_json::toNumber(value[1], what)};
+}
+
+std::string displayName(const std::filesystem::path& file)
+{
+    return "“" + file.string() + "”";
+}
+
+std::string errorText(int error)
+{
+    char buffer[256];
+    return strerror_r(error, buffer, sizeof buffer);
+}
+
+Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const std::string& name)
+{
+    const auto damaged = [&](const std::string& why) {
+        return fail(CursorTrackError{CursorTrackError::Kind::damaged, name + " is damaged: " + why + "."});
+    };
+    const nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
+    if (json.is_discarded())
+        return damaged("it is not valid JSON");
+    auto track = CursorTrack::decode(json);
+    if (!track)
+        return damaged(track.error());
+    return std::move(*track);
+}
+
+} // namespace
+
+CursorTrack CursorTrack::withFiniteNumbers() const
+{
+    CursorTrack track = *this;
+    track.screenWidth = finiteOrZero(screenWidth);
+    track.screenHeight = finiteOrZero(screenHeight);
+
+    const auto finiteEvent = [](const auto& e) { return finite(e.t) && finite(e.x) && finite(e.y); };
+    keepOnly(track.samples, finiteEvent);
+    keepOnly(track.clicks, finiteEvent);
+    if (track.releases)
+        keepOnly(*track.releases, finiteEvent);
+
+    // A shape's place in the list is its id, so a shape is mended, never dropped.
+    for (CursorImageInfo& shape : track.cursors) {
+        shape.width = finiteOrZero(shape.width);
+        shape.height = finiteOrZero(shape.height);
+        shape.hotX = finiteOrZero(shape.hotX);
+        shape.hotY = finiteOrZero(shape.hotY);
+    }
+
+    if (track.keys) {
+        std::vector<double> keys;
+        std::vector<std::int64_t> kinds;
+        for (std::size_t i = 0; i < track.keys->size(); ++i) {
+            if (!finite((*track.keys)[i]))
+                continue;
+            keys.push_back((*track.keys)[i]);
+            if (track.keyKinds && i < track.keyKinds->size())
+                kinds.push_back((*track.keyKinds)[i]);
+        }
+        // Kinds beyond the last key have no key to be parallel to; they are kept as they were.
+        if (track.keyKinds) {
+            for (std::size_t i = track.keys->size(); i < track.keyKinds->size(); ++i)
+                kinds.push_back((*track.keyKinds)[i]);
+            track.keyKinds = std::move(kinds);
+        }
+        track.keys = std::move(keys);
+    }
+
+    if (track.cameraOffset && !finite(*track.cameraOffset))
+        track.cameraOffset.reset();
+    if (track.carets) {
+        keepOnly(*track.carets, [](const CaretSample& c) {
+            return finite(c.t) && finite(c.x) && finite(c.y) && finite(c.w) && finite(c.h);
+        });
+    }
+    if (track.pauses)
+        keepOnly(*track.pauses, [](const auto& pause) { return finite(pause.first) && finite(pause.second); });
+    if (track.apps)
+        keepOnly(*track.apps, [](const AppSwitch& app) { return finite(app.t); });
+    if (track.clickTargets) {
+        keepOnly(*track.clickTargets, [](const ClickTarget& target) { return finite(target.t); });
+        for (ClickTarget& target : *track.clickTargets) {
+            const auto bad = [](const std::optional<double>& v) { return v && !finite(*v); };
+            if (bad(target.x) || bad(target.y) || bad(target.w) || bad(target.h))
+                target.x = target.y = target.w = target.h = std::nullopt;
+        }
+    }
+    return track;
+}
+
+nlohmann::json CursorTrack::encode() const
+{
+    const CursorTrack track = withFiniteNumbers();
+    nlohmann::json json = {
+        {"screenWidth", track.screenWidth},
+        {"screenHeight", track.screenHeight},
+        {"samples", encodeAll(track.samples)},
+        {"clicks", encodeAll(track.clicks)},
+        {"cursors", encodeAll(track.cursors)},
+    };
+    if (track.keys)
+        json["keys"] = *track.keys;
+    if (track.keyKinds)
+        json["keyKinds"] = *track.keyKinds;
+    if (track.releases)
+        json["releases"] = encodeAll(*track.releases);
+    if (track.audioTracks)
+        json["audioTracks"] = *track.audioTracks;
+    if (track.cameraOffset)
+        json["cameraOffset"] = *track.cameraOffset;
+    if (track.carets)
+        json["carets"] = encodeAll(*track.carets);
+    if (track.pauses) {
+        nlohmann::json pauses = nlohmann::json::array();
+        for (const auto& [start, end] : *track.pauses)
+            pauses.push_back(nlohmann::json::array({start, end}));
+        json["pauses"] = std::move(pauses);
+    }
+    if (track.apps)
+        json["apps"] = encodeAll(*track.apps);
+    if (track.clickTargets)
+        json["clickTargets"] = encodeAll(*track.clickTargets);
+    if (track.captureMode)
+        json["captureMode"] = *track.captureMode;
+    return json;
+}
+
+Result<CursorTrack, std::string> CursorTrack::decode(const nlohmann::json& json)
+{
+    using namespace strict_json;
+    return decoded<CursorTrack>([&] {
+        object(json, "the record");
+        CursorTrack track;
+        track.screenWidth = number(json, "screenWidth");
+        track.screenHeight = number(json, "screenHeight");
+        track.samples = decodeAll<CursorSample>(array(json, "samples"), "samples");
+        track.clicks = decodeAll<ClickEvent>(array(json, "clicks"), "clicks");
+        track.cursors = decodeAll<CursorImageInfo>(array(json, "cursors"), "cursors");
+        track.keys = valuesOptional<double>(json, "keys", toNumber);
+        track.keyKinds = valuesOptional<std::int64_t>(json, "keyKinds", toInteger);
+        track.releases = decodeOptional<ClickEvent>(json, "releases");
+        track.audioTracks = valuesOptional<std::string>(json, "audioTracks", toString);
+        track.cameraOffset = optionalNumber(json, "cameraOffset");
+        track.carets = decodeOptional<CaretSample>(json, "carets");
+        track.pauses = valuesOptional<std::pair<double, double>>(json, "pauses", decodePause);
+        track.apps = decodeOptional<AppSwitch>(json, "apps");
+        track.clickTargets = decodeOptional<ClickTarget>(json, "clickTargets");
+        track.captureMode = optionalString(json, "captureMode");
+        return track;
+    });
+}
+
+std::string CursorTrack::text() const
+{
+    // encode() has removed every non-finite number, the only thing the text cannot hold.
+    return compactJsonText(encode()).value_or("{}");
+}
+
+Result<CursorTrack, CursorTrackError> CursorTrack::parse(std::string_view text)
+{
+    return parseNamed(text, "The pointer record");
+}
+
+Result<CursorTrack, CursorTrackError> CursorTrack::read(const std::filesystem::path& file)
+{
+    const auto unreadable = [&](int error) {
+        return fail(CursorTrackError{CursorTrackError::Kind::cannotRead,
+                                     "The pointer record " + displayName(file) + " couldn't be read: " + errorText(error) + "."});
+    };
+    std::FILE* input = std::fopen(file.c_str(), "rbe");
+    if (!input)
+        return unreadable(errno);
+    std::string bytes;
+    char buffer[1 << 16];
+    std::size_t count = 0;
+    while ((count = std::fread(buffer, 1, sizeof buffer, input)) > 0)
+        bytes.append(buffer, count);
+    const int error = std::ferror(input) ? errno : 0;
+    std::fclose(input);
+    if (error != 0)
+        return unreadable(error);
+    return parseNamed(bytes, "The pointer record " + displayName(file));
+}
+
+Result<void, CursorTrackError> CursorTrack::write(const std::filesystem::path& file) const
+{
+    auto written = files::writeAtomically(file, text());
+    if (!written)
+        return fail(CursorTrackError{CursorTrackError::Kind::cannotWrite, written.error()});
+    return {};
+}
+
+} // namespace qc

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "base/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Readers of the pointer record's strict JSON form: a required key that is missing or null, or
+// any key of the wrong JSON type, fails the whole read. Failures are thrown as
+// StrictJsonError inside the readers and turned into an error value at the record's edge, so
+// callers of the records never see an exception.
+namespace qc::strict_json {
+
+class StrictJsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Fails unless the value is a JSON object. `what` names the value in the failure.
+const nlohmann::json& object(const nlohmann::json& value, std::string_view what);
+
+// A key's value, or null when the key is missing or holds null.
+const nlohmann::json* optionalValue(const nlohmann::json& object, std::string_view key);
+const nlohmann::json& requiredValue(const nlohmann::json& object, std::string_view key);
+
+// Conversions of one value. Integers accept a number with an exact 64-bit integer value
+// (so 3.0 is 3, while 3.5 and 1e300 fail); numbers accept any JSON number but not a Boolean.
+double toNumber(const nlohmann::json& value, std::string_view what);
+std::int64_t toInteger(const nlohmann::json& value, std::string_view what);
+bool toBoolean(const nlohmann::json& value, std::string_view what);
+std::string toString(const nlohmann::json& value, std::string_view what);
+const nlohmann::json& toArray(const nlohmann::json& value, std::string_view what);
+
+double number(const nlohmann::json& object, std::string_view key);
+std::int64_t integer(const nlohmann::json& object, std::string_view key);
+bool boolean(const nlohmann::json& object, std::string_view key);
+std::string string(const nlohmann::json& object, std::string_view key);
+const nlohmann::json& array(const nlohmann::json& object, std::string_view key);
+
+std::optional<double> optionalNumber(const nlohmann::json& object, std::string_view key);
+std::optional<std::string> optionalString(const nlohmann::json& object, std::string_view key);
+const nlohmann::json* optionalArray(const nlohmann::json& object, std::string_view key);
+
+// Runs a throwing reader and gives its record, or the reason it failed.
+template <class T, class Read>
+Result<T, std::string> decoded(Read&& read)
+{
+    try {
+        return read();
+    } catch (const StrictJsonError& error) {
+        return fail(std::string(error.what()));
+    }
+}
+
+} // namespace qc::strict_json
