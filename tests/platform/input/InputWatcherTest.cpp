@@ -1,0 +1,205 @@
+// gtest goes before the X headers, whose macros (None, Bool, ...) would break it.
+#include <gtest/gtest.h>
+
+#include "platform/input/InputWatcher.h"
+
+#include "FakeInput.h"
+#include "platform/clock/HostClock.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+
+#include <poll.h>
+
+#include <string>
+#include <vector>
+
+namespace qc::input {
+namespace {
+
+// Everything a watcher reported, in order, as short lines easy to compare.
+struct Recorder : InputSink {
+    std::vector<std::string> lines;
+    std::vector<double> times;
+    std::vector<Point> points;
+    std::vector<std::uint32_t> keysyms;
+
+    void pointerMoved(double t, Point at) override
+    {
+        lines.push_back("move");
+        times.push_back(t);
+        points.push_back(at);
+    }
+    void buttonChanged(double t, int button, bool pressed, Point at) override
+    {
+        lines.push_back(std::string(pressed ? "press " : "release ") + std::to_string(button));
+        times.push_back(t);
+        points.push_back(at);
+    }
+    void keyPressed(double t, const KeyDown& key) override
+    {
+        std::string line = "key";
+        if (key.modifierKey)
+            line += " modifier";
+        if (key.commandHeld)
+            line += " command";
+        lines.push_back(line);
+        times.push_back(t);
+        keysyms.push_back(key.keysym);
+    }
+    void cursorChanged() override { lines.push_back("cursor"); }
+    void activeWindowChanged() override { lines.push_back("active"); }
+};
+
+// Reads what the server sends for `seconds`.
+void pump(InputWatcher& watcher, InputSink& sink, double seconds)
+{
+    const double end = HostClock::now() + seconds;
+    while (HostClock::now() < end) {
+        pollfd fd{watcher.fileDescriptor(), POLLIN, 0};
+        poll(&fd, 1, 10);
+        watcher.dispatch(sink);
+    }
+}
+
+std::vector<std::string> without(std::vector<std::string> lines, const std::string& dropped)
+{
+    std::erase(lines, dropped);
+    return lines;
+}
+
+TEST(InputWatcher, SeesMotionButtonsAndKeysOfTheWholeDisplay)
+{
+    auto watcher = InputWatcher::open();
+    ASSERT_TRUE(watcher) << watcher.error();
+    test::FakeInput user;
+    Recorder seen;
+    pump(**watcher, seen, 0.1);
+    seen = {};
+
+    const double before = HostClock::now();
+    user.moveTo(300, 200);
+    pump(**watcher, seen, 0.05);
+    user.moveTo(310, 220);
+    pump(**watcher, seen, 0.05);
+    user.click(1);
+    user.click(3);
+    user.click(4);  // the wheel is no click
+    user.tap(XK_a);
+    user.chord(XK_Shift_L, XK_b);
+    user.chord(XK_Control_L, XK_c);
+    user.chord(XK_Super_L, XK_d);
+    pump(**watcher, seen, 0.2);
+    const double after = HostClock::now();
+
+    const std::vector<std::string> expected = {
+        "move", "move", "press 0", "release 0", "press 1", "release 1", "key",
+        "key modifier", "key", "key modifier", "key command", "key modifier", "key command",
+    };
+    EXPECT_EQ(without(without(seen.lines, "cursor"), "active"), expected);
+    ASSERT_GE(seen.points.size(), 2u);
+    EXPECT_EQ(seen.points[0], (Point{300, 200}));
+    EXPECT_EQ(seen.points[1], (Point{310, 220}));
+    for (double t : seen.times) {
+        EXPECT_GE(t, before - 0.002);
+        EXPECT_LE(t, after);
+    }
+    // Keys are read under the modifiers held: Shift+b is a capital B.
+    EXPECT_NE(std::find(seen.keysyms.begin(), seen.keysyms.end(), XK_B), seen.keysyms.end());
+    EXPECT_NE(std::find(seen.keysyms.begin(), seen.keysyms.end(), XK_a), seen.keysyms.end());
+}
+
+TEST(InputWatcher, ReportsThePointerShapeAndActiveWindowChanges)
+{
+    auto watcher = InputWatcher::open();
+    ASSERT_TRUE(watcher) << watcher.error();
+    auto shape = (*watcher)->pointerShape();
+    ASSERT_TRUE(shape);
+    EXPECT_GT(shape->width, 0);
+    EXPECT_GT(shape->height, 0);
+    EXPECT_EQ(shape->argb.size(), std::size_t(shape->width) * std::size_t(shape->height));
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const Window root = DefaultRootWindow(display);
+    // A window with its own pointer shape under the pointer changes the shape shown.
+    XSetWindowAttributes attributes{};
+    attributes.cursor = XCreateFontCursor(display, 60 /* XC_hand2 */);
+    attributes.override_redirect = True;
+    const Window window = XCreateWindow(display, root, 100, 100, 200, 200, 0, CopyFromParent, InputOutput,
+                                        CopyFromParent, CWCursor | CWOverrideRedirect, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    test::FakeInput user;
+    user.moveTo(150, 150);
+
+    // The window manager keeps _NET_ACTIVE_WINDOW; changing it by hand is noticed the same way.
+    const Atom active = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    const unsigned long id = window;
+    XChangeProperty(display, root, active, XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&id), 1);
+    XSync(display, False);
+
+    Recorder seen;
+    pump(**watcher, seen, 0.3);
+    EXPECT_NE(std::find(seen.lines.begin(), seen.lines.end(), "cursor"), seen.lines.end());
+    EXPECT_NE(std::find(seen.lines.begin(), seen.lines.end(), "active"), seen.lines.end());
+    auto hand = (*watcher)->pointerShape();
+    ASSERT_TRUE(hand);
+    EXPECT_NE(hand->argb, shape->argb);
+
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+TEST(InputWatcher, CountsEachAutoRepeatOfAHeldKeyAsTheServerMakesThem)
+{
+    auto watcher = InputWatcher::open();
+    ASSERT_TRUE(watcher) << watcher.error();
+
+    // A focused window counts the key presses the server really delivers, repeats included.
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = KeyPressMask;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 50, 50, 0, CopyFromParent,
+                                        InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XSync(display, False);
+
+    test::FakeInput user;
+    Recorder seen;
+    pump(**watcher, seen, 0.05);
+    seen = {};
+    user.key(XK_x, true);
+    pump(**watcher, seen, 1.3);
+    user.key(XK_x, false);
+    user.tap(XK_y);
+    pump(**watcher, seen, 0.1);
+
+    int delivered = 0;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        delivered += event.type == KeyPress ? 1 : 0;
+    }
+    const auto presses = static_cast<int>(std::count(seen.lines.begin(), seen.lines.end(), "key"));
+    EXPECT_GT(delivered, 3) << "the server made no repeats to compare with";
+    EXPECT_NEAR(presses, delivered, 1);
+    // The repeats stop with the release: the last key seen is the one typed after it.
+    ASSERT_FALSE(seen.keysyms.empty());
+    EXPECT_EQ(seen.keysyms.back(), std::uint32_t(XK_y));
+    EXPECT_TRUE(std::is_sorted(seen.times.begin(), seen.times.end()));
+
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+} // namespace
+} // namespace qc::input
