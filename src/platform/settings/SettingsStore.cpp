@@ -1,0 +1,350 @@
+#include "platform/settings/SettingsStore.h"
+
+#include "platform/files/AtomicFile.h"
+#include "platform/files/StandardLocations.h"
+
+#include <QFileSystemWatcher>
+#include <QString>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace qc {
+
+// What the file looked like when it was last read: a rename gives a new inode, an edit in
+// place a new size or modification time.
+struct SettingsStore::Stamp {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static Stamp of(const std::filesystem::path& file)
+    {
+        Stamp stamp;
+        struct stat info {};
+        if (::stat(file.c_str(), &info) == 0) {
+            stamp.exists = true;
+            stamp.device = info.st_dev;
+            stamp.inode = info.st_ino;
+            stamp.size = info.st_size;
+            stamp.modified = info.st_mtim;
+        }
+        return stamp;
+    }
+
+    bool operator==(const Stamp& other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+            size == other.size && modified.tv_sec == other.modified.tv_sec &&
+            modified.tv_nsec == other.modified.tv_nsec;
+    }
+};
+
+namespace {
+
+// Holds an exclusive lock on a file beside the store for one read-change-write. The lock is
+// advisory: it orders our own writers; readers need none because files are replaced whole.
+class WriteLock {
+public:
+    explicit WriteLock(const std::filesystem::path& file)
+    {
+        std::filesystem::path lock = file.parent_path() / ("." + file.filename().string() + ".lock");
+        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (fd_ >= 0) {
+            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~WriteLock()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    WriteLock(const WriteLock&) = delete;
+    WriteLock& operator=(const WriteLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+nlohmann::json readObject(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return nlohmann::json::object();
+    std::stringstream text;
+    text << in.rdbuf();
+    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    if (parsed.is_discarded() || !parsed.is_object())
+        return nlohmann::json::object();
+    return parsed;
+}
+
+bool isBareName(std::string_view name)
+{
+    return !name.empty() && name != "." && name != ".." &&
+        name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(std::filesystem::path file)
+    : file_(std::move(file)), stamp_(std::make_unique<Stamp>())
+{
+}
+
+SettingsStore::~SettingsStore() = default;
+
+SettingsStore& SettingsStore::application()
+{
+    return forDomain("quellcast");
+}
+
+SettingsStore& SettingsStore::forDomain(std::string_view domain)
+{
+    // Never destroyed: code running at exit may still read settings.
+    static std::mutex mutex;
+    static auto* stores = new std::map<std::filesystem::path, std::unique_ptr<SettingsStore>>();
+    if (!isBareName(domain))
+        throw std::invalid_argument("a settings domain is a bare file name");
+    std::filesystem::path file = files::settingsFolder() / (std::string(domain) + ".json");
+    std::lock_guard lock(mutex);
+    auto& store = (*stores)[file];
+    if (!store)
+        store = std::make_unique<SettingsStore>(file);
+    return *store;
+}
+
+void SettingsStore::reloadLocked(Changes& changes) const
+{
+    Stamp now = Stamp::of(file_);
+    if (now == *stamp_)
+        return;
+    nlohmann::json fresh = readObject(file_);
+    // The stamp was taken before the content was read, so a write landing between the two
+    // shows up as one more change next time instead of being missed.
+    *stamp_ = now;
+    for (auto& [key, value] : data_.items()) {
+        if (!fresh.contains(key) || fresh[key] != value)
+            changes.push_back(key);
+    }
+    for (auto& [key, value] : fresh.items()) {
+        if (!data_.contains(key))
+            changes.push_back(key);
+    }
+    data_ = std::move(fresh);
+}
+
+void SettingsStore::reload() const
+{
+    Changes changes;
+    {
+        std::lock_guard lock(mutex_);
+        reloadLocked(changes);
+    }
+    notify(changes);
+}
+
+std::optional<nlohmann::json> SettingsStore::lookup(std::string_view key) const
+{
+    Changes changes;
+    std::optional<nlohmann::json> found;
+    {
+        std::lock_guard lock(mutex_);
+        reloadLocked(changes);
+        auto it = data_.find(key);
+        if (it != data_.end())
+            found = *it;
+    }
+    notify(changes);
+    return found;
+}
+
+void SettingsStore::change(std::string_view key, std::optional<nlohmann::json> value)
+{
+    Changes changes;
+    {
+        std::lock_guard lock(mutex_);
+        std::error_code ignored;
+        std::filesystem::create_directories(file_.parent_path(), ignored);
+        WriteLock writeLock(file_);
+        reloadLocked(changes);
+
+        auto it = data_.find(key);
+        const bool same = value ? (it != data_.end() && *it == *value) : it == data_.end();
+        if (!same) {
+            if (value)
+                data_[std::string(key)] = std::move(*value);
+            else
+                data_.erase(std::string(key));
+            changes.emplace_back(key);
+        }
+        if (!same || lastError_) {
+            // Text that is not UTF-8 is stored with replacement characters rather than refused.
+            std::string text = data_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+            auto written = files::writeAtomically(file_, text);
+            if (written) {
+                lastError_.reset();
+                *stamp_ = Stamp::of(file_);
+            } else {
+                lastError_ = "The settings couldn't be saved. " + written.error();
+            }
+        }
+    }
+    notify(changes);
+}
+
+void SettingsStore::notify(const Changes& changes) const
+{
+    if (changes.empty())
+        return;
+    std::vector<std::shared_ptr<Observer>> observers;
+    {
+        std::lock_guard lock(observersMutex_);
+        for (const auto& [id, observer] : observers_)
+            observers.push_back(observer);
+    }
+    for (const auto& key : changes) {
+        for (const auto& observer : observers)
+            (*observer)(key);
+    }
+}
+
+int SettingsStore::observe(Observer observer)
+{
+    std::lock_guard lock(observersMutex_);
+    int id = nextObserver_++;
+    observers_[id] = std::make_shared<Observer>(std::move(observer));
+    return id;
+}
+
+void SettingsStore::unobserve(int id)
+{
+    std::lock_guard lock(observersMutex_);
+    observers_.erase(id);
+}
+
+void SettingsStore::watch()
+{
+    if (watcher_)
+        return;
+    std::error_code ignored;
+    std::filesystem::create_directories(file_.parent_path(), ignored);
+    watcher_ = std::make_unique<QFileSystemWatcher>();
+    // Writers replace the file by renaming over it, which the folder's watch sees; a watch on
+    // the file itself would end with the first replacement.
+    watcher_->addPath(QString::fromStdString(file_.parent_path().string()));
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(),
+                     [this] { reload(); });
+}
+
+std::optional<std::string> SettingsStore::lastError() const
+{
+    std::lock_guard lock(mutex_);
+    return lastError_;
+}
+
+std::optional<nlohmann::json> SettingsStore::value(std::string_view key) const
+{
+    return lookup(key);
+}
+
+void SettingsStore::setValue(std::string_view key, nlohmann::json value)
+{
+    change(key, std::move(value));
+}
+
+void SettingsStore::remove(std::string_view key)
+{
+    change(key, std::nullopt);
+}
+
+bool SettingsStore::get(const BoolSetting& setting) const
+{
+    auto stored = lookup(setting.key);
+    return stored && stored->is_boolean() ? stored->get<bool>() : setting.fallback;
+}
+
+std::int64_t SettingsStore::get(const IntSetting& setting) const
+{
+    auto stored = lookup(setting.key);
+    std::int64_t value = setting.fallback;
+    if (stored && stored->is_number_unsigned()) {
+        auto raw = stored->get<std::uint64_t>();
+        value = raw > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+            ? std::numeric_limits<std::int64_t>::max()
+            : static_cast<std::int64_t>(raw);
+    } else if (stored && stored->is_number_integer()) {
+        value = stored->get<std::int64_t>();
+    } else if (stored && stored->is_number_float()) {
+        double raw = std::trunc(stored->get<double>());
+        if (raw >= 9.2e18)
+            value = std::numeric_limits<std::int64_t>::max();
+        else if (raw <= -9.2e18)
+            value = std::numeric_limits<std::int64_t>::min();
+        else
+            value = static_cast<std::int64_t>(raw);
+    }
+    return std::clamp(value, setting.min, setting.max);
+}
+
+double SettingsStore::get(const DoubleSetting& setting) const
+{
+    auto stored = lookup(setting.key);
+    double value = stored && stored->is_number() ? stored->get<double>() : setting.fallback;
+    return std::clamp(value, setting.min, setting.max);
+}
+
+std::string SettingsStore::get(const StringSetting& setting) const
+{
+    auto stored = lookup(setting.key);
+    return stored && stored->is_string() ? stored->get<std::string>() : std::string(setting.fallback);
+}
+
+std::optional<std::string> SettingsStore::get(const OptionalStringSetting& setting) const
+{
+    auto stored = lookup(setting.key);
+    if (stored && stored->is_string())
+        return stored->get<std::string>();
+    return std::nullopt;
+}
+
+void SettingsStore::set(const BoolSetting& setting, bool value)
+{
+    change(setting.key, nlohmann::json(value));
+}
+
+void SettingsStore::set(const IntSetting& setting, std::int64_t value)
+{
+    change(setting.key, nlohmann::json(std::clamp(value, setting.min, setting.max)));
+}
+
+void SettingsStore::set(const DoubleSetting& setting, double value)
+{
+    // JSON has no place for NaN or the infinities; such a value leaves the setting as it was.
+    if (!std::isfinite(value))
+        return;
+    change(setting.key, nlohmann::json(std::clamp(value, setting.min, setting.max)));
+}
+
+void SettingsStore::set(const StringSetting& setting, std::string_view value)
+{
+    change(setting.key, nlohmann::json(std::string(value)));
+}
+
+void SettingsStore::set(const OptionalStringSetting& setting, const std::optional<std::string>& value)
+{
+    change(setting.key, value ? std::optional<nlohmann::json>(*value) : std::nullopt);
+}
+
+} // namespace qc
