@@ -42,6 +42,9 @@ std::vector<DisplayInfo> randrMonitors(::Display* display, Window root)
     }
     XRRFreeMonitors(monitors);
     std::stable_partition(result.begin(), result.end(), [](const DisplayInfo& d) { return d.primary; });
+    // With no primary output chosen, the first monitor plays its part, as desktops treat it.
+    if (!result.empty())
+        result.front().primary = true;
     return result;
 }
 

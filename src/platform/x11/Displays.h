@@ -22,7 +22,8 @@ struct DisplayInfo {
     friend bool operator==(const DisplayInfo&, const DisplayInfo&) = default;
 };
 
-// The active monitors, primary first, then in the order RandR gives them. When RandR reports
+// The active monitors, primary first, then in the order RandR gives them; when no output is
+// set as primary, the first monitor counts as the primary one. When RandR reports
 // none, one display named "screen" that covers the root window. Empty only when the server
 // cannot be asked at all.
 // Use on the thread that owns the connection.

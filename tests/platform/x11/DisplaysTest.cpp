@@ -14,6 +14,7 @@ TEST(X11Displays, ListsTheScreensMonitorAsPrimary)
     EXPECT_EQ(list[0].frame, (Rect{0, 0, 1920, 1080}));
     EXPECT_FALSE(list[0].name.empty());
     EXPECT_NE(list[0].id, 0u);
+    EXPECT_TRUE(list[0].primary) << "with no primary output set, the first monitor is the primary one";
 }
 
 TEST(X11Connection, SaysWhatToDoWhenThereIsNoDisplay)

@@ -1,0 +1,140 @@
+// GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
+#include <gtest/gtest.h>
+
+#include "TestWindows.h"
+
+#include "platform/x11/Displays.h"
+#include "platform/x11/Windows.h"
+
+#include <X11/Xatom.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <string>
+
+extern char** environ;
+
+namespace qc::x11 {
+
+using test::TestWindow;
+using test::waitFor;
+
+// A display server of its own with no window manager at all, where the window functions fall
+// back to the server's window tree and to plain requests.
+class BareServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const std::string fd = std::to_string(fds[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
+                              "-nolisten", "tcp", "-noreset", nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        ASSERT_EQ(spawned, 0) << "Xvfb could not be started";
+
+        std::string number;
+        pollfd readable{fds[0], POLLIN, 0};
+        char c = 0;
+        while (poll(&readable, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
+            number.push_back(c);
+        close(fds[0]);
+        ASSERT_FALSE(number.empty()) << "Xvfb did not say its display number";
+        display = XOpenDisplay((":" + number).c_str());
+        ASSERT_NE(display, nullptr);
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (display != nullptr)
+            XCloseDisplay(display);
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+
+    static std::ptrdiff_t positionOf(const std::vector<WindowInfo>& list, std::uint32_t id)
+    {
+        const auto it = std::find_if(list.begin(), list.end(), [id](const WindowInfo& w) { return w.id == id; });
+        return it == list.end() ? -1 : it - list.begin();
+    }
+
+    static inline pid_t server = 0;
+    static inline ::Display* display = nullptr;
+};
+
+TEST_F(BareServer, ListsWindowsFromTheServersStackingOrder)
+{
+    ASSERT_FALSE(hasWindowManager(display));
+    EXPECT_EQ(displays(display).at(0).frame, (Rect{0, 0, 1280, 800}));
+
+    TestWindow lower(display, {.title = "lower", .pid = 42001, .client = {100, 100, 300, 200}});
+    TestWindow upper(display, {.title = "upper", .pid = 42002, .client = {200, 150, 300, 200}});
+    TestWindow hidden(display, {.title = "hidden", .client = {0, 0, 50, 50}, .map = false});
+    const Window helper = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XSync(display, False);
+
+    const auto list = windows(display);
+    ASSERT_GE(positionOf(list, upper.id()), 0);
+    EXPECT_LT(positionOf(list, upper.id()), positionOf(list, lower.id()));
+    EXPECT_EQ(positionOf(list, helper), -1) << "unnamed, unmapped helper windows are left out";
+    ASSERT_GE(positionOf(list, hidden.id()), 0);
+    EXPECT_FALSE(list[std::size_t(positionOf(list, hidden.id()))].onScreen);
+
+    const WindowInfo& info = list[std::size_t(positionOf(list, lower.id()))];
+    EXPECT_EQ(info.frame, (Rect{100, 100, 300, 200})) << "no decorations without a window manager";
+    EXPECT_EQ(info.frameId, info.id);
+    EXPECT_EQ(info.pid, 42001);
+    EXPECT_TRUE(info.onScreen);
+    EXPECT_FALSE(activeWindow(display));
+
+    ASSERT_TRUE(activate(display, lower.id()));
+    const auto raised = windows(display);
+    EXPECT_LT(positionOf(raised, lower.id()), positionOf(raised, upper.id()));
+
+    ASSERT_TRUE(moveResize(display, lower.id(), {10, 20, 640, 480}));
+    EXPECT_EQ(windowFrame(display, lower.id()).value_or(Rect{}), (Rect{10, 20, 640, 480}));
+    XDestroyWindow(display, helper);
+}
+
+TEST_F(BareServer, IgnoresWhatAWindowManagerThatHasQuitLeftBehind)
+{
+    TestWindow listed(display, {.title = "listed", .client = {10, 10, 100, 100}});
+    TestWindow unlisted(display, {.title = "unlisted", .client = {50, 50, 100, 100}});
+    const Window gone = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XDestroyWindow(display, gone);
+    const Window root = DefaultRootWindow(display);
+    const unsigned long check = gone;
+    const unsigned long stacking = listed.id();
+    XChangeProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&check), 1);
+    XChangeProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), XA_WINDOW, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&stacking), 1);
+    XSync(display, False);
+
+    EXPECT_FALSE(hasWindowManager(display));
+    const auto list = windows(display);
+    EXPECT_GE(positionOf(list, unlisted.id()), 0) << "the stale client list is not used";
+    ASSERT_TRUE(moveResize(display, unlisted.id(), {300, 300, 200, 100}));
+    EXPECT_EQ(windowFrame(display, unlisted.id()).value_or(Rect{}), (Rect{300, 300, 200, 100}));
+
+    XDeleteProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
+    XDeleteProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False));
+    XSync(display, False);
+}
+
+} // namespace qc::x11
