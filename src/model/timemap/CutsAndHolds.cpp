@@ -1,0 +1,295 @@
+#include "model/timemap/TimeMapBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qc {
+
+namespace {
+
+constexpr double kShortestPlay = 0.0001;
+constexpr double kSamePoint = 0.000001;
+// Holds this short or shorter are not shown.
+constexpr double kShortestHold = 0.01;
+// A held picture shows the frame this long before the hold's point, so that it is a frame
+// that was actually on screen before the picture stops.
+constexpr double kHoldFrameLead = 0.01;
+
+double clampTime(double t)
+{
+    return std::clamp(t, -TimeMapBuilder::kLongestSeconds, TimeMapBuilder::kLongestSeconds);
+}
+
+// Half the visible length of one cut's transition across its join; 0 for a transition that
+// shows nothing moving.
+double halfOf(const CutEdit& cut)
+{
+    switch (cut.transition) {
+    case CutEdit::Transition::continuous:
+    case CutEdit::Transition::slide:
+    case CutEdit::Transition::appSwitch:
+        return cut.transitionLength <= 0.2 ? 0.1 : std::min(cut.transitionLength, 1.5) / 2;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void TimeMapBuilder::mergeCuts(std::span<const CutEdit> cuts)
+{
+    for (const auto& cut : cuts) {
+        if (std::isnan(cut.start) || std::isnan(cut.end))
+            continue;
+        CutEdit safe = cut;
+        safe.start = clampTime(cut.start);
+        safe.end = clampTime(cut.end);
+        if (std::isnan(safe.transitionLength))
+            safe.transitionLength = 0.45;
+        if (safe.start < safe.end)
+            cutEdits_.push_back(safe);
+    }
+    cutsByStart_.resize(cutEdits_.size());
+    for (std::size_t i = 0; i < cutsByStart_.size(); ++i)
+        cutsByStart_[i] = i;
+    std::stable_sort(cutsByStart_.begin(), cutsByStart_.end(),
+                     [this](std::size_t a, std::size_t b) { return cutEdits_[a].start < cutEdits_[b].start; });
+
+    auto& merged = map_.cuts_;
+    for (const std::size_t i : cutsByStart_) {
+        const auto& cut = cutEdits_[i];
+        if (!merged.empty() && !(cut.start > merged.back().upper))
+            merged.back().upper = std::max(merged.back().upper, cut.end);
+        else
+            merged.push_back({cut.start, cut.end});
+    }
+}
+
+std::size_t TimeMapBuilder::firstCutFrom(double bound) const
+{
+    const auto& merged = map_.cuts_;
+    return static_cast<std::size_t>(
+        std::lower_bound(merged.begin(), merged.end(), bound,
+                         [](const TimeMap::Range& range, double value) { return range.lower < value; })
+        - merged.begin());
+}
+
+void TimeMapBuilder::placeHolds(std::span<const FrameHold> holds)
+{
+    struct Pending {
+        double at;
+        double length;
+        Uuid id;
+    };
+    std::vector<Pending> pending;
+    for (const auto& hold : holds) {
+        if (!(hold.length > kShortestHold))
+            continue;
+        // A point that is not a number says no more than a missing one: the end.
+        const double at = std::isnan(hold.at) ? -1 : clampTime(hold.at);
+        pending.push_back({at, std::min(hold.length, kLongestSeconds), hold.id});
+    }
+    if (pending.empty())
+        return;
+
+    // Where the kept video ends: step back over every cut that reaches the end. The merged
+    // cuts are sorted and apart, so one pass from the last is enough.
+    double keptEnd = duration_;
+    const auto& merged = map_.cuts_;
+    for (auto range = merged.rbegin(); range != merged.rend(); ++range) {
+        const double probe = keptEnd - kSamePoint;
+        if (range->lower < probe && probe <= range->upper)
+            keptEnd = range->lower;
+    }
+    for (auto& hold : pending)
+        if (hold.at < 0)
+            hold.at = keptEnd;
+    std::stable_sort(pending.begin(), pending.end(), [](const Pending& a, const Pending& b) { return a.at < b.at; });
+
+    std::vector<TimeMap::Slice> placed;
+    placed.reserve(map_.slices_.size() + pending.size() * 2);
+    sliceHolds_.clear();
+    auto emit = [&](TimeMap::Slice slice, SliceHold hold) {
+        placed.push_back(slice);
+        sliceHolds_.push_back(hold);
+    };
+    std::size_t next = 0;
+    for (const auto& slice : map_.slices_) {
+        if (slice.hold) {
+            emit(slice, {});
+            continue;
+        }
+        const double s = slice.src;
+        const double e = slice.src + slice.dur;
+        double c = s;
+        while (next < pending.size() && pending[next].at <= e + kShortestPlay) {
+            const auto& hold = pending[next++];
+            const double p = std::max(c, std::min(e, hold.at));
+            if (p - c > kShortestPlay)
+                emit({c, 0, p - c, false, false}, {});
+            emit({std::max(s, p - kHoldFrameLead), 0, hold.length, true, true}, {hold.id, p});
+            c = p;
+        }
+        if (e - c > kShortestPlay)
+            emit({c, 0, e - c, false, false}, {});
+    }
+
+    double out = 0;
+    for (auto& slice : placed) {
+        slice.out = out;
+        out += slice.dur;
+    }
+    map_.slices_ = std::move(placed);
+    map_.outputDuration_ = out;
+}
+
+void TimeMapBuilder::recordJoin(double before, double after)
+{
+    const double from = before - kSamePoint;
+    const double to = after + kSamePoint;
+
+    // The caller's cuts that lie wholly inside the join, in the caller's order.
+    std::vector<std::size_t> inside;
+    auto it = std::lower_bound(cutsByStart_.begin(), cutsByStart_.end(), from,
+                               [this](std::size_t i, double value) { return cutEdits_[i].start < value; });
+    for (; it != cutsByStart_.end() && cutEdits_[*it].start <= to; ++it)
+        if (cutEdits_[*it].end <= to)
+            inside.push_back(*it);
+    std::sort(inside.begin(), inside.end());
+
+    bool anySlide = false;
+    bool allHard = !inside.empty();
+    bool appSwitchListed = false;
+    double half = 0;
+    for (const std::size_t i : inside) {
+        const auto& cut = cutEdits_[i];
+        anySlide = anySlide || cut.transition.showsBothShots();
+        allHard = allHard && cut.transition == CutEdit::Transition::hard;
+        if (cut.transition == CutEdit::Transition::appSwitch && !appSwitchListed) {
+            map_.appSwitchJumps_.push_back({out_, cut.direction, cut.cursorLeads});
+            appSwitchListed = true;
+        }
+        half = std::max(half, halfOf(cut));
+    }
+    if (anySlide)
+        map_.slideJumps_.push_back(out_);
+    if (allHard)
+        map_.hardJumps_.push_back(out_);
+    map_.cutJumps_.push_back({out_, before, after, half});
+}
+
+void TimeMapBuilder::removeCuts()
+{
+    const auto& merged = map_.cuts_;
+    if (merged.empty())
+        return;
+    if (sliceHolds_.size() != map_.slices_.size())
+        sliceHolds_.assign(map_.slices_.size(), {});
+
+    struct Piece {
+        double src;
+        double dur;
+        bool still;
+        bool frame;
+        Uuid id;
+    };
+    // The cut holding t (lower <= t < upper), if any.
+    auto cutHolding = [&merged](double t) {
+        const auto after = std::upper_bound(merged.begin(), merged.end(), t,
+                                            [](double value, const TimeMap::Range& r) { return value < r.lower; });
+        return after != merged.begin() && t < std::prev(after)->upper;
+    };
+    std::vector<Piece> pieces;
+    pieces.reserve(map_.slices_.size() + merged.size());
+    for (std::size_t i = 0; i < map_.slices_.size(); ++i) {
+        const auto& slice = map_.slices_[i];
+        if (slice.hold) {
+            double src = slice.src;
+            if (cutHolding(src)) {
+                // A hold placed where kept material resumes after a cut would otherwise show a
+                // removed frame and vanish; it shows the first kept frame instead.
+                const auto& hold = sliceHolds_[i];
+                if (!slice.frame || cutHolding(hold.point))
+                    continue;
+                src = hold.point;
+            }
+            pieces.push_back({src, slice.dur, true, slice.frame, sliceHolds_[i].id});
+            continue;
+        }
+        const double e = slice.src + slice.dur;
+        double c = slice.src;
+        // Cuts ending at or before the slice's start cannot overlap it; the uppers rise with the lowers.
+        auto range = std::upper_bound(merged.begin(), merged.end(), c,
+                                      [](double value, const TimeMap::Range& r) { return value < r.upper; });
+        for (; range != merged.end() && range->lower < e; ++range) {
+            if (!(c < range->upper))
+                continue;
+            if (c < range->lower)
+                pieces.push_back({c, range->lower - c, false, false, Uuid{}});
+            c = std::max(c, range->upper);
+        }
+        if (e - c > kShortestPlay)
+            pieces.push_back({c, e - c, false, false, Uuid{}});
+    }
+
+    std::vector<TimeMap::Slice> rebuilt;
+    std::vector<SliceHold> rebuiltHolds;
+    rebuilt.reserve(pieces.size());
+    out_ = 0;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        const auto& piece = pieces[i];
+        if (i > 0) {
+            const auto& prev = pieces[i - 1];
+            const double prevEnd = prev.src + (prev.still ? 0 : prev.dur);
+            const std::size_t candidate = firstCutFrom(prevEnd - kSamePoint);
+            if (candidate < merged.size() && merged[candidate].upper <= piece.src + kSamePoint)
+                recordJoin(prevEnd, piece.src);
+        }
+        if (piece.still) {
+            rebuilt.push_back({piece.src, out_, piece.dur, true, piece.frame});
+            rebuiltHolds.push_back({piece.id, piece.src});
+            out_ += piece.dur;
+            continue;
+        }
+        const std::size_t before = rebuilt.size();
+        add(rebuilt, out_, piece.src, piece.dur);
+        if (rebuilt.size() > before)
+            rebuiltHolds.push_back({});
+    }
+
+    if (rebuilt.empty()) {
+        // Everything was cut: a sliver of the first frame keeps the map usable.
+        map_.slices_ = {{0, 0, 0.001, false, false}};
+        sliceHolds_.assign(1, {});
+        map_.outputDuration_ = 0.001;
+        return;
+    }
+    map_.slices_ = std::move(rebuilt);
+    sliceHolds_ = std::move(rebuiltHolds);
+    map_.outputDuration_ = out_;
+}
+
+void TimeMapBuilder::listHolds()
+{
+    if (sliceHolds_.size() != map_.slices_.size())
+        return;
+    for (std::size_t i = 0; i < map_.slices_.size(); ++i) {
+        const auto& slice = map_.slices_[i];
+        if (slice.frame)
+            map_.frameHolds_.push_back({slice.out, slice.dur, sliceHolds_[i].id});
+    }
+}
+
+void TimeMapBuilder::limitHalves()
+{
+    auto& jumps = map_.cutJumps_;
+    for (std::size_t i = 0; i < jumps.size(); ++i) {
+        if (!(jumps[i].half > 0))
+            continue;
+        const double previous = i > 0 ? jumps[i - 1].out : 0;
+        const double next = i + 1 < jumps.size() ? jumps[i + 1].out : map_.outputDuration_;
+        jumps[i].half = std::min({jumps[i].half, (jumps[i].out - previous) / 2, (next - jumps[i].out) / 2});
+    }
+}
+
+} // namespace qc

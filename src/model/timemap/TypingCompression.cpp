@@ -1,0 +1,216 @@
+#include "model/timemap/TimeMapBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qc {
+
+namespace {
+
+// Play slices shorter than this are not worth a slice of their own.
+constexpr double kShortestPlay = 0.0001;
+// Source positions closer than this count as the same point.
+constexpr double kSamePoint = 0.000001;
+// A typing still is shown only when it is longer than this.
+constexpr double kShortestStill = 0.02;
+// The voice is given this long after its last word before the typing may end.
+constexpr double kSpeechTail = 0.3;
+
+std::optional<double> safeTime(double t)
+{
+    if (std::isnan(t))
+        return std::nullopt;
+    return std::clamp(t, -TimeMapBuilder::kLongestSeconds, TimeMapBuilder::kLongestSeconds);
+}
+
+// Cubic ease-in-out.
+double ease(double t)
+{
+    if (t < 0)
+        return 0;
+    if (t < 0.5)
+        return 4 * t * t * t;
+    if (t < 1) {
+        const double u = 2 - 2 * t;
+        return 1 - u * u * u / 2;
+    }
+    return 1;
+}
+
+} // namespace
+
+TimeMapBuilder::TimeMapBuilder(TimeMap& map, double sourceDuration)
+    : map_(map)
+    , duration_(std::isfinite(sourceDuration) ? std::clamp(sourceDuration, 0.0, kLongestSeconds) : 0.0)
+{
+}
+
+void TimeMapBuilder::add(std::vector<TimeMap::Slice>& slices, double& out, double src, double dur)
+{
+    if (!(dur > kShortestPlay))
+        return;
+    if (!slices.empty()) {
+        auto& last = slices.back();
+        if (!last.hold && std::abs(last.src + last.dur - src) < kSamePoint) {
+            last.dur += dur;
+            out += dur;
+            return;
+        }
+    }
+    slices.push_back({src, out, dur, false, false});
+    out += dur;
+}
+
+void TimeMapBuilder::orderKeys(std::span<const double> keys, std::optional<std::span<const KeyKind>> kinds)
+{
+    // Kinds that do not pair up one to one with the keys say nothing reliable about any key.
+    const bool useKinds = kinds && kinds->size() == keys.size();
+    keys_.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (const auto t = safeTime(keys[i]))
+            keys_.push_back({*t, i, useKinds ? (*kinds)[i] : KeyKind(KeyKind::character)});
+    }
+    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+    keyTimes_.reserve(keys_.size());
+    for (const auto& key : keys_)
+        keyTimes_.push_back(key.time);
+}
+
+double TimeMapBuilder::stretchedTotal(double factor) const
+{
+    double total = 0;
+    for (const auto& key : kept_)
+        total += std::min(key.gap, factor * key.target);
+    return total;
+}
+
+void TimeMapBuilder::compressTyping(std::span<const TypingEdit> edits)
+{
+    struct Section {
+        double start;
+        double end;
+        double pace;
+        bool ease;
+        bool removeTypos;
+        std::optional<double> speechUntil;
+    };
+    std::vector<Section> sections;
+    sections.reserve(edits.size());
+    for (const auto& edit : edits) {
+        const auto start = safeTime(edit.start);
+        const auto end = safeTime(edit.end);
+        if (!start || !end)
+            continue;
+        const auto until = edit.speechUntil ? safeTime(*edit.speechUntil) : std::nullopt;
+        sections.push_back({*start, *end, edit.pace, edit.ease, edit.removeTypos, until});
+    }
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const Section& a, const Section& b) { return a.start < b.start; });
+
+    auto& slices = map_.slices_;
+    std::vector<KeyKind> sectionKinds;
+    std::vector<char> isTypo;
+    double cursor = 0;
+    for (const auto& section : sections) {
+        const double lo = std::max(cursor, section.start);
+        const double hi = std::min(duration_, section.end);
+        if (!(lo < hi))
+            continue;
+
+        const auto first = static_cast<std::size_t>(
+            std::lower_bound(keyTimes_.begin(), keyTimes_.end(), lo) - keyTimes_.begin());
+        const auto last = static_cast<std::size_t>(
+            std::lower_bound(keyTimes_.begin() + static_cast<std::ptrdiff_t>(first), keyTimes_.end(), hi)
+            - keyTimes_.begin());
+        const std::size_t count = last - first;
+
+        isTypo.assign(count, 0);
+        if (section.removeTypos) {
+            sectionKinds.clear();
+            for (std::size_t i = first; i < last; ++i)
+                sectionKinds.push_back(keys_[i].kind);
+            for (const std::size_t typo : KeyKind::typoIndices(sectionKinds))
+                isTypo[typo] = 1;
+        }
+
+        kept_.clear();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (isTypo[i])
+                continue;
+            const double time = keys_[first + i].time;
+            const double next = i + 1 < count ? keys_[first + i + 1].time : hi;
+            kept_.push_back({time, next - time, 0});
+        }
+        if (kept_.size() < 2)
+            continue;
+
+        for (std::size_t i = 0; i < count; ++i)
+            if (isTypo[i])
+                map_.removedKeys_.insert(keys_[first + i].position);
+        const double firstKept = kept_.front().time;
+        map_.typingSpans_.push_back({firstKept, hi});
+        add(slices, out_, cursor, firstKept - cursor);
+
+        const double gapTarget = section.pace > 1 ? 1 / section.pace : 1.0;
+        const std::size_t n = kept_.size();
+        const std::size_t ramp = section.ease ? std::min<std::size_t>(n / 3, 5) : 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const std::size_t fromEnd = std::min(i, n - 1 - i);
+            double target = gapTarget;
+            if (ramp > 0 && fromEnd < ramp) {
+                const double e = ease(static_cast<double>(fromEnd) / static_cast<double>(ramp));
+                target = gapTarget * (1 + 1.5 * (1 - e));
+            }
+            kept_[i].target = target;
+        }
+
+        double stillLength = 0;
+        if (section.speechUntil) {
+            const double until = std::min(*section.speechUntil + kSpeechTail, hi);
+            const double need = until - firstKept;
+            if (stretchedTotal(1) < need) {
+                double factor = 1;
+                while (stretchedTotal(factor) < need && factor < 10000)
+                    factor *= 2;
+                double low = 1;
+                double high = factor;
+                for (int step = 0; step < 40; ++step) {
+                    const double mid = (low + high) / 2;
+                    if (stretchedTotal(mid) < need)
+                        low = mid;
+                    else
+                        high = mid;
+                }
+                for (auto& key : kept_)
+                    key.target *= high;
+                stillLength = std::max(0.0, need - stretchedTotal(1));
+            }
+        }
+
+        for (const auto& key : kept_)
+            add(slices, out_, key.time, std::min(key.gap, key.target));
+
+        if (stillLength > kShortestStill) {
+            const auto& lastKey = kept_.back();
+            const double src = std::max(lastKey.time, lastKey.time + std::min(lastKey.gap, lastKey.target) - 0.01);
+            slices.push_back({src, out_, stillLength, true, false});
+            out_ += stillLength;
+        }
+        cursor = hi;
+    }
+    typingCursor_ = cursor;
+}
+
+void TimeMapBuilder::addTail()
+{
+    auto& slices = map_.slices_;
+    add(slices, out_, typingCursor_, duration_ - typingCursor_);
+    if (slices.empty()) {
+        slices.push_back({0, 0, duration_, false, false});
+        map_.outputDuration_ = duration_;
+    } else {
+        map_.outputDuration_ = out_;
+    }
+}
+
+} // namespace qc
