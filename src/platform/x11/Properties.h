@@ -17,7 +17,8 @@ struct Atoms {
     Atom utf8String, wmState, netSupported, netSupportingWmCheck, netClientList,
         netClientListStacking, netActiveWindow, netMoveResizeWindow, netWmPid, netWmName,
         netFrameExtents, netWmWindowOpacity, netWmState, netWmStateAbove, netWmStateBelow,
-        netWmStateHidden, netWmWindowType, typeDesktop, typeDock, typeToolbar, typeMenu,
+        netWmStateHidden, netWmStateMaximizedVert, netWmStateMaximizedHorz,
+        netWmStateFullscreen, netWmWindowType, typeDesktop, typeDock, typeToolbar, typeMenu,
         typeUtility, typeSplash, typeDialog, typeDropdownMenu, typePopupMenu, typeTooltip,
         typeNotification, typeCombo, typeDnd, typeNormal;
 };

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <thread>
 
 namespace qc::x11 {
 
@@ -321,6 +323,41 @@ void sendToRoot(::Display* display, Window window, Atom type, const std::array<l
 // behalf, which window managers honour without their focus-stealing checks.
 constexpr long userToolSource = 2;
 
+bool maximised(const Atoms& atoms, const std::vector<unsigned long>& states)
+{
+    return contains(states, atoms.netWmStateMaximizedVert) || contains(states, atoms.netWmStateMaximizedHorz) ||
+           contains(states, atoms.netWmStateFullscreen);
+}
+
+// Window managers keep a maximised or full-screen window as it is and ignore requests to move
+// it, so it leaves that state first. Its decorations may change with the state, so this waits
+// (briefly) until the window manager has done it.
+void leaveMaximisedState(::Display* display, const Atoms& atoms, Window window)
+{
+    if (!maximised(atoms, detail::longs(display, window, atoms.netWmState, XA_ATOM)))
+        return;
+    constexpr long removeState = 0;
+    // Full screen first: leaving it can bring back a maximised state saved when it was entered.
+    sendToRoot(display, window, atoms.netWmState,
+               {removeState, long(atoms.netWmStateFullscreen), 0, userToolSource, 0});
+    sendToRoot(display, window, atoms.netWmState,
+               {removeState, long(atoms.netWmStateMaximizedVert), long(atoms.netWmStateMaximizedHorz),
+                userToolSource, 0});
+    const auto extents = detail::longs(display, window, atoms.netFrameExtents, XA_CARDINAL);
+    int attempt = 0;
+    for (; attempt < 50; ++attempt) {
+        if (!maximised(atoms, detail::longs(display, window, atoms.netWmState, XA_ATOM)))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    // The new decorations are published a moment after the state.
+    for (; attempt < 70; ++attempt) {
+        if (detail::longs(display, window, atoms.netFrameExtents, XA_CARDINAL) != extents)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
 } // namespace
 
 Result<void, WindowError> moveResize(::Display* display, std::uint32_t id, const Rect& frame)
@@ -336,6 +373,7 @@ Result<void, WindowError> moveResize(::Display* display, std::uint32_t id, const
     if (supportingWmWindow(display, atoms) && supports(display, atoms, atoms.netMoveResizeWindow)) {
         // The request gives the client's size, and with north-west gravity the position of the
         // outer corner of the decorations, so the frame lands exactly where asked.
+        leaveMaximisedState(display, atoms, Window(id));
         const auto extents = detail::longs(display, Window(id), atoms.netFrameExtents, XA_CARDINAL);
         long horizontal = 0, vertical = 0;
         if (extents.size() >= 4) {

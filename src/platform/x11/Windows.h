@@ -38,9 +38,10 @@ std::optional<WindowInfo> activeWindow(::Display* display);
 // Whether an EWMH window manager runs on the display.
 bool hasWindowManager(::Display* display);
 
-// Asks for another application's window to take this frame (decorations included). Returns
-// once the request is sent; the window manager and the application decide the outcome, so
-// callers read the frame back.
+// Asks for another application's window to take this frame (decorations included); a
+// maximised or full-screen window first leaves that state. Returns once the request is sent
+// (after up to half a second for the window manager to unmaximise); the window manager and the
+// application decide the outcome, so callers read the frame back.
 Result<void, WindowError> moveResize(::Display* display, std::uint32_t id, const Rect& frame);
 
 // Brings a window to the front and gives it the focus, unminimising it when needed.

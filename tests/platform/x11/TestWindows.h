@@ -10,9 +10,17 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace qc::x11 {
+inline void PrintTo(const Rect& r, std::ostream* os)
+{
+    *os << "(" << r.x << ", " << r.y << ", " << r.width << " x " << r.height << ")";
+}
+} // namespace qc::x11
 
 namespace qc::x11::test {
 

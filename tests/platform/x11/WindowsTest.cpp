@@ -172,11 +172,26 @@ TEST_F(X11Windows, MovesAndResizesAnotherApplicationsWindow)
     for (const Rect target : {Rect{800, 600, 320, 240}, Rect{40, 50, 640, 480}}) {
         ASSERT_TRUE(moveResize(probe(), w.id(), target));
         EXPECT_TRUE(waitFor([&] { return windowFrame(probe(), w.id()).value_or(Rect{}) == target; }))
-            << "asked for " << target.x << "," << target.y << " " << target.width << "x" << target.height
-            << ", got " << windowFrame(probe(), w.id()).value_or(Rect{}).width;
+            << "asked for " << testing::PrintToString(target) << ", got "
+            << testing::PrintToString(windowFrame(probe(), w.id()).value_or(Rect{}));
         const auto info = window(probe(), w.id());
         ASSERT_TRUE(info);
         EXPECT_EQ(test::rootGeometry(probe(), info->frameId), std::optional<Rect>(target));
+    }
+}
+
+TEST_F(X11Windows, AMaximisedWindowIsUnmaximisedToBeMoved)
+{
+    for (const char* state : {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_FULLSCREEN"}) {
+        TestWindow w(app(), {.client = {100, 100, 500, 400},
+                             .states = {state, "_NET_WM_STATE_MAXIMIZED_HORZ"}});
+        waitUntilManaged(w);
+        ASSERT_TRUE(waitFor([&] { return windowFrame(probe(), w.id()).value_or(Rect{}).width == 1920; }));
+
+        const Rect target{800, 600, 320, 240};
+        ASSERT_TRUE(moveResize(probe(), w.id(), target));
+        EXPECT_TRUE(waitFor([&] { return windowFrame(probe(), w.id()).value_or(Rect{}) == target; }))
+            << state << " ended at " << testing::PrintToString(windowFrame(probe(), w.id()).value_or(Rect{}));
     }
 }
 
