@@ -47,11 +47,16 @@ function(qc_test name)
       COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/desktop $<TARGET_FILE:${target}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
   else()
+    # The properties of discovered tests go through three list expansions (the discovery call's
+    # argument parsing, the property list and the writer of the test file), each of which
+    # drops one level of escaping; the separators between the variables must survive all three.
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    string(REPLACE ";" "\\\\\\\\\\\\\\;" env_escaped "${env}")
     gtest_discover_tests(${target}
       TEST_PREFIX "${name}."
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${env};QT_QPA_PLATFORM=offscreen" TIMEOUT ${ARG_TIMEOUT})
+      PROPERTIES ENVIRONMENT "${env_escaped}" TIMEOUT ${ARG_TIMEOUT})
   endif()
 endfunction()
 
