@@ -144,7 +144,18 @@ std::optional<Rect> frameOf(::Display* display, const Atoms& atoms, Window windo
     // _NET_FRAME_EXTENTS: left, right, top, bottom widths of the decorations.
     long left = 0, right = 0, top = 0, bottom = 0;
     const auto extents = detail::longs(display, window, atoms.netFrameExtents, XA_CARDINAL);
-    if (extents.size() >= 4) {
+    if (extents.size() < 4) {
+        // A window manager that frames windows without saying how thick the frame is: the
+        // frame window itself is the outline.
+        const Window outer = topLevelOf(display, window);
+        XWindowAttributes frame{};
+        if (outer != window && XGetWindowAttributes(display, outer, &frame)) {
+            if (attributesOut != nullptr)
+                *attributesOut = attributes;
+            return Rect{frame.x, frame.y, frame.width + 2 * frame.border_width,
+                        frame.height + 2 * frame.border_width};
+        }
+    } else {
         left = long(extents[0]);
         right = long(extents[1]);
         top = long(extents[2]);

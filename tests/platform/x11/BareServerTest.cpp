@@ -111,6 +111,36 @@ TEST_F(BareServer, ListsWindowsFromTheServersStackingOrder)
     XDestroyWindow(display, helper);
 }
 
+TEST_F(BareServer, FindsClientsInsideTheFramesOfAWindowManagerWithoutEwmh)
+{
+    // What a plain reparenting window manager makes: a frame on the root holding the client,
+    // which carries WM_STATE.
+    const Window root = DefaultRootWindow(display);
+    const Window frame = XCreateSimpleWindow(display, root, 400, 300, 330, 250, 0, 0, 0);
+    TestWindow client(display, {.title = "framed", .pid = 42003, .client = {5, 24, 320, 220}});
+    XReparentWindow(display, client.id(), frame, 5, 24);
+    const long state[2] = {1 /* NormalState */, 0};
+    const Atom wmState = XInternAtom(display, "WM_STATE", False);
+    XChangeProperty(display, client.id(), wmState, wmState, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(state), 2);
+    XMapWindow(display, frame);
+    XSync(display, False);
+
+    const auto list = windows(display);
+    const auto at = positionOf(list, client.id());
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(positionOf(list, std::uint32_t(frame)), -1) << "the frame is not an application window";
+    const WindowInfo& info = list[std::size_t(at)];
+    EXPECT_EQ(info.frameId, frame);
+    EXPECT_EQ(info.frame, (Rect{400, 300, 330, 250}));
+    EXPECT_EQ(info.pid, 42003);
+    EXPECT_TRUE(info.onScreen);
+
+    client.destroy();
+    XDestroyWindow(display, frame);
+    XSync(display, False);
+}
+
 TEST_F(BareServer, IgnoresWhatAWindowManagerThatHasQuitLeftBehind)
 {
     TestWindow listed(display, {.title = "listed", .client = {10, 10, 100, 100}});
