@@ -134,6 +134,12 @@ void TimeMapBuilder::placeHolds(std::span<const FrameHold> holds)
             emit({c, 0, e - c, false, false}, {});
     }
 
+    if (placed.empty()) {
+        // Only slivers too short to play and no hold that landed: the map stays as it was
+        // rather than losing its last slice.
+        sliceHolds_.clear();
+        return;
+    }
     double out = 0;
     for (auto& slice : placed) {
         slice.out = out;

@@ -58,6 +58,8 @@ TEST(TimeMapBadInput, EachYieldsAPlainMap)
          .slices = {play(0, 0, 10), still(9.99, 10, 1, true)}},
         {.name = "infinite hold is held within the longest length", .holds = {hold(5, inf)},
          .slices = {play(0, 0, 5), still(4.99, 5, 1e9, true), play(5, 5 + 1e9, 5)}},
+        {.name = "a hold past the end of an empty recording", .duration = 0, .holds = {hold(3, 1)},
+         .slices = {play(0, 0, 0)}, .outputDuration = 0},
         {.name = "holds on an empty recording", .duration = 0, .holds = {hold(-1, 2), hold(0, 1)},
          .slices = {still(0, 0, 2, true), still(0, 2, 1, true)}, .outputDuration = 3},
     };
