@@ -4,7 +4,7 @@
 
 namespace qc {
 
-nlohmann::json AppSwitch::encode() const
+nlohmann::json AppSwitch::toJson() const
 {
     nlohmann::json json = {{"t", t}, {"name", name}};
     if (bundleID)
@@ -12,7 +12,7 @@ nlohmann::json AppSwitch::encode() const
     return json;
 }
 
-Result<AppSwitch, std::string> AppSwitch::decode(const nlohmann::json& json)
+Result<AppSwitch, std::string> AppSwitch::fromJson(const nlohmann::json& json)
 {
     using namespace strict_json;
     return decoded<AppSwitch>([&] {

@@ -16,8 +16,8 @@ struct AppSwitch {
     std::string name;
     std::optional<std::string> bundleID;
 
-    nlohmann::json encode() const;
-    static Result<AppSwitch, std::string> decode(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    static Result<AppSwitch, std::string> fromJson(const nlohmann::json& json);
 
     bool operator==(const AppSwitch&) const = default;
 };

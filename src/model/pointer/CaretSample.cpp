@@ -4,12 +4,12 @@
 
 namespace qc {
 
-nlohmann::json CaretSample::encode() const
+nlohmann::json CaretSample::toJson() const
 {
     return {{"t", t}, {"x", x}, {"y", y}, {"w", w}, {"h", h}, {"exact", exact}};
 }
 
-Result<CaretSample, std::string> CaretSample::decode(const nlohmann::json& json)
+Result<CaretSample, std::string> CaretSample::fromJson(const nlohmann::json& json)
 {
     using namespace strict_json;
     return decoded<CaretSample>([&] {

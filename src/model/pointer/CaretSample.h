@@ -18,8 +18,8 @@ struct CaretSample {
     double h = 0;
     bool exact = false;
 
-    nlohmann::json encode() const;
-    static Result<CaretSample, std::string> decode(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    static Result<CaretSample, std::string> fromJson(const nlohmann::json& json);
 
     bool operator==(const CaretSample&) const = default;
 };

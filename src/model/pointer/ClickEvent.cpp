@@ -4,12 +4,12 @@
 
 namespace qc {
 
-nlohmann::json ClickEvent::encode() const
+nlohmann::json ClickEvent::toJson() const
 {
     return {{"t", t}, {"x", x}, {"y", y}, {"button", button}};
 }
 
-Result<ClickEvent, std::string> ClickEvent::decode(const nlohmann::json& json)
+Result<ClickEvent, std::string> ClickEvent::fromJson(const nlohmann::json& json)
 {
     using namespace strict_json;
     return decoded<ClickEvent>([&] {

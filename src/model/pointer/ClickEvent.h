@@ -17,8 +17,8 @@ struct ClickEvent {
     double y = 0;
     std::int64_t button = 0;
 
-    nlohmann::json encode() const;
-    static Result<ClickEvent, std::string> decode(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    static Result<ClickEvent, std::string> fromJson(const nlohmann::json& json);
 
     bool operator==(const ClickEvent&) const = default;
 };

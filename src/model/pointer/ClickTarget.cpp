@@ -7,7 +7,7 @@
 
 namespace qc {
 
-nlohmann::json ClickTarget::encode() const
+nlohmann::json ClickTarget::toJson() const
 {
     nlohmann::json json = {{"t", t}, {"role", role}};
     if (x)
@@ -21,7 +21,7 @@ nlohmann::json ClickTarget::encode() const
     return json;
 }
 
-Result<ClickTarget, std::string> ClickTarget::decode(const nlohmann::json& json)
+Result<ClickTarget, std::string> ClickTarget::fromJson(const nlohmann::json& json)
 {
     using namespace strict_json;
     return decoded<ClickTarget>([&] {

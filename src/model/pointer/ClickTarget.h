@@ -21,8 +21,8 @@ struct ClickTarget {
     std::optional<double> w;
     std::optional<double> h;
 
-    nlohmann::json encode() const;
-    static Result<ClickTarget, std::string> decode(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    static Result<ClickTarget, std::string> fromJson(const nlohmann::json& json);
 
     // The role in plain words for a reader: "AXCheckBox" is "checkbox", "AXStaticText" is
     // "static text", and an unknown "AXFooBar" is "foo bar".

@@ -4,12 +4,12 @@
 
 namespace qc {
 
-nlohmann::json CursorImageInfo::encode() const
+nlohmann::json CursorImageInfo::toJson() const
 {
     return {{"id", id}, {"file", file}, {"width", width}, {"height", height}, {"hotX", hotX}, {"hotY", hotY}};
 }
 
-Result<CursorImageInfo, std::string> CursorImageInfo::decode(const nlohmann::json& json)
+Result<CursorImageInfo, std::string> CursorImageInfo::fromJson(const nlohmann::json& json)
 {
     using namespace strict_json;
     return decoded<CursorImageInfo>([&] {

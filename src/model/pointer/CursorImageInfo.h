@@ -20,8 +20,8 @@ struct CursorImageInfo {
     double hotX = 0;
     double hotY = 0;
 
-    nlohmann::json encode() const;
-    static Result<CursorImageInfo, std::string> decode(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    static Result<CursorImageInfo, std::string> fromJson(const nlohmann::json& json);
 
     bool operator==(const CursorImageInfo&) const = default;
 };

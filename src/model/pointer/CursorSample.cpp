@@ -4,12 +4,12 @@
 
 namespace qc {
 
-nlohmann::json CursorSample::encode() const
+nlohmann::json CursorSample::toJson() const
 {
     return {{"t", t}, {"x", x}, {"y", y}, {"cursor", cursor}};
 }
 
-Result<CursorSample, std::string> CursorSample::decode(const nlohmann::json& json)
+Result<CursorSample, std::string> CursorSample::fromJson(const nlohmann::json& json)
 {
     using namespace strict_json;
     return decoded<CursorSample>([&] {

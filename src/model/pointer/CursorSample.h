@@ -18,8 +18,8 @@ struct CursorSample {
     double y = 0;
     std::int64_t cursor = 0; // index into CursorTrack::cursors
 
-    nlohmann::json encode() const;
-    static Result<CursorSample, std::string> decode(const nlohmann::json& json);
+    nlohmann::json toJson() const;
+    static Result<CursorSample, std::string> fromJson(const nlohmann::json& json);
 
     bool operator==(const CursorSample&) const = default;
 };

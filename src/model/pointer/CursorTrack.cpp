@@ -36,7 +36,7 @@ nlohmann::json encodeAll(const std::vector<T>& items)
 {
     nlohmann::json array = nlohmann::json::array();
     for (const T& item : items)
-        array.push_back(item.encode());
+        array.push_back(item.toJson());
     return array;
 }
 
@@ -46,7 +46,7 @@ std::vector<T> decodeAll(const nlohmann::json& array, std::string_view key)
     std::vector<T> items;
     items.reserve(array.size());
     for (std::size_t i = 0; i < array.size(); ++i) {
-        auto item = T::decode(array[i]);
+        auto item = T::fromJson(array[i]);
         if (!item)
             throw StrictJsonError("\"" + std::string(key) + "\" item " + std::to_string(i) + ": " + item.error());
         items.push_back(std::move(*item));
@@ -102,7 +102,7 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
     const nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
     if (json.is_discarded())
         return damaged("it is not valid JSON");
-    auto track = CursorTrack::decode(json);
+    auto track = CursorTrack::fromJson(json);
     if (!track)
         return damaged(track.error());
     return std::move(*track);
@@ -171,7 +171,7 @@ CursorTrack CursorTrack::withFiniteNumbers() const
     return track;
 }
 
-nlohmann::json CursorTrack::encode() const
+nlohmann::json CursorTrack::toJson() const
 {
     const CursorTrack track = withFiniteNumbers();
     nlohmann::json json = {
@@ -208,7 +208,7 @@ nlohmann::json CursorTrack::encode() const
     return json;
 }
 
-Result<CursorTrack, std::string> CursorTrack::decode(const nlohmann::json& json)
+Result<CursorTrack, std::string> CursorTrack::fromJson(const nlohmann::json& json)
 {
     using namespace strict_json;
     return decoded<CursorTrack>([&] {
@@ -235,8 +235,8 @@ Result<CursorTrack, std::string> CursorTrack::decode(const nlohmann::json& json)
 
 std::string CursorTrack::text() const
 {
-    // encode() has removed every non-finite number, the only thing the text cannot hold.
-    return compactJsonText(encode()).value_or("{}");
+    // toJson() has removed every non-finite number, the only thing the text cannot hold.
+    return compactJsonText(toJson()).value_or("{}");
 }
 
 Result<CursorTrack, CursorTrackError> CursorTrack::parse(std::string_view text)

@@ -52,10 +52,10 @@ struct CursorTrack {
 
     // The JSON form. A number that is not finite cannot be stored, so the items holding one are
     // left out first (see withFiniteNumbers): encoding never fails.
-    nlohmann::json encode() const;
+    nlohmann::json toJson() const;
     // Strict: a required key missing or null, or any key of the wrong type, fails the whole
     // record. Unknown keys are ignored; nothing is sorted or checked for consistency.
-    static Result<CursorTrack, std::string> decode(const nlohmann::json& json);
+    static Result<CursorTrack, std::string> fromJson(const nlohmann::json& json);
 
     // The record with every non-finite number removed: samples, clicks, releases, carets,
     // pauses, application switches and click targets whose time or position is not finite are
