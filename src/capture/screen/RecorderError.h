@@ -1,0 +1,41 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace qc {
+
+// The failure of a capture writer, which the compositor and the editor also raise when a
+// recording has no video to build on.
+struct RecorderError {
+    enum class Kind {
+        writerFailed, // the movie could not be written; `underlying` says why when known
+        noFrames,     // no picture ever reached the movie
+        captureFailed // the capture itself could not start; `underlying` is its sentence
+    };
+    Kind kind = Kind::writerFailed;
+    std::optional<std::string> underlying;
+
+    static RecorderError writerFailed(std::optional<std::string> why = std::nullopt)
+    {
+        return {Kind::writerFailed, std::move(why)};
+    }
+    static RecorderError noFrames() { return {Kind::noFrames, std::nullopt}; }
+    static RecorderError captureFailed(std::string sentence) { return {Kind::captureFailed, std::move(sentence)}; }
+
+    // The sentence shown to the user.
+    std::string description() const
+    {
+        switch (kind) {
+        case Kind::writerFailed:
+            return "Could not write the video: " + underlying.value_or("unknown error");
+        case Kind::noFrames:
+            return "No video frames were captured.";
+        case Kind::captureFailed:
+            return underlying.value_or("The capture could not start.");
+        }
+        return {};
+    }
+};
+
+} // namespace qc

@@ -1,0 +1,387 @@
+#include "capture/screen/ScreenRecorder.h"
+
+#include "app/log/Log.h"
+#include "platform/accessibility/AccessibilitySwitch.h"
+#include "platform/audio/AudioCapture.h"
+#include "platform/clock/HostClock.h"
+#include "platform/movie/MovieWriter.h"
+#include "platform/screen/ScreenSource.h"
+
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace qc {
+
+namespace {
+
+enum Stream { systemStream = 0, micStream = 1 };
+
+// Digital silence is all zero bytes; any other byte means the piece held sound.
+bool hasSound(const audio::AudioChunk& chunk)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.samples);
+    const std::size_t count = chunk.frames * static_cast<std::size_t>(chunk.channels) * sizeof(float);
+    if (!bytes || count == 0)
+        return false;
+    for (std::size_t i = 0; i < count; ++i)
+        if (bytes[i] != 0)
+            return true;
+    return false;
+}
+
+movie::VideoFrame toVideo(const screen::ScreenFrame& f)
+{
+    movie::VideoFrame v;
+    v.data = f.data;
+    v.stride = f.stride;
+    v.width = f.width;
+    v.height = f.height;
+    v.format = movie::PixelFormat::bgrx;
+    v.owner = f.owner;
+    return v;
+}
+
+} // namespace
+
+struct ScreenRecorder::Impl : screen::FrameSink {
+    struct SoundTap : audio::AudioSink {
+        Impl* recorder = nullptr;
+        Stream stream = systemStream;
+        void audio(const audio::AudioChunk& chunk) override { recorder->sound(stream, chunk); }
+        void ended(const std::string& why) override { recorder->endedByItself(why); }
+    };
+
+    // Everything the capture threads and the caller share, behind one lock.
+    struct State {
+        std::unique_ptr<movie::MovieWriter> writer;
+        std::optional<std::size_t> track[2]; // movie track of each sound stream
+        std::vector<std::string> audioTracks;
+        std::function<void(const std::string&)> onUnexpectedStop;
+        bool unexpectedReported = false;
+        bool isStopping = false;
+        bool isPaused = false;
+        std::optional<screen::ScreenFrame> pausedLatest;
+        std::optional<double> firstFrameTime;
+        long audioBuffers[2] = {0, 0};
+        long audibleBuffers[2] = {0, 0};
+        std::optional<double> lastAudioTime[2];
+        bool failureReported = false;
+        std::optional<screen::ScreenFrame> lastSample;
+    };
+    mutable std::mutex mutex;
+    State state;
+
+    // Owned by the caller's thread (start and stop).
+    std::unique_ptr<screen::ScreenSource> screen;
+    std::unique_ptr<audio::AudioCapture> sounds[2];
+    SoundTap taps[2];
+    bool started = false;
+    bool stopped = false;
+
+    Impl()
+    {
+        for (int i = 0; i < 2; ++i) {
+            taps[i].recorder = this;
+            taps[i].stream = static_cast<Stream>(i);
+        }
+    }
+
+    // The writer failed while appending: said once in the log, reported by stop(). Locked.
+    void reportFailure()
+    {
+        if (state.failureReported || !state.writer || !state.writer->failed())
+            return;
+        state.failureReported = true;
+        const std::string why = state.writer->failure();
+        Log::write("screen writer failed mid-recording: " + (why.empty() ? std::string("unknown") : why));
+    }
+
+    bool wantsFrame() override
+    {
+        std::lock_guard lock(mutex);
+        // While the encoder's queue is full, no picture is taken: capture slows down rather
+        // than pictures piling up in memory.
+        return !state.writer || state.isPaused || state.writer->videoReady();
+    }
+
+    void frame(screen::ScreenFrame f) override
+    {
+        std::lock_guard lock(mutex);
+        State& s = state;
+        if (!s.writer)
+            return;
+        if (s.isPaused && s.firstFrameTime) {
+            s.pausedLatest = std::move(f);
+            return;
+        }
+        if (s.lastSample && f.time <= s.lastSample->time)
+            return;
+        if (!s.firstFrameTime) {
+            s.writer->startSession(f.time);
+            s.firstFrameTime = f.time;
+        }
+        if (s.writer->videoReady()) {
+            if (!s.writer->appendVideo(toVideo(f), f.time))
+                reportFailure();
+        }
+        s.lastSample = std::move(f);
+    }
+
+    void sound(Stream stream, const audio::AudioChunk& chunk)
+    {
+        std::lock_guard lock(mutex);
+        State& s = state;
+        if (s.isPaused)
+            return;
+        ++s.audioBuffers[stream];
+        if (hasSound(chunk))
+            ++s.audibleBuffers[stream];
+        if (!s.writer || !s.firstFrameTime || chunk.time < *s.firstFrameTime)
+            return; // sound before the first picture is counted but never written
+        if (s.lastAudioTime[stream] && chunk.time <= *s.lastAudioTime[stream])
+            return;
+        if (!s.track[stream])
+            return;
+        if (s.writer->appendAudio(*s.track[stream], chunk.samples, chunk.frames, chunk.time))
+            s.lastAudioTime[stream] = chunk.time;
+        else
+            reportFailure();
+    }
+
+    void ended(const std::string& why) override { endedByItself(why); }
+
+    void endedByItself(const std::string& why)
+    {
+        Log::write("screen stream stopped by itself: " + why);
+        std::function<void(const std::string&)> handler;
+        {
+            std::lock_guard lock(mutex);
+            if (state.isStopping || state.unexpectedReported || !state.onUnexpectedStop)
+                return;
+            state.unexpectedReported = true;
+            handler = state.onUnexpectedStop;
+        }
+        handler(why);
+    }
+
+    // Stops the sources; buffers they deliver meanwhile are handled as usual.
+    void stopSources()
+    {
+        if (screen)
+            screen->stop();
+        for (auto& s : sounds)
+            if (s)
+                s->stop();
+    }
+};
+
+ScreenRecorder::ScreenRecorder() : impl_(std::make_unique<Impl>()) {}
+
+ScreenRecorder::~ScreenRecorder()
+{
+    impl_->stopSources();
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.lastSample.reset();
+    impl_->state.pausedLatest.reset();
+    if (impl_->state.writer && !impl_->stopped)
+        impl_->state.writer->cancel();
+}
+
+std::pair<int, int> ScreenRecorder::frameSize(PixelSize pixelSize)
+{
+    const int wi = static_cast<int>(std::trunc(pixelSize.width));
+    const int hi = static_cast<int>(std::trunc(pixelSize.height));
+    return {wi & ~1, hi & ~1};
+}
+
+std::int64_t ScreenRecorder::averageBitRate(int width, int height)
+{
+    const std::int64_t pixels = static_cast<std::int64_t>(width) * height;
+    return static_cast<std::int64_t>(static_cast<double>(pixels) * 60.0 * 0.08);
+}
+
+Result<void, RecorderError> ScreenRecorder::start(const screen::CaptureTarget& filter, PixelSize pixelSize,
+                                                  const std::filesystem::path& outputURL,
+                                                  std::optional<x11::Rect> sourceRect, bool systemAudio,
+                                                  bool microphone, std::optional<std::string> microphoneID)
+{
+    Impl& d = *impl_;
+    if (d.started)
+        return fail(RecorderError::writerFailed("this recorder already served a take"));
+    d.started = true;
+    const int wi = static_cast<int>(std::trunc(pixelSize.width));
+    const int hi = static_cast<int>(std::trunc(pixelSize.height));
+    const auto [w, h] = frameSize(pixelSize);
+    // Checked before anything is created, so a refused size leaves no file behind.
+    if (wi < 2 || hi < 2)
+        return fail(RecorderError::writerFailed());
+
+    movie::MovieSettings settings;
+    settings.video.width = w;
+    settings.video.height = h;
+    settings.video.bitRate = averageBitRate(w, h);
+    settings.video.frameRate = 60;
+    settings.fragmentSeconds = 10.0;
+    std::vector<std::string> tracks;
+    std::optional<std::size_t> trackOf[2];
+    if (systemAudio) {
+        trackOf[systemStream] = settings.audio.size();
+        settings.audio.push_back({"system", 2, 48000, 192000});
+        tracks.push_back("system");
+    }
+    if (microphone) {
+        trackOf[micStream] = settings.audio.size();
+        settings.audio.push_back({"mic", 1, 48000, 96000});
+        tracks.push_back("mic");
+    }
+    auto writer = movie::MovieWriter::create(outputURL, settings);
+    if (!writer)
+        return fail(RecorderError::writerFailed(writer.error().message));
+    const std::string encoder = (*writer)->encoderName();
+    {
+        std::lock_guard lock(d.mutex);
+        d.state.writer = std::move(*writer);
+        d.state.track[systemStream] = trackOf[systemStream];
+        d.state.track[micStream] = trackOf[micStream];
+        d.state.audioTracks = tracks;
+    }
+
+    // A start that fails half-way closes what it opened and removes the file, so no writer is
+    // left open and nothing half-written stays in the package.
+    auto abandon = [&](const std::string& sentence) -> Result<void, RecorderError> {
+        d.stopSources();
+        d.screen.reset();
+        for (auto& s : d.sounds)
+            s.reset();
+        std::lock_guard lock(d.mutex);
+        d.state.lastSample.reset();
+        d.state.pausedLatest.reset();
+        d.state.writer->cancel();
+        d.state.writer.reset();
+        return fail(RecorderError::captureFailed(sentence));
+    };
+
+    if (systemAudio || microphone) {
+        for (int i = 0; i < 2; ++i) {
+            if (!(i == systemStream ? systemAudio : microphone))
+                continue;
+            audio::AudioOptions o;
+            o.source = i == systemStream ? audio::AudioSource::systemSound : audio::AudioSource::microphone;
+            o.channels = i == systemStream ? 2 : 1;
+            o.sampleRate = 48000;
+            if (i == micStream)
+                o.device = microphoneID;
+            auto capture = audio::AudioCapture::start(o, d.taps[i]);
+            if (!capture)
+                return abandon(capture.error());
+            d.sounds[i] = std::move(*capture);
+        }
+    }
+    screen::SourceOptions options;
+    options.target = filter;
+    options.crop = sourceRect;
+    options.width = w;
+    options.height = h;
+    options.maxRate = 60;
+    options.buffers = 6;
+    auto source = screen::ScreenSource::start(options, d);
+    if (!source)
+        return abandon(source.error());
+    d.screen = std::move(*source);
+
+    const bool trusted = accessibility::accessibilityEnabled().value_or(false);
+    Log::write("recording started: " + std::to_string(w) + "\u00d7" + std::to_string(h) + ", system audio " +
+               (systemAudio ? "true" : "false") + ", microphone " + (microphone ? "true" : "false") +
+               ", accessibility " + (trusted ? "true" : "false") + " (keys and carets need it)");
+    Log::write("recording encoder: " + encoder);
+    return {};
+}
+
+void ScreenRecorder::pause()
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.isPaused = true;
+}
+
+void ScreenRecorder::resume()
+{
+    std::lock_guard lock(impl_->mutex);
+    Impl::State& s = impl_->state;
+    s.isPaused = false;
+    if (s.pausedLatest && s.writer && s.writer->videoReady()) {
+        // The screen as it was at the end of the pause, shown from the resume instant.
+        screen::ScreenFrame copy = *s.pausedLatest;
+        copy.time = HostClock::now();
+        s.writer->appendVideo(toVideo(copy), copy.time);
+        s.lastSample = std::move(copy);
+    }
+    s.pausedLatest.reset();
+}
+
+Result<double, RecorderError> ScreenRecorder::stop()
+{
+    Impl& d = *impl_;
+    {
+        std::lock_guard lock(d.mutex);
+        if (d.stopped)
+            return fail(RecorderError::writerFailed("the take was already stopped"));
+        d.state.isStopping = true;
+    }
+    d.stopped = true;
+    d.stopSources();
+    const double now = HostClock::now();
+
+    std::unique_lock lock(d.mutex);
+    Impl::State& s = d.state;
+    s.pausedLatest.reset();
+    if (!s.writer || !s.firstFrameTime) {
+        s.lastSample.reset();
+        if (s.writer)
+            s.writer->cancel();
+        s.writer.reset();
+        return fail(RecorderError::noFrames());
+    }
+    if (s.lastSample && now > s.lastSample->time) {
+        // The last picture lasts until the stop instant, not just until the last change the
+        // screen happened to make. The encoder may still be a frame or two behind: worth a
+        // moment's wait, since without the copy the movie would end early.
+        for (int i = 0; i < 200 && !s.writer->videoReady() && !s.writer->failed(); ++i) {
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            lock.lock();
+        }
+        if (s.writer->videoReady()) {
+            screen::ScreenFrame copy = *s.lastSample;
+            copy.time = now;
+            s.writer->appendVideo(toVideo(copy), now);
+        }
+    }
+    s.lastSample.reset();
+    Log::write("recording stopped: audio buffers system " + std::to_string(s.audioBuffers[systemStream]) + ", mic " +
+               std::to_string(s.audioBuffers[micStream]) + " (not silent: system " +
+               std::to_string(s.audibleBuffers[systemStream]) + ", mic " +
+               std::to_string(s.audibleBuffers[micStream]) + ")");
+    const double first = *s.firstFrameTime;
+    std::unique_ptr<movie::MovieWriter> writer = std::move(s.writer);
+    lock.unlock();
+    auto finished = writer->finish(now);
+    if (!finished)
+        return fail(RecorderError::writerFailed(finished.error().message));
+    return first;
+}
+
+std::vector<std::string> ScreenRecorder::audioTracks() const
+{
+    std::lock_guard lock(impl_->mutex);
+    return impl_->state.audioTracks;
+}
+
+void ScreenRecorder::setOnUnexpectedStop(std::function<void(const std::string&)> handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.onUnexpectedStop = std::move(handler);
+}
+
+} // namespace qc

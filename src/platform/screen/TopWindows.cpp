@@ -1,0 +1,193 @@
+#include "platform/screen/TopWindows.h"
+
+#include "platform/x11/ErrorTrap.h"
+
+#include <X11/Xatom.h>
+
+#include <algorithm>
+
+namespace qc::screen::detail {
+
+x11::Rect intersect(const x11::Rect& a, const x11::Rect& b)
+{
+    const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    if (x1 <= x0 || y1 <= y0)
+        return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+namespace {
+
+long processOf(::Display* display, Window window, Atom netWmPid)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    long pid = -1;
+    if (XGetWindowProperty(display, window, netWmPid, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success
+        && data && format == 32 && count == 1)
+        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data)
+        XFree(data);
+    return pid;
+}
+
+} // namespace
+
+TopWindows::TopWindows(::Display* display, const CaptureTarget& target)
+    : display_(display), root_(DefaultRootWindow(display)), target_(target)
+{
+    keepIn_.insert(target.keepIn.begin(), target.keepIn.end());
+    keepOut_.insert(target.keepOut.begin(), target.keepOut.end());
+    refresh();
+}
+
+// A root child is kept out when it, or the application window inside the window manager's
+// frame, is named in the keep-out list, or belongs to the kept-out process without being
+// named in the keep-in list.
+bool TopWindows::decideKeptOut(Window id)
+{
+    static_assert(sizeof(Window) >= sizeof(std::uint32_t));
+    const Atom netWmPid = XInternAtom(display_, "_NET_WM_PID", False);
+    std::vector<Window> level{id}, inside;
+    long pid = -1;
+    for (int depth = 0; depth < 3 && !level.empty(); ++depth) {
+        std::vector<Window> next;
+        for (Window w : level) {
+            inside.push_back(w);
+            if (pid < 0)
+                pid = processOf(display_, w, netWmPid);
+            Window r = None, parent = None, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display_, w, &r, &parent, &children, &count)) {
+                next.insert(next.end(), children, children + count);
+                if (children)
+                    XFree(children);
+            }
+        }
+        level = std::move(next);
+    }
+    bool named = false, kept = false;
+    for (Window w : inside) {
+        named = named || keepOut_.count(w);
+        kept = kept || keepIn_.count(w);
+    }
+    if (named)
+        return true;
+    return target_.keepOutProcess && pid == *target_.keepOutProcess && !kept;
+}
+
+TopWindow TopWindows::describe(Window id)
+{
+    TopWindow w;
+    w.id = id;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display_, id, &a)) {
+        w.inputOnly = true; // gone: treated as contributing nothing
+        return w;
+    }
+    w.rect = {a.x + a.border_width, a.y + a.border_width, a.width, a.height};
+    w.mapped = a.map_state == IsViewable;
+    w.inputOnly = a.c_class == InputOnly;
+    w.depth = a.depth;
+    w.visual = a.visual;
+    if (w.mapped)
+        w.keptOut = decideKeptOut(id);
+    return w;
+}
+
+void TopWindows::refresh()
+{
+    x11::ErrorTrap trap(display_);
+    Window r = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, root_, &r, &parent, &children, &count))
+        return;
+    std::vector<TopWindow> fresh;
+    fresh.reserve(count);
+    for (unsigned i = 0; i < count; ++i) {
+        auto it = index_.find(children[i]);
+        fresh.push_back(it != index_.end() ? stack_[it->second] : describe(children[i]));
+    }
+    if (children)
+        XFree(children);
+    stack_ = std::move(fresh);
+    index_.clear();
+    for (std::size_t i = 0; i < stack_.size(); ++i)
+        index_[stack_[i].id] = i;
+    orderDirty_ = false;
+}
+
+void TopWindows::handle(const XEvent& event)
+{
+    auto find = [this](Window id) -> TopWindow* {
+        auto it = index_.find(id);
+        return it == index_.end() ? nullptr : &stack_[it->second];
+    };
+    switch (event.type) {
+    case ConfigureNotify:
+        if (event.xconfigure.event != root_)
+            return;
+        if (TopWindow* w = find(event.xconfigure.window)) {
+            const XConfigureEvent& c = event.xconfigure;
+            w->rect = {c.x + c.border_width, c.y + c.border_width, c.width, c.height};
+        }
+        orderDirty_ = true; // it may have been restacked too
+        return;
+    case MapNotify:
+        if (event.xmap.event != root_)
+            return;
+        if (TopWindow* w = find(event.xmap.window)) {
+            x11::ErrorTrap trap(display_);
+            w->mapped = true;
+            w->keptOut = decideKeptOut(w->id);
+        } else {
+            orderDirty_ = true;
+        }
+        return;
+    case UnmapNotify:
+        if (event.xunmap.event != root_)
+            return;
+        if (TopWindow* w = find(event.xunmap.window))
+            w->mapped = false;
+        return;
+    case CreateNotify:
+    case DestroyNotify:
+    case ReparentNotify:
+    case CirculateNotify:
+        if (event.xany.window == root_ || event.type == ReparentNotify || event.type == DestroyNotify) {
+            if (event.type == DestroyNotify)
+                if (TopWindow* w = find(event.xdestroywindow.window))
+                    w->mapped = false;
+            orderDirty_ = true;
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+std::vector<x11::Rect> TopWindows::keptOutIn(const x11::Rect& area)
+{
+    std::vector<x11::Rect> boxes;
+    for (const TopWindow& w : stack()) {
+        if (w.mapped && w.keptOut && !w.inputOnly) {
+            const x11::Rect box = intersect(w.rect, area);
+            if (box.width > 0)
+                boxes.push_back(box);
+        }
+    }
+    return boxes;
+}
+
+const std::vector<TopWindow>& TopWindows::stack()
+{
+    if (orderDirty_)
+        refresh();
+    return stack_;
+}
+
+} // namespace qc::screen::detail

@@ -1,0 +1,56 @@
+#pragma once
+
+// The children of the root window, bottom to top, as far as a display recording needs them to
+// keep some windows out. Internal to this folder: brings in Xlib.
+
+#include "platform/screen/CaptureTarget.h"
+
+#include <X11/Xlib.h>
+
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace qc::screen::detail {
+
+struct TopWindow {
+    Window id = None;
+    x11::Rect rect;   // inside the border, root pixels
+    bool mapped = false;
+    bool inputOnly = false;
+    int depth = 0;
+    Visual* visual = nullptr;
+    bool keptOut = false;
+};
+
+// Follows the root's children through SubstructureNotify events, so that a frame needs no
+// round trip unless windows were created, restacked or destroyed since the last one.
+// Capture thread only.
+class TopWindows {
+public:
+    TopWindows(::Display* display, const CaptureTarget& target);
+
+    // Feeds one event (any kind; those about the root's children count).
+    void handle(const XEvent& event);
+    // The windows kept out that are mapped and meet `area`.
+    std::vector<x11::Rect> keptOutIn(const x11::Rect& area);
+    // Bottom to top, refreshed when the order may have changed.
+    const std::vector<TopWindow>& stack();
+
+private:
+    void refresh();
+    TopWindow describe(Window id);
+    bool decideKeptOut(Window id);
+
+    ::Display* display_;
+    Window root_;
+    CaptureTarget target_;
+    std::unordered_set<Window> keepIn_, keepOut_;
+    std::vector<TopWindow> stack_;
+    std::unordered_map<Window, std::size_t> index_;
+    bool orderDirty_ = true;
+};
+
+x11::Rect intersect(const x11::Rect& a, const x11::Rect& b);
+
+} // namespace qc::screen::detail

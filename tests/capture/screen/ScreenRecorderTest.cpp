@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include "capture/screen/ScreenRecorder.h"
+#include "capture/screen/Painter.h"
+#include "platform/clock/HostClock.h"
+#include "platform/movie/MovieProbe.h"
+#include "platform/x11/Connection.h"
+#include "platform/x11/Displays.h"
+#include "platform/x11/Windows.h"
+#include "support/TempDir.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <unistd.h>
+
+namespace qc {
+namespace {
+
+using namespace std::chrono_literals;
+
+const int quietFFmpeg = (av_log_set_level(AV_LOG_ERROR), 0);
+
+struct Desktop {
+    x11::Connection connection;
+    x11::Rect screen;
+};
+
+Desktop& desktop()
+{
+    static Desktop* d = [] {
+        auto c = x11::Connection::open(); // also readies Xlib for threads before any painter
+        EXPECT_TRUE(c);
+        auto shown = x11::displays(c->get());
+        EXPECT_FALSE(shown.empty());
+        return new Desktop{std::move(*c), shown.front().frame};
+    }();
+    return *d;
+}
+
+screen::CaptureTarget displayTarget()
+{
+    screen::CaptureTarget t;
+    t.kind = screen::CaptureTarget::Kind::display;
+    t.display = desktop().screen;
+    return t;
+}
+
+// Plays a 440 Hz tone on the default output for `seconds`, in the background.
+void playTone(const test::TempDir& dir, double seconds)
+{
+    const auto wav = dir / "tone.wav";
+    const std::string make = "sox -q -n -r 48000 -c 2 '" + wav.string() + "' synth " + std::to_string(seconds) +
+                             " sine 440 vol 0.5";
+    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string play = "paplay '" + wav.string() + "' >/dev/null 2>&1 &";
+    ASSERT_EQ(std::system(play.c_str()), 0);
+}
+
+bool near(const std::array<int, 3>& rgb, std::uint32_t want, int tolerance = 40)
+{
+    const int r = (want >> 16) & 0xff, g = (want >> 8) & 0xff, b = want & 0xff;
+    return std::abs(rgb[0] - r) <= tolerance && std::abs(rgb[1] - g) <= tolerance && std::abs(rgb[2] - b) <= tolerance;
+}
+
+TEST(ScreenRecorder, RecordsAnAreaWithSystemSound)
+{
+    desktop();
+    test::TempDir dir;
+    test::Painter painter(100, 120, 320, 240, 0xd02020, true);
+    playTone(dir, 6);
+    std::this_thread::sleep_for(300ms);
+    ScreenRecorder recorder;
+    const double before = HostClock::now();
+    auto started = recorder.start(displayTarget(), {320.7, 240.2}, dir / "screen.mov", x11::Rect{100, 120, 320, 240},
+                                  true, false);
+    ASSERT_TRUE(started) << started.error().description();
+    EXPECT_EQ(recorder.audioTracks(), std::vector<std::string>{"system"});
+    std::this_thread::sleep_for(3s);
+    const double stopAt = HostClock::now();
+    auto first = recorder.stop();
+    ASSERT_TRUE(first) << first.error().description();
+    EXPECT_GE(*first, before);
+    EXPECT_LT(*first, before + 0.5);
+
+    const auto movie = test::probeMovie(dir / "screen.mov");
+    ASSERT_TRUE(movie.opened);
+    ASSERT_EQ(movie.tracks.size(), 2u);
+    EXPECT_EQ(movie.width, 320);
+    EXPECT_EQ(movie.height, 240);
+    EXPECT_EQ(movie.tracks[1].title, "system");
+    // The painter changes the area 30 times a second; unchanged ticks write nothing.
+    EXPECT_GE(movie.pictures.size(), 60u);
+    EXPECT_LE(movie.pictures.size(), 110u);
+    EXPECT_GE(movie.pictures.back().time, stopAt - *first) << "the last picture is repeated at the stop";
+    EXPECT_LT(movie.pictures.back().time, stopAt - *first + 0.5);
+    EXPECT_TRUE(near(movie.pixel(movie.pictures.size() / 2, 10, 10), 0xd02020));
+    EXPECT_GT(movie.rms(0, 0.5, 2.5), 0.05) << "the tone is in the system track";
+}
+
+TEST(ScreenRecorder, RecordsAWindowThroughWhatCoversIt)
+{
+    desktop();
+    test::TempDir dir;
+    test::Painter target(300, 300, 240, 160, 0x20c040, true, true);
+    test::Painter cover(250, 250, 400, 300, 0x2040d0, false);
+    auto info = x11::window(desktop().connection.get(), static_cast<std::uint32_t>(target.id()));
+    ASSERT_TRUE(info);
+    screen::CaptureTarget t;
+    t.kind = screen::CaptureTarget::Kind::window;
+    t.window = info->id;
+    ScreenRecorder recorder;
+    auto started = recorder.start(t, {double(info->frame.width), double(info->frame.height)}, dir / "screen.mov",
+                                  std::nullopt, false, false);
+    ASSERT_TRUE(started) << started.error().description();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(recorder.stop());
+    const auto movie = test::probeMovie(dir / "screen.mov");
+    ASSERT_TRUE(movie.opened);
+    EXPECT_EQ(movie.tracks.size(), 1u);
+    ASSERT_GE(movie.pictures.size(), 20u);
+    // The window's own content (below its decorations), not the cover's.
+    const auto pixel = movie.pixel(movie.pictures.size() / 2, movie.width / 2, movie.height / 2);
+    EXPECT_TRUE(near(pixel, 0x20c040)) << pixel[0] << "," << pixel[1] << "," << pixel[2];
+}
+
+TEST(ScreenRecorder, KeepsOurOwnWindowsOutOfADisplayRecording)
+{
+    desktop();
+    test::TempDir dir;
+    test::Painter beneath(600, 100, 300, 200, 0xe0d020, true);
+    test::Painter ours(650, 150, 120, 80, 0xd020d0, false);
+    screen::CaptureTarget t = displayTarget();
+    t.keepOut = {static_cast<std::uint32_t>(ours.id())};
+    ScreenRecorder recorder;
+    auto started = recorder.start(t, {300, 200}, dir / "screen.mov", x11::Rect{600, 100, 300, 200}, false, false);
+    ASSERT_TRUE(started) << started.error().description();
+    std::this_thread::sleep_for(1500ms);
+    ASSERT_TRUE(recorder.stop());
+    const auto movie = test::probeMovie(dir / "screen.mov");
+    ASSERT_GE(movie.pictures.size(), 10u);
+    for (std::size_t i : {std::size_t(1), movie.pictures.size() / 2, movie.pictures.size() - 1}) {
+        const auto under = movie.pixel(i, 110, 90); // where our window sits
+        EXPECT_TRUE(near(under, 0xe0d020)) << "picture " << i << ": " << under[0] << "," << under[1] << "," << under[2];
+    }
+}
+
+TEST(ScreenRecorder, PauseLeavesAGapInPictureAndSound)
+{
+    desktop();
+    test::TempDir dir;
+    test::Painter painter(100, 500, 200, 120, 0x3080e0, true);
+    playTone(dir, 6);
+    std::this_thread::sleep_for(300ms);
+    ScreenRecorder recorder;
+    ASSERT_TRUE(recorder.start(displayTarget(), {200, 120}, dir / "screen.mov", x11::Rect{100, 500, 200, 120}, true,
+                               false));
+    std::this_thread::sleep_for(1s);
+    const double pausedAt = HostClock::now();
+    recorder.pause();
+    std::this_thread::sleep_for(1500ms);
+    const double resumedAt = HostClock::now();
+    recorder.resume();
+    std::this_thread::sleep_for(1s);
+    auto first = recorder.stop();
+    ASSERT_TRUE(first);
+    const auto movie = test::probeMovie(dir / "screen.mov", false);
+    const double gapFrom = pausedAt - *first, gapTo = resumedAt - *first;
+    int inGap = 0;
+    std::optional<double> firstAfter;
+    for (const auto& p : movie.pictures) {
+        if (p.time > gapFrom + 0.05 && p.time < gapTo - 0.02)
+            ++inGap;
+        if (p.time >= gapTo - 0.02 && !firstAfter)
+            firstAfter = p.time;
+    }
+    EXPECT_EQ(inGap, 0);
+    ASSERT_TRUE(firstAfter);
+    EXPECT_NEAR(*firstAfter, gapTo, 0.02) << "the screen as it was at the end of the pause, at the resume instant";
+    EXPECT_LT(movie.rms(0, gapFrom + 0.1, gapTo - 0.1), 0.01) << "no sound during the pause";
+    EXPECT_GT(movie.rms(0, 0.2, gapFrom - 0.1), 0.05);
+    EXPECT_GT(movie.rms(0, gapTo + 0.1, gapTo + 0.8), 0.05);
+}
+
+TEST(ScreenRecorder, AStillScreenLastsUntilTheStop)
+{
+    desktop();
+    test::TempDir dir;
+    test::Painter painter(1200, 600, 200, 100, 0x808080, true);
+    ScreenRecorder recorder;
+    ASSERT_TRUE(recorder.start(displayTarget(), {200, 100}, dir / "screen.mov", x11::Rect{1200, 600, 200, 100}, false,
+                               false));
+    std::this_thread::sleep_for(500ms);
+    painter.freeze();
+    std::this_thread::sleep_for(2s);
+    const double stopAt = HostClock::now();
+    auto first = recorder.stop();
+    const double stopped = HostClock::now();
+    ASSERT_TRUE(first);
+    const auto movie = test::probeMovie(dir / "screen.mov", false);
+    ASSERT_GE(movie.pictures.size(), 3u);
+    const double lastChange = movie.pictures[movie.pictures.size() - 2].time;
+    EXPECT_LT(lastChange, 1.0) << "nothing is written while the screen stands still";
+    // The stop instant lies between the call and its return.
+    EXPECT_GE(movie.pictures.back().time, stopAt - *first);
+    EXPECT_LE(movie.pictures.back().time, stopped - *first);
+    EXPECT_GE(movie.duration, stopAt - *first);
+    EXPECT_LE(movie.duration, stopped - *first + 0.05);
+}
+
+TEST(ScreenRecorder, AClosedWindowStopsTheTakeByItselfAndTheFileStillFinishes)
+{
+    desktop();
+    test::TempDir dir;
+    test::Painter target(200, 200, 200, 150, 0xc08020, true, true);
+    auto info = x11::window(desktop().connection.get(), static_cast<std::uint32_t>(target.id()));
+    ASSERT_TRUE(info);
+    screen::CaptureTarget t;
+    t.kind = screen::CaptureTarget::Kind::window;
+    t.window = info->id;
+    ScreenRecorder recorder;
+    std::atomic<int> calls{0};
+    std::string why;
+    ASSERT_TRUE(recorder.start(t, {double(info->frame.width), double(info->frame.height)}, dir / "screen.mov",
+                               std::nullopt, false, false));
+    recorder.setOnUnexpectedStop([&](const std::string& w) {
+        why = w;
+        ++calls;
+    });
+    std::this_thread::sleep_for(800ms);
+    target.destroy();
+    std::this_thread::sleep_for(700ms);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(why.empty());
+    auto first = recorder.stop();
+    ASSERT_TRUE(first) << first.error().description();
+    EXPECT_EQ(calls, 1);
+    const auto movie = test::probeMovie(dir / "screen.mov", false);
+    EXPECT_GE(movie.pictures.size(), 10u);
+}
+
+TEST(ScreenRecorder, AFailedStartSaysWhatToDoAndLeavesNothing)
+{
+    desktop();
+    test::TempDir dir;
+    const auto file = dir / "screen.mov";
+    struct Case {
+        const char* what;
+        PixelSize size;
+        std::optional<x11::Rect> area;
+        bool microphone;
+        std::optional<std::string> microphoneID;
+        std::string description;
+    };
+    const Case cases[] = {
+        {"too narrow", {1.9, 1000}, x11::Rect{0, 0, 1, 1000}, false, {}, "Could not write the video: unknown error"},
+        {"outside every display", {200, 100}, x11::Rect{-5000, -5000, 200, 100}, false, {},
+         "The area to record lies outside every display. Select the area again."},
+        {"missing microphone", {200, 100}, x11::Rect{0, 0, 200, 100}, true, "no-such-microphone",
+         "The microphone \"no-such-microphone\" isn't connected. Plug it in or choose another microphone."},
+    };
+    for (const Case& c : cases) {
+        ScreenRecorder recorder;
+        auto started = recorder.start(displayTarget(), c.size, file, c.area, false, c.microphone, c.microphoneID);
+        ASSERT_FALSE(started) << c.what;
+        EXPECT_EQ(started.error().description(), c.description) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+    }
+
+    // A window that never shows gives no picture: the stop says so and removes the file.
+    test::Painter hidden(10, 10, 100, 100, 0x123456, false, false, false);
+    screen::CaptureTarget t;
+    t.kind = screen::CaptureTarget::Kind::window;
+    t.window = static_cast<std::uint32_t>(hidden.id());
+    ScreenRecorder recorder;
+    ASSERT_TRUE(recorder.start(t, {100, 100}, file, std::nullopt, false, false));
+    std::this_thread::sleep_for(300ms);
+    auto stopped = recorder.stop();
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().description(), "No video frames were captured.");
+    EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST(ScreenRecorder, SizesAndBitRates)
+{
+    EXPECT_EQ(ScreenRecorder::frameSize({1919.6, 1080.4}), std::make_pair(1918, 1080));
+    EXPECT_EQ(ScreenRecorder::averageBitRate(1920, 1080), 9953280);
+    EXPECT_EQ(ScreenRecorder::averageBitRate(3024, 1964), 28507852);
+}
+
+} // namespace
+} // namespace qc
