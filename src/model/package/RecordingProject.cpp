@@ -101,7 +101,7 @@ std::string RecordingProject::legacyFileName(DataFile file)
 std::string RecordingProject::name() const
 {
     std::filesystem::path last = RecordingsFolder::standardized(folder).filename();
-    if (last.extension() == "." + std::string(packageExtension))
+    if (last.extension() == packageSuffix)
         return last.stem().string();
     return last.string();
 }
@@ -136,7 +136,7 @@ Result<RecordingProject, RecordingsFolderError> RecordingProject::makeNew(
     std::string base = name ? RecordingsFolder::cleanName(*name) : std::string();
     if (base.empty())
         base = dateName(prefix);
-    const std::string extension = "." + std::string(packageExtension);
+    const std::string extension(packageSuffix);
     if (base.find('\0') != std::string::npos)
         return fail(badName(base.substr(0, base.find('\0')) + "…", "it contains a null character"));
     if (base.size() + extension.size() > NAME_MAX)

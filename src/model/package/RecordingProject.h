@@ -23,6 +23,8 @@ struct RecordingProject {
         DataFile::transcript, DataFile::carets, DataFile::face, DataFile::image};
 
     static constexpr std::string_view packageExtension = "quellcast";
+    // The extension with its dot, as it ends a package folder's name.
+    static constexpr std::string_view packageSuffix = ".quellcast";
     static constexpr std::string_view screenFileName = "screen.mov";
     static constexpr std::string_view cameraFileName = "camera.mov";
     // Left by the agent server while an agent edits the recording.

@@ -164,7 +164,7 @@ Result<void, RecordingsFolderError> RecordingsFolder::checkReachable(
 std::string RecordingsFolder::cleanName(std::string_view name)
 {
     std::string cleaned(trimmed(name));
-    const std::string extension = "." + std::string(RecordingProject::packageExtension);
+    const std::string_view extension = RecordingProject::packageSuffix;
     if (endsWithIgnoringCase(cleaned, extension))
         cleaned.resize(cleaned.size() - extension.size());
     for (char& c : cleaned) {

@@ -35,8 +35,11 @@ std::string temporaryName(const std::filesystem::path& path)
 {
     static std::atomic<unsigned> counter{0};
     thread_local std::mt19937 random{std::random_device{}()};
-    return "." + path.filename().string() + ".tmp-" + std::to_string(getpid()) + "-" +
-        std::to_string(counter++) + "-" + std::to_string(random() % 1000000);
+    std::string name = ".";
+    name += path.filename().string();
+    name += ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++) + "-" +
+        std::to_string(random() % 1000000);
+    return name;
 }
 
 bool writeAll(int fd, std::string_view bytes)

@@ -58,7 +58,10 @@ class WriteLock {
 public:
     explicit WriteLock(const std::filesystem::path& file)
     {
-        std::filesystem::path lock = file.parent_path() / ("." + file.filename().string() + ".lock");
+        std::string name = ".";
+        name += file.filename().string();
+        name += ".lock";
+        std::filesystem::path lock = file.parent_path() / name;
         fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         if (fd_ >= 0) {
             while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
