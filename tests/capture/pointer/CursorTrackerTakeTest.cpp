@@ -1,0 +1,180 @@
+// gtest goes before the X headers, whose macros (None, Bool, ...) would break it.
+#include <gtest/gtest.h>
+
+#include "capture/pointer/CursorTracker.h"
+
+#include "model/typing/KeyKind.h"
+#include "platform/accessibility/AccessibilitySwitch.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+// Last: its X headers define macros that clash with Qt's names.
+#include "platform/input/FakeInput.h"
+
+#include <algorithm>
+
+namespace qc {
+namespace {
+
+// Lets the event loop run for a while, as the application's would.
+void spin(double seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}
+
+// Another application on the desktop with a focused text field.
+class TextFieldWindow {
+public:
+    TextFieldWindow()
+    {
+        process_.setProgram(QC_TEXT_FIELD_WINDOW);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+    }
+    ~TextFieldWindow()
+    {
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+    // The field's frame once the window is up and the field focused.
+    std::optional<QRect> waitUntilReady()
+    {
+        if (!process_.waitForReadyRead(20000))
+            return std::nullopt;
+        const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
+        if (words.size() != 5 || words[0] != "ready")
+            return std::nullopt;
+        return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
+    }
+
+private:
+    QProcess process_;
+};
+
+TEST(CursorTracker, RecordsPointerClicksKeyRhythmCaretAndClickTargetOfATake)
+{
+    TextFieldWindow other;
+    const auto field = other.waitUntilReady();
+    ASSERT_TRUE(field) << "the text field window did not come up";
+    // Give the window's accessibility tree a moment to reach the registry.
+    spin(1.0);
+    const auto switchBefore = accessibility::accessibilityEnabled();
+
+    test::FakeInput user;
+    const QRect f = *field;
+    const QRectF bounds(f.x() - 100, f.y() - 100, 800, 600);
+    user.moveTo(f.x() - 50, f.y() - 50);
+    spin(0.05);
+
+    CursorTracker tracker;
+    tracker.start(bounds);
+    spin(0.3);
+    const auto switchDuring = accessibility::accessibilityEnabled();
+
+    const QPoint centre = f.center();
+    for (int step = 4; step >= 0; --step) {
+        user.moveTo(centre.x() - step * 10, centre.y() - step * 5);
+        spin(0.03);
+    }
+    user.button(1, true);
+    spin(0.05);
+    user.button(1, false);
+    spin(0.2);
+    for (KeySym key : {XK_a, XK_b, XK_BackSpace, XK_Return}) {
+        user.tap(key);
+        spin(0.08);
+    }
+    user.chord(XK_Control_L, XK_c);
+    user.tap(XK_Shift_L);
+    spin(1.0);
+
+    const CursorTracker::Result result = tracker.stop();
+    spin(0.5);
+    const auto switchAfter = accessibility::accessibilityEnabled();
+
+    // The pointer's path, as fractions of the recorded rectangle; first and last sample included.
+    ASSERT_GE(result.samples.size(), 7u);
+    for (const CursorSample& sample : result.samples) {
+        EXPECT_GT(sample.x, 0);
+        EXPECT_LT(sample.x, 1);
+        EXPECT_GT(sample.y, 0);
+        EXPECT_LT(sample.y, 1);
+    }
+    EXPECT_TRUE(std::is_sorted(result.samples.begin(), result.samples.end(),
+                               [](const auto& a, const auto& b) { return a.t < b.t; }));
+    const CursorSample& last = result.samples.back();
+    EXPECT_NEAR(last.x, (centre.x() - bounds.x()) / bounds.width(), 1e-9);
+    EXPECT_NEAR(last.y, (centre.y() - bounds.y()) / bounds.height(), 1e-9);
+
+    // One press and its release, where the pointer was.
+    ASSERT_EQ(result.clicks.size(), 1u);
+    ASSERT_EQ(result.releases.size(), 1u);
+    EXPECT_EQ(result.clicks[0].button, 0);
+    EXPECT_NEAR(result.clicks[0].x, last.x, 1e-9);
+    EXPECT_LT(result.clicks[0].t, result.releases[0].t);
+
+    // Only the kinds of the keys typed: no entry for Control+C nor for Shift alone.
+    const std::vector<int> kinds = {KeyKind::character, KeyKind::character, KeyKind::deleteKey, KeyKind::returnKey};
+    EXPECT_EQ(result.keyKinds, kinds);
+    ASSERT_EQ(result.keys.size(), 4u);
+    EXPECT_TRUE(std::is_sorted(result.keys.begin(), result.keys.end()));
+    EXPECT_GT(result.keys.front(), result.releases[0].t);
+
+    // Every pointer shape of the take, drawn at four times its size; the samples name them.
+    ASSERT_FALSE(result.cursors.empty());
+    for (std::size_t i = 0; i < result.cursors.size(); ++i) {
+        const auto& image = result.cursors[i];
+        EXPECT_EQ(image.info.id, std::int64_t(i));
+        EXPECT_EQ(image.info.file, "cursor-" + std::to_string(i) + ".png");
+        QImage png;
+        ASSERT_TRUE(png.loadFromData(image.png.data(), int(image.png.size()), "PNG"));
+        EXPECT_EQ(png.width(), int(image.info.width * 4));
+        EXPECT_EQ(png.height(), int(image.info.height * 4));
+    }
+    for (const CursorSample& sample : result.samples)
+        EXPECT_LT(sample.cursor, std::int64_t(result.cursors.size()));
+
+    // The caret itself, inside the field: a line-high, zero-wide rectangle.
+    const auto exact = std::find_if(result.carets.begin(), result.carets.end(),
+                                    [](const CaretSample& c) { return c.exact; });
+    ASSERT_NE(exact, result.carets.end()) << result.carets.size() << " carets, none exact";
+    EXPECT_EQ(exact->w, 0);
+    EXPECT_GT(exact->h * bounds.height(), 5);
+    const double caretX = bounds.x() + exact->x * bounds.width();
+    const double caretY = bounds.y() + exact->y * bounds.height();
+    // Toolkits report text a few pixels off the drawn glyphs.
+    EXPECT_GT(caretX, f.left() - 8);
+    EXPECT_LT(caretX, f.right() + 8);
+    EXPECT_GT(caretY, f.top() - 8);
+    EXPECT_LT(caretY, f.bottom() + 8);
+
+    // What the press hit: the text field, with its frame.
+    ASSERT_EQ(result.clickTargets.size(), 1u);
+    const ClickTarget& target = result.clickTargets[0];
+    EXPECT_EQ(target.role, "AXTextField");
+    EXPECT_EQ(target.t, result.clicks[0].t);
+    ASSERT_TRUE(target.x && target.w);
+    EXPECT_NEAR(bounds.x() + *target.x * bounds.width(), f.x(), 8);
+    EXPECT_NEAR(*target.w * bounds.width(), f.width(), 16);
+
+    // The other application was the active one.
+    ASSERT_FALSE(result.apps.empty());
+    EXPECT_FALSE(result.apps[0].name.empty());
+
+    // The desktop's accessibility switch is on for the take and put back afterwards.
+    ASSERT_TRUE(switchBefore.has_value());
+    EXPECT_EQ(switchDuring, std::optional(true));
+    EXPECT_EQ(switchAfter, switchBefore);
+}
+
+} // namespace
+} // namespace qc
