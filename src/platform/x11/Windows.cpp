@@ -180,8 +180,9 @@ std::optional<WindowInfo> describe(::Display* display, const Atoms& atoms, Windo
     WindowInfo info;
     info.id = std::uint32_t(client);
     XWindowAttributes attributes{};
+    // Every request here waits for its reply, so an error is known without an extra sync.
     const std::optional<Rect> frame = frameOf(display, atoms, client, &attributes);
-    if (!frame || trap.failed())
+    if (!frame || trap.errorCode() != 0)
         return std::nullopt;
     info.frame = *frame;
 
@@ -207,7 +208,7 @@ std::optional<WindowInfo> describe(::Display* display, const Atoms& atoms, Windo
         !opacity.empty())
         info.alpha = double(opacity[0] & 0xFFFFFFFFul) / double(0xFFFFFFFFul);
 
-    if (trap.failed())
+    if (trap.errorCode() != 0)
         return std::nullopt;
     return info;
 }
