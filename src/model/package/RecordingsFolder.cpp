@@ -25,7 +25,7 @@ char32_t decodeAt(std::string_view text, std::size_t at, std::size_t length)
 {
     char32_t codePoint = static_cast<unsigned char>(text[at]);
     if (length == 1)
-        return codePoint;
+        return codePoint < 0x80 ? codePoint : 0xFFFD; // a stray byte is not a character
     codePoint &= 0x7F >> length;
     for (std::size_t i = 1; i < length; ++i)
         codePoint = (codePoint << 6) | (static_cast<unsigned char>(text[at + i]) & 0x3F);

@@ -24,6 +24,7 @@ TEST(RecordingsFolder, CleanName)
         {" \t\r\n ", ""},
         {"/etc/passwd", "-etc-passwd"},
         {"../../x", "-..-x"},
+        {"\xA0name\x85", "\xA0name\x85"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RecordingsFolder::cleanName(c.given), c.cleaned) << c.given;
