@@ -16,7 +16,7 @@ double textWidth(const QFont& font, const QString& text)
 
 QSizeF IconText::idealSize() const
 {
-    const QSizeF iconSize = icon.isEmpty() ? QSizeF() : Icons::size(icon, iconPoints);
+    const QSizeF iconSize = icon.isEmpty() ? QSizeF(0, 0) : Icons::size(icon, iconPoints);
     const double tw = textWidth(font, text);
     const double th = text.isEmpty() ? 0.0 : QFontMetricsF(font).height();
     const double between = (iconSize.width() > 0 && tw > 0) ? gap : 0.0;
@@ -27,7 +27,7 @@ void IconText::paint(QPainter& painter, const QRectF& box, const QColor& colour)
 {
     const QSizeF whole = idealSize();
     double x = box.center().x() - whole.width() / 2;
-    const QSizeF iconSize = icon.isEmpty() ? QSizeF() : Icons::size(icon, iconPoints);
+    const QSizeF iconSize = icon.isEmpty() ? QSizeF(0, 0) : Icons::size(icon, iconPoints);
     if (iconSize.width() > 0) {
         Icons::paint(painter, QRectF(x, box.center().y() - iconSize.height() / 2, iconSize.width(), iconSize.height()),
                      icon, iconPoints, iconWeight, colour);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui-kit/common/Binding.h"
+#include "ui-kit/common/ChoiceOption.h"
 
 #include <QString>
 #include <QWidget>
@@ -14,13 +15,6 @@
 namespace qc {
 
 class ChoiceTile;
-
-template <class Value>
-struct ChoiceOption {
-    Value value;
-    QString label;
-    std::optional<QString> icon;
-};
 
 // Consecutive runs of at most `perRow` indices out of `count`, as [begin, end) pairs; the last
 // run holds the remainder.

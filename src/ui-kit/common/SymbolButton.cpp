@@ -1,0 +1,31 @@
+#include "ui-kit/common/SymbolButton.h"
+
+#include "ui-kit/common/Icons.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace qc {
+
+SymbolButton::SymbolButton(QString icon, double points, QFont::Weight weight, QColor colour, QWidget* parent)
+    : QAbstractButton(parent), icon_(std::move(icon)), points_(points), weight_(weight), colour_(colour)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+QSize SymbolButton::sizeHint() const
+{
+    const QSizeF s = Icons::size(icon_, points_);
+    return {int(std::ceil(s.width())) + 2, int(std::ceil(s.height())) + 2};
+}
+
+void SymbolButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (isDown()) p.setOpacity(0.6);
+    Icons::paint(p, rect(), icon_, points_, weight_, colour_);
+}
+
+}  // namespace qc

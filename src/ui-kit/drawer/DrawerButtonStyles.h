@@ -1,0 +1,34 @@
+#pragma once
+
+#include "ui-kit/buttons/ButtonStyle.h"
+
+namespace qc {
+
+// The drawer's pill-shaped text buttons; destructive ones draw their label in the danger colour.
+class GlassPillStyle : public ButtonStyle {
+public:
+    explicit GlassPillStyle(bool destructive = false) : destructive_(destructive) {}
+    QSizeF size(const ButtonLabel& label) const override;
+    void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, const ButtonState& state) const override;
+    bool hit(const QRectF& bounds, const QPointF& point) const override { return insideCapsule(bounds, point); }
+    QColor labelColour() const;
+
+private:
+    bool destructive_;
+};
+
+// The small square toggle buttons of a lane header; an active one glows in the lane's colour.
+class LaneToolStyle : public ButtonStyle {
+public:
+    LaneToolStyle(bool isOn, QColor tint) : isOn_(isOn), tint_(tint) {}
+    QSizeF size(const ButtonLabel& label) const override;
+    void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, const ButtonState& state) const override;
+    QColor glow(const ButtonState& state) const override;
+    double activeTarget() const override { return isOn_ ? 1.0 : 0.0; }
+
+private:
+    bool isOn_;
+    QColor tint_;
+};
+
+}  // namespace qc
