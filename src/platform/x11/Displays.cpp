@@ -14,11 +14,15 @@ namespace {
 std::vector<DisplayInfo> randrMonitors(::Display* display, Window root)
 {
     std::vector<DisplayInfo> result;
+    int opcode = 0;
     int eventBase = 0;
     int errorBase = 0;
     int major = 0;
     int minor = 0;
-    if (!XRRQueryExtension(display, &eventBase, &errorBase) ||
+    // Asked of the core protocol first: the RandR library keeps an allocation it never frees
+    // when it finds its extension missing.
+    if (!XQueryExtension(display, "RANDR", &opcode, &eventBase, &errorBase) ||
+        !XRRQueryExtension(display, &eventBase, &errorBase) ||
         !XRRQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 5))
         return result;
 

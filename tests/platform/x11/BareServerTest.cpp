@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -25,23 +26,26 @@ namespace qc::x11 {
 using test::TestWindow;
 using test::waitFor;
 
-// A display server of its own with no window manager at all, where the window functions fall
-// back to the server's window tree and to plain requests.
-class BareServer : public ::testing::Test {
-protected:
-    static void SetUpTestSuite()
+// Starts a private Xvfb with the given screen size and extra arguments and opens a connection to it.
+struct PrivateServer {
+    pid_t pid = 0;
+    ::Display* display = nullptr;
+
+    void start(const char* size, std::vector<const char*> extra = {})
     {
         int fds[2];
         ASSERT_EQ(pipe(fds), 0);
         const std::string fd = std::to_string(fds[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24",
-                              "-nolisten", "tcp", "-noreset", nullptr};
+        std::vector<const char*> argv = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", size,
+                                         "-nolisten", "tcp", "-noreset"};
+        argv.insert(argv.end(), extra.begin(), extra.end());
+        argv.push_back(nullptr);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
-        const int spawned = posix_spawnp(&server, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        const int spawned = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv.data()), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
         ASSERT_EQ(spawned, 0) << "Xvfb could not be started";
@@ -57,15 +61,30 @@ protected:
         ASSERT_NE(display, nullptr);
     }
 
-    static void TearDownTestSuite()
+    void stop()
     {
         if (display != nullptr)
             XCloseDisplay(display);
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
+        display = nullptr;
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
         }
+        pid = 0;
     }
+};
+
+// A display server of its own with no window manager at all, where the window functions fall
+// back to the server's window tree and to plain requests.
+class BareServer : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server.start("1280x800x24");
+        display = server.display;
+    }
+
+    static void TearDownTestSuite() { server.stop(); }
 
     static std::ptrdiff_t positionOf(const std::vector<WindowInfo>& list, std::uint32_t id)
     {
@@ -73,7 +92,7 @@ protected:
         return it == list.end() ? -1 : it - list.begin();
     }
 
-    static inline pid_t server = 0;
+    static inline PrivateServer server;
     static inline ::Display* display = nullptr;
 };
 
@@ -165,6 +184,16 @@ TEST_F(BareServer, IgnoresWhatAWindowManagerThatHasQuitLeftBehind)
     XDeleteProperty(display, root, XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False));
     XDeleteProperty(display, root, XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False));
     XSync(display, False);
+}
+
+TEST(X11DisplaysWithoutRandr, OneDisplayCoversTheRoot)
+{
+    PrivateServer server;
+    server.start("1024x768x24", {"-extension", "RANDR"});
+    if (server.display != nullptr) {
+        EXPECT_EQ(displays(server.display), (std::vector<DisplayInfo>{{0, "screen", {0, 0, 1024, 768}, true}}));
+    }
+    server.stop();
 }
 
 } // namespace qc::x11
