@@ -108,15 +108,17 @@ void TimeMapBuilder::placeHolds(std::span<const FrameHold> holds)
 
     std::vector<TimeMap::Slice> placed;
     placed.reserve(map_.slices_.size() + pending.size() * 2);
-    sliceHolds_.clear();
-    auto emit = [&](TimeMap::Slice slice, SliceHold hold) {
+    stillHolds_.clear();
+    double out = 0;
+    auto emit = [&](const TimeMap::Slice& slice) {
         placed.push_back(slice);
-        sliceHolds_.push_back(hold);
+        placed.back().out = out;
+        out += slice.dur;
     };
     std::size_t next = 0;
     for (const auto& slice : map_.slices_) {
         if (slice.hold) {
-            emit(slice, {});
+            emit(slice);
             continue;
         }
         const double s = slice.src;
@@ -126,24 +128,19 @@ void TimeMapBuilder::placeHolds(std::span<const FrameHold> holds)
             const auto& hold = pending[next++];
             const double p = std::max(c, std::min(e, hold.at));
             if (p - c > kShortestPlay)
-                emit({c, 0, p - c, false, false}, {});
-            emit({std::max(s, p - kHoldFrameLead), 0, hold.length, true, true}, {hold.id, p});
+                emit({c, 0, p - c, false, false});
+            emit({std::max(s, p - kHoldFrameLead), 0, hold.length, true, true});
+            stillHolds_.push_back({hold.id, p});
             c = p;
         }
         if (e - c > kShortestPlay)
-            emit({c, 0, e - c, false, false}, {});
+            emit({c, 0, e - c, false, false});
     }
 
     if (placed.empty()) {
         // Only slivers too short to play and no hold that landed: the map stays as it was
         // rather than losing its last slice.
-        sliceHolds_.clear();
         return;
-    }
-    double out = 0;
-    for (auto& slice : placed) {
-        slice.out = out;
-        out += slice.dur;
     }
     map_.slices_ = std::move(placed);
     map_.outputDuration_ = out;
@@ -189,37 +186,58 @@ void TimeMapBuilder::removeCuts()
     const auto& merged = map_.cuts_;
     if (merged.empty())
         return;
-    if (sliceHolds_.size() != map_.slices_.size())
-        sliceHolds_.assign(map_.slices_.size(), {});
 
-    struct Piece {
-        double src;
-        double dur;
-        bool still;
-        bool frame;
-        Uuid id;
-    };
     // The cut holding t (lower <= t < upper), if any.
     auto cutHolding = [&merged](double t) {
         const auto after = std::upper_bound(merged.begin(), merged.end(), t,
                                             [](double value, const TimeMap::Range& r) { return value < r.lower; });
         return after != merged.begin() && t < std::prev(after)->upper;
     };
-    std::vector<Piece> pieces;
-    pieces.reserve(map_.slices_.size() + merged.size());
-    for (std::size_t i = 0; i < map_.slices_.size(); ++i) {
-        const auto& slice = map_.slices_[i];
+
+    // The kept pieces are rebuilt into slices as they come; a join is recorded wherever a cut
+    // lies between one piece and the next.
+    struct Piece {
+        double src;
+        double dur;
+        bool still;
+        bool frame;
+    };
+    std::vector<TimeMap::Slice> rebuilt;
+    rebuilt.reserve(map_.slices_.size() + merged.size());
+    std::vector<StillHold> keptHolds;
+    std::optional<Piece> previous;
+    out_ = 0;
+    auto take = [&](const Piece& piece, const StillHold* hold) {
+        if (previous) {
+            const double prevEnd = previous->src + (previous->still ? 0 : previous->dur);
+            const std::size_t candidate = firstCutFrom(prevEnd - kSamePoint);
+            if (candidate < merged.size() && merged[candidate].upper <= piece.src + kSamePoint)
+                recordJoin(prevEnd, piece.src);
+        }
+        previous = piece;
+        if (piece.still) {
+            rebuilt.push_back({piece.src, out_, piece.dur, true, piece.frame});
+            if (hold)
+                keptHolds.push_back(*hold);
+            out_ += piece.dur;
+            return;
+        }
+        add(rebuilt, out_, piece.src, piece.dur);
+    };
+
+    std::size_t frameStill = 0;
+    for (const auto& slice : map_.slices_) {
         if (slice.hold) {
+            const StillHold* hold = slice.frame && frameStill < stillHolds_.size() ? &stillHolds_[frameStill++] : nullptr;
             double src = slice.src;
             if (cutHolding(src)) {
                 // A hold placed where kept material resumes after a cut would otherwise show a
                 // removed frame and vanish; it shows the first kept frame instead.
-                const auto& hold = sliceHolds_[i];
-                if (!slice.frame || cutHolding(hold.point))
+                if (!hold || cutHolding(hold->point))
                     continue;
-                src = hold.point;
+                src = hold->point;
             }
-            pieces.push_back({src, slice.dur, true, slice.frame, sliceHolds_[i].id});
+            take({src, slice.dur, true, slice.frame}, hold);
             continue;
         }
         const double e = slice.src + slice.dur;
@@ -231,58 +249,31 @@ void TimeMapBuilder::removeCuts()
             if (!(c < range->upper))
                 continue;
             if (c < range->lower)
-                pieces.push_back({c, range->lower - c, false, false, Uuid{}});
+                take({c, range->lower - c, false, false}, nullptr);
             c = std::max(c, range->upper);
         }
         if (e - c > kShortestPlay)
-            pieces.push_back({c, e - c, false, false, Uuid{}});
-    }
-
-    std::vector<TimeMap::Slice> rebuilt;
-    std::vector<SliceHold> rebuiltHolds;
-    rebuilt.reserve(pieces.size());
-    out_ = 0;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        const auto& piece = pieces[i];
-        if (i > 0) {
-            const auto& prev = pieces[i - 1];
-            const double prevEnd = prev.src + (prev.still ? 0 : prev.dur);
-            const std::size_t candidate = firstCutFrom(prevEnd - kSamePoint);
-            if (candidate < merged.size() && merged[candidate].upper <= piece.src + kSamePoint)
-                recordJoin(prevEnd, piece.src);
-        }
-        if (piece.still) {
-            rebuilt.push_back({piece.src, out_, piece.dur, true, piece.frame});
-            rebuiltHolds.push_back({piece.id, piece.src});
-            out_ += piece.dur;
-            continue;
-        }
-        const std::size_t before = rebuilt.size();
-        add(rebuilt, out_, piece.src, piece.dur);
-        if (rebuilt.size() > before)
-            rebuiltHolds.push_back({});
+            take({c, e - c, false, false}, nullptr);
     }
 
     if (rebuilt.empty()) {
         // Everything was cut: a sliver of the first frame keeps the map usable.
         map_.slices_ = {{0, 0, 0.001, false, false}};
-        sliceHolds_.assign(1, {});
+        stillHolds_.clear();
         map_.outputDuration_ = 0.001;
         return;
     }
     map_.slices_ = std::move(rebuilt);
-    sliceHolds_ = std::move(rebuiltHolds);
+    stillHolds_ = std::move(keptHolds);
     map_.outputDuration_ = out_;
 }
 
 void TimeMapBuilder::listHolds()
 {
-    if (sliceHolds_.size() != map_.slices_.size())
-        return;
-    for (std::size_t i = 0; i < map_.slices_.size(); ++i) {
-        const auto& slice = map_.slices_[i];
-        if (slice.frame)
-            map_.frameHolds_.push_back({slice.out, slice.dur, sliceHolds_[i].id});
+    std::size_t frameStill = 0;
+    for (const auto& slice : map_.slices_) {
+        if (slice.frame && frameStill < stillHolds_.size())
+            map_.frameHolds_.push_back({slice.out, slice.dur, stillHolds_[frameStill++].id});
     }
 }
 

@@ -25,6 +25,8 @@ TimeMap::TimeMap(double sourceDuration,
     builder.removeCuts();
     builder.listHolds();
     builder.limitHalves();
+    if (slices_.capacity() > 2 * slices_.size())
+        slices_.shrink_to_fit();
     indexForSearch();
 }
 

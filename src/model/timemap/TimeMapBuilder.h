@@ -29,11 +29,6 @@ public:
     static void add(std::vector<TimeMap::Slice>& slices, double& out, double src, double dur);
 
 private:
-    struct Key {
-        double time;
-        std::size_t position; // in the caller's keys
-        KeyKind kind;
-    };
     struct KeptKey {
         double time;
         double gap;
@@ -51,8 +46,20 @@ private:
     double out_ = 0;
     // Where typing compression stopped; the tail plays on from here.
     double typingCursor_ = 0;
-    std::vector<Key> keys_;
-    std::vector<double> keyTimes_;
+    // The key presses in time order. Keys that already are in order (the usual case: they are
+    // recorded as they come) are read in place; otherwise a sorted copy of (time, position) is
+    // made, leaving out times that are not numbers.
+    std::size_t keyCount() const { return keysInPlace_ ? callerKeys_.size() : sortedKeys_.size(); }
+    double keyTime(std::size_t i) const { return keysInPlace_ ? callerKeys_[i] : sortedKeys_[i].first; }
+    std::size_t keyPosition(std::size_t i) const { return keysInPlace_ ? i : sortedKeys_[i].second; }
+    KeyKind keyKind(std::size_t i) const { return kinds_.empty() ? KeyKind() : kinds_[keyPosition(i)]; }
+    // The first key at or after t, searching from key `from` on.
+    std::size_t firstKeyFrom(double t, std::size_t from) const;
+
+    std::span<const double> callerKeys_;
+    std::span<const KeyKind> kinds_;
+    bool keysInPlace_ = true;
+    std::vector<std::pair<double, std::size_t>> sortedKeys_;
     std::vector<KeptKey> kept_;
 
     // The caller's usable cuts (start before end) in the caller's order, and their positions
@@ -60,13 +67,13 @@ private:
     std::vector<CutEdit> cutEdits_;
     std::vector<std::size_t> cutsByStart_;
 
-    // The frame hold shown by a slice and the point where it was placed.
-    struct SliceHold {
+    // The frame hold shown by a frame-hold still and the point where it was placed.
+    struct StillHold {
         Uuid id;
         double point = 0;
     };
-    // Parallel to the slices from the placing of holds on; a null id for every other slice.
-    std::vector<SliceHold> sliceHolds_;
+    // One entry per frame-hold still, in slice order, from the placing of holds on.
+    std::vector<StillHold> stillHolds_;
 };
 
 } // namespace qc

@@ -63,17 +63,34 @@ void TimeMapBuilder::add(std::vector<TimeMap::Slice>& slices, double& out, doubl
 
 void TimeMapBuilder::orderKeys(std::span<const double> keys, std::optional<std::span<const KeyKind>> kinds)
 {
+    callerKeys_ = keys;
     // Kinds that do not pair up one to one with the keys say nothing reliable about any key.
-    const bool useKinds = kinds && kinds->size() == keys.size();
-    keys_.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (const auto t = safeTime(keys[i]))
-            keys_.push_back({*t, i, useKinds ? (*kinds)[i] : KeyKind(KeyKind::character)});
+    if (kinds && kinds->size() == keys.size())
+        kinds_ = *kinds;
+    for (std::size_t i = 0; i < keys.size() && keysInPlace_; ++i)
+        keysInPlace_ = !std::isnan(keys[i]) && (i == 0 || !(keys[i] < keys[i - 1]));
+    if (keysInPlace_)
+        return;
+    sortedKeys_.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        if (!std::isnan(keys[i]))
+            sortedKeys_.emplace_back(keys[i], i);
+    // Ordering by position among equal times keeps the caller's order for them.
+    std::sort(sortedKeys_.begin(), sortedKeys_.end());
+}
+
+std::size_t TimeMapBuilder::firstKeyFrom(double t, std::size_t from) const
+{
+    std::size_t lo = from;
+    std::size_t hi = keyCount();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (keyTime(mid) < t)
+            lo = mid + 1;
+        else
+            hi = mid;
     }
-    std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
-    keyTimes_.reserve(keys_.size());
-    for (const auto& key : keys_)
-        keyTimes_.push_back(key.time);
+    return lo;
 }
 
 double TimeMapBuilder::stretchedTotal(double factor) const
@@ -108,6 +125,9 @@ void TimeMapBuilder::compressTyping(std::span<const TypingEdit> edits)
                      [](const Section& a, const Section& b) { return a.start < b.start; });
 
     auto& slices = map_.slices_;
+    // At most one slice per key, one before each section, one still per section and the tail:
+    // room made once instead of growing step by step.
+    slices.reserve(keyCount() + 2 * sections.size() + 1);
     std::vector<KeyKind> sectionKinds;
     std::vector<char> isTypo;
     double cursor = 0;
@@ -117,18 +137,15 @@ void TimeMapBuilder::compressTyping(std::span<const TypingEdit> edits)
         if (!(lo < hi))
             continue;
 
-        const auto first = static_cast<std::size_t>(
-            std::lower_bound(keyTimes_.begin(), keyTimes_.end(), lo) - keyTimes_.begin());
-        const auto last = static_cast<std::size_t>(
-            std::lower_bound(keyTimes_.begin() + static_cast<std::ptrdiff_t>(first), keyTimes_.end(), hi)
-            - keyTimes_.begin());
+        const std::size_t first = firstKeyFrom(lo, 0);
+        const std::size_t last = firstKeyFrom(hi, first);
         const std::size_t count = last - first;
 
         isTypo.assign(count, 0);
         if (section.removeTypos) {
             sectionKinds.clear();
             for (std::size_t i = first; i < last; ++i)
-                sectionKinds.push_back(keys_[i].kind);
+                sectionKinds.push_back(keyKind(i));
             for (const std::size_t typo : KeyKind::typoIndices(sectionKinds))
                 isTypo[typo] = 1;
         }
@@ -137,8 +154,8 @@ void TimeMapBuilder::compressTyping(std::span<const TypingEdit> edits)
         for (std::size_t i = 0; i < count; ++i) {
             if (isTypo[i])
                 continue;
-            const double time = keys_[first + i].time;
-            const double next = i + 1 < count ? keys_[first + i + 1].time : hi;
+            const double time = keyTime(first + i);
+            const double next = i + 1 < count ? keyTime(first + i + 1) : hi;
             kept_.push_back({time, next - time, 0});
         }
         if (kept_.size() < 2)
@@ -146,7 +163,7 @@ void TimeMapBuilder::compressTyping(std::span<const TypingEdit> edits)
 
         for (std::size_t i = 0; i < count; ++i)
             if (isTypo[i])
-                map_.removedKeys_.insert(keys_[first + i].position);
+                map_.removedKeys_.insert(keyPosition(first + i));
         const double firstKept = kept_.front().time;
         map_.typingSpans_.push_back({firstKept, hi});
         add(slices, out_, cursor, firstKept - cursor);
