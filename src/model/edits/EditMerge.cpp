@@ -1,0 +1,264 @@
+#include "model/edits/EditMerge.h"
+
+#include "model/edits/EditDocument.h"
+#include "model/edits/LimitedJson.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace qc::EditMerge {
+namespace {
+
+bool isLegacy(std::string_view key)
+{
+    return std::find(legacy.begin(), legacy.end(), key) != legacy.end();
+}
+
+// Text of a key part: equal numbers give equal text whatever their written form.
+std::string keyText(const Json& value)
+{
+    if (value.is_number())
+        return Json(value.get<double>()).dump();
+    if (value.is_string())
+        return value.get<std::string>();
+    return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+const Json* member(const Json* object, const std::string& key)
+{
+    if (!object || !object->is_object())
+        return nullptr;
+    auto it = object->find(key);
+    return it == object->end() ? nullptr : &*it;
+}
+
+bool isPlain(const Json& array)
+{
+    return std::none_of(array.begin(), array.end(), [](const Json& item) { return item.is_structured(); });
+}
+
+// Pairing keys for keepingUnknown: the item key, or the item's position.
+std::vector<std::string> pairingKeys(const Json& array)
+{
+    std::vector<std::string> keys;
+    std::size_t index = 0;
+    for (const Json& item : array) {
+        auto key = itemKey(item);
+        keys.push_back(key ? *key : "#" + std::to_string(index));
+        ++index;
+    }
+    return keys;
+}
+
+std::map<std::string, const Json*> firstByKey(const Json& array, const std::vector<std::string>& keys)
+{
+    std::map<std::string, const Json*> out;
+    std::size_t index = 0;
+    for (const Json& item : array)
+        out.emplace(keys[index++], &item);
+    return out;
+}
+
+} // namespace
+
+std::optional<std::string> itemKey(const Json& value)
+{
+    if (!value.is_object())
+        return std::nullopt;
+    if (auto id = value.find("id"); id != value.end())
+        return "id:" + keyText(*id);
+    auto start = value.find("start");
+    auto end = value.find("end");
+    if (start != value.end() && end != value.end())
+        return "span:" + keyText(*start) + "|" + keyText(*end);
+    return std::nullopt;
+}
+
+bool same(const Json* a, const Json* b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return *a == *b;
+}
+
+std::optional<Json> known(const Json& value)
+{
+    if (!value.is_object())
+        return std::nullopt;
+    auto j = EditDocument::fromJson(value).toJson();
+    if (!j)
+        return std::nullopt;
+    return std::move(*j);
+}
+
+Json keepingUnknown(const Json& x, const Json& base, const Json& known)
+{
+    if (x.is_array() && base.is_array()) {
+        static const Json noItems = Json::array();
+        const Json& k = known.is_array() ? known : noItems;
+        const auto baseKeys = pairingKeys(base);
+        const auto knownKeys = pairingKeys(k);
+        const auto xKeys = pairingKeys(x);
+        const auto baseItems = firstByKey(base, baseKeys);
+        const auto knownItems = firstByKey(k, knownKeys);
+        static const Json emptyObject = Json::object();
+        Json out = Json::array();
+        std::size_t index = 0;
+        for (const Json& item : x) {
+            const std::string& key = xKeys[index++];
+            auto b = baseItems.find(key);
+            if (b == baseItems.end()) {
+                out.push_back(item);
+                continue;
+            }
+            auto kn = knownItems.find(key);
+            out.push_back(keepingUnknown(item, *b->second, kn == knownItems.end() ? emptyObject : *kn->second));
+        }
+        return out;
+    }
+    if (x.is_object() && base.is_object()) {
+        Json out = x;
+        for (const auto& [key, baseValue] : base.items()) {
+            if (isLegacy(key))
+                continue;
+            const Json* kn = known.is_object() ? member(&known, key) : nullptr;
+            const Json* mine = member(&x, key);
+            if (kn && mine)
+                out[key] = keepingUnknown(*mine, baseValue, *kn);
+            else if (!kn && !mine)
+                out[key] = baseValue;
+        }
+        return out;
+    }
+    return x;
+}
+
+std::optional<Json> merge(const Json* base, const Json* mine, const Json* theirs)
+{
+    auto value = [](const Json* v) { return v ? std::optional<Json>(*v) : std::nullopt; };
+    if (same(base, mine))
+        return value(theirs);
+    if (same(base, theirs) || same(mine, theirs))
+        return value(mine);
+    if (!mine || !theirs)
+        return value(mine);
+    if (mine->is_object() && theirs->is_object()) {
+        static const Json noKeys = Json::object();
+        const Json& b = base && base->is_object() ? *base : noKeys;
+        std::set<std::string> keys;
+        for (const Json* side : {mine, theirs, &b})
+            for (const auto& item : side->items())
+                keys.insert(item.key());
+        Json out = Json::object();
+        for (const auto& key : keys)
+            if (auto merged = merge(member(&b, key), member(mine, key), member(theirs, key)))
+                out[key] = std::move(*merged);
+        return out;
+    }
+    if (mine->is_array() && theirs->is_array()) {
+        static const Json noItems = Json::array();
+        if (auto merged = mergeByID(base && base->is_array() ? *base : noItems, *mine, *theirs))
+            return merged;
+    }
+    return *mine;
+}
+
+std::optional<Json> mergeByID(const Json& base, const Json& mine, const Json& theirs)
+{
+    if (isPlain(base) && isPlain(mine) && isPlain(theirs))
+        return mergeAsSet(base, mine, theirs);
+
+    auto keysOf = [](const Json& array) -> std::optional<std::vector<std::string>> {
+        std::vector<std::string> keys;
+        for (const Json& item : array) {
+            auto key = itemKey(item);
+            if (!key)
+                return std::nullopt;
+            keys.push_back(std::move(*key));
+        }
+        return keys;
+    };
+    const auto baseKeys = keysOf(base);
+    const auto mineKeys = keysOf(mine);
+    const auto theirKeys = keysOf(theirs);
+    if (!baseKeys || !mineKeys || !theirKeys)
+        return std::nullopt;
+    const auto baseItems = firstByKey(base, *baseKeys);
+    const auto mineItems = firstByKey(mine, *mineKeys);
+
+    Json out = Json::array();
+    std::set<std::string> seenInTheirs;
+    std::size_t index = 0;
+    for (const Json& item : theirs) {
+        const std::string& key = (*theirKeys)[index++];
+        seenInTheirs.insert(key);
+        auto b = baseItems.find(key);
+        auto m = mineItems.find(key);
+        if (b != baseItems.end() && m == mineItems.end())
+            continue;
+        const Json* baseItem = b == baseItems.end() ? nullptr : b->second;
+        const Json* mineItem = m == mineItems.end() ? &item : m->second;
+        if (auto merged = merge(baseItem, mineItem, &item))
+            out.push_back(std::move(*merged));
+    }
+    index = 0;
+    for (const Json& item : mine) {
+        const std::string& key = (*mineKeys)[index++];
+        if (!baseItems.count(key) && !seenInTheirs.count(key))
+            out.push_back(item);
+    }
+    return out;
+}
+
+Json mergeAsSet(const Json& base, const Json& mine, const Json& theirs)
+{
+    // Json's ordering compares numbers by value, so these sets treat 1 and 1.0 as one value.
+    const std::set<Json> inBase(base.begin(), base.end());
+    const std::set<Json> inMine(mine.begin(), mine.end());
+    Json out = Json::array();
+    std::set<Json> inOut;
+    for (const Json& item : theirs) {
+        const bool removed = inBase.count(item) && !inMine.count(item);
+        if (!removed) {
+            out.push_back(item);
+            inOut.insert(item);
+        }
+    }
+    for (const Json& item : mine)
+        if (!inBase.count(item) && inOut.insert(item).second)
+            out.push_back(item);
+    return out;
+}
+
+std::optional<std::string> merge(std::string_view baseText, std::string_view mineText, std::string_view theirsText)
+{
+    auto parse = [](std::string_view text) -> std::optional<Json> {
+        auto parsed = parseLimitedJson(text);
+        if (!parsed || !parsed->is_structured())
+            return std::nullopt;
+        return std::move(*parsed);
+    };
+    auto base = parse(baseText);
+    auto mine = parse(mineText);
+    auto theirs = parse(theirsText);
+    if (!base || !mine || !theirs)
+        return std::nullopt;
+
+    if (auto knownBase = known(*base)) {
+        mine = keepingUnknown(*mine, *base, *knownBase);
+        base = keepingUnknown(*knownBase, *base, *knownBase);
+    }
+    if (auto knownTheirs = known(*theirs))
+        theirs = keepingUnknown(*knownTheirs, *theirs, *knownTheirs);
+
+    auto merged = merge(&*base, &*mine, &*theirs);
+    if (!merged)
+        return std::nullopt;
+    auto text = compactJson(*merged);
+    if (!text || !EditDocument::decode(*text))
+        return std::nullopt;
+    return text;
+}
+
+} // namespace qc::EditMerge

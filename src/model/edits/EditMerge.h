@@ -1,0 +1,50 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Three-way merge of edit documents as JSON, so that two writers of the same "edits.cast" (the
+// editor and the agent tool server) both keep their changes. A conflict goes to mine, the text
+// being saved, except that for array items paired by their key a deletion on either side wins
+// over a change on the other. Keys this version does not know survive. Pure functions, any
+// thread.
+namespace qc::EditMerge {
+
+using Json = nlohmann::json;
+
+// Legacy keys that are converted on reading and never carried over as unknown keys.
+inline constexpr std::array<std::string_view, 2> legacy{"freezeEnd", "cameraSegments"};
+
+// Merges three JSON texts; none when a side does not parse, the merged value cannot be
+// written, or the result does not read as an edit document.
+std::optional<std::string> merge(std::string_view base, std::string_view mine, std::string_view theirs);
+
+// The key that pairs an array item across versions: "id:<id>", or "span:<start>|<end>" for an
+// object with both ends, else none.
+std::optional<std::string> itemKey(const Json& value);
+
+// Deep equality of two possibly absent values; numbers compare by value.
+bool same(const Json* a, const Json* b);
+
+// The document form of a parsed text: read as an edit document and written again; none when
+// that fails.
+std::optional<Json> known(const Json& value);
+
+// `x` with what `base` has and `known` lacks put back: the keys this version does not use.
+Json keepingUnknown(const Json& x, const Json& base, const Json& known);
+
+// The recursive merge of three possibly absent values; none means no value.
+std::optional<Json> merge(const Json* base, const Json* mine, const Json* theirs);
+
+// Merge of three arrays item by item (paired by item key), or as sets of plain values; none
+// when some item has no key.
+std::optional<Json> mergeByID(const Json& base, const Json& mine, const Json& theirs);
+
+// Merge of three arrays of plain values: theirs less what mine removed, then what mine added.
+Json mergeAsSet(const Json& base, const Json& mine, const Json& theirs);
+
+} // namespace qc::EditMerge
