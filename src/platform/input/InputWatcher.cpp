@@ -187,7 +187,13 @@ void InputWatcher::flushMotion(InputSink& sink)
         return;
     const std::uint32_t stamp = *pendingMotion_;
     pendingMotion_.reset();
-    if (auto at = pointer())
+    const auto at = pointer();
+    // The server changes the shape while it handles the motion, after sending the raw event;
+    // by the time the position is back, that notice is here too, and it belongs before the move.
+    XEvent notice;
+    if (XCheckTypedEvent(connection_.get(), fixesEventBase_ + XFixesCursorNotify, &notice))
+        sink.cursorChanged();
+    if (at)
         sink.pointerMoved(eventHostTime(stamp, HostClock::now()), *at);
 }
 

@@ -176,5 +176,30 @@ TEST(CursorTracker, RecordsPointerClicksKeyRhythmCaretAndClickTargetOfATake)
     EXPECT_EQ(switchAfter, switchBefore);
 }
 
+TEST(CursorTracker, FoldsCaretRequestsMadeWhileAProbeIsPendingIntoOneMore)
+{
+    TextFieldWindow other;
+    const auto field = other.waitUntilReady();
+    ASSERT_TRUE(field) << "the text field window did not come up";
+    spin(1.0);
+
+    CursorTracker tracker;
+    tracker.start(QRectF(0, 0, 1920, 1080));
+    spin(0.2);
+    test::FakeInput user;
+    // Three keys inside the first probe's wait: the probe they opened and one more after it.
+    user.tap(XK_x);
+    user.tap(XK_y);
+    user.tap(XK_z);
+    spin(1.0);
+    const auto result = tracker.stop();
+
+    EXPECT_EQ(result.keys.size(), 3u);
+    ASSERT_EQ(result.carets.size(), 2u);
+    EXPECT_TRUE(result.carets[0].exact);
+    EXPECT_TRUE(result.carets[1].exact);
+    EXPECT_LE(result.carets[0].x, result.carets[1].x);
+}
+
 } // namespace
 } // namespace qc

@@ -1,0 +1,189 @@
+// gtest goes before the X headers, whose macros (None, Bool, ...) would break it.
+#include <gtest/gtest.h>
+
+#include "capture/pointer/CursorTracker.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+
+#include <unistd.h>
+
+// Last: its X headers define macros that clash with Qt's names.
+#include "platform/input/FakeInput.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+namespace qc {
+namespace {
+
+void spin(double seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+}
+
+// Plain X windows, left alone by the window manager, that stand for other applications.
+class Windows {
+public:
+    Windows() : display_(XOpenDisplay(nullptr)) {}
+    ~Windows()
+    {
+        for (Window window : made_)
+            XDestroyWindow(display_, window);
+        XCloseDisplay(display_);
+    }
+
+    Window make(int x, int y, int size, const char* appClass, long pid, unsigned int cursorShape = 0)
+    {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        unsigned long mask = CWOverrideRedirect;
+        if (cursorShape != 0) {
+            attributes.cursor = XCreateFontCursor(display_, cursorShape);
+            mask |= CWCursor;
+        }
+        const Window window = XCreateWindow(display_, DefaultRootWindow(display_), x, y, size, size, 0,
+                                            CopyFromParent, InputOutput, CopyFromParent, mask, &attributes);
+        XClassHint hint{const_cast<char*>("instance"), const_cast<char*>(appClass)};
+        XSetClassHint(display_, window, &hint);
+        XChangeProperty(display_, window, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+        XMapRaised(display_, window);
+        XSync(display_, False);
+        made_.push_back(window);
+        return window;
+    }
+
+    // What the window manager does when a window takes the focus.
+    void activate(Window window)
+    {
+        const unsigned long id = window;
+        XChangeProperty(display_, DefaultRootWindow(display_), XInternAtom(display_, "_NET_ACTIVE_WINDOW", False),
+                        XA_WINDOW, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&id), 1);
+        XSync(display_, False);
+    }
+
+private:
+    Display* display_;
+    std::vector<Window> made_;
+};
+
+std::vector<std::string> names(const std::vector<AppSwitch>& apps)
+{
+    std::vector<std::string> result;
+    for (const AppSwitch& app : apps)
+        result.push_back(app.name);
+    return result;
+}
+
+TEST(CursorTracker, KeepsPositionsOutsideTheRectangleAndLeavesOutPressesInTheIgnoredArea)
+{
+    test::FakeInput user;
+    user.moveTo(100, 50);
+    CursorTracker tracker;
+    tracker.ignoredClickArea = [] { return std::optional(QRectF(450, 0, 100, 100)); };
+    tracker.start(QRectF(0, 0, 400, 200));
+    spin(0.1);
+    user.moveTo(500, 50);
+    spin(0.05);
+    user.click(1);
+    spin(0.05);
+    user.moveTo(100, 150);
+    spin(0.05);
+    // A side button: the window manager opens its menus for right and middle presses on the
+    // desktop, and a menu holds the pointer.
+    user.click(8);
+    spin(0.2);
+    const auto result = tracker.stop();
+
+    ASSERT_GE(result.samples.size(), 4u);
+    EXPECT_DOUBLE_EQ(result.samples.front().x, 0.25);
+    EXPECT_DOUBLE_EQ(result.samples.front().y, 0.25);
+    EXPECT_DOUBLE_EQ(result.samples[1].x, 1.25);  // not clamped
+    EXPECT_DOUBLE_EQ(result.samples.back().y, 0.75);
+    // The press in the ignored area is gone, release and click target with it.
+    ASSERT_EQ(result.clicks.size(), 1u);
+    ASSERT_EQ(result.releases.size(), 1u);
+    EXPECT_EQ(result.clicks[0].button, 3);
+    EXPECT_DOUBLE_EQ(result.clicks[0].x, 0.25);
+    EXPECT_DOUBLE_EQ(result.clicks[0].y, 0.75);
+    EXPECT_TRUE(result.clickTargets.empty());
+}
+
+TEST(CursorTracker, RecordsEachApplicationSwitchOnceAndNotItsOwn)
+{
+    Windows windows;
+    const Window alpha = windows.make(0, 0, 10, "Alpha", 40001);
+    const Window alphaToo = windows.make(20, 0, 10, "Alpha", 40001);
+    const Window beta = windows.make(40, 0, 10, "Beta", 40002);
+    const Window own = windows.make(60, 0, 10, "Quellcast", getpid());
+
+    for (const bool recordsOwnApp : {false, true}) {
+        windows.activate(alpha);
+        CursorTracker tracker;
+        tracker.recordsOwnApp = recordsOwnApp;
+        tracker.start(QRectF(0, 0, 1920, 1080));
+        for (Window next : {alphaToo, beta, alpha, own, alpha}) {
+            spin(0.05);
+            windows.activate(next);
+        }
+        spin(0.1);
+        const auto result = tracker.stop();
+        const std::vector<std::string> expected =
+            recordsOwnApp ? std::vector<std::string>{"Alpha", "Beta", "Alpha", "Quellcast", "Alpha"}
+                          : std::vector<std::string>{"Alpha", "Beta", "Alpha"};
+        EXPECT_EQ(names(result.apps), expected) << "recordsOwnApp " << recordsOwnApp;
+        EXPECT_TRUE(std::is_sorted(result.apps.begin(), result.apps.end(),
+                                   [](const auto& a, const auto& b) { return a.t < b.t; }));
+    }
+}
+
+TEST(CursorTracker, GivesEachPointerShapeOneIdForTheWholeTake)
+{
+    Windows windows;
+    windows.make(500, 500, 100, "Shapes", 40003, 60 /* XC_hand2 */);
+    test::FakeInput user;
+    user.moveTo(400, 400);
+    spin(0.05);
+
+    CursorTracker tracker;
+    tracker.start(QRectF(0, 0, 1920, 1080));
+    for (int x : {450, 550, 450, 550, 450}) {
+        spin(0.1);
+        user.moveTo(x, 550);
+    }
+    spin(0.1);
+    const auto result = tracker.stop();
+
+    ASSERT_EQ(result.cursors.size(), 2u);
+    std::vector<std::int64_t> shown;
+    for (const CursorSample& sample : result.samples) {
+        if (shown.empty() || shown.back() != sample.cursor)
+            shown.push_back(sample.cursor);
+    }
+    EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 0, 1, 0}));
+    EXPECT_NE(result.cursors[0].png, result.cursors[1].png);
+}
+
+TEST(CursorTracker, DrawsPointerImagesAtTheirScale)
+{
+    QImage image(17, 23, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    const auto png = CursorTracker::renderPNG(image, 4);
+    ASSERT_TRUE(png);
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(png->data(), int(png->size()), "PNG"));
+    EXPECT_EQ(decoded.size(), QSize(68, 92));
+    EXPECT_EQ(decoded.pixelColor(34, 46), QColor(Qt::black));
+    EXPECT_FALSE(CursorTracker::renderPNG(QImage(), 4));
+}
+
+} // namespace
+} // namespace qc
