@@ -3,6 +3,7 @@
 #include "platform/files/AtomicFile.h"
 #include "platform/files/StandardLocations.h"
 
+#include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QString>
 
@@ -244,11 +245,26 @@ void SettingsStore::watch()
     std::error_code ignored;
     std::filesystem::create_directories(file_.parent_path(), ignored);
     watcher_ = std::make_unique<QFileSystemWatcher>();
-    // Writers replace the file by renaming over it, which the folder's watch sees; a watch on
-    // the file itself would end with the first replacement.
+    // Our writers replace the file by renaming over it, which only the folder's watch sees; a
+    // person editing the file in place is seen by the file's own watch, which a replacement
+    // ends, so it is renewed each time.
+    const QString file = QString::fromStdString(file_.string());
+    auto watchFile = [this, file] {
+        if (!watcher_->files().contains(file) && QFileInfo::exists(file))
+            watcher_->addPath(file);
+    };
     watcher_->addPath(QString::fromStdString(file_.parent_path().string()));
+    watchFile();
     QObject::connect(watcher_.get(), &QFileSystemWatcher::directoryChanged, watcher_.get(),
-                     [this] { reload(); });
+                     [this, watchFile] {
+                         reload();
+                         watchFile();
+                     });
+    QObject::connect(watcher_.get(), &QFileSystemWatcher::fileChanged, watcher_.get(),
+                     [this, watchFile] {
+                         reload();
+                         watchFile();
+                     });
 }
 
 std::optional<std::string> SettingsStore::lastError() const

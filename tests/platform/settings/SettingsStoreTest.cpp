@@ -291,6 +291,18 @@ TEST(SettingsStore, WatchingPicksUpAnotherProcessesWriteFromTheEventLoop)
     while (!heard && std::chrono::steady_clock::now() < giveUp)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(heard);
+
+    // A person editing the file in place, as some text editors save.
+    heard = false;
+    {
+        std::ofstream edit(file, std::ios::binary | std::ios::trunc);
+        edit << R"({"recordCamera": false})";
+    }
+    const auto secondGiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!heard && std::chrono::steady_clock::now() < secondGiveUp)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(heard);
+    EXPECT_FALSE(store.get(falseByDefault));
 }
 
 TEST(SettingsStore, DomainsLiveInTheSettingsFolderOfTheEnvironment)
