@@ -50,6 +50,7 @@ TEST(Theme, FontsUseTheInterfaceFaceAtTheirWeights)
 
 TEST(Theme, ValueFontHasDigitsOfEqualWidth)
 {
+    EXPECT_EQ(QFontInfo(Theme::fValue()).family(), "DejaVu Sans") << "DejaVu Sans must be installed (fonts-dejavu-core)";
     const QFontMetricsF m(Theme::fValue());
     for (QChar digit : QStringLiteral("023456789")) EXPECT_DOUBLE_EQ(m.horizontalAdvance(digit), m.horizontalAdvance('1'));
 }

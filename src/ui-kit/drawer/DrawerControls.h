@@ -58,6 +58,8 @@ public:
 
     // The position stored for a press at `point` on a pad of `size`.
     static QPointF positionFor(const QPointF& point, const QSizeF& size);
+    // Shows the bound position again.
+    void refresh() { update(); }
 
     QSize sizeHint() const override { return {100, 60}; }
 

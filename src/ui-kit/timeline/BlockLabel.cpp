@@ -45,24 +45,28 @@ QString BlockLabel::toolTipText(const std::vector<QString>& variants)
     return variants.empty() ? QString() : variants.front();
 }
 
-std::vector<double> BlockLabel::candidateWidths() const
+std::vector<double> BlockLabel::widthsFor(const QString& icon, const std::vector<QString>& candidates)
 {
     std::vector<double> widths;
-    for (const QString& text : candidates_)
-        widths.push_back(IconText{icon_, kRowIconPoints, QFont::DemiBold, text, Theme::fBlock(), kGap}.idealSize().width() +
+    for (const QString& text : candidates)
+        widths.push_back(IconText{icon, kRowIconPoints, QFont::DemiBold, text, Theme::fBlock(), kGap}.idealSize().width() +
                          2 * kRowPadding);
-    if (!icon_.isEmpty()) widths.push_back(Icons::size(icon_, kAloneIconPoints).width() + 2 * kAlonePadding);
+    if (!icon.isEmpty()) widths.push_back(Icons::size(icon, kAloneIconPoints).width() + 2 * kAlonePadding);
     widths.push_back(0);
     return widths;
 }
 
-BlockLabel::Shown BlockLabel::shownFor(double width) const
+BlockLabel::Shown BlockLabel::shownFor(const QString& icon, const std::vector<QString>& candidates, double width)
 {
-    const std::size_t index = firstThatFits(candidateWidths(), width);
-    if (index < candidates_.size()) return {candidates_[index], !icon_.isEmpty()};
-    if (!icon_.isEmpty() && index == candidates_.size()) return {QString(), true};
+    const std::size_t index = firstThatFits(widthsFor(icon, candidates), width);
+    if (index < candidates.size()) return {candidates[index], !icon.isEmpty()};
+    if (!icon.isEmpty() && index == candidates.size()) return {QString(), true};
     return {};
 }
+
+std::vector<double> BlockLabel::candidateWidths() const { return widthsFor(icon_, candidates_); }
+
+BlockLabel::Shown BlockLabel::shownFor(double width) const { return shownFor(icon_, candidates_, width); }
 
 QSize BlockLabel::sizeHint() const
 {
@@ -71,20 +75,31 @@ QSize BlockLabel::sizeHint() const
     return {int(std::ceil(w)), int(std::ceil(h))};
 }
 
-void BlockLabel::paintEvent(QPaintEvent*)
+void BlockLabel::paint(QPainter& painter, const QRectF& box, const QString& icon, const std::vector<QString>& variants,
+                       const QColor& colour)
 {
-    const Shown shown = shownFor(width());
+    paintShown(painter, box, icon, shownFor(icon, candidates(variants), box.width()), colour);
+}
+
+void BlockLabel::paintShown(QPainter& p, const QRectF& box, const QString& icon, const Shown& shown, const QColor& colour)
+{
     if (shown.text.isEmpty() && !shown.icon) return;
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const IconText row = shown.text.isEmpty()
-                             ? IconText{icon_, kAloneIconPoints, QFont::DemiBold, QString(), Theme::fBlock(), 0}
-                             : IconText{shown.icon ? icon_ : QString(), kRowIconPoints, QFont::DemiBold, shown.text,
+                             ? IconText{icon, kAloneIconPoints, QFont::DemiBold, QString(), Theme::fBlock(), 0}
+                             : IconText{shown.icon ? icon : QString(), kRowIconPoints, QFont::DemiBold, shown.text,
                                         Theme::fBlock(), kGap};
-    const QRectF box = rect();
     paintShadow(p, box, 1, QColor::fromRgbF(0, 0, 0, 0.35f), [&](QPainter& q) { row.paint(q, box, Qt::black); },
                 QPointF(0, 0.5));
-    row.paint(p, box, colour_);
+    row.paint(p, box, colour);
+    p.restore();
+}
+
+void BlockLabel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    paintShown(p, rect(), icon_, shownFor(width()), colour_);
 }
 
 }  // namespace qc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPainter>
 #include <QString>
 #include <QWidget>
 
@@ -31,6 +32,11 @@ public:
     };
     Shown shownFor(double width) const;
 
+    // Draws the label for `icon` and `variants` centred in `box`, for views that draw their
+    // blocks themselves.
+    static void paint(QPainter& painter, const QRectF& box, const QString& icon, const std::vector<QString>& variants,
+                      const QColor& colour);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
 
@@ -38,6 +44,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    static std::vector<double> widthsFor(const QString& icon, const std::vector<QString>& candidates);
+    static Shown shownFor(const QString& icon, const std::vector<QString>& candidates, double width);
+    static void paintShown(QPainter& painter, const QRectF& box, const QString& icon, const Shown& shown,
+                           const QColor& colour);
+
     QString icon_;
     std::vector<QString> candidates_;
     QColor colour_;
