@@ -1,4 +1,5 @@
 #include "model/timemap/TimeMap.h"
+#include "model/timemap/TimeMapBuilder.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,8 +8,8 @@ namespace qc {
 
 namespace {
 
-constexpr double kShortestPlay = 0.0001;
-constexpr double kSamePoint = 0.000001;
+constexpr double kShortestPlay = TimeMapBuilder::kShortestPlay;
+constexpr double kSamePoint = TimeMapBuilder::kSamePoint;
 
 double endOf(const TimeMap::Slice& slice)
 {

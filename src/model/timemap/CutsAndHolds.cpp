@@ -7,18 +7,11 @@ namespace qc {
 
 namespace {
 
-constexpr double kShortestPlay = 0.0001;
-constexpr double kSamePoint = 0.000001;
 // Holds this short or shorter are not shown.
 constexpr double kShortestHold = 0.01;
 // A held picture shows the frame this long before the hold's point, so that it is a frame
 // that was actually on screen before the picture stops.
 constexpr double kHoldFrameLead = 0.01;
-
-double clampTime(double t)
-{
-    return std::clamp(t, -TimeMapBuilder::kLongestSeconds, TimeMapBuilder::kLongestSeconds);
-}
 
 // Half the visible length of one cut's transition across its join; 0 for a transition that
 // shows nothing moving.

@@ -2,6 +2,7 @@
 
 #include "model/timemap/TimeMap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,13 @@ class TimeMapBuilder {
 public:
     // Longer than any recording; keeps the small tolerances below meaningful in double precision.
     static constexpr double kLongestSeconds = 1e9;
+    // Play slices this short or shorter are not worth a slice of their own.
+    static constexpr double kShortestPlay = 0.0001;
+    // Source positions closer than this count as the same point.
+    static constexpr double kSamePoint = 0.000001;
+
+    // A time held within +-kLongestSeconds; a time that is not a number stays one.
+    static double clampTime(double t) { return std::clamp(t, -kLongestSeconds, kLongestSeconds); }
 
     TimeMapBuilder(TimeMap& map, double sourceDuration);
 

@@ -7,10 +7,6 @@ namespace qc {
 
 namespace {
 
-// Play slices shorter than this are not worth a slice of their own.
-constexpr double kShortestPlay = 0.0001;
-// Source positions closer than this count as the same point.
-constexpr double kSamePoint = 0.000001;
 // A typing still is shown only when it is longer than this.
 constexpr double kShortestStill = 0.02;
 // The voice is given this long after its last word before the typing may end.
@@ -20,7 +16,7 @@ std::optional<double> safeTime(double t)
 {
     if (std::isnan(t))
         return std::nullopt;
-    return std::clamp(t, -TimeMapBuilder::kLongestSeconds, TimeMapBuilder::kLongestSeconds);
+    return TimeMapBuilder::clampTime(t);
 }
 
 // Cubic ease-in-out.
