@@ -22,12 +22,8 @@ struct Recording {
     TimeMap build() const { return TimeMap(duration, edits, keys, std::span<const KeyKind>(kinds), cuts, holds); }
 };
 
-void shuffle(Recording& r, std::mt19937_64& random)
+void reorderKeys(Recording& r, const std::vector<std::size_t>& order)
 {
-    std::vector<std::size_t> order(r.keys.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::shuffle(order.begin(), order.end(), random);
     std::vector<double> keys;
     std::vector<KeyKind> kinds;
     for (const std::size_t i : order) {
@@ -52,16 +48,18 @@ Recording makeRecording(double minutes, bool shuffleKeys)
     // Typing happens in bursts; each typing edit covers one burst, and a few bursts stay unedited.
     const std::size_t burstCount = editCount + editCount / 5 + 1;
     const double slot = r.duration / static_cast<double>(burstCount);
-    const std::size_t keysPerBurst = std::max<std::size_t>(2, keyCount / burstCount);
     for (std::size_t b = 0; b < burstCount; ++b) {
+        const std::size_t keys = keyCount / burstCount + (b < keyCount % burstCount ? 1 : 0);
+        // Each burst fills about half of its share of the recording.
+        const double rate = static_cast<double>(std::max<std::size_t>(keys, 1)) / (slot * 0.5);
         const double start = slot * static_cast<double>(b) + uniform(0, slot * 0.3);
         double t = start;
-        for (std::size_t k = 0; k < keysPerBurst && t < slot * static_cast<double>(b + 1); ++k) {
+        for (std::size_t k = 0; k < keys; ++k) {
             r.keys.push_back(t);
             const double p = uniform(0, 1);
             r.kinds.push_back(p < 0.1 ? KeyKind::deleteKey : p < 0.13 ? KeyKind::navigation
                               : p < 0.25 ? KeyKind::space : KeyKind::character);
-            t += std::exponential_distribution<double>(10)(random);
+            t += std::exponential_distribution<double>(rate)(random);
         }
         if (b < editCount) {
             TypingEdit edit{Uuid::make(), start - 0.15, t + 0.4, 14, true, true, std::nullopt};
@@ -72,10 +70,16 @@ Recording makeRecording(double minutes, bool shuffleKeys)
     }
     // The pointer record keeps keys as they were captured, in time order; the map must also
     // cope with them in any order.
+    std::vector<std::size_t> order(r.keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     if (shuffleKeys) {
         std::mt19937_64 shuffling(7);
-        shuffle(r, shuffling);
+        std::shuffle(order.begin(), order.end(), shuffling);
+    } else {
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return r.keys[a] < r.keys[b]; });
     }
+    reorderKeys(r, order);
 
     const auto transitions = CutEdit::Transition::all();
     for (std::size_t c = 0; c < scaled(500); ++c) {

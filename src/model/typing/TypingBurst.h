@@ -16,7 +16,8 @@ struct TypingBurst {
     bool operator==(const TypingBurst&) const = default;
 
     // Runs of key presses (times in any order) whose pauses are at most `gap` seconds and that
-    // hold at least `minKeys` keys, in time order. Key times that are not finite are ignored.
+    // hold at least `minKeys` keys, in time order. Key times that are not finite are ignored;
+    // a gap that is not a number ends no run.
     static std::vector<TypingBurst> detect(std::span<const double> keys, double gap, std::int64_t minKeys);
 };
 
