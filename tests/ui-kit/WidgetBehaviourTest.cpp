@@ -74,6 +74,27 @@ TEST(ChoiceTiles, EqualValuesAreSelectedTogetherAndEmptyGridHasNoHeight)
     EXPECT_EQ(empty->sizeHint().height(), 0);
 }
 
+TEST(ChoiceTiles, NewOptionsKeepTilesAndHoverByPosition)
+{
+    int chosen = 0;
+    std::unique_ptr<ChoiceTiles> grid(
+        ChoiceTiles::make(Binding<int>::to(chosen), std::vector<ChoiceOption<int>>{{0, "A", {}}, {1, "B", {}}}, 2));
+    grid->resize(200, 34);
+    grid->show();
+    ChoiceTile* second = grid->tile(1);
+    test::hover(second, true);
+    grid->setOptions(Binding<int>::to(chosen), std::vector<ChoiceOption<int>>{{5, "X", {}}, {0, "Y", {}}});
+    EXPECT_EQ(grid->tile(1), second);
+    EXPECT_TRUE(second->isHovering());
+    EXPECT_TRUE(second->isSelected());
+    EXPECT_FALSE(grid->tile(0)->isSelected());
+    click(grid->tile(0), QPointF(3, 3));
+    EXPECT_EQ(chosen, 5);
+    grid->setOptions(Binding<int>::to(chosen), std::vector<ChoiceOption<int>>{{5, "X", {}}, {0, "Y", {}}, {7, "Z", {}}});
+    EXPECT_EQ(grid->count(), 3u);
+    EXPECT_EQ(grid->sizeHint().height(), 2 * 34 + 8);
+}
+
 TEST(ChoiceTile, HoverTracksThePointer)
 {
     ChoiceTile tile("Label", QString(), false);

@@ -63,6 +63,15 @@ void ChoiceTile::setSelected(bool selected, bool animated)
     amount_.setTarget(selected ? 1.0 : 0.0, animated);
 }
 
+void ChoiceTile::setContent(QString label, QString icon)
+{
+    label_ = std::move(label);
+    icon_ = std::move(icon);
+    setAccessibleName(label_);
+    updateGeometry();
+    update();
+}
+
 QFont ChoiceTile::labelFont() const { return kitFont(kLabelPoints, QFont::Medium); }
 
 TileFit ChoiceTile::fit() const

@@ -29,6 +29,7 @@ public:
     ChoiceTile(QString label, QString icon, bool selected, QWidget* parent = nullptr);
 
     void setSelected(bool selected, bool animated = true);
+    void setContent(QString label, QString icon);
     bool isSelected() const { return selected_; }
     bool isHovering() const { return hovering_; }
     TileFit fit() const;

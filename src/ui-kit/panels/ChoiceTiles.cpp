@@ -17,17 +17,38 @@ std::vector<std::pair<std::size_t, std::size_t>> choiceTileRows(std::size_t coun
 
 ChoiceTiles::ChoiceTiles(std::vector<Item> items, int perRow, std::function<bool(std::size_t)> isSelected,
                          std::function<void(std::size_t)> choose, QWidget* parent)
-    : QWidget(parent), perRow_(std::max(1, perRow)), isSelected_(std::move(isSelected))
+    : QWidget(parent), perRow_(std::max(1, perRow))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setItems(std::move(items), std::move(isSelected), std::move(choose));
+}
+
+void ChoiceTiles::setItems(std::vector<Item> items, std::function<bool(std::size_t)> isSelected,
+                           std::function<void(std::size_t)> choose)
+{
+    isSelected_ = std::move(isSelected);
+    choose_ = std::move(choose);
+    // A tile may be the sender of the click that brought these options, so it goes later.
+    while (tiles_.size() > items.size()) {
+        tiles_.back()->hide();
+        tiles_.back()->deleteLater();
+        tiles_.pop_back();
+    }
     for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i < tiles_.size()) {
+            tiles_[i]->setContent(items[i].label, items[i].icon);
+            tiles_[i]->setSelected(isSelected_(i), false);
+            continue;
+        }
         auto* tile = new ChoiceTile(items[i].label, items[i].icon, isSelected_(i), this);
-        connect(tile, &QAbstractButton::clicked, this, [this, i, choose] {
-            choose(i);
+        connect(tile, &QAbstractButton::clicked, this, [this, i] {
+            choose_(i);
             refresh();
         });
+        tile->show();
         tiles_.push_back(tile);
     }
+    updateGeometry();
     placeTiles();
 }
 

@@ -36,16 +36,29 @@ public:
     static ChoiceTiles* make(Binding<Value> selection, std::vector<ChoiceOption<Value>> options, int perRow,
                              QWidget* parent = nullptr)
     {
+        auto* grid = new ChoiceTiles({}, perRow, [](std::size_t) { return false; }, [](std::size_t) {}, parent);
+        grid->setOptions(std::move(selection), std::move(options));
+        return grid;
+    }
+
+    // New options (or a new binding). Tiles are kept by position, so a tile under the pointer
+    // stays hovered when the options change but keep their count.
+    template <class Value>
+    void setOptions(Binding<Value> selection, std::vector<ChoiceOption<Value>> options)
+    {
         std::vector<Item> items;
         std::vector<Value> values;
         for (auto& o : options) {
             items.push_back({o.label, o.icon.value_or(QString())});
             values.push_back(o.value);
         }
-        return new ChoiceTiles(
-            std::move(items), perRow, [selection, values](std::size_t i) { return selection.get() == values[i]; },
-            [selection, values](std::size_t i) { selection.set(values[i]); }, parent);
+        setItems(
+            std::move(items), [selection, values](std::size_t i) { return selection.get() == values[i]; },
+            [selection, values](std::size_t i) { selection.set(values[i]); });
     }
+
+    void setItems(std::vector<Item> items, std::function<bool(std::size_t)> isSelected,
+                  std::function<void(std::size_t)> choose);
 
     // Marks the tiles again from the current selection, animating what changed.
     void refresh();
@@ -66,6 +79,7 @@ private:
 
     int perRow_;
     std::function<bool(std::size_t)> isSelected_;
+    std::function<void(std::size_t)> choose_;
     std::vector<ChoiceTile*> tiles_;
 };
 
