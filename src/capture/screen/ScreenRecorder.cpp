@@ -7,6 +7,7 @@
 #include "platform/movie/MovieWriter.h"
 #include "platform/screen/ScreenSource.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <mutex>
@@ -224,6 +225,12 @@ Result<void, RecorderError> ScreenRecorder::start(const screen::CaptureTarget& f
     settings.video.bitRate = averageBitRate(w, h);
     settings.video.frameRate = 60;
     settings.fragmentSeconds = 10.0;
+    // Pictures in flight: the encoder's queue, plus the last picture (kept to repeat at the
+    // stop) and the latest one seen while paused. Deeper queues ride out a busy moment of the
+    // machine; the memory they take is bounded to about 100 MB.
+    const long frameBytes = static_cast<long>(w) * h * 4;
+    const int buffers = static_cast<int>(std::clamp<long>(100'000'000L / std::max(1L, frameBytes), 4, 8));
+    settings.queueDepth = buffers - 2;
     std::vector<std::string> tracks;
     std::optional<std::size_t> trackOf[2];
     if (systemAudio) {
@@ -285,7 +292,7 @@ Result<void, RecorderError> ScreenRecorder::start(const screen::CaptureTarget& f
     options.width = w;
     options.height = h;
     options.maxRate = 60;
-    options.buffers = 6;
+    options.buffers = buffers;
     auto source = screen::ScreenSource::start(options, d);
     if (!source)
         return abandon(source.error());

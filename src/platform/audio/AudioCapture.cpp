@@ -4,6 +4,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <cmath>
 #include <vector>
 
 namespace qc::audio {
@@ -18,6 +19,19 @@ struct AudioCapture::Impl {
     bool stopping = false; // likewise
     bool endedReported = false;
     bool sourceMissing = false;
+
+    double nextTime = -1; // where the previous piece ended, on the host clock
+
+    // The server's timing jitters by a few milliseconds from piece to piece (two pieces read
+    // in one go can even get the same reading). A piece that starts about where the previous
+    // one ended is laid right after it, so the sound stays continuous to the sample; a real
+    // jump (a late start, a dropout, a clock that drifted) takes the server's reading.
+    double stamp(double measured, std::size_t frames)
+    {
+        const double time = nextTime >= 0 && std::abs(measured - nextTime) < 0.02 ? nextTime : measured;
+        nextTime = time + double(frames) / options.sampleRate;
+        return time;
+    }
 
     void reportEnd(const std::string& why)
     {
@@ -72,7 +86,7 @@ struct AudioCapture::Impl {
                 chunk.samples = static_cast<const float*>(bytes);
                 chunk.frames = length / frameBytes;
                 chunk.channels = self->options.channels;
-                chunk.time = HostClock::now() - ago;
+                chunk.time = self->stamp(HostClock::now() - ago, chunk.frames);
                 self->sink->audio(chunk);
             }
             // A hole (no bytes) is skipped: the next piece's time says where sound resumes.

@@ -17,9 +17,10 @@ namespace {
 
 // Fast enough for 1080p60 on a few cores with room left for the capture itself; slower
 // presets compress screens only a little better.
-constexpr const char* kSoftwarePreset = "superfast";
+constexpr const char* kSoftwarePreset = "ultrafast";
 // Two seconds of frames at 60 a second between key frames keeps seeking in the editor quick.
 constexpr int kKeyFrameInterval = 120;
+constexpr int kConversionThreads = 4;
 
 struct CodecContextDeleter {
     void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
@@ -72,6 +73,7 @@ struct VideoEncoder::Impl {
     BufferPtr hwDevice;   // set for the graphics-card encoder
     FramePtr converted;   // the picture in the encoder's own layout (yuv420p, or nv12 for upload)
     FramePtr hwFrame;
+    FramePtr source{av_frame_alloc()}; // wraps the captured pixels for the conversion
     SwsContext* scaler = nullptr;
     int scalerWidth = 0, scalerHeight = 0;
     AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
@@ -220,11 +222,22 @@ Result<void, MovieError> VideoEncoder::encode(const VideoFrame& frame, long long
         sws_freeContext(d.scaler);
         // Same size: a plain colour conversion. Another size (a window that was resized during
         // the take): scaled to the movie's size.
-        d.scaler = sws_getContext(frame.width, frame.height, src, c->width, c->height,
-                                  static_cast<AVPixelFormat>(d.converted->format),
-                                  SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!d.scaler)
+        // The conversion runs in slices on a few threads: on one core it takes a third of a
+        // frame's time at 1080p60, and the encoder waits for it.
+        d.scaler = sws_alloc_context();
+        av_opt_set_int(d.scaler, "srcw", frame.width, 0);
+        av_opt_set_int(d.scaler, "srch", frame.height, 0);
+        av_opt_set_int(d.scaler, "src_format", src, 0);
+        av_opt_set_int(d.scaler, "dstw", c->width, 0);
+        av_opt_set_int(d.scaler, "dsth", c->height, 0);
+        av_opt_set_int(d.scaler, "dst_format", d.converted->format, 0);
+        av_opt_set_int(d.scaler, "sws_flags", SWS_BILINEAR, 0);
+        av_opt_set_int(d.scaler, "threads", kConversionThreads, 0);
+        if (sws_init_context(d.scaler, nullptr, nullptr) < 0) {
+            sws_freeContext(d.scaler);
+            d.scaler = nullptr;
             return fail(MovieError{"the picture could not be converted for the encoder"});
+        }
         const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
         sws_setColorspaceDetails(d.scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
         d.scalerWidth = frame.width;
@@ -241,9 +254,19 @@ Result<void, MovieError> VideoEncoder::encode(const VideoFrame& frame, long long
         if (int rc = av_frame_get_buffer(d.converted.get(), 0); rc < 0)
             return fail(MovieError{ffmpegError(rc)});
     }
-    const std::uint8_t* srcPlanes[4] = {frame.data, nullptr, nullptr, nullptr};
-    const int srcStrides[4] = {frame.stride, 0, 0, 0};
-    sws_scale(d.scaler, srcPlanes, srcStrides, 0, frame.height, d.converted->data, d.converted->linesize);
+    // The captured pixels are wrapped, not copied; the capture keeps them alive meanwhile.
+    d.source->format = src;
+    d.source->width = frame.width;
+    d.source->height = frame.height;
+    d.source->data[0] = const_cast<std::uint8_t*>(frame.data);
+    d.source->linesize[0] = frame.stride;
+    d.source->buf[0] = av_buffer_create(d.source->data[0], static_cast<size_t>(frame.stride) * frame.height,
+                                        [](void*, std::uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+    const int converted = d.source->buf[0] ? sws_scale_frame(d.scaler, d.converted.get(), d.source.get())
+                                           : AVERROR(ENOMEM);
+    av_frame_unref(d.source.get());
+    if (converted < 0)
+        return fail(MovieError{"the picture could not be converted (" + ffmpegError(converted) + ")"});
 
     AVFrame* toSend = d.converted.get();
     if (d.hwDevice) {

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <cstring>
 #include <ctime>
+#include <poll.h>
 #include <thread>
 
 namespace qc::screen {
@@ -52,6 +53,19 @@ struct ScreenSource::Impl {
     int frameWidth = 0, frameHeight = 0, frameBorder = 0, frameDepth = 0;
     Visual* frameVisual = nullptr;
     bool frameMapped = false;
+
+    double firstChange = 0; // host-clock time of the first change not yet in a picture
+    double lastChange = 0;  // and of the latest one
+    static constexpr double kSettle = 0.0015;
+
+    void changed()
+    {
+        const double now = HostClock::now();
+        if (!dirty)
+            firstChange = now;
+        lastChange = now;
+        dirty = true;
+    }
 
     bool windowMode() const { return options.target.kind == CaptureTarget::Kind::window; }
 
@@ -225,27 +239,19 @@ void ScreenSource::Impl::renamePixmap()
 
 void ScreenSource::Impl::run()
 {
-    const long period = std::lround(1e9 / std::max(1.0, options.maxRate));
-    timespec next{};
-    clock_gettime(CLOCK_MONOTONIC, &next);
-    auto add = [](timespec& t, long ns) {
-        t.tv_nsec += ns;
-        while (t.tv_nsec >= 1000000000L) {
-            t.tv_nsec -= 1000000000L;
-            ++t.tv_sec;
-        }
-    };
+    // A picture is taken when a change arrives rather than on a clock of our own, which would
+    // beat against the application's drawing and lose frames: once the changes have been quiet
+    // for a moment (an application draws a frame in several requests, and a picture taken
+    // half-way would show a torn frame and spend a picture on it), or a quarter period after
+    // the first change at the latest. The rate stays at `maxRate` on average (a bucket of two
+    // pictures' credit), and two pictures are never closer than half a period.
+    const double period = 1.0 / std::max(1.0, options.maxRate);
+    double credit = 1.0;
+    double lastTick = HostClock::now();
+    double lastGrab = -1e9;
+    const int fd = ConnectionNumber(display);
     x11::ErrorTrap trap(display);
     while (!stopRequested) {
-        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
-        add(next, period);
-        timespec now{};
-        clock_gettime(CLOCK_MONOTONIC, &now);
-        // After a stall, the next picture is due one period from now, not at once many times.
-        if (next.tv_sec < now.tv_sec || (next.tv_sec == now.tv_sec && next.tv_nsec < now.tv_nsec)) {
-            next = now;
-            add(next, period);
-        }
         if (!displayLost)
             drainEvents();
         if (displayLost)
@@ -254,13 +260,32 @@ void ScreenSource::Impl::run()
             sink->ended(endedWhy);
             break;
         }
-        if (!dirty || !sink->wantsFrame())
-            continue;
-        if (windowMode())
-            grabWindow();
-        else
-            grabDisplay();
-        trap.clear();
+        const double now = HostClock::now();
+        credit = std::min(2.0, credit + (now - lastTick) / period);
+        lastTick = now;
+        double wait = 0.05; // wakes now and then to notice stop()
+        if (dirty) {
+            const double settled = std::min(lastChange + kSettle, firstChange + period * 0.25);
+            const double allowedAt =
+                std::max({lastGrab + period * 0.5, now + (1.0 - credit) * period, settled});
+            if (now >= allowedAt) {
+                if (sink->wantsFrame()) {
+                    const bool taken = windowMode() ? grabWindow() : grabDisplay();
+                    trap.clear();
+                    if (taken) {
+                        credit -= 1.0;
+                        lastGrab = now;
+                        continue;
+                    }
+                }
+                wait = 0.002; // the sink or the buffers are busy: look again shortly
+            } else {
+                wait = allowedAt - now;
+            }
+        }
+        pollfd p{fd, POLLIN, 0};
+        timespec timeout{static_cast<time_t>(wait), static_cast<long>((wait - std::floor(wait)) * 1e9)};
+        ppoll(&p, 1, &timeout, nullptr);
     }
     cleanUp();
 }
@@ -276,9 +301,11 @@ void ScreenSource::Impl::drainEvents()
             if (windowMode()) {
                 const x11::Rect crop = options.crop.value_or(x11::Rect{0, 0, frameWidth, frameHeight});
                 const x11::Rect inside{crop.x + frameBorder, crop.y + frameBorder, crop.width, crop.height};
-                dirty = dirty || meets(area, inside);
+                if (meets(area, inside))
+                    changed();
             } else {
-                dirty = dirty || meets(area, grab);
+                if (meets(area, grab))
+                    changed();
             }
             continue;
         }
@@ -302,7 +329,7 @@ void ScreenSource::Impl::drainEvents()
             if (event.xmap.window == frame) {
                 frameMapped = true;
                 renamePixmap();
-                dirty = true;
+                changed();
             }
             break;
         case ConfigureNotify:
@@ -312,7 +339,7 @@ void ScreenSource::Impl::drainEvents()
                 frameHeight = event.xconfigure.height;
                 frameBorder = event.xconfigure.border_width;
                 renamePixmap(); // a resized window gets a new picture of its own
-                dirty = true;
+                changed();
             }
             break;
         default:
@@ -349,12 +376,16 @@ bool ScreenSource::Impl::grabDisplay()
 
 bool ScreenSource::Impl::grabWindow()
 {
-    if (!frameMapped || pixmap == None)
-        return false; // minimised or on another workspace: nothing changes in the recording
+    if (!frameMapped || pixmap == None) {
+        dirty = false; // minimised or on another workspace: nothing to take until it shows again
+        return false;
+    }
     const x11::Rect whole{0, 0, frameWidth, frameHeight};
     const x11::Rect area = options.crop ? intersect(*options.crop, whole) : whole;
-    if (area.width < 2 || area.height < 2)
+    if (area.width < 2 || area.height < 2) {
+        dirty = false;
         return false;
+    }
     if (!pool || pool->width() != area.width || pool->height() != area.height || pool->depth() != frameDepth) {
         std::string error;
         auto fresh = ShmPool::create(display, frameVisual, frameDepth, area.width, area.height,
