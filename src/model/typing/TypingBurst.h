@@ -14,6 +14,8 @@ struct TypingBurst {
     std::int64_t keyCount = 0;
 
     bool operator==(const TypingBurst&) const = default;
+    // A burst is told apart from the others by where it starts.
+    double id() const { return start; }
 
     // Runs of key presses (times in any order) whose pauses are at most `gap` seconds and that
     // hold at least `minKeys` keys, in time order. Key times that are not finite are ignored;
