@@ -37,14 +37,14 @@ std::map<EditStore::Location, std::string>& EditStore::bases()
     return table;
 }
 
-EditStore::Location EditStore::location(const std::filesystem::path& folder)
+EditStore::Location EditStore::location(const RecordingProject& project)
 {
-    return folder / "edits.cast";
+    return project.url(RecordingProject::DataFile::edits);
 }
 
-Result<std::optional<EditDocument>, EditStoreError> EditStore::load(const std::filesystem::path& folder)
+Result<std::optional<EditDocument>, EditStoreError> EditStore::load(const RecordingProject& project)
 {
-    const Location where = location(folder);
+    const Location where = location(project);
     if (auto& h = held(); h) {
         if (auto it = h->find(where); it != h->end())
             return std::optional<EditDocument>(it->second);
@@ -53,8 +53,12 @@ Result<std::optional<EditDocument>, EditStoreError> EditStore::load(const std::f
     if (std::filesystem::is_directory(where, ec))
         return std::optional<EditDocument>();
     auto bytes = readBytes(where);
-    if (!bytes)
+    if (!bytes) {
+        // Remember that there was no file: should another process create one before this one
+        // saves, the save merges with it instead of overwriting it.
+        bases().try_emplace(where, std::string());
         return std::optional<EditDocument>();
+    }
     auto document = EditDocument::decode(*bytes);
     if (!document)
         return fail(EditStoreError{EditStoreError::Kind::unreadable, document.error()});
@@ -62,10 +66,10 @@ Result<std::optional<EditDocument>, EditStoreError> EditStore::load(const std::f
     return std::optional<EditDocument>(std::move(*document));
 }
 
-Result<void, EditStoreError> EditStore::save(const EditDocument& document, const std::filesystem::path& folder,
+Result<void, EditStoreError> EditStore::save(const EditDocument& document, const RecordingProject& project,
                                              std::stop_token stop)
 {
-    const Location where = location(folder);
+    const Location where = location(project);
     if (auto& h = held(); h) {
         (*h)[where] = document;
         return {};
@@ -81,12 +85,15 @@ Result<void, EditStoreError> EditStore::save(const EditDocument& document, const
     // Another writer of this file saves through the same steps; holding the folder's writer
     // lock while reading their text and replacing the file closes the gap in which a save in
     // between would otherwise be overwritten unmerged.
-    WriterLock lock(folder);
+    WriterLock lock(project.folder);
     auto& table = bases();
-    if (auto base = table.find(where); base != table.end()) {
+    if (auto found = table.find(where); found != table.end()) {
+        // An empty base stands for a file that was not there when it was read.
+        const std::string base = found->second.empty() ? std::string("{}") : found->second;
         const auto theirs = readBytes(where);
-        if (auto merged = EditMerge::merge(base->second, mine, theirs ? *theirs : base->second))
-            mine = std::move(*merged);
+        if (theirs || !found->second.empty())
+            if (auto merged = EditMerge::merge(base, mine, theirs ? *theirs : base))
+                mine = std::move(*merged);
     }
     if (auto written = files::writeAtomically(where, mine); !written)
         return fail(EditStoreError{EditStoreError::Kind::unwritable, "The edits couldn't be saved: " + written.error()});

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "model/edits/EditDocument.h"
+#include "model/package/RecordingProject.h"
 
 #include <filesystem>
 #include <map>
@@ -37,19 +38,20 @@ public:
     // runs in memory and is written at the end. Callers switch it on with an empty map.
     static std::optional<std::map<Location, EditDocument>>& held();
     // The bytes this process last wrote, or first read, for each file: the base of the next
-    // merge. Callers may empty it to start afresh.
+    // merge; empty when the file was not there when it was read. Callers may empty it to start
+    // afresh.
     static std::map<Location, std::string>& bases();
 
-    // The file's location inside a recording package.
-    static Location location(const std::filesystem::path& folder);
+    // The edits file of a recording: its folder and "edits.cast".
+    static Location location(const RecordingProject& project);
 
-    // The edits of the recording package in `folder`; none when it has no readable edits
-    // file. Fails when the file exists but is not an edit document.
-    static Result<std::optional<EditDocument>, EditStoreError> load(const std::filesystem::path& folder);
+    // The edits of a recording; none when it has no readable edits file. Fails when the file
+    // exists but is not an edit document.
+    static Result<std::optional<EditDocument>, EditStoreError> load(const RecordingProject& project);
     // Writes the document, merged with the file's current text, atomically: readers see the old
     // or the new text, never a mix. A stop requested through `stop` fails the save before
     // anything is written. On failure the file and the base are as before.
-    static Result<void, EditStoreError> save(const EditDocument& document, const std::filesystem::path& folder,
+    static Result<void, EditStoreError> save(const EditDocument& document, const RecordingProject& project,
                                              std::stop_token stop = {});
 };
 

@@ -1,0 +1,171 @@
+#include "model/edits/EditStore.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace qc {
+namespace {
+
+using nlohmann::json;
+
+std::string contents(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+ZoomSegment zoomAt(double start)
+{
+    ZoomSegment z;
+    z.start = start;
+    z.end = start + 1;
+    return z;
+}
+
+class EditStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { reset(); }
+    void TearDown() override { reset(); }
+    static void reset()
+    {
+        EditStore::held().reset();
+        EditStore::bases().clear();
+    }
+
+    test::TempDir dir;
+    RecordingProject project{dir.path()};
+    std::filesystem::path file = dir.path() / "edits.cast";
+};
+
+TEST_F(EditStoreTest, LoadsNothingWithoutAFileAndFailsOnAFileThatIsNoDocument)
+{
+    auto none = EditStore::load(project);
+    ASSERT_TRUE(none);
+    EXPECT_FALSE(*none);
+    EditStore::bases().clear();
+
+    write(file, "[1, 2]");
+    auto bad = EditStore::load(project);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().kind, EditStoreError::Kind::unreadable);
+    EXPECT_TRUE(EditStore::bases().empty());
+
+    write(file, R"({"splits": [1]})");
+    auto first = EditStore::load(project);
+    ASSERT_TRUE(first && *first);
+    EXPECT_EQ((*first)->splits, std::vector<double>{1});
+    write(file, R"({"splits": [2]})");
+    ASSERT_TRUE(EditStore::load(project));
+    EXPECT_EQ(EditStore::bases().at(file), R"({"splits": [1]})"); // the first read stays the base
+}
+
+TEST_F(EditStoreTest, SaveOverwritesWithoutABaseAndMergesWithOne)
+{
+    write(file, R"({"splits": [7], "zooms": [{"start": 1, "end": 2}]})");
+    EditDocument doc = *EditDocument::decode("{}");
+    doc.zooms = {zoomAt(10)};
+    ASSERT_TRUE(EditStore::save(doc, project));
+    EXPECT_EQ(*EditDocument::decode(contents(file)), doc); // nothing of the old file is left
+    EXPECT_EQ(EditStore::bases().at(file), contents(file));
+
+    // Another process adds a zoom and a split; this one changes its own zoom and saves again.
+    EditDocument other = *EditDocument::decode(contents(file));
+    other.zooms.push_back(zoomAt(20));
+    other.splits.push_back(3);
+    write(file, *other.encode());
+    doc.zooms[0].scale = 3;
+    ASSERT_TRUE(EditStore::save(doc, project));
+    const EditDocument merged = *EditDocument::decode(contents(file));
+    ASSERT_EQ(merged.zooms.size(), 2u);
+    EXPECT_EQ(merged.zooms[0].scale, 3);
+    EXPECT_EQ(merged.zooms[1].start, 20);
+    EXPECT_EQ(merged.splits, std::vector<double>{3});
+}
+
+TEST_F(EditStoreTest, AFileMadeAfterALoadThatFoundNoneIsMergedNotOverwritten)
+{
+    auto none = EditStore::load(project);
+    ASSERT_TRUE(none && !*none);
+    EditDocument mine = *EditDocument::decode("{}");
+    mine.splits = {1};
+
+    EditDocument theirs = *EditDocument::decode("{}");
+    theirs.zooms = {zoomAt(4)};
+    write(file, *theirs.encode());
+
+    ASSERT_TRUE(EditStore::save(mine, project));
+    const EditDocument merged = *EditDocument::decode(contents(file));
+    EXPECT_EQ(merged.zooms, theirs.zooms);
+    EXPECT_EQ(merged.splits, std::vector<double>{1});
+}
+
+TEST_F(EditStoreTest, HeldSavesStayInMemory)
+{
+    test::TempDir otherDir;
+    RecordingProject other{otherDir.path()};
+    write(otherDir / "edits.cast", R"({"splits": [5]})");
+
+    EditStore::held().emplace();
+    EditDocument doc = *EditDocument::decode("{}");
+    doc.splits = {1, 2};
+    ASSERT_TRUE(EditStore::save(doc, project));
+    EXPECT_FALSE(std::filesystem::exists(file));
+    auto loaded = EditStore::load(project);
+    ASSERT_TRUE(loaded && *loaded);
+    EXPECT_EQ(**loaded, doc);
+    auto fromDisk = EditStore::load(other);
+    ASSERT_TRUE(fromDisk && *fromDisk);
+    EXPECT_EQ((*fromDisk)->splits, std::vector<double>{5});
+
+    // The batch ends: the held documents are written.
+    auto batch = std::move(*EditStore::held());
+    EditStore::held().reset();
+    ASSERT_TRUE(EditStore::save(batch.at(file), project));
+    EXPECT_EQ(*EditDocument::decode(contents(file)), doc);
+}
+
+TEST_F(EditStoreTest, FailedSavesLeaveFileAndBaseAsTheyWere)
+{
+    const std::string original = R"({"splits": [1]})";
+    write(file, original);
+    ASSERT_TRUE(EditStore::load(project));
+    EditDocument doc = *EditDocument::decode("{}");
+
+    std::stop_source stop;
+    stop.request_stop();
+    auto cancelled = EditStore::save(doc, project, stop.get_token());
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(cancelled.error().kind, EditStoreError::Kind::cancelled);
+
+    doc.audio.micVolume = std::numeric_limits<double>::quiet_NaN();
+    auto unencodable = EditStore::save(doc, project);
+    ASSERT_FALSE(unencodable);
+    EXPECT_EQ(unencodable.error().kind, EditStoreError::Kind::unencodable);
+    EXPECT_NE(unencodable.error().message.find("not finite"), std::string::npos);
+
+    EXPECT_EQ(contents(file), original);
+    EXPECT_EQ(EditStore::bases().at(file), original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
+
+    RecordingProject gone{dir / "missing.quellcast"};
+    auto unwritable = EditStore::save(*EditDocument::decode("{}"), gone);
+    ASSERT_FALSE(unwritable);
+    EXPECT_EQ(unwritable.error().kind, EditStoreError::Kind::unwritable);
+    EXPECT_FALSE(unwritable.error().message.empty());
+    EXPECT_FALSE(EditStore::bases().count(EditStore::location(gone)));
+}
+
+} // namespace
+} // namespace qc
