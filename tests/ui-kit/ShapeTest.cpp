@@ -1,4 +1,5 @@
 #include "ui-kit/common/FirstThatFits.h"
+#include "ui-kit/common/Icons.h"
 #include "ui-kit/common/Shape.h"
 
 #include <QPainter>
@@ -84,6 +85,29 @@ TEST(FirstThatFitsWidget, ShowsTheFirstCandidateThatFitsAtItsIdealSize)
         EXPECT_EQ(c.shown->width(), c.shown->sizeHint().width());
     }
     EXPECT_TRUE(wide->isHidden());
+}
+
+}  // namespace
+}  // namespace qc
+
+namespace qc {
+namespace {
+
+TEST(Icons, EverySymbolTheKitNamesDrawsSomething)
+{
+    for (const char* name : {"questionmark.circle", "arrow.counterclockwise", "chevron.up.chevron.down"}) {
+        ASSERT_TRUE(Icons::has(name)) << name;
+        const QSizeF size = Icons::size(name, 12);
+        EXPECT_GT(size.width(), 5) << name;
+        const QImage image = draw([&](QPainter& p) { Icons::paint(p, QRectF(0, 0, 40, 40), name, 12, QFont::Medium, Qt::white); },
+                                  QSize(40, 40));
+        int lit = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 40; ++x) lit += qRed(image.pixel(x, y)) > 128;
+        EXPECT_GT(lit, 15) << name;
+    }
+    EXPECT_FALSE(Icons::has("no.such.symbol"));
+    EXPECT_EQ(Icons::size("no.such.symbol", 12), QSizeF(0, 0));
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ QSvgRenderer* renderer(const Symbol& s, QFont::Weight weight, const QColor& colo
     const QString key = QStringLiteral("%1|%2|%3").arg(QLatin1String(s.name)).arg(int(weight)).arg(colour.rgba(), 0, 16);
     auto it = cache.find(key);
     if (it != cache.end()) return it->get();
+    // Colours that animate pass through many opacities; keep the cache from growing without end.
+    if (cache.size() > 512) cache.clear();
     QByteArray body(s.body);
     body.replace("%C", colour.name(QColor::HexRgb).toLatin1());
     body.replace("%O", QByteArray::number(colour.alphaF(), 'f', 4));
