@@ -48,7 +48,7 @@ std::vector<T> decodeAll(const nlohmann::json& array, std::string_view key)
     for (std::size_t i = 0; i < array.size(); ++i) {
         auto item = T::fromJson(array[i]);
         if (!item)
-            throw StrictJsonError("\"" + std::string(key) + "\" item " + std::to_string(i) + ": " + item.error());
+            throw StrictJsonError(strict_json::itemName(key, i).append(": ").append(item.error()));
         items.push_back(std::move(*item));
     }
     return items;
@@ -71,7 +71,7 @@ std::optional<std::vector<T>> valuesOptional(const nlohmann::json& object, std::
     std::vector<T> values;
     values.reserve(array->size());
     for (std::size_t i = 0; i < array->size(); ++i)
-        values.push_back(convert((*array)[i], "\"" + std::string(key) + "\" item " + std::to_string(i)));
+        values.push_back(convert((*array)[i], strict_json::itemName(key, i)));
     return values;
 }
 
@@ -85,7 +85,7 @@ std::pair<double, double> decodePause(const nlohmann::json& value, const std::st
 
 std::string displayName(const std::filesystem::path& file)
 {
-    return "“" + file.string() + "”";
+    return std::string("“").append(file.string()).append("”");
 }
 
 std::string errorText(int error)
@@ -248,7 +248,7 @@ Result<CursorTrack, CursorTrackError> CursorTrack::read(const std::filesystem::p
 {
     const auto unreadable = [&](int error) {
         return fail(CursorTrackError{CursorTrackError::Kind::cannotRead,
-                                     "The pointer record " + displayName(file) + " couldn't be read: " + errorText(error) + "."});
+                                     std::string("The pointer record ") + displayName(file) + " couldn't be read: " + errorText(error) + "."});
     };
     std::FILE* input = std::fopen(file.c_str(), "rbe");
     if (!input)
@@ -262,7 +262,7 @@ Result<CursorTrack, CursorTrackError> CursorTrack::read(const std::filesystem::p
     std::fclose(input);
     if (error != 0)
         return unreadable(error);
-    return parseNamed(bytes, "The pointer record " + displayName(file));
+    return parseNamed(bytes, std::string("The pointer record ") + displayName(file));
 }
 
 Result<void, CursorTrackError> CursorTrack::write(const std::filesystem::path& file) const

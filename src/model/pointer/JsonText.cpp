@@ -1,5 +1,6 @@
 #include "model/pointer/JsonText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -8,6 +9,17 @@ namespace {
 
 void appendString(std::string& out, const std::string& text)
 {
+    // Names and roles are nearly always plain ASCII; only text that needs escaping or may be
+    // invalid UTF-8 goes through the library's escaper.
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (plain) {
+        out += '"';
+        out += text;
+        out += '"';
+        return;
+    }
     out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -65,7 +77,7 @@ bool append(std::string& out, const nlohmann::json& value)
     case Type::object: {
         out += '{';
         bool first = true;
-        for (const auto& [key, item] : value.items()) {
+        for (const auto& [key, item] : value.get_ref<const nlohmann::json::object_t&>()) {
             if (!first)
                 out += ',';
             first = false;

@@ -11,12 +11,20 @@ namespace {
     throw StrictJsonError(std::string(what) + " is not " + std::string(expected));
 }
 
+} // namespace
+
 std::string keyName(std::string_view key)
 {
-    return "\"" + std::string(key) + "\"";
+    std::string name;
+    name.reserve(key.size() + 2);
+    name.append("\"").append(key).append("\"");
+    return name;
 }
 
-} // namespace
+std::string itemName(std::string_view arrayKey, std::size_t index)
+{
+    return keyName(arrayKey).append(" item ").append(std::to_string(index));
+}
 
 const nlohmann::json& object(const nlohmann::json& value, std::string_view what)
 {
@@ -37,7 +45,7 @@ const nlohmann::json& requiredValue(const nlohmann::json& object, std::string_vi
 {
     const nlohmann::json* value = optionalValue(object, key);
     if (!value)
-        throw StrictJsonError("the key " + keyName(key) + " is missing");
+        throw StrictJsonError(std::string("the key ").append(keyName(key)).append(" is missing"));
     return *value;
 }
 

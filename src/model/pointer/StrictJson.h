@@ -21,6 +21,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A key as failures name it ("\"samples\""), and an item of an array ("\"samples\" item 3").
+std::string keyName(std::string_view key);
+std::string itemName(std::string_view arrayKey, std::size_t index);
+
 // Fails unless the value is a JSON object. `what` names the value in the failure.
 const nlohmann::json& object(const nlohmann::json& value, std::string_view what);
 

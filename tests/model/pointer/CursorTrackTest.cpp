@@ -199,6 +199,20 @@ TEST(CursorTrackCoding, WriterLeavesOutNonFiniteNumbersInsteadOfFailing)
     EXPECT_EQ(*back, expected);
 }
 
+TEST(CursorTrackCoding, TextOfAnyKindIsWrittenReadably)
+{
+    CursorTrack track;
+    track.apps = std::vector<AppSwitch>{{0, "Say \"hi\" \\ there", std::nullopt},
+                                        {1, "Überwachung\tÄpp ✓", "org.example.Ü"},
+                                        {2, "broken \xff\xfe name", std::nullopt}};
+    const auto back = CursorTrack::parse(track.text());
+    ASSERT_TRUE(back) << back.error().message;
+    EXPECT_EQ((*back->apps)[0], (*track.apps)[0]);
+    EXPECT_EQ((*back->apps)[1], (*track.apps)[1]);
+    // Bytes that are not UTF-8 cannot be stored as JSON text; they become U+FFFD, not a failure.
+    EXPECT_EQ((*back->apps)[2].name, "broken \uFFFD\uFFFD name");
+}
+
 TEST(CursorTrackFile, WritesAndReadsBack)
 {
     test::TempDir dir;

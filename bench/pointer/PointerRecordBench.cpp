@@ -1,0 +1,115 @@
+// Speed of the pointer record: writing and reading the record of an hour-long take, against
+// the JSON library alone on the same data, and the per-frame pointer visibility over a
+// document's hides.
+
+#include "model/pointer/CursorHide.h"
+#include "model/pointer/CursorTrack.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+namespace qc {
+namespace {
+
+// The record of an hour-long take: pointer samples at 60 per second, a busy hour of key
+// presses, clicks with their releases and targets, a caret sample a second.
+CursorTrack hourLongTrack()
+{
+    CursorTrack track;
+    track.screenWidth = 1728;
+    track.screenHeight = 1117;
+    const int seconds = 3600;
+    for (int i = 0; i < seconds * 60; ++i) {
+        const double t = i / 60.0;
+        track.samples.push_back({t, 0.5 + 0.4 * std::sin(t * 0.7), 0.5 + 0.4 * std::cos(t * 0.3), i % 3});
+    }
+    for (int i = 0; i < 3; ++i)
+        track.cursors.push_back({i, "cursor-" + std::to_string(i) + ".png", 17, 23, 4.5, 3});
+    track.keys.emplace();
+    track.keyKinds.emplace();
+    for (int i = 0; i < 20000; ++i) {
+        track.keys->push_back(i * 0.18);
+        track.keyKinds->push_back(i % 5);
+    }
+    track.releases.emplace();
+    track.clickTargets.emplace();
+    for (int i = 0; i < 2000; ++i) {
+        const double t = i * 1.8;
+        track.clicks.push_back({t, 0.31, 0.42, 0});
+        track.releases->push_back({t + 0.09, 0.31, 0.42, 0});
+        track.clickTargets->push_back({t, "AXButton", 0.3, 0.4, 0.05, 0.02});
+    }
+    track.carets.emplace();
+    for (int i = 0; i < seconds; ++i)
+        track.carets->push_back({double(i), 0.2, 0.3, 0.001, 0.02, true});
+    track.audioTracks = std::vector<std::string>{"system", "mic"};
+    track.captureMode = "display";
+    return track;
+}
+
+void BM_WriteHour(benchmark::State& state)
+{
+    const CursorTrack track = hourLongTrack();
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const std::string text = track.text();
+        bytes = text.size();
+        benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_WriteHour)->Unit(benchmark::kMillisecond);
+
+// Reference: the same tree written by the JSON library's own compact writer (whose numbers
+// are not always in their shortest form, and 1.0 is "1.0").
+void BM_WriteHourReference(benchmark::State& state)
+{
+    const CursorTrack track = hourLongTrack();
+    for (auto _ : state) {
+        const std::string text = track.toJson().dump();
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_WriteHourReference)->Unit(benchmark::kMillisecond);
+
+void BM_ReadHour(benchmark::State& state)
+{
+    const std::string text = hourLongTrack().text();
+    for (auto _ : state) {
+        auto track = CursorTrack::parse(text);
+        benchmark::DoNotOptimize(track);
+    }
+}
+BENCHMARK(BM_ReadHour)->Unit(benchmark::kMillisecond);
+
+// Reference: parsing the same text into the JSON library's tree, without making the record.
+void BM_ReadHourReference(benchmark::State& state)
+{
+    const std::string text = hourLongTrack().text();
+    for (auto _ : state) {
+        auto json = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(json);
+    }
+}
+BENCHMARK(BM_ReadHourReference)->Unit(benchmark::kMillisecond);
+
+// One frame's question of how visible the pointer is, over a document's hides.
+void BM_Visibility(benchmark::State& state)
+{
+    std::vector<std::pair<double, double>> hides;
+    for (int i = 0; i < state.range(0); ++i)
+        hides.emplace_back(i * 10.0, i * 10.0 + 2.5);
+    double t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(CursorHide::visibility(t, hides));
+        t += 1.0 / 60;
+        if (t > state.range(0) * 10.0)
+            t = 0;
+    }
+}
+BENCHMARK(BM_Visibility)->Arg(10)->Arg(100)->Arg(1000);
+
+} // namespace
+} // namespace qc
