@@ -1,4 +1,4 @@
-#include "ui-kit/theme/KitFont.h"
+#include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QFontInfo>

@@ -1,7 +1,7 @@
 #include "ui-kit/common/Switch.h"
 
 #include "ui-kit/common/Shape.h"
-#include "ui-kit/theme/KitFont.h"
+#include "ui-kit/theme/Colours.h"
 
 #include <QPainter>
 

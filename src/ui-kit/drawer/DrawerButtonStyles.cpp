@@ -2,6 +2,7 @@
 
 #include "ui-kit/common/IconText.h"
 #include "ui-kit/common/Shape.h"
+#include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
 

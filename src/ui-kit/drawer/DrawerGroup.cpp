@@ -1,7 +1,7 @@
 #include "ui-kit/drawer/DrawerGroup.h"
 
 #include "ui-kit/common/PlainText.h"
-#include "ui-kit/theme/KitFont.h"
+#include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QBoxLayout>

@@ -7,7 +7,7 @@
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/common/Shape.h"
-#include "ui-kit/theme/KitFont.h"
+#include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QHelpEvent>

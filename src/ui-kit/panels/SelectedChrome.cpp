@@ -1,6 +1,6 @@
 #include "ui-kit/panels/SelectedChrome.h"
 
-#include "ui-kit/theme/KitFont.h"
+#include "ui-kit/theme/Colours.h"
 
 #include <QPainter>
 

@@ -3,6 +3,7 @@
 #include "ui-kit/common/IconText.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/Shape.h"
+#include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/KitFont.h"
 
 #include <QPainter>

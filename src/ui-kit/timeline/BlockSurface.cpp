@@ -2,7 +2,7 @@
 
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/PaintOverlay.h"
-#include "ui-kit/theme/KitFont.h"
+#include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QEvent>

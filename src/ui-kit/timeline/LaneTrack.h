@@ -9,6 +9,11 @@ class QPainter;
 
 namespace qc {
 
+// Corner radius of a lane's rounded ends.
+constexpr double kLaneRadius = 12;
+// The faint fill of a lane: its colour, or white for a neutral lane.
+QColor laneFill(const std::optional<QColor>& tint);
+
 // The faint background strip of one lane, square on the left and rounded on the right.
 class LaneTrack : public QWidget {
 public:
@@ -21,23 +26,6 @@ protected:
 
 private:
     std::optional<QColor> tint_;
-};
-
-// The coloured start of a lane band in the header column. It reaches `reach` points past the
-// right edge of the room it is given, under the lane beside it.
-class LaneBandStart : public QWidget {
-public:
-    LaneBandStart(std::optional<QColor> tint, double reach, bool highlighted, QWidget* parent = nullptr);
-
-    void setHighlighted(bool highlighted);
-    // The band drawn for the room `offered`.
-    static QRectF bandRect(const QRectF& offered, double reach);
-    static void paint(QPainter& painter, const QRectF& band, const std::optional<QColor>& tint, bool highlighted);
-
-private:
-    std::optional<QColor> tint_;
-    double reach_;
-    bool highlighted_;
 };
 
 }  // namespace qc
