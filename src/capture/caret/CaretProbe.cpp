@@ -65,6 +65,8 @@ struct CaretProbe::Worker {
     // The client, connected on first use and again after the bus went away.
     accessibility::AtspiClient* atspi()
     {
+        if (client && !client->connected())
+            client.reset();
         if (!client) {
             auto connected = accessibility::AtspiClient::connect(kCallTimeout);
             if (connected)

@@ -34,6 +34,9 @@ public:
     static Result<std::unique_ptr<AtspiClient>, std::string> connect(std::chrono::milliseconds timeout);
     ~AtspiClient() override;
 
+    // False once the bus has gone away (the desktop session's accessibility service restarted).
+    bool connected() const { return bus_.isConnected(); }
+
     // The element with the keyboard focus: the newest one a focus event named while it still has
     // the focused state, else the one found by searching the windows of process `pid` (0: none).
     std::optional<Element> focusedElement(std::int32_t pid);
@@ -81,6 +84,9 @@ private:
     std::optional<Element> focused_;
     std::optional<Element> caretMover_;
     std::map<std::string, std::int32_t> pids_;  // by bus connection; a connection keeps its process
+    // Applications that let a call time out are not asked again for a while: a search of many
+    // calls would otherwise wait out the timeout on each of them.
+    std::map<std::string, std::chrono::steady_clock::time_point> silentUntil_;
 };
 
 } // namespace qc::accessibility

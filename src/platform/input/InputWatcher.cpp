@@ -171,7 +171,6 @@ void InputWatcher::replayRepeats(double until, InputSink& sink)
 
 void InputWatcher::dispatch(InputSink& sink)
 {
-    replayRepeats(HostClock::now(), sink);
     ::Display* display = connection_.get();
     while (XPending(display) > 0) {
         XEvent event;
@@ -179,6 +178,8 @@ void InputWatcher::dispatch(InputSink& sink)
         handle(event, sink);
     }
     flushMotion(sink);
+    // Only now: a release already sent would have ended the repeat.
+    replayRepeats(HostClock::now(), sink);
 }
 
 void InputWatcher::flushMotion(InputSink& sink)

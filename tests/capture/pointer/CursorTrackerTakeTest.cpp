@@ -17,6 +17,8 @@
 
 #include <algorithm>
 
+#include <signal.h>
+
 namespace qc {
 namespace {
 
@@ -45,6 +47,8 @@ public:
         process_.kill();
         process_.waitForFinished(5000);
     }
+    // Stops the application dead, as if it hung.
+    void freeze() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
     // The field's frame once the window is up and the field focused.
     std::optional<QRect> waitUntilReady()
     {
@@ -199,6 +203,36 @@ TEST(CursorTracker, FoldsCaretRequestsMadeWhileAProbeIsPendingIntoOneMore)
     EXPECT_TRUE(result.carets[0].exact);
     EXPECT_TRUE(result.carets[1].exact);
     EXPECT_LE(result.carets[0].x, result.carets[1].x);
+}
+
+TEST(CursorTracker, KeepsRecordingWhenTheFocusedApplicationHangs)
+{
+    TextFieldWindow other;
+    const auto field = other.waitUntilReady();
+    ASSERT_TRUE(field) << "the text field window did not come up";
+    spin(1.0);
+    other.freeze();
+
+    std::optional<CursorTracker::Result> result;
+    {
+        CursorTracker tracker;
+        tracker.start(QRectF(0, 0, 1920, 1080));
+        test::FakeInput user;
+        user.moveTo(field->center().x(), field->center().y());
+        user.click(1);
+        for (KeySym key : {XK_a, XK_b, XK_c, XK_d}) {
+            user.tap(key);
+            spin(0.1);
+        }
+        spin(0.5);
+        result = tracker.stop();
+        // Ending the tracker waits for the question under way, so a probe stuck on the hung
+        // application would hold this up.
+    }
+    EXPECT_EQ(result->keys.size(), 4u);
+    EXPECT_EQ(result->clicks.size(), 1u);
+    EXPECT_TRUE(result->carets.empty());
+    EXPECT_TRUE(result->clickTargets.empty());
 }
 
 } // namespace
