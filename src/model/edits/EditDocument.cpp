@@ -78,6 +78,18 @@ private:
     std::map<std::string, int> seen_;
 };
 
+bool allFinite(const Json& value)
+{
+    if (value.is_number_float())
+        return std::isfinite(value.get<double>());
+    if (value.is_structured()) {
+        for (const auto& child : value)
+            if (!allFinite(child))
+                return false;
+    }
+    return true;
+}
+
 // Reads a list of identified items as a whole: one unreadable item makes it unreadable.
 template <class T, class Decode>
 std::optional<std::vector<T>> readItems(const Json& value, const std::string& kind, Decode decode)
@@ -179,18 +191,6 @@ Json listJson(const std::vector<T>& items)
     for (const auto& item : items)
         list.push_back(item.toJson());
     return list;
-}
-
-bool allFinite(const Json& value)
-{
-    if (value.is_number_float())
-        return std::isfinite(value.get<double>());
-    if (value.is_structured()) {
-        for (const auto& child : value)
-            if (!allFinite(child))
-                return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -203,7 +203,8 @@ TEST(EditDocumentTest, NonFiniteNumbersCannotBeWritten)
 
 TEST(EditDocumentTest, FailsOnlyForTextThatIsNoJsonObject)
 {
-    for (const char* text : {"", "not json", "[1, 2]", "42", "{\"zooms\": [", "{} {}"})
+    // A number too large for a double is refused by the parser, so nothing read is ever infinite.
+    for (const char* text : {"", "not json", "[1, 2]", "42", "{\"zooms\": [", "{} {}", "{\"splits\": [1e999]}"})
         EXPECT_FALSE(EditDocument::decode(text)) << text;
 
     std::string deep = "{\"unknown\":";
