@@ -80,7 +80,13 @@ CursorTracker::CursorTracker()
     QObject::connect(&timer_, &QTimer::timeout, &context_, [this] { tick(); });
 }
 
-CursorTracker::~CursorTracker() = default;
+CursorTracker::~CursorTracker()
+{
+    // A take cut short by the end of the application still puts the desktop's switch back; the
+    // probe runs that before its thread ends.
+    if (running_)
+        caretProbe_.restoreAccessibility();
+}
 
 void CursorTracker::start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow)
 {

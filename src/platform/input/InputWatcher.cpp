@@ -146,10 +146,8 @@ InputWatcher::InputWatcher(x11::Connection connection) : connection_(std::move(c
     XkbSelectEvents(display, XkbUseCoreKbd, kXkbEvents, kXkbEvents);
     keyboard_ = std::make_unique<Keyboard>(display);
 
-    // Other clients select on the root window too; add to the mask rather than replace it.
-    XWindowAttributes attributes{};
-    XGetWindowAttributes(display, root_, &attributes);
-    XSelectInput(display, root_, attributes.your_event_mask | PropertyChangeMask);
+    // The window manager announces the active window in a root-window property.
+    XSelectInput(display, root_, PropertyChangeMask);
     XFlush(display);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/pointer/CursorTracker.h"
+#include "platform/accessibility/AccessibilitySwitch.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -170,6 +171,18 @@ TEST(CursorTracker, GivesEachPointerShapeOneIdForTheWholeTake)
     }
     EXPECT_EQ(shown, (std::vector<std::int64_t>{0, 1, 0, 1, 0}));
     EXPECT_NE(result.cursors[0].png, result.cursors[1].png);
+}
+
+TEST(CursorTracker, PutsTheAccessibilitySwitchBackWhenATakeIsCutShort)
+{
+    ASSERT_EQ(accessibility::accessibilityEnabled(), std::optional(false)) << "the test desktop starts with it off";
+    {
+        CursorTracker tracker;
+        tracker.start(QRectF(0, 0, 1920, 1080));
+        spin(0.3);
+        EXPECT_EQ(accessibility::accessibilityEnabled(), std::optional(true));
+    }
+    EXPECT_EQ(accessibility::accessibilityEnabled(), std::optional(false));
 }
 
 TEST(CursorTracker, DrawsPointerImagesAtTheirScale)
