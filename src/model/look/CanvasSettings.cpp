@@ -69,6 +69,26 @@ nlohmann::json CanvasSettings::toJson() const
     return j;
 }
 
+const std::array<GradientPreset, 8>& CanvasSettings::gradientPresets()
+{
+    static const std::array<GradientPreset, 8> presets{{
+        {"violet", {0.36, 0.27, 0.95, 1}, {0.10, 0.62, 0.85, 1}},
+        {"sunset", {0.98, 0.55, 0.30, 1}, {0.88, 0.22, 0.52, 1}},
+        {"teal", {0.07, 0.45, 0.46, 1}, {0.05, 0.13, 0.30, 1}},
+        {"mint", {0.55, 0.85, 0.62, 1}, {0.16, 0.55, 0.60, 1}},
+        {"peach", {0.95, 0.80, 0.45, 1}, {0.93, 0.45, 0.33, 1}},
+        {"lavender", {0.78, 0.55, 0.98, 1}, {0.36, 0.30, 0.82, 1}},
+        {"graphite", {0.28, 0.29, 0.33, 1}, {0.08, 0.08, 0.10, 1}},
+        {"silver", {0.93, 0.93, 0.95, 1}, {0.74, 0.76, 0.82, 1}},
+    }};
+    return presets;
+}
+
+const GradientPreset& CanvasSettings::gradientPreset() const
+{
+    return gradientPresets()[std::size_t(std::clamp(gradient, 0, 7))];
+}
+
 bool CanvasSettings::isPlain() const
 {
     return size == Size::original && padding <= 0 && cornerRadius <= 0 && zoom <= 1;

@@ -6,7 +6,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <string>
+#include <string_view>
 
 namespace qc {
 
@@ -24,6 +26,14 @@ struct PixelRect {
     double width = 0;
     double height = 0;
     bool operator==(const PixelRect&) const = default;
+};
+
+// One of the eight background gradients: its name (as agents call it), the colour of the
+// top-left corner and that of the bottom-right corner, both opaque.
+struct GradientPreset {
+    std::string_view name;
+    RGBAColor first;
+    RGBAColor second;
 };
 
 // The output frame around the recorded screen: its size and rate, how the screen sits in it,
@@ -50,6 +60,10 @@ struct CanvasSettings {
     // default); every other key fails it when it holds a value of the wrong type.
     static Result<CanvasSettings, std::string> fromJson(const nlohmann::json& value);
     nlohmann::json toJson() const;
+
+    static const std::array<GradientPreset, 8>& gradientPresets();
+    // The preset a background draws: `gradient` clamped to the table.
+    const GradientPreset& gradientPreset() const;
 
     // Adds nothing to the recorded screen.
     bool isPlain() const;

@@ -77,7 +77,8 @@ TEST(CanvasSettingsTest, LenientAndStrictKeys)
     EXPECT_EQ(read(R"({"color": {"r": 1}})")->color, CanvasSettings().color);
     EXPECT_EQ(read(R"({"size": 4})")->size, CanvasSettings::Size::original);
     EXPECT_EQ(read(R"({"size": "uhd4k"})")->size, CanvasSettings::Size::uhd4k);
-    EXPECT_EQ(read(R"({"gradient": 12})")->gradient, 12);
+    EXPECT_EQ(read(R"({"gradient": 12})")->gradientPreset().name, "silver");
+    EXPECT_EQ(read(R"({"gradient": -3})")->gradientPreset().name, "violet");
     EXPECT_EQ(read(R"({"frameRate": 30.0})")->frameRate, 30);
     EXPECT_FALSE(read(R"({"frameRate": 29.97})"));
     EXPECT_FALSE(read(R"({"padding": "wide"})"));
