@@ -170,30 +170,47 @@ void InputWatcher::replayRepeats(double until, InputSink& sink)
 void InputWatcher::dispatch(InputSink& sink)
 {
     ::Display* display = connection_.get();
-    while (XPending(display) > 0) {
+    for (;;) {
+        if (XEventsQueued(display, QueuedAlready) == 0) {
+            placeMotion();
+            // The shape notice a move caused comes in with the position; take it in first.
+            if (XEventsQueued(display, QueuedAlready) > 0)
+                continue;
+            emitMotion(sink);
+            if (XPending(display) == 0)
+                break;
+        }
         XEvent event;
         XNextEvent(display, &event);
         handle(event, sink);
     }
-    flushMotion(sink);
     // Only now: a release already sent would have ended the repeat.
     replayRepeats(HostClock::now(), sink);
 }
 
-void InputWatcher::flushMotion(InputSink& sink)
+void InputWatcher::placeMotion()
 {
     if (!pendingMotion_)
         return;
     const std::uint32_t stamp = *pendingMotion_;
     pendingMotion_.reset();
-    const auto at = pointer();
-    // The server changes the shape while it handles the motion, after sending the raw event;
-    // by the time the position is back, that notice is here too, and it belongs before the move.
-    XEvent notice;
-    if (XCheckTypedEvent(connection_.get(), fixesEventBase_ + XFixesCursorNotify, &notice))
-        sink.cursorChanged();
-    if (at)
-        sink.pointerMoved(eventHostTime(stamp, HostClock::now()), *at);
+    if (auto at = pointer())
+        placedMotion_ = PlacedMotion{eventHostTime(stamp, HostClock::now()), *at};
+}
+
+void InputWatcher::emitMotion(InputSink& sink)
+{
+    if (!placedMotion_)
+        return;
+    const PlacedMotion motion = *placedMotion_;
+    placedMotion_.reset();
+    sink.pointerMoved(motion.t, motion.at);
+}
+
+void InputWatcher::flushMotion(InputSink& sink)
+{
+    placeMotion();
+    emitMotion(sink);
 }
 
 void InputWatcher::handle(XEvent& event, InputSink& sink)
@@ -209,10 +226,10 @@ void InputWatcher::handle(XEvent& event, InputSink& sink)
         XFreeEventData(display, &event.xcookie);
 
         if (type == XI_RawMotion) {
+            // A motion already placed is complete; one not yet placed is overtaken by this one,
+            // whose position is the only one left to read.
+            emitMotion(sink);
             pendingMotion_ = stamp;
-            // A later motion already waiting makes this one's position unknowable; let it go.
-            if (XEventsQueued(display, QueuedAlready) == 0)
-                flushMotion(sink);
             return;
         }
         flushMotion(sink);
@@ -242,10 +259,13 @@ void InputWatcher::handle(XEvent& event, InputSink& sink)
         }
         return;
     }
-    flushMotion(sink);
     if (event.type == fixesEventBase_ + XFixesCursorNotify) {
+        // Belongs to the move being placed, if any: its sample shows the new shape.
         sink.cursorChanged();
-    } else if (event.type == xkbEventBase_) {
+        return;
+    }
+    flushMotion(sink);
+    if (event.type == xkbEventBase_) {
         const auto& xkb = reinterpret_cast<const XkbEvent&>(event);
         if (xkb.any.xkb_type == XkbStateNotify) {
             keyboard_->mods = xkb.state.mods;
