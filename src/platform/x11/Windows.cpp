@@ -356,18 +356,17 @@ void leaveMaximisedState(::Display* display, const Atoms& atoms, Window window)
                {removeState, long(atoms.netWmStateMaximizedVert), long(atoms.netWmStateMaximizedHorz),
                 userToolSource, 0});
     const auto extents = detail::longs(display, window, atoms.netFrameExtents, XA_CARDINAL);
-    int attempt = 0;
-    for (; attempt < 50; ++attempt) {
-        if (!maximised(atoms, detail::longs(display, window, atoms.netWmState, XA_ATOM)))
-            break;
+    // Deadlines in time rather than in tries: a busy window manager may take a while to answer.
+    using Clock = std::chrono::steady_clock;
+    const auto stateDeadline = Clock::now() + std::chrono::seconds(2);
+    while (maximised(atoms, detail::longs(display, window, atoms.netWmState, XA_ATOM)) &&
+           Clock::now() < stateDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     // The new decorations are published a moment after the state.
-    for (; attempt < 70; ++attempt) {
-        if (detail::longs(display, window, atoms.netFrameExtents, XA_CARDINAL) != extents)
-            break;
+    const auto extentsDeadline = Clock::now() + std::chrono::milliseconds(500);
+    while (detail::longs(display, window, atoms.netFrameExtents, XA_CARDINAL) == extents &&
+           Clock::now() < extentsDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
 }
 
 } // namespace
