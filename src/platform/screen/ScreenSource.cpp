@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -89,6 +90,39 @@ void displayWentAway(::Display*, void* data)
     static_cast<ScreenSource::Impl*>(data)->displayLost = true;
 }
 
+// Xlib's I/O error handler is one for the whole process and by default ends it. Capture
+// connections are let through to their own exit handler above; any other connection keeps
+// whatever handler was in place before.
+std::mutex captureConnectionsMutex;
+std::vector<::Display*> captureConnections;
+XIOErrorHandler previousIoHandler = nullptr;
+
+int ioError(::Display* display)
+{
+    {
+        std::lock_guard lock(captureConnectionsMutex);
+        if (std::find(captureConnections.begin(), captureConnections.end(), display) != captureConnections.end())
+            return 0;
+    }
+    return previousIoHandler ? previousIoHandler(display) : 0;
+}
+
+void watchConnection(::Display* display, ScreenSource::Impl* impl)
+{
+    static std::once_flag installed;
+    std::call_once(installed, [] { previousIoHandler = XSetIOErrorHandler(&ioError); });
+    std::lock_guard lock(captureConnectionsMutex);
+    captureConnections.push_back(display);
+    XSetIOErrorExitHandler(display, &displayWentAway, impl);
+}
+
+void forgetConnection(::Display* display)
+{
+    std::lock_guard lock(captureConnectionsMutex);
+    captureConnections.erase(std::remove(captureConnections.begin(), captureConnections.end(), display),
+                             captureConnections.end());
+}
+
 bool meets(const x11::Rect& a, const x11::Rect& b) { return intersect(a, b).width > 0; }
 
 Pixmap rootBackgroundOf(::Display* display, Window root)
@@ -115,7 +149,12 @@ Pixmap rootBackgroundOf(::Display* display, Window root)
 
 ScreenSource::ScreenSource(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
-ScreenSource::~ScreenSource() { stop(); }
+ScreenSource::~ScreenSource()
+{
+    stop();
+    if (impl_->display)
+        forgetConnection(impl_->display);
+}
 
 void ScreenSource::stop()
 {
@@ -215,7 +254,7 @@ Result<std::unique_ptr<ScreenSource>, std::string> ScreenSource::start(const Sou
         impl->damage = XDamageCreate(d, impl->frame, XDamageReportRawRectangles);
         impl->renamePixmap();
     }
-    XSetIOErrorExitHandler(d, &displayWentAway, impl.get());
+    watchConnection(d, impl.get());
     if (trap->failed()) {
         if (impl->windowMode() && trap->windowGone())
             return fail(std::string("The window to record has closed. Pick another window."));
