@@ -2,6 +2,7 @@
 
 #include "model/typing/KeyKind.h"
 #include "platform/clock/HostClock.h"
+#include "platform/input/ApplicationId.h"
 #include "platform/input/InputWatcher.h"
 #include "platform/x11/Windows.h"
 
@@ -124,7 +125,8 @@ void CursorTracker::start(const QRectF& bounds, std::function<std::optional<QRec
     if (auto active = x11::activeWindow(watcher_->display())) {
         activePid_ = active->pid;
         if (recordsOwnApp || active->pid != getpid()) {
-            apps_.push_back(AppSwitch{HostClock::now(), applicationName(*active), std::nullopt});
+            apps_.push_back(AppSwitch{HostClock::now(), applicationName(*active),
+                                      input::applicationId(watcher_->display(), active->id)});
         }
     }
 }
@@ -227,7 +229,8 @@ void CursorTracker::activeWindowChanged()
         const std::string name = applicationName(*active);
         // Another window of the application that is already in front is no switch.
         if (apps_.empty() || apps_.back().name != name)
-            apps_.push_back(AppSwitch{HostClock::now(), name, std::nullopt});
+            apps_.push_back(
+                AppSwitch{HostClock::now(), name, input::applicationId(watcher_->display(), active->id)});
     }
     requestCaret();
 }

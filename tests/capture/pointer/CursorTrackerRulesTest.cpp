@@ -62,6 +62,14 @@ public:
         return window;
     }
 
+    void setApplicationId(Window window, const std::string& id)
+    {
+        XChangeProperty(display_, window, XInternAtom(display_, "_GTK_APPLICATION_ID", False),
+                        XInternAtom(display_, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(id.data()), int(id.size()));
+        XSync(display_, False);
+    }
+
     // What the window manager does when a window takes the focus.
     void activate(Window window)
     {
@@ -125,6 +133,7 @@ TEST(CursorTracker, RecordsEachApplicationSwitchOnceAndNotItsOwn)
     const Window alphaToo = windows.make(20, 0, 10, "Alpha", 40001);
     const Window beta = windows.make(40, 0, 10, "Beta", 40002);
     const Window own = windows.make(60, 0, 10, "Quellcast", getpid());
+    windows.setApplicationId(beta, "org.example.Beta");
 
     for (const bool recordsOwnApp : {false, true}) {
         windows.activate(alpha);
@@ -141,6 +150,9 @@ TEST(CursorTracker, RecordsEachApplicationSwitchOnceAndNotItsOwn)
             recordsOwnApp ? std::vector<std::string>{"Alpha", "Beta", "Alpha", "Quellcast", "Alpha"}
                           : std::vector<std::string>{"Alpha", "Beta", "Alpha"};
         EXPECT_EQ(names(result.apps), expected) << "recordsOwnApp " << recordsOwnApp;
+        ASSERT_GE(result.apps.size(), 2u);
+        EXPECT_EQ(result.apps[0].bundleID, std::nullopt);
+        EXPECT_EQ(result.apps[1].bundleID, std::optional<std::string>("org.example.Beta"));
         EXPECT_TRUE(std::is_sorted(result.apps.begin(), result.apps.end(),
                                    [](const auto& a, const auto& b) { return a.t < b.t; }));
     }
