@@ -325,7 +325,10 @@ std::optional<Element> AtspiClient::searchFocus(const Element& node, int& budget
 std::optional<Element> AtspiClient::focusedElement(std::int32_t pid)
 {
     if (focused_) {
-        const auto bits = states(*focused_);
+        // Some toolkits leave the focused state on the field of a window that is no longer
+        // active; the focus is in the active window's application.
+        const bool elsewhere = pid > 0 && processId(*focused_) != std::optional(pid);
+        const auto bits = elsewhere ? std::nullopt : states(*focused_);
         if (bits && hasState(*bits, ATSPI_STATE_FOCUSED))
             return focused_;
         focused_.reset();

@@ -38,7 +38,8 @@ public:
     bool connected() const { return bus_.isConnected(); }
 
     // The element with the keyboard focus: the newest one a focus event named while it still has
-    // the focused state, else the one found by searching the windows of process `pid` (0: none).
+    // the focused state and belongs to process `pid`, else the one found by searching the windows
+    // of that process. With `pid` 0 only a focus event can name it.
     std::optional<Element> focusedElement(std::int32_t pid);
     // The element that most recently reported a caret move, if any.
     std::optional<Element> lastCaretMover() const { return caretMover_; }
