@@ -28,6 +28,11 @@ nlohmann::json CameraSection::toJson() const
 std::vector<CameraSection> CameraSection::normalized(std::vector<CameraSection> sections,
                                                      std::optional<Uuid> idIfEmpty)
 {
+    // Everything before the recording begins takes effect at its start; sections that would all
+    // land on 0 are merged like any others that close, so the result never holds two at 0 and
+    // normalising it again changes nothing.
+    for (auto& s : sections)
+        s.start = std::max(s.start, 0.0);
     std::stable_sort(sections.begin(), sections.end(),
                      [](const CameraSection& a, const CameraSection& b) { return a.start < b.start; });
     std::vector<CameraSection> out;

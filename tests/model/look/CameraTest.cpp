@@ -89,6 +89,13 @@ TEST(CameraSectionTest, Normalized)
 
     EXPECT_EQ(spans(CameraSection::normalized({section(3, Mode::fullscreen), section(5, Mode::picture)})),
               (std::vector<Span>{{0, Mode::fullscreen}, {5, Mode::picture}}));
+
+    // Sections before the recording's start all take effect at 0, where the last of them wins;
+    // the result normalises to itself.
+    const auto early = CameraSection::normalized(
+        {section(0, Mode::split), section(-4, Mode::hidden, true), section(-2, Mode::fullscreen), section(0.005, Mode::picture)});
+    EXPECT_EQ(spans(early), (std::vector<Span>{{0, Mode::picture}}));
+    EXPECT_EQ(CameraSection::normalized(early), early);
 }
 
 TEST(CameraSectionTest, FromLegacyBlocks)
