@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 int main(int argc, char** argv)
@@ -20,9 +21,11 @@ int main(int argc, char** argv)
         return 2;
     const double seconds = std::atof(argv[1]);
     const bool keepOut = argc > 3 && std::strcmp(argv[3], "--keep-out") == 0;
-    auto connection = qc::x11::Connection::open();
-    if (!connection)
+    auto opened = qc::x11::Connection::open();
+    if (!opened)
         return 3;
+    // Kept only while a window of ours must stay on screen.
+    std::optional<qc::x11::Connection> connection(std::move(*opened));
     const auto displays = qc::x11::displays(connection->get());
     qc::screen::CaptureTarget target;
     target.kind = qc::screen::CaptureTarget::Kind::display;
@@ -38,6 +41,8 @@ int main(int argc, char** argv)
         XSync(d, False);
         target.keepOut = {static_cast<std::uint32_t>(ours)};
     }
+    if (!keepOut)
+        connection.reset();
     qc::ScreenRecorder recorder;
     auto started = recorder.start(target, {double(target.display.width), double(target.display.height)}, argv[2],
                                   std::nullopt, false, false);

@@ -40,6 +40,10 @@ struct ScreenSource::Impl {
     std::thread thread;
     std::atomic<bool> stopRequested{false};
     bool displayLost = false;
+    // Xlib takes the connection's lock for the thread that met the broken connection and keeps
+    // it, expecting the process to exit; the capture thread hands it back before it ends so
+    // that closing the connection later does not wait forever.
+    int lostLocks = 0;
     std::string endedWhy;
 
     // A display recording.
@@ -87,7 +91,9 @@ void displayWentAway(::Display*, void* data)
 {
     // Returning (instead of exiting, which is Xlib's default) leaves the connection marked
     // broken; the capture thread notices and ends the take.
-    static_cast<ScreenSource::Impl*>(data)->displayLost = true;
+    auto* impl = static_cast<ScreenSource::Impl*>(data);
+    impl->displayLost = true;
+    ++impl->lostLocks;
 }
 
 // Xlib's I/O error handler is one for the whole process and by default ends it. Capture
@@ -512,8 +518,11 @@ void ScreenSource::Impl::copyInto(ShmPool::Buffer& buffer, Drawable from, int de
 
 void ScreenSource::Impl::cleanUp()
 {
-    if (displayLost)
+    if (displayLost) {
+        for (; lostLocks > 0; --lostLocks)
+            XUnlockDisplay(display);
         return; // the server is gone and took everything with it
+    }
     x11::ErrorTrap trap(display);
     if (pool)
         pool->detach(display);
