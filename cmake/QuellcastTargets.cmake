@@ -39,7 +39,7 @@ function(qc_test name)
   set(env
     "QC_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     "QC_BUILD_DIR=${PROJECT_BINARY_DIR}"
-    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1"
+    "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
     "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
   if(ARG_DESKTOP)

@@ -14,6 +14,9 @@ namespace qc {
 // measured from the shape's top-left corner.
 struct CursorImageInfo {
     std::int64_t id = 0;
+    // As stored. The image itself is always opened by its index name
+    // (RecordingProject::cursorImageURL), never through this text, so a crafted name in a
+    // damaged or hostile file cannot point outside the package.
     std::string file;
     double width = 0;
     double height = 0;
