@@ -13,8 +13,6 @@ struct VideoSettings {
     int height = 0;
     std::int64_t bitRate = 0;
     int frameRate = 60;
-    // Lets tests and benchmarks pin the encoder; empty picks the best one the machine has.
-    std::string encoder;
 };
 
 // One AAC sound track, named in the file's track metadata.

@@ -25,7 +25,7 @@ public:
     MovieWriter(const MovieWriter&) = delete;
     MovieWriter& operator=(const MovieWriter&) = delete;
 
-    // The encoder that runs, for the log: "hevc_vaapi" or "libx264 superfast". Any thread.
+    // The encoder that runs, for the log: "hevc_vaapi" or "libx264 ultrafast". Any thread.
     const std::string& encoderName() const;
 
     // The host-clock time (seconds) that becomes the movie's zero; nothing earlier is written.
