@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -231,6 +232,11 @@ MovieWriter::~MovieWriter()
 Result<std::unique_ptr<MovieWriter>, MovieError> MovieWriter::create(const std::filesystem::path& file,
                                                                      const MovieSettings& settings)
 {
+    // The encoders' own reports (libx264 prints its statistics at every close) are not for the
+    // user's terminal; failures reach the user through our own sentences and the log.
+    static std::once_flag quietLibraries;
+    std::call_once(quietLibraries, [] { av_log_set_level(AV_LOG_ERROR); });
+
     auto impl = std::make_unique<Impl>();
     impl->file = file;
     impl->settings = settings;
