@@ -1,10 +1,21 @@
 # qc_library(NAME [DEPS ...] [QT_MOC])
-#   A static library qc_NAME made of every .cpp below the calling folder.
+#   A static library qc_NAME made of every .cpp below the calling folder (an interface library
+#   when the folder holds headers only).
 #   Headers are included as "<folder under src>/<file>.h".
 function(qc_library name)
   cmake_parse_arguments(ARG "QT_MOC" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    # A folder of headers only: nothing to build, but its users still get its include path
+    # and dependencies.
+    add_library(qc_${name} INTERFACE ${sources})
+    target_include_directories(qc_${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(qc_${name} INTERFACE ${ARG_DEPS})
+    return()
+  endif()
   add_library(qc_${name} STATIC ${sources})
   target_include_directories(qc_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(qc_${name} PUBLIC ${ARG_DEPS})

@@ -1,7 +1,7 @@
 #include "model/edits/EditDocument.h"
 
 #include "model/edits/LimitedJson.h"
-#include "model/look/JsonFields.h"
+#include "model/json/JsonFields.h"
 
 #include <algorithm>
 #include <cmath>

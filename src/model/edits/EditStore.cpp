@@ -1,8 +1,8 @@
 #include "model/edits/EditStore.h"
 
 #include "model/edits/EditMerge.h"
-#include "model/edits/WriterLock.h"
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FileLock.h"
 
 #include <fstream>
 #include <iterator>
@@ -84,8 +84,11 @@ Result<void, EditStoreError> EditStore::save(const EditDocument& document, const
 
     // Another writer of this file saves through the same steps; holding the folder's writer
     // lock while reading their text and replacing the file closes the gap in which a save in
-    // between would otherwise be overwritten unmerged.
-    WriterLock lock(project.folder);
+    // between would otherwise be overwritten unmerged. Readers take no lock. It is held on the
+    // package folder itself, so no lock file is ever left in the package. When the lock cannot
+    // be had (a file system without locks, or a holder that does not let go within a few
+    // seconds) the save goes on without it, as it would with no other writer.
+    const files::FileLock lock(project.folder, std::chrono::seconds(5));
     auto& table = bases();
     if (auto found = table.find(where); found != table.end()) {
         // An empty base stands for a file that was not there when it was read.

@@ -2,8 +2,8 @@
 
 #include "base/Result.h"
 #include "base/Uuid.h"
+#include "model/json/JsonFields.h"
 #include "model/look/CameraSettings.h"
-#include "model/look/JsonFields.h"
 
 #include <nlohmann/json.hpp>
 

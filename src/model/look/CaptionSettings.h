@@ -1,8 +1,8 @@
 #pragma once
 
 #include "base/Result.h"
+#include "model/json/JsonFields.h"
 #include "model/look/CaptionFix.h"
-#include "model/look/JsonFields.h"
 
 #include <nlohmann/json.hpp>
 

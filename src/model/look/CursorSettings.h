@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
-#include "model/look/JsonFields.h"
+#include "model/json/JsonFields.h"
 #include "model/look/RGBAColor.h"
 
 #include <nlohmann/json.hpp>

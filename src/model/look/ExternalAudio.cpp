@@ -1,6 +1,7 @@
 #include "model/look/ExternalAudio.h"
 
-#include "model/look/JsonFields.h"
+#include "model/json/JsonFields.h"
+#include "platform/files/FileName.h"
 
 namespace qc {
 
@@ -9,7 +10,7 @@ Result<ExternalAudio, std::string> ExternalAudio::fromJson(const nlohmann::json&
     json::ObjectReader in(value);
     ExternalAudio a;
     in.required("file", a.file);
-    if (in.ok() && !json::isBareFileName(a.file))
+    if (in.ok() && !files::isBareFileName(a.file))
         in.fail("file", "is not the name of a file inside the recording");
     in.optional("offset", a.offset);
     in.optional("nudge", a.nudge);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/look/JsonFields.h"
+#include "model/json/JsonFields.h"
 
 namespace qc::SoundEffects {
 

@@ -1,6 +1,6 @@
 #include "model/look/TranscriptWord.h"
 
-#include "model/look/JsonFields.h"
+#include "model/json/JsonFields.h"
 
 namespace qc {
 

@@ -2,7 +2,7 @@
 
 #include "base/Result.h"
 #include "base/Uuid.h"
-#include "model/look/JsonFields.h"
+#include "model/json/JsonFields.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,7 @@
 #include "model/pointer/StrictJson.h"
 
+#include "model/json/JsonFields.h"
+
 #include <cmath>
 #include <limits>
 
@@ -35,10 +37,7 @@ const nlohmann::json& object(const nlohmann::json& value, std::string_view what)
 
 const nlohmann::json* optionalValue(const nlohmann::json& object, std::string_view key)
 {
-    const auto found = object.find(key);
-    if (found == object.end() || found->is_null())
-        return nullptr;
-    return &*found;
+    return json::find(object, key);
 }
 
 const nlohmann::json& requiredValue(const nlohmann::json& object, std::string_view key)

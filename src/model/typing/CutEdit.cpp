@@ -1,6 +1,6 @@
 #include "model/typing/CutEdit.h"
 
-#include "model/typing/RecordJson.h"
+#include "model/json/JsonFields.h"
 
 namespace qc {
 
@@ -77,38 +77,37 @@ nlohmann::json CutEdit::toJson() const
 
 Result<CutEdit, std::string> CutEdit::fromJson(const nlohmann::json& value)
 {
-    using namespace recordjson;
     if (!value.is_object())
         return fail(std::string("A cut must be a JSON object."));
 
     CutEdit cut;
-    const auto* id = member(value, "id");
-    const auto parsedId = id ? uuid(*id) : std::nullopt;
+    const auto* id = json::find(value, "id");
+    const auto parsedId = id ? json::asUuid(*id) : std::nullopt;
     if (!parsedId)
         return fail(std::string("A cut needs an identifier under \"id\"."));
     cut.id = *parsedId;
 
     for (auto [key, field] : {std::pair{"start", &cut.start}, std::pair{"end", &cut.end}}) {
-        const auto* raw = member(value, key);
-        const auto read = raw ? number(*raw) : std::nullopt;
+        const auto* raw = json::find(value, key);
+        const auto read = raw ? json::asDouble(*raw) : std::nullopt;
         if (!read)
             return fail("A cut needs a number under \"" + std::string(key) + "\".");
         *field = *read;
     }
 
-    if (const auto* raw = member(value, "transition"); raw && raw->is_string())
+    if (const auto* raw = json::find(value, "transition"); raw && raw->is_string())
         cut.transition = Transition::fromRaw(raw->get_ref<const std::string&>()).value_or(Transition::glide);
-    if (const auto* raw = member(value, "direction"); raw && raw->is_string())
+    if (const auto* raw = json::find(value, "direction"); raw && raw->is_string())
         cut.direction = Direction::fromRaw(raw->get_ref<const std::string&>()).value_or(Direction::automatic);
 
-    if (const auto* raw = member(value, "transitionLength")) {
-        const auto read = number(*raw);
+    if (const auto* raw = json::find(value, "transitionLength")) {
+        const auto read = json::asDouble(*raw);
         if (!read)
             return fail(std::string("The \"transitionLength\" of a cut must be a number."));
         cut.transitionLength = *read;
     }
-    if (const auto* raw = member(value, "cursorLeads")) {
-        const auto read = boolean(*raw);
+    if (const auto* raw = json::find(value, "cursorLeads")) {
+        const auto read = json::asBool(*raw);
         if (!read)
             return fail(std::string("The \"cursorLeads\" of a cut must be true or false."));
         cut.cursorLeads = *read;

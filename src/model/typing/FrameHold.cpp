@@ -1,6 +1,6 @@
 #include "model/typing/FrameHold.h"
 
-#include "model/typing/RecordJson.h"
+#include "model/json/JsonFields.h"
 
 #include <cmath>
 
@@ -13,17 +13,16 @@ nlohmann::json FrameHold::toJson() const
 
 Result<FrameHold, std::string> FrameHold::fromJson(const nlohmann::json& value)
 {
-    using namespace recordjson;
     if (!value.is_object())
         return fail(std::string("A frame hold must be a JSON object."));
 
     FrameHold hold;
-    const auto* id = member(value, "id");
-    hold.id = (id ? uuid(*id) : std::nullopt).value_or(Uuid::make());
-    if (const auto* raw = member(value, "at"))
-        hold.at = number(*raw).value_or(-1);
-    if (const auto* raw = member(value, "length"))
-        hold.length = number(*raw).value_or(0);
+    const auto* id = json::find(value, "id");
+    hold.id = (id ? json::asUuid(*id) : std::nullopt).value_or(Uuid::make());
+    if (const auto* raw = json::find(value, "at"))
+        hold.at = json::asDouble(*raw).value_or(-1);
+    if (const auto* raw = json::find(value, "length"))
+        hold.length = json::asDouble(*raw).value_or(0);
     if (!(hold.length >= 0))
         hold.length = 0;
     return hold;

@@ -1,6 +1,8 @@
 #include "platform/settings/SettingsStore.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/FileName.h"
+#include "platform/files/FileLock.h"
 #include "platform/files/StandardLocations.h"
 
 #include <QFileInfo>
@@ -8,15 +10,11 @@
 #include <QString>
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace qc {
 
@@ -53,33 +51,13 @@ struct SettingsStore::Stamp {
 
 namespace {
 
-// Holds an exclusive lock on a file beside the store for one read-change-write. The lock is
-// advisory: it orders our own writers; readers need none because files are replaced whole.
-class WriteLock {
-public:
-    explicit WriteLock(const std::filesystem::path& file)
-    {
-        std::string name = ".";
-        name += file.filename().string();
-        name += ".lock";
-        std::filesystem::path lock = file.parent_path() / name;
-        fd_ = ::open(lock.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ >= 0) {
-            while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
-            }
-        }
-    }
-    ~WriteLock()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    WriteLock(const WriteLock&) = delete;
-    WriteLock& operator=(const WriteLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
+// The lock that orders our own writers of one store for a read-change-write: it is taken on a
+// file beside the store, since the store itself is replaced whole by each write. Readers need
+// none for the same reason.
+std::filesystem::path writeLockFile(const std::filesystem::path& file)
+{
+    return file.parent_path() / ("." + file.filename().string() + ".lock");
+}
 
 nlohmann::json readObject(const std::filesystem::path& file)
 {
@@ -92,12 +70,6 @@ nlohmann::json readObject(const std::filesystem::path& file)
     if (parsed.is_discarded() || !parsed.is_object())
         return nlohmann::json::object();
     return parsed;
-}
-
-bool isBareName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." &&
-        name.find('/') == std::string_view::npos && name.find('\0') == std::string_view::npos;
 }
 
 } // namespace
@@ -119,7 +91,7 @@ SettingsStore& SettingsStore::forDomain(std::string_view domain)
     // Never destroyed: code running at exit may still read settings.
     static std::mutex mutex;
     static auto* stores = new std::map<std::filesystem::path, std::unique_ptr<SettingsStore>>();
-    if (!isBareName(domain))
+    if (!files::isBareFileName(domain))
         throw std::invalid_argument("a settings domain is a bare file name");
     std::filesystem::path file = files::settingsFolder() / (std::string(domain) + ".json");
     std::lock_guard lock(mutex);
@@ -181,7 +153,7 @@ void SettingsStore::change(std::string_view key, std::optional<nlohmann::json> v
         std::lock_guard lock(mutex_);
         std::error_code ignored;
         std::filesystem::create_directories(file_.parent_path(), ignored);
-        WriteLock writeLock(file_);
+        const files::FileLock writeLock(writeLockFile(file_), std::nullopt, files::FileLock::IfMissing::create);
         reloadLocked(changes);
 
         auto it = data_.find(key);

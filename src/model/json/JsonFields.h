@@ -53,6 +53,18 @@ constexpr std::optional<E> fromRaw(std::string_view raw)
     return std::nullopt;
 }
 
+// The value of a key of an object, or none when the key is absent or holds null: a null reads
+// as if the key were not written at all.
+inline const Json* find(const Json& object, std::string_view key)
+{
+    if (!object.is_object())
+        return nullptr;
+    auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
 // A finite number of any JSON form.
 inline std::optional<double> asDouble(const Json& v)
 {
@@ -80,6 +92,13 @@ inline std::optional<std::int64_t> asInt(const Json& v)
     return std::nullopt;
 }
 
+inline std::optional<bool> asBool(const Json& v)
+{
+    if (!v.is_boolean())
+        return std::nullopt;
+    return v.get<bool>();
+}
+
 inline std::optional<Uuid> asUuid(const Json& v)
 {
     if (!v.is_string())
@@ -103,23 +122,11 @@ public:
     const std::string& error() const { return error_; }
 
     // The value of a key, or none when it is absent or null.
-    const Json* find(std::string_view key) const
-    {
-        if (!object_)
-            return nullptr;
-        auto it = object_->find(key);
-        if (it == object_->end() || it->is_null())
-            return nullptr;
-        return &*it;
-    }
+    const Json* find(std::string_view key) const { return object_ ? json::find(*object_, key) : nullptr; }
     bool has(std::string_view key) const { return find(key) != nullptr; }
 
     void optional(std::string_view key, double& out) { read(key, out, asDouble, "a number"); }
-    void optional(std::string_view key, bool& out)
-    {
-        read(key, out, [](const Json& v) { return v.is_boolean() ? std::optional<bool>(v.get<bool>()) : std::nullopt; },
-             "true or false");
-    }
+    void optional(std::string_view key, bool& out) { read(key, out, asBool, "true or false"); }
     void optional(std::string_view key, int& out)
     {
         read(key, out,
@@ -230,19 +237,6 @@ auto readList(const Json& value, Decode decode) -> std::optional<std::vector<T>>
         out.push_back(std::move(*r));
     }
     return out;
-}
-
-} // namespace qc::json
-
-namespace qc::json {
-
-// A name of a file directly inside a recording package: not empty, not "." or "..", and
-// without a folder separator or a NUL character. Names read from files that fail this are
-// treated as absent, so a stored value can never point outside the package.
-inline bool isBareFileName(std::string_view name)
-{
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string_view::npos
-           && name.find('\0') == std::string_view::npos;
 }
 
 } // namespace qc::json
