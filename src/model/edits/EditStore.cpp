@@ -3,27 +3,9 @@
 #include "model/edits/EditMerge.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileLock.h"
-
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include "platform/files/ReadFile.h"
 
 namespace qc {
-namespace {
-
-std::optional<std::string> readBytes(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        return std::nullopt;
-    return std::move(bytes).str();
-}
-
-} // namespace
 
 std::optional<std::map<EditStore::Location, EditDocument>>& EditStore::held()
 {
@@ -52,7 +34,7 @@ Result<std::optional<EditDocument>, EditStoreError> EditStore::load(const Record
     std::error_code ec;
     if (std::filesystem::is_directory(where, ec))
         return std::optional<EditDocument>();
-    auto bytes = readBytes(where);
+    auto bytes = files::readFile(where);
     if (!bytes) {
         // Remember that there was no file: should another process create one before this one
         // saves, the save merges with it instead of overwriting it.
@@ -93,7 +75,7 @@ Result<void, EditStoreError> EditStore::save(const EditDocument& document, const
     if (auto found = table.find(where); found != table.end()) {
         // An empty base stands for a file that was not there when it was read.
         const std::string base = found->second.empty() ? std::string("{}") : found->second;
-        const auto theirs = readBytes(where);
+        const auto theirs = files::readFile(where);
         if (theirs || !found->second.empty())
             if (auto merged = EditMerge::merge(base, mine, theirs ? *theirs : base))
                 mine = std::move(*merged);

@@ -4,10 +4,9 @@
 #include "model/pointer/StrictJson.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/ReadFile.h"
 
-#include <cerrno>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace qc {
@@ -246,23 +245,11 @@ Result<CursorTrack, CursorTrackError> CursorTrack::parse(std::string_view text)
 
 Result<CursorTrack, CursorTrackError> CursorTrack::read(const std::filesystem::path& file)
 {
-    const auto unreadable = [&](int error) {
+    const auto bytes = files::readFile(file);
+    if (!bytes)
         return fail(CursorTrackError{CursorTrackError::Kind::cannotRead,
-                                     std::string("The pointer record ") + displayName(file) + " couldn't be read: " + errorText(error) + "."});
-    };
-    std::FILE* input = std::fopen(file.c_str(), "rbe");
-    if (!input)
-        return unreadable(errno);
-    std::string bytes;
-    char buffer[1 << 16];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, input)) > 0)
-        bytes.append(buffer, count);
-    const int error = std::ferror(input) ? errno : 0;
-    std::fclose(input);
-    if (error != 0)
-        return unreadable(error);
-    return parseNamed(bytes, std::string("The pointer record ") + displayName(file));
+                                     std::string("The pointer record ") + displayName(file) + " couldn't be read: " + errorText(bytes.error().value()) + "."});
+    return parseNamed(*bytes, std::string("The pointer record ") + displayName(file));
 }
 
 Result<void, CursorTrackError> CursorTrack::write(const std::filesystem::path& file) const

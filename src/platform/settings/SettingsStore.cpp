@@ -1,8 +1,9 @@
 #include "platform/settings/SettingsStore.h"
 
 #include "platform/files/AtomicFile.h"
-#include "platform/files/FileName.h"
 #include "platform/files/FileLock.h"
+#include "platform/files/FileName.h"
+#include "platform/files/ReadFile.h"
 #include "platform/files/StandardLocations.h"
 
 #include <QFileInfo>
@@ -11,8 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -61,12 +60,10 @@ std::filesystem::path writeLockFile(const std::filesystem::path& file)
 
 nlohmann::json readObject(const std::filesystem::path& file)
 {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
+    const auto text = files::readFile(file);
+    if (!text)
         return nlohmann::json::object();
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
+    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object())
         return nlohmann::json::object();
     return parsed;
