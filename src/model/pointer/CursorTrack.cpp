@@ -7,7 +7,6 @@
 #include "platform/files/ReadFile.h"
 
 #include <cmath>
-#include <cstring>
 
 namespace qc {
 namespace {
@@ -85,12 +84,6 @@ std::pair<double, double> decodePause(const nlohmann::json& value, const std::st
 std::string displayName(const std::filesystem::path& file)
 {
     return std::string("“").append(file.string()).append("”");
-}
-
-std::string errorText(int error)
-{
-    char buffer[256];
-    return strerror_r(error, buffer, sizeof buffer);
 }
 
 Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const std::string& name)
@@ -248,7 +241,7 @@ Result<CursorTrack, CursorTrackError> CursorTrack::read(const std::filesystem::p
     const auto bytes = files::readFile(file);
     if (!bytes)
         return fail(CursorTrackError{CursorTrackError::Kind::cannotRead,
-                                     std::string("The pointer record ") + displayName(file) + " couldn't be read: " + errorText(bytes.error().value()) + "."});
+                                     std::string("The pointer record ") + displayName(file) + " couldn't be read: " + bytes.error().message() + "."});
     return parseNamed(*bytes, std::string("The pointer record ") + displayName(file));
 }
 
