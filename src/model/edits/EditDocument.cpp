@@ -94,34 +94,18 @@ bool allFinite(const Json& value)
 template <class T, class Decode>
 std::optional<std::vector<T>> readItems(const Json& value, const std::string& kind, Decode decode)
 {
-    if (!value.is_array())
-        return std::nullopt;
     DerivedIds ids(kind);
-    std::vector<T> out;
-    out.reserve(value.size());
-    for (const Json& stored : value) {
+    return json::readList<T>(value, [&](const Json& stored) {
         auto r = decode(stored);
-        if (!r)
-            return std::nullopt;
-        ids.apply(stored, *r);
-        out.push_back(std::move(*r));
-    }
-    return out;
+        if (r)
+            ids.apply(stored, *r);
+        return r;
+    });
 }
 
 std::optional<std::vector<double>> readNumbers(const Json& value)
 {
-    if (!value.is_array())
-        return std::nullopt;
-    std::vector<double> out;
-    out.reserve(value.size());
-    for (const Json& item : value) {
-        auto d = json::asDouble(item);
-        if (!d)
-            return std::nullopt;
-        out.push_back(*d);
-    }
-    return out;
+    return json::readList<double>(value, json::asDouble);
 }
 
 // An old zoom block with keyframes becomes one segment per keyframe that leaves both sides at
