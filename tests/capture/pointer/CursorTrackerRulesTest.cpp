@@ -5,14 +5,13 @@
 #include "platform/accessibility/AccessibilitySwitch.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
-#include <QThread>
 
 #include <unistd.h>
 
 // Last: its X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
+#include "support/EventLoop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -20,15 +19,7 @@
 namespace qc {
 namespace {
 
-void spin(double seconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
+using test::spinEventLoop;
 
 // Plain X windows, left alone by the window manager, that stand for other applications.
 class Windows {
@@ -99,17 +90,17 @@ TEST(CursorTracker, KeepsPositionsOutsideTheRectangleAndLeavesOutPressesInTheIgn
     CursorTracker tracker;
     tracker.ignoredClickArea = [] { return std::optional(QRectF(450, 0, 100, 100)); };
     tracker.start(QRectF(0, 0, 400, 200));
-    spin(0.1);
+    spinEventLoop(0.1);
     user.moveTo(500, 50);
-    spin(0.05);
+    spinEventLoop(0.05);
     user.click(1);
-    spin(0.05);
+    spinEventLoop(0.05);
     user.moveTo(100, 150);
-    spin(0.05);
+    spinEventLoop(0.05);
     // A side button: the window manager opens its menus for right and middle presses on the
     // desktop, and a menu holds the pointer.
     user.click(8);
-    spin(0.2);
+    spinEventLoop(0.2);
     const auto result = tracker.stop();
 
     ASSERT_GE(result.samples.size(), 4u);
@@ -141,10 +132,10 @@ TEST(CursorTracker, RecordsEachApplicationSwitchOnceAndNotItsOwn)
         tracker.recordsOwnApp = recordsOwnApp;
         tracker.start(QRectF(0, 0, 1920, 1080));
         for (Window next : {alphaToo, beta, alpha, own, alpha}) {
-            spin(0.05);
+            spinEventLoop(0.05);
             windows.activate(next);
         }
-        spin(0.1);
+        spinEventLoop(0.1);
         const auto result = tracker.stop();
         const std::vector<std::string> expected =
             recordsOwnApp ? std::vector<std::string>{"Alpha", "Beta", "Alpha", "Quellcast", "Alpha"}
@@ -164,15 +155,15 @@ TEST(CursorTracker, GivesEachPointerShapeOneIdForTheWholeTake)
     windows.make(500, 500, 100, "Shapes", 40003, 60 /* XC_hand2 */);
     test::FakeInput user;
     user.moveTo(400, 400);
-    spin(0.05);
+    spinEventLoop(0.05);
 
     CursorTracker tracker;
     tracker.start(QRectF(0, 0, 1920, 1080));
     for (int x : {450, 550, 450, 550, 450}) {
-        spin(0.1);
+        spinEventLoop(0.1);
         user.moveTo(x, 550);
     }
-    spin(0.1);
+    spinEventLoop(0.1);
     const auto result = tracker.stop();
 
     ASSERT_EQ(result.cursors.size(), 2u);
@@ -191,7 +182,7 @@ TEST(CursorTracker, PutsTheAccessibilitySwitchBackWhenATakeIsCutShort)
     {
         CursorTracker tracker;
         tracker.start(QRectF(0, 0, 1920, 1080));
-        spin(0.3);
+        spinEventLoop(0.3);
         EXPECT_EQ(accessibility::accessibilityEnabled(), std::optional(true));
     }
     EXPECT_EQ(accessibility::accessibilityEnabled(), std::optional(false));

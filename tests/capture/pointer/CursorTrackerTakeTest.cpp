@@ -7,13 +7,12 @@
 #include "platform/accessibility/AccessibilitySwitch.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
-#include <QThread>
 
 // Last: its X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
+#include "support/EventLoop.h"
 
 #include <algorithm>
 
@@ -22,16 +21,7 @@
 namespace qc {
 namespace {
 
-// Lets the event loop run for a while, as the application's would.
-void spin(double seconds)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-}
+using test::spinEventLoop;
 
 // Another application on the desktop with a focused text field.
 class TextFieldWindow {
@@ -70,39 +60,39 @@ TEST(CursorTracker, RecordsPointerClicksKeyRhythmCaretAndClickTargetOfATake)
     const auto field = other.waitUntilReady();
     ASSERT_TRUE(field) << "the text field window did not come up";
     // Give the window's accessibility tree a moment to reach the registry.
-    spin(1.0);
+    spinEventLoop(1.0);
     const auto switchBefore = accessibility::accessibilityEnabled();
 
     test::FakeInput user;
     const QRect f = *field;
     const QRectF bounds(f.x() - 100, f.y() - 100, 800, 600);
     user.moveTo(f.x() - 50, f.y() - 50);
-    spin(0.05);
+    spinEventLoop(0.05);
 
     CursorTracker tracker;
     tracker.start(bounds);
-    spin(0.3);
+    spinEventLoop(0.3);
     const auto switchDuring = accessibility::accessibilityEnabled();
 
     const QPoint centre = f.center();
     for (int step = 4; step >= 0; --step) {
         user.moveTo(centre.x() - step * 10, centre.y() - step * 5);
-        spin(0.03);
+        spinEventLoop(0.03);
     }
     user.button(1, true);
-    spin(0.05);
+    spinEventLoop(0.05);
     user.button(1, false);
-    spin(0.2);
+    spinEventLoop(0.2);
     for (KeySym key : {XK_a, XK_b, XK_BackSpace, XK_Return}) {
         user.tap(key);
-        spin(0.08);
+        spinEventLoop(0.08);
     }
     user.chord(XK_Control_L, XK_c);
     user.tap(XK_Shift_L);
-    spin(1.0);
+    spinEventLoop(1.0);
 
     const CursorTracker::Result result = tracker.stop();
-    spin(0.5);
+    spinEventLoop(0.5);
     const auto switchAfter = accessibility::accessibilityEnabled();
 
     // The pointer's path, as fractions of the recorded rectangle; first and last sample included.
@@ -185,17 +175,17 @@ TEST(CursorTracker, FoldsCaretRequestsMadeWhileAProbeIsPendingIntoOneMore)
     TextFieldWindow other;
     const auto field = other.waitUntilReady();
     ASSERT_TRUE(field) << "the text field window did not come up";
-    spin(1.0);
+    spinEventLoop(1.0);
 
     CursorTracker tracker;
     tracker.start(QRectF(0, 0, 1920, 1080));
-    spin(0.2);
+    spinEventLoop(0.2);
     test::FakeInput user;
     // Three keys inside the first probe's wait: the probe they opened and one more after it.
     user.tap(XK_x);
     user.tap(XK_y);
     user.tap(XK_z);
-    spin(1.0);
+    spinEventLoop(1.0);
     const auto result = tracker.stop();
 
     EXPECT_EQ(result.keys.size(), 3u);
@@ -212,7 +202,7 @@ TEST(CursorTracker, KeepsRecordingWhenTheFocusedApplicationHangs)
     TextFieldWindow other;
     const auto field = other.waitUntilReady();
     ASSERT_TRUE(field) << "the text field window did not come up";
-    spin(1.0);
+    spinEventLoop(1.0);
     other.freeze();
 
     std::optional<CursorTracker::Result> result;
@@ -224,9 +214,9 @@ TEST(CursorTracker, KeepsRecordingWhenTheFocusedApplicationHangs)
         user.click(1);
         for (KeySym key : {XK_a, XK_b, XK_c, XK_d}) {
             user.tap(key);
-            spin(0.1);
+            spinEventLoop(0.1);
         }
-        spin(0.5);
+        spinEventLoop(0.5);
         result = tracker.stop();
         // Ending the tracker waits for the question under way, so a probe stuck on the hung
         // application would hold this up.
