@@ -362,11 +362,22 @@ void leaveMaximisedState(::Display* display, const Atoms& atoms, Window window)
     while (maximised(atoms, detail::longs(display, window, atoms.netWmState, XA_ATOM)) &&
            Clock::now() < stateDeadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    // The new decorations are published a moment after the state.
-    const auto extentsDeadline = Clock::now() + std::chrono::milliseconds(500);
-    while (detail::longs(display, window, atoms.netFrameExtents, XA_CARDINAL) == extents &&
-           Clock::now() < extentsDeadline)
+    // The new decorations are published a moment after the state, and leaving full screen may
+    // pass through the maximised decorations on the way: wait until they differ from the
+    // starting ones and have held still for a moment.
+    const auto extentsDeadline = Clock::now() + std::chrono::milliseconds(700);
+    auto seen = extents;
+    auto stillSince = Clock::now();
+    while (Clock::now() < extentsDeadline) {
+        const auto now = detail::longs(display, window, atoms.netFrameExtents, XA_CARDINAL);
+        if (now != seen) {
+            seen = now;
+            stillSince = Clock::now();
+        } else if (seen != extents && Clock::now() - stillSince >= std::chrono::milliseconds(60)) {
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 } // namespace
