@@ -78,6 +78,7 @@ struct ScreenSource::Impl {
     void drainEvents();
     bool grabDisplay();
     bool grabWindow();
+    void deliver(ShmPool::Buffer& buffer, int width, int height, double time);
     void keepOut(ShmPool::Buffer& buffer);
     void copyInto(ShmPool::Buffer& buffer, Drawable from, int depth, Visual* visual, int fromX, int fromY,
                   const x11::Rect& to);
@@ -407,16 +408,22 @@ bool ScreenSource::Impl::grabDisplay()
     }
     if (windows)
         keepOut(*buffer);
+    deliver(*buffer, grab.width, grab.height, time);
+    return true;
+}
+
+// Hands a grabbed buffer to the sink; the buffer returns to the pool when the sink lets go.
+void ScreenSource::Impl::deliver(ShmPool::Buffer& buffer, int width, int height, double time)
+{
     dirty = false;
     ScreenFrame f;
-    f.data = reinterpret_cast<const std::uint8_t*>(buffer->image->data);
-    f.stride = buffer->image->bytes_per_line;
-    f.width = grab.width;
-    f.height = grab.height;
+    f.data = reinterpret_cast<const std::uint8_t*>(buffer.image->data);
+    f.stride = buffer.image->bytes_per_line;
+    f.width = width;
+    f.height = height;
     f.time = time;
-    f.owner = pool->hold(buffer);
+    f.owner = pool->hold(&buffer);
     sink->frame(std::move(f));
-    return true;
 }
 
 bool ScreenSource::Impl::grabWindow()
@@ -450,15 +457,7 @@ bool ScreenSource::Impl::grabWindow()
         pool->release(buffer);
         return false;
     }
-    dirty = false;
-    ScreenFrame f;
-    f.data = reinterpret_cast<const std::uint8_t*>(buffer->image->data);
-    f.stride = buffer->image->bytes_per_line;
-    f.width = area.width;
-    f.height = area.height;
-    f.time = time;
-    f.owner = pool->hold(buffer);
-    sink->frame(std::move(f));
+    deliver(*buffer, area.width, area.height, time);
     return true;
 }
 
