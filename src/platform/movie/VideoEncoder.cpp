@@ -89,6 +89,25 @@ struct VideoEncoder::Impl {
 
 namespace {
 
+// What every picture encoder here shares: size, clock, bit rate, key frames, and no frame
+// reordering, so pictures leave the encoder in the order they came, as the writer stamps them.
+CodecContextPtr newContext(const AVCodec* codec, const VideoSettings& s, int timeBaseDen,
+                           AVPixelFormat format, bool globalHeader)
+{
+    CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    ctx->width = s.width;
+    ctx->height = s.height;
+    ctx->time_base = AVRational{1, timeBaseDen};
+    ctx->framerate = AVRational{s.frameRate, 1};
+    ctx->pix_fmt = format;
+    ctx->bit_rate = s.bitRate;
+    ctx->max_b_frames = 0;
+    ctx->gop_size = kKeyFrameInterval;
+    if (globalHeader)
+        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    return ctx;
+}
+
 Result<CodecContextPtr, MovieError> openHardwareHevc(const VideoSettings& s, int timeBaseDen,
                                                      bool globalHeader, BufferPtr& device)
 {
@@ -111,18 +130,8 @@ Result<CodecContextPtr, MovieError> openHardwareHevc(const VideoSettings& s, int
         fc->initial_pool_size = 16;
         if (av_hwframe_ctx_init(frames.get()) < 0)
             continue;
-        CodecContextPtr ctx(avcodec_alloc_context3(codec));
-        ctx->width = s.width;
-        ctx->height = s.height;
-        ctx->time_base = AVRational{1, timeBaseDen};
-        ctx->framerate = AVRational{s.frameRate, 1};
-        ctx->pix_fmt = AV_PIX_FMT_VAAPI;
-        ctx->bit_rate = s.bitRate;
-        ctx->max_b_frames = 0;
-        ctx->gop_size = kKeyFrameInterval;
+        CodecContextPtr ctx = newContext(codec, s, timeBaseDen, AV_PIX_FMT_VAAPI, globalHeader);
         ctx->hw_frames_ctx = av_buffer_ref(frames.get());
-        if (globalHeader)
-            ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (avcodec_open2(ctx.get(), codec, nullptr) < 0)
             continue;
         device = std::move(devRef);
@@ -137,23 +146,11 @@ Result<CodecContextPtr, MovieError> openSoftwareH264(const VideoSettings& s, int
     const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
     if (!codec)
         return fail(MovieError{"this FFmpeg has no H.264 encoder (libx264)"});
-    CodecContextPtr ctx(avcodec_alloc_context3(codec));
-    ctx->width = s.width;
-    ctx->height = s.height;
-    ctx->time_base = AVRational{1, timeBaseDen};
-    ctx->framerate = AVRational{s.frameRate, 1};
-    ctx->pix_fmt = AV_PIX_FMT_YUV420P;
-    ctx->bit_rate = s.bitRate;
-    // No frame reordering: pictures leave the encoder in the order they came, as the writer
-    // stamps them.
-    ctx->max_b_frames = 0;
-    ctx->gop_size = kKeyFrameInterval;
+    CodecContextPtr ctx = newContext(codec, s, timeBaseDen, AV_PIX_FMT_YUV420P, globalHeader);
     ctx->color_range = AVCOL_RANGE_MPEG;
     ctx->colorspace = AVCOL_SPC_BT709;
     ctx->color_primaries = AVCOL_PRI_BT709;
     ctx->color_trc = AVCOL_TRC_BT709;
-    if (globalHeader)
-        ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", preset, 0);
     // A short look-ahead bounds the frames the encoder holds.
