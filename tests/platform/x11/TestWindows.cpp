@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace qc::x11::test {
@@ -20,6 +21,24 @@ void setAtoms(::Display* display, Window window, const char* property,
     XChangeProperty(display, window, XInternAtom(display, property, False), XA_ATOM, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(atoms.data()),
                     int(atoms.size()));
+}
+
+// Whether the window manager still lists the window among the windows it manages.
+bool managedByWindowManager(::Display* display, Window window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False),
+                       0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data);
+    bool found = false;
+    if (data != nullptr) {
+        const auto* windows = reinterpret_cast<const unsigned long*>(data);
+        found = std::find(windows, windows + count, window) != windows + count;
+        XFree(data);
+    }
+    return found;
 }
 
 } // namespace
@@ -70,6 +89,11 @@ void TestWindow::destroy()
     if (window_ != None) {
         XDestroyWindow(display_, window_);
         XSync(display_, False);
+        // The next test's connection may be handed the same window id. Wait until the
+        // window manager has let go of this one, or it may take the new window for its
+        // old client and put the old geometry on it.
+        const Window gone = window_;
+        waitFor([&] { return !managedByWindowManager(display_, gone); });
         window_ = None;
     }
 }
