@@ -5,69 +5,26 @@
 #include "platform/x11/Connection.h"
 #include "platform/x11/Windows.h"
 #include "support/TempDir.h"
+#include "support/x11/TestWindows.h"
 
-#include <X11/Xatom.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
-#include <chrono>
-#include <functional>
 #include <optional>
-#include <thread>
 
 namespace qc {
 
+using x11::test::TestWindow;
+using x11::test::waitFor;
+
 namespace {
 
-bool waitFor(const std::function<bool()>& check)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!check()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // A window of a pretend application, on the test's own connection.
-class AppWindow {
-public:
-    AppWindow(::Display* display, std::int32_t pid, const QRect& client, std::optional<QSize> minimum = {})
-        : display_(display)
-    {
-        window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), client.x(), client.y(),
-                                      unsigned(client.width()), unsigned(client.height()), 0, 0,
-                                      WhitePixel(display, DefaultScreen(display)));
-        XStoreName(display, window_, "resizer test");
-        const long value = pid;
-        XChangeProperty(display, window_, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(&value), 1);
-        XSizeHints* hints = XAllocSizeHints();
-        hints->flags = USPosition | USSize;
-        hints->x = client.x();
-        hints->y = client.y();
-        if (minimum) {
-            hints->flags |= PMinSize;
-            hints->min_width = minimum->width();
-            hints->min_height = minimum->height();
-        }
-        XSetWMNormalHints(display, window_, hints);
-        XFree(hints);
-        XMapWindow(display, window_);
-        XSync(display, False);
-    }
-    ~AppWindow()
-    {
-        XDestroyWindow(display_, window_);
-        XSync(display_, False);
-    }
-    std::uint32_t id() const { return std::uint32_t(window_); }
-
-private:
-    ::Display* display_;
-    Window window_;
-};
+x11::test::TestWindowSpec appWindow(std::int32_t pid, const QRect& client,
+                                    std::optional<x11::test::MinimumSize> minimum = {})
+{
+    return {.title = "resizer test", .pid = pid,
+            .client = {client.x(), client.y(), client.width(), client.height()}, .minimumSize = minimum};
+}
 
 } // namespace
 
@@ -86,7 +43,7 @@ protected:
     ::Display* app() { return app_->get(); }
 
     // The window's decorated frame once the window manager has framed and shown it.
-    QRectF managedFrame(const AppWindow& w)
+    QRectF managedFrame(const TestWindow& w)
     {
         std::optional<x11::WindowInfo> info;
         const bool managed = waitFor([&] {
@@ -107,7 +64,7 @@ protected:
 
 TEST_F(WindowResizerTest, ResizesAnotherApplicationsWindowAndReportsTheFrameItGot)
 {
-    AppWindow w(app(), 41000, {100, 100, 500, 400});
+    TestWindow w(app(), appWindow(41000, {100, 100, 500, 400}));
     const QRectF from = managedFrame(w);
 
     for (const QRectF to : {QRectF(700, 300, 640, 360), QRectF(20.4, 40.6, 800, 450)}) {
@@ -121,7 +78,7 @@ TEST_F(WindowResizerTest, ResizesAnotherApplicationsWindowAndReportsTheFrameItGo
 
 TEST_F(WindowResizerTest, FindsTheWindowByItsOriginWhenTheIdDoesNotMatch)
 {
-    AppWindow w(app(), 41001, {300, 200, 400, 300});
+    TestWindow w(app(), appWindow(41001, {300, 200, 400, 300}));
     const QRectF frame = managedFrame(w);
     const std::uint32_t staleID = 0x7fff0001;
     const QRectF to(500, 500, 600, 400);
@@ -138,7 +95,7 @@ TEST_F(WindowResizerTest, FindsTheWindowByItsOriginWhenTheIdDoesNotMatch)
 
 TEST_F(WindowResizerTest, ReturnsTheFrameAnApplicationInsistsOn)
 {
-    AppWindow w(app(), 41002, {100, 100, 500, 400}, QSize(400, 300));
+    TestWindow w(app(), appWindow(41002, {100, 100, 500, 400}, x11::test::MinimumSize{400, 300}));
     const QRectF from = managedFrame(w);
 
     const auto got = WindowResizer::resize(41002, w.id(), from, QRectF(200, 150, 200, 150));
@@ -150,9 +107,9 @@ TEST_F(WindowResizerTest, ReturnsTheFrameAnApplicationInsistsOn)
 
 TEST_F(WindowResizerTest, RaisesTheChosenWindowToTheFront)
 {
-    AppWindow back(app(), 41003, {100, 100, 400, 300});
+    TestWindow back(app(), appWindow(41003, {100, 100, 400, 300}));
     const QRectF backFrame = managedFrame(back);
-    AppWindow front(app(), 41003, {150, 150, 400, 300});
+    TestWindow front(app(), appWindow(41003, {150, 150, 400, 300}));
     managedFrame(front);
     const auto frontmost = [&] {
         auto list = x11::windowsOfProcess(probe_->get(), 41003);
@@ -166,7 +123,7 @@ TEST_F(WindowResizerTest, RaisesTheChosenWindowToTheFront)
 
 TEST_F(WindowResizerTest, WithoutADisplayNothingIsTouched)
 {
-    AppWindow w(app(), 41004, {100, 100, 400, 300});
+    TestWindow w(app(), appWindow(41004, {100, 100, 400, 300}));
     const QRectF from = managedFrame(w);
     {
         test::ScopedEnv noDisplay("DISPLAY", "");

@@ -1,7 +1,7 @@
 // GoogleTest comes before Xlib, whose macros (None, Bool) would break it.
 #include <gtest/gtest.h>
 
-#include "TestWindows.h"
+#include "support/x11/TestWindows.h"
 
 #include "platform/x11/Connection.h"
 #include "platform/x11/ErrorTrap.h"

@@ -1,4 +1,4 @@
-#include "TestWindows.h"
+#include "support/x11/TestWindows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -72,6 +72,11 @@ TestWindow::TestWindow(::Display* display, const TestWindowSpec& spec) : display
     hints->y = r.y;
     hints->width = r.width;
     hints->height = r.height;
+    if (spec.minimumSize) {
+        hints->flags |= PMinSize;
+        hints->min_width = spec.minimumSize->width;
+        hints->min_height = spec.minimumSize->height;
+    }
     XSetWMNormalHints(display, window_, hints);
     XFree(hints);
     if (spec.map)

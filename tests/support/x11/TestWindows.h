@@ -1,7 +1,7 @@
 #pragma once
 
 // Windows the tests make themselves, on a connection of their own, the way another
-// application would.
+// application would. Destroying one waits until the window manager has let go of it.
 
 #include "platform/x11/Rect.h"
 
@@ -24,6 +24,11 @@ inline void PrintTo(const Rect& r, std::ostream* os)
 
 namespace qc::x11::test {
 
+struct MinimumSize {
+    int width = 0;
+    int height = 0;
+};
+
 struct TestWindowSpec {
     std::string title = "Test window";
     std::string appInstance = "testapp";
@@ -34,6 +39,7 @@ struct TestWindowSpec {
     std::vector<std::string> states{};    // _NET_WM_STATE atoms, set before mapping
     bool map = true;
     bool latin1Title = false;             // set WM_NAME as STRING only, no _NET_WM_NAME
+    std::optional<MinimumSize> minimumSize{};
 };
 
 class TestWindow {
