@@ -4,6 +4,8 @@
 // connection: a solid colour with a small square that moves every 1/30 s (so the screen
 // changes 30 times a second) until frozen.
 
+#include "support/x11/TestWindows.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -70,6 +72,7 @@ private:
             if (destroy_ && !destroyed) {
                 XDestroyWindow(d, w);
                 XSync(d, False);
+                x11::test::waitUntilReleased(d, std::uint32_t(w));
                 destroyed = true;
             }
             if (!destroyed && animate_) {
@@ -89,8 +92,11 @@ private:
             std::this_thread::sleep_for(std::chrono::microseconds(33333));
         }
         XFreeGC(d, gc);
-        if (!destroyed)
+        if (!destroyed) {
             XDestroyWindow(d, w);
+            XSync(d, False);
+            x11::test::waitUntilReleased(d, std::uint32_t(w));
+        }
         XCloseDisplay(d);
     }
 

@@ -94,11 +94,7 @@ void TestWindow::destroy()
     if (window_ != None) {
         XDestroyWindow(display_, window_);
         XSync(display_, False);
-        // The next test's connection may be handed the same window id. Wait until the
-        // window manager has let go of this one, or it may take the new window for its
-        // old client and put the old geometry on it.
-        const Window gone = window_;
-        waitFor([&] { return !managedByWindowManager(display_, gone); });
+        waitUntilReleased(display_, std::uint32_t(window_));
         window_ = None;
     }
 }
@@ -112,6 +108,11 @@ bool waitFor(const std::function<bool()>& check, std::chrono::milliseconds limit
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+void waitUntilReleased(::Display* display, std::uint32_t window)
+{
+    waitFor([&] { return !managedByWindowManager(display, Window(window)); });
 }
 
 std::optional<Rect> rootGeometry(::Display* display, std::uint32_t window)

@@ -61,6 +61,11 @@ private:
 bool waitFor(const std::function<bool()>& check,
              std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
+// After destroying a window: waits until the window manager no longer manages it. The
+// next connection may be handed the same window id, and a window manager that has not
+// yet seen the old window go would take the new one for it.
+void waitUntilReleased(::Display* display, std::uint32_t window);
+
 // The geometry of a window relative to the root, read straight from the server.
 std::optional<Rect> rootGeometry(::Display* display, std::uint32_t window);
 
