@@ -56,7 +56,10 @@ function(qc_test name)
   if(ARG_DESKTOP)
     add_test(NAME ${name}
       COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/desktop $<TARGET_FILE:${target}>)
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT})
+    # A desktop test keeps a display server, an audio server and a window manager busy beside
+    # itself, and answers other processes within fixed times: it takes two of ctest's slots, so
+    # that a parallel run does not load the machine past what those answers allow.
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT} PROCESSORS 2)
   else()
     # The properties of discovered tests go through three list expansions (the discovery call's
     # argument parsing, the property list and the writer of the test file), each of which
