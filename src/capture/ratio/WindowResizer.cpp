@@ -22,9 +22,11 @@ x11::Rect toRect(const QRectF& r)
             int(std::lround(r.height()))};
 }
 
-// The window manager and the application settle a new frame in their own time. Wait until the
-// window has the frame asked for, or has changed and then held still for a moment (the
-// application kept a minimum size, or sizes in steps), or a second has passed without change.
+// The window manager and the application settle a new frame in their own time, and a window
+// manager may move the window and size it in two steps. Wait until the window has the frame
+// asked for; or until it has taken both steps that were asked (moved away from where it was,
+// sized away from the size it had) and then held still for a moment (the application kept a
+// minimum size, or sizes in steps); or until a second has passed.
 std::optional<x11::Rect> settledFrame(::Display* display, std::uint32_t window, const x11::Rect& before,
                                       const x11::Rect& wanted)
 {
@@ -32,6 +34,12 @@ std::optional<x11::Rect> settledFrame(::Display* display, std::uint32_t window, 
     constexpr auto poll = milliseconds(10);
     constexpr auto stillFor = milliseconds(150);
     constexpr auto limit = milliseconds(1000);
+    const auto samePlace = [](const x11::Rect& a, const x11::Rect& b) { return a.x == b.x && a.y == b.y; };
+    const auto sameSize = [](const x11::Rect& a, const x11::Rect& b) {
+        return a.width == b.width && a.height == b.height;
+    };
+    const bool moveAsked = !samePlace(wanted, before);
+    const bool sizeAsked = !sameSize(wanted, before);
     const auto start = steady_clock::now();
     std::optional<x11::Rect> last;
     auto lastChange = start;
@@ -42,10 +50,12 @@ std::optional<x11::Rect> settledFrame(::Display* display, std::uint32_t window, 
             return std::nullopt;
         if (*current == wanted)
             return *current;
+        const bool stepsTaken = (!moveAsked || !samePlace(*current, before)) &&
+                                (!sizeAsked || !sameSize(*current, before));
         if (!last || !(*last == *current)) {
             last = *current;
             lastChange = now;
-        } else if (!(*current == before) && now - lastChange >= stillFor) {
+        } else if (stepsTaken && now - lastChange >= stillFor) {
             return *current;
         }
         if (now - start >= limit)
