@@ -104,6 +104,7 @@ void CaretProbe::find(std::int32_t focusPid, QObject* context, CaretDone done)
         const double t = HostClock::now();
         std::optional<CaretHit> hit;
         if (auto* client = worker.atspi()) {
+            client->beginQuestion();
             AtspiSource source(*client, focusPid);
             hit = findCaret(source);
         }
@@ -116,6 +117,7 @@ void CaretProbe::target(int x, int y, std::int32_t pid, QObject* context, Target
     post([x, y, pid, context, done = std::move(done)](Worker& worker) {
         std::optional<TargetHit> hit;
         if (auto* client = worker.atspi()) {
+            client->beginQuestion();
             AtspiSource source(*client, pid);
             hit = findTarget(source, x, y);
         }

@@ -21,7 +21,6 @@ const char* const kText = "org.a11y.atspi.Text";
 const char* const kNullPath = "/org/a11y/atspi/null";
 const char* const kRegistry = "org.a11y.atspi.Registry";
 constexpr std::uint32_t kScreen = ATSPI_COORD_TYPE_SCREEN;
-constexpr auto kSilence = std::chrono::seconds(2);
 
 // Events the client follows; toolkits send them only while someone has asked for them.
 const char* const kEvents[] = {"object:state-changed:focused", "object:text-caret-moved"};
@@ -147,15 +146,11 @@ QDBusMessage AtspiClient::call(const Element& element, const char* interface, co
     QDBusMessage message = QDBusMessage::createMethodCall(QString::fromStdString(element.service),
                                                           QString::fromStdString(element.path), interface, method);
     message.setArguments(arguments);
-    const auto now = std::chrono::steady_clock::now();
-    if (auto silent = silentUntil_.find(element.service); silent != silentUntil_.end()) {
-        if (now < silent->second)
-            return message.createErrorReply(QDBusError::NoReply, "The application is not answering.");
-        silentUntil_.erase(silent);
-    }
+    if (unanswered_.contains(element.service))
+        return message.createErrorReply(QDBusError::NoReply, "The application is not answering.");
     QDBusMessage reply = bus_.call(message, QDBus::Block, timeoutMs_);
     if (reply.type() == QDBusMessage::ErrorMessage && reply.errorName() == "org.freedesktop.DBus.Error.NoReply")
-        silentUntil_[element.service] = now + kSilence;
+        unanswered_.insert(element.service);
     return reply;
 }
 

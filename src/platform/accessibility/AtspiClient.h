@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,9 @@ namespace qc::accessibility {
 // with their screen extents, the element at a point, roles and frames.
 //
 // Every call waits at most the timeout given to `connect` for the application that answers, so
-// an application that hangs costs that long and no more. A failed call gives nothing.
+// an application that hangs costs that long and no more. A failed call gives nothing. Within one
+// question (from one `beginQuestion` to the next) an application that let a call time out is not
+// asked again: a search of many calls would otherwise wait out the timeout on each of them.
 //
 // The client follows focus and caret events, which arrive through the event loop of the thread
 // it lives on. Use it only on that thread (the one that called `connect`), and never on a thread
@@ -33,6 +36,10 @@ public:
     // Connects to the desktop's accessibility bus. The error is a sentence for the user.
     static Result<std::unique_ptr<AtspiClient>, std::string> connect(std::chrono::milliseconds timeout);
     ~AtspiClient() override;
+
+    // Starts a new question: every application is asked again, also one that did not answer
+    // the last question in time (it may only have been busy).
+    void beginQuestion() { unanswered_.clear(); }
 
     // False once the bus has gone away (the desktop session's accessibility service restarted).
     bool connected() const { return bus_.isConnected(); }
@@ -85,9 +92,8 @@ private:
     std::optional<Element> focused_;
     std::optional<Element> caretMover_;
     std::map<std::string, std::int32_t> pids_;  // by bus connection; a connection keeps its process
-    // Applications that let a call time out are not asked again for a while: a search of many
-    // calls would otherwise wait out the timeout on each of them.
-    std::map<std::string, std::chrono::steady_clock::time_point> silentUntil_;
+    // The bus connections of the applications that let a call of this question time out.
+    std::set<std::string> unanswered_;
 };
 
 } // namespace qc::accessibility

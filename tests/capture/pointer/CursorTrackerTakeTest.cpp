@@ -39,6 +39,7 @@ public:
     }
     // Stops the application dead, as if it hung.
     void freeze() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
+    void thaw() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
     // The field's frame once the window is up and the field focused.
     std::optional<QRect> waitUntilReady()
     {
@@ -225,6 +226,33 @@ TEST(CursorTracker, KeepsRecordingWhenTheFocusedApplicationHangs)
     EXPECT_EQ(result->clicks.size(), 1u);
     EXPECT_TRUE(result->carets.empty());
     EXPECT_TRUE(result->clickTargets.empty());
+}
+
+TEST(CursorTracker, AsksAnApplicationAgainOnceItAnswersAfterAHang)
+{
+    TextFieldWindow other;
+    const auto field = other.waitUntilReady();
+    ASSERT_TRUE(field) << "the text field window did not come up";
+    spinEventLoop(1.0);
+
+    CursorTracker tracker;
+    tracker.start(QRectF(0, 0, 1920, 1080));
+    spinEventLoop(0.2);
+    test::FakeInput user;
+    other.freeze();
+    user.tap(XK_x);
+    spinEventLoop(0.5);
+    other.thaw();
+    spinEventLoop(0.5);
+    user.tap(XK_y);
+    spinEventLoop(1.0);
+    const auto result = tracker.stop();
+
+    ASSERT_EQ(result.keys.size(), 2u);
+    const auto afterThaw = std::find_if(result.carets.begin(), result.carets.end(), [&](const CaretSample& c) {
+        return c.exact && c.t >= result.keys[1];
+    });
+    EXPECT_NE(afterThaw, result.carets.end()) << "the key typed once the application answers again finds its caret";
 }
 
 } // namespace
