@@ -7,7 +7,6 @@
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Windows.h"
 
-#include <X11/Xatom.h>
 
 #include <algorithm>
 #include <optional>
@@ -19,25 +18,6 @@ using test::TestWindowSpec;
 using test::waitFor;
 
 namespace {
-
-// Whether the window manager lists the window among its clients.
-bool inClientList(::Display* display, std::uint32_t id)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display),
-                       XInternAtom(display, "_NET_CLIENT_LIST_STACKING", False), 0, 4096, False,
-                       XA_WINDOW, &type, &format, &count, &after, &data);
-    bool found = false;
-    if (data != nullptr) {
-        const auto* windows = reinterpret_cast<const unsigned long*>(data);
-        found = std::find(windows, windows + count, id) != windows + count;
-        XFree(data);
-    }
-    return found;
-}
 
 std::ptrdiff_t positionOf(const std::vector<WindowInfo>& list, std::uint32_t id)
 {
@@ -68,7 +48,7 @@ protected:
     void waitUntilManaged(const TestWindow& w)
     {
         const bool managed = waitFor([&] {
-            if (!inClientList(probe(), w.id()))
+            if (!test::managedByWindowManager(probe(), w.id()))
                 return false;
             auto info = window(probe(), w.id());
             return info && info->onScreen && info->frameId != info->id;
@@ -215,7 +195,7 @@ TEST_F(X11Windows, LayersFollowWindowTypeAndState)
     for (const Case& c : cases) {
         TestWindow w(app(), {.title = "layer", .client = {400, 300, 200, 100}, .types = c.types,
                              .states = c.states});
-        ASSERT_TRUE(waitFor([&] { return inClientList(probe(), w.id()); }));
+        ASSERT_TRUE(waitFor([&] { return test::managedByWindowManager(probe(), w.id()); }));
         EXPECT_TRUE(waitFor([&] {
             auto info = window(probe(), w.id());
             return info && info->layer == c.layer;
@@ -223,7 +203,7 @@ TEST_F(X11Windows, LayersFollowWindowTypeAndState)
     }
 
     TestWindow desktop(app(), {.title = "desktop", .types = {"_NET_WM_WINDOW_TYPE_DESKTOP"}});
-    ASSERT_TRUE(waitFor([&] { return inClientList(probe(), desktop.id()); }));
+    ASSERT_TRUE(waitFor([&] { return test::managedByWindowManager(probe(), desktop.id()); }));
     EXPECT_EQ(positionOf(windows(probe()), desktop.id()), -1) << "desktop elements are left out";
 }
 

@@ -23,24 +23,6 @@ void setAtoms(::Display* display, Window window, const char* property,
                     int(atoms.size()));
 }
 
-// Whether the window manager still lists the window among the windows it manages.
-bool managedByWindowManager(::Display* display, Window window)
-{
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False),
-                       0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data);
-    bool found = false;
-    if (data != nullptr) {
-        const auto* windows = reinterpret_cast<const unsigned long*>(data);
-        found = std::find(windows, windows + count, window) != windows + count;
-        XFree(data);
-    }
-    return found;
-}
-
 } // namespace
 
 TestWindow::TestWindow(::Display* display, const TestWindowSpec& spec) : display_(display)
@@ -110,9 +92,26 @@ bool waitFor(const std::function<bool()>& check, std::chrono::milliseconds limit
     return true;
 }
 
+bool managedByWindowManager(::Display* display, std::uint32_t window)
+{
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(display, DefaultRootWindow(display), XInternAtom(display, "_NET_CLIENT_LIST", False),
+                       0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data);
+    bool found = false;
+    if (data != nullptr) {
+        const auto* windows = reinterpret_cast<const unsigned long*>(data);
+        found = std::find(windows, windows + count, Window(window)) != windows + count;
+        XFree(data);
+    }
+    return found;
+}
+
 void waitUntilReleased(::Display* display, std::uint32_t window)
 {
-    waitFor([&] { return !managedByWindowManager(display, Window(window)); });
+    waitFor([&] { return !managedByWindowManager(display, window); });
 }
 
 std::optional<Rect> rootGeometry(::Display* display, std::uint32_t window)

@@ -61,6 +61,9 @@ private:
 bool waitFor(const std::function<bool()>& check,
              std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
 
+// Whether the window manager lists the window among the windows it manages.
+bool managedByWindowManager(::Display* display, std::uint32_t window);
+
 // After destroying a window: waits until the window manager no longer manages it. The
 // next connection may be handed the same window id, and a window manager that has not
 // yet seen the old window go would take the new one for it.
