@@ -7,7 +7,6 @@
 #include "platform/x11/ErrorTrap.h"
 #include "platform/x11/Windows.h"
 
-
 #include <algorithm>
 #include <optional>
 
