@@ -193,9 +193,9 @@ TEST(InputWatcher, CountsEachAutoRepeatOfAHeldKeyAsTheServerMakesThem)
     }
     const auto presses = static_cast<int>(std::count(seen.lines.begin(), seen.lines.end(), "key"));
     EXPECT_GT(delivered, 3) << "the server made no repeats to compare with";
-    // The server's repeat timer slips a little when the machine is busy; the replay keeps to
-    // the keyboard's nominal rate.
-    EXPECT_NEAR(presses, delivered, std::max(1.0, 0.15 * delivered));
+    // The server's repeat timer slips when the machine is busy (by a fifth, with four times as
+    // many jobs as cores); the replay keeps to the keyboard's nominal rate.
+    EXPECT_NEAR(presses, delivered, std::max(1.0, 0.25 * delivered));
     // The repeats stop with the release: the last key seen is the one typed after it.
     ASSERT_FALSE(seen.keysyms.empty());
     EXPECT_EQ(seen.keysyms.back(), std::uint32_t(XK_y));
