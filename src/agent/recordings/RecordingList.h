@@ -1,0 +1,14 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+
+namespace qc::agent {
+
+// The rows of list_recordings, newest pointer record first, at most max(limit, 1) of them: id,
+// recorded (UTC), length_seconds, video_mb, audio, webcam, edited. Never fails: what cannot be
+// read shows as 0, an empty list or false. Renames nothing. Any thread.
+nlohmann::json listRecordings(std::int64_t limit);
+
+} // namespace qc::agent

@@ -1,0 +1,66 @@
+#include "agent/timeline/TimelineClock.h"
+
+#include "agent/recordings/MovieProbe.h"
+#include "model/edits/EditStore.h"
+#include "model/pointer/CursorTrack.h"
+#include "model/typing/KeyKind.h"
+
+#include <QString>
+
+namespace qc::agent {
+
+Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& project, const nlohmann::json& arguments)
+{
+    std::string timebase = "source";
+    if (const auto it = arguments.find("timebase"); it != arguments.end() && it->is_string())
+        timebase = QString::fromStdString(it->get<std::string>()).toLower().toStdString();
+    TimelineClock clock;
+    if (timebase == "output")
+        clock.isOutput = true;
+    else if (timebase != "source")
+        return fail(McpError{std::string(badTimebase)});
+
+    auto movie = probeMovie(project.screenURL());
+    if (!movie)
+        return fail(McpError{movie.error()});
+    clock.duration = movie->duration;
+
+    auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
+    if (!track)
+        return fail(McpError{track.error().message});
+    auto loaded = EditStore::load(project);
+    if (!loaded)
+        return fail(McpError{loaded.error().message});
+    const EditDocument edits = loaded->value_or(EditDocument{});
+
+    const std::vector<double> keys = track->keys.value_or(std::vector<double>{});
+    std::optional<std::vector<KeyKind>> kinds;
+    if (track->keyKinds) {
+        kinds.emplace();
+        for (std::int64_t raw : *track->keyKinds)
+            kinds->push_back(KeyKind::fromRaw(raw).value_or(KeyKind::character));
+    }
+    std::optional<std::span<const KeyKind>> kindSpan;
+    if (kinds)
+        kindSpan = std::span<const KeyKind>(*kinds);
+    clock.map = TimeMap(clock.duration, edits.typing, keys, kindSpan, edits.cuts, edits.holds);
+    return clock;
+}
+
+Result<OutputTimes, McpError> outputTimes(const std::vector<double>& times, const RecordingProject& project,
+                                          const nlohmann::json& arguments)
+{
+    nlohmann::json withDefault = arguments.is_object() ? arguments : nlohmann::json::object();
+    if (!withDefault.contains("timebase"))
+        withDefault["timebase"] = "output";
+    auto clock = TimelineClock::make(project, withDefault);
+    if (!clock)
+        return fail(clock.error());
+    OutputTimes out{times, std::move(*clock)};
+    if (!out.clock.isOutput)
+        for (double& t : out.times)
+            t = out.clock.map.output(t);
+    return out;
+}
+
+} // namespace qc::agent

@@ -1,0 +1,110 @@
+#include "agent/tools/ClipExport.h"
+
+#include "agent/core/FixedNumber.h"
+#include "agent/core/ToolArguments.h"
+#include "agent/timeline/TimelineClock.h"
+#include "agent/tools/PendingWork.h"
+#include "model/package/RecordingsFolder.h"
+#include "platform/files/StandardLocations.h"
+
+#include <QString>
+
+#include <array>
+#include <cmath>
+
+namespace qc::agent {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::array clipFormats{
+    ExportFormatWord{"mp4", "mp4", "MP4"},
+    ExportFormatWord{"mp4_hevc", "mp4", "MP4 HEVC"},
+    ExportFormatWord{"prores", "mov", "ProRes"},
+};
+
+std::string lower(const std::string& text)
+{
+    return QString::fromStdString(text).toLower().toStdString();
+}
+
+fs::path expandTilde(const std::string& path)
+{
+    if (path == "~")
+        return files::homeFolder();
+    if (path.starts_with("~/"))
+        return files::homeFolder() / path.substr(2);
+    return path;
+}
+
+// The first name "<stem>.<ext>", "<stem> 2.<ext>", "<stem> 3.<ext>"... with no file at it.
+fs::path firstFreeName(const fs::path& folder, const std::string& stem, std::string_view extension)
+{
+    std::error_code error;
+    fs::path candidate = folder / (stem + "." + std::string(extension));
+    for (int n = 2; fs::exists(candidate, error); ++n)
+        candidate = folder / (stem + " " + std::to_string(n) + "." + std::string(extension));
+    return candidate;
+}
+
+} // namespace
+
+fs::path defaultExportsFolder(const RecordingProject& project)
+{
+    if (RecordingsFolder::onOtherVolume(project.folder))
+        return RecordingsFolder::standardized(project.folder).parent_path() / "Quellcast Exports";
+    return files::moviesFolder() / "Quellcast Exports";
+}
+
+Result<std::string, McpError> exportClip(const RecordingProject& project, const ToolCall& call)
+{
+    const auto start = args::number(call.arguments, "start");
+    const auto end = args::number(call.arguments, "end");
+    if (!start || !end || !std::isfinite(*start) || !std::isfinite(*end))
+        return fail(McpError{"Give start and end."});
+    auto converted = outputTimes({*start, *end}, project, call.arguments);
+    if (!converted)
+        return fail(converted.error());
+    const double s = converted->times[0];
+    const double e = converted->times[1];
+    if (!(e > s + 0.05))
+        return fail(McpError{"end must be after start."});
+    if (e - s > 30.01)
+        return fail(McpError{"A clip is at most 30 s; use export for the whole video."});
+
+    const std::string word = lower(args::string(call.arguments, "format").value_or("mp4"));
+    const ExportFormatWord* format = nullptr;
+    for (const ExportFormatWord& candidate : clipFormats)
+        if (candidate.word == word)
+            format = &candidate;
+    if (!format)
+        return fail(McpError{"format is mp4, mp4_hevc or prores."});
+
+    // A file already there is kept: an explicit path replaces it only when asked to, and the
+    // default name takes the next free number.
+    fs::path destination;
+    const std::string path = args::string(call.arguments, "path").value_or("");
+    if (!path.empty()) {
+        destination = expandTilde(path);
+        if (lower(destination.extension().string()) != "." + std::string(format->extension))
+            destination += "." + std::string(format->extension);
+        std::error_code error;
+        if (fs::exists(destination, error) && !args::isTrue(call.arguments, "overwrite"))
+            return fail(McpError{destination.string() + " already exists. Pass overwrite: true to replace it."});
+    } else {
+        const fs::path clips = defaultExportsFolder(project) / "Clips";
+        destination = firstFreeName(clips, project.name() + " " + fixed(s, 2) + "-" + fixed(e, 2), format->extension);
+    }
+
+    const double editedLength = converted->clock.map.outputDuration();
+    if (!(editedLength > s))
+        return fail(McpError{"The edited video is " + fixed(editedLength, 2) + " s long."});
+
+    std::error_code error;
+    fs::create_directories(destination.parent_path(), error);
+    if (error)
+        return fail(McpError{"Couldn't make the folder " + destination.parent_path().string() + ": " + error.message() + "."});
+    return fail(notAvailableYet("Exporting a clip"));
+}
+
+} // namespace qc::agent

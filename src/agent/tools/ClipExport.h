@@ -1,0 +1,27 @@
+#pragma once
+
+#include "agent/tools/ToolCall.h"
+#include "model/package/RecordingProject.h"
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace qc::agent {
+
+// The export formats the tools take: the tool's word, the file extension and the word of the
+// answer.
+struct ExportFormatWord {
+    std::string_view word;
+    std::string_view extension;
+    std::string_view title;
+};
+
+// The folder that receives exports without a path: "Quellcast Exports" in the Videos folder,
+// or beside the package when it lies on another disk than the home folder. Not created.
+std::filesystem::path defaultExportsFolder(const RecordingProject& project);
+
+// export_clip: up to 30 s of the edited video to a file. Request thread.
+Result<std::string, McpError> exportClip(const RecordingProject& project, const ToolCall& call);
+
+} // namespace qc::agent

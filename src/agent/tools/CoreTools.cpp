@@ -1,0 +1,193 @@
+#include "agent/tools/CoreTools.h"
+
+#include "agent/core/FixedNumber.h"
+#include "agent/core/ToolArguments.h"
+#include "agent/core/ToolContent.h"
+#include "agent/link/AppLink.h"
+#include "agent/recordings/MovieProbe.h"
+#include "agent/recordings/RecordingDetails.h"
+#include "agent/recordings/RecordingList.h"
+#include "agent/recordings/RecordingLookup.h"
+#include "agent/timeline/TimelineClock.h"
+#include "agent/tools/ClipExport.h"
+#include "agent/tools/PendingWork.h"
+#include "model/edits/EditStore.h"
+#include "model/setuplink/SetupLink.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string_view>
+
+namespace qc::agent {
+namespace {
+
+using Json = nlohmann::json;
+
+// The most single frames one call draws, and the range of frame widths.
+constexpr std::size_t maxFrames = 8;
+constexpr double minFrameWidth = 160;
+constexpr double maxFrameWidth = 3840;
+constexpr double maxSheetCellWidth = 960;
+
+ToolOutcome answerFromApp(std::string_view question, const SetupParameters& parameters, const ToolCall& call)
+{
+    auto answer = askApp(question, parameters, call.stop);
+    if (!answer)
+        return fail(answer.error());
+    return Json::array({jsonTextItem(*answer)});
+}
+
+ToolOutcome getRecordingSetup(const ToolCall& call)
+{
+    return answerFromApp(setuplink::setupStatus, {}, call);
+}
+
+ToolOutcome setRecordingSetup(const ToolCall& call)
+{
+    const SetupParameters parameters = setupParameters(call.arguments);
+    if (parameters.empty())
+        return fail(McpError{"Nothing to change: give camera, microphone, camera_on, microphone_on, system_audio, "
+                             "teleprompter or follow_voice."});
+    return answerFromApp(setuplink::setup, parameters, call);
+}
+
+ToolOutcome askForPermissions(const ToolCall& call)
+{
+    return answerFromApp(setuplink::permissions, {}, call);
+}
+
+ToolOutcome listRecordingsTool(const ToolCall& call)
+{
+    return Json::array({jsonTextItem(listRecordings(args::integer(call.arguments, "limit").value_or(20)))});
+}
+
+ToolOutcome getRecording(const ToolCall& call)
+{
+    auto project = resolveRecording(call.arguments);
+    if (!project)
+        return fail(project.error());
+    auto details = recordingDetails(*project);
+    if (!details)
+        return fail(details.error());
+    return Json::array({jsonTextItem(*details)});
+}
+
+ToolOutcome getActivity(const ToolCall& call)
+{
+    auto project = resolveRecording(call.arguments);
+    if (!project)
+        return fail(project.error());
+    return fail(notAvailableYet("The activity timeline"));
+}
+
+ToolOutcome getFrames(const ToolCall& call)
+{
+    auto project = resolveRecording(call.arguments);
+    if (!project)
+        return fail(project.error());
+    std::vector<double> times = args::numbers(call.arguments, "times").value_or(std::vector<double>{});
+    if (times.empty())
+        return fail(McpError{"Give at least one time."});
+    if (times.size() > maxFrames)
+        times.resize(maxFrames);
+    if (std::any_of(times.begin(), times.end(), [](double t) { return !std::isfinite(t); }))
+        return fail(McpError{"Every time must be a number of seconds."});
+    auto width = args::pixels(call.arguments, "max_width", 1024, minFrameWidth, maxFrameWidth);
+    if (!width)
+        return fail(width.error());
+    auto clock = TimelineClock::make(*project, call.arguments);
+    if (!clock)
+        return fail(clock.error());
+    return fail(notAvailableYet("Showing frames of the recording"));
+}
+
+ToolOutcome getContactSheet(const ToolCall& call)
+{
+    auto project = resolveRecording(call.arguments);
+    if (!project)
+        return fail(project.error());
+    auto movie = probeMovie(project->screenURL());
+    if (!movie)
+        return fail(McpError{movie.error()});
+    double start = std::max(args::number(call.arguments, "start").value_or(0), 0.0);
+    double end = std::min(args::number(call.arguments, "end").value_or(movie->duration), movie->duration);
+    if (!std::isfinite(start) || !std::isfinite(end) || !(start < end))
+        return fail(McpError{"end must be after start."});
+    return fail(notAvailableYet("The contact sheet"));
+}
+
+ToolOutcome getEditedFrames(const ToolCall& call)
+{
+    auto project = resolveRecording(call.arguments);
+    if (!project)
+        return fail(project.error());
+    auto frameWidth = args::pixels(call.arguments, "max_width", 1024, minFrameWidth, maxFrameWidth);
+    if (!frameWidth)
+        return fail(frameWidth.error());
+
+    std::vector<double> times = args::numbers(call.arguments, "times").value_or(std::vector<double>{});
+    if (times.empty()) {
+        const auto start = args::number(call.arguments, "start");
+        const auto end = args::number(call.arguments, "end");
+        if (!start || !end)
+            return fail(McpError{"Give times, or start and end for a contact sheet."});
+        if (!std::isfinite(*start) || !std::isfinite(*end) || !(*start < *end))
+            return fail(McpError{"end must be after start."});
+        times = {*start, *end};
+    } else if (times.size() > maxFrames) {
+        times.resize(maxFrames);
+    }
+    if (std::any_of(times.begin(), times.end(), [](double t) { return !std::isfinite(t); }))
+        return fail(McpError{"Every time must be a number of seconds."});
+    auto converted = outputTimes(times, *project, call.arguments);
+    if (!converted)
+        return fail(converted.error());
+    auto edits = EditStore::load(*project);
+    if (!edits)
+        return fail(McpError{edits.error().message});
+    if (!*edits)
+        return fail(McpError{"Open this recording in Quellcast once first (that sets up its automatic zooms)."});
+    return fail(notAvailableYet("Showing frames of the edited video"));
+}
+
+ToolOutcome exportClipTool(const ToolCall& call)
+{
+    auto project = resolveRecording(call.arguments);
+    if (!project)
+        return fail(project.error());
+    auto sentence = exportClip(*project, call);
+    if (!sentence)
+        return fail(sentence.error());
+    return Json::array({textItem(*sentence)});
+}
+
+struct CoreTool {
+    std::string_view name;
+    ToolOutcome (*run)(const ToolCall&);
+};
+
+constexpr std::array<CoreTool, 10> coreTools{{
+    {"get_recording_setup", getRecordingSetup},
+    {"set_recording_setup", setRecordingSetup},
+    {"ask_for_permissions", askForPermissions},
+    {"list_recordings", listRecordingsTool},
+    {"get_recording", getRecording},
+    {"get_activity", getActivity},
+    {"get_frames", getFrames},
+    {"get_contact_sheet", getContactSheet},
+    {"get_edited_frames", getEditedFrames},
+    {"export_clip", exportClipTool},
+}};
+
+} // namespace
+
+std::optional<ToolOutcome> callCoreTool(const ToolCall& call)
+{
+    for (const CoreTool& tool : coreTools)
+        if (tool.name == call.name)
+            return tool.run(call);
+    return std::nullopt;
+}
+
+} // namespace qc::agent

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "agent/core/McpError.h"
+#include "base/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <stop_token>
+#include <string>
+
+namespace qc::agent {
+
+// One tools/call as the tools see it. `stop` is requested when the agent cancels the request;
+// long tools check it between steps.
+struct ToolCall {
+    std::string name;
+    nlohmann::json arguments = nlohmann::json::object();
+    std::stop_token stop;
+};
+
+// A tool's content (an array of text and image items), or the sentence it failed with.
+using ToolOutcome = Result<nlohmann::json, McpError>;
+
+} // namespace qc::agent

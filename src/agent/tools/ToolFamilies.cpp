@@ -1,0 +1,64 @@
+#include "agent/tools/ToolFamilies.h"
+
+#include "agent/tools/CoreToolDefinitions.h"
+#include "agent/tools/CoreTools.h"
+#include "agent/tools/ToolFamily.h"
+
+#include <array>
+
+namespace qc::agent {
+namespace {
+
+using Json = nlohmann::json;
+
+// The families built so far own no tools yet: their tables are empty and their dispatchers
+// decline every name.
+const Json& noTools()
+{
+    static const Json none = Json::array();
+    return none;
+}
+
+std::optional<ToolOutcome> declines(const ToolCall&)
+{
+    return std::nullopt;
+}
+
+constexpr ToolFamily insightTools{noTools, declines};
+constexpr ToolFamily editTools{noTools, declines};
+constexpr ToolFamily settingsTools{noTools, declines};
+constexpr ToolFamily cursorTools{noTools, declines};
+constexpr ToolFamily gestureTools{noTools, declines};
+
+// The order the families are offered a call in; the core tools come after them.
+constexpr std::array<const ToolFamily*, 5> dispatchOrder{&editTools, &settingsTools, &cursorTools, &gestureTools,
+                                                         &insightTools};
+
+Json makeAllDefinitions()
+{
+    Json all = coreToolDefinitions();
+    for (const ToolFamily* family : {&insightTools, &editTools, &settingsTools, &cursorTools, &gestureTools})
+        for (const Json& definition : family->definitions())
+            all.push_back(definition);
+    return all;
+}
+
+} // namespace
+
+const Json& allToolDefinitions()
+{
+    static const Json all = makeAllDefinitions();
+    return all;
+}
+
+ToolOutcome callTool(const ToolCall& call)
+{
+    for (const ToolFamily* family : dispatchOrder)
+        if (auto outcome = family->dispatch(call))
+            return std::move(*outcome);
+    if (auto outcome = callCoreTool(call))
+        return std::move(*outcome);
+    return fail(McpError{"Unknown tool " + call.name + "."});
+}
+
+} // namespace qc::agent
