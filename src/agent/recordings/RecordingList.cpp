@@ -5,6 +5,8 @@
 #include "model/pointer/CursorTrack.h"
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <ctime>
 #include <limits>
 
@@ -75,10 +77,22 @@ nlohmann::json listRecordings(std::int64_t limit)
                      [](const Candidate& a, const Candidate& b) { return a.modified > b.modified; });
     const std::size_t keep = std::min<std::size_t>(candidates.size(), std::size_t(std::max<std::int64_t>(limit, 1)));
 
-    nlohmann::json rows = nlohmann::json::array();
-    for (std::size_t i = 0; i < keep; ++i)
-        rows.push_back(row(candidates[i]));
-    return rows;
+    // Decoding the pointer records is nearly all the work, and each row is independent: the
+    // rows are made on as many threads as the machine has cores.
+    std::vector<nlohmann::json> made(keep);
+    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i = next++; i < keep; i = next++)
+            made[i] = row(candidates[i]);
+    };
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t w = 1; w < std::min(workers, keep); ++w)
+            helpers.emplace_back(work);
+        work();
+    }
+    return nlohmann::json(std::move(made));
 }
 
 } // namespace qc::agent

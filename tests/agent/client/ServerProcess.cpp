@@ -1,7 +1,5 @@
 #include "agent/client/ServerProcess.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -133,7 +131,8 @@ void ServerProcess::sendLine(std::string_view line)
         const ssize_t n = ::write(input_, bytes.data() + written, bytes.size() - written);
         if (n < 0 && errno == EINTR)
             continue;
-        ASSERT_GT(n, 0) << "the server stopped reading";
+        if (n <= 0)
+            throw std::runtime_error("the server stopped reading its input");
         written += std::size_t(n);
     }
 }
@@ -189,7 +188,8 @@ std::optional<nlohmann::json> ServerProcess::readMessage(std::chrono::millisecon
     if (!line)
         return std::nullopt;
     auto parsed = nlohmann::json::parse(*line, nullptr, false);
-    EXPECT_TRUE(parsed.is_object()) << "not a JSON object on standard output: " << *line;
+    if (!parsed.is_object())
+        throw std::runtime_error("not a JSON object on standard output: " + *line);
     return parsed;
 }
 
@@ -203,8 +203,7 @@ nlohmann::json ServerProcess::awaitResponse(const nlohmann::json& id, std::chron
         if (message->value("id", nlohmann::json()) == id)
             return *message;
     }
-    ADD_FAILURE() << "no response to " << id.dump() << "; standard error:\n" << standardError();
-    return nlohmann::json::object();
+    throw std::runtime_error("no response to " + id.dump() + "; standard error:\n" + standardError());
 }
 
 std::optional<int> ServerProcess::waitForExit(std::chrono::milliseconds timeout)

@@ -62,7 +62,8 @@ public:
     // ended.
     std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(60));
     std::optional<nlohmann::json> readMessage(std::chrono::milliseconds timeout = std::chrono::seconds(60));
-    // Reads messages until the one whose "id" is `id`; fails the test on a time-out.
+    // Reads messages until the one whose "id" is `id`; throws on a time-out. A line that is
+    // not a JSON object also throws: standard output carries nothing else.
     nlohmann::json awaitResponse(const nlohmann::json& id, std::chrono::milliseconds timeout = std::chrono::seconds(60));
 
     // The exit status after the process ended, or none when it still ran after `timeout`.

@@ -1,0 +1,151 @@
+// Round trips through the pipes of `quellcast --mcp`: list_recordings over 200 recordings, a
+// conversion of eight output times to recording time on an edited take, and, as the floor of
+// every call, a ping. Each benchmark reports the median and 95th percentile of one round trip.
+#include "agent/client/ServerProcess.h"
+#include "model/pointer/CursorTrack.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+
+namespace qc {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int recordingCount = 200;
+
+// A busy minute: 60 pointer samples a second, a click every 2 s, a key press every 0.2 s.
+CursorTrack busyMinute()
+{
+    CursorTrack track;
+    track.screenWidth = 1920;
+    track.screenHeight = 1080;
+    for (int i = 0; i <= 60 * 60; ++i) {
+        CursorSample sample;
+        sample.t = i / 60.0;
+        sample.x = 0.5 + 0.3 * std::sin(sample.t);
+        sample.y = 0.5 + 0.3 * std::cos(sample.t);
+        track.samples.push_back(sample);
+    }
+    for (int i = 0; i < 30; ++i)
+        track.clicks.push_back(ClickEvent{2.0 * i, 0.5, 0.5, 0});
+    track.keys.emplace();
+    track.keyKinds.emplace();
+    for (int i = 0; i < 300; ++i) {
+        track.keys->push_back(0.2 * i);
+        track.keyKinds->push_back(i % 5);
+    }
+    track.audioTracks = std::vector<std::string>{"system"};
+    return track;
+}
+
+// Twenty cuts and ten typing speed-ups over the minute.
+std::string busyEdits()
+{
+    json cuts = json::array();
+    json typing = json::array();
+    for (int i = 0; i < 20; ++i)
+        cuts.push_back({{"id", "6F1A3B4C-2D5E-4F60-8A7B-9C0D1E2F3A" + std::to_string(10 + i)},
+                        {"start", 2.8 * i + 0.5}, {"end", 2.8 * i + 1.0}});
+    for (int i = 0; i < 10; ++i)
+        typing.push_back({{"id", "7F1A3B4C-2D5E-4F60-8A7B-9C0D1E2F3A" + std::to_string(10 + i)},
+                          {"start", 6.0 * i + 1.5}, {"end", 6.0 * i + 3.0}, {"pace", 3}});
+    return json{{"cuts", cuts}, {"typing", typing}}.dump();
+}
+
+struct Fixture {
+    test::AgentHome home;
+    std::unique_ptr<test::ServerProcess> server;
+    int nextId = 1;
+
+    Fixture()
+    {
+        ::setenv("QC_BUILD_DIR", QC_BUILD_DIR, 1);
+        // One 1080p movie, shared by every package through hard links.
+        const fs::path movie = home.home() / "screen.mov";
+        const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 -t 60 "
+                                 "-c:v libx264 -preset ultrafast -pix_fmt yuv420p '" + movie.string() + "'";
+        if (std::system(make.c_str()) != 0)
+            throw std::runtime_error("ffmpeg could not make the benchmark's movie");
+        const CursorTrack track = busyMinute();
+        for (int i = 0; i < recordingCount; ++i) {
+            const fs::path folder = home.recordingsFolder() / ("Take " + std::to_string(i) + ".quellcast");
+            fs::create_directories(folder);
+            fs::create_hard_link(movie, folder / "screen.mov");
+            if (!track.write(folder / "cursor.cast"))
+                throw std::runtime_error("cannot write a pointer record");
+        }
+        std::ofstream(home.recordingsFolder() / "Take 0.quellcast" / "edits.cast") << busyEdits();
+        server = std::make_unique<test::ServerProcess>(home.environment());
+    }
+
+    static Fixture& shared()
+    {
+        static Fixture fixture;
+        return fixture;
+    }
+
+    Clock::duration roundTrip(const std::string& method, const json& params)
+    {
+        const int id = nextId++;
+        const auto start = Clock::now();
+        server->send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
+        server->awaitResponse(id);
+        return Clock::now() - start;
+    }
+};
+
+void report(benchmark::State& state, std::vector<Clock::duration> times)
+{
+    std::sort(times.begin(), times.end());
+    const auto at = [&](double fraction) {
+        const std::size_t index = std::min(times.size() - 1, std::size_t(fraction * double(times.size())));
+        return std::chrono::duration<double, std::milli>(times[index]).count();
+    };
+    state.counters["median_ms"] = at(0.5);
+    state.counters["p95_ms"] = at(0.95);
+}
+
+void measure(benchmark::State& state, const std::string& method, const json& params)
+{
+    Fixture& fixture = Fixture::shared();
+    fixture.roundTrip(method, params); // warm the page cache and the server
+    std::vector<Clock::duration> times;
+    for (auto _ : state)
+        times.push_back(fixture.roundTrip(method, params));
+    report(state, std::move(times));
+}
+
+void Ping(benchmark::State& state)
+{
+    measure(state, "ping", json::object());
+}
+
+void ListRecordings(benchmark::State& state)
+{
+    measure(state, "tools/call", {{"name", "list_recordings"}, {"arguments", {{"limit", recordingCount}}}});
+}
+
+// get_frames in output time converts its times through the take's time map before it draws;
+// until frames can be drawn its answer comes right after the conversion.
+void TimelineConversion(benchmark::State& state)
+{
+    measure(state, "tools/call",
+            {{"name", "get_frames"},
+             {"arguments", {{"id", "Take 0"}, {"timebase", "output"}, {"times", {1, 5, 10, 15, 20, 25, 30, 35}}}}});
+}
+
+BENCHMARK(Ping)->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListRecordings)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(TimelineConversion)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace qc
