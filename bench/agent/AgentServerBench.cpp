@@ -143,8 +143,26 @@ void TimelineConversion(benchmark::State& state)
              {"arguments", {{"id", "Take 0"}, {"timebase", "output"}, {"times", {1, 5, 10, 15, 20, 25, 30, 35}}}}});
 }
 
+// The reference for list_recordings: reading and parsing the 200 pointer records with the same
+// JSON library on one thread of this process, without the server.
+void ReferenceParseAllPointerRecords(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::shared();
+    std::vector<Clock::duration> times;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        for (int i = 0; i < recordingCount; ++i) {
+            std::ifstream file(fixture.home.recordingsFolder() / ("Take " + std::to_string(i) + ".quellcast") / "cursor.cast");
+            benchmark::DoNotOptimize(json::parse(file));
+        }
+        times.push_back(Clock::now() - start);
+    }
+    report(state, std::move(times));
+}
+
 BENCHMARK(Ping)->Iterations(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListRecordings)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceParseAllPointerRecords)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(TimelineConversion)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 } // namespace
