@@ -1,8 +1,8 @@
 #include "agent/core/ServerLog.h"
 
+#include "agent/core/FileDescriptors.h"
 #include "app/log/Log.h"
 
-#include <cerrno>
 #include <string>
 #include <unistd.h>
 
@@ -11,15 +11,7 @@ namespace qc::agent {
 void serverLog(std::string_view text)
 {
     const std::string line = "quellcast mcp: " + std::string(text) + "\n";
-    std::size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t n = ::write(STDERR_FILENO, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        written += std::size_t(n);
-    }
+    writeAll(STDERR_FILENO, line);
     Log::write("mcp: " + std::string(text));
 }
 

@@ -1,9 +1,9 @@
 #include "agent/recordings/RecordingLookup.h"
 
+#include "agent/core/HomePath.h"
 #include "agent/core/ServerLog.h"
 #include "agent/core/ToolArguments.h"
 #include "model/package/RecordingsFolder.h"
-#include "platform/files/StandardLocations.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QString>
@@ -42,15 +42,6 @@ bool answersTo(const fs::path& folder, const std::string& id)
 {
     return sameText(RecordingProject{folder}.name(), id) || sameText(folder.filename().string(), id)
         || sameText(folder.string(), id);
-}
-
-fs::path expandTilde(const std::string& path)
-{
-    if (path == "~")
-        return files::homeFolder();
-    if (path.starts_with("~/"))
-        return files::homeFolder() / path.substr(2);
-    return path;
 }
 
 } // namespace
@@ -108,7 +99,7 @@ Result<RecordingProject, McpError> resolveRecording(const nlohmann::json& argume
     }
 
     if (id->starts_with('/') || id->starts_with('~')) {
-        const fs::path folder = RecordingsFolder::standardized(expandTilde(*id));
+        const fs::path folder = RecordingsFolder::standardized(expandHome(*id));
         if (RecordingProject::isRecording(folder))
             return RecordingProject{folder};
     }

@@ -1,6 +1,7 @@
 #include "agent/tools/ClipExport.h"
 
 #include "agent/core/FixedNumber.h"
+#include "agent/core/HomePath.h"
 #include "agent/core/ToolArguments.h"
 #include "agent/timeline/TimelineClock.h"
 #include "agent/tools/PendingWork.h"
@@ -26,15 +27,6 @@ constexpr std::array clipFormats{
 std::string lower(const std::string& text)
 {
     return QString::fromStdString(text).toLower().toStdString();
-}
-
-fs::path expandTilde(const std::string& path)
-{
-    if (path == "~")
-        return files::homeFolder();
-    if (path.starts_with("~/"))
-        return files::homeFolder() / path.substr(2);
-    return path;
 }
 
 // The first name "<stem>.<ext>", "<stem> 2.<ext>", "<stem> 3.<ext>"... with no file at it.
@@ -85,7 +77,7 @@ Result<std::string, McpError> exportClip(const RecordingProject& project, const 
     fs::path destination;
     const std::string path = args::string(call.arguments, "path").value_or("");
     if (!path.empty()) {
-        destination = expandTilde(path);
+        destination = expandHome(path);
         if (lower(destination.extension().string()) != "." + std::string(format->extension))
             destination += "." + std::string(format->extension);
         std::error_code error;

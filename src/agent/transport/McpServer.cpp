@@ -1,5 +1,6 @@
 #include "agent/transport/McpServer.h"
 
+#include "agent/core/FileDescriptors.h"
 #include "agent/core/ToolContent.h"
 #include "agent/transport/LineSplitter.h"
 #include "agent/transport/RequestKey.h"
@@ -178,15 +179,8 @@ void McpServer::write(const Json& response)
 {
     const std::string line = compactLine(response) + "\n";
     std::lock_guard lock(writeMutex_);
-    std::size_t written = 0;
-    while (written < line.size()) {
-        const ssize_t n = ::write(outputFd_, line.data() + written, line.size() - written);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return; // the client has gone; the end of input follows
-        written += std::size_t(n);
-    }
+    // A client that has gone cannot be told; the end of input follows.
+    writeAll(outputFd_, line);
 }
 
 int runMcpServer(int argc, char** argv)
