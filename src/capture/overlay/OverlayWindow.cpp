@@ -148,8 +148,11 @@ void OverlayWindow::pointerAt(QPoint global, bool buttonDown)
         return;
     const bool inside = inputZone_.contains(mapFromGlobal(global)) && geometry().contains(global);
     if (inside && !grabbing_) {
-        grabMouse();
-        grabbing_ = true;
+        // The server refuses a grab while another client holds one; the next move tries again.
+        if (windowHandle() != nullptr && windowHandle()->setMouseGrabEnabled(true)) {
+            grabMouse();
+            grabbing_ = true;
+        }
     } else if (!inside && grabbing_ && !buttonDown) {
         releasePointer();
     }
