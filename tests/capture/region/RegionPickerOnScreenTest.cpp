@@ -3,7 +3,12 @@
 
 #include "capture/region/RegionOverlay.h"
 #include "capture/region/RegionPicker.h"
+#include "platform/x11/Connection.h"
+#include "platform/x11/Displays.h"
 #include "support/EventLoop.h"
+
+#include <QGuiApplication>
+#include <QScreen>
 
 #include "support/x11/ScreenCheck.h"
 #include "support/x11/TestWindows.h"
@@ -137,10 +142,35 @@ TEST_F(RegionPickerOnScreen, EscapeClosesTheOverlays)
     EXPECT_EQ(dismissals_, 1);
 }
 
-TEST_F(RegionPickerOnScreen, ClicksAwayFromTheAreaReachTheWindowBeneath)
+// Without a compositing manager the overlays take the pointer by grabbing it near the area; with
+// one, their input shape does. The test desktop has none, so for the second case a window of the
+// test owns the compositing manager's selection: what shows is then wrong, but input is not.
+class RegionPickerInput : public RegionPickerOnScreen, public ::testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override
+    {
+        if (owner_ != 0)
+            XDestroyWindow(display_, owner_);
+        RegionPickerOnScreen::TearDown();
+    }
+    void pretendCompositing()
+    {
+        owner_ = XCreateSimpleWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(display_, XInternAtom(display_, "_NET_WM_CM_S0", False), owner_, CurrentTime);
+        XSync(display_, False);
+    }
+    Window owner_ = 0;
+};
+
+INSTANTIATE_TEST_SUITE_P(WithAndWithoutCompositing, RegionPickerInput, ::testing::Values(false, true));
+
+TEST_P(RegionPickerInput, ClicksAwayFromTheAreaReachTheWindowBeneath)
 {
+    if (GetParam())
+        pretendCompositing();
     picker_.setRegion(QRectF(400, 300, 400, 300));
     showPicker();
+    ASSERT_EQ(picker_.windows().front()->composited(), GetParam());
     XSelectInput(display_, Window(below_->id()), ButtonPressMask);
     XSync(display_, False);
     auto pressesBelow = [&] {
@@ -165,6 +195,27 @@ TEST_F(RegionPickerOnScreen, ClicksAwayFromTheAreaReachTheWindowBeneath)
     EXPECT_EQ(pressesBelow(), 0);
     ASSERT_FALSE(changes_.empty());
     EXPECT_EQ(picker_.region(), QRectF(300, 300, 500, 300));
+}
+
+} // namespace
+} // namespace qc
+
+namespace qc {
+namespace {
+
+TEST(RegionPickerScreens, DisplayIdAndFlipFollowTheScreens)
+{
+    QScreen* primary = QGuiApplication::primaryScreen();
+    ASSERT_NE(primary, nullptr);
+    auto connection = x11::Connection::open();
+    ASSERT_TRUE(connection);
+    const auto displays = x11::displays(connection->get());
+    ASSERT_FALSE(displays.empty());
+    EXPECT_EQ(RegionPicker::displayID(primary), displays.front().id);
+    EXPECT_FALSE(RegionPicker::displayID(nullptr));
+    // The mirror is the primary screen's height.
+    EXPECT_EQ(RegionPicker::toFlipped(QRectF(100, 50, 300, 200)), QRectF(100, 830, 300, 200));
+    EXPECT_EQ(RegionPicker::toGlobal(QRectF(100, 830, 300, 200)), QRectF(100, 50, 300, 200));
 }
 
 } // namespace
