@@ -1,5 +1,6 @@
 #include "capture/region/RegionGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace qc::region {
@@ -110,6 +111,35 @@ QRectF labelBox(QSizeF content, const QRectF& area, const QRectF& bounds)
     if (y + height > maxY(bounds))
         y = maxY(area) - height - 8;
     return QRectF(area.center().x() - width / 2, y, width, height);
+}
+
+QRectF keyStep(const QRectF& area, QPointF step, bool resize, const QRectF& bounds, CaptureRatio ratio)
+{
+    if (!resize) {
+        // Like a move by the handle: the far edge first, so an area wider than the screen
+        // keeps its near edge on it.
+        const double x = std::max(std::min(area.x() + step.x(), bounds.right() - area.width()), bounds.left());
+        const double y = std::max(std::min(area.y() + step.y(), bounds.bottom() - area.height()), bounds.top());
+        return QRectF(x, y, area.width(), area.height());
+    }
+    double w = std::max(area.width() + step.x(), kSmallest);
+    double h = std::max(area.height() + step.y(), kSmallest);
+    if (const auto aspect = ratio.aspect()) {
+        if (step.x() != 0)
+            h = w / *aspect;
+        else
+            w = h * *aspect;
+        if (w < kSmallest || h < kSmallest) {
+            const double grow = std::max(kSmallest / w, kSmallest / h);
+            w *= grow;
+            h *= grow;
+        }
+    }
+    const QRectF grown(area.x(), area.y(), w, h);
+    // A free area is cut at the screen's edge; a locked one shrinks whole to keep its shape.
+    if (!ratio.aspect())
+        return grown.intersected(bounds);
+    return CaptureRatio::fit(grown, area.topLeft(), bounds);
 }
 
 Cursor cursorAt(QPointF p, const std::optional<QRectF>& area, const std::optional<QRectF>& label, bool locked)

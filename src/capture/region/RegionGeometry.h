@@ -55,6 +55,11 @@ QString hintText(CaptureRatio ratio);
 // no room above. `content` is the text's size plus the lock symbol's share.
 QRectF labelBox(QSizeF content, const QRectF& area, const QRectF& bounds);
 
+// One keyboard step on the area: moved by `step`, or with `resize` its far edges moved by it
+// (with a locked ratio the other side follows), kept whole inside `bounds` and at least 20
+// points a side. The near corner (the rectangle's origin) stays when resizing. Any space.
+QRectF keyStep(const QRectF& area, QPointF step, bool resize, const QRectF& bounds, CaptureRatio ratio);
+
 enum class Cursor {
     arrow,
     crosshair,

@@ -228,7 +228,20 @@ void RegionOverlay::keyPressEvent(QKeyEvent* event)
             picker_->dismiss();
         return;
     }
-    OverlayWindow::keyPressEvent(event);
+    // The keyboard's way to place the area: arrows move it, with Ctrl they resize it, with Shift
+    // by ten points at a time.
+    QPointF step;
+    switch (event->key()) {
+    case Qt::Key_Left: step = {-1, 0}; break;
+    case Qt::Key_Right: step = {1, 0}; break;
+    case Qt::Key_Up: step = {0, -1}; break;
+    case Qt::Key_Down: step = {0, 1}; break;
+    default: OverlayWindow::keyPressEvent(event); return;
+    }
+    if (event->modifiers() & Qt::ShiftModifier)
+        step *= 10;
+    if (picker_ != nullptr && !gesture_.active())
+        picker_->keyStep(*this, step, event->modifiers() & Qt::ControlModifier);
 }
 
 void RegionOverlay::keyReleaseEvent(QKeyEvent* event)

@@ -99,6 +99,20 @@ void RegionPicker::commit(const RegionOverlay& from, const QRectF& local)
         onChange(global);
 }
 
+void RegionPicker::keyStep(const RegionOverlay& from, QPointF step, bool resize)
+{
+    // Only the screen that shows the area moves it; global space, so "up" is up.
+    if (!region_ || !region_->intersects(from.screen()))
+        return;
+    const QRectF moved = region::keyStep(*region_, step, resize, from.screen(), ratio_);
+    const auto rect = region::committed(moved, from.screen(), ratio_ != CaptureRatio::free);
+    if (!rect || rect == region_)
+        return;
+    setRegion(*rect);
+    if (onChange)
+        onChange(*rect);
+}
+
 void RegionPicker::clearFromGesture()
 {
     setRegion(std::nullopt);

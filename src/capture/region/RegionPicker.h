@@ -23,8 +23,9 @@ class RegionOverlay;
 // Lets the user choose the area of the screen to record. While shown, every screen carries an
 // overlay that outlines the area with its size and a move handle, dims the rest (with a
 // compositing manager) and lets the user draw a new area, move it or drag its edges, optionally
-// locked to a ratio. Outside the area the overlays let the mouse through. Escape anywhere closes
-// them.
+// locked to a ratio. Outside the area the overlays let the mouse through. Escape in an overlay
+// closes them. From the keyboard, the arrow keys move the area and with Ctrl resize it (Shift:
+// ten points a step).
 //
 // Rectangles are global: virtual-desktop points, origin top-left, y downwards.
 // Main thread only; the owner keeps one for the application's life.
@@ -68,6 +69,7 @@ public:
 private:
     friend class RegionOverlay;
     void commit(const RegionOverlay& from, const QRectF& local);
+    void keyStep(const RegionOverlay& from, QPointF step, bool resize);
     void clearFromGesture();
     void unlock();
     void dismiss();

@@ -8,6 +8,7 @@
 
 #include <QCursor>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -129,6 +130,31 @@ void WindowPickOverlay::enterEvent(QEnterEvent*)
     if (picker_ != nullptr)
         picker_->updateHover();
     redraw();
+}
+
+void WindowPickOverlay::keyPressEvent(QKeyEvent* event)
+{
+    if (picker_ == nullptr)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Right:
+    case Qt::Key_Down: picker_->hoverNext(1); return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+    case Qt::Key_Backtab: picker_->hoverNext(-1); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space: picker_->pickHovered(); return;
+    default: OverlayWindow::keyPressEvent(event);
+    }
+}
+
+bool WindowPickOverlay::focusNextPrevChild(bool next)
+{
+    // Tab moves between windows to pick, not between widgets.
+    if (picker_ != nullptr)
+        picker_->hoverNext(next ? 1 : -1);
+    return true;
 }
 
 void WindowPickOverlay::leaveEvent(QEvent*)

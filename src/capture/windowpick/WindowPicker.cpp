@@ -2,6 +2,7 @@
 
 #include "capture/overlay/GlobalInput.h"
 #include "capture/windowpick/AppSymbol.h"
+#include "capture/windowpick/WindowLabel.h"
 #include "capture/windowpick/WindowPickOverlay.h"
 #include "platform/x11/WindowIcon.h"
 #include "platform/x11/Windows.h"
@@ -122,8 +123,14 @@ void WindowPicker::setHovered(std::optional<Hovered> hovered)
     hoveredIcon_ = QImage();
     if (hovered_ && connection_)
         hoveredIcon_ = windowpick::iconImage(x11::windowIcon(connection_->get(), hovered_->window.id, kIconPixels));
+    QString said = WindowPickOverlay::hint();
+    if (hovered_) {
+        const auto text = windowpick::labelText(hovered_->window);
+        said = text.title ? text.name + QStringLiteral(", ") + *text.title : text.name;
+    }
     for (WindowPickOverlay* overlay : overlays_) {
         overlay->setCursor(hovered_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        overlay->setAccessibleDescription(said);
         overlay->redraw();
     }
 }
@@ -149,14 +156,36 @@ void WindowPicker::click()
 {
     readStack();
     updateHover();
-    if (hovered_) {
-        const x11::WindowInfo window = hovered_->window;
-        hide();
-        if (onPick)
-            onPick(window);
+    if (hovered_)
+        pickHovered();
+    else
+        dismiss();
+}
+
+void WindowPicker::hoverNext(int direction)
+{
+    readStack();
+    std::vector<const windowpick::StackEntry*> onScreen;
+    for (const windowpick::StackEntry& entry : stack_)
+        if (isCandidate(entry.id))
+            onScreen.push_back(&entry);
+    if (onScreen.empty())
         return;
-    }
-    dismiss();
+    int index = direction > 0 ? 0 : int(onScreen.size()) - 1;
+    for (std::size_t i = 0; hovered_ && i < onScreen.size(); ++i)
+        if (onScreen[i]->id == hovered_->window.id)
+            index = (int(i) + (direction > 0 ? 1 : -1) + int(onScreen.size())) % int(onScreen.size());
+    setHovered(Hovered{candidates_.at(onScreen[std::size_t(index)]->id), onScreen[std::size_t(index)]->frame});
+}
+
+void WindowPicker::pickHovered()
+{
+    if (!hovered_)
+        return;
+    const x11::WindowInfo window = hovered_->window;
+    hide();
+    if (onPick)
+        onPick(window);
 }
 
 void WindowPicker::dismiss()

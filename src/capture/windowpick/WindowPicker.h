@@ -25,7 +25,8 @@ class WindowPickOverlay;
 // Lets the user choose the window to record by pointing at it. While shown, every screen
 // carries an overlay that takes all mouse input; the candidate window under the pointer is
 // outlined in orange with its application's icon, name and title, and a click chooses it. A
-// click elsewhere, a right click or Escape closes the picker without a choice.
+// click elsewhere, a right click or Escape closes the picker without a choice. From the keyboard,
+// Tab and the arrow keys go from candidate to candidate and Return or Space picks.
 //
 // Candidates are windows from the window list (x11::windows). Frames are global points.
 // Main thread only; the owner keeps one for the application's life.
@@ -64,6 +65,10 @@ public:
     void click();
     // Closes without a choice.
     void dismiss();
+    // The keyboard's way: hovers the next (or previous) candidate on screen, front to back.
+    void hoverNext(int direction);
+    // Picks the hovered window, if any.
+    void pickHovered();
 
 private:
     void setCandidates(const std::vector<x11::WindowInfo>& windows);

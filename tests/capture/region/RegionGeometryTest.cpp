@@ -149,3 +149,43 @@ TEST(RegionGeometry, TakeZoneLetsTheRestThrough)
 
 } // namespace
 } // namespace qc::region
+
+namespace qc::region {
+namespace {
+
+TEST(RegionGeometry, KeyboardStepsMoveAndResizeInsideTheScreen)
+{
+    const QRectF bounds(0, 0, 1920, 1080);
+    const QRectF area(100, 100, 400, 300);
+    struct Case {
+        const char* what;
+        QRectF area;
+        QPointF step;
+        bool resize;
+        CaptureRatio ratio;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"move", area, {10, -1}, false, CaptureRatio::free, QRectF(110, 99, 400, 300)},
+        {"move against the edge", QRectF(1515, 0, 400, 300), {10, -10}, false, CaptureRatio::free,
+         QRectF(1520, 0, 400, 300)},
+        {"wider", area, {10, 0}, true, CaptureRatio::free, QRectF(100, 100, 410, 300)},
+        {"never under 20", QRectF(100, 100, 25, 25), {-10, -10}, true, CaptureRatio::free, QRectF(100, 100, 20, 20)},
+        {"locked: the height follows", QRectF(100, 100, 320, 180), {16, 0}, true, CaptureRatio::r16x9,
+         QRectF(100, 100, 336, 189)},
+        {"locked: the width follows", QRectF(100, 100, 320, 180), {0, 9}, true, CaptureRatio::r16x9,
+         QRectF(100, 100, 336, 189)},
+        {"grown no further than the screen", QRectF(1800, 100, 100, 100), {50, 0}, true, CaptureRatio::free,
+         QRectF(1800, 100, 120, 100)},
+    };
+    for (const Case& c : cases) {
+        const QRectF got = keyStep(c.area, c.step, c.resize, bounds, c.ratio);
+        EXPECT_NEAR(got.x(), c.expected.x(), 1e-9) << c.what;
+        EXPECT_NEAR(got.y(), c.expected.y(), 1e-9) << c.what;
+        EXPECT_NEAR(got.width(), c.expected.width(), 1e-9) << c.what;
+        EXPECT_NEAR(got.height(), c.expected.height(), 1e-9) << c.what;
+    }
+}
+
+} // namespace
+} // namespace qc::region

@@ -130,6 +130,21 @@ TEST_F(RegionPickerOnScreen, ALockedRatioHoldsDuringTheDrag)
     EXPECT_EQ(picker_.region(), QRectF(300, 200, 400, 225));
 }
 
+TEST_F(RegionPickerOnScreen, ArrowKeysMoveAndResizeTheArea)
+{
+    picker_.setRegion(QRectF(400, 300, 400, 300));
+    showPicker();
+    input_.moveTo(600, 450);
+    settle();
+    input_.tap(XK_Right);
+    ASSERT_TRUE(spinUntil([&] { return picker_.region() == QRectF(401, 300, 400, 300); }));
+    input_.chord(XK_Shift_L, XK_Up);
+    ASSERT_TRUE(spinUntil([&] { return picker_.region() == QRectF(401, 290, 400, 300); }));
+    input_.chord(XK_Control_L, XK_Down);
+    ASSERT_TRUE(spinUntil([&] { return picker_.region() == QRectF(401, 290, 400, 301); }));
+    EXPECT_EQ(changes_.size(), 3u);
+}
+
 TEST_F(RegionPickerOnScreen, EscapeClosesTheOverlays)
 {
     showPicker();

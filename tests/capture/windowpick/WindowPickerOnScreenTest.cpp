@@ -145,6 +145,23 @@ TEST_F(WindowPickerOnScreen, EscapeAndAClickOnNoCandidateCloseWithoutAChoice)
     EXPECT_FALSE(picker_.showing());
 }
 
+TEST_F(WindowPickerOnScreen, TheKeyboardGoesFromWindowToWindowAndPicks)
+{
+    pointTo(1800, 100);  // the desktop
+    showPicker();
+    EXPECT_FALSE(hoveredId());
+    // Front to back: the front window first, then the one behind; Return picks.
+    input_.tap(XK_Tab);
+    ASSERT_TRUE(spinUntil([&] { return hoveredId() == front_->id(); }));
+    input_.tap(XK_Right);
+    ASSERT_TRUE(spinUntil([&] { return hoveredId() == back_->id(); }));
+    input_.tap(XK_Left);
+    ASSERT_TRUE(spinUntil([&] { return hoveredId() == front_->id(); }));
+    input_.tap(XK_Return);
+    ASSERT_TRUE(spinUntil([&] { return !picked_.empty(); }));
+    EXPECT_EQ(picked_, std::vector<std::uint32_t>{front_->id()});
+}
+
 TEST_F(WindowPickerOnScreen, UpdateWhileHiddenDoesNothingAndWhileShownCanClearTheHover)
 {
     picker_.update(candidates_);
