@@ -14,7 +14,6 @@
 #include <qcoro/qcorotask.h>
 
 #include "support/x11/ScreenCheck.h"
-#include "support/x11/TestWindows.h"
 #include "platform/input/FakeInput.h"
 
 #include <optional>
@@ -29,12 +28,8 @@ protected:
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
         // A plain window behind the badge, so that what the badge leaves alone can be seen.
-        x11::test::TestWindowSpec spec;
-        spec.title = "Behind the badge";
-        spec.client = x11::Rect{560, 290, 800, 500};
-        behind_.emplace(display_, spec);
-        x11::test::paintPlain(display_, behind_->id(), 0x2E6FB5);
-        ASSERT_TRUE(x11::test::waitFor([&] { return x11::test::managedByWindowManager(display_, behind_->id()); }));
+        behind_ = x11::test::plainWindow(display_, "Behind the badge", x11::Rect{560, 290, 800, 500}, 0x2E6FB5);
+        ASSERT_TRUE(behind_);
         input_.moveTo(960, 540);
     }
     void TearDown() override
@@ -53,7 +48,7 @@ protected:
     }
 
     ::Display* display_ = nullptr;
-    std::optional<x11::test::TestWindow> behind_;
+    std::unique_ptr<x11::test::TestWindow> behind_;
     qc::test::FakeInput input_;
     Countdown countdown_;
 };

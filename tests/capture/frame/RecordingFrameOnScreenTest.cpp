@@ -31,12 +31,8 @@ protected:
         auto probe = x11::Connection::open();
         ASSERT_TRUE(probe);
         probe_.emplace(std::move(probe).value());
-        x11::test::TestWindowSpec spec;
-        spec.title = "Recorded";
-        spec.client = x11::Rect{300, 250, 600, 400};
-        recorded_.emplace(display_, spec);
-        x11::test::paintPlain(display_, recorded_->id(), kPlain);
-        ASSERT_TRUE(x11::test::waitFor([&] { return x11::test::managedByWindowManager(display_, recorded_->id()); }));
+        recorded_ = x11::test::plainWindow(display_, "Recorded", x11::Rect{300, 250, 600, 400}, kPlain);
+        ASSERT_TRUE(recorded_);
     }
     void TearDown() override
     {
@@ -53,7 +49,7 @@ protected:
 
     ::Display* display_ = nullptr;
     std::optional<x11::Connection> probe_;
-    std::optional<x11::test::TestWindow> recorded_;
+    std::unique_ptr<x11::test::TestWindow> recorded_;
     qc::test::FakeInput input_;
     RecordingFrame frame_;
 };

@@ -34,12 +34,8 @@ protected:
     {
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
-        x11::test::TestWindowSpec spec;
-        spec.title = "Under the picker";
-        spec.client = x11::Rect{100, 100, 1200, 800};
-        below_.emplace(display_, spec);
-        x11::test::paintPlain(display_, below_->id(), kPlain);
-        ASSERT_TRUE(x11::test::waitFor([&] { return x11::test::managedByWindowManager(display_, below_->id()); }));
+        below_ = x11::test::plainWindow(display_, "Under the picker", x11::Rect{100, 100, 1200, 800}, kPlain);
+        ASSERT_TRUE(below_);
         picker_.onChange = [this](std::optional<QRectF> r) { changes_.push_back(r); };
         picker_.onDismiss = [this] { ++dismissals_; };
     }
@@ -72,7 +68,7 @@ protected:
     }
 
     ::Display* display_ = nullptr;
-    std::optional<x11::test::TestWindow> below_;
+    std::unique_ptr<x11::test::TestWindow> below_;
     qc::test::FakeInput input_;
     RegionPicker picker_;
     std::vector<std::optional<QRectF>> changes_;

@@ -28,14 +28,10 @@ protected:
     {
         display_ = XOpenDisplay(nullptr);
         ASSERT_NE(display_, nullptr);
-        back_.emplace(display_, spec("Back window", "BackApp", {700, 200, 700, 600}));
-        front_.emplace(display_, spec("Front window", "FrontApp", {200, 150, 600, 450}));
-        cover_.emplace(display_, spec("Cover", "CoverApp", {1100, 500, 500, 400}));
-        x11::test::paintPlain(display_, back_->id(), kBack);
-        x11::test::paintPlain(display_, front_->id(), kFront);
-        x11::test::paintPlain(display_, cover_->id(), kCover);
-        for (auto* w : {&*back_, &*front_, &*cover_})
-            ASSERT_TRUE(x11::test::waitFor([&] { return x11::test::managedByWindowManager(display_, w->id()); }));
+        back_ = x11::test::plainWindow(display_, "Back window", {700, 200, 700, 600}, kBack, "BackApp");
+        front_ = x11::test::plainWindow(display_, "Front window", {200, 150, 600, 450}, kFront, "FrontApp");
+        cover_ = x11::test::plainWindow(display_, "Cover", {1100, 500, 500, 400}, kCover, "CoverApp");
+        ASSERT_TRUE(back_ && front_ && cover_);
         // The last one mapped lies on top; wait until the stack says so.
         auto probe = x11::Connection::open();
         ASSERT_TRUE(probe);
@@ -58,14 +54,6 @@ protected:
         back_.reset();
         XCloseDisplay(display_);
     }
-    static x11::test::TestWindowSpec spec(const char* title, const char* app, x11::Rect client)
-    {
-        x11::test::TestWindowSpec s;
-        s.title = title;
-        s.appName = app;
-        s.client = client;
-        return s;
-    }
     void showPicker()
     {
         picker_.show(candidates_);
@@ -84,7 +72,7 @@ protected:
     static void settle(double seconds = 0.15) { qc::test::spinEventLoop(seconds); }
 
     ::Display* display_ = nullptr;
-    std::optional<x11::test::TestWindow> back_, front_, cover_;
+    std::unique_ptr<x11::test::TestWindow> back_, front_, cover_;
     std::vector<x11::WindowInfo> candidates_;
     qc::test::FakeInput input_;
     WindowPicker picker_;

@@ -12,6 +12,8 @@
 #include <QString>
 #include <QThread>
 
+#include "support/x11/TestWindows.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -19,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 namespace qc::x11::test {
 
@@ -28,6 +31,22 @@ inline void paintPlain(::Display* display, std::uint32_t window, unsigned long r
     XSetWindowBackground(display, Window(window), rgb);
     XClearWindow(display, Window(window));
     XSync(display, False);
+}
+
+// A window of another pretend application in one plain colour, once the window manager manages
+// it; null when it never does.
+inline std::unique_ptr<TestWindow> plainWindow(::Display* display, const std::string& title, Rect client,
+                                              unsigned long rgb, const std::string& appName = "TestApp")
+{
+    TestWindowSpec spec;
+    spec.title = title;
+    spec.appName = appName;
+    spec.client = client;
+    auto window = std::make_unique<TestWindow>(display, spec);
+    paintPlain(display, window->id(), rgb);
+    if (!waitFor([&] { return managedByWindowManager(display, window->id()); }))
+        return nullptr;
+    return window;
 }
 
 // The root window as it shows now.
