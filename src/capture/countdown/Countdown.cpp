@@ -70,8 +70,7 @@ void Countdown::hide()
 {
     if (badge_ == nullptr)
         return;
-    badge_->hide();
-    badge_->deleteLater();
+    badge_->retire();
     badge_ = nullptr;
 }
 

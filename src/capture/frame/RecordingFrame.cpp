@@ -121,10 +121,8 @@ void RecordingFrame::hide()
     followTimer_.stop();
     fadeDelay_.stop();
     disconnect(&followTimer_, nullptr, this, nullptr);
-    for (FrameWindow* window : windows_) {
-        window->hide();
-        window->deleteLater();
-    }
+    for (FrameWindow* window : windows_)
+        window->retire();
     windows_.clear();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/x11/Shapes.h"
 
 #include <QBitmap>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QWindow>
@@ -156,6 +157,29 @@ void OverlayWindow::pointerAt(QPoint global, bool buttonDown)
     } else if (!inside && grabbing_ && !buttonDown) {
         releasePointer();
     }
+}
+
+void OverlayWindow::retire()
+{
+    releasePointer();
+    hide();
+    deleteLater();
+}
+
+void OverlayWindow::focusUnderPointer(const std::vector<OverlayWindow*>& overlays)
+{
+    if (overlays.empty())
+        return;
+    const QPoint pointer = QCursor::pos();
+    OverlayWindow* key = overlays.front();
+    for (OverlayWindow* overlay : overlays) {
+        if (overlay->geometry().contains(pointer)) {
+            key = overlay;
+            break;
+        }
+    }
+    key->activateWindow();
+    key->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void OverlayWindow::releasePointer()

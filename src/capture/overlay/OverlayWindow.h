@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <vector>
 
 namespace qc::overlay {
 
@@ -48,6 +49,12 @@ public:
 
     // The X window, 0 on a platform without one.
     std::uint32_t xWindow() const;
+
+    // Lets go of the pointer, hides the window and deletes it once control is back in the event
+    // loop, since closing often starts from one of the window's own event handlers.
+    void retire();
+    // Gives the keyboard to the overlay under the pointer, else to the first one.
+    static void focusUnderPointer(const std::vector<OverlayWindow*>& overlays);
 
 private:
     void applyZones();

@@ -27,20 +27,7 @@ void RegionPicker::show()
         window->refresh();
         window->showOnTop();
     }
-    const QPoint pointer = QCursor::pos();
-    RegionOverlay* key = nullptr;
-    for (RegionOverlay* window : windows_) {
-        if (window->geometry().contains(pointer)) {
-            key = window;
-            break;
-        }
-    }
-    if (key == nullptr && !windows_.empty())
-        key = windows_.front();
-    if (key != nullptr) {
-        key->activateWindow();
-        key->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    overlay::OverlayWindow::focusUnderPointer({windows_.begin(), windows_.end()});
     updatePassThrough();
     overlay::GlobalInput::Callbacks callbacks;
     callbacks.escape = [this] { dismiss(); };
@@ -61,10 +48,7 @@ void RegionPicker::hide()
     input_.reset();
     for (RegionOverlay* window : windows_) {
         window->detach();
-        window->releasePointer();
-        window->hide();
-        // Hiding may start from one of the overlay's own event handlers.
-        window->deleteLater();
+        window->retire();
     }
     windows_.clear();
 }

@@ -46,23 +46,12 @@ void WindowPicker::show(const std::vector<x11::WindowInfo>& windows)
     }
     readStack();
     updateHover();
-    const QPoint pointer = QCursor::pos();
-    WindowPickOverlay* key = overlays_.empty() ? nullptr : overlays_.front();
-    for (WindowPickOverlay* overlay : overlays_) {
-        if (overlay->geometry().contains(pointer)) {
-            key = overlay;
-            break;
-        }
-    }
-    if (key != nullptr) {
-        key->activateWindow();
-        key->setFocus(Qt::ActiveWindowFocusReason);
-    }
+    overlay::OverlayWindow::focusUnderPointer({overlays_.begin(), overlays_.end()});
     overlay::GlobalInput::Callbacks callbacks;
     callbacks.escape = [this] { dismiss(); };
     callbacks.pointerMoved = [this](QPoint global) { pointerMoved(global); };
     input_ = std::make_unique<overlay::GlobalInput>(std::move(callbacks), overlay::GlobalInput::Escape::anywhere);
-    pointerMoved(pointer);
+    pointerMoved(QCursor::pos());
 }
 
 void WindowPicker::update(const std::vector<x11::WindowInfo>& windows)
@@ -79,10 +68,7 @@ void WindowPicker::hide()
     input_.reset();
     for (WindowPickOverlay* overlay : overlays_) {
         overlay->detach();
-        overlay->releasePointer();
-        overlay->hide();
-        // Hiding may start from one of the overlay's own event handlers.
-        overlay->deleteLater();
+        overlay->retire();
     }
     overlays_.clear();
     pointerOverlay_ = nullptr;
