@@ -73,6 +73,7 @@ void OverlayWindow::showOnTop()
 {
     // The shapes go on before the window is mapped, so it never covers the screen whole.
     winId();
+    redraw();
     applyZones();
     show();
     raiseOnTop();

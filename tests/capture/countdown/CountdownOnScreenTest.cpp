@@ -77,7 +77,7 @@ TEST_F(CountdownOnScreen, ThreeSecondsShowThreeTwoOneThenAnswerTrue)
             seen.push_back(badge->remaining());
     });
     sampler.start();
-    QTimer::singleShot(1300, [&] { during = x11::test::rootImage(display_); });
+    QTimer::singleShot(500, [&] { during = x11::test::rootImage(display_); });
     const auto [result, took] = count(3);
     sampler.stop();
     EXPECT_TRUE(result);
