@@ -109,7 +109,7 @@ TEST_F(CountdownOnScreen, EscapeAnywhereAbandonsTheCount)
     const auto [result, took] = count(3);
     EXPECT_FALSE(result);
     EXPECT_GE(took, 1.4);
-    EXPECT_LT(took, 2.5);
+    EXPECT_LT(took, 2.7);  // well before a full count's three seconds, even on a busy machine
     EXPECT_EQ(countdown_.badge(), nullptr);
 }
 

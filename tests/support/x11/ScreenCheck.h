@@ -44,7 +44,13 @@ inline std::unique_ptr<TestWindow> plainWindow(::Display* display, const std::st
     spec.client = client;
     auto window = std::make_unique<TestWindow>(display, spec);
     paintPlain(display, window->id(), rgb);
-    if (!waitFor([&] { return managedByWindowManager(display, window->id()); }))
+    // Managed, then shown in its frame: pictures taken afterwards show it.
+    const bool shown = waitFor([&] {
+        XWindowAttributes attributes{};
+        return managedByWindowManager(display, window->id()) &&
+               XGetWindowAttributes(display, Window(window->id()), &attributes) && attributes.map_state == IsViewable;
+    });
+    if (!shown)
         return nullptr;
     return window;
 }
