@@ -58,7 +58,7 @@ GlobalInput::GlobalInput(Callbacks callbacks, Escape escape)
         connect(&poll_, &QTimer::timeout, this, [this] { read(); });
         poll_.start();
     }
-    if (QCoreApplication::instance() != nullptr)
+    if (escapeScope_ != Escape::none && QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->installEventFilter(this);
 }
 
@@ -88,7 +88,7 @@ void GlobalInput::escapePressed()
 
 bool GlobalInput::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() != QEvent::KeyPress || !watched->isWidgetType())
+    if (escapeScope_ == Escape::none || event->type() != QEvent::KeyPress || !watched->isWidgetType())
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Escape || key->isAutoRepeat())

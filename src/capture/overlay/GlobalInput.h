@@ -17,9 +17,9 @@ class InputSink;
 namespace qc::overlay {
 
 // What the user does anywhere on the display while an overlay is up: pointer moves and
-// primary-button changes, through the input watcher's raw events, and Escape presses. Escape is
-// taken in this application's own windows (and kept from them) and, with `anywhere`, also
-// while another application has the keyboard.
+// primary-button changes, through the input watcher's raw events, and Escape presses. With
+// `ownWindows` Escape is taken in every window of this application (and kept from it); with
+// `anywhere`, also while another application has the keyboard; with `none`, not at all.
 // Callbacks run on the main thread. Main thread only.
 class GlobalInput : public QObject {
 public:
@@ -29,7 +29,7 @@ public:
         std::function<void(QPoint global, bool down)> primaryButton;
     };
 
-    enum class Escape { ownWindows, anywhere };
+    enum class Escape { none, ownWindows, anywhere };
     GlobalInput(Callbacks callbacks, Escape escape);
     ~GlobalInput() override;
 

@@ -30,7 +30,6 @@ void RegionPicker::show()
     overlay::OverlayWindow::focusUnderPointer({windows_.begin(), windows_.end()});
     updatePassThrough();
     overlay::GlobalInput::Callbacks callbacks;
-    callbacks.escape = [this] { dismiss(); };
     callbacks.pointerMoved = [this](QPoint) { updatePassThrough(); };
     callbacks.primaryButton = [this](QPoint, bool down) {
         if (down)
@@ -40,7 +39,9 @@ void RegionPicker::show()
             window->raiseOnTop();
         updatePassThrough();
     };
-    input_ = std::make_unique<overlay::GlobalInput>(std::move(callbacks), overlay::GlobalInput::Escape::ownWindows);
+    // Escape counts only on the overlays themselves (see RegionOverlay): the picker stays up while
+    // the user works in other windows, this application's included.
+    input_ = std::make_unique<overlay::GlobalInput>(std::move(callbacks), overlay::GlobalInput::Escape::none);
 }
 
 void RegionPicker::hide()

@@ -8,7 +8,9 @@
 #include "support/EventLoop.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
+#include <QWidget>
 
 #include "support/x11/ScreenCheck.h"
 #include "support/x11/TestWindows.h"
@@ -151,6 +153,25 @@ TEST_F(RegionPickerOnScreen, EscapeClosesTheOverlays)
     EXPECT_FALSE(picker_.showing());
     settle(0.3);
     EXPECT_EQ(dismissals_, 1);
+}
+
+TEST_F(RegionPickerOnScreen, EscapeInAnotherOfOurWindowsIsLeftToIt)
+{
+    picker_.setRegion(QRectF(400, 300, 400, 300));
+    showPicker();
+    struct Window : QWidget {
+        int escapes = 0;
+        void keyPressEvent(QKeyEvent* event) override { escapes += event->key() == Qt::Key_Escape; }
+    } window;
+    window.setGeometry(1300, 100, 300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return window.isActiveWindow(); }));
+    input_.tap(XK_Escape);
+    ASSERT_TRUE(spinUntil([&] { return window.escapes == 1; }));
+    settle(0.2);
+    EXPECT_TRUE(picker_.showing());
+    EXPECT_EQ(dismissals_, 0);
 }
 
 // Without a compositing manager the overlays take the pointer by grabbing it near the area; with
