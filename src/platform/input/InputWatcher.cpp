@@ -146,7 +146,7 @@ Result<std::unique_ptr<InputWatcher>, std::string> InputWatcher::open()
 }
 
 InputWatcher::InputWatcher(x11::Connection connection)
-    : connection_(std::move(connection)), lostDisplay_(connection_.get())
+    : lostDisplay_(connection.get()), connection_(std::move(connection))
 {
     ::Display* display = connection_.get();
     root_ = DefaultRootWindow(display);
@@ -180,7 +180,11 @@ InputWatcher::InputWatcher(x11::Connection connection)
     XFlush(display);
 }
 
-InputWatcher::~InputWatcher() = default;
+InputWatcher::~InputWatcher()
+{
+    repeats_.reset();
+    lostDisplay_.release();
+}
 
 int InputWatcher::fileDescriptor() const
 {

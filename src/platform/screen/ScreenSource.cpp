@@ -30,6 +30,9 @@ using detail::ShmPool;
 struct ScreenSource::Impl {
     SourceOptions options;
     FrameSink* sink = nullptr;
+    // Before the connection, so that it outlives it: a server that goes away ends the take,
+    // not the process.
+    std::optional<x11::LostDisplay> lostDisplay;
     std::optional<x11::Connection> connection;
     ::Display* display = nullptr;
     Window root = None;
@@ -38,9 +41,6 @@ struct ScreenSource::Impl {
     bool dirty = true; // the first picture is always taken
     std::shared_ptr<ShmPool> pool;
     std::thread thread;
-    // After the connection, so that it goes first: a server that goes away ends the take, not
-    // the process.
-    std::optional<x11::LostDisplay> lostDisplay;
     std::atomic<bool> stopRequested{false};
     std::string endedWhy;
 

@@ -39,7 +39,6 @@ LostDisplay::LostDisplay(::Display* display) : display_(display)
 
 LostDisplay::~LostDisplay()
 {
-    release();
     std::lock_guard lock(watchedMutex);
     watched.erase(std::remove(watched.begin(), watched.end(), display_), watched.end());
 }

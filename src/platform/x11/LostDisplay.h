@@ -13,12 +13,13 @@ namespace qc::x11 {
 //
 // Once `lost()` says so, make no further Xlib call on the connection: call `release()` on the
 // thread that met the break (the one that uses the connection), then let the connection close.
-// Make it on that thread too, right after opening the connection, and destroy it before the
-// connection closes.
+// Make it on that thread too, right after opening the connection, and keep it until the
+// connection has closed (declare it before the connection): a server that went away unnoticed
+// is noticed while the connection closes.
 class LostDisplay {
 public:
     explicit LostDisplay(::Display* display);
-    ~LostDisplay(); // releases when lost, on the calling thread
+    ~LostDisplay();
     LostDisplay(const LostDisplay&) = delete;
     LostDisplay& operator=(const LostDisplay&) = delete;
 
@@ -26,7 +27,8 @@ public:
 
     // Xlib keeps the connection's lock for the thread that met the break, expecting the
     // process to exit; this hands it back, so that closing the connection later does not wait
-    // forever. Only after the break, on that thread; a second call does nothing.
+    // forever. Only before the connection closes, on that thread; it does nothing unless the
+    // break happened, or a second time.
     void release();
 
 private:

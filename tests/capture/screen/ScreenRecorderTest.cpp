@@ -2,10 +2,9 @@
 
 #include "capture/screen/ScreenRecorder.h"
 #include "capture/screen/Painter.h"
+#include "capture/screen/TestDesktop.h"
 #include "platform/clock/HostClock.h"
 #include "platform/movie/MovieProbe.h"
-#include "platform/x11/Connection.h"
-#include "platform/x11/Displays.h"
 #include "platform/x11/Windows.h"
 #include "support/TempDir.h"
 
@@ -21,30 +20,8 @@ using namespace std::chrono_literals;
 
 const int quietFFmpeg = (av_log_set_level(AV_LOG_ERROR), 0);
 
-struct Desktop {
-    x11::Connection connection;
-    x11::Rect screen;
-};
-
-Desktop& desktop()
-{
-    static Desktop* d = [] {
-        auto c = x11::Connection::open(); // also readies Xlib for threads before any painter
-        EXPECT_TRUE(c);
-        auto shown = x11::displays(c->get());
-        EXPECT_FALSE(shown.empty());
-        return new Desktop{std::move(*c), shown.front().frame};
-    }();
-    return *d;
-}
-
-screen::CaptureTarget displayTarget()
-{
-    screen::CaptureTarget t;
-    t.kind = screen::CaptureTarget::Kind::display;
-    t.display = desktop().screen;
-    return t;
-}
+using test::desktop;
+using test::displayTarget;
 
 // Plays a 440 Hz tone on the default output for `seconds`, in the background.
 void playTone(const test::TempDir& dir, double seconds)
