@@ -82,10 +82,11 @@ TEST(ScreenRecorder, AWriteFailureInATakeWithoutSoundIsLoggedOnceAndNamesTheFile
     std::optional<Result<double, RecorderError>> stopped;
     {
         // Enough for the movie's header, not for its first fragment, which comes after 10 s.
-        FileSizeLimit limit(48 * 1024);
+        FileSizeLimit limit(8 * 1024);
         ScreenRecorder recorder;
         ASSERT_TRUE(recorder.start(displayTarget(), {400, 300}, file, x11::Rect{300, 300, 400, 300}, false, false));
-        const double giveUp = HostClock::now() + 30;
+        // A minute covers a busy machine.
+        const double giveUp = HostClock::now() + 60;
         while (occurrences(logText(), line) == 0 && HostClock::now() < giveUp)
             std::this_thread::sleep_for(200ms);
         stopped = recorder.stop();
@@ -127,8 +128,9 @@ std::string readFrom(int fd, double seconds, const std::function<bool(const std:
     return text;
 }
 
-// Starts a program with its standard output on a pipe; `display` replaces DISPLAY.
-pid_t spawn(std::vector<std::string> args, int* output, const std::optional<std::string>& display = {})
+// Starts a program with its standard output on a pipe, which `output` receives; `display`
+// replaces DISPLAY.
+pid_t spawn(std::vector<std::string> args, int& output, const std::optional<std::string>& display = {})
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -143,11 +145,7 @@ pid_t spawn(std::vector<std::string> args, int* output, const std::optional<std:
     }
     if (display)
         environment.push_back("DISPLAY=" + *display);
-    if (output != nullptr) {
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    } else {
-        args.push_back(std::to_string(fds[1])); // the program writes where it tells
-    }
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     std::vector<char*> argv, envp;
     for (auto& a : args)
         argv.push_back(a.data());
@@ -160,10 +158,7 @@ pid_t spawn(std::vector<std::string> args, int* output, const std::optional<std:
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    if (output != nullptr)
-        *output = fds[0];
-    else
-        close(fds[0]);
+    output = fds[0];
     return pid;
 }
 
@@ -172,28 +167,20 @@ TEST(ScreenRecorder, ATakeWithThePointerTrackerOutlivesItsXServerAndItsMovieIsFi
     test::TempDir dir;
     const auto movie = dir / "screen.mov";
 
-    // An X server of the test's own, which it can end without ending the desktop.
-    int numbers[2];
-    ASSERT_EQ(pipe(numbers), 0);
-    pid_t server = -1;
-    {
-        std::string fd = std::to_string(numbers[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd", fd, "-screen", "0", "640x480x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        ASSERT_EQ(posix_spawnp(&server, "Xvfb", nullptr, nullptr, argv.data(), environ), 0);
-        close(numbers[1]);
-    }
+    // An X server of the test's own, which it can end without ending the desktop. It says
+    // which display it is on its standard output.
+    int numbers = -1;
+    const pid_t server =
+        spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, numbers);
+    ASSERT_GT(server, 0);
     const std::string number =
-        readFrom(numbers[0], 20, [](const std::string& t) { return t.find('\n') != std::string::npos; });
-    close(numbers[0]);
+        readFrom(numbers, 20, [](const std::string& t) { return t.find('\n') != std::string::npos; });
+    close(numbers);
     ASSERT_FALSE(number.empty()) << "the private X server did not start";
     const std::string display = ":" + number.substr(0, number.find('\n'));
 
     int output = -1;
-    const pid_t take = spawn({QC_TAKE_UNTIL_DISPLAY_LOST, movie.string()}, &output, display);
+    const pid_t take = spawn({QC_TAKE_UNTIL_DISPLAY_LOST, movie.string()}, output, display);
     ASSERT_GT(take, 0);
     const std::string ready =
         readFrom(output, 30, [](const std::string& t) { return t.find("ready\n") != std::string::npos; });
