@@ -9,6 +9,9 @@
 #include "platform/movie/MovieProbe.h"
 #include "support/TempDir.h"
 
+// Last: its X headers define macros that clash with other names.
+#include "support/x11/PrivateServer.h"
+
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -128,9 +131,8 @@ std::string readFrom(int fd, double seconds, const std::function<bool(const std:
     return text;
 }
 
-// Starts a program with its standard output on a pipe, which `output` receives; `display`
-// replaces DISPLAY.
-pid_t spawn(std::vector<std::string> args, int& output, const std::optional<std::string>& display = {})
+// Starts a program with its standard output on a pipe, which `output` receives, on `display`.
+pid_t spawn(std::vector<std::string> args, int& output, const std::string& display)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -140,11 +142,10 @@ pid_t spawn(std::vector<std::string> args, int& output, const std::optional<std:
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     std::vector<std::string> environment;
     for (char** e = environ; *e != nullptr; ++e) {
-        if (!display || std::string(*e).rfind("DISPLAY=", 0) != 0)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0)
             environment.emplace_back(*e);
     }
-    if (display)
-        environment.push_back("DISPLAY=" + *display);
+    environment.push_back("DISPLAY=" + display);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     std::vector<char*> argv, envp;
     for (auto& a : args)
@@ -167,17 +168,18 @@ TEST(ScreenRecorder, ATakeWithThePointerTrackerOutlivesItsXServerAndItsMovieIsFi
     test::TempDir dir;
     const auto movie = dir / "screen.mov";
 
-    // An X server of the test's own, which it can end without ending the desktop. It says
-    // which display it is on its standard output.
-    int numbers = -1;
-    const pid_t server =
-        spawn({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, numbers);
-    ASSERT_GT(server, 0);
-    const std::string number =
-        readFrom(numbers, 20, [](const std::string& t) { return t.find('\n') != std::string::npos; });
-    close(numbers);
-    ASSERT_FALSE(number.empty()) << "the private X server did not start";
-    const std::string display = ":" + number.substr(0, number.find('\n'));
+    // An X server of the test's own, which it can end without ending the desktop.
+    x11::test::PrivateServer server;
+    struct Ending {
+        x11::test::PrivateServer& server;
+        ~Ending() { server.stop(); }
+    } ending{server};
+    server.start("640x480x24");
+    ASSERT_NE(server.display, nullptr);
+    const std::string display = ":" + std::to_string(server.number);
+    // The test's own connection goes first: no process here survives a lost display unwatched.
+    XCloseDisplay(server.display);
+    server.display = nullptr;
 
     int output = -1;
     const pid_t take = spawn({QC_TAKE_UNTIL_DISPLAY_LOST, movie.string()}, output, display);
@@ -187,8 +189,9 @@ TEST(ScreenRecorder, ATakeWithThePointerTrackerOutlivesItsXServerAndItsMovieIsFi
     ASSERT_NE(ready.find("ready"), std::string::npos) << "the take did not start";
     std::this_thread::sleep_for(500ms);
 
-    kill(server, SIGKILL);
-    waitpid(server, nullptr, 0);
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    server.pid = 0;
 
     const std::string rest =
         readFrom(output, 60, [](const std::string& t) { return t.find('\n', t.find("stopped")) != std::string::npos; });
