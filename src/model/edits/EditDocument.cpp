@@ -1,6 +1,6 @@
 #include "model/edits/EditDocument.h"
 
-#include "model/edits/LimitedJson.h"
+#include "platform/files/LimitedJson.h"
 #include "model/json/JsonFields.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "model/edits/EditMerge.h"
 
 #include "model/edits/EditDocument.h"
-#include "model/edits/LimitedJson.h"
+#include "platform/files/LimitedJson.h"
 
 #include <algorithm>
 #include <map>
