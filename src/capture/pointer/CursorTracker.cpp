@@ -133,6 +133,8 @@ void CursorTracker::start(const QRectF& bounds, std::function<std::optional<QRec
 
 CursorTracker::Result CursorTracker::stop()
 {
+    // What the server sent until now belongs to the take.
+    readInput();
     timer_.stop();
     follow_ = nullptr;
     notifier_.reset();
@@ -169,8 +171,13 @@ void CursorTracker::tick()
 
 void CursorTracker::readInput()
 {
-    if (watcher_ && sink_)
-        watcher_->dispatch(*sink_);
+    if (!watcher_ || !sink_)
+        return;
+    watcher_->dispatch(*sink_);
+    // A display that went away sends nothing more; its connection would only wake us in vain.
+    // The take goes on with what it has, and the screen recorder reports the loss.
+    if (watcher_->lost() && notifier_)
+        notifier_->setEnabled(false);
 }
 
 double CursorTracker::fractionX(double x) const

@@ -37,7 +37,8 @@ struct KeyDown;
 // the time and kind of every key press (never which key), each distinct pointer shape, the
 // active application after each switch, the text caret and the element under each left press.
 // Times are host-clock seconds; positions are fractions of the recorded rectangle, not clamped.
-// It draws nothing and writes nothing to disk.
+// It draws nothing and writes nothing to disk. An X display that goes away during a take ends
+// the following, not the process: the take keeps what was recorded until then.
 //
 // Coordinates are root-window pixels of the X display (origin top-left, y downwards), for the
 // recorded rectangle, `follow` and `ignoredClickArea` alike.

@@ -89,7 +89,9 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         }
     }
 
-    // The writer failed while appending: said once in the log, reported by stop(). Locked.
+    // The writer failed: said once in the log, reported by stop(). The writer fails on its own
+    // thread, after the append that caused it has returned, so this is asked after each append,
+    // before each picture and at the stop: whatever the take records, the line is written. Locked.
     void reportFailure()
     {
         if (state.failureReported || !state.writer || !state.writer->failed())
@@ -102,6 +104,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
     bool wantsFrame() override
     {
         std::lock_guard lock(mutex);
+        reportFailure();
         // While the encoder's queue is full, no picture is taken: capture slows down rather
         // than pictures piling up in memory.
         return !state.writer || state.isPaused || state.writer->videoReady();
@@ -343,6 +346,7 @@ Result<double, RecorderError> ScreenRecorder::stop()
     std::unique_lock lock(d.mutex);
     Impl::State& s = d.state;
     s.pausedLatest.reset();
+    d.reportFailure();
     if (!s.writer || !s.firstFrameTime) {
         s.lastSample.reset();
         if (s.writer)
@@ -374,8 +378,15 @@ Result<double, RecorderError> ScreenRecorder::stop()
     std::unique_ptr<movie::MovieWriter> writer = std::move(s.writer);
     lock.unlock();
     auto finished = writer->finish(now);
-    if (!finished)
+    if (!finished) {
+        // Finishing can itself be what fails (the last fragment or the trailer).
+        lock.lock();
+        if (!s.failureReported) {
+            s.failureReported = true;
+            Log::write("screen writer failed while finishing: " + finished.error().message);
+        }
         return fail(RecorderError::writerFailed(finished.error().message));
+    }
     return first;
 }
 

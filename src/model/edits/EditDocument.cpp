@@ -1,11 +1,13 @@
 #include "model/edits/EditDocument.h"
 
-#include "model/edits/LimitedJson.h"
+#include "model/edits/HugeNumbers.h"
 #include "model/json/JsonFields.h"
+#include "platform/files/LimitedJson.h"
 
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace qc {
 namespace {
@@ -53,30 +55,55 @@ bool hasReadableId(const Json& item)
     return it != item.end() && json::asUuid(*it).has_value();
 }
 
-// Gives every item that was stored without an id one that follows from its kind and content.
-// Identical id-less items of one list are told apart by how many came before them, so the ids
-// stay distinct and still come out the same on every read of the same text.
+// The id of an item stored without one, or with one an earlier item of its list already has:
+// it follows from the item's kind and content, and identical items are told apart by how many
+// came before them, so the ids stay distinct and still come out the same on every read of the
+// same text.
 class DerivedIds {
 public:
     explicit DerivedIds(std::string kind) : kind_(std::move(kind)) {}
 
     template <class T>
-    void apply(const Json& stored, T& item)
+    Uuid make(const T& item)
     {
-        if (hasReadableId(stored))
-            return;
         Json fields = item.toJson();
         fields.erase("id");
         const std::string text =
             kind_ + " " + fields.dump(-1, ' ', false, Json::error_handler_t::replace);
-        const int occurrence = seen_[text]++;
-        item.id = Uuid::fromName(text + " #" + std::to_string(occurrence));
+        return Uuid::fromName(text + " #" + std::to_string(seen_[text]++));
+    }
+
+    template <class T>
+    void apply(const Json& stored, T& item)
+    {
+        if (!hasReadableId(stored))
+            item.id = make(item);
     }
 
 private:
     std::string kind_;
     std::map<std::string, int> seen_;
 };
+
+// Items of one list are told apart by their ids (the merge pairs them by id), so an id that an
+// earlier item of the list already has is replaced as a missing one would be.
+template <class T>
+void makeIdsUnique(std::vector<T>& items, const std::string& kind)
+{
+    DerivedIds ids(kind);
+    std::set<Uuid> taken;
+    for (auto& item : items) {
+        while (!taken.insert(item.id).second)
+            item.id = ids.make(item);
+    }
+}
+
+template <class T>
+void makeIdsUnique(std::optional<std::vector<T>>& items, const std::string& kind)
+{
+    if (items)
+        makeIdsUnique(*items, kind);
+}
 
 bool allFinite(const Json& value)
 {
@@ -181,7 +208,7 @@ Json listJson(const std::vector<T>& items)
 
 Result<EditDocument, std::string> EditDocument::decode(std::string_view text)
 {
-    auto parsed = parseLimitedJson(text);
+    auto parsed = huge_numbers::parse(text);
     if (!parsed)
         return fail("The edits file can't be read because " + parsed.error() + ".");
     if (!parsed->is_object())
@@ -192,7 +219,10 @@ Result<EditDocument, std::string> EditDocument::decode(std::string_view text)
 EditDocument EditDocument::fromJson(const Json& value)
 {
     static const Json empty = Json::object();
-    const Json& object = value.is_object() ? value : empty;
+    // A number too large for a double reads as if its key were absent.
+    const bool hasHugeNumbers = huge_numbers::containsPlaceholder(value);
+    const Json cleaned = hasHugeNumbers ? huge_numbers::withoutPlaceholders(value) : Json();
+    const Json& object = !value.is_object() ? empty : hasHugeNumbers ? cleaned : value;
     auto member = [&](const char* key) -> const Json* {
         auto it = object.find(key);
         return it == object.end() || it->is_null() ? nullptr : &*it;
@@ -229,6 +259,15 @@ EditDocument EditDocument::fromJson(const Json& value)
     record("captions", d.captions, CaptionSettings::fromJson);
     record("holds", d.holds, [](const Json& v) { return readItems<FrameHold>(v, "hold", FrameHold::fromJson); });
 
+    makeIdsUnique(d.zooms, "zoom");
+    makeIdsUnique(d.typing, "typing");
+    makeIdsUnique(d.cuts, "cut");
+    makeIdsUnique(d.cursorKeyframes, "keyframe");
+    makeIdsUnique(d.cursorHides, "pointer hide");
+    makeIdsUnique(d.polishedPath, "keyframe");
+    makeIdsUnique(d.highlights, "highlight");
+    makeIdsUnique(d.holds, "hold");
+
     dropImpossibleSpans(d.zooms);
     dropImpossibleSpans(d.typing);
     dropImpossibleSpans(d.cuts);
@@ -249,6 +288,7 @@ EditDocument EditDocument::fromJson(const Json& value)
     if (const Json* v = member("cameraSections"))
         sections = readItems<CameraSection>(*v, "camera section", CameraSection::fromJson);
     if (sections) {
+        makeIdsUnique(*sections, "camera section");
         d.cameraSections = CameraSection::normalized(std::move(*sections), Uuid::fromName("camera section first"));
     } else {
         std::vector<LegacyCameraBlock> blocks;

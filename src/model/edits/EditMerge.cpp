@@ -1,7 +1,8 @@
 #include "model/edits/EditMerge.h"
 
 #include "model/edits/EditDocument.h"
-#include "model/edits/LimitedJson.h"
+#include "model/edits/HugeNumbers.h"
+#include "platform/files/LimitedJson.h"
 
 #include <algorithm>
 #include <map>
@@ -58,6 +59,80 @@ std::map<std::string, const Json*> firstByKey(const Json& array, const std::vect
     for (const Json& item : array)
         out.emplace(keys[index++], &item);
     return out;
+}
+
+// The lists of the document whose items are paired by id, and so can be merged field by field.
+constexpr std::array<std::string_view, 9> itemLists{"zooms",      "typing",         "cuts",
+                                                    "cursorHides", "holds",          "cameraSections",
+                                                    "highlights", "cursorKeyframes", "polishedPath"};
+
+double numberOr(const Json& item, const char* key, double fallback)
+{
+    auto it = item.find(key);
+    return it != item.end() && it->is_number() ? it->get<double>() : fallback;
+}
+
+// Whether an item of `list` stands as it is: the document reader keeps it (it drops, for
+// example, a span whose start is not before its end), and it keeps its kind's own order (a
+// highlight's first word not after its last, a keyframe not departing before it arrives).
+bool itemStands(std::string_view list, const Json& item)
+{
+    if (list == "highlights" && numberOr(item, "first", 0) > numberOr(item, "last", 0))
+        return false;
+    if ((list == "cursorKeyframes" || list == "polishedPath")
+        && numberOr(item, "arrive", 0) > numberOr(item, "depart", 0))
+        return false;
+    Json alone = Json::object();
+    alone[std::string(list)] = Json::array({item});
+    const auto read = EditDocument::fromJson(alone).toJson();
+    if (!read)
+        return false;
+    const auto key = itemKey(item);
+    const Json& items = (*read)[std::string(list)];
+    return key && std::any_of(items.begin(), items.end(), [&](const Json& kept) { return itemKey(kept) == key; });
+}
+
+std::map<std::string, const Json*> itemsByKey(const Json* list)
+{
+    std::map<std::string, const Json*> out;
+    if (list && list->is_array())
+        for (const Json& item : *list)
+            if (auto key = itemKey(item))
+                out.emplace(*key, &item);
+    return out;
+}
+
+// An item whose fields were merged from both sides can be one that neither side would have
+// made, and that the reader then drops: a zoom whose start one side moved past the end that
+// the other side moved. Such an item is taken whole from mine, the later writer, and theirs'
+// version is described in `setAside`.
+void keepItemsWhole(Json& merged, const Json& mine, const Json& theirs, std::vector<std::string>* setAside)
+{
+    if (!merged.is_object())
+        return;
+    for (std::string_view list : itemLists) {
+        auto found = merged.find(std::string(list));
+        if (found == merged.end() || !found->is_array())
+            continue;
+        const auto mineItems = itemsByKey(member(&mine, std::string(list)));
+        const auto theirItems = itemsByKey(member(&theirs, std::string(list)));
+        for (Json& item : *found) {
+            const auto key = itemKey(item);
+            if (!key)
+                continue;
+            auto m = mineItems.find(*key);
+            auto t = theirItems.find(*key);
+            if (m == mineItems.end() || t == theirItems.end() || *m->second == item || *t->second == item
+                || itemStands(list, item))
+                continue;
+            item = *m->second;
+            if (setAside)
+                setAside->push_back(std::string(list) + " item " + *key
+                                    + ": the fields merged from both sides would not stand together, so the version"
+                                      " being saved was kept whole; the other version was "
+                                    + t->second->dump(-1, ' ', false, Json::error_handler_t::replace));
+        }
+    }
 }
 
 } // namespace
@@ -231,10 +306,11 @@ Json mergeAsSet(const Json& base, const Json& mine, const Json& theirs)
     return out;
 }
 
-std::optional<std::string> merge(std::string_view baseText, std::string_view mineText, std::string_view theirsText)
+std::optional<std::string> merge(std::string_view baseText, std::string_view mineText, std::string_view theirsText,
+                                 std::vector<std::string>* setAside)
 {
     auto parse = [](std::string_view text) -> std::optional<Json> {
-        auto parsed = parseLimitedJson(text);
+        auto parsed = huge_numbers::parse(text);
         if (!parsed || !parsed->is_structured())
             return std::nullopt;
         return std::move(*parsed);
@@ -255,8 +331,12 @@ std::optional<std::string> merge(std::string_view baseText, std::string_view min
     auto merged = merge(&*base, &*mine, &*theirs);
     if (!merged)
         return std::nullopt;
+    keepItemsWhole(*merged, *mine, *theirs, setAside);
     auto text = compactJson(*merged);
-    if (!text || !EditDocument::decode(*text))
+    if (!text)
+        return std::nullopt;
+    *text = huge_numbers::restored(std::move(*text));
+    if (!EditDocument::decode(*text))
         return std::nullopt;
     return text;
 }

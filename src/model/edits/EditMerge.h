@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Three-way merge of edit documents as JSON, so that two writers of the same "edits.cast" (the
 // editor and the agent tool server) both keep their changes. A conflict goes to mine, the text
@@ -20,8 +21,15 @@ using Json = nlohmann::json;
 inline constexpr std::array<std::string_view, 2> legacy{"freezeEnd", "cameraSegments"};
 
 // Merges three JSON texts; none when a side does not parse, the merged value cannot be
-// written, or the result does not read as an edit document.
-std::optional<std::string> merge(std::string_view base, std::string_view mine, std::string_view theirs);
+// written, or the result does not read as an edit document. Numbers too large for a double
+// under keys this version does not know come back as they were written.
+//
+// An item of a list that both sides changed is merged field by field; when the merged fields
+// would not stand together (a span whose start is no longer before its end, or anything else
+// the reader would drop it for), mine's version, the later writer's, is kept whole instead and
+// a sentence describing theirs' version is added to `setAside`, for the caller to log.
+std::optional<std::string> merge(std::string_view base, std::string_view mine, std::string_view theirs,
+                                 std::vector<std::string>* setAside = nullptr);
 
 // The key that pairs an array item across versions: "id:<id>", or "span:<start>|<end>" for an
 // object with both ends, else none.

@@ -4,6 +4,7 @@
 #include "model/pointer/StrictJson.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/LimitedJson.h"
 #include "platform/files/ReadFile.h"
 
 #include <cmath>
@@ -91,10 +92,10 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
     const auto damaged = [&](const std::string& why) {
         return fail(CursorTrackError{CursorTrackError::Kind::damaged, name + " is damaged: " + why + "."});
     };
-    const nlohmann::json json = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-    if (json.is_discarded())
-        return damaged("it is not valid JSON");
-    auto track = CursorTrack::fromJson(json);
+    const auto json = parseLimitedJson(text);
+    if (!json)
+        return damaged("it is not valid JSON (" + json.error() + ")");
+    auto track = CursorTrack::fromJson(*json);
     if (!track)
         return damaged(track.error());
     return std::move(*track);

@@ -119,7 +119,14 @@ void TimeMapBuilder::placeHolds(std::span<const FrameHold> holds)
         double c = s;
         while (next < pending.size() && pending[next].at <= e + kShortestPlay) {
             const auto& hold = pending[next++];
-            const double p = std::max(c, std::min(e, hold.at));
+            double p = std::max(c, std::min(e, hold.at));
+            // The still shows the frame kHoldFrameLead before its point, but never one before
+            // what already played. A point that close after the last one (the slice's start or
+            // the previous hold's point) would leave a sliver of play whose every source time
+            // lies at or before the still's frame, so output(at:) could never reach it: the
+            // still goes at the last point instead, and the sliver plays after it.
+            if (p - c <= kHoldFrameLead + kSamePoint)
+                p = c;
             if (p - c > kShortestPlay)
                 emit({c, 0, p - c, false, false});
             emit({std::max(s, p - kHoldFrameLead), 0, hold.length, true, true});

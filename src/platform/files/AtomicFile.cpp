@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <random>
 #include <sys/stat.h>
@@ -42,6 +44,32 @@ std::string temporaryName(const std::filesystem::path& path)
     return name;
 }
 
+// Removes the temporary files of writers that died before they could (a kill, a crash, a power
+// cut) from `folder`. Errors are no reason to fail the write that does this on the way.
+void removeLeftovers(const std::filesystem::path& folder)
+{
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    DIR* listing = ::fdopendir(folderFd);
+    if (!listing) {
+        ::close(folderFd);
+        return;
+    }
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto oldest = now.tv_sec - std::chrono::seconds(leftoverAge).count();
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        struct stat info {};
+        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+            && info.st_mtim.tv_sec < oldest)
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
+
 bool writeAll(int fd, std::string_view bytes)
 {
     while (!bytes.empty()) {
@@ -58,13 +86,39 @@ bool writeAll(int fd, std::string_view bytes)
 
 } // namespace
 
-Result<void, std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes)
+bool isTemporaryName(std::string_view name)
+{
+    // ".<name>.tmp-" then three runs of digits joined by "-".
+    const std::size_t mark = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || mark == std::string_view::npos || mark < 2)
+        return false;
+    std::string_view rest = name.substr(mark + 5);
+    for (int part = 0; part < 3; ++part) {
+        std::size_t digits = 0;
+        while (digits < rest.size() && rest[digits] >= '0' && rest[digits] <= '9')
+            ++digits;
+        if (digits == 0)
+            return false;
+        rest.remove_prefix(digits);
+        if (part < 2) {
+            if (rest.empty() || rest[0] != '-')
+                return false;
+            rest.remove_prefix(1);
+        }
+    }
+    return rest.empty();
+}
+
+Result<void, std::string> writeAtomically(const std::filesystem::path& path, std::string_view bytes,
+                                          const std::function<bool()>& stillWanted)
 {
     if (!path.has_filename())
         return fail("The file “" + path.string() + "” couldn't be saved because the path names a folder.");
     std::filesystem::path folder = path.parent_path();
     if (folder.empty())
         folder = ".";
+
+    removeLeftovers(folder);
 
     // The temporary file lives beside the target so that the rename never crosses volumes.
     std::filesystem::path temporary;
@@ -95,6 +149,10 @@ Result<void, std::string> writeAtomically(const std::filesystem::path& path, std
         int error = errno;
         ::unlink(temporary.c_str());
         return fail(failure(path, error));
+    }
+    if (stillWanted && !stillWanted()) {
+        ::unlink(temporary.c_str());
+        return fail("The file “" + path.filename().string() + "” wasn't replaced because it changed while it was being saved.");
     }
     if (::rename(temporary.c_str(), path.c_str()) != 0) {
         int error = errno;

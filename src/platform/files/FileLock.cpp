@@ -1,6 +1,7 @@
 #include "platform/files/FileLock.h"
 
 #include <cerrno>
+#include <algorithm>
 #include <thread>
 
 #include <fcntl.h>
@@ -17,7 +18,19 @@ FileLock::FileLock(const std::filesystem::path& path, std::optional<std::chrono:
     fd_ = ::open(path.c_str(), flags, 0600);
     if (fd_ < 0)
         return;
+    wait(waitLimit);
+}
 
+bool FileLock::waitMore(std::chrono::milliseconds limit)
+{
+    if (fd_ >= 0 && !locked_ && timedOut_)
+        wait(limit);
+    return locked_;
+}
+
+void FileLock::wait(std::optional<std::chrono::milliseconds> waitLimit)
+{
+    timedOut_ = false;
     if (!waitLimit) {
         int result;
         while ((result = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
@@ -26,9 +39,11 @@ FileLock::FileLock(const std::filesystem::path& path, std::optional<std::chrono:
         return;
     }
 
-    // A blocking flock cannot be given a time limit, so a bounded wait polls instead.
+    // A blocking flock cannot be given a time limit, so a bounded wait polls instead, quickly
+    // at first and less often the longer it waits.
     using namespace std::chrono;
     const auto giveUp = steady_clock::now() + *waitLimit;
+    auto pause = milliseconds(2);
     for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
             locked_ = true;
@@ -36,9 +51,13 @@ FileLock::FileLock(const std::filesystem::path& path, std::optional<std::chrono:
         }
         if (errno != EWOULDBLOCK && errno != EINTR)
             return;
-        if (steady_clock::now() >= giveUp)
+        const auto now = steady_clock::now();
+        if (now >= giveUp) {
+            timedOut_ = true;
             return;
-        std::this_thread::sleep_for(milliseconds(2));
+        }
+        std::this_thread::sleep_for(std::min<steady_clock::duration>(pause, giveUp - now));
+        pause = std::min(pause * 2, milliseconds(50));
     }
 }
 

@@ -26,10 +26,19 @@ public:
     FileLock& operator=(const FileLock&) = delete;
 
     bool held() const { return locked_; }
+    // Why the lock is not held: the wait passed its limit (someone else holds it), or no lock
+    // can be had here at all (the path cannot be opened, or its file system has no locks).
+    bool timedOut() const { return timedOut_; }
+
+    // Waits at most about `limit` more for a lock that timed out; whether it is held now.
+    bool waitMore(std::chrono::milliseconds limit);
 
 private:
+    void wait(std::optional<std::chrono::milliseconds> limit);
+
     int fd_ = -1;
     bool locked_ = false;
+    bool timedOut_ = false;
 };
 
 } // namespace qc::files

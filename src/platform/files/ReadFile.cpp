@@ -1,24 +1,85 @@
 #include "platform/files/ReadFile.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qc::files {
+namespace {
 
-Result<std::string, std::error_code> readFile(const std::filesystem::path& path)
+class ReadErrorCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "qc.files.read"; }
+    std::string message(int value) const override
+    {
+        switch (static_cast<ReadError>(value)) {
+        case ReadError::notRegularFile:
+            return "it is not a regular file";
+        case ReadError::tooLarge:
+            return "it is larger than any file of its kind can be";
+        }
+        return "it could not be read";
+    }
+};
+
+std::error_code systemError(int error)
 {
-    std::FILE* input = std::fopen(path.c_str(), "rbe");
-    if (!input)
-        return fail(std::error_code(errno, std::system_category()));
+    return {error, std::system_category()};
+}
+
+} // namespace
+
+const std::error_category& readErrorCategory()
+{
+    static const ReadErrorCategory category;
+    return category;
+}
+
+std::error_code make_error_code(ReadError error)
+{
+    return {static_cast<int>(error), readErrorCategory()};
+}
+
+Result<std::string, std::error_code> readFile(const std::filesystem::path& path, std::uintmax_t maxSize)
+{
+    // Opening a named pipe for reading would wait for a writer, and a device may block on its
+    // first read: open without waiting, then look at what was opened before reading anything.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return fail(systemError(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return fail(systemError(errno));
+    if (S_ISDIR(info.st_mode))
+        return fail(systemError(EISDIR));
+    if (!S_ISREG(info.st_mode))
+        return fail(make_error_code(ReadError::notRegularFile));
+    if (static_cast<std::uintmax_t>(info.st_size) > maxSize)
+        return fail(make_error_code(ReadError::tooLarge));
+
     std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
     char buffer[1 << 16];
-    std::size_t count = 0;
-    while ((count = std::fread(buffer, 1, sizeof buffer, input)) > 0)
-        bytes.append(buffer, count);
-    const int error = std::ferror(input) ? errno : 0;
-    std::fclose(input);
-    if (error != 0)
-        return fail(std::error_code(error, std::system_category()));
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(systemError(errno));
+        }
+        if (count == 0)
+            break;
+        // The file may grow while it is read.
+        if (bytes.size() + static_cast<std::size_t>(count) > maxSize)
+            return fail(make_error_code(ReadError::tooLarge));
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
     return bytes;
 }
 

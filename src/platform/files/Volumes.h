@@ -19,6 +19,8 @@ struct MountRoots {
     std::vector<std::filesystem::path> roots;
     // The system volume that a leftover folder belongs to.
     std::filesystem::path systemRoot = "/";
+    // The kernel's table of mount points (the mountinfo format).
+    std::filesystem::path mountTable = "/proc/self/mountinfo";
 
     // /media/<user>, /run/media/<user> (udisks2 on most desktops) and /mnt.
     static MountRoots system();
@@ -35,7 +37,9 @@ struct ExternalDisk {
 std::optional<ExternalDisk> externalDiskOf(const std::filesystem::path& folder,
                                            const MountRoots& roots = MountRoots::system());
 
-// Whether the disk is there: its mount point is a folder on another volume than the system one.
+// Whether the disk is there: its mount point is a folder that the mount table lists as a mount
+// point (a bind mount of a folder of the system volume is one, though it shares that volume's
+// device number), or that lies on another volume than the system one.
 bool isMounted(const ExternalDisk& disk, const MountRoots& roots = MountRoots::system());
 
 } // namespace qc::files

@@ -82,6 +82,13 @@ struct MovieWriter::Impl {
         }
     }
 
+    // A failure of the file itself, naming it: "could not write to "/…/screen.mov": No space
+    // left on device".
+    std::string fileFailure(const char* doing, int code) const
+    {
+        return std::string(doing) + " \"" + file.string() + "\": " + ffmpegError(code);
+    }
+
     void setFailure(const std::string& why)
     {
         std::lock_guard lock(mutex);
@@ -103,7 +110,7 @@ struct MovieWriter::Impl {
         packet->stream_index = stream->index;
         const int rc = av_write_frame(format, packet);
         if (rc < 0 || format->pb->error < 0) {
-            setFailure(ffmpegError(rc < 0 ? rc : format->pb->error));
+            setFailure(fileFailure("could not write to", rc < 0 ? rc : format->pb->error));
             return false;
         }
         return true;
@@ -214,10 +221,10 @@ void MovieWriter::Impl::end(double time, double start)
     }
     if (!hasFailed()) {
         if (int rc = av_write_trailer(format); rc < 0 || format->pb->error < 0)
-            setFailure(ffmpegError(rc < 0 ? rc : format->pb->error));
+            setFailure(fileFailure("could not finish", rc < 0 ? rc : format->pb->error));
     }
     if (int rc = avio_closep(&format->pb); rc < 0)
-        setFailure(ffmpegError(rc));
+        setFailure(fileFailure("could not finish", rc));
     closed = true;
 }
 
@@ -273,7 +280,8 @@ Result<std::unique_ptr<MovieWriter>, MovieError> MovieWriter::create(const std::
     // buffer happens to fill.
     impl->format->flush_packets = 1;
     if (int rc = avio_open(&impl->format->pb, file.c_str(), AVIO_FLAG_WRITE); rc < 0)
-        return fail(MovieError{ffmpegError(rc)});
+        return fail(MovieError{impl->fileFailure("could not create", rc) +
+                               ". Check that the folder exists and that you may write there."});
     AVDictionary* options = nullptr;
     // An empty header first and then a fragment every few seconds: each fragment is complete
     // on disk once written.
@@ -285,7 +293,7 @@ Result<std::unique_ptr<MovieWriter>, MovieError> MovieWriter::create(const std::
         avio_closep(&impl->format->pb);
         std::error_code ec;
         std::filesystem::remove(file, ec);
-        return fail(MovieError{ffmpegError(rc)});
+        return fail(MovieError{impl->fileFailure("could not write to", rc)});
     }
     Impl* raw = impl.get();
     impl->worker = std::thread([raw] { raw->run(); });

@@ -13,7 +13,7 @@ struct ScreenFrame {
     int stride = 0; // bytes from one row to the next
     int width = 0;
     int height = 0;
-    double time = 0; // host-clock seconds when the picture was taken
+    double time = 0; // host-clock seconds once the picture had been read
     std::shared_ptr<const void> owner;
 };
 

@@ -6,6 +6,7 @@
 #include "platform/x11/Connection.h"
 #include "platform/x11/Displays.h"
 #include "platform/x11/ErrorTrap.h"
+#include "platform/x11/LostDisplay.h"
 #include "platform/x11/Windows.h"
 
 #include <X11/Xatom.h>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <cmath>
 #include <cstring>
 #include <ctime>
@@ -30,6 +30,9 @@ using detail::ShmPool;
 struct ScreenSource::Impl {
     SourceOptions options;
     FrameSink* sink = nullptr;
+    // Before the connection, so that it outlives it: a server that goes away ends the take,
+    // not the process.
+    std::optional<x11::LostDisplay> lostDisplay;
     std::optional<x11::Connection> connection;
     ::Display* display = nullptr;
     Window root = None;
@@ -39,11 +42,6 @@ struct ScreenSource::Impl {
     std::shared_ptr<ShmPool> pool;
     std::thread thread;
     std::atomic<bool> stopRequested{false};
-    bool displayLost = false;
-    // Xlib takes the connection's lock for the thread that met the broken connection and keeps
-    // it, expecting the process to exit; the capture thread hands it back before it ends so
-    // that closing the connection later does not wait forever.
-    int lostLocks = 0;
     std::string endedWhy;
 
     // A display recording.
@@ -88,48 +86,6 @@ struct ScreenSource::Impl {
 
 namespace {
 
-void displayWentAway(::Display*, void* data)
-{
-    // Returning (instead of exiting, which is Xlib's default) leaves the connection marked
-    // broken; the capture thread notices and ends the take.
-    auto* impl = static_cast<ScreenSource::Impl*>(data);
-    impl->displayLost = true;
-    ++impl->lostLocks;
-}
-
-// Xlib's I/O error handler is one for the whole process and by default ends it. Capture
-// connections are let through to their own exit handler above; any other connection keeps
-// whatever handler was in place before.
-std::mutex captureConnectionsMutex;
-std::vector<::Display*> captureConnections;
-XIOErrorHandler previousIoHandler = nullptr;
-
-int ioError(::Display* display)
-{
-    {
-        std::lock_guard lock(captureConnectionsMutex);
-        if (std::find(captureConnections.begin(), captureConnections.end(), display) != captureConnections.end())
-            return 0;
-    }
-    return previousIoHandler ? previousIoHandler(display) : 0;
-}
-
-void watchConnection(::Display* display, ScreenSource::Impl* impl)
-{
-    static std::once_flag installed;
-    std::call_once(installed, [] { previousIoHandler = XSetIOErrorHandler(&ioError); });
-    std::lock_guard lock(captureConnectionsMutex);
-    captureConnections.push_back(display);
-    XSetIOErrorExitHandler(display, &displayWentAway, impl);
-}
-
-void forgetConnection(::Display* display)
-{
-    std::lock_guard lock(captureConnectionsMutex);
-    captureConnections.erase(std::remove(captureConnections.begin(), captureConnections.end(), display),
-                             captureConnections.end());
-}
-
 bool meets(const x11::Rect& a, const x11::Rect& b) { return intersect(a, b).width > 0; }
 
 Pixmap rootBackgroundOf(::Display* display, Window root)
@@ -159,8 +115,6 @@ ScreenSource::ScreenSource(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) 
 ScreenSource::~ScreenSource()
 {
     stop();
-    if (impl_->display)
-        forgetConnection(impl_->display);
 }
 
 void ScreenSource::stop()
@@ -261,7 +215,7 @@ Result<std::unique_ptr<ScreenSource>, std::string> ScreenSource::start(const Sou
         impl->damage = XDamageCreate(d, impl->frame, XDamageReportRawRectangles);
         impl->renamePixmap();
     }
-    watchConnection(d, impl.get());
+    impl->lostDisplay.emplace(d);
     if (trap->failed()) {
         if (impl->windowMode() && trap->windowGone())
             return fail(std::string("The window to record has closed. Pick another window."));
@@ -298,9 +252,9 @@ void ScreenSource::Impl::run()
     const int fd = ConnectionNumber(display);
     x11::ErrorTrap trap(display);
     while (!stopRequested) {
-        if (!displayLost)
+        if (!lostDisplay->lost())
             drainEvents();
-        if (displayLost)
+        if (lostDisplay->lost())
             endedWhy = "the X display went away";
         if (!endedWhy.empty()) {
             sink->ended(endedWhy);
@@ -338,7 +292,7 @@ void ScreenSource::Impl::run()
 
 void ScreenSource::Impl::drainEvents()
 {
-    while (!displayLost && XPending(display) > 0) {
+    while (!lostDisplay->lost() && XPending(display) > 0) {
         XEvent event;
         XNextEvent(display, &event);
         if (event.type == damageEventBase + XDamageNotify) {
@@ -401,14 +355,15 @@ bool ScreenSource::Impl::grabDisplay()
         return false; // every buffer is still with the sink: capture waits
     // Cleared before the picture is read, so a change made meanwhile marks the next one.
     XDamageSubtract(display, damage, None, None);
-    const double time = HostClock::now();
     if (!XShmGetImage(display, root, buffer->image, grab.x, grab.y, AllPlanes)) {
         pool->release(buffer);
         return false;
     }
     if (windows)
         keepOut(*buffer);
-    deliver(*buffer, grab.width, grab.height, time);
+    // Stamped once everything in the picture has been read, so that its time is never earlier
+    // than anything it shows.
+    deliver(*buffer, grab.width, grab.height, HostClock::now());
     return true;
 }
 
@@ -452,12 +407,11 @@ bool ScreenSource::Impl::grabWindow()
     if (!buffer)
         return false;
     XDamageSubtract(display, damage, None, None);
-    const double time = HostClock::now();
     if (!XShmGetImage(display, pixmap, buffer->image, area.x + frameBorder, area.y + frameBorder, AllPlanes)) {
         pool->release(buffer);
         return false;
     }
-    deliver(*buffer, area.width, area.height, time);
+    deliver(*buffer, area.width, area.height, HostClock::now());
     return true;
 }
 
@@ -517,9 +471,8 @@ void ScreenSource::Impl::copyInto(ShmPool::Buffer& buffer, Drawable from, int de
 
 void ScreenSource::Impl::cleanUp()
 {
-    if (displayLost) {
-        for (; lostLocks > 0; --lostLocks)
-            XUnlockDisplay(display);
+    if (lostDisplay->lost()) {
+        lostDisplay->release();
         return; // the server is gone and took everything with it
     }
     x11::ErrorTrap trap(display);

@@ -1,8 +1,10 @@
 #include "platform/settings/SettingsStore.h"
 
+#include "app/log/Log.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileLock.h"
 #include "platform/files/FileName.h"
+#include "platform/files/LimitedJson.h"
 #include "platform/files/ReadFile.h"
 #include "platform/files/StandardLocations.h"
 
@@ -11,9 +13,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <ctime>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qc {
 
@@ -58,15 +63,66 @@ std::filesystem::path writeLockFile(const std::filesystem::path& file)
     return file.parent_path() / ("." + file.filename().string() + ".lock");
 }
 
-nlohmann::json readObject(const std::filesystem::path& file)
+// The settings in the file, and why its content could not be used when it could not: a file
+// that is missing or empty holds no settings and is not damaged.
+struct ReadResult {
+    nlohmann::json object = nlohmann::json::object();
+    std::optional<std::string> damage;
+};
+
+ReadResult readObject(const std::filesystem::path& file)
 {
+    ReadResult result;
     const auto text = files::readFile(file);
-    if (!text)
-        return nlohmann::json::object();
-    nlohmann::json parsed = nlohmann::json::parse(*text, nullptr, false);
-    if (parsed.is_discarded() || !parsed.is_object())
-        return nlohmann::json::object();
-    return parsed;
+    if (!text) {
+        if (text.error() != std::errc::no_such_file_or_directory)
+            result.damage = text.error().message();
+        return result;
+    }
+    if (text->empty())
+        return result;
+    auto parsed = parseLimitedJson(*text);
+    if (!parsed)
+        result.damage = parsed.error();
+    else if (!parsed->is_object())
+        result.damage = "it does not hold a JSON object";
+    else
+        result.object = std::move(*parsed);
+    return result;
+}
+
+// A free name beside the file for a copy of its damaged content:
+// "quellcast.json.damaged-20261217-142501", with "-2", "-3"... when that is taken.
+std::filesystem::path damagedCopyName(const std::filesystem::path& file)
+{
+    char stamp[32];
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    ::localtime_r(&now, &local);
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    const std::string stem = file.filename().string() + ".damaged-" + stamp;
+    std::filesystem::path name = file.parent_path() / stem;
+    std::error_code ignored;
+    for (int n = 2; std::filesystem::symlink_status(name, ignored).type() != std::filesystem::file_type::not_found; ++n)
+        name = file.parent_path() / (stem + "-" + std::to_string(n));
+    return name;
+}
+
+// Keeps the damaged file under a new name before a write replaces it. A second name for the
+// same file costs nothing and keeps every byte; where the file system has no such names, the
+// content is copied.
+Result<std::filesystem::path, std::string> keepDamagedCopy(const std::filesystem::path& file)
+{
+    const std::filesystem::path copy = damagedCopyName(file);
+    if (::link(file.c_str(), copy.c_str()) == 0)
+        return copy;
+    std::error_code error;
+    std::filesystem::copy_file(file, copy, error);
+    if (error)
+        return fail("The damaged settings file couldn't be kept as “" + copy.filename().string() + "”: "
+                    + error.message() + ". Make room in “" + file.parent_path().string()
+                    + "” or move the file away, then change the setting again.");
+    return copy;
 }
 
 } // namespace
@@ -103,7 +159,9 @@ void SettingsStore::reloadLocked(Changes& changes) const
     Stamp now = Stamp::of(file_);
     if (now == *stamp_)
         return;
-    nlohmann::json fresh = readObject(file_);
+    ReadResult read = readObject(file_);
+    nlohmann::json fresh = std::move(read.object);
+    damage_ = std::move(read.damage);
     // The stamp was taken before the content was read, so a write landing between the two
     // shows up as one more change next time instead of being missed.
     *stamp_ = now;
@@ -162,7 +220,20 @@ void SettingsStore::change(std::string_view key, std::optional<nlohmann::json> v
                 data_.erase(std::string(key));
             changes.emplace_back(key);
         }
-        if (!same || lastError_) {
+        if ((!same || lastError_) && damage_) {
+            // The file could not be read, so this write would replace settings that may still
+            // be recovered from it by hand: keep it first, and write nothing if that fails.
+            auto kept = keepDamagedCopy(file_);
+            if (kept) {
+                Log::write("settings: “" + file_.string() + "” could not be read (" + *damage_
+                           + "); it was kept as “" + kept->filename().string() + "” and is replaced by the settings in use");
+                damage_.reset();
+            } else {
+                lastError_ = kept.error();
+                Log::write("settings: " + kept.error());
+            }
+        }
+        if ((!same || lastError_) && !damage_) {
             // Text that is not UTF-8 is stored with replacement characters rather than refused.
             std::string text = data_.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
             auto written = files::writeAtomically(file_, text);

@@ -24,7 +24,9 @@ namespace qc {
 // the same file. Each write re-reads the file under an exclusive lock, applies the one change
 // and replaces the file atomically, so two processes never undo each other's changes. Each
 // read first checks whether the file changed on disk and re-reads it if so. A file that is not
-// a JSON object reads as empty (all defaults) and stays as it is until the next write.
+// a JSON object (or cannot be read, or nests deeper than any setting does) reads as empty (all
+// defaults) and stays as it is until the next write, which first keeps it beside itself as
+// "<name>.damaged-<date>-<time>" and says so in the log.
 class SettingsStore {
 public:
     // The store of one file. Its folder is created on the first write.
@@ -95,6 +97,9 @@ private:
     mutable std::mutex mutex_;
     mutable nlohmann::json data_ = nlohmann::json::object();
     mutable std::unique_ptr<Stamp> stamp_;
+    // Why the file's content could not be used, when it could not: the next write keeps a copy
+    // of it before replacing it.
+    mutable std::optional<std::string> damage_;
     std::optional<std::string> lastError_;
     mutable std::mutex observersMutex_;
     std::map<int, std::shared_ptr<Observer>> observers_;

@@ -2,14 +2,16 @@
 
 #include "capture/screen/ScreenRecorder.h"
 #include "capture/screen/Painter.h"
+#include "capture/screen/TestDesktop.h"
 #include "platform/clock/HostClock.h"
 #include "platform/movie/MovieProbe.h"
-#include "platform/x11/Connection.h"
-#include "platform/x11/Displays.h"
 #include "platform/x11/Windows.h"
 #include "support/TempDir.h"
 
 #include <atomic>
+#include <vector>
+
+#include <X11/Xlib.h>
 #include <cstdlib>
 #include <thread>
 #include <unistd.h>
@@ -21,30 +23,8 @@ using namespace std::chrono_literals;
 
 const int quietFFmpeg = (av_log_set_level(AV_LOG_ERROR), 0);
 
-struct Desktop {
-    x11::Connection connection;
-    x11::Rect screen;
-};
-
-Desktop& desktop()
-{
-    static Desktop* d = [] {
-        auto c = x11::Connection::open(); // also readies Xlib for threads before any painter
-        EXPECT_TRUE(c);
-        auto shown = x11::displays(c->get());
-        EXPECT_FALSE(shown.empty());
-        return new Desktop{std::move(*c), shown.front().frame};
-    }();
-    return *d;
-}
-
-screen::CaptureTarget displayTarget()
-{
-    screen::CaptureTarget t;
-    t.kind = screen::CaptureTarget::Kind::display;
-    t.display = desktop().screen;
-    return t;
-}
+using test::desktop;
+using test::displayTarget;
 
 // Plays a 440 Hz tone on the default output for `seconds`, in the background.
 void playTone(const test::TempDir& dir, double seconds)
@@ -210,6 +190,107 @@ TEST(ScreenRecorder, AStillScreenLastsUntilTheStop)
     EXPECT_LE(movie.pictures.back().time, stopped - *first);
     EXPECT_GE(movie.duration, stopAt - *first);
     EXPECT_LE(movie.duration, stopped - *first + 0.05);
+}
+
+// Flashes a window through distinct pictures, as fast as the server takes them, at host times
+// it notes: flash k paints the window's thirds, left to right, in the greys of k's three digits
+// in base 9, which survive the encoder well. A picture taken half-way through a flash shows an
+// earlier flash, never a later one.
+class Flasher {
+public:
+    static constexpr int kFlashes = 9 * 9 * 9 - 1;
+    static constexpr int kWidth = 300, kHeight = 100;
+    static int grey(int digit) { return 30 + 22 * digit; }
+    // The flash a picture shows, from the greys at the middle of its thirds, if any.
+    static std::optional<int> shown(const test::ProbedMovie& movie, std::size_t picture)
+    {
+        int k = 0;
+        for (int third = 2; third >= 0; --third) {
+            const auto rgb = movie.pixel(picture, kWidth / 6 + third * kWidth / 3, kHeight / 2);
+            int digit = 0;
+            while (digit < 9 && !near(rgb, std::uint32_t(grey(digit)) * 0x010101u, 8))
+                ++digit;
+            if (digit == 9)
+                return std::nullopt;
+            k = 9 * k + digit;
+        }
+        return k;
+    }
+
+    Flasher(int x, int y) : sentAt_(kFlashes + 1)
+    {
+        display_ = XOpenDisplay(nullptr);
+        XSetWindowAttributes a{};
+        a.override_redirect = True;
+        window_ = XCreateWindow(display_, DefaultRootWindow(display_), x, y, kWidth, kHeight, 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+        gc_ = XCreateGC(display_, window_, 0, nullptr);
+        XMapRaised(display_, window_);
+        XSync(display_, False);
+        fill(0);
+    }
+    ~Flasher()
+    {
+        XSync(display_, False);
+        XFreeGC(display_, gc_);
+        XDestroyWindow(display_, window_);
+        XCloseDisplay(display_);
+    }
+    void run()
+    {
+        for (int k = 1; k <= kFlashes; ++k) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+            fill(k);
+        }
+    }
+    double sentAt(int k) const { return sentAt_[std::size_t(k)]; }
+
+private:
+    void fill(int k)
+    {
+        sentAt_[std::size_t(k)] = HostClock::now();
+        for (int third = 0, rest = k; third < 3; ++third, rest /= 9) {
+            XSetForeground(display_, gc_, std::uint32_t(grey(rest % 9)) * 0x010101u);
+            XFillRectangle(display_, window_, gc_, third * kWidth / 3, 0, kWidth / 3, kHeight);
+        }
+        // Sent at once, not waited for: the server takes the flashes in turn with the grabs.
+        XFlush(display_);
+    }
+
+    ::Display* display_ = nullptr;
+    Window window_ = 0;
+    GC gc_ = nullptr;
+    std::vector<double> sentAt_;
+};
+
+TEST(ScreenRecorder, NoPictureIsTimedBeforeWhatItShows)
+{
+    desktop();
+    test::TempDir dir;
+    Flasher flasher(600, 600);
+    ScreenRecorder recorder;
+    ASSERT_TRUE(recorder.start(displayTarget(), {Flasher::kWidth, Flasher::kHeight}, dir / "screen.mov",
+                               x11::Rect{600, 600, Flasher::kWidth, Flasher::kHeight}, false, false));
+    flasher.run();
+    auto first = recorder.stop();
+    ASSERT_TRUE(first) << first.error().description();
+    const auto movie = test::probeMovie(dir / "screen.mov");
+    std::size_t known = 0;
+    int early = 0;
+    for (std::size_t i = 0; i < movie.pictures.size(); ++i) {
+        const auto k = Flasher::shown(movie, i);
+        if (!k)
+            continue;
+        ++known;
+        // The movie's clock counts in 1/60000 s.
+        if (*first + movie.pictures[i].time < flasher.sentAt(*k) - 1e-4) {
+            ++early;
+            ADD_FAILURE() << "picture " << i << " shows flash " << *k << " "
+                          << (flasher.sentAt(*k) - *first - movie.pictures[i].time) * 1000 << " ms before it";
+        }
+    }
+    EXPECT_GE(known, movie.pictures.size() / 2) << "too few pictures show a flash to judge";
+    EXPECT_EQ(early, 0);
 }
 
 TEST(ScreenRecorder, AClosedWindowStopsTheTakeByItselfAndTheFileStillFinishes)

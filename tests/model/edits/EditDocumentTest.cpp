@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace qc {
 namespace {
@@ -203,8 +204,7 @@ TEST(EditDocumentTest, NonFiniteNumbersCannotBeWritten)
 
 TEST(EditDocumentTest, FailsOnlyForTextThatIsNoJsonObject)
 {
-    // A number too large for a double is refused by the parser, so nothing read is ever infinite.
-    for (const char* text : {"", "not json", "[1, 2]", "42", "{\"zooms\": [", "{} {}", "{\"splits\": [1e999]}"})
+    for (const char* text : {"", "not json", "[1, 2]", "42", "{\"zooms\": [", "{} {}", "[1e999]", "{\"a\": 1e999"})
         EXPECT_FALSE(EditDocument::decode(text)) << text;
 
     std::string deep = "{\"unknown\":";
@@ -217,6 +217,64 @@ TEST(EditDocumentTest, FailsOnlyForTextThatIsNoJsonObject)
 
     // Nesting within the limit reads; unknown keys and values of the wrong shape cost nothing else.
     EXPECT_TRUE(EditDocument::decode(R"({"unknown": [[[[1]]]], "zooms": 3, "holds": null, "splits": [1]})"));
+}
+
+// One number too large for a double costs only the key it stands in, never the document, and
+// nothing read is ever infinite.
+TEST(EditDocumentTest, NumbersTooLargeForADoubleReadAsAbsentForTheirKey)
+{
+    const std::string id = "A0000000-0000-4000-8000-000000000000";
+    struct Case {
+        std::string text;
+        std::vector<double> splits;
+        double volume;
+        std::size_t zooms;
+    };
+    const double defaultVolume = AudioSettings().micVolume;
+    const Case cases[] = {
+        {R"({"future": 1e400, "splits": [1]})", {1}, defaultVolume, 0},
+        {R"({"future": {"deep": [-1E+400]}, "splits": [1, 1e999, 2]})", {1, 2}, defaultVolume, 0},
+        {R"({"audio": {"micVolume": 1e400}, "splits": [3]})", {3}, defaultVolume, 0},
+        {R"({"audio": {"micVolume": 0.25}, "zooms": [{"id": ")" + id + R"(", "start": 1, "end": 1e400}]})", {}, 0.25, 0},
+        {R"({"zooms": [{"id": ")" + id + R"(", "start": 1, "end": 2, "future": 1e400}], "note": "1e400"})", {}, defaultVolume, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto read = EditDocument::decode(c.text);
+        ASSERT_TRUE(read) << read.error();
+        EXPECT_EQ(read->splits, c.splits);
+        EXPECT_EQ(read->audio.micVolume, c.volume);
+        EXPECT_EQ(read->zooms.size(), c.zooms);
+        EXPECT_TRUE(read->encode());
+    }
+}
+
+// Two items of one list with the same id would be paired with one item of another version; the
+// later one gets a new id as an item stored without one would, the same on every read.
+TEST(EditDocumentTest, RepeatedIdsInAListAreMadeUnique)
+{
+    const std::string id = "A0000000-0000-4000-8000-000000000000";
+    const std::string item = R"({"id": ")" + id + R"(", "start": 1, "end": 2})";
+    const std::string other = R"({"id": ")" + id + R"(", "start": 5, "end": 6})";
+    for (const char* list : {"zooms", "typing", "cuts", "cursorHides"}) {
+        SCOPED_TRACE(list);
+        const std::string text = std::string(R"({")") + list + R"(": [)" + item + "," + other + "," + item + "]}";
+        const auto first = EditDocument::decode(text);
+        ASSERT_TRUE(first);
+        const json written = json::parse(*first->encode())[list];
+        ASSERT_EQ(written.size(), 3u);
+        EXPECT_EQ(written[0]["id"], id);
+        std::set<std::string> ids;
+        for (const auto& i : written)
+            ids.insert(i["id"].get<std::string>());
+        EXPECT_EQ(ids.size(), 3u);
+        EXPECT_EQ(*EditDocument::decode(text), *first);
+    }
+    const auto holds = EditDocument::decode(R"({"holds": [{"id": ")" + id + R"(", "at": 1, "length": 2}, {"id": ")" + id
+                                            + R"(", "at": 1, "length": 2}]})");
+    ASSERT_TRUE(holds);
+    ASSERT_EQ(holds->holds.size(), 2u);
+    EXPECT_NE(holds->holds[0].id, holds->holds[1].id);
 }
 
 } // namespace

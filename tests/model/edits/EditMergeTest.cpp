@@ -192,5 +192,112 @@ TEST(EditMergeTest, NoResultForTextsThatCannotBeMerged)
     EXPECT_FALSE(EditMerge::merge("[1]", "[1, 2]", "[1]"));
 }
 
+// The item `id` of `list` in a merged text.
+json itemOf(const std::string& text, const std::string& list, const std::string& id)
+{
+    const json parsed = json::parse(text);
+    for (const json& item : parsed[list])
+        if (item["id"] == id)
+            return item;
+    return nullptr;
+}
+
+// Each side changes a different field of the same item, and each side's item is sound. Where the
+// fields merged from both would make an item the reader drops (or that breaks its kind's own
+// order), the item is taken whole from mine, the later writer, and theirs' version is reported;
+// elsewhere the fields merge as always.
+TEST(EditMergeTest, AnItemWhoseMergedFieldsWouldNotStandIsTakenWholeFromMine)
+{
+    struct Case {
+        const char* list;
+        json base, mine, theirs;
+        json expected; // fields the merged item has
+        bool setAside;
+    };
+    const json span = {{"id", A}, {"start", 2}, {"end", 5}};
+    auto with = [](json item, const json& change) {
+        item.update(change);
+        return item;
+    };
+    const Case cases[] = {
+        {"zooms", span, with(span, {{"start", 4}}), with(span, {{"end", 3}}), {{"start", 4}, {"end", 5}}, true},
+        {"cuts", span, with(span, {{"start", 4}}), with(span, {{"end", 3}}), {{"start", 4}, {"end", 5}}, true},
+        {"typing", span, with(span, {{"end", 3}}), with(span, {{"start", 4}}), {{"start", 2}, {"end", 3}}, true},
+        {"cursorHides", span, with(span, {{"start", 4}}), with(span, {{"end", 3}}), {{"start", 4}, {"end", 5}}, true},
+        {"highlights", {{"id", A}, {"first", 2}, {"last", 5}}, {{"id", A}, {"first", 4}, {"last", 5}},
+         {{"id", A}, {"first", 2}, {"last", 3}}, {{"first", 4}, {"last", 5}}, true},
+        {"cursorKeyframes", {{"id", A}, {"arrive", 1}, {"depart", 2}, {"x", 0}, {"y", 0}},
+         {{"id", A}, {"arrive", 1.8}, {"depart", 2}, {"x", 0}, {"y", 0}},
+         {{"id", A}, {"arrive", 1}, {"depart", 1.2}, {"x", 0}, {"y", 0}}, {{"arrive", 1.8}, {"depart", 2}}, true},
+        // Kinds whose fields always stand together merge field by field.
+        {"holds", {{"id", A}, {"at", 2}, {"length", 1}}, {{"id", A}, {"at", 3}, {"length", 1}},
+         {{"id", A}, {"at", 2}, {"length", 4}}, {{"at", 3}, {"length", 4}}, false},
+        {"cameraSections", {{"id", A}, {"start", 2}, {"mode", "Picture"}}, {{"id", A}, {"start", 3}, {"mode", "Picture"}},
+         {{"id", A}, {"start", 2}, {"mode", "Hidden"}}, {{"start", 3}, {"mode", "Hidden"}}, false},
+        {"zooms", span, with(span, {{"start", 3}}), with(span, {{"end", 4}}), {{"start", 3}, {"end", 4}}, false},
+    };
+    const json firstSection = {{"id", B}, {"start", 0}, {"mode", "Picture"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.list) + " " + c.theirs.dump());
+        auto text = [&](const json& item) {
+            json list = json::array({item});
+            if (std::string(c.list) == "cameraSections")
+                list.insert(list.begin(), firstSection);
+            return json{{c.list, list}}.dump();
+        };
+        std::vector<std::string> setAside;
+        const auto merged = EditMerge::merge(text(c.base), text(c.mine), text(c.theirs), &setAside);
+        ASSERT_TRUE(merged);
+        const json item = itemOf(*merged, c.list, A);
+        ASSERT_TRUE(item.is_object()) << *merged;
+        for (const auto& [key, value] : c.expected.items())
+            EXPECT_EQ(item[key], value) << key;
+        // The item reads back from the merged text.
+        const json reread = itemOf(*EditDocument::decode(*merged)->encode(), c.list, A);
+        EXPECT_TRUE(reread.is_object());
+        ASSERT_EQ(setAside.size(), c.setAside ? 1u : 0u);
+        if (c.setAside) {
+            EXPECT_EQ(setAside[0].rfind(std::string(c.list) + " item id:" + A, 0), 0u) << setAside[0];
+            EXPECT_NE(setAside[0].find(json(EditMerge::known(json::parse(text(c.theirs)))->at(c.list).back()).dump()),
+                      std::string::npos) << setAside[0];
+        }
+    }
+}
+
+// A number too large for a double under a key this version does not know no longer makes the
+// other side unreadable: the merge keeps both sides' changes and the number's own text.
+TEST(EditMergeTest, NumbersTooLargeForADoubleDoNotStopTheMerge)
+{
+    const std::string base = document(json::array({zoom(A, 1)}));
+    const std::string mine = document(json::array({zoom(A, 1, 3)}));
+    std::string theirs = document(json::array({zoom(A, 1), zoom(B, 5)}), {{"future", "HUGE"}});
+    theirs.replace(theirs.find("\"HUGE\""), 6, "{\"limit\":1E+400,\"list\":[2,-1e999]}");
+    const auto merged = EditMerge::merge(base, mine, theirs);
+    ASSERT_TRUE(merged);
+    EXPECT_NE(merged->find("\"future\":{\"limit\":1E+400,\"list\":[2,-1e999]}"), std::string::npos) << *merged;
+    const json zooms = json::parse(*EditDocument::decode(*merged)->encode())["zooms"];
+    ASSERT_EQ(zooms.size(), 2u);
+    EXPECT_EQ(zooms[0]["scale"], 3);
+    EXPECT_EQ(zooms[1]["id"], B);
+}
+
+// Theirs holds one id twice: the first is paired with mine's item, the second is an item of its
+// own that is kept as it is, not merged with mine's a second time.
+TEST(EditMergeTest, ARepeatedIdOnTheOtherSideIsMergedOnce)
+{
+    const std::string base = document(json::array({zoom(A, 1)}));
+    const std::string mine = document(json::array({zoom(A, 1, 3)}));
+    const std::string theirs = document(json::array({zoom(A, 1), zoom(A, 7)}));
+    const auto merged = EditMerge::merge(base, mine, theirs);
+    ASSERT_TRUE(merged);
+    const json zooms = json::parse(*merged)["zooms"];
+    ASSERT_EQ(zooms.size(), 2u) << *merged;
+    EXPECT_EQ(zooms[0]["id"], A);
+    EXPECT_EQ(zooms[0]["scale"], 3);
+    EXPECT_NE(zooms[1]["id"], A);
+    EXPECT_EQ(zooms[1]["start"], 7);
+    EXPECT_EQ(zooms[1]["scale"], 2);
+}
+
 } // namespace
 } // namespace qc

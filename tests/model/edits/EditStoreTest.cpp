@@ -1,4 +1,5 @@
 #include "model/edits/EditStore.h"
+#include "model/pointer/CursorTrack.h"
 
 #include "support/TempDir.h"
 
@@ -7,6 +8,9 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace qc {
 namespace {
@@ -68,7 +72,7 @@ TEST_F(EditStoreTest, LoadsNothingWithoutAFileAndFailsOnAFileThatIsNoDocument)
     EXPECT_EQ((*first)->splits, std::vector<double>{1});
     write(file, R"({"splits": [2]})");
     ASSERT_TRUE(EditStore::load(project));
-    EXPECT_EQ(EditStore::bases().at(file), R"({"splits": [1]})"); // the first read stays the base
+    EXPECT_EQ(EditStore::bases().at(file), R"({"splits": [2]})"); // the last read is the base
 }
 
 TEST_F(EditStoreTest, SaveOverwritesWithoutABaseAndMergesWithOne)
@@ -165,6 +169,92 @@ TEST_F(EditStoreTest, FailedSavesLeaveFileAndBaseAsTheyWere)
     EXPECT_EQ(unwritable.error().kind, EditStoreError::Kind::unwritable);
     EXPECT_FALSE(unwritable.error().message.empty());
     EXPECT_FALSE(EditStore::bases().count(EditStore::location(gone)));
+}
+
+// The base of a save is what this process last read: a zoom another process deleted after that
+// read stays deleted, although an earlier read had seen it.
+TEST_F(EditStoreTest, ADeletionMadeElsewhereAfterTheLastLoadStaysDeleted)
+{
+    EditDocument doc = *EditDocument::decode("{}");
+    doc.zooms = {zoomAt(1)};
+    ASSERT_TRUE(EditStore::save(doc, project));
+
+    EditDocument other = *EditDocument::decode(contents(file));
+    const ZoomSegment y = zoomAt(7);
+    other.zooms.push_back(y);
+    write(file, *other.encode()); // the other writer adds Y
+    auto loaded = EditStore::load(project);
+    ASSERT_TRUE(loaded && *loaded);
+    EditDocument mine = **loaded;
+    ASSERT_EQ(mine.zooms.size(), 2u);
+
+    other.zooms.pop_back();
+    write(file, *other.encode()); // ...and deletes it again
+    mine.zooms[0].scale = 3;
+    ASSERT_TRUE(EditStore::save(mine, project));
+    const EditDocument saved = *EditDocument::decode(contents(file));
+    ASSERT_EQ(saved.zooms.size(), 1u);
+    EXPECT_EQ(saved.zooms[0].scale, 3);
+}
+
+// A package whose edits or pointer record is a named pipe or a link to a device: loading gives
+// no document at once instead of waiting for a writer or reading without end. Each load runs in
+// a child process with an alarm, so a load that waits fails the test instead of hanging it.
+TEST_F(EditStoreTest, PipesAndDevicesInAPackageAreNotReadAsItsFiles)
+{
+    for (const char* kind : {"pipe", "zeros"}) {
+        SCOPED_TRACE(kind);
+        std::filesystem::remove(file);
+        std::filesystem::remove(dir / "cursor.cast");
+        if (std::string(kind) == "pipe") {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+            ASSERT_EQ(::mkfifo((dir / "cursor.cast").c_str(), 0600), 0);
+        } else {
+            std::filesystem::create_symlink("/dev/zero", file);
+            std::filesystem::create_symlink("/dev/zero", dir / "cursor.cast");
+        }
+        EXPECT_EXIT(
+            {
+                ::alarm(20);
+                const auto edits = EditStore::load(project);
+                const auto pointer = CursorTrack::read(dir / "cursor.cast");
+                std::_Exit(edits && !*edits && !pointer ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    // A save replaces the pipe with a file of edits.
+    ASSERT_TRUE(EditStore::load(project));
+    EditDocument doc = *EditDocument::decode("{}");
+    doc.splits = {4};
+    ASSERT_TRUE(EditStore::save(doc, project));
+    EXPECT_EQ(*EditDocument::decode(contents(file)), doc);
+}
+
+// The file on disk holds a number too large for a double under a key this version does not
+// know: it still loads, and a save keeps the other writer's changes and that key's text.
+TEST_F(EditStoreTest, ANumberTooLargeForADoubleCostsNothingElse)
+{
+    EditDocument mine = *EditDocument::decode("{}");
+    ASSERT_TRUE(EditStore::save(mine, project));
+
+    // The other writer adds a zoom and a key this version does not know holding such a number.
+    EditDocument theirs = mine;
+    theirs.zooms = {zoomAt(3)};
+    std::string text = *theirs.encode();
+    text.insert(1, R"("future":{"limit":1e400},)");
+    write(file, text);
+
+    mine.splits = {9};
+    ASSERT_TRUE(EditStore::save(mine, project));
+    const std::string saved = contents(file);
+    EXPECT_NE(saved.find(R"("future":{"limit":1e400})"), std::string::npos) << saved;
+    const EditDocument read = *EditDocument::decode(saved);
+    EXPECT_EQ(read.zooms, theirs.zooms);
+    EXPECT_EQ(read.splits, std::vector<double>{9});
+
+    auto loaded = EditStore::load(project);
+    ASSERT_TRUE(loaded && *loaded) << (loaded ? "" : loaded.error().message);
+    EXPECT_EQ(**loaded, read);
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <limits>
 #include <string>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace qc {
 namespace {
 
@@ -248,6 +251,34 @@ TEST(CursorTrackFile, ReportsMissingDamagedAndUnwritableFiles)
     ASSERT_FALSE(unwritable);
     EXPECT_EQ(unwritable.error().kind, CursorTrackError::Kind::cannotWrite);
     EXPECT_FALSE(std::filesystem::exists(dir / "no such folder"));
+}
+
+// A record that is a named pipe or a link to a device is refused at once rather than waited
+// on or read without end, and one nested past any real record is refused before it is built.
+// Each read runs in a child process with an alarm, so a reader that waits fails the test.
+TEST(CursorTrackFile, RefusesPipesDevicesAndDeepNestingPromptly)
+{
+    test::TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe.cast").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zeros.cast");
+    std::ofstream(dir / "deep.cast") << R"({"screenWidth":1,"screenHeight":1,"samples":)" << std::string(100000, '[')
+                                      << std::string(100000, ']') << R"(,"clicks":[],"cursors":[]})";
+    const std::pair<const char*, CursorTrackError::Kind> cases[] = {
+        {"pipe.cast", CursorTrackError::Kind::cannotRead},
+        {"zeros.cast", CursorTrackError::Kind::cannotRead},
+        {"deep.cast", CursorTrackError::Kind::damaged},
+    };
+    for (const auto& [name, kind] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EXIT(
+            {
+                ::alarm(20);
+                const auto read = CursorTrack::read(dir / name);
+                std::_Exit(!read && read.error().kind == kind ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    EXPECT_NE(CursorTrack::read(dir / "pipe.cast").error().message.find("not a regular file"), std::string::npos);
 }
 
 } // namespace

@@ -225,5 +225,60 @@ TEST(TimeMapHolds, Placing)
     EXPECT_EQ(twoHolds.frameHolds()[1].id, b);
 }
 
+// A hold closer to the last point (the start of its slice, or the hold before it) than the frame
+// the still shows would leave a sliver of play between the stills that no source time reaches;
+// the still goes at the last point instead and the sliver plays after it. Every play slice is
+// then reached from its first source second.
+TEST(TimeMapHolds, HoldsCloserThanTheirFrameLeadLeaveNoUnreachableSlice)
+{
+    const Uuid a = Uuid::make();
+    const Uuid b = Uuid::make();
+    const std::vector<Case> rows = {
+        {
+            .name = "two holds 0.005 s apart",
+            .holds = {hold(5, 1, a), hold(5.005, 2, b)},
+            .slices = {play(0, 0, 5), still(4.99, 5, 1, true), still(4.99, 6, 2, true), play(5, 8, 5)},
+            .frameHolds = Placed{{5, 1}, {6, 2}},
+            .outputs = {{4.995, 8}, {5.003, 8.003}},
+        },
+        {
+            .name = "two holds exactly the frame lead apart",
+            .holds = {hold(5, 1, a), hold(5.01, 2, b)},
+            .slices = {play(0, 0, 5), still(4.99, 5, 1, true), still(4.99, 6, 2, true), play(5, 8, 5)},
+            .outputs = {{5.005, 8.005}},
+        },
+        {
+            .name = "a hold 0.005 s after the recording's start",
+            .holds = {hold(0.005, 1, a)},
+            .slices = {still(0, 0, 1, true), play(0, 1, 10)},
+            .outputs = {{0.003, 1.003}},
+        },
+        {
+            .name = "a hold 0.005 s after a slice that typing left",
+            .edits = {typing(2, 6)},
+            .keys = {2, 3},
+            .holds = {hold(6.005, 1, a)},
+            .slices = {play(0, 0, 2 + 1.0 / 14), play(3, 2 + 1.0 / 14, 1.0 / 14), still(6, 2 + 2.0 / 14, 1, true),
+                       play(6, 3 + 2.0 / 14, 4)},
+            .outputs = {{6.003, 3.003 + 2.0 / 14}},
+        },
+        {
+            .name = "holds further apart than the frame lead stay where they are",
+            .holds = {hold(5, 1, a), hold(5.02, 2, b)},
+            .slices = {play(0, 0, 5), still(4.99, 5, 1, true), play(5, 6, 0.02), still(5.01, 6.02, 2, true),
+                       play(5.02, 8.02, 4.98)},
+            .outputs = {{5.005, 6.005}},
+        },
+    };
+    for (const auto& row : rows) {
+        check(row);
+        const TimeMap map = row.build();
+        for (const auto& slice : map.slices())
+            if (!slice.hold)
+                EXPECT_NEAR(map.output(slice.src), slice.out, 1e-9)
+                    << row.name << ": the play slice from " << slice.src << " is not reached";
+    }
+}
+
 } // namespace
 } // namespace qc::test

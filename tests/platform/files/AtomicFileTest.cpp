@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
+#include <set>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using qc::test::TempDir;
 namespace fs = std::filesystem;
@@ -79,4 +83,88 @@ TEST(AtomicFile, ReadersSeeOnlyWholeVersions)
         ++reads;
     }
     writer.join();
+}
+
+// Writers killed between writing their temporary file and putting it in place leave it behind;
+// the next write in that folder removes those old enough to be sure the writer is gone, and
+// nothing else.
+TEST(AtomicFile, TheNextWriteRemovesOldTemporaryFilesOfKilledWriters)
+{
+    TempDir dir;
+    const fs::path package = dir / "take.quellcast";
+    fs::create_directory(package);
+    auto killedWriter = [&](const fs::path& folder) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            (void)qc::files::writeAtomically(folder / "edits.cast", "{}", [] {
+                ::raise(SIGKILL);
+                return true;
+            });
+            std::_Exit(1);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status));
+    };
+    auto listing = [](const fs::path& folder) {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    auto age = [](const fs::path& path) {
+        fs::last_write_time(path, fs::last_write_time(path) - qc::files::leftoverAge - std::chrono::minutes(1));
+    };
+
+    for (int i = 0; i < 3; ++i)
+        killedWriter(package);
+    std::set<std::string> leftovers = listing(package);
+    ASSERT_EQ(leftovers.size(), 3u);
+    for (const auto& name : leftovers) {
+        EXPECT_TRUE(qc::files::isTemporaryName(name)) << name;
+        age(package / name);
+    }
+    killedWriter(package); // too recent to be taken for a leftover
+    const std::set<std::string> recent = [&] {
+        std::set<std::string> names = listing(package);
+        for (const auto& name : leftovers)
+            names.erase(name);
+        return names;
+    }();
+    // Old files that only look like ours stay.
+    for (const char* name : {"edits.cast.tmp-1-2-3", ".edits.cast.tmp-1-2", ".edits.cast.tmp-1-2-3x", "notes.txt"}) {
+        std::ofstream(package / name) << "keep";
+        age(package / name);
+    }
+    fs::create_directory(package / ".folder.tmp-1-2-3");
+    age(package / ".folder.tmp-1-2-3");
+
+    ASSERT_TRUE(qc::files::writeAtomically(package / "cursor.cast", "{}"));
+    const std::set<std::string> after = listing(package);
+    for (const auto& name : leftovers)
+        EXPECT_FALSE(after.count(name)) << name;
+    for (const auto& name : recent)
+        EXPECT_TRUE(after.count(name)) << name;
+    EXPECT_EQ(after.size(), recent.size() + 6); // the recent leftover, five look-alikes, cursor.cast
+}
+
+// A writer that merged with the file asks, immediately before the replace, whether the file is
+// still what it merged with: when not, nothing is replaced and no temporary file stays.
+TEST(AtomicFile, NothingIsReplacedWhenTheWriterNoLongerWantsIt)
+{
+    TempDir dir;
+    const fs::path file = dir / "edits.cast";
+    ASSERT_TRUE(qc::files::writeAtomically(file, "old"));
+    bool asked = false;
+    auto refused = qc::files::writeAtomically(file, "new", [&] {
+        asked = true;
+        return false;
+    });
+    EXPECT_TRUE(asked);
+    ASSERT_FALSE(refused);
+    EXPECT_FALSE(refused.error().empty());
+    EXPECT_EQ(readAll(file), "old");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+    ASSERT_TRUE(qc::files::writeAtomically(file, "new", [] { return true; }));
+    EXPECT_EQ(readAll(file), "new");
 }

@@ -5,6 +5,9 @@
 
 #include <fstream>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using qc::test::TempDir;
 
 TEST(ReadFile, GivesEveryByteOrTheSystemsReason)
@@ -30,4 +33,42 @@ TEST(ReadFile, GivesEveryByteOrTheSystemsReason)
     const auto folder = qc::files::readFile(dir.path());
     ASSERT_FALSE(folder);
     EXPECT_EQ(folder.error(), std::errc::is_a_directory);
+}
+
+// Whatever stands at a path, the read ends at once: named pipes and devices are refused before
+// anything is read, and no file is read past the limit. Each read runs in a child process with
+// an alarm, so a reader that waits fails the test instead of hanging it.
+TEST(ReadFile, RefusesPipesDevicesAndOversizedFilesWithoutWaiting)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo((dir / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zeros");
+    std::filesystem::create_symlink("/dev/null", dir / "nothing");
+    std::ofstream(dir / "large", std::ios::binary) << std::string(5000, 'x');
+
+    struct Case {
+        const char* name;
+        std::uintmax_t limit;
+        std::error_code expected;
+    };
+    const Case cases[] = {
+        {"pipe", qc::files::maxReadSize, qc::files::ReadError::notRegularFile},
+        {"zeros", qc::files::maxReadSize, qc::files::ReadError::notRegularFile},
+        {"nothing", qc::files::maxReadSize, qc::files::ReadError::notRegularFile},
+        {"large", 4999, qc::files::ReadError::tooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                ::alarm(20);
+                const auto read = qc::files::readFile(dir / c.name, c.limit);
+                std::_Exit(!read && read.error() == c.expected ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+    const auto whole = qc::files::readFile(dir / "large", 5000);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), 5000u);
+    EXPECT_FALSE(qc::files::readFile(dir / "pipe").error().message().empty());
 }

@@ -4,6 +4,7 @@
 #include "platform/input/InputWatcher.h"
 
 #include "FakeInput.h"
+#include "platform/input/EventTime.h"
 #include "platform/clock/HostClock.h"
 
 #include <X11/Xatom.h>
@@ -157,12 +158,34 @@ TEST(InputWatcher, ReportsThePointerShapeAndActiveWindowChanges)
     XCloseDisplay(display);
 }
 
+TEST(InputWatcher, FollowsStepsOfARelativePointerToTheScreensEdge)
+{
+    auto watcher = InputWatcher::open();
+    ASSERT_TRUE(watcher) << watcher.error();
+    test::FakeInput user;
+    Recorder seen;
+    user.moveTo(10, 500);
+    pump(**watcher, seen, 0.2);
+    seen = {};
+    // Steps as a mouse makes them, all sent at once: the server holds the pointer at the left
+    // edge, and each step still comes out at its own place.
+    for (int i = 0; i < 5; ++i)
+        XTestFakeRelativeMotionEvent(user.display(), -3, 0, CurrentTime);
+    for (int i = 0; i < 3; ++i)
+        XTestFakeRelativeMotionEvent(user.display(), 2, 1, CurrentTime);
+    XSync(user.display(), False);
+    pump(**watcher, seen, 0.2);
+    const std::vector<Point> expected = {{7, 500}, {4, 500}, {1, 500}, {0, 500}, {0, 500},
+                                         {2, 501}, {4, 502}, {6, 503}};
+    EXPECT_EQ(seen.points, expected);
+}
+
 TEST(InputWatcher, CountsEachAutoRepeatOfAHeldKeyAsTheServerMakesThem)
 {
     auto watcher = InputWatcher::open();
     ASSERT_TRUE(watcher) << watcher.error();
 
-    // A focused window counts the key presses the server really delivers, repeats included.
+    // A focused window receives the key presses the server really delivers, repeats included.
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     XSetWindowAttributes attributes{};
@@ -177,29 +200,39 @@ TEST(InputWatcher, CountsEachAutoRepeatOfAHeldKeyAsTheServerMakesThem)
 
     test::FakeInput user;
     Recorder seen;
-    pump(**watcher, seen, 0.05);
+    std::vector<double> delivered;
+    // Reads both sides as they come, the way an application and the tracker do.
+    auto watch = [&](double seconds) {
+        const double end = HostClock::now() + seconds;
+        while (HostClock::now() < end) {
+            pollfd fds[2] = {{(*watcher)->fileDescriptor(), POLLIN, 0}, {ConnectionNumber(display), POLLIN, 0}};
+            poll(fds, 2, 10);
+            (*watcher)->dispatch(seen);
+            while (XPending(display) > 0) {
+                XEvent event;
+                XNextEvent(display, &event);
+                if (event.type == KeyPress)
+                    delivered.push_back(eventHostTime(static_cast<std::uint32_t>(event.xkey.time), HostClock::now()));
+            }
+        }
+    };
+    watch(0.05);
     seen = {};
+    delivered.clear();
+    // Held for 1.5 s: with the usual 660 ms delay and 40 ms interval the nominal rate puts a
+    // repeat right on the release, which the server, a little slower, never makes.
     user.key(XK_x, true);
-    pump(**watcher, seen, 1.3);
+    watch(1.5);
     user.key(XK_x, false);
     user.tap(XK_y);
-    pump(**watcher, seen, 0.1);
+    watch(0.3);
 
-    int delivered = 0;
-    while (XPending(display) > 0) {
-        XEvent event;
-        XNextEvent(display, &event);
-        delivered += event.type == KeyPress ? 1 : 0;
-    }
-    const auto presses = static_cast<int>(std::count(seen.lines.begin(), seen.lines.end(), "key"));
-    EXPECT_GT(delivered, 3) << "the server made no repeats to compare with";
-    // The server's repeat timer slips when the machine is busy (by a fifth, with four times as
-    // many jobs as cores); the replay keeps to the keyboard's nominal rate.
-    EXPECT_NEAR(presses, delivered, std::max(1.0, 0.25 * delivered));
-    // The repeats stop with the release: the last key seen is the one typed after it.
+    ASSERT_GT(delivered.size(), 3u) << "the server made no repeats to compare with";
+    EXPECT_EQ(seen.times, delivered) << "each key time is the time of a press the window received";
+    EXPECT_EQ(std::count(seen.lines.begin(), seen.lines.end(), "key"), std::ssize(delivered));
     ASSERT_FALSE(seen.keysyms.empty());
     EXPECT_EQ(seen.keysyms.back(), std::uint32_t(XK_y));
-    EXPECT_TRUE(std::is_sorted(seen.times.begin(), seen.times.end()));
+    EXPECT_EQ(std::count(seen.keysyms.begin(), seen.keysyms.end(), std::uint32_t(XK_x)), std::ssize(delivered) - 1);
 
     XDestroyWindow(display, window);
     XCloseDisplay(display);

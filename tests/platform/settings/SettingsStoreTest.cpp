@@ -1,4 +1,5 @@
 #include "platform/settings/SettingsStore.h"
+#include "app/log/Log.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -173,11 +174,28 @@ TEST(SettingsStore, WritesReadBackAndNoneRemovesTheKey)
     EXPECT_FALSE(other.value("recentlyOpened"));
 }
 
-TEST(SettingsStore, ADamagedFileReadsAsDefaultsAndIsKeptUntilTheNextWrite)
+// A file that cannot be used reads as defaults and stays as it is; the first write keeps it
+// beside itself under a name that says what it is before replacing it, and the log says so.
+TEST(SettingsStore, ADamagedFileReadsAsDefaultsAndIsKeptBesideItBeforeTheNextWrite)
 {
     TempDir dir;
+    TempDir state;
+    ScopedEnv logs("XDG_STATE_HOME", state.path().string());
     const fs::path file = dir / "quellcast.json";
-    for (const char* damaged : {"{\"recordCamera\": true,", "[true]", "\xff\xfe"}) {
+    // Nested far deeper than any setting: reading it whole once crashed the next write.
+    const std::string deep = "{\"recentlyOpened\": " + std::string(65000, '[') + std::string(65000, ']') + "}";
+    const std::string damagedTexts[] = {
+        "{\"recordCamera\": true,", // cut short
+        "[true]",                   // not an object
+        "\xff\xfe",                 // not text
+        "{\"countdownSeconds\": 5, \"volume\": 1e400}", // a number no double holds
+        deep,
+    };
+    int index = 0;
+    for (const std::string& damaged : damagedTexts) {
+        SCOPED_TRACE(index++);
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            fs::remove(entry.path());
         writeText(file, damaged);
         qc::SettingsStore store(file);
         EXPECT_TRUE(store.get(trueByDefault));
@@ -186,8 +204,36 @@ TEST(SettingsStore, ADamagedFileReadsAsDefaultsAndIsKeptUntilTheNextWrite)
         EXPECT_EQ(readText(file), damaged);
 
         store.set(falseByDefault, true);
+        EXPECT_FALSE(store.lastError());
         EXPECT_EQ(nlohmann::json::parse(readText(file)), nlohmann::json({{"recordCamera", true}}));
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(dir.path()))
+            if (entry.path().filename().string().rfind("quellcast.json.damaged-", 0) == 0)
+                kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readText(kept[0]), damaged);
+
+        // Only the first write keeps a copy: the file it wrote is sound.
+        store.set(countdown, 4);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3); // file, copy, lock
     }
+    qc::Log::flush();
+    const std::string log = readText(state.path() / "Quellcast/Logs/Quellcast.log");
+    EXPECT_NE(log.find("quellcast.json.damaged-"), std::string::npos) << log;
+}
+
+// A missing or empty file holds no settings to lose, so nothing is kept for it.
+TEST(SettingsStore, AMissingOrEmptyFileIsNotKept)
+{
+    TempDir dir;
+    const fs::path file = dir / "quellcast.json";
+    qc::SettingsStore fresh(file);
+    fresh.set(countdown, 4);
+    writeText(dir / "empty.json", "");
+    qc::SettingsStore empty(dir / "empty.json");
+    empty.set(countdown, 4);
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos) << entry.path();
 }
 
 TEST(SettingsStore, AFailedWriteIsReportedAndStillReadsBackHere)

@@ -1,4 +1,4 @@
-#include "model/edits/LimitedJson.h"
+#include "platform/files/LimitedJson.h"
 
 namespace qc {
 namespace {

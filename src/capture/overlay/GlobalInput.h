@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+namespace qc::input {
+class InputWatcher;
+class InputSink;
+} // namespace qc::input
+
+namespace qc::overlay {
+
+// What the user does anywhere on the display while an overlay is up: pointer moves and
+// primary-button changes, through the input watcher's raw events, and Escape presses. With
+// `ownWindows` Escape is taken in every window of this application (and kept from it); with
+// `anywhere`, also while another application has the keyboard; with `none`, not at all.
+// Callbacks run on the main thread. Main thread only.
+class GlobalInput : public QObject {
+public:
+    struct Callbacks {
+        std::function<void()> escape;
+        std::function<void(QPoint global)> pointerMoved;
+        std::function<void(QPoint global, bool down)> primaryButton;
+    };
+
+    enum class Escape { none, ownWindows, anywhere };
+    GlobalInput(Callbacks callbacks, Escape escape);
+    ~GlobalInput() override;
+
+    // False when the display could not be watched (Escape then works only in our own windows).
+    bool watching() const { return watcher_ != nullptr; }
+    bool primaryDown() const { return primaryDown_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Sink;
+    void read();
+    void escapePressed();
+
+    Callbacks callbacks_;
+    Escape escapeScope_;
+    bool primaryDown_ = false;
+    std::unique_ptr<input::InputWatcher> watcher_;
+    std::unique_ptr<Sink> sink_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer poll_;
+    qint64 lastEscapeAt_ = -1;
+};
+
+} // namespace qc::overlay

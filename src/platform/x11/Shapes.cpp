@@ -1,0 +1,49 @@
+#include "platform/x11/Shapes.h"
+
+#include "platform/x11/ErrorTrap.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
+
+namespace qc::x11 {
+
+namespace {
+
+void setShape(::Display* display, std::uint32_t window, int kind, const std::vector<Rect>& rects)
+{
+    std::vector<XRectangle> boxes;
+    boxes.reserve(rects.size());
+    for (const Rect& r : rects) {
+        if (r.width <= 0 || r.height <= 0)
+            continue;
+        boxes.push_back(XRectangle{short(r.x), short(r.y), static_cast<unsigned short>(r.width),
+                                   static_cast<unsigned short>(r.height)});
+    }
+    ErrorTrap trap(display);
+    const XserverRegion region = XFixesCreateRegion(display, boxes.data(), int(boxes.size()));
+    XFixesSetWindowShapeRegion(display, Window(window), kind, 0, 0, region);
+    XFixesDestroyRegion(display, region);
+    trap.failed();
+}
+
+} // namespace
+
+void setInputShape(::Display* display, std::uint32_t window, const std::vector<Rect>& rects)
+{
+    setShape(display, window, ShapeInput, rects);
+}
+
+void setBoundingShape(::Display* display, std::uint32_t window, const std::vector<Rect>& rects)
+{
+    setShape(display, window, ShapeBounding, rects);
+}
+
+void clearBoundingShape(::Display* display, std::uint32_t window)
+{
+    ErrorTrap trap(display);
+    XFixesSetWindowShapeRegion(display, Window(window), ShapeBounding, 0, 0, None);
+    trap.failed();
+}
+
+} // namespace qc::x11

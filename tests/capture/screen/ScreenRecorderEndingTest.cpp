@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "app/log/Log.h"
+#include "capture/screen/Painter.h"
+#include "capture/screen/ScreenRecorder.h"
+#include "capture/screen/TestDesktop.h"
+#include "platform/clock/HostClock.h"
+#include "platform/files/StandardLocations.h"
+#include "platform/movie/MovieProbe.h"
+#include "support/TempDir.h"
+
+// Last: its X headers define macros that clash with other names.
+#include "support/x11/PrivateServer.h"
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace qc {
+namespace {
+
+using namespace std::chrono_literals;
+using test::desktop;
+using test::displayTarget;
+
+std::string logText()
+{
+    Log::flush();
+    std::ifstream in(files::logsFolder() / "Quellcast.log");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// Files of this process may grow only to `bytes` while it lives, as under a quota; writing
+// past that fails instead of ending the process.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limited = old_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(ScreenRecorder, AWriteFailureInATakeWithoutSoundIsLoggedOnceAndNamesTheFile)
+{
+    desktop();
+    test::TempDir dir;
+    const auto file = dir / "screen.mov";
+    const std::string line = "screen writer failed mid-recording: could not write to \"" + file.string() +
+                             "\": File too large";
+    test::Painter painter(300, 300, 400, 300, 0x406080, true);
+    std::optional<Result<double, RecorderError>> stopped;
+    {
+        // Enough for the movie's header, not for its first fragment, which comes after 10 s.
+        FileSizeLimit limit(8 * 1024);
+        ScreenRecorder recorder;
+        ASSERT_TRUE(recorder.start(displayTarget(), {400, 300}, file, x11::Rect{300, 300, 400, 300}, false, false));
+        // A minute covers a busy machine.
+        const double giveUp = HostClock::now() + 60;
+        while (occurrences(logText(), line) == 0 && HostClock::now() < giveUp)
+            std::this_thread::sleep_for(200ms);
+        stopped = recorder.stop();
+    }
+    EXPECT_EQ(occurrences(logText(), line), 1u) << "logged during the take, and only once";
+    ASSERT_FALSE(*stopped);
+    EXPECT_EQ(stopped->error().description(),
+              "Could not write the video: could not write to \"" + file.string() + "\": File too large");
+}
+
+TEST(ScreenRecorder, AFileThatCantBeMadeIsNamed)
+{
+    desktop();
+    test::TempDir dir;
+    const auto file = dir / "gone" / "screen.mov";
+    ScreenRecorder recorder;
+    auto started = recorder.start(displayTarget(), {200, 100}, file, x11::Rect{0, 0, 200, 100}, false, false);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error().description(), "Could not write the video: could not create \"" + file.string() +
+                                                 "\": No such file or directory. Check that the folder exists "
+                                                 "and that you may write there.");
+}
+
+// Reads what a child writes until `until` says enough or `seconds` pass.
+std::string readFrom(int fd, double seconds, const std::function<bool(const std::string&)>& until)
+{
+    std::string text;
+    const double giveUp = HostClock::now() + seconds;
+    while (!until(text) && HostClock::now() < giveUp) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, 100) <= 0)
+            continue;
+        char buffer[256];
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        text.append(buffer, std::size_t(n));
+    }
+    return text;
+}
+
+// Starts a program with its standard output on a pipe, which `output` receives, on `display`.
+pid_t spawn(std::vector<std::string> args, int& output, const std::string& display)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<std::string> environment;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0)
+            environment.emplace_back(*e);
+    }
+    environment.push_back("DISPLAY=" + display);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    std::vector<char*> argv, envp;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    output = fds[0];
+    return pid;
+}
+
+TEST(ScreenRecorder, ATakeWithThePointerTrackerOutlivesItsXServerAndItsMovieIsFinished)
+{
+    test::TempDir dir;
+    const auto movie = dir / "screen.mov";
+
+    // An X server of the test's own, which it can end without ending the desktop.
+    x11::test::PrivateServer server;
+    struct Ending {
+        x11::test::PrivateServer& server;
+        ~Ending() { server.stop(); }
+    } ending{server};
+    server.start("640x480x24");
+    ASSERT_NE(server.display, nullptr);
+    const std::string display = ":" + std::to_string(server.number);
+    // The test's own connection goes first: no process here survives a lost display unwatched.
+    XCloseDisplay(server.display);
+    server.display = nullptr;
+
+    int output = -1;
+    const pid_t take = spawn({QC_TAKE_UNTIL_DISPLAY_LOST, movie.string()}, output, display);
+    ASSERT_GT(take, 0);
+    const std::string ready =
+        readFrom(output, 30, [](const std::string& t) { return t.find("ready\n") != std::string::npos; });
+    ASSERT_NE(ready.find("ready"), std::string::npos) << "the take did not start";
+    std::this_thread::sleep_for(500ms);
+
+    kill(server.pid, SIGKILL);
+    waitpid(server.pid, nullptr, 0);
+    server.pid = 0;
+
+    const std::string rest =
+        readFrom(output, 60, [](const std::string& t) { return t.find('\n', t.find("stopped")) != std::string::npos; });
+    close(output);
+    int status = 0;
+    for (int i = 0; i < 600 && waitpid(take, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(WIFEXITED(status)) << "the take's process died: " << rest;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << rest;
+    // The loss is reported once; the tracker kept its samples.
+    EXPECT_NE(rest.find("stopped 1 "), std::string::npos) << rest;
+    const auto probed = test::probeMovie(movie, false);
+    ASSERT_TRUE(probed.opened);
+    EXPECT_GE(probed.pictures.size(), 1u);
+}
+
+} // namespace
+} // namespace qc
