@@ -119,19 +119,21 @@ void McpServer::cancel(const Json& params)
     if (!params.is_object() || !params.contains("requestId"))
         return;
     const std::string key = requestKey(params["requestId"]);
-    std::vector<std::shared_ptr<Request>> found;
+    bool found = false;
     {
+        // Stopped under the lock that `forget` takes, so a request is either stopped before it
+        // is answered, or answered and no longer found here: an answered request is never
+        // reported cancelled. Every request still waiting or running under that id is stopped,
+        // so a reused id never leaves one of them beyond reach.
         std::lock_guard lock(queueMutex_);
         const auto [first, last] = running_.equal_range(key);
-        for (auto it = first; it != last; ++it)
-            found.push_back(it->second);
+        for (auto it = first; it != last; ++it) {
+            it->second->stop.request_stop();
+            found = true;
+        }
     }
-    if (found.empty())
+    if (!found)
         return;
-    // Every request still waiting or running under that id is stopped, so a reused id never
-    // leaves one of them beyond reach.
-    for (const auto& request : found)
-        request->stop.request_stop();
     std::string entry = "mcp: request " + key + " cancelled";
     if (const auto reason = params.find("reason"); reason != params.end() && reason->is_string())
         entry += " (" + reason->get<std::string>() + ")";
@@ -152,27 +154,27 @@ std::shared_ptr<McpServer::Request> McpServer::nextRequest()
 void McpServer::serveRequests()
 {
     while (auto request = nextRequest()) {
-        if (!request->stop.stop_requested()) {
-            auto response = handler_.handle(request->line, request->stop.get_token());
-            if (response && !request->stop.stop_requested())
-                write(*response);
-        }
-        forget(request);
+        std::optional<nlohmann::json> response;
+        if (!request->stop.stop_requested())
+            response = handler_.handle(request->line, request->stop.get_token());
+        if (!forget(request) && response)
+            write(*response);
     }
 }
 
-void McpServer::forget(const std::shared_ptr<Request>& request)
+bool McpServer::forget(const std::shared_ptr<Request>& request)
 {
-    if (!request->key)
-        return;
     std::lock_guard lock(queueMutex_);
-    const auto [first, last] = running_.equal_range(*request->key);
-    for (auto it = first; it != last; ++it) {
-        if (it->second == request) {
-            running_.erase(it);
-            return;
+    if (request->key) {
+        const auto [first, last] = running_.equal_range(*request->key);
+        for (auto it = first; it != last; ++it) {
+            if (it->second == request) {
+                running_.erase(it);
+                break;
+            }
         }
     }
+    return request->stop.stop_requested();
 }
 
 void McpServer::write(const Json& response)

@@ -50,7 +50,8 @@ private:
     void cancel(const nlohmann::json& params);
     void serveRequests();
     std::shared_ptr<Request> nextRequest();
-    void forget(const std::shared_ptr<Request>& request);
+    // Takes a finished request out of `running_`; whether it was cancelled by then.
+    bool forget(const std::shared_ptr<Request>& request);
     void write(const nlohmann::json& response);
 
     const int inputFd_;
