@@ -62,30 +62,21 @@ ToolOutcome listRecordingsTool(const ToolCall& call)
     return Json::array({jsonTextItem(listRecordings(args::integer(call.arguments, "limit").value_or(20)))});
 }
 
-ToolOutcome getRecording(const ToolCall& call)
+ToolOutcome getRecording(const RecordingProject& project, const ToolCall&)
 {
-    auto project = resolveRecording(call.arguments);
-    if (!project)
-        return fail(project.error());
-    auto details = recordingDetails(*project);
+    auto details = recordingDetails(project);
     if (!details)
         return fail(details.error());
     return Json::array({jsonTextItem(*details)});
 }
 
-ToolOutcome getActivity(const ToolCall& call)
+ToolOutcome getActivity(const RecordingProject&, const ToolCall&)
 {
-    auto project = resolveRecording(call.arguments);
-    if (!project)
-        return fail(project.error());
     return fail(notAvailableYet("The activity timeline"));
 }
 
-ToolOutcome getFrames(const ToolCall& call)
+ToolOutcome getFrames(const RecordingProject& project, const ToolCall& call)
 {
-    auto project = resolveRecording(call.arguments);
-    if (!project)
-        return fail(project.error());
     std::vector<double> times = args::numbers(call.arguments, "times").value_or(std::vector<double>{});
     if (times.empty())
         return fail(McpError{"Give at least one time."});
@@ -96,18 +87,15 @@ ToolOutcome getFrames(const ToolCall& call)
     auto width = args::pixels(call.arguments, "max_width", 1024, minFrameWidth, maxFrameWidth);
     if (!width)
         return fail(width.error());
-    auto clock = TimelineClock::make(*project, call.arguments);
+    auto clock = TimelineClock::make(project, call.arguments);
     if (!clock)
         return fail(clock.error());
     return fail(notAvailableYet("Showing frames of the recording"));
 }
 
-ToolOutcome getContactSheet(const ToolCall& call)
+ToolOutcome getContactSheet(const RecordingProject& project, const ToolCall& call)
 {
-    auto project = resolveRecording(call.arguments);
-    if (!project)
-        return fail(project.error());
-    auto movie = probeMovie(project->screenURL());
+    auto movie = probeMovie(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
     double start = std::max(args::number(call.arguments, "start").value_or(0), 0.0);
@@ -117,11 +105,8 @@ ToolOutcome getContactSheet(const ToolCall& call)
     return fail(notAvailableYet("The contact sheet"));
 }
 
-ToolOutcome getEditedFrames(const ToolCall& call)
+ToolOutcome getEditedFrames(const RecordingProject& project, const ToolCall& call)
 {
-    auto project = resolveRecording(call.arguments);
-    if (!project)
-        return fail(project.error());
     auto frameWidth = args::pixels(call.arguments, "max_width", 1024, minFrameWidth, maxFrameWidth);
     if (!frameWidth)
         return fail(frameWidth.error());
@@ -140,10 +125,10 @@ ToolOutcome getEditedFrames(const ToolCall& call)
     }
     if (std::any_of(times.begin(), times.end(), [](double t) { return !std::isfinite(t); }))
         return fail(McpError{"Every time must be a number of seconds."});
-    auto converted = outputTimes(times, *project, call.arguments);
+    auto converted = outputTimes(times, project, call.arguments);
     if (!converted)
         return fail(converted.error());
-    auto edits = EditStore::load(*project);
+    auto edits = EditStore::load(project);
     if (!edits)
         return fail(McpError{edits.error().message});
     if (!*edits)
@@ -151,15 +136,22 @@ ToolOutcome getEditedFrames(const ToolCall& call)
     return fail(notAvailableYet("Showing frames of the edited video"));
 }
 
-ToolOutcome exportClipTool(const ToolCall& call)
+ToolOutcome exportClipTool(const RecordingProject& project, const ToolCall& call)
+{
+    auto sentence = exportClip(project, call);
+    if (!sentence)
+        return fail(sentence.error());
+    return Json::array({textItem(*sentence)});
+}
+
+// The tools that work on one recording: a bad "id" fails before anything else is looked at.
+template <ToolOutcome (*run)(const RecordingProject&, const ToolCall&)>
+ToolOutcome onRecording(const ToolCall& call)
 {
     auto project = resolveRecording(call.arguments);
     if (!project)
         return fail(project.error());
-    auto sentence = exportClip(*project, call);
-    if (!sentence)
-        return fail(sentence.error());
-    return Json::array({textItem(*sentence)});
+    return run(*project, call);
 }
 
 struct CoreTool {
@@ -172,12 +164,12 @@ constexpr std::array<CoreTool, 10> coreTools{{
     {"set_recording_setup", setRecordingSetup},
     {"ask_for_permissions", askForPermissions},
     {"list_recordings", listRecordingsTool},
-    {"get_recording", getRecording},
-    {"get_activity", getActivity},
-    {"get_frames", getFrames},
-    {"get_contact_sheet", getContactSheet},
-    {"get_edited_frames", getEditedFrames},
-    {"export_clip", exportClipTool},
+    {"get_recording", onRecording<getRecording>},
+    {"get_activity", onRecording<getActivity>},
+    {"get_frames", onRecording<getFrames>},
+    {"get_contact_sheet", onRecording<getContactSheet>},
+    {"get_edited_frames", onRecording<getEditedFrames>},
+    {"export_clip", onRecording<exportClipTool>},
 }};
 
 } // namespace

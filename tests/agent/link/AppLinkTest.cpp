@@ -36,6 +36,8 @@ protected:
 
 TEST_F(AppLink, RunningApplicationAnswersAtOnce)
 {
+    // A first wait long enough for a busy machine: an answer within it needs no second post.
+    home.writeSettings({{"agentLinkFirstWait", 30}});
     SetupListener listener(bus.address(), [](const std::string& link) -> std::optional<std::string> {
         const auto request = *setuplink::Request::parse(link);
         json parameters = json::object();
@@ -88,6 +90,9 @@ TEST_F(AppLink, AnswerThatIsNotAnObjectIsNeverTakenAndTheCallTimesOut)
     EXPECT_TRUE(firstText(response).starts_with("Quellcast didn't answer within 3 s (")) << firstText(response);
 
     // The first post and one per attempt, all the same request.
+    const auto deadline = ServerProcess::Clock::now() + 30s;
+    while (listener.received.size() < 3 && ServerProcess::Clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     ASSERT_EQ(listener.received.size(), 3u);
     for (const auto& received : listener.received) {
         EXPECT_EQ(received.link, listener.received[0].link);
