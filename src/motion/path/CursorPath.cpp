@@ -1,5 +1,6 @@
 #include "motion/path/CursorPath.h"
 
+#include "motion/path/RecordedPosition.h"
 #include "motion/path/Spring.h"
 
 #include <algorithm>
@@ -43,9 +44,43 @@ CursorPath::CursorPath(double duration, SmoothingPreset preset, const Target& ta
     }
 }
 
+namespace {
+
+// raw(samples, t) for times that mostly move forwards a little at a time, as the sampling
+// asks for them: the sample found last time is tried first, then its successor, before a
+// binary search. For samples in time order the answers are those of raw().
+class RecordedTarget {
+public:
+    explicit RecordedTarget(std::span<const CursorSample> samples) : samples_(samples) {}
+
+    PathPoint operator()(double t)
+    {
+        const std::size_t n = samples_.size();
+        if (n >= 2 && samples_[0].t <= t) {
+            for (int tries = 0; tries < 2 && hint_ + 1 < n; ++tries) {
+                if (samples_[hint_].t <= t && t < samples_[hint_ + 1].t)
+                    return recordedPosition(samples_, hint_, t);
+                if (samples_[hint_ + 1].t <= t)
+                    ++hint_;
+                else
+                    break;
+            }
+            if (hint_ + 1 == n && samples_[hint_].t <= t)
+                return recordedPosition(samples_, hint_, t);
+        }
+        hint_ = CursorPath::index(samples_, t);
+        return CursorPath::raw(samples_, t);
+    }
+
+private:
+    std::span<const CursorSample> samples_;
+    std::size_t hint_ = 0;
+};
+
+} // namespace
+
 CursorPath::CursorPath(std::span<const CursorSample> samples, double duration, SmoothingPreset preset)
-    : CursorPath(duration, preset,
-                 samples.empty() ? Target{} : Target([samples](double t) { return raw(samples, t); }))
+    : CursorPath(duration, preset, samples.empty() ? Target{} : Target(RecordedTarget(samples)))
 {
 }
 

@@ -1,6 +1,8 @@
 // The operations of CursorPath that prepare and read the recorded samples.
 #include "motion/path/CursorPath.h"
 
+#include "motion/path/RecordedPosition.h"
+
 #include <algorithm>
 
 namespace qc {
@@ -18,14 +20,7 @@ PathPoint CursorPath::raw(std::span<const CursorSample> samples, double t)
 {
     if (samples.empty())
         return {};
-    const std::size_t i = index(samples, t);
-    const auto& s = samples[i];
-    if (i + 1 < samples.size() && s.t < t) {
-        const auto& next = samples[i + 1];
-        const double f = (t - s.t) / std::max(next.t - s.t, 0.000001);
-        return {s.x + (next.x - s.x) * f, s.y + (next.y - s.y) * f};
-    }
-    return {s.x, s.y};
+    return recordedPosition(samples, index(samples, t), t);
 }
 
 std::vector<CursorSample> CursorPath::withHolds(std::span<const CursorSample> samples, double gap)
