@@ -9,7 +9,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <numbers>
 #include <memory>
 #include <random>
 
@@ -151,6 +154,48 @@ void BM_StraightPathBuildFullRuns(benchmark::State& state)
 }
 BENCHMARK(BM_StraightPathBuildFullRuns)->Args({15, 10})->Args({60, 10})->Args({1, 400})->Args({5, 400})->Unit(benchmark::kMillisecond);
 
+// A pointer that wanders slowly about a 600-point square for the whole take, 240 samples a
+// second: with a dead zone of 400 points each rest's run of nearby samples lasts many
+// seconds, which the settle scan as first written measured to its end for every move.
+const std::vector<CursorSample>& wander(int minutes)
+{
+    static std::map<int, std::vector<CursorSample>> made;
+    auto& samples = made[minutes];
+    if (samples.empty()) {
+        std::mt19937_64 random(11);
+        double x = 300, y = 300, angle = 0;
+        for (double t = 0; t < minutes * 60.0; t += 1.0 / 240) {
+            angle += std::normal_distribution<double>(0, 0.2)(random);
+            x += std::cos(angle) * 200.0 / 240;
+            y += std::sin(angle) * 200.0 / 240;
+            if (x < 0 || x > 600)
+                angle = std::numbers::pi - angle, x = std::clamp(x, 0.0, 600.0);
+            if (y < 0 || y > 600)
+                angle = -angle, y = std::clamp(y, 0.0, 600.0);
+            samples.push_back({t, x / 1920, y / 1080, 0});
+        }
+    }
+    return samples;
+}
+
+void BM_StraightPathWander(benchmark::State& state)
+{
+    const auto& samples = wander(static_cast<int>(state.range(0)));
+    const bool fullRuns = state.range(1) != 0;
+    for (auto _ : state) {
+        if (fullRuns)
+            benchmark::DoNotOptimize(straightMovesByFullRuns(samples, {}, {1920, 1080}, 400, 0.08).data());
+        else
+            benchmark::DoNotOptimize(StraightPath(samples, {}, {1920, 1080}, 400, 0.08).moves.data());
+    }
+    if (StraightPath(samples, {}, {1920, 1080}, 400, 0.08).moves != straightMovesByFullRuns(samples, {}, {1920, 1080}, 400, 0.08))
+        state.SkipWithError("the two settle scans disagree");
+    state.counters["samples"] = static_cast<double>(samples.size());
+    state.counters["moves"] = static_cast<double>(StraightPath(samples, {}, {1920, 1080}, 400, 0.08).moves.size());
+}
+// Second argument 1: the settle scan as first written.
+BENCHMARK(BM_StraightPathWander)->Args({1, 0})->Args({5, 0})->Args({15, 0})->Args({60, 0})->Args({1, 1})->Args({5, 1})->Args({15, 1})->Unit(benchmark::kMillisecond);
+
 void BM_StraightPathPoint(benchmark::State& state)
 {
     const auto& p = prepared(60);
@@ -216,7 +261,7 @@ void BM_CirclesFullScan(benchmark::State& state)
     state.counters["circles"] = static_cast<double>(circlesByFullScan(p.take.track.samples, p.screen.x, p.screen.y).size());
     describe(state, p);
 }
-BENCHMARK(BM_CirclesFullScan)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CirclesFullScan)->Arg(1)->Arg(5)->Arg(15)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Everything the polish command does: the detectors, the polish, the hides and the pins.
 void BM_WholePolish(benchmark::State& state)

@@ -133,6 +133,7 @@ std::vector<double> KeyframePath::findSetOffs(std::span<const CursorSample> samp
         lastMoveEnd = q.t;
     }
     // Samples out of time order would give times out of order; leaves() searches them.
+    std::erase_if(out, [](double t) { return std::isnan(t); });
     if (!std::is_sorted(out.begin(), out.end()))
         std::sort(out.begin(), out.end());
     return out;

@@ -81,7 +81,9 @@ std::optional<Found> asCircle(const Points& p, std::size_t k, std::size_t l, dou
     // The distances first: most windows fail on them, before any angle is measured.
     double sumR = 0, sumR2 = 0;
     for (std::size_t i = k; i <= l; ++i) {
-        const double r = std::hypot(p.x[i] - cx, p.y[i] - cy);
+        // Screen points are far from overflow, so the plain root serves (and vectorises).
+        const double dx = p.x[i] - cx, dy = p.y[i] - cy;
+        const double r = std::sqrt(dx * dx + dy * dy);
         sumR += r;
         sumR2 += r * r;
     }
