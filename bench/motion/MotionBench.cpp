@@ -107,6 +107,21 @@ void BM_SmoothedPathPosition(benchmark::State& state)
 }
 BENCHMARK(BM_SmoothedPathPosition);
 
+// As the renderer asks: every output frame at 60 frames a second, in order.
+void BM_SmoothedPathPositionInOrder(benchmark::State& state)
+{
+    const auto& p = prepared(60);
+    const CursorPath path(p.cleaned, p.take.duration, SmoothingPreset::smooth);
+    double t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(path.position(t));
+        t += 1.0 / 60;
+        if (t > p.take.duration)
+            t = 0;
+    }
+}
+BENCHMARK(BM_SmoothedPathPositionInOrder);
+
 void BM_KeyframePathPosition(benchmark::State& state)
 {
     const auto& p = prepared(60);
@@ -123,7 +138,7 @@ void BM_SmoothedPathFromKeyframes(benchmark::State& state)
     const auto& p = prepared(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const KeyframePath target(p.rests, aspectOf(p), p.cleaned);
-        const CursorPath path(p.take.duration, SmoothingPreset::smooth, [&](double t) { return target.position(t); });
+        const CursorPath path(p.take.duration, SmoothingPreset::smooth, target.target());
         benchmark::DoNotOptimize(path.xs.data());
     }
     describe(state, p);
@@ -211,10 +226,7 @@ void BM_SmoothedPathFromStraight(benchmark::State& state)
     const auto& p = prepared(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         const StraightPath target(p.cleaned, p.take.track.clicks, p.screen, 10, 0.08);
-        const CursorPath path(p.take.duration, SmoothingPreset::smooth, [&](double t) {
-            const auto at = target.point(t);
-            return PathPoint{at.x / p.screen.x, at.y / p.screen.y};
-        });
+        const CursorPath path(p.take.duration, SmoothingPreset::smooth, target.target());
         benchmark::DoNotOptimize(path.xs.data());
     }
     describe(state, p);
@@ -239,6 +251,21 @@ void BM_CaretTrackState(benchmark::State& state)
         benchmark::DoNotOptimize(track.state(p.probes[i++ & 4095]));
 }
 BENCHMARK(BM_CaretTrackState);
+
+// As the zoom camera asks: 240 times a second of the take, in order.
+void BM_CaretTrackStateInOrder(benchmark::State& state)
+{
+    const auto& p = prepared(60);
+    const auto track = CursorPolish::caretTrack(p.take.track, *p.take.track.carets);
+    double t = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(track.state(t));
+        t += 1.0 / 240;
+        if (t > p.take.duration)
+            t = 0;
+    }
+}
+BENCHMARK(BM_CaretTrackStateInOrder);
 
 void BM_Circles(benchmark::State& state)
 {

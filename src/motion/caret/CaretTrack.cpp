@@ -1,5 +1,7 @@
 #include "motion/caret/CaretTrack.h"
 
+#include "motion/path/Search.h"
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -416,6 +418,8 @@ CaretTrack::CaretTrack(std::span<const CaretSample> samples, std::span<const dou
     }
     keyTimes_ = sorted.times;
     keySteps_ = sorted.steps;
+    entryIndex_ = TimeIndex(entryTimes_);
+    keyIndex_ = TimeIndex(keyTimes_);
     prefix_ = sorted.stepSum;
     // Sparse table of the smallest prefix sum over 2^level consecutive prefixes.
     minPrefix_.push_back(prefix_);
@@ -442,23 +446,22 @@ std::optional<CaretTrack::State> CaretTrack::state(double t) const
 {
     if (std::isnan(t))
         return std::nullopt;
-    const auto after = std::upper_bound(entryTimes_.begin(), entryTimes_.end(), t);
-    if (after == entryTimes_.begin())
+    const std::size_t seen = entryIndex_.countAtOrBefore(entryTimes_, t);
+    if (seen == 0)
         return std::nullopt;
-    const auto& e = entries_[static_cast<std::size_t>(after - entryTimes_.begin()) - 1];
-    const auto nextSwitch = std::upper_bound(appSwitches_.begin(), appSwitches_.end(), e.t);
-    if (nextSwitch != appSwitches_.end() && *nextSwitch <= t)
-        return std::nullopt;
+    const auto& e = entries_[seen - 1];
+    if (!appSwitches_.empty()) {
+        const std::size_t before = countAtOrBefore(appSwitches_, e.t);
+        if (before < appSwitches_.size() && appSwitches_[before] <= t)
+            return std::nullopt;
+    }
     if (!e.field)
         return State{e.point, e.t, e.typed};
     // The presses after the last one at or before fieldStart − 0.15, through the last one at or
     // before t; their running count never drops below 0, which makes it the last prefix sum
     // less the smallest one of the range.
-    const auto countUpTo = [&](double time) {
-        return static_cast<std::size_t>(std::upper_bound(keyTimes_.begin(), keyTimes_.end(), time) - keyTimes_.begin());
-    };
-    const std::size_t from = countUpTo(e.fieldStart - 0.15);
-    const std::size_t to = std::max(from, countUpTo(t));
+    const std::size_t from = keyIndex_.countAtOrBefore(keyTimes_, e.fieldStart - 0.15);
+    const std::size_t to = std::max(from, keyIndex_.countAtOrBefore(keyTimes_, t));
     const auto count = static_cast<double>(prefix_[to] - smallestPrefix(from, to));
     const auto& f = *e.field;
     const double character = std::min(maxCharWidth_, f.h * charPerHeight_);

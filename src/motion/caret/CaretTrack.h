@@ -3,6 +3,7 @@
 #include "model/pointer/CaretSample.h"
 #include "model/typing/KeyKind.h"
 #include "motion/path/PathPoint.h"
+#include "motion/path/TimeIndex.h"
 
 #include <cstdint>
 #include <optional>
@@ -47,8 +48,8 @@ public:
                std::optional<std::span<const KeyKind>> kinds, PathPoint screen, std::span<const double> appSwitches);
 
     // None before the first entry and when an application switch at or before `t` came after
-    // the entry. Two binary searches; a field entry's count of typed characters is a range
-    // query, so every call is O(log n).
+    // the entry. Bucketed look-ups of the entry and the key presses, and a range query for a
+    // field entry's count of typed characters: O(1) for entries spread over the take.
     std::optional<State> state(double t) const;
 
     // The widest a typed character is taken to be: 7 points in screen-width fractions.
@@ -66,6 +67,8 @@ private:
     double charPerHeight_ = 0.32;
     double maxCharWidth_ = 7;
     std::vector<double> appSwitches_;
+    TimeIndex entryIndex_;
+    TimeIndex keyIndex_;
     // prefix_[i] = sum of the first i key steps; minPrefix_ answers the smallest prefix over a
     // range of keys (a sparse table), which gives the running count that never drops below 0.
     std::vector<std::int64_t> prefix_;

@@ -1,9 +1,12 @@
 #include "motion/path/KeyframePath.h"
 
 #include "motion/path/Easing.h"
+#include "motion/path/Search.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <numbers>
 
 namespace qc {
@@ -20,26 +23,82 @@ KeyframePath::KeyframePath(std::vector<CursorKeyframe> list, double aspect, std:
     sortByArrival(keyframes);
 }
 
+namespace {
+
+// Where the pointer is at t, given i, the last keyframe that arrives at or before t, and a way
+// to learn when the move out of i leaves.
+template <class Leaves>
+PathPoint positionAfter(const KeyframePath& path, std::size_t i, double t, Leaves&& leaves)
+{
+    const auto& k = path.keyframes[i];
+    if (k.circleRadius > 0 && k.arrive <= t && t <= k.depart)
+        return path.circling(k, t);
+    if (t > k.depart && i + 1 < path.keyframes.size()) {
+        const double leave = leaves(i);
+        if (t > leave) {
+            const double p = (t - leave) / std::max(path.keyframes[i + 1].arrive - leave, 0.001);
+            return path.travel(i, easeInOut(p));
+        }
+    }
+    return {k.x, k.y};
+}
+
+// The index of the last keyframe that arrives at or before t, or none.
+std::optional<std::size_t> arrivedBy(const std::vector<CursorKeyframe>& keyframes, double t)
+{
+    const std::size_t count =
+        countAtOrBefore(std::span<const CursorKeyframe>(keyframes), t, [](const CursorKeyframe& k) { return k.arrive; });
+    if (count == 0)
+        return std::nullopt;
+    return count - 1;
+}
+
+} // namespace
+
 PathPoint KeyframePath::position(double t) const
 {
     if (keyframes.empty())
         return {0.5, 0.5};
-    const auto after = std::upper_bound(keyframes.begin(), keyframes.end(), t,
-                                        [](double time, const CursorKeyframe& k) { return time < k.arrive; });
-    if (after == keyframes.begin())
+    const auto i = arrivedBy(keyframes, t);
+    if (!i)
         return {keyframes.front().x, keyframes.front().y};
-    const auto i = static_cast<std::size_t>(after - keyframes.begin()) - 1;
-    const auto& k = keyframes[i];
-    if (k.circleRadius > 0 && k.arrive <= t && t <= k.depart)
-        return circling(k, t);
-    if (t > k.depart && i + 1 < keyframes.size()) {
-        const double leave = leaves(i);
-        if (t > leave) {
-            const double p = (t - leave) / std::max(keyframes[i + 1].arrive - leave, 0.001);
-            return travel(i, easeInOut(p));
+    return positionAfter(*this, *i, t, [this](std::size_t j) { return leaves(j); });
+}
+
+CursorPath::Target KeyframePath::target() const
+{
+    struct Walker {
+        KeyframePath path;
+        std::size_t hint = 0;
+        std::size_t leaveOf = SIZE_MAX; // the keyframe whose leave time is remembered
+        double leave = 0;
+
+        PathPoint operator()(double t)
+        {
+            const auto& k = path.keyframes;
+            if (k.empty())
+                return {0.5, 0.5};
+            // The keyframe found last time, or the next one, before a binary search.
+            if (!(hint < k.size() && k[hint].arrive <= t && (hint + 1 == k.size() || t < k[hint + 1].arrive))) {
+                if (hint + 2 < k.size() && k[hint + 1].arrive <= t && t < k[hint + 2].arrive) {
+                    ++hint;
+                } else {
+                    const auto i = arrivedBy(k, t);
+                    if (!i)
+                        return {k.front().x, k.front().y};
+                    hint = *i;
+                }
+            }
+            return positionAfter(path, hint, t, [this](std::size_t j) {
+                if (leaveOf != j) {
+                    leaveOf = j;
+                    leave = path.leaves(j);
+                }
+                return leave;
+            });
         }
-    }
-    return {k.x, k.y};
+    };
+    return Walker{*this};
 }
 
 double KeyframePath::leaves(std::size_t i) const

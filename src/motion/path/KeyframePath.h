@@ -2,6 +2,7 @@
 
 #include "model/path/CursorKeyframe.h"
 #include "model/pointer/CursorSample.h"
+#include "motion/path/CursorPath.h"
 #include "motion/path/PathPoint.h"
 
 #include <cstddef>
@@ -27,6 +28,9 @@ struct KeyframePath {
     // Where the pointer is: the centre of the screen without keyframes, the first keyframe
     // before it arrives, the last after it. O(log n).
     PathPoint position(double t) const;
+    // position() as the target of a smoothed path: a copy of this path that remembers where
+    // the last answer came from, so that times asked in order cost O(1) each.
+    CursorPath::Target target() const;
     // When the move from keyframe i to i + 1 starts; i + 1 must be a keyframe.
     double leaves(std::size_t i) const;
     // leaves(i) for every keyframe but the last.

@@ -1,9 +1,11 @@
 #include "motion/path/StraightPath.h"
 
 #include "motion/path/Easing.h"
+#include "motion/path/Search.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace qc {
 namespace {
@@ -93,13 +95,11 @@ StraightPath::StraightPath(std::span<const CursorSample> samples, std::span<cons
     endTime = samples.back().t;
 }
 
-PathPoint StraightPath::point(double t) const
+namespace {
+
+// The point of move m at t, with t0 ≤ t.
+PathPoint pointOfMove(const StraightPath::Move& m, double t)
 {
-    const auto after = std::upper_bound(moves.begin(), moves.end(), t,
-                                        [](double time, const Move& m) { return time < m.t0; });
-    if (after == moves.begin())
-        return start;
-    const auto& m = *(after - 1);
     if (!(t < m.t1))
         return m.points.back();
     const double q = (t - m.t0) / (m.t1 - m.t0);
@@ -117,16 +117,62 @@ PathPoint StraightPath::point(double t) const
     return {a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f};
 }
 
+// The index of the last move that starts at or before t, or none.
+std::optional<std::size_t> startedBy(const std::vector<StraightPath::Move>& moves, double t)
+{
+    const std::size_t count =
+        countAtOrBefore(std::span<const StraightPath::Move>(moves), t, [](const StraightPath::Move& m) { return m.t0; });
+    if (count == 0)
+        return std::nullopt;
+    return count - 1;
+}
+
+double fraction(double value, double side)
+{
+    return side != 0 ? value / side : 0;
+}
+
+} // namespace
+
+PathPoint StraightPath::point(double t) const
+{
+    const auto m = startedBy(moves, t);
+    return m ? pointOfMove(moves[*m], t) : start;
+}
+
+CursorPath::Target StraightPath::target() const
+{
+    struct Walker {
+        StraightPath path;
+        std::size_t hint = 0;
+
+        PathPoint operator()(double t)
+        {
+            const auto& m = path.moves;
+            PathPoint at = path.start;
+            const bool stillHere = hint < m.size() && m[hint].t0 <= t && (hint + 1 == m.size() || t < m[hint + 1].t0);
+            if (stillHere) {
+                at = pointOfMove(m[hint], t);
+            } else if (hint + 2 < m.size() && m[hint + 1].t0 <= t && t < m[hint + 2].t0) {
+                at = pointOfMove(m[++hint], t);
+            } else if (const auto i = startedBy(m, t)) {
+                hint = *i;
+                at = pointOfMove(m[hint], t);
+            }
+            return {fraction(at.x, path.scale.x), fraction(at.y, path.scale.y)};
+        }
+    };
+    return Walker{*this};
+}
+
 std::vector<CursorKeyframe> StraightPath::restKeyframes() const
 {
-    const auto fraction = [&](PathPoint q) {
-        return PathPoint{scale.x != 0 ? q.x / scale.x : 0, scale.y != 0 ? q.y / scale.y : 0};
-    };
+    const auto asFraction = [&](PathPoint q) { return PathPoint{fraction(q.x, scale.x), fraction(q.y, scale.y)}; };
     std::vector<CursorKeyframe> out;
-    const auto first = fraction(start);
+    const auto first = asFraction(start);
     out.emplace_back(startTime, moves.empty() ? endTime : moves.front().t0, first.x, first.y);
     for (std::size_t k = 0; k < moves.size(); ++k) {
-        const auto at = fraction(moves[k].points.back());
+        const auto at = asFraction(moves[k].points.back());
         const double depart = k + 1 < moves.size() ? moves[k + 1].t0 : std::max(moves[k].t1, endTime);
         out.emplace_back(moves[k].t1, depart, at.x, at.y);
     }

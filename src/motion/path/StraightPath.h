@@ -3,6 +3,7 @@
 #include "model/path/CursorKeyframe.h"
 #include "model/pointer/ClickEvent.h"
 #include "model/pointer/CursorSample.h"
+#include "motion/path/CursorPath.h"
 #include "motion/path/PathPoint.h"
 
 #include <span>
@@ -40,6 +41,10 @@ struct StraightPath {
     // The pointer of the straight style at a recording time, in points. O(log n) plus a scan
     // of one move's few points.
     PathPoint point(double t) const;
+    // point() divided by the screen size, as the target of a smoothed path: a copy of this
+    // path that remembers its last move, so that times asked in order cost O(1) each. A screen
+    // side of 0 gives 0.
+    CursorPath::Target target() const;
     // One keyframe per rest, in fractions: the seed of a hand-edited path.
     std::vector<CursorKeyframe> restKeyframes() const;
 

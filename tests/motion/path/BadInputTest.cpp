@@ -46,5 +46,39 @@ TEST(BadInputTest, EveryPathBuildsAndAnswersEverywhere)
     }
 }
 
+TEST(TargetsTest, RememberingTargetsAnswerAsTheirPaths)
+{
+    // A wandering pointer with clicks, as both path styles see it.
+    std::vector<CursorSample> samples;
+    std::vector<ClickEvent> clicks;
+    double t = 0;
+    for (int rest = 0; rest < 20; ++rest) {
+        const double x = 0.1 + 0.04 * rest, y = rest % 2 ? 0.2 : 0.7;
+        for (int i = 0; i < 30; ++i, t += 0.01)
+            samples.push_back({t, x + (i % 3) * 0.0005, y, 0});
+        clicks.push_back({t - 0.1, x, y, 0});
+        t += 0.3;
+    }
+    const auto cleaned = CursorPath::cleaned(samples, 0.05);
+    const StraightPath straight(cleaned, clicks, {1000, 800}, 10, 0.08);
+    auto rests = straight.restKeyframes();
+    rests[3].motion = KeyframeMotion::arc;
+    rests[5].circleRadius = 0.02;
+    const KeyframePath keyframes(rests, 1.25, cleaned);
+    const auto straightTarget = straight.target();
+    const auto keyframeTarget = keyframes.target();
+    // In order, as a path is sampled, then jumping about.
+    std::vector<double> times;
+    for (double at = -0.5; at < t + 0.5; at += 1.0 / 240)
+        times.push_back(at);
+    for (double at : {3.0, 0.2, 7.7, 7.7, 1.1, nan, inf, -inf, 5.0})
+        times.push_back(at);
+    for (const double at : times) {
+        const auto s = straight.point(at);
+        EXPECT_EQ(straightTarget(at), (PathPoint{s.x / 1000, s.y / 800})) << at;
+        EXPECT_EQ(keyframeTarget(at), keyframes.position(at)) << at;
+    }
+}
+
 } // namespace
 } // namespace qc
