@@ -304,7 +304,7 @@ void BM_WholePolish(benchmark::State& state)
         in.clicks = p.clickTimes;
         in.keys = *track.keys;
         in.kinds = p.kinds;
-        const auto accessibility = VisualCarets::withoutStuckCarets(*track.carets, *track.keys, *track.keyKinds);
+        const auto accessibility = VisualCarets::withoutStuckCarets(*track.carets, *track.keys, track.keyKinds);
         in.carets = CursorPolish::caretTrack(track, VisualCarets::merged(accessibility, {}));
         in.screenWidth = track.screenWidth;
         in.aspect = aspectOf(p);

@@ -26,7 +26,7 @@ std::size_t countWithin(const std::vector<double>& times, double from, double to
 } // namespace
 
 std::vector<CaretSample> withoutStuckCarets(std::vector<CaretSample> samples, std::span<const double> keys,
-                                            std::optional<std::span<const std::int64_t>> kinds)
+                                            const std::optional<std::vector<std::int64_t>>& kinds)
 {
     if (!kinds || kinds->size() != keys.size())
         return samples;

@@ -15,7 +15,7 @@ namespace qc::VisualCarets {
 // key; without them, or with another count, the samples come back unchanged. Samples with a
 // time that is not a number are left out.
 std::vector<CaretSample> withoutStuckCarets(std::vector<CaretSample> samples, std::span<const double> keys,
-                                            std::optional<std::span<const std::int64_t>> kinds);
+                                            const std::optional<std::vector<std::int64_t>>& kinds);
 
 // The accessibility and the video carets in one list by time: a video caret found within
 // 0.05 s before to 0.35 s after an exact accessibility caret gives way to it, and a field

@@ -67,7 +67,7 @@ TEST(VisualCaretsTest, CaretsThatNeverMoveWhileTypingBecomeLineHints)
          {true, false, false}},
     };
     for (const auto& c : cases) {
-        const auto out = VisualCarets::withoutStuckCarets(c.samples, keys, std::span<const std::int64_t>(c.kinds));
+        const auto out = VisualCarets::withoutStuckCarets(c.samples, keys, c.kinds);
         std::vector<bool> flags;
         for (const auto& s : out)
             flags.push_back(s.exact);
@@ -77,7 +77,7 @@ TEST(VisualCaretsTest, CaretsThatNeverMoveWhileTypingBecomeLineHints)
     const std::vector<CaretSample> unsorted{exact(2), exact(1)};
     EXPECT_EQ(VisualCarets::withoutStuckCarets(unsorted, keys, std::nullopt), unsorted);
     const Kinds three{0, 0, 0};
-    EXPECT_EQ(VisualCarets::withoutStuckCarets(unsorted, keys, std::span<const std::int64_t>(three)), unsorted);
+    EXPECT_EQ(VisualCarets::withoutStuckCarets(unsorted, keys, three), unsorted);
 }
 
 TEST(CaretCacheTest, StoresAndReadsBackForTheSameKeyCountOnly)
