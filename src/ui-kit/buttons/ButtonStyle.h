@@ -11,10 +11,21 @@ class QPainter;
 
 namespace qc {
 
-// What a button shows: a symbol, a line of text, or both.
+// What a button shows: a symbol, a line of text, or both. A button that shows only a symbol
+// is called `name`: screen readers read it, and it is drawn when there is no icon for the symbol.
 struct ButtonLabel {
+    ButtonLabel() = default;
+    ButtonLabel(QString text, QString icon = {}, QString name = {})
+        : text(std::move(text)), icon(std::move(icon)), name(std::move(name))
+    {
+    }
+
     QString text;
     QString icon;
+    QString name;
+
+    // What screen readers call the button.
+    QString accessibleName() const { return text.isEmpty() ? name : text; }
 };
 
 // The state a style draws: pressed, hovered, enabled, and how far the style's own active look

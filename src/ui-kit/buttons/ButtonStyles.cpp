@@ -18,7 +18,7 @@ namespace {
 
 IconText labelRow(const ButtonLabel& label, const QFont& font, double iconPoints)
 {
-    return IconText{label.icon, iconPoints, QFont::Weight(font.weight()), label.text, font, 6};
+    return IconText{label.icon, iconPoints, QFont::Weight(font.weight()), label.text, font, 6, label.name}.resolved();
 }
 
 // Draws the label centred in `box`, cut with an ellipsis when the box is narrower than it.

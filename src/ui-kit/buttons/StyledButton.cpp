@@ -17,7 +17,7 @@ StyledButton::StyledButton(ButtonLabel label, std::shared_ptr<const ButtonStyle>
       glow_(nullptr)
 {
     setSizePolicy(style_->sizePolicy());
-    setAccessibleName(label_.text);
+    setAccessibleName(label_.accessibleName());
     const double bleed = style_->glowRadius() * 2;
     glow_ = new OverhangEffect(QMarginsF(bleed, bleed, bleed, bleed), [this](QPainter& p) {
         const ButtonState s = state();
@@ -41,7 +41,7 @@ void StyledButton::setStyle(std::shared_ptr<const ButtonStyle> style, bool anima
 void StyledButton::setLabel(ButtonLabel label)
 {
     label_ = std::move(label);
-    setAccessibleName(label_.text);
+    setAccessibleName(label_.accessibleName());
     updateGeometry();
     update();
 }

@@ -14,8 +14,18 @@ double textWidth(const QFont& font, const QString& text)
     return text.isEmpty() ? 0.0 : QFontMetricsF(font).horizontalAdvance(text);
 }
 
+IconText IconText::resolved() const
+{
+    if (icon.isEmpty() || Icons::has(icon)) return *this;
+    IconText r = *this;
+    r.icon.clear();
+    if (r.text.isEmpty()) r.text = fallback;
+    return r;
+}
+
 QSizeF IconText::idealSize() const
 {
+    if (!icon.isEmpty() && !Icons::has(icon)) return resolved().idealSize();
     const QSizeF iconSize = icon.isEmpty() ? QSizeF(0, 0) : Icons::size(icon, iconPoints);
     const double tw = textWidth(font, text);
     const double th = text.isEmpty() ? 0.0 : QFontMetricsF(font).height();
@@ -25,6 +35,7 @@ QSizeF IconText::idealSize() const
 
 void IconText::paint(QPainter& painter, const QRectF& box, const QColor& colour) const
 {
+    if (!icon.isEmpty() && !Icons::has(icon)) return resolved().paint(painter, box, colour);
     const QSizeF whole = idealSize();
     double x = box.center().x() - whole.width() / 2;
     const QSizeF iconSize = icon.isEmpty() ? QSizeF(0, 0) : Icons::size(icon, iconPoints);

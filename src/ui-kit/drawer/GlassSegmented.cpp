@@ -97,7 +97,7 @@ double GlassSegmented::segmentWidth(std::size_t i, Style style) const
     case Style::Text: break;
     case Style::Icon:
         padding = 8;
-        if (!item.icon.isEmpty()) row = IconText{item.icon, kAloneIconPoints, weight, QString(), font, 4};
+        if (Icons::has(item.icon)) row = IconText{item.icon, kAloneIconPoints, weight, QString(), font, 4};
         break;
     }
     return row.idealSize().width() + 2 * padding;
@@ -234,7 +234,7 @@ void GlassSegmented::paintEvent(QPaintEvent*)
         const QFont font = segmentFont(selected);
         IconText row{QString(), kBothIconPoints, QFont::DemiBold, item.label, font, 4};
         if (style == Style::Both) row.icon = item.icon;
-        if (style == Style::Icon && !item.icon.isEmpty())
+        if (style == Style::Icon && Icons::has(item.icon))
             row = IconText{item.icon, kAloneIconPoints, QFont::Weight(font.weight()), QString(), font, 4};
         row.paint(p, segmentRect(i, style), ink);
     }

@@ -51,7 +51,7 @@ std::vector<double> BlockLabel::widthsFor(const QString& icon, const std::vector
     for (const QString& text : candidates)
         widths.push_back(IconText{icon, kRowIconPoints, QFont::DemiBold, text, Theme::fBlock(), kGap}.idealSize().width() +
                          2 * kRowPadding);
-    if (!icon.isEmpty()) widths.push_back(Icons::size(icon, kAloneIconPoints).width() + 2 * kAlonePadding);
+    if (Icons::has(icon)) widths.push_back(Icons::size(icon, kAloneIconPoints).width() + 2 * kAlonePadding);
     widths.push_back(0);
     return widths;
 }
@@ -59,8 +59,8 @@ std::vector<double> BlockLabel::widthsFor(const QString& icon, const std::vector
 BlockLabel::Shown BlockLabel::shownFor(const QString& icon, const std::vector<QString>& candidates, double width)
 {
     const std::size_t index = firstThatFits(widthsFor(icon, candidates), width);
-    if (index < candidates.size()) return {candidates[index], !icon.isEmpty()};
-    if (!icon.isEmpty() && index == candidates.size()) return {QString(), true};
+    if (index < candidates.size()) return {candidates[index], Icons::has(icon)};
+    if (Icons::has(icon) && index == candidates.size()) return {QString(), true};
     return {};
 }
 
