@@ -253,7 +253,7 @@ TEST(Gallery, SettingsRows)
     column->addWidget(MenuRow::make<QString>("Frame rate", Binding<QString>::to(fps), {"30", "60"},
                                              [](const QString& v) { return v + " fps"; }));
     auto* fieldRow = new QHBoxLayout;
-    fieldRow->addWidget(new PixelField(Binding<double>::to(width)));
+    fieldRow->addWidget(new PixelField(Binding<double>::to(width), "Width"));
     auto* hoveredMenu = new MenuLabel("Hovered");
     fieldRow->addWidget(hoveredMenu);
     fieldRow->addStretch(1);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui-kit/common/Shape.h"
+
 #include <QColor>
-#include <QPalette>
 #include <QRectF>
 #include <QSizeF>
 #include <QSizePolicy>
@@ -35,7 +36,6 @@ struct ButtonState {
     bool hovering = false;
     bool enabled = true;
     double active = 0;
-    QPalette palette;
 };
 
 // The look of a button: its size, its drawing, which points take clicks and the glow around it.
@@ -53,6 +53,13 @@ public:
     virtual double glowRadius() const { return 6; }
     // Where the active look rests (0 or 1); changes of it animate.
     virtual double activeTarget() const { return 0; }
+    // Whether the style draws its own disabled look; otherwise a disabled button is drawn faded,
+    // without hover or glow.
+    virtual bool drawsDisabledLook() const { return false; }
+    // The button's outline, on which the keyboard focus ring is drawn.
+    virtual Shape outline() const { return Shape::capsule(); }
+    // Whether the button stands for something that is on or off (its active look).
+    virtual bool isToggle() const { return false; }
 };
 
 // True when `point` lies inside the capsule that fills `bounds`.
