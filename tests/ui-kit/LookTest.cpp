@@ -8,6 +8,8 @@
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/LimitedText.h"
 #include "ui-kit/drawer/DrawerButtonStyles.h"
+#include "ui-kit/panels/ChoiceTile.h"
+#include "ui-kit/panels/ChoiceTiles.h"
 #include "ui-kit/rows/MenuLabel.h"
 #include "ui-kit/rows/PixelField.h"
 #include "ui-kit/rows/SliderRow.h"
@@ -102,6 +104,24 @@ TEST(Look, DisabledButtonsAreFadedWithoutHoverOrGlow)
         EXPECT_LT(std::abs(centre.red() - Theme::window().red()), std::abs(before.red() - Theme::window().red()) + 1)
             << name << ": the disabled fill must be fainter";
     }
+}
+
+TEST(Look, SelectedTileGlowsBeyondTheGridEdges)
+{
+    auto host = test::darkHost(QSize(300, 100));
+    int chosen = 0;
+    auto* grid = ChoiceTiles::make(Binding<int>::to(chosen),
+                                   std::vector<ChoiceOption<int>>{{0, "First", std::nullopt}, {1, "Second", std::nullopt}}, 2,
+                                   host.get());
+    grid->setGeometry(30, 30, 240, grid->sizeHint().height());
+    const QImage image = test::shoot(*host, "tile-glow-at-grid-edge");
+    const QRectF tile = QRectF(grid->tile(0)->geometry()).translated(grid->pos());
+    // Outside the grid, to the left of and above the selected first tile, the glow shows.
+    EXPECT_GT(test::pixelAt(image, QPointF(tile.left() - 3, tile.center().y())).red(), Theme::window().red() + 4);
+    EXPECT_GT(test::pixelAt(image, QPointF(tile.center().x(), tile.top() - 3)).red(), Theme::window().red() + 4);
+    // The unselected tile casts none.
+    const QRectF other = QRectF(grid->tile(1)->geometry()).translated(grid->pos());
+    test::expectColour(image, QPointF(other.right() + 4, other.center().y()), Theme::window(), 1);
 }
 
 TEST(Look, TitlesKeepToTwoLinesAndEndInAnEllipsis)

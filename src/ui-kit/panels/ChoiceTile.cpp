@@ -44,20 +44,20 @@ ChoiceTile::ChoiceTile(QString label, QString icon, bool selected, QWidget* pare
     : QAbstractButton(parent), label_(std::move(label)), icon_(std::move(icon)), selected_(selected),
       amount_(this, Spring::standard(), selected ? 1.0 : 0.0, [this] {
           update();
-          glow_->update();
-      }),
-      glow_(nullptr)
+          if (glowChanged_) glowChanged_();
+      })
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(label_);
     setText(QString());
     trackKeyboardFocus(this);
-    const double bleed = SelectedChrome::kGlowRadius * 2;
-    glow_ = new OverhangEffect(QMarginsF(bleed, bleed, bleed, bleed), [this](QPainter& p) {
-        paintShadow(p, rect(), SelectedChrome::kGlowRadius, SelectedChrome::glowColour(Theme::accent(), amount_.value()),
-                    [this](QPainter& q) { paintStack(q); });
-    });
-    setGraphicsEffect(glow_);
+}
+
+void ChoiceTile::paintGlow(QPainter& p) const
+{
+    const QColor colour = SelectedChrome::glowColour(Theme::accent(), amount_.value());
+    if (colour.alpha() == 0) return;
+    paintShadow(p, rect(), SelectedChrome::kGlowRadius, colour, [this](QPainter& q) { paintStack(q); });
 }
 
 void ChoiceTile::setSelected(bool selected, bool animated)
