@@ -3,6 +3,7 @@
 #include "ui-kit/common/Icons.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 
 #include <algorithm>
@@ -11,7 +12,16 @@ namespace qc {
 
 double textWidth(const QFont& font, const QString& text)
 {
-    return text.isEmpty() ? 0.0 : QFontMetricsF(font).horizontalAdvance(text);
+    if (text.isEmpty()) return 0.0;
+    // Lanes measure the same few labels for hundreds of blocks on every repaint.
+    static QHash<QFont, QHash<QString, double>> widths;
+    QHash<QString, double>& ofFont = widths[font];
+    auto it = ofFont.constFind(text);
+    if (it != ofFont.constEnd()) return *it;
+    if (ofFont.size() > 4096) ofFont.clear();
+    const double width = QFontMetricsF(font).horizontalAdvance(text);
+    ofFont.insert(text, width);
+    return width;
 }
 
 IconText IconText::resolved() const

@@ -4,6 +4,7 @@
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/IconText.h"
 #include "ui-kit/common/Icons.h"
+#include "ui-kit/common/PaintCache.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -84,15 +85,26 @@ void BlockLabel::paint(QPainter& painter, const QRectF& box, const QString& icon
 void BlockLabel::paintShown(QPainter& p, const QRectF& box, const QString& icon, const Shown& shown, const QColor& colour)
 {
     if (shown.text.isEmpty() && !shown.icon) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     const IconText row = shown.text.isEmpty()
                              ? IconText{icon, kAloneIconPoints, QFont::DemiBold, QString(), Theme::fBlock(), 0}
                              : IconText{shown.icon ? icon : QString(), kRowIconPoints, QFont::DemiBold, shown.text,
                                         Theme::fBlock(), kGap};
-    paintShadow(p, box, 1, QColor::fromRgbF(0, 0, 0, 0.35f), [&](QPainter& q) { row.paint(q, box, Qt::black); },
-                QPointF(0, 0.5));
-    row.paint(p, box, colour);
+    // The text with its blurred shadow is drawn once and then copied: lanes show the same few
+    // labels on hundreds of blocks.
+    const QSizeF ideal = row.idealSize();
+    constexpr double kShadowRoom = 3;
+    const QRectF area(box.center() - QPointF(ideal.width() / 2 + kShadowRoom, ideal.height() / 2 + kShadowRoom),
+                      ideal + QSizeF(2 * kShadowRoom, 2 * kShadowRoom));
+    constexpr int kLabelLayer = 100;
+    const PictureKey key{kLabelLayer, Shape::rect(), colour.rgba64(), 0, row.icon + QLatin1Char('\n') + row.text};
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    paintCached(p, area, key, [&](QPainter& q, const QRectF& r) {
+        const QRectF inner = r.adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
+        paintShadow(q, inner, 1, QColor::fromRgbF(0, 0, 0, 0.35f), [&](QPainter& s) { row.paint(s, inner, Qt::black); },
+                    QPointF(0, 0.5));
+        row.paint(q, inner, colour);
+    });
     p.restore();
 }
 
