@@ -52,15 +52,8 @@ void focus(QWidget* w, Qt::FocusReason reason)
 // Pixels of the accent's hue in `area`: the ring is the only accent there.
 int accentIn(const QImage& image, QRectF area)
 {
-    const double scale = image.devicePixelRatio();
-    const QRect px = QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect().intersected(image.rect());
-    int count = 0;
-    for (int y = px.top(); y <= px.bottom(); ++y)
-        for (int x = px.left(); x <= px.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 140 && c.red() - c.blue() > 80 && c.green() > 90) ++count;
-        }
-    return count;
+    return test::pixelsIn(image, area,
+                          [](const QColor& c) { return c.red() > 140 && c.red() - c.blue() > 80 && c.green() > 90; });
 }
 
 TEST(Focus, KeyboardFocusShowsARingAndAClickDoesNot)

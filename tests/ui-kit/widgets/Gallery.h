@@ -74,20 +74,26 @@ inline QColor over(const QColor& top, const QColor& under)
                             float(top.blueF() * a + under.blueF() * (1 - a)));
 }
 
-// How many pixels of `area` (layout coordinates) differ from `background` by more than a trace.
-inline int inkIn(const QImage& image, QRectF area, QColor background)
+// How many pixels of `area` (layout coordinates) satisfy `test`.
+template <class Test>
+int pixelsIn(const QImage& image, QRectF area, Test test)
 {
     const double scale = image.devicePixelRatio();
     const QRect px = QRectF(area.topLeft() * scale, area.size() * scale).toAlignedRect().intersected(image.rect());
-    int ink = 0;
+    int count = 0;
     for (int y = px.top(); y <= px.bottom(); ++y)
-        for (int x = px.left(); x <= px.right(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
-                    std::abs(c.blue() - background.blue()) > 24)
-                ++ink;
-        }
-    return ink;
+        for (int x = px.left(); x <= px.right(); ++x)
+            if (test(image.pixelColor(x, y))) ++count;
+    return count;
+}
+
+// How many pixels of `area` differ from `background` by more than a trace.
+inline int inkIn(const QImage& image, QRectF area, QColor background)
+{
+    return pixelsIn(image, area, [&](const QColor& c) {
+        return std::abs(c.red() - background.red()) + std::abs(c.green() - background.green()) +
+                   std::abs(c.blue() - background.blue()) > 24;
+    });
 }
 
 }  // namespace qc::test
