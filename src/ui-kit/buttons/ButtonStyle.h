@@ -1,7 +1,8 @@
 #pragma once
 
+#include "ui-kit/common/Shape.h"
+
 #include <QColor>
-#include <QPalette>
 #include <QRectF>
 #include <QSizeF>
 #include <QSizePolicy>
@@ -11,10 +12,21 @@ class QPainter;
 
 namespace qc {
 
-// What a button shows: a symbol, a line of text, or both.
+// What a button shows: a symbol, a line of text, or both. A button that shows only a symbol
+// is called `name`: screen readers read it, and it is drawn when there is no icon for the symbol.
 struct ButtonLabel {
+    ButtonLabel() = default;
+    ButtonLabel(QString text, QString icon = {}, QString name = {})
+        : text(std::move(text)), icon(std::move(icon)), name(std::move(name))
+    {
+    }
+
     QString text;
     QString icon;
+    QString name;
+
+    // What screen readers call the button.
+    QString accessibleName() const { return text.isEmpty() ? name : text; }
 };
 
 // The state a style draws: pressed, hovered, enabled, and how far the style's own active look
@@ -24,7 +36,6 @@ struct ButtonState {
     bool hovering = false;
     bool enabled = true;
     double active = 0;
-    QPalette palette;
 };
 
 // The look of a button: its size, its drawing, which points take clicks and the glow around it.
@@ -42,6 +53,13 @@ public:
     virtual double glowRadius() const { return 6; }
     // Where the active look rests (0 or 1); changes of it animate.
     virtual double activeTarget() const { return 0; }
+    // Whether the style draws its own disabled look; otherwise a disabled button is drawn faded,
+    // without hover or glow.
+    virtual bool drawsDisabledLook() const { return false; }
+    // The button's outline, on which the keyboard focus ring is drawn.
+    virtual Shape outline() const { return Shape::capsule(); }
+    // Whether the button stands for something that is on or off (its active look).
+    virtual bool isToggle() const { return false; }
 };
 
 // True when `point` lies inside the capsule that fills `bounds`.

@@ -18,7 +18,7 @@ namespace {
 
 IconText labelRow(const ButtonLabel& label, const QFont& font, double iconPoints)
 {
-    return IconText{label.icon, iconPoints, QFont::Weight(font.weight()), label.text, font, 6};
+    return IconText{label.icon, iconPoints, QFont::Weight(font.weight()), label.text, font, 6, label.name}.resolved();
 }
 
 // Draws the label centred in `box`, cut with an ellipsis when the box is narrower than it.
@@ -67,7 +67,8 @@ QSizeF QuietButtonStyle::size(const ButtonLabel& label) const
 void QuietButtonStyle::paint(QPainter& p, const QRectF& bounds, const ButtonLabel& label, const ButtonState& state) const
 {
     fillShape(p, Shape::rounded(7), bounds, state.pressed ? Theme::raisedHover() : Theme::raised());
-    const QColor ink = foreground(state.enabled ? Foreground::Secondary : Foreground::Tertiary, state.palette);
+    // The secondary and tertiary levels of the kit's own text, whatever the desktop's palette.
+    const QColor ink = state.enabled ? Theme::text2() : Theme::text3();
     paintLabel(p, bounds.adjusted(10, 5, -10, -5), label, kitFont(12, QFont::Medium), 12, ink);
 }
 

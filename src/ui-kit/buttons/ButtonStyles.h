@@ -25,6 +25,8 @@ private:
 class QuietButtonStyle : public ButtonStyle {
 public:
     QSizeF size(const ButtonLabel& label) const override;
+    bool drawsDisabledLook() const override { return true; }
+    Shape outline() const override { return Shape::rounded(7); }
     void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, const ButtonState& state) const override;
 };
 

@@ -1,5 +1,7 @@
 #include "ui-kit/buttons/StyledButton.h"
 
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 
 #include <QPainter>
@@ -17,12 +19,13 @@ StyledButton::StyledButton(ButtonLabel label, std::shared_ptr<const ButtonStyle>
       glow_(nullptr)
 {
     setSizePolicy(style_->sizePolicy());
-    setAccessibleName(label_.text);
+    setAccessibleName(label_.accessibleName());
+    trackKeyboardFocus(this);
     const double bleed = style_->glowRadius() * 2;
     glow_ = new OverhangEffect(QMarginsF(bleed, bleed, bleed, bleed), [this](QPainter& p) {
         const ButtonState s = state();
         const QColor colour = style_->glow(s);
-        if (colour.alpha() == 0) return;
+        if (colour.alpha() == 0 || !s.enabled) return;
         paintShadow(p, rect(), style_->glowRadius(), colour,
                     [this, &s](QPainter& q) { style_->paint(q, rect(), label_, s); });
     });
@@ -36,19 +39,22 @@ void StyledButton::setStyle(std::shared_ptr<const ButtonStyle> style, bool anima
     updateGeometry();
     active_.setTarget(style_->activeTarget(), animated);
     update();
+    notifyCheckedChange(this);
 }
 
 void StyledButton::setLabel(ButtonLabel label)
 {
     label_ = std::move(label);
-    setAccessibleName(label_.text);
+    setAccessibleName(label_.accessibleName());
     updateGeometry();
     update();
 }
 
 ButtonState StyledButton::state() const
 {
-    return {isDown(), hovering_, isEnabled(), active_.value(), palette()};
+    // A disabled button neither lights up under the pointer nor presses.
+    const bool enabled = isEnabled();
+    return {enabled && isDown(), enabled && hovering_, enabled, active_.value()};
 }
 
 QSize StyledButton::sizeHint() const
@@ -67,7 +73,13 @@ void StyledButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    style_->paint(p, rect(), label_, state());
+    const ButtonState s = state();
+    if (!s.enabled && !style_->drawsDisabledLook()) p.setOpacity(kDisabledOpacity);
+    style_->paint(p, rect(), label_, s);
+    if (showsFocusRing(this)) {
+        p.setOpacity(1);
+        paintFocusRing(p, style_->outline(), rect());
+    }
 }
 
 bool StyledButton::hitButton(const QPoint& pos) const { return style_->hit(rect(), QPointF(pos) + QPointF(0.5, 0.5)); }

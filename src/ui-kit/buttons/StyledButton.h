@@ -22,10 +22,15 @@ public:
     void setLabel(ButtonLabel label);
     const ButtonLabel& label() const { return label_; }
     bool isHovering() const { return hovering_; }
+    // For a button that stands for something on or off: whether it is on.
+    bool isToggle() const { return style_->isToggle(); }
+    bool isOn() const { return style_->activeTarget() > 0.5; }
     ButtonState state() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    static constexpr double kDisabledOpacity = 0.4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

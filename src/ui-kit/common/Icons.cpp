@@ -1,73 +1,87 @@
 #include "ui-kit/common/Icons.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QHash>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QSet>
 #include <QSvgRenderer>
 
 #include <memory>
+#include <vector>
 
 namespace qc {
 
 namespace {
 
-// Drawn on a grid where 16 units are one point of the size asked for. "%C" is the colour,
-// "%O" its opacity and "%W" the stroke width of the weight.
+// The icons' grid is 24 units; drawn at 1.2 times the point size, their usual 2-unit inset
+// leaves a symbol about as tall as the text beside it.
+constexpr double kBoxPerPoint = 1.2;
+
 struct Symbol {
-    const char* name;
-    double width;
-    double height;
-    const char* body;
+    QString icon;
+    bool filled = false;
+    QByteArray svg;
 };
 
-constexpr Symbol kSymbols[] = {
-    {"questionmark.circle", 20, 20,
-     R"(<circle cx="10" cy="10" r="8.4" fill="none" stroke="%C" stroke-opacity="%O" stroke-width="%W"/>)"
-     R"(<path d="M7.7 7.8 A2.35 2.35 0 1 1 11.3 9.8 C10.5 10.3 10 10.8 10 11.7 V12.1" fill="none" stroke="%C" )"
-     R"(stroke-opacity="%O" stroke-width="%W" stroke-linecap="round"/>)"
-     R"(<circle cx="10" cy="14.6" r="1.05" fill="%C" fill-opacity="%O"/>)"},
-    {"arrow.counterclockwise", 18, 20,
-     R"(<path d="M2.6 11 A6.4 6.4 0 1 0 9 4.6" fill="none" stroke="%C" stroke-opacity="%O" stroke-width="%W" )"
-     R"(stroke-linecap="round"/>)"
-     R"(<path d="M11.3 2.2 L8.8 4.6 L11.3 7" fill="none" stroke="%C" stroke-opacity="%O" stroke-width="%W" )"
-     R"(stroke-linecap="round" stroke-linejoin="round"/>)"},
-    {"chevron.up.chevron.down", 12, 20,
-     R"(<path d="M2.6 7.6 L6 4.2 L9.4 7.6 M2.6 12.4 L6 15.8 L9.4 12.4" fill="none" stroke="%C" stroke-opacity="%O" )"
-     R"(stroke-width="%W" stroke-linecap="round" stroke-linejoin="round"/>)"},
+struct SymbolSet {
+    QHash<QString, Symbol> byName;
+    QStringList order;
 };
+
+SymbolSet load()
+{
+    SymbolSet set;
+    QFile map(QStringLiteral(":/qc/symbols/symbols.map"));
+    if (!map.open(QIODevice::ReadOnly)) {
+        qWarning("The symbol map is missing from this build; symbols are shown as their labels.");
+        return set;
+    }
+    for (const QByteArray& raw : map.readAll().split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 2) continue;
+        Symbol s;
+        s.icon = QString::fromLatin1(fields[1]);
+        s.filled = fields.size() > 2 && fields[2] == "filled";
+        QFile svg(QStringLiteral(":/qc/symbols/icons/%1.svg").arg(s.icon));
+        if (!svg.open(QIODevice::ReadOnly)) continue;
+        s.svg = svg.readAll();
+        const QString name = QString::fromLatin1(fields[0]);
+        set.order.push_back(name);
+        set.byName.insert(name, std::move(s));
+    }
+    return set;
+}
+
+const SymbolSet& symbols()
+{
+    static const SymbolSet set = load();
+    return set;
+}
 
 const Symbol* find(const QString& name)
 {
-    for (const Symbol& s : kSymbols)
-        if (name == QLatin1String(s.name)) return &s;
-    return nullptr;
+    const auto& all = symbols().byName;
+    auto it = all.constFind(name);
+    return it == all.constEnd() ? nullptr : &*it;
 }
 
-double strokeWidth(QFont::Weight weight)
+// The icon drawn in an opaque colour; the colour's opacity is applied when it is painted, so
+// that filled shapes and their outlines do not double up where they overlap.
+QSvgRenderer* renderer(const QString& name, const Symbol& s, QFont::Weight weight, const QColor& colour)
 {
-    if (weight >= QFont::Bold) return 2.5;
-    if (weight >= QFont::DemiBold) return 2.2;
-    if (weight >= QFont::Medium) return 1.9;
-    return 1.6;
-}
-
-QSvgRenderer* renderer(const Symbol& s, QFont::Weight weight, const QColor& colour)
-{
-    // The screens draw a handful of symbol, weight and colour combinations over and over.
     static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
-    const QString key = QStringLiteral("%1|%2|%3").arg(QLatin1String(s.name)).arg(int(weight)).arg(colour.rgba(), 0, 16);
+    const QString key = QStringLiteral("%1|%2|%3").arg(name).arg(int(weight)).arg(colour.rgb(), 0, 16);
     auto it = cache.find(key);
     if (it != cache.end()) return it->get();
-    // Colours that animate pass through many opacities; keep the cache from growing without end.
-    if (cache.size() > 512) cache.clear();
-    QByteArray body(s.body);
-    body.replace("%C", colour.name(QColor::HexRgb).toLatin1());
-    body.replace("%O", QByteArray::number(colour.alphaF(), 'f', 4));
-    body.replace("%W", QByteArray::number(strokeWidth(weight), 'f', 2));
-    const QByteArray svg = QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ") +
-                           QByteArray::number(s.width) + ' ' + QByteArray::number(s.height) + "\">" + body + "</svg>";
+    if (cache.size() > 1024) cache.clear();
+    const QByteArray ink = colour.name(QColor::HexRgb).toLatin1();
+    QByteArray svg = s.svg;
+    svg.replace("stroke=\"currentColor\"", "stroke=\"" + ink + "\"");
+    svg.replace("stroke-width=\"2\"", "stroke-width=\"" + QByteArray::number(Icons::strokeWidth(weight), 'f', 2) + "\"");
+    if (s.filled) svg.replace("fill=\"none\"", "fill=\"" + ink + "\"");
     auto r = std::make_shared<QSvgRenderer>(svg);
     QSvgRenderer* raw = r.get();
     cache.insert(key, std::move(r));
@@ -76,30 +90,44 @@ QSvgRenderer* renderer(const Symbol& s, QFont::Weight weight, const QColor& colo
 
 }  // namespace
 
-bool Icons::has(const QString& name) { return find(name) != nullptr; }
+bool Icons::has(const QString& name) { return !name.isEmpty() && find(name) != nullptr; }
+
+QStringList Icons::names() { return symbols().order; }
 
 QSizeF Icons::size(const QString& name, double points)
 {
-    const Symbol* s = find(name);
-    if (!s) return {0, 0};
-    return {s->width * points / 16.0, s->height * points / 16.0};
+    if (!has(name)) return {0, 0};
+    return {points * kBoxPerPoint, points * kBoxPerPoint};
+}
+
+double Icons::strokeWidth(QFont::Weight weight)
+{
+    if (weight >= QFont::Bold) return 2.5;
+    if (weight >= QFont::DemiBold) return 2.25;
+    if (weight >= QFont::Medium) return 2.0;
+    if (weight >= QFont::Normal) return 1.75;
+    return 1.5;
 }
 
 void Icons::paint(QPainter& painter, const QRectF& box, const QString& name, double points, QFont::Weight weight,
                   const QColor& colour)
 {
-    const Symbol* s = find(name);
+    const Symbol* s = name.isEmpty() ? nullptr : find(name);
     if (!s) {
         static QSet<QString> reported;
-        if (!reported.contains(name)) {
+        if (!name.isEmpty() && !reported.contains(name)) {
             reported.insert(name);
-            qWarning("No symbol named \"%s\" is drawn by this build; it is left blank.", qPrintable(name));
+            qWarning("No icon stands for the symbol \"%s\"; its label is shown instead.", qPrintable(name));
         }
         return;
     }
+    if (colour.alpha() == 0) return;
     const QSizeF sz = size(name, points);
     const QRectF target(box.center() - QPointF(sz.width() / 2, sz.height() / 2), sz);
-    renderer(*s, weight, colour)->render(&painter, target);
+    painter.save();
+    painter.setOpacity(painter.opacity() * colour.alphaF());
+    renderer(name, *s, weight, colour)->render(&painter, target);
+    painter.restore();
 }
 
 }  // namespace qc

@@ -77,6 +77,18 @@ QPainterPath Shape::path(const QRectF& bounds, double inset) const
     return out;
 }
 
+double Shape::cornerReach(const QSizeF& size) const
+{
+    const double half = std::min(size.width(), size.height()) / 2;
+    if (capsule_) return half;
+    double reach = 0;
+    for (double r : radii_) {
+        const double radius = std::clamp(r, 0.0, half);
+        reach = std::max(reach, continuous_ ? std::min(kCornerReach * radius, half) : radius);
+    }
+    return reach;
+}
+
 void fillShape(QPainter& painter, const Shape& shape, const QRectF& bounds, const QBrush& brush)
 {
     painter.save();

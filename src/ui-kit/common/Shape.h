@@ -2,6 +2,7 @@
 
 #include <QBrush>
 #include <QPainterPath>
+#include <QHashFunctions>
 #include <QRectF>
 
 class QPainter;
@@ -28,6 +29,18 @@ public:
     // The outline in `bounds`, shrunk on every side by `inset` (corner radii shrink with it).
     QPainterPath path(const QRectF& bounds, double inset = 0) const;
     bool isCapsule() const { return capsule_; }
+    // How far in from the left and right edges the corners of the outline in `size` reach;
+    // between them the outline runs straight.
+    double cornerReach(const QSizeF& size) const;
+    friend bool operator==(const Shape& a, const Shape& b)
+    {
+        return a.capsule_ == b.capsule_ && a.continuous_ == b.continuous_ && a.radii_[0] == b.radii_[0] &&
+               a.radii_[1] == b.radii_[1] && a.radii_[2] == b.radii_[2] && a.radii_[3] == b.radii_[3];
+    }
+    friend size_t qHash(const Shape& s, size_t seed = 0)
+    {
+        return qHashMulti(seed, s.capsule_, s.continuous_, s.radii_[0], s.radii_[1], s.radii_[2], s.radii_[3]);
+    }
 
 private:
     Shape(double tl, double tr, double br, double bl, bool continuous)

@@ -1,8 +1,11 @@
 #include "ui-kit/common/Slider.h"
 
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Shape.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,6 +19,44 @@ Slider::Slider(double lower, double upper, ControlSize size, QColor tint, std::f
       onDrag_(std::move(onDrag))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    keyStep_ = (upper_ - lower_) / 100;
+    trackKeyboardFocus(this);
+    shown_ = value_ ? value_() : lower_;
+}
+
+void Slider::moveTo(double value)
+{
+    if (onDrag_) onDrag_(std::clamp(value, std::min(lower_, upper_), std::max(lower_, upper_)));
+    refresh();
+}
+
+void Slider::refresh()
+{
+    const double now = value_();
+    if (now != shown_) {
+        shown_ = now;
+        notifyValueChange(this, now);
+    }
+    update();
+}
+
+void Slider::keyPressEvent(QKeyEvent* event)
+{
+    const double step = keyStep_ > 0 ? keyStep_ : (upper_ - lower_) / 100;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down: moveTo(value_() - step); break;
+    case Qt::Key_Right:
+    case Qt::Key_Up: moveTo(value_() + step); break;
+    case Qt::Key_PageDown: moveTo(value_() - 10 * step); break;
+    case Qt::Key_PageUp: moveTo(value_() + 10 * step); break;
+    case Qt::Key_Home:
+        if (!reset_) return QWidget::keyPressEvent(event);
+        reset_();
+        refresh();
+        break;
+    default: return QWidget::keyPressEvent(event);
+    }
 }
 
 double Slider::knobDiameter() const
@@ -44,7 +85,7 @@ double Slider::valueAt(double x) const
 void Slider::dragTo(double x)
 {
     if (onDrag_) onDrag_(valueAt(x));
-    update();
+    refresh();
 }
 
 void Slider::mousePressEvent(QMouseEvent* event)
@@ -77,6 +118,7 @@ void Slider::paintEvent(QPaintEvent*)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(240, 240, 240));
     p.drawEllipse(knob);
+    if (showsFocusRing(this)) paintFocusRing(p, Shape::capsule(), knob.adjusted(-2, -2, 2, 2));
 }
 
 }  // namespace qc

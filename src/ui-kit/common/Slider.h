@@ -18,6 +18,20 @@ public:
 
     // The value under horizontal position `x`, clamped to the range.
     double valueAt(double x) const;
+    double lower() const { return lower_; }
+    double upper() const { return upper_; }
+    double value() const { return value_(); }
+
+    // Arrow keys move the value by `step` and Page keys by ten steps; what is stored is decided
+    // by the same function as a drag.
+    void setKeyStep(double step) { keyStep_ = step; }
+    double keyStep() const { return keyStep_; }
+    // What Home does: restore the default, where the slider has one.
+    void setReset(std::function<void()> reset) { reset_ = std::move(reset); }
+    // A value set from outside the pointer (keys, assistive technology), clamped to the range.
+    void moveTo(double value);
+    // Shows the bound value again.
+    void refresh();
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -25,6 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     double knobDiameter() const;
@@ -36,6 +51,9 @@ private:
     QColor tint_;
     std::function<double()> value_;
     std::function<void(double)> onDrag_;
+    std::function<void()> reset_;
+    double keyStep_ = 0;
+    double shown_ = 0;
 };
 
 }  // namespace qc

@@ -1,5 +1,7 @@
 #include "ui-kit/common/Switch.h"
 
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Shape.h"
 #include "ui-kit/theme/Colours.h"
 
@@ -13,13 +15,22 @@ Switch::Switch(Binding<bool> isOn, ControlSize size, QColor tint, QWidget* paren
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    trackKeyboardFocus(this);
     connect(this, &QAbstractButton::clicked, this, [this] {
         isOn_.set(!isOn_.get());
         refresh();
     });
 }
 
-void Switch::refresh() { knob_.setTarget(isOn_.get() ? 1.0 : 0.0); }
+bool Switch::isOn() const { return isOn_.get(); }
+
+void Switch::refresh()
+{
+    const double target = isOn_.get() ? 1.0 : 0.0;
+    if (target == knob_.target()) return;
+    knob_.setTarget(target);
+    notifyCheckedChange(this);
+}
 
 QSize Switch::sizeHint() const
 {
@@ -47,6 +58,7 @@ void Switch::paintEvent(QPaintEvent*)
     p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     p.setBrush(QColor::fromRgbF(1, 1, 1, isEnabled() ? 1.0f : 0.6f));
     p.drawEllipse(knob);
+    if (showsFocusRing(this)) paintFocusRing(p, Shape::capsule(), track);
 }
 
 }  // namespace qc

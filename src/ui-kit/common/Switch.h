@@ -16,6 +16,7 @@ public:
 
     // Shows the bound value again, sliding the knob when it changed.
     void refresh();
+    bool isOn() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
 

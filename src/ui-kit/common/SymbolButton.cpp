@@ -1,5 +1,6 @@
 #include "ui-kit/common/SymbolButton.h"
 
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Icons.h"
 
 #include <QPainter>
@@ -12,12 +13,14 @@ SymbolButton::SymbolButton(QString icon, double points, QFont::Weight weight, QC
     : QAbstractButton(parent), icon_(std::move(icon)), points_(points), weight_(weight), colour_(colour)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    trackKeyboardFocus(this);
 }
 
 QSize SymbolButton::sizeHint() const
 {
     const QSizeF s = Icons::size(icon_, points_);
-    return {int(std::ceil(s.width())) + 2, int(std::ceil(s.height())) + 2};
+    // Room around the symbol for the focus ring.
+    return {int(std::ceil(s.width())) + 6, int(std::ceil(s.height())) + 6};
 }
 
 void SymbolButton::paintEvent(QPaintEvent*)
@@ -26,6 +29,10 @@ void SymbolButton::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::Antialiasing);
     if (isDown()) p.setOpacity(0.6);
     Icons::paint(p, rect(), icon_, points_, weight_, colour_);
+    if (showsFocusRing(this)) {
+        p.setOpacity(1);
+        paintFocusRing(p, Shape::capsule(), rect());
+    }
 }
 
 }  // namespace qc

@@ -1,10 +1,13 @@
 #include "ui-kit/drawer/AnchorPad.h"
 
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/common/Shape.h"
 #include "ui-kit/theme/Colours.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -18,6 +21,30 @@ AnchorPad::AnchorPad(Binding<double> x, Binding<double> y, QColor tint, QWidget*
     setToolTip(plainToolTip(
         QStringLiteral("Where the newest character sits in the zoomed view. Drag the caret; double-click to centre it.")));
     setCursor(Qt::CrossCursor);
+    setAccessibleName(QStringLiteral("Caret position"));
+    trackKeyboardFocus(this);
+}
+
+void AnchorPad::setPosition(QPointF position)
+{
+    x_.set(std::clamp(position.x(), 0.1, 0.9));
+    y_.set(std::clamp(position.y(), 0.1, 0.9));
+    update();
+    notifyValueChange(this, QStringLiteral("%1, %2").arg(x_.get()).arg(y_.get()));
+}
+
+void AnchorPad::keyPressEvent(QKeyEvent* event)
+{
+    const QPointF at = position();
+    switch (event->key()) {
+    case Qt::Key_Left: setPosition(at - QPointF(kKeyStep, 0)); break;
+    case Qt::Key_Right: setPosition(at + QPointF(kKeyStep, 0)); break;
+    case Qt::Key_Up: setPosition(at - QPointF(0, kKeyStep)); break;
+    case Qt::Key_Down: setPosition(at + QPointF(0, kKeyStep)); break;
+    // Home centres the marker, as a double click does.
+    case Qt::Key_Home: setPosition(QPointF(0.5, 0.5)); break;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 QPointF AnchorPad::positionFor(const QPointF& point, const QSizeF& size)
@@ -83,6 +110,7 @@ void AnchorPad::paintEvent(QPaintEvent*)
     fillShape(p, caret, marker, tint_);
 
     strokeInside(p, outer, bounds, 1, QColor::fromRgbF(1, 1, 1, 0.08f));
+    if (showsFocusRing(this)) paintFocusRing(p, outer, bounds);
 }
 
 }  // namespace qc

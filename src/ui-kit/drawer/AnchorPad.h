@@ -17,6 +17,11 @@ public:
     static QPointF positionFor(const QPointF& point, const QSizeF& size);
     // Shows the bound position again.
     void refresh() { update(); }
+    QPointF position() const { return {x_.get(), y_.get()}; }
+    // Moves the marker from outside the pointer (keys, assistive technology), kept within
+    // 0.1 to 0.9 like a drag.
+    void setPosition(QPointF position);
+    static constexpr double kKeyStep = 0.05;
 
     QSize sizeHint() const override { return {100, 60}; }
 
@@ -26,6 +31,7 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void moveTo(const QPointF& point);

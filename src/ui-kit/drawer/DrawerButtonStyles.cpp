@@ -12,7 +12,7 @@ namespace qc {
 
 QSizeF GlassPillStyle::size(const ButtonLabel& label) const
 {
-    const IconText row{label.icon, 11.5, QFont::Medium, label.text, kitFont(11.5, QFont::Medium), 6};
+    const IconText row{label.icon, 11.5, QFont::Medium, label.text, kitFont(11.5, QFont::Medium), 6, label.name};
     return {row.idealSize().width() + 20, 26};
 }
 
@@ -21,7 +21,7 @@ QColor GlassPillStyle::labelColour() const { return destructive_ ? Theme::danger
 void GlassPillStyle::paint(QPainter& p, const QRectF& bounds, const ButtonLabel& label, const ButtonState& state) const
 {
     fillShape(p, Shape::capsule(), bounds, QColor::fromRgbF(1, 1, 1, state.pressed ? 0.16f : 0.07f));
-    IconText{label.icon, 11.5, QFont::Medium, label.text, kitFont(11.5, QFont::Medium), 6}.paint(
+    IconText{label.icon, 11.5, QFont::Medium, label.text, kitFont(11.5, QFont::Medium), 6, label.name}.paint(
         p, bounds.adjusted(10, 0, -10, 0), labelColour());
     strokeInside(p, Shape::capsule(), bounds, 1, QColor::fromRgbF(1, 1, 1, 0.1f));
 }
@@ -35,7 +35,8 @@ void LaneToolStyle::paint(QPainter& p, const QRectF& bounds, const ButtonLabel& 
     fillShape(p, shape, bounds, withOpacity(tint_, 0.24 * on));
     fillShape(p, shape, bounds, QColor::fromRgbF(1, 1, 1, float((state.pressed ? 0.16 : 0.06) * (1 - on))));
     const QColor ink = mix(QColor::fromRgbF(1, 1, 1, 0.85f), Theme::text1(), on);
-    IconText{label.icon, 11.5, QFont::DemiBold, label.text, kitFont(11.5, QFont::DemiBold), 4}.paint(p, bounds, ink);
+    IconText{label.icon, 11.5, QFont::DemiBold, label.text, kitFont(11.5, QFont::DemiBold), 4, label.name}.paint(p, bounds,
+                                                                                                            ink);
     strokeInside(p, shape, bounds, 0.75, withOpacity(tint_, 0.6 * on));
 }
 

@@ -25,6 +25,8 @@ public:
     void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, const ButtonState& state) const override;
     QColor glow(const ButtonState& state) const override;
     double activeTarget() const override { return isOn_ ? 1.0 : 0.0; }
+    Shape outline() const override { return Shape::rounded(8); }
+    bool isToggle() const override { return true; }
 
 private:
     bool isOn_;

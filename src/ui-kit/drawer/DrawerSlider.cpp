@@ -1,9 +1,11 @@
 #include "ui-kit/drawer/DrawerSlider.h"
 
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/IconText.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Snap.h"
+#include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QAbstractButton>
@@ -21,10 +23,14 @@ namespace {
 // The readout: plain text that acts as a button.
 class Readout : public QAbstractButton {
 public:
-    Readout() { setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed); }
+    Readout()
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        trackKeyboardFocus(this);
+    }
     QSize sizeHint() const override
     {
-        return {int(std::ceil(textWidth(Theme::fValue(), text_))) + 1, QFontMetrics(Theme::fValue()).height()};
+        return {int(std::ceil(digitTextWidth(Theme::fValue(), text_))) + 1, QFontMetrics(Theme::fValue()).height()};
     }
     void setValueText(const QString& text)
     {
@@ -41,7 +47,11 @@ protected:
         QPainter p(this);
         p.setFont(Theme::fValue());
         p.setPen(Theme::text1());
-        p.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, text_);
+        paintDigitText(p, rect(), Qt::AlignRight | Qt::AlignVCenter, text_);
+        if (showsFocusRing(this)) {
+            p.setRenderHint(QPainter::Antialiasing);
+            paintFocusRing(p, Shape::rounded(3), rect());
+        }
     }
 
 private:
@@ -65,6 +75,8 @@ DrawerSlider::DrawerSlider(const QString& title, Binding<double> value, double l
     auto* readout = new Readout;
     readout_ = readout;
     if (default_) readout_->setToolTip(plainToolTip(QStringLiteral("Click to reset")));
+    // Without a default the readout does nothing, so the keyboard passes it by.
+    else readout_->setFocusPolicy(Qt::NoFocus);
     connect(readout_, &QAbstractButton::clicked, this, [this] {
         if (!default_) return;
         value_.set(*default_);
@@ -74,6 +86,9 @@ DrawerSlider::DrawerSlider(const QString& title, Binding<double> value, double l
     column->addLayout(header);
     slider_ = new Slider(lower, upper, ControlSize::Mini, tint, [this] { return value_.get(); },
                          [this](double x) { dragTo(x); });
+    slider_->setAccessibleName(title);
+    if (step_ > 0) slider_->setKeyStep(step_);
+    if (default_) slider_->setReset([this] { readout_->click(); });
     column->addWidget(slider_);
     refresh();
 }
@@ -87,7 +102,7 @@ void DrawerSlider::dragTo(double x)
 void DrawerSlider::refresh()
 {
     static_cast<Readout*>(readout_)->setValueText(format_(value_.get()));
-    slider_->update();
+    slider_->refresh();
 }
 
 }  // namespace qc

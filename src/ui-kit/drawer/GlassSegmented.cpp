@@ -1,6 +1,8 @@
 #include "ui-kit/drawer/GlassSegmented.h"
 
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/buttons/ButtonStyle.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/FirstThatFits.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/IconText.h"
@@ -11,6 +13,7 @@
 #include "ui-kit/theme/Theme.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
@@ -50,6 +53,10 @@ GlassSegmented::GlassSegmented(std::vector<Item> items, QColor tint, std::functi
       glow_(nullptr)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    trackKeyboardFocus(this);
+    QStringList labels;
+    for (const Item& item : items_) labels.push_back(item.label);
+    setAccessibleName(labels.join(QStringLiteral(", ")));
     current_ = selectedIndex();
     const double bleed = kGlowRadius * 2;
     glow_ = new OverhangEffect(QMarginsF(bleed, bleed, bleed, bleed), [this](QPainter& p) {
@@ -97,7 +104,7 @@ double GlassSegmented::segmentWidth(std::size_t i, Style style) const
     case Style::Text: break;
     case Style::Icon:
         padding = 8;
-        if (!item.icon.isEmpty()) row = IconText{item.icon, kAloneIconPoints, weight, QString(), font, 4};
+        if (Icons::has(item.icon)) row = IconText{item.icon, kAloneIconPoints, weight, QString(), font, 4};
         break;
     }
     return row.idealSize().width() + 2 * padding;
@@ -164,6 +171,23 @@ void GlassSegmented::chooseSegment(std::size_t index)
     if (index >= items_.size()) return;
     choose_(index);
     refresh();
+    notifyValueChange(this, items_[index].label);
+}
+
+void GlassSegmented::keyPressEvent(QKeyEvent* event)
+{
+    if (items_.empty()) return QWidget::keyPressEvent(event);
+    const std::size_t last = items_.size() - 1;
+    const std::optional<std::size_t> at = selectedIndex();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: chooseSegment(at && *at > 0 ? *at - 1 : 0); break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: chooseSegment(at ? std::min(*at + 1, last) : 0); break;
+    case Qt::Key_Home: chooseSegment(0); break;
+    case Qt::Key_End: chooseSegment(last); break;
+    default: QWidget::keyPressEvent(event);
+    }
 }
 
 std::optional<std::size_t> GlassSegmented::segmentAt(const QPointF& point) const
@@ -220,6 +244,7 @@ void GlassSegmented::paintEvent(QPaintEvent*)
     const QRectF strip(stripOrigin(style), stripSize(style));
     fillShape(p, Shape::capsule(), strip, QColor::fromRgbF(0, 0, 0, 0.28f));
     strokeInside(p, Shape::capsule(), strip, 1, Theme::hairline());
+    if (showsFocusRing(this)) paintFocusRing(p, Shape::capsule(), strip);
 
     const QRectF pill = pillRect();
     if (!pill.isEmpty()) paintPill(p, pill);
@@ -234,7 +259,7 @@ void GlassSegmented::paintEvent(QPaintEvent*)
         const QFont font = segmentFont(selected);
         IconText row{QString(), kBothIconPoints, QFont::DemiBold, item.label, font, 4};
         if (style == Style::Both) row.icon = item.icon;
-        if (style == Style::Icon && !item.icon.isEmpty())
+        if (style == Style::Icon && Icons::has(item.icon))
             row = IconText{item.icon, kAloneIconPoints, QFont::Weight(font.weight()), QString(), font, 4};
         row.paint(p, segmentRect(i, style), ink);
     }

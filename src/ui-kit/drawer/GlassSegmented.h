@@ -61,6 +61,8 @@ public:
     // Shows the bound selection again; the pill glides when it changed.
     void refresh();
     void chooseSegment(std::size_t index);
+    std::size_t count() const { return items_.size(); }
+    const QString& label(std::size_t index) const { return items_.at(index).label; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -70,6 +72,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     double segmentWidth(std::size_t index, Style style) const;

@@ -1,5 +1,7 @@
 #include "ui-kit/panels/ChoiceTile.h"
 
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/IconText.h"
 #include "ui-kit/common/Icons.h"
@@ -42,25 +44,28 @@ ChoiceTile::ChoiceTile(QString label, QString icon, bool selected, QWidget* pare
     : QAbstractButton(parent), label_(std::move(label)), icon_(std::move(icon)), selected_(selected),
       amount_(this, Spring::standard(), selected ? 1.0 : 0.0, [this] {
           update();
-          glow_->update();
-      }),
-      glow_(nullptr)
+          if (glowChanged_) glowChanged_();
+      })
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setAccessibleName(label_);
     setText(QString());
-    const double bleed = SelectedChrome::kGlowRadius * 2;
-    glow_ = new OverhangEffect(QMarginsF(bleed, bleed, bleed, bleed), [this](QPainter& p) {
-        paintShadow(p, rect(), SelectedChrome::kGlowRadius, SelectedChrome::glowColour(Theme::accent(), amount_.value()),
-                    [this](QPainter& q) { paintStack(q); });
-    });
-    setGraphicsEffect(glow_);
+    trackKeyboardFocus(this);
+}
+
+void ChoiceTile::paintGlow(QPainter& p) const
+{
+    const QColor colour = SelectedChrome::glowColour(Theme::accent(), amount_.value());
+    if (colour.alpha() == 0) return;
+    paintShadow(p, rect(), SelectedChrome::kGlowRadius, colour, [this](QPainter& q) { paintStack(q); });
 }
 
 void ChoiceTile::setSelected(bool selected, bool animated)
 {
+    if (selected == selected_) return;
     selected_ = selected;
     amount_.setTarget(selected ? 1.0 : 0.0, animated);
+    notifyCheckedChange(this);
 }
 
 void ChoiceTile::setContent(QString label, QString icon)
@@ -140,6 +145,7 @@ void ChoiceTile::paintStack(QPainter& p) const
 
     strokeInside(p, shape, bounds, 0.75, QColor::fromRgbF(1, 1, 1, float(0.07 * (1 - s))));
     SelectedChrome::paintOver(p, shape, bounds, tint, s);
+    if (showsFocusRing(this)) paintFocusRing(p, shape, bounds);
 }
 
 }  // namespace qc

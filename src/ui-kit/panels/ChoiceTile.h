@@ -4,9 +4,9 @@
 
 #include <QAbstractButton>
 
-namespace qc {
+#include <functional>
 
-class OverhangEffect;
+namespace qc {
 
 // What a tile shows in the width it has: the symbol and label side by side when they fit, else
 // the label alone (shrunk to at most 80 %, then cut with an ellipsis), or the symbol alone when
@@ -33,6 +33,10 @@ public:
     bool isSelected() const { return selected_; }
     bool isHovering() const { return hovering_; }
     TileFit fit() const;
+    // The selection glow, in the tile's own coordinates; the grid draws it under its tiles so
+    // that it is not cut off at the tile's edges.
+    void paintGlow(QPainter& painter) const;
+    void setGlowChanged(std::function<void()> changed) { glowChanged_ = std::move(changed); }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -55,7 +59,7 @@ private:
     bool selected_;
     bool hovering_ = false;
     SpringValue amount_;
-    OverhangEffect* glow_;
+    std::function<void()> glowChanged_;
 };
 
 }  // namespace qc

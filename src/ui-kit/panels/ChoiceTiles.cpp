@@ -1,6 +1,10 @@
 #include "ui-kit/panels/ChoiceTiles.h"
 
+#include "ui-kit/common/Glow.h"
 #include "ui-kit/panels/ChoiceTile.h"
+#include "ui-kit/panels/SelectedChrome.h"
+
+#include <QPainter>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +24,18 @@ ChoiceTiles::ChoiceTiles(std::vector<Item> items, int perRow, std::function<bool
     : QWidget(parent), perRow_(std::max(1, perRow))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The tiles' glows are drawn by the grid, beneath the tiles and beyond the grid's own edges.
+    const double bleed = SelectedChrome::kGlowRadius * 2;
+    glow_ = new OverhangEffect(QMarginsF(bleed, bleed, bleed, bleed), [this](QPainter& p) {
+        for (ChoiceTile* tile : tiles_) {
+            if (tile->isHidden()) continue;
+            p.save();
+            p.translate(tile->pos());
+            tile->paintGlow(p);
+            p.restore();
+        }
+    });
+    setGraphicsEffect(glow_);
     setItems(std::move(items), std::move(isSelected), std::move(choose));
 }
 
@@ -41,6 +57,7 @@ void ChoiceTiles::setItems(std::vector<Item> items, std::function<bool(std::size
             continue;
         }
         auto* tile = new ChoiceTile(items[i].label, items[i].icon, isSelected_(i), this);
+        tile->setGlowChanged([this] { glow_->update(); });
         connect(tile, &QAbstractButton::clicked, this, [this, i] {
             choose_(i);
             refresh();
@@ -50,6 +67,7 @@ void ChoiceTiles::setItems(std::vector<Item> items, std::function<bool(std::size
     }
     updateGeometry();
     placeTiles();
+    glow_->update();
 }
 
 void ChoiceTiles::refresh()

@@ -15,6 +15,7 @@
 namespace qc {
 
 class ChoiceTile;
+class OverhangEffect;
 
 // Consecutive runs of at most `perRow` indices out of `count`, as [begin, end) pairs; the last
 // run holds the remainder.
@@ -81,6 +82,7 @@ private:
     std::function<bool(std::size_t)> isSelected_;
     std::function<void(std::size_t)> choose_;
     std::vector<ChoiceTile*> tiles_;
+    OverhangEffect* glow_ = nullptr;
 };
 
 }  // namespace qc

@@ -1,5 +1,6 @@
 #include "ui-kit/rows/MenuRow.h"
 
+#include "ui-kit/common/LimitedText.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/rows/MenuLabel.h"
 #include "ui-kit/theme/KitFont.h"
@@ -7,8 +8,6 @@
 
 #include <QActionGroup>
 #include <QBoxLayout>
-#include <QFontMetrics>
-#include <QLabel>
 #include <QMenu>
 
 namespace qc {
@@ -19,12 +18,11 @@ MenuRow::MenuRow(const QString& title, Choices choices, QWidget* parent) : QWidg
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    QLabel* heading = plainLabel(title, kitFont(12.5), Theme::text1());
-    heading->setWordWrap(true);
-    heading->setMaximumHeight(2 * QFontMetrics(heading->font()).lineSpacing() + 1);
-    row->addWidget(heading, 0, Qt::AlignVCenter);
+    row->addWidget(new LimitedText(title, kitFont(12.5), Theme::text1(), 2), 0, Qt::AlignVCenter);
     row->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
     button_ = new MenuLabel(choices_.currentLabel());
+    // Screen readers name the button by its setting and read the choice as its value.
+    button_->setAccessibleName(title);
     row->addWidget(button_, 0, Qt::AlignVCenter);
     connect(button_, &QAbstractButton::clicked, this, [this] {
         QMenu* menu = buildMenu();

@@ -1,15 +1,15 @@
 #include "ui-kit/rows/SliderRow.h"
 
+#include "ui-kit/common/LimitedText.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Snap.h"
 #include "ui-kit/common/SymbolButton.h"
+#include "ui-kit/common/ValueText.h"
 #include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QBoxLayout>
-#include <QFontMetrics>
-#include <QLabel>
 
 #include <cmath>
 
@@ -26,10 +26,7 @@ SliderRow::SliderRow(const QString& title, Binding<double> value, double lower, 
 
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
-    QLabel* heading = plainLabel(title, kitFont(12.5), Theme::text1());
-    heading->setWordWrap(true);
-    heading->setMaximumHeight(2 * QFontMetrics(heading->font()).lineSpacing() + 1);
-    header->addWidget(heading, 0, Qt::AlignVCenter);
+    header->addWidget(new LimitedText(title, kitFont(12.5), Theme::text1(), 2), 0, Qt::AlignVCenter);
     header->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 
     reset_ = new SymbolButton(QStringLiteral("arrow.counterclockwise"), 10, QFont::DemiBold, Theme::text3());
@@ -42,12 +39,15 @@ SliderRow::SliderRow(const QString& title, Binding<double> value, double lower, 
     });
     header->addWidget(reset_, 0, Qt::AlignVCenter);
 
-    valueText_ = plainLabel(QString(), monoDigitFont(12, QFont::Medium), Theme::text2());
+    valueText_ = new ValueText(kitFont(12, QFont::Medium), Theme::text2());
     header->addWidget(valueText_, 0, Qt::AlignVCenter);
     column->addLayout(header);
 
     slider_ = new Slider(lower, upper, ControlSize::Small, Theme::accent(), [this] { return value_.get(); },
                          [this](double x) { dragTo(x); });
+    slider_->setAccessibleName(title);
+    if (step_ && *step_ > 0) slider_->setKeyStep(*step_);
+    if (default_) slider_->setReset([this] { reset_->click(); });
     column->addWidget(slider_);
     refresh();
 }
@@ -68,7 +68,7 @@ void SliderRow::refresh()
     const double v = value_.get();
     valueText_->setText(format_(v));
     reset_->setVisible(showsReset(v, default_));
-    slider_->update();
+    slider_->refresh();
 }
 
 }  // namespace qc

@@ -8,12 +8,11 @@
 #include <functional>
 #include <optional>
 
-class QLabel;
-
 namespace qc {
 
 class Slider;
 class SymbolButton;
+class ValueText;
 
 // A setting edited with a full-width slider under a header of title, value and, while the value
 // differs from its default, a reset symbol.
@@ -30,7 +29,7 @@ public:
     // What a drag to slider position `x` stores.
     void dragTo(double x);
     SymbolButton* resetButton() const { return reset_; }
-    QLabel* valueText() const { return valueText_; }
+    ValueText* valueText() const { return valueText_; }
     Slider* slider() const { return slider_; }
 
 private:
@@ -39,7 +38,7 @@ private:
     std::function<QString(double)> format_;
     std::optional<double> default_;
     SymbolButton* reset_;
-    QLabel* valueText_;
+    ValueText* valueText_;
     Slider* slider_;
 };
 

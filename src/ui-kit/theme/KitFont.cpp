@@ -1,5 +1,10 @@
 #include "ui-kit/theme/KitFont.h"
 
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <algorithm>
+
 namespace qc {
 
 namespace {
@@ -8,24 +13,55 @@ namespace {
 // device-independent pixels.
 constexpr double kPointsPerPixel = 72.0 / 96.0;
 
-QFont makeFont(const QString& family, double points, QFont::Weight weight)
+double digitCell(const QFontMetricsF& metrics)
 {
-    QFont font(family);
+    double widest = 0;
+    for (char d = '0'; d <= '9'; ++d) widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(d)));
+    return widest;
+}
+
+double advance(const QFontMetricsF& metrics, double cell, QChar c)
+{
+    return c.isDigit() ? cell : metrics.horizontalAdvance(c);
+}
+
+}  // namespace
+
+QFont kitFont(double points, QFont::Weight weight)
+{
+    QFont font(QStringLiteral("Inter"));
     font.setPointSizeF(points * kPointsPerPixel);
     font.setWeight(weight);
     font.setStyleHint(QFont::SansSerif);
     return font;
 }
 
-}  // namespace
-
-QFont kitFont(double points, QFont::Weight weight) { return makeFont(QStringLiteral("Inter"), points, weight); }
-
-// Inter's default figures are proportional and Qt 6.4 cannot turn on its tabular-figures
-// feature; DejaVu Sans keeps proportional letters with tabular digits by default.
-QFont monoDigitFont(double points, QFont::Weight weight)
+double digitTextWidth(const QFont& font, const QString& text)
 {
-    return makeFont(QStringLiteral("DejaVu Sans"), points, weight);
+    const QFontMetricsF metrics(font);
+    const double cell = digitCell(metrics);
+    double width = 0;
+    for (QChar c : text) width += advance(metrics, cell, c);
+    return width;
+}
+
+void paintDigitText(QPainter& painter, const QRectF& box, Qt::Alignment alignment, const QString& text)
+{
+    const QFontMetricsF metrics(painter.font());
+    const double cell = digitCell(metrics);
+    const double width = digitTextWidth(painter.font(), text);
+    double x = box.left();
+    if (alignment & Qt::AlignRight) x = box.right() - width;
+    else if (alignment & Qt::AlignHCenter) x = box.center().x() - width / 2;
+    double baseline = box.top() + metrics.ascent();
+    if (alignment & Qt::AlignBottom) baseline = box.bottom() - metrics.descent();
+    else if (alignment & Qt::AlignVCenter) baseline = box.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    for (QChar c : text) {
+        const double w = advance(metrics, cell, c);
+        const double inset = c.isDigit() ? (cell - metrics.horizontalAdvance(c)) / 2 : 0;
+        painter.drawText(QPointF(x + inset, baseline), QString(c));
+        x += w;
+    }
 }
 
 }  // namespace qc

@@ -49,7 +49,7 @@ QC_THEME_MEMBER(QColor, windowNS, opaque(0.059, 0.055, 0.047))
 QC_THEME_MEMBER(QFont, fTitle, kitFont(15, QFont::DemiBold))
 QC_THEME_MEMBER(QFont, fSection, kitFont(12, QFont::DemiBold))
 QC_THEME_MEMBER(QFont, fLabel, kitFont(12))
-QC_THEME_MEMBER(QFont, fValue, monoDigitFont(12, QFont::Medium))
+QC_THEME_MEMBER(QFont, fValue, kitFont(12, QFont::Medium))
 QC_THEME_MEMBER(QFont, fCaption, kitFont(11))
 QC_THEME_MEMBER(QFont, fBlock, kitFont(11, QFont::DemiBold))
 

@@ -41,6 +41,7 @@ public:
     // The background given to top-level windows so their frame matches window().
     static const QColor& windowNS();
 
+    // fValue is drawn with paintDigitText (KitFont.h), which gives its digits equal widths.
     static const QFont& fTitle();
     static const QFont& fSection();
     static const QFont& fLabel();

@@ -4,6 +4,7 @@
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/IconText.h"
 #include "ui-kit/common/Icons.h"
+#include "ui-kit/common/PaintCache.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -51,7 +52,7 @@ std::vector<double> BlockLabel::widthsFor(const QString& icon, const std::vector
     for (const QString& text : candidates)
         widths.push_back(IconText{icon, kRowIconPoints, QFont::DemiBold, text, Theme::fBlock(), kGap}.idealSize().width() +
                          2 * kRowPadding);
-    if (!icon.isEmpty()) widths.push_back(Icons::size(icon, kAloneIconPoints).width() + 2 * kAlonePadding);
+    if (Icons::has(icon)) widths.push_back(Icons::size(icon, kAloneIconPoints).width() + 2 * kAlonePadding);
     widths.push_back(0);
     return widths;
 }
@@ -59,8 +60,8 @@ std::vector<double> BlockLabel::widthsFor(const QString& icon, const std::vector
 BlockLabel::Shown BlockLabel::shownFor(const QString& icon, const std::vector<QString>& candidates, double width)
 {
     const std::size_t index = firstThatFits(widthsFor(icon, candidates), width);
-    if (index < candidates.size()) return {candidates[index], !icon.isEmpty()};
-    if (!icon.isEmpty() && index == candidates.size()) return {QString(), true};
+    if (index < candidates.size()) return {candidates[index], Icons::has(icon)};
+    if (Icons::has(icon) && index == candidates.size()) return {QString(), true};
     return {};
 }
 
@@ -84,15 +85,26 @@ void BlockLabel::paint(QPainter& painter, const QRectF& box, const QString& icon
 void BlockLabel::paintShown(QPainter& p, const QRectF& box, const QString& icon, const Shown& shown, const QColor& colour)
 {
     if (shown.text.isEmpty() && !shown.icon) return;
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
     const IconText row = shown.text.isEmpty()
                              ? IconText{icon, kAloneIconPoints, QFont::DemiBold, QString(), Theme::fBlock(), 0}
                              : IconText{shown.icon ? icon : QString(), kRowIconPoints, QFont::DemiBold, shown.text,
                                         Theme::fBlock(), kGap};
-    paintShadow(p, box, 1, QColor::fromRgbF(0, 0, 0, 0.35f), [&](QPainter& q) { row.paint(q, box, Qt::black); },
-                QPointF(0, 0.5));
-    row.paint(p, box, colour);
+    // The text with its blurred shadow is drawn once and then copied: lanes show the same few
+    // labels on hundreds of blocks.
+    const QSizeF ideal = row.idealSize();
+    constexpr double kShadowRoom = 3;
+    const QRectF area(box.center() - QPointF(ideal.width() / 2 + kShadowRoom, ideal.height() / 2 + kShadowRoom),
+                      ideal + QSizeF(2 * kShadowRoom, 2 * kShadowRoom));
+    constexpr int kLabelLayer = 100;
+    const PictureKey key{kLabelLayer, Shape::rect(), colour.rgba64(), 0, row.icon + QLatin1Char('\n') + row.text};
+    p.save();
+    p.setClipRect(box, Qt::IntersectClip);
+    paintCached(p, area, key, [&](QPainter& q, const QRectF& r) {
+        const QRectF inner = r.adjusted(kShadowRoom, kShadowRoom, -kShadowRoom, -kShadowRoom);
+        paintShadow(q, inner, 1, QColor::fromRgbF(0, 0, 0, 0.35f), [&](QPainter& s) { row.paint(s, inner, Qt::black); },
+                    QPointF(0, 0.5));
+        row.paint(q, inner, colour);
+    });
     p.restore();
 }
 

@@ -1,15 +1,19 @@
 #include "ui-kit/timeline/BlockSurface.h"
 
 #include "ui-kit/common/Glow.h"
+#include "ui-kit/common/PaintCache.h"
 #include "ui-kit/common/PaintOverlay.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
+#include "ui-kit/timeline/BlockLabel.h"
 
 #include <QEvent>
 #include <QHelpEvent>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QToolTip>
+
+#include <cmath>
 
 namespace qc {
 
@@ -25,7 +29,11 @@ double BlockSurface::animatedFillOpacity(double selected, bool hovering, bool fa
     return rest + (fillOpacity(true, hovering, faint) - rest) * selected;
 }
 
-void BlockSurface::paintFill(QPainter& p, const Shape& shape, const QRectF& bounds, const QColor& colour, double top)
+namespace {
+
+enum Layer { kFill = 1, kOverlay, kGlow, kBlock };
+
+void drawFill(QPainter& p, const Shape& shape, const QRectF& bounds, const QColor& colour, double top)
 {
     QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
     gradient.setColorAt(0, withOpacity(colour, top));
@@ -33,8 +41,7 @@ void BlockSurface::paintFill(QPainter& p, const Shape& shape, const QRectF& boun
     fillShape(p, shape, bounds, gradient);
 }
 
-void BlockSurface::paintOverlay(QPainter& p, const Shape& shape, const QRectF& bounds, const QColor& colour,
-                                double selected)
+void drawOverlay(QPainter& p, const Shape& shape, const QRectF& bounds, const QColor& colour, double selected)
 {
     QLinearGradient highlight(bounds.topLeft(), bounds.bottomLeft());
     highlight.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.22f));
@@ -51,7 +58,58 @@ void BlockSurface::paintOverlay(QPainter& p, const Shape& shape, const QRectF& b
     strokeInside(p, shape, bounds, 0.6 + (1.5 - 0.6) * selected, border);
 }
 
+}  // namespace
+
+// Both layers vary only from top to bottom between the corners, so one narrow picture per
+// height, colour and state serves blocks of every width.
+void BlockSurface::paintFill(QPainter& p, const Shape& shape, const QRectF& bounds, const QColor& colour, double top)
+{
+    const PictureKey key{kFill, shape, colour.rgba64(), top, {}};
+    paintCachedSliced(p, bounds, shape.cornerReach(bounds.size()), key,
+                      [&](QPainter& q, const QRectF& r) { drawFill(q, shape, r, colour, top); });
+}
+
+void BlockSurface::paintOverlay(QPainter& p, const Shape& shape, const QRectF& bounds, const QColor& colour,
+                                double selected)
+{
+    const PictureKey key{kOverlay, shape, colour.rgba64(), selected, {}};
+    paintCachedSliced(p, bounds, shape.cornerReach(bounds.size()), key,
+                      [&](QPainter& q, const QRectF& r) { drawOverlay(q, shape, r, colour, selected); });
+}
+
+void BlockSurface::paintBlock(QPainter& p, const Shape& shape, const QRectF& bounds, const QColor& colour,
+                              const Look& look, const QString& icon, const std::vector<QString>& variants,
+                              const QColor& labelColour)
+{
+    const double top = animatedFillOpacity(look.selected, look.hovering, look.faint);
+    const auto draw = [&](QPainter& q, const QRectF& r) {
+        paintFill(q, shape, r, colour, top);
+        BlockLabel::paint(q, r, icon, variants, labelColour);
+        paintOverlay(q, shape, r, colour, look.selected);
+    };
+    if (look.selected != 0 && look.selected != 1) return draw(p, bounds);
+    QString text = icon;
+    for (const QString& v : variants) text += QLatin1Char('\n') + v;
+    text += QLatin1Char('\n') + QString::number(labelColour.rgba64(), 16);
+    paintCached(p, bounds, PictureKey{kBlock, shape, colour.rgba64(), top * 2 + look.selected, text}, draw);
+}
+
 QColor BlockSurface::glowColour(const QColor& colour, double selected) { return withOpacity(colour, 0.55 * selected); }
+
+void BlockSurface::paintGlow(QPainter& p, const Shape& shape, const QRectF& bounds, const QColor& colour, double selected)
+{
+    const QColor glow = glowColour(colour, selected);
+    if (glow.alpha() == 0) return;
+    const double margin = std::ceil(kGlowRadius * 1.5 + 1);
+    const PictureKey key{kGlow, shape, colour.rgba64(), selected, {}};
+    paintCached(p, bounds.adjusted(-margin, -margin, margin, margin), key, [&](QPainter& q, const QRectF& r) {
+        const QRectF block = r.adjusted(margin, margin, -margin, -margin);
+        paintShadow(q, block, kGlowRadius, glow, [&](QPainter& s) {
+            drawFill(s, shape, block, colour, animatedFillOpacity(selected, false, false));
+            drawOverlay(s, shape, block, colour, selected);
+        });
+    });
+}
 
 BlockSurfaceWidget::BlockSurfaceWidget(Shape shape, QColor colour, QWidget* content, QWidget* parent)
     : QWidget(parent), shape_(shape), colour_(colour), content_(content),

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QWidget>
 
+#include <vector>
+
 class QPainter;
 
 namespace qc {
@@ -25,8 +27,23 @@ struct BlockSurface {
     static void paintOverlay(QPainter& painter, const Shape& shape, const QRectF& bounds, const QColor& colour,
                              double selected);
     static QColor glowColour(const QColor& colour, double selected);
+    // The glow a selected block casts, drawn before the block itself; nothing when not selected.
+    static void paintGlow(QPainter& painter, const Shape& shape, const QRectF& bounds, const QColor& colour,
+                          double selected);
     // Top opacity while `selected` animates between the two looks.
     static double animatedFillOpacity(double selected, bool hovering, bool faint);
+
+    // A whole block for views that draw many: fill, label and overlay in that order, kept as one
+    // picture per size, colour, state and label, so a repaint copies each block once. A block
+    // whose selection is animating is drawn afresh.
+    struct Look {
+        double selected = 0;
+        bool hovering = false;
+        bool faint = false;
+    };
+    static void paintBlock(QPainter& painter, const Shape& shape, const QRectF& bounds, const QColor& colour,
+                           const Look& look, const QString& icon, const std::vector<QString>& variants,
+                           const QColor& labelColour);
 
     static constexpr double kGlowRadius = 8;
 };

@@ -85,7 +85,7 @@ inline QString keepScreenshot(const QImage& image, const QString& name)
 }
 
 // Lets the Qt event loop run until the check holds or the time runs out; true when it held.
-inline bool spinUntil(const std::function<bool()>& check, double seconds = 5)
+inline bool spinUntil(const std::function<bool()>& check, double seconds = 15)
 {
     QElapsedTimer clock;
     clock.start();

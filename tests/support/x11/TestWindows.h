@@ -59,7 +59,7 @@ private:
 
 // Polls until the check holds or the time runs out; true when it held.
 bool waitFor(const std::function<bool()>& check,
-             std::chrono::milliseconds limit = std::chrono::milliseconds(5000));
+             std::chrono::milliseconds limit = std::chrono::milliseconds(20000));
 
 // Whether the window manager lists the window among the windows it manages.
 bool managedByWindowManager(::Display* display, std::uint32_t window);

@@ -4,6 +4,7 @@
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
+#include "ui-kit/common/ValueText.h"
 #include "ui-kit/common/SymbolButton.h"
 #include "ui-kit/drawer/DrawerButtonStyles.h"
 #include "ui-kit/drawer/AnchorPad.h"
@@ -237,7 +238,7 @@ TEST(MenuRow, ListsOptionsMarksTheCurrentOneAndShowsAnUnlistedSelection)
 TEST(PixelField, ShowsNoGroupingAndIgnoresTextThatIsNotANumber)
 {
     double width = 1280;
-    PixelField field(Binding<double>::to(width));
+    PixelField field(Binding<double>::to(width), "Width");
     EXPECT_EQ(field.text(), "1280");
     EXPECT_EQ(field.size(), QSize(64, 26));
     EXPECT_EQ(PixelField::format(1920, QLocale(QLocale::German)), "1920");

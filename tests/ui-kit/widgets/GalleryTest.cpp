@@ -2,8 +2,10 @@
 // pictures to <build>/ui-kit-gallery/ for a person to look at; a few known pixels are checked.
 
 #include "Events.h"
+#include "Gallery.h"
 
 #include "ui-kit/buttons/ButtonStyles.h"
+#include "ui-kit/common/Icons.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/drawer/DrawerButtonStyles.h"
 #include "ui-kit/drawer/AnchorPad.h"
@@ -41,46 +43,11 @@
 namespace qc {
 namespace {
 
-// A dark window that hosts the controls under test, as the application's windows do.
-std::unique_ptr<QWidget> darkHost(QSize size)
-{
-    auto host = std::make_unique<QWidget>();
-    QPalette palette = host->palette();
-    palette.setColor(QPalette::Window, Theme::windowNS());
-    palette.setColor(QPalette::WindowText, Theme::text1());
-    host->setPalette(palette);
-    host->setAutoFillBackground(true);
-    host->resize(size);
-    return host;
-}
-
-QImage shoot(QWidget& host, const QString& name)
-{
-    host.show();
-    QCoreApplication::processEvents();
-    const QImage image = host.grab().toImage();
-    const char* build = std::getenv("QC_BUILD_DIR");
-    const QDir dir(QString::fromLocal8Bit(build ? build : ".") + QStringLiteral("/ui-kit-gallery"));
-    QDir().mkpath(dir.path());
-    EXPECT_TRUE(image.save(dir.filePath(name + QStringLiteral(".png")))) << name.toStdString();
-    return image;
-}
-
-void expectColour(const QImage& image, QPoint at, QColor expected, int tolerance = 2)
-{
-    const QColor got = image.pixelColor(at);
-    EXPECT_NEAR(got.red(), expected.red(), tolerance) << at.x() << "," << at.y();
-    EXPECT_NEAR(got.green(), expected.green(), tolerance) << at.x() << "," << at.y();
-    EXPECT_NEAR(got.blue(), expected.blue(), tolerance) << at.x() << "," << at.y();
-}
-
-// `over` laid on `under` at its opacity.
-QColor over(const QColor& top, const QColor& under)
-{
-    const double a = top.alphaF();
-    return QColor::fromRgbF(float(top.redF() * a + under.redF() * (1 - a)), float(top.greenF() * a + under.greenF() * (1 - a)),
-                            float(top.blueF() * a + under.blueF() * (1 - a)));
-}
+using test::darkHost;
+using test::expectColour;
+using test::over;
+using test::pixelAt;
+using test::shoot;
 
 class Swatches : public QWidget {
 public:
@@ -140,10 +107,53 @@ TEST(Gallery, PaletteAndFonts)
     for (int i = 0; i < int(all.size()); ++i)
         expectColour(image, Swatches::centreOf(i), over(all[size_t(i)].second, Theme::window()), 2);
     // text3 and selRing over the window read as mid grey and near white.
-    const QColor text3 = image.pixelColor(Swatches::centreOf(20));
-    const QColor ring = image.pixelColor(Swatches::centreOf(21));
+    const QColor text3 = pixelAt(image, Swatches::centreOf(20));
+    const QColor ring = pixelAt(image, Swatches::centreOf(21));
     EXPECT_NEAR(text3.red(), 111, 3);
     EXPECT_GT(ring.red(), 215);
+}
+
+// Every symbol at the sizes and weights the controls use, each above its name.
+class SymbolSheet : public QWidget {
+public:
+    static constexpr int kColumns = 8, kCellWidth = 150, kCellHeight = 64;
+    static QSize sizeFor(int count) { return {kColumns * kCellWidth, (count + kColumns - 1) / kColumns * kCellHeight + 16}; }
+    static QRect cell(int index)
+    {
+        return {8 + (index % kColumns) * kCellWidth, 8 + (index / kColumns) * kCellHeight, kCellWidth, kCellHeight};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QStringList names = Icons::names();
+        for (int i = 0; i < names.size(); ++i) {
+            const QRect c = cell(i);
+            Icons::paint(p, QRectF(c.x(), c.y() + 4, 40, 24), names[i], 16, QFont::Normal, Theme::text1());
+            Icons::paint(p, QRectF(c.x() + 40, c.y() + 4, 40, 24), names[i], 12, QFont::DemiBold, Theme::accent());
+            p.setFont(Theme::fCaption());
+            p.setPen(Theme::text2());
+            p.drawText(QRect(c.x() + 4, c.y() + 34, c.width() - 8, 20), Qt::AlignLeft | Qt::AlignVCenter,
+                       QFontMetrics(p.font()).elidedText(names[i], Qt::ElideMiddle, c.width() - 8));
+        }
+    }
+};
+
+TEST(Gallery, EverySymbol)
+{
+    const int count = int(Icons::names().size());
+    auto host = darkHost(SymbolSheet::sizeFor(count));
+    auto* sheet = new SymbolSheet;
+    (new QVBoxLayout(host.get()))->addWidget(sheet);
+    host->layout()->setContentsMargins(0, 0, 0, 0);
+    const QImage image = shoot(*host, "symbols");
+    for (int i = 0; i < count; ++i) {
+        const QRect c = SymbolSheet::cell(i);
+        EXPECT_GT(test::inkIn(image, QRectF(c.x(), c.y() + 4, 80, 24), Theme::window()), 20)
+            << Icons::names()[i].toStdString();
+    }
 }
 
 TEST(Gallery, ChoiceTilesInEveryState)
@@ -171,23 +181,21 @@ TEST(Gallery, ChoiceTilesInEveryState)
     // The selected tile's ring is drawn in the accent; an unselected tile's edge is grey.
     const QRect selected = grid->tile(1)->geometry().translated(grid->pos());
     const QRect plain = grid->tile(2)->geometry().translated(grid->pos());
-    const QColor ring = image.pixelColor(selected.left(), selected.center().y());
-    const QColor edge = image.pixelColor(plain.left(), plain.center().y());
+    const QColor ring = pixelAt(image, QPointF(selected.left(), selected.center().y()));
+    const QColor edge = pixelAt(image, QPointF(plain.left(), plain.center().y()));
     EXPECT_GT(ring.red() - ring.blue(), 50);
     EXPECT_GT(ring.red(), ring.green());
     EXPECT_LT(std::abs(edge.red() - edge.blue()), 8);
     // Its fill is the accent at 0.24 over the window, lifted a little by the glow beneath.
-    const QColor fill = image.pixelColor(selected.left() + 4, selected.top() + 4);
+    const QColor fill = pixelAt(image, QPointF(selected.left() + 4, selected.top() + 4));
     const QColor expected = over(withOpacity(Theme::accent(), 0.24), Theme::window());
     EXPECT_NEAR(fill.red(), expected.red(), 25);
     EXPECT_GT(fill.red(), fill.green());
     EXPECT_GT(fill.green(), fill.blue());
     // The glow reaches past the tile's edge; nothing glows beside an unselected tile.
-    const QColor glow = image.pixelColor(selected.left() - 3, selected.center().y());
-    const QColor dark = image.pixelColor(plain.right() + 4, plain.center().y());
+    const QColor glow = pixelAt(image, QPointF(selected.left() - 3, selected.center().y()));
     EXPECT_GT(glow.red(), Theme::window().red() + 4);
     expectColour(image, QPoint(plain.right() + 4, plain.center().y()), Theme::window(), 1);
-    (void)dark;
 }
 
 TEST(Gallery, ButtonStylesInEveryState)
@@ -245,7 +253,7 @@ TEST(Gallery, SettingsRows)
     column->addWidget(MenuRow::make<QString>("Frame rate", Binding<QString>::to(fps), {"30", "60"},
                                              [](const QString& v) { return v + " fps"; }));
     auto* fieldRow = new QHBoxLayout;
-    fieldRow->addWidget(new PixelField(Binding<double>::to(width)));
+    fieldRow->addWidget(new PixelField(Binding<double>::to(width), "Width"));
     auto* hoveredMenu = new MenuLabel("Hovered");
     fieldRow->addWidget(hoveredMenu);
     fieldRow->addStretch(1);
@@ -292,7 +300,7 @@ TEST(Gallery, TimelineBlocksAndLanes)
     neutral->setGeometry(96, 188, 500, 20);
     const QImage image = shoot(*host, "timeline");
     // The selected block's border is the selection ring: near white at its edge.
-    const QColor edge = image.pixelColor(360, 26 + 16);
+    const QColor edge = pixelAt(image, QPointF(360, 26 + 16));
     EXPECT_GT(edge.red(), 180);
     EXPECT_GT(edge.blue(), 150);
 }

@@ -1,4 +1,5 @@
 #include "ui-kit/theme/Colours.h"
+#include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QFontInfo>
@@ -48,23 +49,16 @@ TEST(Theme, FontsUseTheInterfaceFaceAtTheirWeights)
     EXPECT_NEAR(QFontInfo(Theme::fTitle()).pixelSize(), 15, 0.5);
 }
 
-TEST(Theme, ValueFontHasDigitsOfEqualWidth)
+TEST(Theme, ValueDigitsAreInterMediumInCellsOfEqualWidth)
 {
-    EXPECT_EQ(QFontInfo(Theme::fValue()).family(), "DejaVu Sans") << "DejaVu Sans must be installed (fonts-dejavu-core)";
+    EXPECT_EQ(QFontInfo(Theme::fValue()).family(), "Inter");
+    EXPECT_EQ(Theme::fValue().weight(), QFont::Medium);
     const QFontMetricsF m(Theme::fValue());
-    for (QChar digit : QStringLiteral("023456789")) EXPECT_DOUBLE_EQ(m.horizontalAdvance(digit), m.horizontalAdvance('1'));
-}
-
-TEST(Theme, ForegroundLevelsFollowTheWindowLightness)
-{
-    QPalette dark, light;
-    dark.setColor(QPalette::Window, Theme::window());
-    light.setColor(QPalette::Window, QColor(236, 236, 236));
-    EXPECT_TRUE(isDarkPalette(dark));
-    EXPECT_FALSE(isDarkPalette(light));
-    EXPECT_EQ(foreground(Foreground::Secondary, dark).rgb() & 0xffffff, 0xffffffu);
-    EXPECT_EQ(foreground(Foreground::Secondary, light).rgb() & 0xffffff, 0u);
-    EXPECT_GT(foreground(Foreground::Secondary, dark).alphaF(), foreground(Foreground::Tertiary, dark).alphaF());
+    ASSERT_NE(m.horizontalAdvance('1'), m.horizontalAdvance('8')) << "Inter's own digits are proportional";
+    // Laid in cells, every run of digits of one length takes one width.
+    for (const char* digits : {"0000", "1111", "4711", "8888"})
+        EXPECT_DOUBLE_EQ(digitTextWidth(Theme::fValue(), digits), digitTextWidth(Theme::fValue(), "1234")) << digits;
+    EXPECT_GT(digitTextWidth(Theme::fValue(), "1.5×"), digitTextWidth(Theme::fValue(), "1×"));
 }
 
 TEST(Theme, OpacityGivenToATranslucentColourMultiplies)

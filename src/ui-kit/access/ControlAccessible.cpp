@@ -1,0 +1,66 @@
+#include "ui-kit/access/ControlAccessible.h"
+
+#include <QTextDocumentFragment>
+#include <QWidget>
+
+namespace qc {
+
+QString plainText(const QString& toolTip)
+{
+    if (!toolTip.startsWith(QLatin1String("<qt>"))) return toolTip;
+    return QTextDocumentFragment::fromHtml(toolTip).toPlainText();
+}
+
+ControlAccessible::ControlAccessible(QWidget* widget, Traits traits)
+    : QAccessibleWidget(widget, traits.role), traits_(std::move(traits))
+{
+}
+
+QString ControlAccessible::text(QAccessible::Text t) const
+{
+    switch (t) {
+    case QAccessible::Name: {
+        const QString name = widget()->accessibleName();
+        return name.isEmpty() && traits_.fallbackName ? traits_.fallbackName() : name;
+    }
+    case QAccessible::Value: return traits_.value ? traits_.value() : QString();
+    case QAccessible::Description: {
+        // Where there is no tooltip, the value is also given as the description, which is
+        // what screen readers read for a control that holds a text rather than a number.
+        const QString tip = plainText(widget()->toolTip());
+        if (!tip.isEmpty()) return tip;
+        return traits_.value ? traits_.value() : QString();
+    }
+    default: return QAccessibleWidget::text(t);
+    }
+}
+
+QAccessible::State ControlAccessible::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    if (traits_.checked) {
+        if (const auto on = traits_.checked()) {
+            s.checkable = true;
+            s.checked = *on;
+        }
+    }
+    return s;
+}
+
+QStringList ControlAccessible::actionNames() const
+{
+    QStringList names = QAccessibleWidget::actionNames();
+    if (traits_.press && widget()->isEnabled()) names.prepend(traits_.checked ? toggleAction() : pressAction());
+    return names;
+}
+
+void ControlAccessible::doAction(const QString& action)
+{
+    if ((action == pressAction() || action == toggleAction()) && traits_.press && widget()->isEnabled()) {
+        traits_.press();
+        return;
+    }
+    QAccessibleWidget::doAction(action);
+}
+
+}  // namespace qc

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAccessibleWidget>
+
+#include <functional>
+#include <optional>
+
+namespace qc {
+
+// A kit control as screen readers see it: a role, the widget's accessible name (or a fallback),
+// a value text, a checked state for controls that are on or off, and a press action.
+class ControlAccessible : public QAccessibleWidget {
+public:
+    struct Traits {
+        QAccessible::Role role = QAccessible::Button;
+        std::function<QString()> fallbackName;
+        std::function<QString()> value;
+        std::function<std::optional<bool>()> checked;
+        std::function<void()> press;
+    };
+
+    ControlAccessible(QWidget* widget, Traits traits);
+
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    QStringList actionNames() const override;
+    void doAction(const QString& action) override;
+
+private:
+    Traits traits_;
+};
+
+// Tooltips are kept as escaped markup so Qt shows them literally; screen readers get the text.
+QString plainText(const QString& toolTip);
+
+}  // namespace qc

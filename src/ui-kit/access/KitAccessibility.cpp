@@ -1,0 +1,152 @@
+#include "ui-kit/access/KitAccessibility.h"
+
+#include "ui-kit/access/ControlAccessible.h"
+#include "ui-kit/access/PartAccessible.h"
+#include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/LimitedText.h"
+#include "ui-kit/common/Slider.h"
+#include "ui-kit/common/Switch.h"
+#include "ui-kit/common/ValueText.h"
+#include "ui-kit/drawer/AnchorPad.h"
+#include "ui-kit/drawer/GlassSegmented.h"
+#include "ui-kit/panels/ChoiceTile.h"
+#include "ui-kit/rows/MenuLabel.h"
+
+#include <QAccessibleValueInterface>
+
+namespace qc {
+
+namespace {
+
+// A slider: its name comes from its row, and its value, range and step are read and set as
+// numbers, through the same snapping the pointer uses.
+class SliderAccessible : public ControlAccessible, public QAccessibleValueInterface {
+public:
+    explicit SliderAccessible(Slider* slider)
+        : ControlAccessible(slider, {QAccessible::Slider, {}, [slider] { return QString::number(slider->value(), 'g', 6); }, {}, {}}),
+          slider_(slider)
+    {
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::ValueInterface) return static_cast<QAccessibleValueInterface*>(this);
+        return ControlAccessible::interface_cast(type);
+    }
+    QVariant currentValue() const override { return slider_->value(); }
+    void setCurrentValue(const QVariant& value) override
+    {
+        if (slider_->isEnabled()) slider_->moveTo(value.toDouble());
+    }
+    QVariant maximumValue() const override { return std::max(slider_->lower(), slider_->upper()); }
+    QVariant minimumValue() const override { return std::min(slider_->lower(), slider_->upper()); }
+    QVariant minimumStepSize() const override { return slider_->keyStep(); }
+
+private:
+    Slider* slider_;
+};
+
+QAccessibleInterface* segmentedAccessible(GlassSegmented* picker)
+{
+    auto selectedLabel = [picker] {
+        const auto i = picker->selectedIndex();
+        return i ? picker->label(*i) : QString();
+    };
+    std::vector<PartTraits> parts;
+    for (std::size_t i = 0; i < picker->count(); ++i) {
+        PartTraits part;
+        part.role = QAccessible::RadioButton;
+        part.name = [picker, i] { return picker->label(i); };
+        part.rect = [picker, i] { return picker->segmentRect(i, picker->shownStyle()); };
+        part.checked = [picker, i] { return std::optional<bool>(picker->selectedIndex() == i); };
+        part.press = [picker, i] { picker->chooseSegment(i); };
+        parts.push_back(std::move(part));
+    }
+    return new CompositeAccessible(picker, {QAccessible::Grouping, {}, selectedLabel, {}, {}}, std::move(parts));
+}
+
+QAccessibleInterface* anchorPadAccessible(AnchorPad* pad)
+{
+    auto axis = [pad](const char* name, bool horizontal) {
+        PartTraits part;
+        part.role = QAccessible::Slider;
+        part.name = [name] { return QString::fromLatin1(name); };
+        part.rect = [pad] { return QRectF(pad->rect()); };
+        PartTraits::Value value;
+        value.current = [pad, horizontal] { return horizontal ? pad->position().x() : pad->position().y(); };
+        value.set = [pad, horizontal](double v) {
+            const QPointF at = pad->position();
+            pad->setPosition(horizontal ? QPointF(v, at.y()) : QPointF(at.x(), v));
+        };
+        value.minimum = 0.1;
+        value.maximum = 0.9;
+        value.step = AnchorPad::kKeyStep;
+        part.value = value;
+        return part;
+    };
+    auto where = [pad] {
+        const QPointF at = pad->position();
+        return QStringLiteral("%1 % across, %2 % down").arg(std::lround(at.x() * 100)).arg(std::lround(at.y() * 100));
+    };
+    return new CompositeAccessible(pad, {QAccessible::Grouping, {}, where, {}, {}},
+                                   {axis("Across", true), axis("Down", false)});
+}
+
+QAccessibleInterface* kitFactory(const QString&, QObject* object)
+{
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (auto* slider = dynamic_cast<Slider*>(widget)) return new SliderAccessible(slider);
+    if (auto* picker = dynamic_cast<GlassSegmented*>(widget)) return segmentedAccessible(picker);
+    if (auto* pad = dynamic_cast<AnchorPad*>(widget)) return anchorPadAccessible(pad);
+    if (auto* toggle = dynamic_cast<Switch*>(widget))
+        return new ControlAccessible(toggle, {QAccessible::CheckBox, {}, {},
+                                              [toggle] { return std::optional<bool>(toggle->isOn()); },
+                                              [toggle] { toggle->click(); }});
+    if (auto* tile = dynamic_cast<ChoiceTile*>(widget))
+        return new ControlAccessible(tile, {QAccessible::RadioButton, {}, {},
+                                            [tile] { return std::optional<bool>(tile->isSelected()); },
+                                            [tile] { tile->click(); }});
+    if (auto* menu = dynamic_cast<MenuLabel*>(widget))
+        return new ControlAccessible(menu, {QAccessible::ButtonMenu, [menu] { return menu->labelText(); },
+                                            [menu] { return menu->labelText(); }, {}, [menu] { menu->click(); }});
+    if (auto* button = dynamic_cast<StyledButton*>(widget)) {
+        std::function<std::optional<bool>()> checked;
+        if (button->isToggle()) checked = [button] { return std::optional<bool>(button->isOn()); };
+        return new ControlAccessible(button, {QAccessible::Button, [button] { return button->label().accessibleName(); },
+                                              {}, checked, [button] { button->click(); }});
+    }
+    if (auto* value = dynamic_cast<ValueText*>(widget))
+        return new ControlAccessible(value, {QAccessible::StaticText, [value] { return value->text(); }, {}, {}, {}});
+    if (auto* text = dynamic_cast<LimitedText*>(widget))
+        return new ControlAccessible(text, {QAccessible::StaticText, [text] { return text->text(); }, {}, {}, {}});
+    return nullptr;
+}
+
+}  // namespace
+
+void installKitAccessibility()
+{
+    static bool installed = false;
+    if (installed) return;
+    installed = true;
+    QAccessible::installFactory(kitFactory);
+}
+
+void notifyCheckedChange(QWidget* control)
+{
+    if (!QAccessible::isActive()) return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(control, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void notifyValueChange(QWidget* control, const QVariant& value)
+{
+    if (!QAccessible::isActive()) return;
+    QAccessibleValueChangeEvent event(control, value);
+    QAccessible::updateAccessibility(&event);
+}
+
+}  // namespace qc

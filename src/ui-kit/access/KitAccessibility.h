@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QVariant>
+
+class QWidget;
+
+namespace qc {
+
+// Makes the kit's controls known to screen readers: each gets a role, its name, its value where
+// it holds one, and its checked or selected state; the segmented picker and the anchor pad
+// expose their segments and axes as parts of their own. Call once, from the main thread, after
+// the application is made; applyKitLook does.
+void installKitAccessibility();
+
+// Tell screen readers that a control's checked or selected state, or its value, changed.
+void notifyCheckedChange(QWidget* control);
+void notifyValueChange(QWidget* control, const QVariant& value);
+
+}  // namespace qc

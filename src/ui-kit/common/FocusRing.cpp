@@ -1,0 +1,75 @@
+#include "ui-kit/common/FocusRing.h"
+
+#include "ui-kit/theme/Colours.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QObject>
+#include <QWidget>
+
+namespace qc {
+
+namespace {
+
+const char* const kKeyboardFocus = "qcKeyboardFocus";
+constexpr double kRingWidth = 2;
+
+class KeyboardFocusFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* control = static_cast<QWidget*>(watched);
+        switch (event->type()) {
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            // A window coming back or a menu closing hands the focus back as it was got.
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                control->setProperty(kKeyboardFocus, reason != Qt::MouseFocusReason);
+            control->update();
+            break;
+        }
+        case QEvent::FocusOut: control->update(); break;
+        case QEvent::MouseButtonPress: control->setProperty(kKeyboardFocus, false); break;
+        case QEvent::KeyPress: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            auto* button = qobject_cast<QAbstractButton*>(control);
+            if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
+                button->isEnabled()) {
+                button->click();
+                return true;
+            }
+            break;
+        }
+        default: break;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void trackKeyboardFocus(QWidget* control)
+{
+    if (control->focusPolicy() == Qt::NoFocus) control->setFocusPolicy(Qt::StrongFocus);
+    control->installEventFilter(new KeyboardFocusFilter(control));
+}
+
+bool showsFocusRing(const QWidget* control)
+{
+    return control->hasFocus() && control->property(kKeyboardFocus).toBool();
+}
+
+void paintFocusRing(QPainter& painter, const Shape& shape, const QRectF& bounds)
+{
+    strokeInside(painter, shape, bounds, kRingWidth, withOpacity(Theme::accent(), 0.9));
+    // A dark line inside the ring keeps it apart from a fill in the accent itself.
+    const QRectF inner = bounds.adjusted(kRingWidth, kRingWidth, -kRingWidth, -kRingWidth);
+    if (!inner.isEmpty()) strokeInside(painter, shape, inner, 1, withOpacity(Theme::window(), 0.85));
+}
+
+}  // namespace qc

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "ui-kit/common/Shape.h"
+
+class QPainter;
+class QWidget;
+
+namespace qc {
+
+// Follows how `control` gets the keyboard focus, so that its focus ring shows when the focus
+// came from the keyboard (Tab, a shortcut, the program) and not after a click. It also lets
+// Return and Enter press a button, as Space does.
+void trackKeyboardFocus(QWidget* control);
+
+// Whether `control` has the focus and got it from the keyboard.
+bool showsFocusRing(const QWidget* control);
+
+// The accent ring of keyboard focus, drawn on the control's own shape, inside its bounds.
+void paintFocusRing(QPainter& painter, const Shape& shape, const QRectF& bounds);
+
+}  // namespace qc

@@ -1,0 +1,233 @@
+// Every control takes the keyboard focus, shows an accent ring for keyboard focus only and
+// answers the keys a user expects.
+
+#include "Events.h"
+#include "Gallery.h"
+
+#include "ui-kit/buttons/ButtonStyles.h"
+#include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/Slider.h"
+#include "ui-kit/common/Switch.h"
+#include "ui-kit/drawer/AnchorPad.h"
+#include "ui-kit/drawer/DrawerButtonStyles.h"
+#include "ui-kit/drawer/DrawerSlider.h"
+#include "ui-kit/drawer/GlassSegmented.h"
+#include "ui-kit/panels/ChoiceTile.h"
+#include "ui-kit/panels/ChoiceTiles.h"
+#include "ui-kit/rows/MenuRow.h"
+#include "ui-kit/rows/MenuLabel.h"
+#include "ui-kit/rows/PixelField.h"
+#include "ui-kit/rows/SliderRow.h"
+#include "ui-kit/rows/ToggleRow.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace qc {
+namespace {
+
+void key(QWidget* w, int k)
+{
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+void focus(QWidget* w, Qt::FocusReason reason)
+{
+    w->window()->show();
+    w->window()->activateWindow();
+    QApplication::setActiveWindow(w->window());
+    QCoreApplication::processEvents();
+    // A window that comes up hands the focus to its first control; start from none.
+    if (QWidget* current = QApplication::focusWidget()) current->clearFocus();
+    w->setFocus(reason);
+    QCoreApplication::processEvents();
+}
+
+// Pixels of the accent's hue in `area`: the ring is the only accent there.
+int accentIn(const QImage& image, QRectF area)
+{
+    return test::pixelsIn(image, area,
+                          [](const QColor& c) { return c.red() > 140 && c.red() - c.blue() > 80 && c.green() > 90; });
+}
+
+TEST(Focus, KeyboardFocusShowsARingAndAClickDoesNot)
+{
+    auto host = test::darkHost(QSize(520, 150));
+    int mode = 0;
+    bool on = false;
+    double level = 1, x = 0.5, y = 0.5, width = 1920;
+    QString fps = "60";
+    std::vector<std::pair<const char*, QWidget*>> controls = {
+        {"panel button", new StyledButton({"Panel"}, std::make_shared<PanelButtonStyle>())},
+        {"quiet button", new StyledButton({"Quiet"}, std::make_shared<QuietButtonStyle>())},
+        {"lane tool", new StyledButton({QString(), "scissors", "Cut"}, std::make_shared<LaneToolStyle>(false, Theme::typing()))},
+        {"switch", new Switch(Binding<bool>::to(on), ControlSize::Small, Theme::typing())},
+        {"segmented", GlassSegmented::make(Binding<int>::to(mode),
+                                           std::vector<ChoiceOption<int>>{{0, "One", std::nullopt}, {1, "Two", std::nullopt}},
+                                           Theme::typing())},
+        {"slider", new Slider(0, 4, ControlSize::Small, Theme::typing(), [&] { return level; }, [&](double v) { level = v; })},
+        {"anchor pad", new AnchorPad(Binding<double>::to(x), Binding<double>::to(y), Theme::typing())},
+        {"menu", new MenuLabel("60 fps")},
+        {"tile", new ChoiceTile("Tile", QString(), false)},
+        {"pixel field", new PixelField(Binding<double>::to(width), "Width")}};
+    int col = 0;
+    for (auto& [name, w] : controls) {
+        w->setParent(host.get());
+        const QSize s = w->sizeHint().expandedTo(QSize(40, 24)).boundedTo(QSize(100, 60));
+        w->setGeometry(10 + (col % 4) * 125, 10 + (col / 4) * 46, s.width(), s.height());
+        ++col;
+    }
+    host->show();
+    for (auto& [name, w] : controls) {
+        const QRectF area = QRectF(w->geometry());
+        focus(w, Qt::MouseFocusReason);
+        ASSERT_TRUE(w->hasFocus()) << name;
+        const QImage clicked = host->grab().toImage();
+        focus(w, Qt::TabFocusReason);
+        const QImage tabbed = host->grab().toImage();
+        EXPECT_GT(accentIn(tabbed, area), accentIn(clicked, area) + 10) << name << " shows no ring for keyboard focus";
+        w->clearFocus();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(accentIn(host->grab().toImage(), area), accentIn(clicked, area)) << name;
+    }
+}
+
+TEST(Focus, SlidersMoveByTheStepWithArrowsAndByTenWithPageKeys)
+{
+    double value = 1;
+    SliderRow row("Speed", Binding<double>::to(value), 0, 4, 0.25, [](double v) { return QString::number(v); }, 2.0);
+    Slider* s = row.slider();
+    const struct {
+        int key;
+        double expected;
+    } keys[] = {{Qt::Key_Right, 1.25}, {Qt::Key_Up, 1.5}, {Qt::Key_Left, 1.25}, {Qt::Key_Down, 1.0},
+                {Qt::Key_PageUp, 3.5},  {Qt::Key_PageUp, 4.0}, {Qt::Key_PageDown, 1.5}, {Qt::Key_Home, 2.0},
+                {Qt::Key_PageDown, 0}, {Qt::Key_Left, 0}};
+    for (const auto& k : keys) {
+        key(s, k.key);
+        EXPECT_DOUBLE_EQ(value, k.expected) << "key " << k.key;
+    }
+    EXPECT_EQ(s->focusPolicy(), Qt::StrongFocus);
+
+    // Without a default, Home leaves the value alone; the drawer slider snaps by its step too.
+    double level = 1;
+    DrawerSlider drawer("Zoom", Binding<double>::to(level), 1, 4, 0.5, Theme::zoom(),
+                        [](double v) { return QString::number(v); }, std::nullopt);
+    key(drawer.slider(), Qt::Key_Right);
+    EXPECT_DOUBLE_EQ(level, 1.5);
+    key(drawer.slider(), Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(level, 1.5);
+    EXPECT_EQ(drawer.readout()->focusPolicy(), Qt::NoFocus);
+}
+
+TEST(Focus, ArrowsMoveTheSegmentAndTheAnchorAndKeysPressButtons)
+{
+    int mode = 1;
+    std::unique_ptr<GlassSegmented> picker(GlassSegmented::make(
+        Binding<int>::to(mode),
+        std::vector<ChoiceOption<int>>{{0, "A", std::nullopt}, {1, "B", std::nullopt}, {2, "C", std::nullopt}}, Theme::zoom()));
+    const struct {
+        int key;
+        int expected;
+    } moves[] = {{Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_Home, 0}, {Qt::Key_Left, 0}, {Qt::Key_End, 2}};
+    for (const auto& m : moves) {
+        key(picker.get(), m.key);
+        EXPECT_EQ(mode, m.expected) << "key " << m.key;
+    }
+
+    double x = 0.5, y = 0.5;
+    AnchorPad pad(Binding<double>::to(x), Binding<double>::to(y), Theme::typing());
+    key(&pad, Qt::Key_Right);
+    key(&pad, Qt::Key_Up);
+    EXPECT_NEAR(x, 0.55, 1e-9);
+    EXPECT_NEAR(y, 0.45, 1e-9);
+    for (int i = 0; i < 20; ++i) key(&pad, Qt::Key_Left);
+    EXPECT_DOUBLE_EQ(x, 0.1);
+    key(&pad, Qt::Key_Home);
+    EXPECT_DOUBLE_EQ(x, 0.5);
+    EXPECT_DOUBLE_EQ(y, 0.5);
+
+    bool on = false;
+    Switch toggle(Binding<bool>::to(on), ControlSize::Small, Theme::accent());
+    key(&toggle, Qt::Key_Space);
+    EXPECT_TRUE(on);
+    key(&toggle, Qt::Key_Return);
+    EXPECT_FALSE(on);
+
+    int presses = 0;
+    StyledButton button({"Go"}, std::make_shared<PrimaryButtonStyle>(Theme::accent(), 30));
+    QObject::connect(&button, &QAbstractButton::clicked, [&] { ++presses; });
+    for (int k : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) key(&button, k);
+    EXPECT_EQ(presses, 3);
+    button.setEnabled(false);
+    key(&button, Qt::Key_Return);
+    EXPECT_EQ(presses, 3);
+
+    int chosen = 0;
+    std::unique_ptr<ChoiceTiles> tiles(ChoiceTiles::make(
+        Binding<int>::to(chosen), std::vector<ChoiceOption<int>>{{0, "A", std::nullopt}, {1, "B", std::nullopt}}, 2));
+    key(tiles->tile(1), Qt::Key_Return);
+    EXPECT_EQ(chosen, 1);
+}
+
+// A page of every control with keyboard focus, for a person to look at.
+TEST(Focus, GalleryPageOfFocusedControls)
+{
+    const int rows = 3, columns = 4;
+    int mode = 0, chosen = 1;
+    bool on = true;
+    double level = 1.5, x = 0.6, y = 0.4, width = 1280;
+    QString fps = "60";
+    std::vector<std::function<QWidget*()>> makers = {
+        [] { return new StyledButton({"Panel"}, std::make_shared<PanelButtonStyle>()); },
+        [] { return new StyledButton({"Quiet"}, std::make_shared<QuietButtonStyle>()); },
+        [] { return new StyledButton({"Export"}, std::make_shared<PrimaryButtonStyle>(Theme::accent(), 30)); },
+        [] { return new StyledButton({"Outline"}, std::make_shared<AccentOutlineButtonStyle>(28)); },
+        [] { return new StyledButton({"Split"}, std::make_shared<GlassPillStyle>(false)); },
+        [] { return new StyledButton({QString(), "scissors", "Cut"}, std::make_shared<LaneToolStyle>(true, Theme::typing())); },
+        [&] { return new Switch(Binding<bool>::to(on), ControlSize::Small, Theme::accent()); },
+        [&] {
+            return GlassSegmented::make(Binding<int>::to(mode),
+                                        std::vector<ChoiceOption<int>>{{0, "Auto", QStringLiteral("sparkles")},
+                                                                       {1, "Manual", QStringLiteral("viewfinder")}},
+                                        Theme::zoom());
+        },
+        [&] { return new Slider(1, 4, ControlSize::Small, Theme::accent(), [&] { return level; }, [&](double v) { level = v; }); },
+        [&] { return new AnchorPad(Binding<double>::to(x), Binding<double>::to(y), Theme::typing()); },
+        [&] { return MenuRow::make<QString>("Frame rate", Binding<QString>::to(fps), {"30", "60"}, [](const QString& v) { return v + " fps"; })->button(); },
+        [&] { return new PixelField(Binding<double>::to(width), "Width"); }};
+    (void)chosen;
+    const QSize cell(150, 80);
+    auto host = test::darkHost(QSize(columns * cell.width(), rows * cell.height()));
+    std::vector<QImage> shots;
+    QImage page;
+    for (int i = 0; i < int(makers.size()); ++i) {
+        auto single = test::darkHost(cell);
+        QWidget* w = makers[size_t(i)]();
+        QWidget* owner = w->parentWidget();
+        w->setParent(single.get());
+        const QSize s = w->sizeHint().expandedTo(QSize(60, 24)).boundedTo(QSize(130, 60));
+        w->setGeometry((cell.width() - s.width()) / 2, (cell.height() - s.height()) / 2, s.width(), s.height());
+        focus(w, Qt::TabFocusReason);
+        EXPECT_TRUE(w->hasFocus());
+        const QImage shot = single->grab().toImage();
+        if (page.isNull()) {
+            page = QImage(host->size() * shot.devicePixelRatio(), QImage::Format_ARGB32_Premultiplied);
+            page.setDevicePixelRatio(shot.devicePixelRatio());
+            page.fill(Theme::window());
+        }
+        QPainter p(&page);
+        p.drawImage(QPointF((i % columns) * cell.width(), (i / columns) * cell.height()), shot);
+        delete owner;
+    }
+    EXPECT_TRUE(page.save(test::galleryDir(page.devicePixelRatio()).filePath("focused.png")));
+}
+
+}  // namespace
+}  // namespace qc
