@@ -60,7 +60,7 @@ void CountdownBadge::paintEvent(QPaintEvent*)
     painter.setPen(QPen(Theme::record(), 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
     painter.drawEllipse(circle.adjusted(2, 2, -2, -2));
 
-    const QFont numberFont = monoDigitFont(110, QFont::Bold);
+    const QFont numberFont = kitFont(110, QFont::Bold);
     const QFont hintFont = kitFont(13, QFont::Medium);
     const QFontMetricsF numberMetrics(numberFont), hintMetrics(hintFont);
     const double spacing = 6;
@@ -71,7 +71,8 @@ void CountdownBadge::paintEvent(QPaintEvent*)
     painter.setOpacity(std::clamp(arrival_, 0.0, 1.0));
     painter.setPen(Qt::white);
     painter.setFont(numberFont);
-    painter.drawText(QRectF(0, top + drop, kSide, numberMetrics.height()), Qt::AlignCenter, QString::number(remaining_));
+    paintDigitText(painter, QRectF(0, top + drop, kSide, numberMetrics.height()), Qt::AlignCenter,
+                   QString::number(remaining_));
     painter.setOpacity(0.7);
     painter.setFont(hintFont);
     painter.drawText(QRectF(0, top + numberMetrics.height() + spacing, kSide, hintMetrics.height()), Qt::AlignCenter,

@@ -24,7 +24,7 @@ constexpr double kLockPoints = 10;
 
 const QFont& labelFont()
 {
-    static const QFont font = monoDigitFont(12, QFont::Medium);
+    static const QFont font = kitFont(12, QFont::Medium);
     return font;
 }
 
@@ -91,7 +91,7 @@ void RegionOverlay::refresh()
     if (area) {
         const QFontMetricsF metrics(labelFont());
         const double g = v.locked() ? region::lockSymbolSize(kLockPoints).width() + 5 : 0;
-        const QSizeF content(metrics.horizontalAdvance(labelText()) + g, metrics.height());
+        const QSizeF content(digitTextWidth(labelFont(), labelText()) + g, metrics.height());
         labelBox_ = region::labelBox(content, *area, v.bounds);
         setAccessibleDescription(v.locked() ? labelText() + QStringLiteral(", locked") : labelText());
     } else {
@@ -151,8 +151,8 @@ void RegionOverlay::paintEvent(QPaintEvent*)
         }
         painter.setFont(labelFont());
         painter.setPen(Qt::white);
-        painter.drawText(QRectF(x, box.top() + 4, box.right() - x, box.height() - 8), Qt::AlignLeft | Qt::AlignVCenter,
-                         labelText());
+        paintDigitText(painter, QRectF(x, box.top() + 4, box.right() - x, box.height() - 8),
+                       Qt::AlignLeft | Qt::AlignVCenter, labelText());
     }
     if (auto handle = region::handleSquare(*area); handle && !gesture_.drawing()) {
         const QRectF square = localToWidget(*handle, h);
