@@ -1,6 +1,7 @@
 #include "app/model/AppEngines.h"
 
 #include "app/take/CursorTrackerEngine.h"
+#include "app/take/DesktopInputDevices.h"
 #include "app/take/ScreenRecorderEngine.h"
 #include "app/take/StandInEngines.h"
 #include "app/take/X11ContentSource.h"
@@ -18,7 +19,7 @@ AppEngines AppEngines::forDesktop()
     engines.content = std::make_unique<X11ContentSource>();
     engines.makeScreen = [] { return std::make_unique<ScreenRecorderEngine>(); };
     engines.pointer = std::make_unique<CursorTrackerEngine>();
-    engines.devices = std::make_unique<NoInputDevices>();
+    engines.devices = std::make_unique<DesktopInputDevices>();
     engines.checks = std::make_unique<NoInputChecks>();
     engines.overlays = std::make_unique<NoOverlays>();
     engines.permissions = std::make_unique<LinuxPermissionBackend>();

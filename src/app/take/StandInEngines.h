@@ -4,17 +4,8 @@
 
 namespace qc {
 
-// Stand-ins used until the webcam recorder, the input monitor and the take overlays are
-// joined: no cameras, the default microphone only, every input taken as working, and
-// overlays that show nothing (the countdown only waits its seconds).
-class NoInputDevices : public InputDevices {
-public:
-    std::vector<InputDevice> cameras() override { return {}; }
-    std::vector<InputDevice> microphones() override { return {}; }
-    std::optional<std::string> defaultMicrophoneName() override { return std::nullopt; }
-    std::unique_ptr<CameraEngine> makeCamera(const std::filesystem::path&) override { return nullptr; }
-};
-
+// Stand-ins used until the input monitor and the take overlays are joined: every input taken
+// as working, and overlays that show nothing (the countdown only waits its seconds).
 class NoInputChecks : public InputChecks {
 public:
     bool cameraBlack() const override { return false; }
