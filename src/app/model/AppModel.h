@@ -135,6 +135,12 @@ public:
     bool windowRefreshPending() const { return windowRefresh_.isActive(); }
     std::vector<std::uint32_t> editorWindows(const ShareableContent& content) const;
 
+    // ---- The area menu and the window resize menu. ----
+    void setAreaSize(QSizeF pixels);
+    void setAreaRatio(CaptureRatio ratio);
+    // Either a shape or exact pixels, never both.
+    void resizeSelectedWindow(std::optional<CaptureRatio> ratio, std::optional<QSizeF> pixels);
+
     // ---- Inputs and their checks. ----
     void refreshCameras();
     void updateCameraPreview();
@@ -214,6 +220,7 @@ private:
     void closeTakeOverlays();
     QCoro::Task<> runWindowRefresh();
     void pickedWindow(const x11::WindowInfo& window);
+    std::optional<x11::DisplayInfo> areaScreen(const std::vector<x11::DisplayInfo>& displays) const;
     std::optional<InputDevice> previewDevice() const;
     QCoro::Task<int> askUser(Question question);
     void unexpectedStop(const std::string& why);

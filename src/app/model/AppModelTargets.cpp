@@ -5,8 +5,7 @@
 #include "app/log/Log.h"
 #include "app/take/WindowLookups.h"
 #include "permissions/RecordingPermission.h"
-#include "platform/x11/Connection.h"
-#include "platform/x11/Windows.h"
+#include "capture/ratio/WindowResizer.h"
 
 #include <QPointer>
 
@@ -135,8 +134,7 @@ void AppModel::pickedWindow(const x11::WindowInfo& window)
     setCaptureMode(CaptureMode::window);
     setSelectedWindowID(window.id);
     // Bring the chosen window forward, as the user expects after clicking it.
-    if (auto connection = x11::Connection::open())
-        (void)x11::activate(connection->get(), window.id);
+    WindowResizer::raise(window.pid, window.id, toRectF(window.frame));
 }
 
 } // namespace qc

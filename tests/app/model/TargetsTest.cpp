@@ -169,3 +169,34 @@ TEST_F(Targets, PickersOpenOnlyWhileIdle)
 
 } // namespace
 } // namespace qc::test
+
+namespace qc::test {
+namespace {
+
+TEST_F(Targets, AnExactAreaSizeTakesTheShapeWhoseStandardSizeItIs)
+{
+    struct Case {
+        QSizeF pixels;
+        CaptureRatio before;
+        CaptureRatio after;
+    };
+    const std::vector<Case> cases{
+        {{1280, 800}, CaptureRatio::r16x9, CaptureRatio::r16x10},
+        {{1920, 1080}, CaptureRatio::free, CaptureRatio::r16x9},
+        {{1000, 1000}, CaptureRatio::r4x3, CaptureRatio::r4x3},
+    };
+    auto& m = model();
+    for (const auto& c : cases) {
+        m.setCaptureRatio(c.before);
+        m.setRegion(QRectF(100, 100, 200, 200));
+        m.setAreaSize(c.pixels);
+        EXPECT_EQ(m.captureRatio(), c.after);
+        ASSERT_TRUE(m.region());
+        EXPECT_EQ(m.region()->size(), c.pixels);
+        EXPECT_EQ(m.captureMode(), CaptureMode::area);
+        EXPECT_TRUE(desk.overlays->regionShowing);
+    }
+}
+
+} // namespace
+} // namespace qc::test
