@@ -101,6 +101,13 @@ void AppModel::setPhase(Phase phase)
     updateWindowWatch();
 }
 
+void AppModel::storeSwitch(bool& member, Field field, const BoolSetting& setting, bool on)
+{
+    member = on;
+    announce(field);
+    SettingsStore::application().set(setting, on);
+}
+
 void AppModel::setSelectedDisplayID(std::optional<std::uint32_t> id)
 {
     selectedDisplayID_ = id;
@@ -155,12 +162,7 @@ void AppModel::setSelectedWindowID(std::optional<std::uint32_t> id)
     announce(Field::selectedWindowID);
 }
 
-void AppModel::setAreaWindowOnly(bool on)
-{
-    areaWindowOnly_ = on;
-    announce(Field::areaWindowOnly);
-    SettingsStore::application().set(cs::areaWindowOnly, on);
-}
+void AppModel::setAreaWindowOnly(bool on) { storeSwitch(areaWindowOnly_, Field::areaWindowOnly, cs::areaWindowOnly, on); }
 
 void AppModel::setError(std::optional<std::string> error)
 {
@@ -168,26 +170,11 @@ void AppModel::setError(std::optional<std::string> error)
     announce(Field::error);
 }
 
-void AppModel::setRecordSystemAudio(bool on)
-{
-    recordSystemAudio_ = on;
-    announce(Field::recordSystemAudio);
-    SettingsStore::application().set(cs::recordSystemAudio, on);
-}
+void AppModel::setRecordSystemAudio(bool on) { storeSwitch(recordSystemAudio_, Field::recordSystemAudio, cs::recordSystemAudio, on); }
 
-void AppModel::setShowRecordingFrame(bool on)
-{
-    showRecordingFrame_ = on;
-    announce(Field::showRecordingFrame);
-    SettingsStore::application().set(cs::showRecordingFrame, on);
-}
+void AppModel::setShowRecordingFrame(bool on) { storeSwitch(showRecordingFrame_, Field::showRecordingFrame, cs::showRecordingFrame, on); }
 
-void AppModel::setDimOutsideArea(bool on)
-{
-    dimOutsideArea_ = on;
-    announce(Field::dimOutsideArea);
-    SettingsStore::application().set(cs::dimOutsideArea, on);
-}
+void AppModel::setDimOutsideArea(bool on) { storeSwitch(dimOutsideArea_, Field::dimOutsideArea, cs::dimOutsideArea, on); }
 
 void AppModel::registerSession(WindowSession* session)
 {

@@ -8,6 +8,7 @@
 #include "model/package/RecordingProject.h"
 #include "permissions/PermissionGate.h"
 #include "platform/hotkeys/ShortcutMatch.h"
+#include "platform/settings/Setting.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -214,6 +215,14 @@ signals:
 private:
     void setPhase(Phase phase);
     void announce(Field field) { emit changed(field); }
+    // Stores a kept switch, announces it and writes it to the settings.
+    void storeSwitch(bool& member, Field field, const BoolSetting& setting, bool on);
+    // Asks the gate when an input is switched on; false when it stays off for now (`setter`
+    // turns it on once the permission arrives).
+    bool gateAllows(RecordingPermission kind, const char* feature, void (AppModel::*setter)(bool));
+    // Stops the take and asks what to do with it; the answer is -1 when the take could not be
+    // stopped, and then nothing is returned.
+    QCoro::Task<std::pair<std::optional<FinishedCapture>, int>> stopAndAsk(Question question);
     void pauseRecording();
     void endPause();
     void bringWindowBack();

@@ -241,23 +241,30 @@ std::string AppModel::formattedLength(double seconds) const
     return text;
 }
 
+QCoro::Task<std::pair<std::optional<FinishedCapture>, int>> AppModel::stopAndAsk(Question question)
+{
+    QPointer<AppModel> self(this);
+    auto capture = co_await finishCapture();
+    if (!self || !capture)
+        co_return std::pair<std::optional<FinishedCapture>, int>{std::nullopt, -1};
+    const int answer = co_await askUser(std::move(question));
+    co_return std::pair<std::optional<FinishedCapture>, int>{std::move(capture), self ? answer : -1};
+}
+
 QCoro::Task<> AppModel::restartRecording()
 {
     if (!phase_.is(Phase::Kind::recording))
         co_return;
-    const std::string length = formattedLength(recordedDuration(engines_.wallClock()));
-    WindowSession* session = recordingSession_;
-    QPointer<AppModel> self(this);
-    auto capture = co_await finishCapture();
-    if (!self || !capture)
-        co_return;
     Question question;
     question.message = "Restart the recording?";
-    question.informative = "This " + length + " take will be moved to the Trash and a new recording starts.";
+    question.informative = "This " + formattedLength(recordedDuration(engines_.wallClock()))
+        + " take will be moved to the Trash and a new recording starts.";
     question.buttons = {std::string("Restart"), std::string("Keep This Take")};
     question.firstIsDestructive = true;
-    const int answer = co_await askUser(std::move(question));
-    if (!self)
+    WindowSession* session = recordingSession_;
+    QPointer<AppModel> self(this);
+    auto [capture, answer] = co_await stopAndAsk(std::move(question));
+    if (!self || !capture)
         co_return;
     if (answer != 0) {
         save(std::move(*capture), std::nullopt);
@@ -277,18 +284,15 @@ QCoro::Task<> AppModel::discardRecording()
 {
     if (!phase_.is(Phase::Kind::recording))
         co_return;
-    const std::string length = formattedLength(recordedDuration(engines_.wallClock()));
-    QPointer<AppModel> self(this);
-    auto capture = co_await finishCapture();
-    if (!self || !capture)
-        co_return;
     Question question;
     question.message = "Delete this recording?";
-    question.informative = "The " + length + " recording will be moved to the Trash.";
+    question.informative =
+        "The " + formattedLength(recordedDuration(engines_.wallClock())) + " recording will be moved to the Trash.";
     question.buttons = {std::string("Delete"), std::string("Keep")};
     question.firstIsDestructive = true;
-    const int answer = co_await askUser(std::move(question));
-    if (!self)
+    QPointer<AppModel> self(this);
+    auto [capture, answer] = co_await stopAndAsk(std::move(question));
+    if (!self || !capture)
         co_return;
     if (answer != 0) {
         save(std::move(*capture), std::nullopt);

@@ -44,21 +44,23 @@ void AppModel::refreshCameras()
         setCameraDeviceID(cameras_.empty() ? std::nullopt : std::optional(cameras_.front().id));
 }
 
+bool AppModel::gateAllows(RecordingPermission kind, const char* feature, void (AppModel::*setter)(bool))
+{
+    QPointer<AppModel> self(this);
+    return gate_.allows({kind}, feature, [self, setter] {
+        if (self)
+            (self->*setter)(true);
+    });
+}
+
 void AppModel::setRecordMicrophone(bool on)
 {
     const bool old = recordMicrophone_;
     recordMicrophone_ = on;
     announce(Field::recordMicrophone);
-    if (on && !old) {
-        QPointer<AppModel> self(this);
-        const bool allowed = gate_.allows({RecordingPermission::microphone}, "The microphone", [self] {
-            if (self)
-                self->setRecordMicrophone(true);
-        });
-        if (!allowed) {
-            setRecordMicrophone(false);
-            return;
-        }
+    if (on && !old && !gateAllows(RecordingPermission::microphone, "The microphone", &AppModel::setRecordMicrophone)) {
+        setRecordMicrophone(false);
+        return;
     }
     SettingsStore::application().set(cs::recordMicrophone, on);
     updateInputMonitor();
@@ -69,16 +71,9 @@ void AppModel::setRecordCamera(bool on)
     const bool old = recordCamera_;
     recordCamera_ = on;
     announce(Field::recordCamera);
-    if (on && !old) {
-        QPointer<AppModel> self(this);
-        const bool allowed = gate_.allows({RecordingPermission::camera}, "The camera", [self] {
-            if (self)
-                self->setRecordCamera(true);
-        });
-        if (!allowed) {
-            setRecordCamera(false);
-            return;
-        }
+    if (on && !old && !gateAllows(RecordingPermission::camera, "The camera", &AppModel::setRecordCamera)) {
+        setRecordCamera(false);
+        return;
     }
     SettingsStore::application().set(cs::recordCamera, on);
     if (on && !old && !showCameraPreview_) {
