@@ -2,6 +2,7 @@
 find_package(Threads REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Svg)
 find_package(nlohmann_json 3.11 REQUIRED)
+# Coroutines that suspend on the main thread, for the "asynchronous, main thread" operations.
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 find_package(PkgConfig REQUIRED)
 
