@@ -43,8 +43,8 @@ camera::CameraFrame padded(const camera::CameraFrame& frame, int width, int heig
 struct CameraRecorder::Impl {
     std::filesystem::path outputURL;
     CameraRecorder* owner = nullptr;
-    std::unique_ptr<camera::CameraSource> ownedSource;
-    camera::CameraSource* source = nullptr;
+    std::shared_ptr<camera::CameraSource> source;
+    bool stopSourceAtEnd = false;
     int observerId = 0;
     bool finished = false; // stop has run
 
@@ -135,31 +135,29 @@ CameraRecorder::~CameraRecorder()
         stop();
 }
 
-Result<void, RecorderError> CameraRecorder::start(const camera::CameraDevice& device,
-                                                  const std::function<void(camera::CameraSource&)>& beforeRunning)
+Result<void, RecorderError> CameraRecorder::start(const camera::CameraDevice& device, const BeforeRunning& beforeRunning)
 {
     auto opened = camera::V4l2Camera::open(device);
     if (!opened)
         return fail(RecorderError::captureFailed(opened.error().message));
-    impl_->ownedSource = std::move(*opened);
-    return start(*impl_->ownedSource, beforeRunning);
+    return start(std::shared_ptr<camera::CameraSource>(std::move(*opened)), beforeRunning);
 }
 
-Result<void, RecorderError> CameraRecorder::start(camera::CameraSource& source,
-                                                  const std::function<void(camera::CameraSource&)>& beforeRunning)
+Result<void, RecorderError> CameraRecorder::start(std::shared_ptr<camera::CameraSource> source,
+                                                  const BeforeRunning& beforeRunning)
 {
     Impl* d = impl_.get();
-    d->source = &source;
-    d->observerId = source.addObserver([d](const camera::CameraFrame& f) { d->frame(f); });
+    d->source = std::move(source);
+    d->observerId = d->source->addObserver([d](const camera::CameraFrame& f) { d->frame(f); });
     if (beforeRunning)
-        beforeRunning(source);
-    Log::write("camera: starting " + source.name());
-    if (auto started = source.start(); !started) {
-        source.removeObserver(d->observerId);
-        d->source = nullptr;
-        d->ownedSource.reset();
+        beforeRunning(d->source);
+    Log::write("camera: starting " + d->source->name());
+    if (auto started = d->source->start(); !started) {
+        d->source->removeObserver(d->observerId);
+        d->source.reset();
         return fail(RecorderError::captureFailed(started.error()));
     }
+    d->stopSourceAtEnd = true;
     return {};
 }
 
@@ -182,8 +180,9 @@ std::optional<double> CameraRecorder::stop()
     }
     if (d.source) {
         d.source->removeObserver(d.observerId);
-        if (d.ownedSource)
-            d.ownedSource->stop();
+        // The preview may still hold the camera; stopped, it leaves the device to the next user.
+        if (d.stopSourceAtEnd)
+            d.source->stop();
     }
     std::unique_ptr<movie::MovieWriter> writer;
     std::optional<double> first, last;

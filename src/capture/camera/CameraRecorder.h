@@ -32,15 +32,15 @@ public:
     // camera's thread; it must not block. Set before `start`.
     std::function<void(const camera::CameraFrame&)> frameObserver;
 
+    using BeforeRunning = std::function<void(const std::shared_ptr<camera::CameraSource>&)>;
+
     // Opens `device` and starts recording it. `beforeRunning` is called once, on the calling
     // thread, with the opened camera before it streams, so the preview can show the
     // recording's own camera. Fails with the camera's sentence. Main thread.
-    Result<void, RecorderError> start(const camera::CameraDevice& device,
-                                      const std::function<void(camera::CameraSource&)>& beforeRunning);
-    // The same with a camera somebody else opened, which must outlive the recorder; it is
-    // started if it does not run yet, and left running at stop.
-    Result<void, RecorderError> start(camera::CameraSource& source,
-                                      const std::function<void(camera::CameraSource&)>& beforeRunning);
+    Result<void, RecorderError> start(const camera::CameraDevice& device, const BeforeRunning& beforeRunning);
+    // The same with a camera opened elsewhere: it is started if it does not run yet, and
+    // stopped at stop.
+    Result<void, RecorderError> start(std::shared_ptr<camera::CameraSource> source, const BeforeRunning& beforeRunning);
 
     // While paused, pictures are ignored: neither observed, written nor counted. Returns at
     // once. Any thread.

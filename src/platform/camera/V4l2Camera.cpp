@@ -99,9 +99,7 @@ struct V4l2Camera::Impl {
 
     ~Impl()
     {
-        for (Mapped& m : buffers)
-            if (m.start != MAP_FAILED)
-                ::munmap(m.start, m.length);
+        releaseBuffers();
         if (wake >= 0)
             ::close(wake);
         if (fd >= 0)
@@ -109,7 +107,55 @@ struct V4l2Camera::Impl {
     }
 
     void run();
+    Result<void, std::string> mapBuffers();
+    // A stopped camera holds no buffers, so another user may open the device meanwhile.
+    void releaseBuffers()
+    {
+        for (Mapped& m : buffers)
+            if (m.start != MAP_FAILED)
+                ::munmap(m.start, m.length);
+        if (!buffers.empty()) {
+            v4l2_requestbuffers none{};
+            none.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+            none.memory = V4L2_MEMORY_MMAP;
+            xioctl(fd, VIDIOC_REQBUFS, &none);
+        }
+        buffers.clear();
+    }
 };
+
+Result<void, std::string> V4l2Camera::Impl::mapBuffers()
+{
+    v4l2_requestbuffers req{};
+    req.count = kBufferCount;
+    req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+    req.memory = V4L2_MEMORY_MMAP;
+    if (xioctl(fd, VIDIOC_REQBUFS, &req) < 0 || req.count < 2)
+        return fail(CameraError::fromErrno(req.count < 2 ? ENOMEM : errno, name).message);
+    for (std::uint32_t i = 0; i < req.count; ++i) {
+        v4l2_buffer buf{};
+        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
+        buf.memory = V4L2_MEMORY_MMAP;
+        buf.index = i;
+        Mapped m;
+        if (xioctl(fd, VIDIOC_QUERYBUF, &buf) == 0) {
+            m.length = buf.length;
+            m.start = ::mmap(nullptr, buf.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd, buf.m.offset);
+        }
+        if (m.start == MAP_FAILED) {
+            const int code = errno;
+            releaseBuffers();
+            return fail(CameraError::fromErrno(code, name).message);
+        }
+        buffers.push_back(m);
+        if (xioctl(fd, VIDIOC_QBUF, &buf) < 0) {
+            const int code = errno;
+            releaseBuffers();
+            return fail(CameraError::fromErrno(code, name).message);
+        }
+    }
+    return {};
+}
 
 void V4l2Camera::Impl::run()
 {
@@ -207,26 +253,6 @@ Result<std::unique_ptr<V4l2Camera>, CameraError> V4l2Camera::open(const CameraDe
         xioctl(impl->fd, VIDIOC_S_PARM, &parm);
     }
 
-    v4l2_requestbuffers req{};
-    req.count = kBufferCount;
-    req.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    req.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(impl->fd, VIDIOC_REQBUFS, &req) < 0 || req.count < 2)
-        return fail(CameraError::fromErrno(req.count < 2 ? ENOMEM : errno, impl->name));
-    for (std::uint32_t i = 0; i < req.count; ++i) {
-        v4l2_buffer buf{};
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        buf.index = i;
-        if (xioctl(impl->fd, VIDIOC_QUERYBUF, &buf) < 0)
-            return fail(CameraError::fromErrno(errno, impl->name));
-        Impl::Mapped m;
-        m.length = buf.length;
-        m.start = ::mmap(nullptr, buf.length, PROT_READ | PROT_WRITE, MAP_SHARED, impl->fd, buf.m.offset);
-        if (m.start == MAP_FAILED)
-            return fail(CameraError::fromErrno(errno, impl->name));
-        impl->buffers.push_back(m);
-    }
     auto converter = FrameConverter::create(impl->format);
     if (!converter)
         return fail(CameraError{CameraError::Kind::failed,
@@ -243,17 +269,14 @@ Result<void, std::string> V4l2Camera::start()
     Impl& d = *impl_;
     if (d.streaming)
         return {};
-    for (std::uint32_t i = 0; i < d.buffers.size(); ++i) {
-        v4l2_buffer buf{};
-        buf.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-        buf.memory = V4L2_MEMORY_MMAP;
-        buf.index = i;
-        if (xioctl(d.fd, VIDIOC_QBUF, &buf) < 0)
-            return fail(CameraError::fromErrno(errno, d.name).message);
-    }
+    if (auto mapped = d.mapBuffers(); !mapped)
+        return mapped;
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(d.fd, VIDIOC_STREAMON, &type) < 0)
-        return fail(CameraError::fromErrno(errno, d.name).message);
+    if (xioctl(d.fd, VIDIOC_STREAMON, &type) < 0) {
+        const int code = errno;
+        d.releaseBuffers();
+        return fail(CameraError::fromErrno(code, d.name).message);
+    }
     d.streaming = true;
     d.worker = std::thread([&d] { d.run(); });
     return {};
@@ -272,6 +295,7 @@ void V4l2Camera::stop()
     [[maybe_unused]] auto read = ::read(d.wake, &drained, sizeof drained);
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     xioctl(d.fd, VIDIOC_STREAMOFF, &type); // also takes every buffer back from the driver
+    d.releaseBuffers();
     d.streaming = false;
 }
 

@@ -11,7 +11,8 @@
 
 namespace qc::camera {
 
-// A V4L2 capture device streaming through memory-mapped buffers. Pictures are converted to BGRA
+// A V4L2 capture device streaming through memory-mapped buffers, which it holds only while it
+// streams: a stopped camera leaves the device free for another user. Pictures are converted to BGRA
 // on the camera's own thread and stamped with the driver's capture time when the driver gives
 // one on the monotonic clock (the host clock), else with the time they arrive.
 class V4l2Camera final : public CameraSource {

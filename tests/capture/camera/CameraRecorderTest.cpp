@@ -57,7 +57,7 @@ TEST(CameraRecorder, RecordsATestPatternOnTheHostClock)
 {
     logLines().since();
     test::TempDir dir;
-    test::TestPatternCamera camera("testsrc2=size=320x180:rate=30:duration=1");
+    auto camera = std::make_shared<test::TestPatternCamera>("testsrc2=size=320x180:rate=30:duration=1");
     CameraRecorder recorder(dir / "camera.mov");
     std::atomic<int> observed = 0;
     std::atomic<double> firstObserved = 0;
@@ -67,12 +67,12 @@ TEST(CameraRecorder, RecordsATestPatternOnTheHostClock)
     };
     int beforeRunning = 0;
     const double before = HostClock::now();
-    ASSERT_TRUE(recorder.start(camera, [&](camera::CameraSource& s) {
+    ASSERT_TRUE(recorder.start(camera, [&](const std::shared_ptr<camera::CameraSource>& s) {
         ++beforeRunning;
-        EXPECT_EQ(&s, &camera);
+        EXPECT_EQ(s, camera);
     }));
     EXPECT_EQ(beforeRunning, 1);
-    ASSERT_TRUE(waitFor([&] { return camera.ended(); }));
+    ASSERT_TRUE(waitFor([&] { return camera->ended(); }));
     const auto first = recorder.stop();
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, firstObserved.load());
@@ -106,12 +106,12 @@ TEST(CameraRecorder, WritesDropsAndIgnoresPicturesAsTheyCome)
 {
     logLines().since();
     test::TempDir dir;
-    test::ManualCamera camera;
+    auto camera = std::make_shared<test::ManualCamera>();
     CameraRecorder recorder(dir / "camera.mov");
     std::vector<double> observed;
     recorder.frameObserver = [&](const camera::CameraFrame& f) { observed.push_back(f.time); };
     ASSERT_TRUE(recorder.start(camera, nullptr));
-    EXPECT_TRUE(camera.running());
+    EXPECT_TRUE(camera->running());
 
     // An odd size: the last column (blue) and row are repeated into the padding.
     auto odd = [](double t) {
@@ -123,21 +123,22 @@ TEST(CameraRecorder, WritesDropsAndIgnoresPicturesAsTheyCome)
         }
         return f;
     };
-    camera.push(odd(100.0));                                  // written
-    camera.push(odd(100.0));                                  // same time: dropped
-    camera.push(test::solidFrame(64, 36, 100.033, 0, 255, 0)); // the camera changed its size: dropped
+    camera->push(odd(100.0));                                  // written
+    camera->push(odd(100.0));                                  // same time: dropped
+    camera->push(test::solidFrame(64, 36, 100.033, 0, 255, 0)); // the camera changed its size: dropped
     recorder.setPaused(true);
-    camera.push(odd(100.066)); // ignored
-    camera.push(odd(100.1));   // ignored
+    camera->push(odd(100.066)); // ignored
+    camera->push(odd(100.1));   // ignored
     recorder.setPaused(false);
-    camera.push(odd(100.133)); // written
-    camera.push(odd(100.166)); // written
+    camera->push(odd(100.133)); // written
+    camera->push(odd(100.166)); // written
     EXPECT_THAT(observed, ElementsAre(100.0, 100.0, 100.033, 100.133, 100.166));
 
     const auto first = recorder.stop();
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, 100.0);
-    camera.push(odd(100.2)); // after stop: nothing
+    EXPECT_FALSE(camera->running()) << "the recording's camera stops with it";
+    camera->push(odd(100.2)); // after stop: nothing
     EXPECT_EQ(observed.size(), 5u);
     EXPECT_THAT(logLines().since(), ElementsAre("camera: starting Manual camera", "camera: first frame 63\u00d735",
                                                 "camera: finished OK, 3 frames written, 2 dropped"));
@@ -162,11 +163,11 @@ TEST(CameraRecorder, AStopBeforeAnyPictureLeavesNoFile)
 {
     logLines().since();
     test::TempDir dir;
-    test::ManualCamera camera;
+    auto camera = std::make_shared<test::ManualCamera>();
     CameraRecorder recorder(dir / "camera.mov");
     ASSERT_TRUE(recorder.start(camera, nullptr));
     recorder.setPaused(true);
-    camera.push(test::solidFrame(64, 36, 5.0, 0, 0, 0));
+    camera->push(test::solidFrame(64, 36, 5.0, 0, 0, 0));
     EXPECT_EQ(recorder.stop(), std::nullopt);
     EXPECT_FALSE(std::filesystem::exists(dir / "camera.mov"));
     EXPECT_THAT(logLines().since(), ElementsAre("camera: starting Manual camera", "camera: stopped without any frames"));
@@ -176,11 +177,11 @@ TEST(CameraRecorder, AWriterThatCannotStartIsLoggedOnce)
 {
     logLines().since();
     test::TempDir dir;
-    test::ManualCamera camera;
+    auto camera = std::make_shared<test::ManualCamera>();
     CameraRecorder recorder(dir / "no-such-folder" / "camera.mov");
     ASSERT_TRUE(recorder.start(camera, nullptr));
     for (int i = 0; i < 5; ++i)
-        camera.push(test::solidFrame(64, 36, 5.0 + i / 30.0, 0, 0, 0));
+        camera->push(test::solidFrame(64, 36, 5.0 + i / 30.0, 0, 0, 0));
     EXPECT_EQ(recorder.stop(), std::nullopt);
     const auto lines = logLines().since();
     ASSERT_EQ(lines.size(), 3u);
@@ -192,11 +193,11 @@ TEST(CameraRecorder, ACameraThatCannotStartIsASentence)
 {
     test::TempDir dir;
     {
-        test::ManualCamera camera;
-        camera.refuseStart("The camera \"Manual camera\" is in use by another program. Close it and try again.");
+        auto camera = std::make_shared<test::ManualCamera>();
+        camera->refuseStart("The camera \"Manual camera\" is in use by another program. Close it and try again.");
         CameraRecorder recorder(dir / "camera.mov");
         int calls = 0;
-        auto started = recorder.start(camera, [&](camera::CameraSource&) { ++calls; });
+        auto started = recorder.start(camera, [&](const auto&) { ++calls; });
         ASSERT_FALSE(started);
         EXPECT_EQ(started.error().description(), "The camera \"Manual camera\" is in use by another program. Close it and try again.");
         EXPECT_EQ(calls, 1);
