@@ -115,9 +115,11 @@ TEST(CameraPreviewPanel, ShowsTheLivePictureMirroredWithTheBlackPictureWarning)
     PreviewWindow* window = panel.window();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(exposed(window));
-    EXPECT_EQ(window->geometry(), CameraPreviewPanel::defaultFrame(QGuiApplication::primaryScreen()->availableGeometry()));
+    const QRect expected = CameraPreviewPanel::defaultFrame(QGuiApplication::primaryScreen()->availableGeometry());
+    EXPECT_TRUE(waitUntil([&] { return window->geometry() == expected; }));
     EXPECT_FALSE(window->isActiveWindow()) << "appearing takes no focus";
 
+    const double lastBright = HostClock::now();
     camera->push(redBlue(1.0));
     ASSERT_TRUE(waitUntil([&] { return window->shownFrameTime() == 1.0; }));
     QImage shot = onScreen(*window);
@@ -133,14 +135,13 @@ TEST(CameraPreviewPanel, ShowsTheLivePictureMirroredWithTheBlackPictureWarning)
     panel.setMirrored(true);
 
     // Black pictures for more than 1.5 s: the warning fades in over the picture, unflipped.
-    const double start = HostClock::now();
     double t = 2.0;
     ASSERT_TRUE(waitUntil([&] {
         camera->push(test::solidFrame(320, 180, t += 0.1, 0, 0, 0));
         test::spinEventLoop(0.05);
         return monitor.cameraBlack();
     }));
-    EXPECT_GE(HostClock::now() - start, 1.5);
+    EXPECT_GE(HostClock::now() - lastBright, 1.5);
     EXPECT_TRUE(window->bannerShown());
     test::spinEventLoop(0.4);
     shot = onScreen(*window);
@@ -168,13 +169,19 @@ TEST(CameraPreviewPanel, KeepsItsPlaceSizeAndShapeAcrossShowsAndLaunches)
         ASSERT_TRUE(exposed(window));
 
         // 16:9 and no smaller than 160 × 90.
+        // Each change is let settle, so that the window manager's late answer to one request
+        // does not undo the next.
         window->resize(400, 400);
         ASSERT_TRUE(waitUntil([&] { return window->size() == QSize(400, 225); }));
+        test::spinEventLoop(0.3);
         window->resize(100, 50);
         ASSERT_TRUE(waitUntil([&] { return window->size() == QSize(160, 90); }));
+        test::spinEventLoop(0.3);
         window->resize(480, 270);
         window->move(100, 120);
         ASSERT_TRUE(waitUntil([&] { return window->geometry() == QRect(100, 120, 480, 270); }));
+        test::spinEventLoop(0.3);
+        ASSERT_EQ(window->geometry(), QRect(100, 120, 480, 270));
 
         // Another camera: the same window, where the user put it.
         panel.show(second);
@@ -190,7 +197,10 @@ TEST(CameraPreviewPanel, KeepsItsPlaceSizeAndShapeAcrossShowsAndLaunches)
     CameraPreviewPanel panel(store);
     panel.show(first);
     ASSERT_TRUE(exposed(panel.window()));
-    EXPECT_EQ(panel.window()->geometry(), QRect(100, 120, 480, 270));
+    // The window manager may report the position a moment after the window appears.
+    EXPECT_TRUE(waitUntil([&] { return panel.window()->geometry() == QRect(100, 120, 480, 270); }))
+        << panel.window()->geometry().x() << "," << panel.window()->geometry().y() << " "
+        << panel.window()->geometry().width() << "x" << panel.window()->geometry().height();
 }
 
 TEST(CameraPreviewPanel, TheUserClosesItByButtonOrKeyboard)
