@@ -1,6 +1,7 @@
 #include "capture/camera/CameraRecorder.h"
-#include "capture/camera/LogLines.h"
+#include "platform/camera/pattern/LogLines.h"
 #include "platform/camera/pattern/ManualCamera.h"
+#include "platform/camera/pattern/WaitFor.h"
 #include "platform/camera/pattern/TestPatternCamera.h"
 #include "platform/clock/HostClock.h"
 #include "platform/movie/MovieProbe.h"
@@ -25,18 +26,6 @@ test::LogLines& logLines()
 {
     static test::LogLines lines;
     return lines;
-}
-
-template <class Condition>
-bool waitFor(Condition done, double seconds = 20)
-{
-    const double until = HostClock::now() + seconds;
-    while (!done()) {
-        if (HostClock::now() > until)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
 }
 
 TEST(CameraRecorder, SizesAndBitRates)
@@ -72,7 +61,7 @@ TEST(CameraRecorder, RecordsATestPatternOnTheHostClock)
         EXPECT_EQ(s, camera);
     }));
     EXPECT_EQ(beforeRunning, 1);
-    ASSERT_TRUE(waitFor([&] { return camera->ended(); }));
+    ASSERT_TRUE(test::waitFor([&] { return camera->ended(); }));
     const auto first = recorder.stop();
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, firstObserved.load());

@@ -1,6 +1,7 @@
-#include "capture/camera/LogLines.h"
+#include "platform/camera/pattern/LogLines.h"
 #include "capture/monitor/InputMonitor.h"
 #include "platform/camera/pattern/ManualCamera.h"
+#include "platform/camera/pattern/WaitFor.h"
 #include "platform/camera/pattern/TestPatternCamera.h"
 #include "platform/clock/HostClock.h"
 #include "platform/settings/SettingsStore.h"
@@ -27,19 +28,6 @@ test::LogLines& logLines()
 {
     static test::LogLines lines;
     return lines;
-}
-
-template <class Condition>
-bool waitUntil(Condition done, double seconds = 15)
-{
-    const double until = HostClock::now() + seconds;
-    while (!done()) {
-        if (HostClock::now() > until)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 std::vector<std::string> matching(const std::vector<std::string>& lines, const std::string& prefix)
@@ -98,7 +86,7 @@ TEST(InputMonitor, TellsASilentMicrophoneFromOneThatHearsSound)
     monitor.monitorMic(true, mic);
     monitor.monitorMic(true, mic); // the same device: left running
     EXPECT_FALSE(monitor.micSilent());
-    ASSERT_TRUE(waitUntil([&] { return monitor.micSilent(); }));
+    ASSERT_TRUE(test::waitFor([&] { return monitor.micSilent(); }));
     EXPECT_GE(HostClock::now() - opened, 3.0);
     EXPECT_TRUE(monitor.micSeemsDead()) << "never heard before";
     EXPECT_EQ(monitor.levels(), std::vector<float>(12, 0.0f));
@@ -110,9 +98,9 @@ TEST(InputMonitor, TellsASilentMicrophoneFromOneThatHearsSound)
 
     // Sound after the verdict turns it back, and the microphone is remembered once.
     playTone(dir, 1.5);
-    ASSERT_TRUE(waitUntil([&] { return !monitor.micSilent(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !monitor.micSilent(); }));
     EXPECT_THAT(logLines().since(), Contains(HasSubstr("input monitor: mic has sound (peak -")));
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(test::waitFor([&] {
         return std::count_if(monitor.levels().begin(), monitor.levels().end(), [](float b) { return b > 0.8f; }) >= 4;
     }));
     EXPECT_GT(monitor.levels().back(), 0.8f) << "newest last";
@@ -121,7 +109,7 @@ TEST(InputMonitor, TellsASilentMicrophoneFromOneThatHearsSound)
     EXPECT_FALSE(monitor.micSeemsDead());
 
     // Once the tone ends, the bars fall and the verdict stays "heard" for this opening.
-    ASSERT_TRUE(waitUntil([&] { return monitor.levels() == std::vector<float>(12, 0.0f); }));
+    ASSERT_TRUE(test::waitFor([&] { return monitor.levels() == std::vector<float>(12, 0.0f); }));
     EXPECT_FALSE(monitor.micSilent());
     EXPECT_EQ(heardCalls, 1);
 
@@ -129,7 +117,7 @@ TEST(InputMonitor, TellsASilentMicrophoneFromOneThatHearsSound)
     monitor.monitorMic(false, mic);
     monitor.monitorMic(true, mic);
     playTone(dir, 0.5);
-    ASSERT_TRUE(waitUntil([&] { return heardCalls == 2; }));
+    ASSERT_TRUE(test::waitFor([&] { return heardCalls == 2; }));
     EXPECT_EQ(store.value("micsHeard"), nlohmann::json::array({"rec_sink.monitor"}));
     monitor.monitorMic(false, mic);
     EXPECT_THAT(matching(logLines().since(), "input monitor: mic closed"),
@@ -150,7 +138,7 @@ TEST(InputMonitor, KeepsTheVerdictOnlyForItsOwnDevice)
     const std::optional<std::string> quiet = "quiet_sink.monitor";
 
     monitor.monitorMic(true, quiet);
-    ASSERT_TRUE(waitUntil([&] { return monitor.micSilent(); }));
+    ASSERT_TRUE(test::waitFor([&] { return monitor.micSilent(); }));
     monitor.monitorMic(false, quiet, true);
     EXPECT_TRUE(monitor.micSilent());
     EXPECT_TRUE(monitor.micSeemsDead());
@@ -161,7 +149,7 @@ TEST(InputMonitor, KeepsTheVerdictOnlyForItsOwnDevice)
     monitor.monitorMic(false, std::string("rec_sink.monitor"));
 
     monitor.monitorMic(true, quiet);
-    ASSERT_TRUE(waitUntil([&] { return monitor.micSilent(); }));
+    ASSERT_TRUE(test::waitFor([&] { return monitor.micSilent(); }));
     monitor.monitorMic(false, std::string("rec_sink.monitor"), true); // another device: forgotten
     EXPECT_FALSE(monitor.micSilent());
     EXPECT_FALSE(monitor.micSeemsDead());
@@ -178,7 +166,7 @@ TEST(InputMonitor, AnUnknownMicrophoneFallsBackToTheDefaultInput)
     InputMonitor monitor(store);
     monitor.monitorMic(true, std::string("no-such-microphone"));
     playTone(dir, 1.0);
-    ASSERT_TRUE(waitUntil([&] { return store.value("micsHeard").has_value(); }));
+    ASSERT_TRUE(test::waitFor([&] { return store.value("micsHeard").has_value(); }));
     // The default input of the test desktop is the output's monitor; the key is the one asked for.
     EXPECT_EQ(store.value("micsHeard"), nlohmann::json::array({"no-such-microphone"}));
     monitor.monitorMic(false, std::nullopt);
@@ -212,7 +200,7 @@ TEST(InputMonitor, TellsABlackCameraFromADarkOne)
         monitor.watchCamera(black);
         ASSERT_TRUE(black.start());
         const double started = HostClock::now();
-        ASSERT_TRUE(waitUntil([&] { return monitor.cameraBlack(); }));
+        ASSERT_TRUE(test::waitFor([&] { return monitor.cameraBlack(); }));
         EXPECT_GE(HostClock::now() - started, 1.5);
         black.stop();
     }
@@ -226,7 +214,7 @@ TEST(InputMonitor, TellsABlackCameraFromADarkOne)
     greyToo.addObserver([&](const camera::CameraFrame& f) { monitor.cameraFrame(f); });
     ASSERT_TRUE(grey.start());
     ASSERT_TRUE(greyToo.start());
-    ASSERT_TRUE(waitUntil([&] { return !monitor.cameraBlack(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !monitor.cameraBlack(); }));
     test::spinEventLoop(2.5);
     EXPECT_FALSE(monitor.cameraBlack());
     grey.stop();

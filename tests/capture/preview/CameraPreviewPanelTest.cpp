@@ -2,6 +2,7 @@
 #include "capture/preview/CameraPreviewPanel.h"
 #include "capture/preview/PreviewWindow.h"
 #include "platform/camera/pattern/ManualCamera.h"
+#include "platform/camera/pattern/WaitFor.h"
 #include "platform/clock/HostClock.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/EventLoop.h"
@@ -24,19 +25,6 @@
 
 namespace qc {
 namespace {
-
-template <class Condition>
-bool waitUntil(Condition done, double seconds = 10)
-{
-    const double until = HostClock::now() + seconds;
-    while (!done()) {
-        if (HostClock::now() > until)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 // A picture whose left half is red and right half blue.
 camera::CameraFrame redBlue(double time)
@@ -61,7 +49,7 @@ QImage onScreen(const QWidget& window)
 
 bool exposed(QWidget* window)
 {
-    return window && waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+    return window && test::waitFor([&] { return window->windowHandle() && window->windowHandle()->isExposed(); });
 }
 
 void press(QWidget* target, int key)
@@ -116,12 +104,12 @@ TEST(CameraPreviewPanel, ShowsTheLivePictureMirroredWithTheBlackPictureWarning)
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(exposed(window));
     const QRect expected = CameraPreviewPanel::defaultFrame(QGuiApplication::primaryScreen()->availableGeometry());
-    EXPECT_TRUE(waitUntil([&] { return window->geometry() == expected; }));
+    EXPECT_TRUE(test::waitFor([&] { return window->geometry() == expected; }));
     EXPECT_FALSE(window->isActiveWindow()) << "appearing takes no focus";
 
     const double lastBright = HostClock::now();
     camera->push(redBlue(1.0));
-    ASSERT_TRUE(waitUntil([&] { return window->shownFrameTime() == 1.0; }));
+    ASSERT_TRUE(test::waitFor([&] { return window->shownFrameTime() == 1.0; }));
     QImage shot = onScreen(*window);
     save(shot, "camera-preview-mirrored.png");
     EXPECT_TRUE(isBlue(shot.pixel(60, 90))) << "mirrored: the right half shows on the left";
@@ -136,7 +124,7 @@ TEST(CameraPreviewPanel, ShowsTheLivePictureMirroredWithTheBlackPictureWarning)
 
     // Black pictures for more than 1.5 s: the warning fades in over the picture, unflipped.
     double t = 2.0;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(test::waitFor([&] {
         camera->push(test::solidFrame(320, 180, t += 0.1, 0, 0, 0));
         test::spinEventLoop(0.05);
         return monitor.cameraBlack();
@@ -151,7 +139,7 @@ TEST(CameraPreviewPanel, ShowsTheLivePictureMirroredWithTheBlackPictureWarning)
               "The camera's picture is black Is the lens covered, its shutter closed, or the device asleep?");
 
     camera->push(redBlue(t += 0.6));
-    ASSERT_TRUE(waitUntil([&] { return !monitor.cameraBlack(); }));
+    ASSERT_TRUE(test::waitFor([&] { return !monitor.cameraBlack(); }));
     test::spinEventLoop(0.4);
     EXPECT_EQ(yellowPixels(onScreen(*window)), 0);
 }
@@ -172,14 +160,14 @@ TEST(CameraPreviewPanel, KeepsItsPlaceSizeAndShapeAcrossShowsAndLaunches)
         // Each change is let settle, so that the window manager's late answer to one request
         // does not undo the next.
         window->resize(400, 400);
-        ASSERT_TRUE(waitUntil([&] { return window->size() == QSize(400, 225); }));
+        ASSERT_TRUE(test::waitFor([&] { return window->size() == QSize(400, 225); }));
         test::spinEventLoop(0.3);
         window->resize(100, 50);
-        ASSERT_TRUE(waitUntil([&] { return window->size() == QSize(160, 90); }));
+        ASSERT_TRUE(test::waitFor([&] { return window->size() == QSize(160, 90); }));
         test::spinEventLoop(0.3);
         window->resize(480, 270);
         window->move(100, 120);
-        ASSERT_TRUE(waitUntil([&] { return window->geometry() == QRect(100, 120, 480, 270); }));
+        ASSERT_TRUE(test::waitFor([&] { return window->geometry() == QRect(100, 120, 480, 270); }));
         test::spinEventLoop(0.3);
         ASSERT_EQ(window->geometry(), QRect(100, 120, 480, 270));
 
@@ -187,7 +175,7 @@ TEST(CameraPreviewPanel, KeepsItsPlaceSizeAndShapeAcrossShowsAndLaunches)
         panel.show(second);
         EXPECT_EQ(panel.window(), window);
         second->push(redBlue(3.0));
-        ASSERT_TRUE(waitUntil([&] { return window->shownFrameTime() == 3.0; }));
+        ASSERT_TRUE(test::waitFor([&] { return window->shownFrameTime() == 3.0; }));
         first->push(redBlue(4.0));
         test::spinEventLoop(0.1);
         EXPECT_EQ(window->shownFrameTime(), 3.0) << "the first camera is no longer watched";
@@ -198,7 +186,7 @@ TEST(CameraPreviewPanel, KeepsItsPlaceSizeAndShapeAcrossShowsAndLaunches)
     panel.show(first);
     ASSERT_TRUE(exposed(panel.window()));
     // The window manager may report the position a moment after the window appears.
-    EXPECT_TRUE(waitUntil([&] { return panel.window()->geometry() == QRect(100, 120, 480, 270); }))
+    EXPECT_TRUE(test::waitFor([&] { return panel.window()->geometry() == QRect(100, 120, 480, 270); }))
         << panel.window()->geometry().x() << "," << panel.window()->geometry().y() << " "
         << panel.window()->geometry().width() << "x" << panel.window()->geometry().height();
 }
