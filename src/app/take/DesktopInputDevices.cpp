@@ -1,8 +1,22 @@
 #include "app/take/DesktopInputDevices.h"
 
+#include "app/take/CameraRecorderEngine.h"
 #include "platform/audioinputs/AudioInputs.h"
 
 namespace qc {
+
+std::vector<InputDevice> DesktopInputDevices::cameras()
+{
+    std::vector<InputDevice> cameras;
+    for (const auto& camera : CameraRecorder::availableDevices())
+        cameras.push_back({camera.id, camera.name});
+    return cameras;
+}
+
+std::unique_ptr<CameraEngine> DesktopInputDevices::makeCamera(const std::filesystem::path& output)
+{
+    return std::make_unique<CameraRecorderEngine>(output);
+}
 
 std::vector<InputDevice> DesktopInputDevices::microphones()
 {
