@@ -142,7 +142,8 @@ void PermissionsView::rebuild()
     const std::optional<double> available =
         screen ? std::optional<double>(screen->availableGeometry().height()) : std::nullopt;
     // Wrapped texts make the list's height depend on its width.
-    const int natural = list->layout()->hasHeightForWidth() ? list->layout()->heightForWidth(list->width())
+    list->layout()->activate();
+    const int natural = list->layout()->hasHeightForWidth() ? list->layout()->totalHeightForWidth(list->width())
                                                             : list->sizeHint().height();
     scroll->setFixedHeight(int(listLimit(available, natural)));
     column->addWidget(scroll);
