@@ -16,7 +16,7 @@ namespace {
 
 QFont pillFont()
 {
-    return monoDigitFont(13.5, QFont::Bold);
+    return kitFont(13.5, QFont::Bold);
 }
 
 } // namespace

@@ -127,7 +127,7 @@ RecordingBar::RecordingBar(BarContext context, QWidget* parent) : QWidget(parent
     live_ = new LiveIndicator(this);
     clock_ = new QLabel("0:00", this);
     clock_->setTextFormat(Qt::PlainText);
-    const QFont font = monoDigitFont(16, QFont::DemiBold);
+    const QFont font = kitFont(16, QFont::DemiBold);
     clock_->setFont(font);
     clock_->setAccessibleName("Recorded time");
     clock_->setMinimumWidth(QFontMetrics(font).horizontalAdvance("00:00"));
