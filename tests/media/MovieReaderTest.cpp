@@ -1,7 +1,7 @@
 #include "platform/movie/MovieReader.h"
-#include "support/PictureRgb.h"
+#include "media/support/PictureRgb.h"
 #include "support/TempDir.h"
-#include "support/TestRecording.h"
+#include "media/support/TestRecording.h"
 
 #include <gtest/gtest.h>
 
