@@ -21,9 +21,6 @@ namespace qc::media {
 
 namespace {
 
-// Encoders and players take nothing larger (HEVC's largest level holds 8192 × 4352).
-constexpr double kLargestSide = 8192;
-constexpr double kLargestArea = 8192.0 * 4352.0;
 // Sound is written this far ahead of the pictures, so the file interleaves evenly.
 constexpr double kSoundLead = 0.25;
 
@@ -227,14 +224,6 @@ ExportOutcome exportRecording(const PlaybackBuilder& builder, const ExportReques
     auto video = render::makeComposition(*renderer, playback->composition);
     if (!video)
         return failure(video.error());
-
-    const PixelSize canvas = video->renderSize;
-    if (!(canvas.width >= 2 && canvas.height >= 2))
-        return failure("the canvas is too small to export. Choose a larger canvas size.");
-    if (canvas.width > kLargestSide || canvas.height > kLargestSide || canvas.width * canvas.height > kLargestArea)
-        return failure("the canvas of " + std::to_string(std::lround(canvas.width)) + " × "
-                       + std::to_string(std::lround(canvas.height))
-                       + " pixels is too large to export. Choose a smaller canvas size.");
 
     const double duration = playback->composition.duration;
     double start = 0, end = duration;

@@ -13,6 +13,9 @@ namespace qc::media {
 namespace {
 
 constexpr double kOpenEnd = std::numeric_limits<double>::infinity();
+// Encoders and players take nothing larger (HEVC's largest level holds 8192 × 4352 pixels).
+constexpr double kLargestSide = 8192;
+constexpr double kLargestArea = 8192.0 * 4352.0;
 
 // An edit that moves time: more than one slice, a cut or a frame hold.
 bool movesTime(const TimeMap& map)
@@ -222,6 +225,13 @@ Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBui
     in.videoSize = {double(playback.screen.width), double(playback.screen.height)};
     in.duration = playback.screen.duration;
     in.preview = preview;
+    const PixelSize canvas = render::CursorRenderer::canvasSizeFor(in);
+    if (!(canvas.width >= 2 && canvas.height >= 2))
+        return fail(PlaybackError{"the canvas is too small to draw. Choose a larger canvas size."});
+    if (canvas.width > kLargestSide || canvas.height > kLargestSide || canvas.width * canvas.height > kLargestArea)
+        return fail(PlaybackError{"the canvas of " + std::to_string(std::lround(canvas.width)) + " × "
+                                  + std::to_string(std::lround(canvas.height))
+                                  + " pixels is too large to draw. Choose a smaller canvas size."});
     return std::shared_ptr<const render::CursorRenderer>(std::make_shared<render::CursorRenderer>(std::move(in), ops_));
 }
 

@@ -32,6 +32,21 @@ PixelBox canvasBox(PixelSize size)
 
 } // namespace
 
+double CursorRenderer::splitShareFor(const RendererInputs& in)
+{
+    const bool splits = in.camera && std::any_of(in.cameraSections.begin(), in.cameraSections.end(), [](const CameraSection& s) {
+                            return s.mode == CameraSection::Mode::split;
+                        });
+    return splits ? std::clamp(in.camera->splitShare, 0.3, 0.65) : 0.0;
+}
+
+PixelSize CursorRenderer::canvasSizeFor(const RendererInputs& in)
+{
+    if (splitShareFor(in) == 0 && in.canvas.isPlain())
+        return in.videoSize;
+    return in.canvas.canvasSize(in.videoSize);
+}
+
 CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps> ops)
     : ops_(std::move(ops)),
       track_(std::move(in.track)),
@@ -88,17 +103,13 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
     frameRate_ = chosenFrameRate(in.canvas.frameRate);
     frameDuration_ = 1.0 / frameRate_;
 
-    const bool splits = in.camera && std::any_of(in.cameraSections.begin(), in.cameraSections.end(), [](const CameraSection& s) {
-                            return s.mode == CameraSection::Mode::split;
-                        });
-    splitShare_ = splits ? std::clamp(in.camera->splitShare, 0.3, 0.65) : 0.0;
+    splitShare_ = splitShareFor(in);
 
     // Canvas geometry.
+    canvasSize_ = canvasSizeFor(in);
     if (splitShare_ == 0 && in.canvas.isPlain()) {
-        canvasSize_ = videoSize_;
         screenRect_ = {0, 0, videoSize_.width, videoSize_.height};
     } else {
-        canvasSize_ = in.canvas.canvasSize(videoSize_);
         const PixelRect r = in.canvas.screenRect(videoSize_, canvasSize_);
         screenRect_ = {r.x, r.y, r.width, r.height};
         placementScale_ = videoSize_.width > 0 ? screenRect_.width / videoSize_.width : 1.0;

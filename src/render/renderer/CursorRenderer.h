@@ -41,6 +41,11 @@ public:
     // Never fails; missing inputs leave their layer out.
     CursorRenderer(RendererInputs inputs, std::shared_ptr<const ImageOps> ops);
 
+    // The canvas a renderer built from these inputs draws, worked out without building it.
+    static PixelSize canvasSizeFor(const RendererInputs& inputs);
+    // The share of the canvas height a split-screen webcam takes; 0 without one.
+    static double splitShareFor(const RendererInputs& inputs);
+
     // One finished frame of `outputSize` for output time `outputTime`. `screen` is the screen
     // picture at that time (at the video's size, placed at the origin); `camera` the webcam
     // picture and `otherShot` the picture of the other side of a cut, either may be absent.
