@@ -101,17 +101,13 @@ class ExportSoundTest : public test::RecordingFixture {};
 TEST_F(ExportSoundTest, TheExportedSoundFollowsTheRoleVolumesAndTheTypingMute)
 {
     test::TempDir dir;
-    const RecordingProject project{dir / "Typed.quellcast"};
-    std::filesystem::create_directories(project.folder);
-    std::filesystem::copy_file(project_.screenURL(), project.screenURL());
-    CursorTrack track;
-    track.audioTracks = std::vector<std::string>{"system", "mic"};
     // Steady typing: a sped-up section whose output is still well over 0.16 s.
-    std::vector<double> keys;
+    fixtures::FixtureSpec spec = test::demoSpec();
     for (double t = 1.0; t < 2.0; t += 0.1)
-        keys.push_back(t);
-    track.keys = keys;
-    ASSERT_TRUE(track.write(project.url(RecordingProject::DataFile::cursor)));
+        spec.keys.push_back({t, 0});
+    auto made = fixtures::makeFixturePackage(dir.path(), spec);
+    ASSERT_TRUE(made) << made.error();
+    const RecordingProject project = *made;
 
     EditDocument edits = plainEdits();
     edits.audio.systemVolume = 0.5;

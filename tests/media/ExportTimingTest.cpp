@@ -43,15 +43,12 @@ TEST_F(ExportTimingTest, CutsAndTypingSpeedUpsShortenTheOutputAsTheTimeMapSays)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
-        const RecordingProject project{dir / "Take.quellcast"};
-        std::filesystem::create_directories(project.folder);
-        std::filesystem::copy_file(project_.screenURL(), project.screenURL());
-        CursorTrack track;
-        track.screenWidth = 160;
-        track.screenHeight = 96;
-        track.audioTracks = std::vector<std::string>{"system", "mic"};
-        track.keys = c.keys;
-        ASSERT_TRUE(track.write(project.url(RecordingProject::DataFile::cursor)));
+        fixtures::FixtureSpec spec = test::demoSpec();
+        for (double t : c.keys)
+            spec.keys.push_back({t, 0});
+        auto made = fixtures::makeFixturePackage(dir.path(), spec);
+        ASSERT_TRUE(made) << made.error();
+        const RecordingProject project = *made;
         EditDocument edits = plainEdits();
         edits.cuts = c.cuts;
         edits.typing = c.typing;
@@ -73,7 +70,7 @@ TEST_F(ExportTimingTest, CutsAndTypingSpeedUpsShortenTheOutputAsTheTimeMapSays)
         int wrong = 0;
         for (std::size_t i = 0; i < frames; ++i) {
             const int expected = static_cast<int>(std::floor(map.source(i / 30.0) * 30 + 1e-3));
-            const int shown = test::frameNumber(movie.pictures[i].rgb, 160 * 3, 0, 0, 160, 96, movie_);
+            const int shown = test::frameNumber(movie.pictures[i].rgb);
             if (shown != expected) {
                 ++wrong;
                 ADD_FAILURE() << "output frame " << i << " shows " << shown << " instead of " << expected;
@@ -105,7 +102,7 @@ TEST_F(ExportTimingTest, ARangeExportsThatStretchOfTheOutputClampedToTheVideo)
         const test::ProbedMovie movie = test::probeMovie(target);
         EXPECT_EQ(movie.pictures.size(), static_cast<std::size_t>(std::lround(length * 30)));
         ASSERT_FALSE(movie.pictures.empty());
-        EXPECT_EQ(test::frameNumber(movie.pictures[0].rgb, 160 * 3, 0, 0, 160, 96, movie_), first);
+        EXPECT_EQ(test::frameNumber(movie.pictures[0].rgb), first);
     }
 }
 
@@ -128,7 +125,7 @@ TEST_F(ExportTimingTest, ATakeCutShortExportsWhatIsThere)
     ASSERT_GT(movie.pictures.size(), 15u);
     EXPECT_LT(movie.pictures.size(), 90u);
     // The last picture is a whole one from the end of what was kept.
-    const int last = test::frameNumber(movie.pictures.back().rgb, 160 * 3, 0, 0, 160, 96, movie_);
+    const int last = test::frameNumber(movie.pictures.back().rgb);
     EXPECT_NEAR(last, static_cast<int>(movie.pictures.size()) - 1, 1);
 }
 

@@ -1,7 +1,7 @@
 #include "platform/movie/MovieReader.h"
 #include "media/support/PictureRgb.h"
 #include "support/TempDir.h"
-#include "media/support/TestRecording.h"
+#include "media/support/RecordingFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -18,10 +18,12 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = new test::TempDir;
-        ASSERT_TRUE(test::writeTestMovie(*folder_ / "screen.mov", movie_));
+        auto made = fixtures::makeFixturePackage(folder_->path(), test::demoSpec());
+        ASSERT_TRUE(made) << made.error();
+        file_ = made->screenURL();
     }
     static void TearDownTestSuite() { delete folder_; }
-    static std::filesystem::path file() { return *folder_ / "screen.mov"; }
+    static std::filesystem::path file() { return file_; }
 
     static int numberAt(MovieReader& reader, double t)
     {
@@ -29,11 +31,11 @@ protected:
         EXPECT_TRUE(picture) << picture.error().message;
         if (!picture)
             return -1;
-        return test::frameNumber(test::toRgb(picture->frame.get()), movie_.width * 3, 0, 0, movie_.width, movie_.height, movie_);
+        return test::frameNumber(test::toRgb(picture->frame.get()));
     }
 
     static inline test::TempDir* folder_ = nullptr;
-    static inline test::TestMovie movie_;
+    static inline std::filesystem::path file_;
 };
 
 TEST_F(MovieReaderTest, DescribesAFragmentedTake)
@@ -97,7 +99,7 @@ TEST_F(MovieReaderTest, ReadsEachSoundTrackResampled)
         ASSERT_TRUE(sound) << sound.error().message;
         EXPECT_EQ(sound->sampleRate, 16000);
         EXPECT_NEAR(sound->duration(), 3.0, 0.1);
-        EXPECT_NEAR(test::toneFrequency(sound->samples, 16000, 8000, 40000), test::toneHz(k), 3.0);
+        EXPECT_NEAR(test::toneFrequency(sound->samples, 16000, 8000, 40000), k == 0 ? 440 : 660, 3.0);
     }
 }
 

@@ -4,7 +4,8 @@
 #include "model/edits/EditDocument.h"
 #include "platform/files/ReadFile.h"
 #include "support/TempDir.h"
-#include "media/support/TestRecording.h"
+#include "fixtures/FixturePackage.h"
+#include "fixtures/FramePattern.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,30 @@ namespace qc::test {
 
 // One recording shared by a test suite: "Demo.quellcast" with a 3 s, 30 fps take of 160 × 96
 // pixels and the sound tracks "system" (440 Hz) and "mic" (660 Hz).
+inline fixtures::FixtureSpec demoSpec()
+{
+    fixtures::FixtureSpec spec;
+    spec.name = "Demo";
+    spec.duration = 3;
+    spec.width = 160;
+    spec.height = 96;
+    spec.micSound = true;
+    return spec;
+}
+
+// The number of the source frame a decoded 160 × 96 picture shows; -1 when it shows none.
+inline int frameNumber(const std::vector<std::uint8_t>& rgb)
+{
+    return fixtures::readFrameNumber(rgb.data(), 160 * 3, 160, 96).value_or(-1);
+}
 class RecordingFixture : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         folder_ = new TempDir;
-        project_ = makeRecording(*folder_ / "Demo.quellcast", movie_);
-        ASSERT_TRUE(std::filesystem::exists(project_.screenURL()));
+        auto made = fixtures::makeFixturePackage(folder_->path(), demoSpec());
+        ASSERT_TRUE(made) << made.error();
+        project_ = *made;
     }
     static void TearDownTestSuite() { delete folder_; }
 
@@ -54,7 +72,6 @@ protected:
 
     static inline TempDir* folder_ = nullptr;
     static inline RecordingProject project_;
-    static inline TestMovie movie_;
 };
 
 } // namespace qc::test
