@@ -7,7 +7,7 @@ settings, threads and sound), in alternating runs on the same machine.
                         [--formats h264,hevc,proRes,gif]
 
 The fixture is generated here with FFmpeg's test sources: a moving 60 fps test picture with a
-440 Hz tone, written as a fragmented MOV like a take. Prints a table of median wall times, the
+440 Hz tone, written as a fragmented MOV like a take (H.264 picture, PCM sound). Prints a table of median wall times, the
 ratio to ffmpeg (the floor), frames per second, peak resident memory, our per-stage times and
 the PSNR of the plain H.264 export and of ffmpeg's against the source.
 """
@@ -73,7 +73,10 @@ def main():
             subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc2=s={size}:r=60:d={a.seconds}",
                             "-f", "lavfi", "-i", f"sine=f=440:d={a.seconds}:sample_rate=48000",
                             "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"] + COLOUR +
-                           ["-c:a", "aac", "-ac", "2", "-metadata:s:a:0", "title=system",
+                           # PCM sound: FFmpeg's fragmented MOV shifts the second picture by the AAC
+                           # encoder's priming, which would make the floor's PSNR compare
+                           # neighbouring pictures.
+                           ["-c:a", "pcm_s16le", "-ac", "2", "-metadata:s:a:0", "title=system",
                             "-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000", source], check=True)
             frames = a.seconds * 60
             for fmt in a.formats.split(","):
