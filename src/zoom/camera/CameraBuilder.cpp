@@ -23,6 +23,11 @@ constexpr int kSmoothRadius = 72; // taps either side; σ = 24 samples
 
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
 
+double distance(PathPoint a, PathPoint b)
+{
+    return std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+}
+
 PathPoint finitePoint(PathPoint p)
 {
     return {finiteOr(p.x, 0.5), finiteOr(p.y, 0.5)};
@@ -124,32 +129,34 @@ private:
         return static_cast<std::size_t>(std::min(i, static_cast<double>(n_ - 1)));
     }
 
-    // Blocks that may satisfy `start − ease/2 ≤ t < end`: [lo, hi).
-    std::pair<int, int> candidates(double t) const
-    {
-        const int hi = static_cast<int>(std::partition_point(blocks_.begin(), blocks_.end(),
-                                                             [&](const ZoomSegment& z) { return z.start - maxHalfEase_ <= t; }) -
-                                        blocks_.begin());
-        const int last = static_cast<int>(std::partition_point(blocks_.begin(), blocks_.end(),
-                                                               [&](const ZoomSegment& z) { return z.start <= t; }) -
-                                          blocks_.begin()) -
-                         1;
-        const int lo = last >= 0 ? runFirstOf_[static_cast<std::size_t>(last)] : 0;
-        return {lo, hi};
-    }
+    // The blocks around a time, kept up to date as the per-sample pass walks forward: those in
+    // [lo, hi) are all that may satisfy `start − ease/2 ≤ t < end` (blocks of earlier runs end
+    // before t); `started` counts the blocks with start ≤ t.
+    struct Window {
+        int lo = 0, hi = 0, started = 0;
+
+        void advance(const std::vector<ZoomSegment>& blocks, const std::vector<int>& runFirstOf, double maxHalfEase,
+                     double t)
+        {
+            const int count = static_cast<int>(blocks.size());
+            while (hi < count && blocks[static_cast<std::size_t>(hi)].start - maxHalfEase <= t)
+                ++hi;
+            while (started < count && blocks[static_cast<std::size_t>(started)].start <= t)
+                ++started;
+            lo = started > 0 ? runFirstOf[static_cast<std::size_t>(started - 1)] : 0;
+        }
+    };
 
     // The last block containing t, else the first block starting after t, else -1.
-    int currentBlock(double t) const
+    int currentBlock(double t, const Window& window) const
     {
-        const auto [lo, hi] = candidates(t);
+        const auto [lo, hi, started] = window;
         for (int j = hi - 1; j >= lo; --j) {
             const ZoomSegment& z = blocks_[static_cast<std::size_t>(j)];
             if (z.start <= t && t < z.end)
                 return j;
         }
-        const auto after = std::partition_point(blocks_.begin(), blocks_.end(),
-                                                [&](const ZoomSegment& z) { return z.start <= t; });
-        return after == blocks_.end() ? -1 : static_cast<int>(after - blocks_.begin());
+        return started < static_cast<int>(blocks_.size()) ? started : -1;
     }
 
     struct Anchored {
@@ -159,9 +166,9 @@ private:
 
     // Where the view centre goes to hold the caret point p at the caret anchor of the block
     // that governs time t.
-    Anchored anchored(PathPoint p, double t) const
+    Anchored anchored(PathPoint p, double t, const Window& window) const
     {
-        const auto [lo, hi] = candidates(t);
+        const auto [lo, hi, started] = window;
         int governing = -1;
         for (int j = hi - 1; j >= lo && governing < 0; --j) {
             const ZoomSegment& z = blocks_[static_cast<std::size_t>(j)];
@@ -190,7 +197,7 @@ private:
             const double tau = a + k / 30.0;
             const PathPoint p = pointer(tau);
             const PathPoint q = pointer(tau + 0.1);
-            if (std::hypot(q.x - p.x, q.y - p.y) / 0.1 < kSlow)
+            if (distance(p, q) / 0.1 < kSlow)
                 return Rest{tau, p};
         }
         return std::nullopt;
@@ -301,13 +308,13 @@ void CameraBuilder::build(Camera& camera)
     }
 
     std::vector<int> present;
+    std::size_t started = 0; // runs that start at or before t
     for (std::size_t i = 0; i < n_; ++i) {
         const double t = sampleTime(i);
         present.clear();
-        const int spanning = static_cast<int>(std::partition_point(eases.begin(), eases.end(),
-                                                                   [&](const ZoomSegment::RunEases& e) { return e.start <= t; }) -
-                                              eases.begin()) -
-                             1;
+        while (started < eases.size() && eases[started].start <= t)
+            ++started;
+        const int spanning = static_cast<int>(started) - 1;
         for (int r : reachEnd)
             if (r < spanning)
                 present.push_back(r);
@@ -439,10 +446,6 @@ void CameraBuilder::tracePaths()
                 openingAt[i] = o;
         }
     }
-    std::vector<int> caretBlocks;
-    for (std::size_t j = 0; j < blocks_.size(); ++j)
-        if (blocks_[j].followCursor && blocks_[j].followCaret)
-            caretBlocks.push_back(static_cast<int>(j));
 
     rawX_.resize(n_), rawY_.resize(n_), followX_.resize(n_), followY_.resize(n_), caretX_.resize(n_), caretY_.resize(n_);
 
@@ -452,6 +455,7 @@ void CameraBuilder::tracePaths()
     std::optional<Rest> pending;
     bool wasInRun = false;
     std::size_t runCursor = 0;
+    Window window;
 
     for (std::size_t i = 0; i < n_; ++i) {
         const double t = sampleTime(i);
@@ -459,14 +463,15 @@ void CameraBuilder::tracePaths()
         rawX_[i] = raw.x;
         rawY_[i] = raw.y;
 
-        const int current = currentBlock(t);
+        window.advance(blocks_, runFirstOf_, maxHalfEase_, t);
+        const int current = currentBlock(t, window);
         const double s = current >= 0 ? blocks_[static_cast<std::size_t>(current)].scale : 2.0;
         const auto [w, h] = span(s, t);
         const bool stops = current < 0 || blocks_[static_cast<std::size_t>(current)].edges == Edge::stop;
 
         const PathPoint look = pointer(t + 0.2);
         const PathPoint further = pointer(t + 0.3);
-        const double speed = std::hypot(further.x - look.x, further.y - look.y) / 0.1;
+        const double speed = distance(look, further) / 0.1;
 
         while (runCursor < runSpans_.size() && runSpans_[runCursor].end <= t)
             ++runCursor;
@@ -533,10 +538,10 @@ void CameraBuilder::tracePaths()
                 const PathPoint at = pointer(*opening.click);
                 p = {p.x + raw.x - at.x, p.y + raw.y - at.y};
             }
-            caretTarget = anchored(p, t).center;
+            caretTarget = anchored(p, t, window).center;
         } else if (carets[i]) {
             const Camera::Caret& c = *carets[i];
-            const Anchored a = anchored(c.point, t);
+            const Anchored a = anchored(c.point, t, window);
             const double u = (c.point.x - caretTarget.x) / a.w + 0.5;
             const double v = (c.point.y - caretTarget.y) / a.h + 0.5;
             if (c.typed || u < 0.05 || u > 0.95 || v < 0.1 || v > 0.9)
@@ -546,12 +551,10 @@ void CameraBuilder::tracePaths()
             if (nextCaret[i] >= 0) {
                 const std::size_t next = static_cast<std::size_t>(nextCaret[i]);
                 const double nextTime = sampleTime(next);
-                for (int j : caretBlocks) {
+                for (int j = window.lo; j < window.hi; ++j) {
                     const ZoomSegment& z = blocks_[static_cast<std::size_t>(j)];
-                    if (z.start - maxHalfEase_ > t)
-                        break;
-                    if (z.start - z.ease / 2 <= t && nextTime < z.end) {
-                        caretTarget = anchored(carets[next]->point, t).center;
+                    if (z.followCursor && z.followCaret && z.start - z.ease / 2 <= t && nextTime < z.end) {
+                        caretTarget = anchored(carets[next]->point, t, window).center;
                         framed = true;
                         break;
                     }
@@ -581,7 +584,7 @@ void CameraBuilder::smoothFollowPath()
     }();
     const double* g = gauss.data() + kSmoothRadius;
 
-    std::vector<double> xs, ys;
+    std::vector<double> xs, ys, accX, accY;
     for (std::size_t r = 0; r < runs_.size(); ++r) {
         // Only blocks that follow the pointer gently read the smoothed path.
         bool used = false;
@@ -599,18 +602,47 @@ void CameraBuilder::smoothFollowPath()
         xs.assign(followX_.begin() + static_cast<std::ptrdiff_t>(i0), followX_.begin() + static_cast<std::ptrdiff_t>(i1) + 1);
         ys.assign(followY_.begin() + static_cast<std::ptrdiff_t>(i0), followY_.begin() + static_cast<std::ptrdiff_t>(i1) + 1);
         const std::size_t count = xs.size();
-        for (std::size_t k = 0; k < count; ++k) {
+        // Near the run's ends the window shrinks; inside it is the full kernel, summed tap by
+        // tap over all samples at once (the same order of additions per sample).
+        const auto narrowed = [&](std::size_t k) {
             const int radius = static_cast<int>(std::min<std::size_t>({std::size_t(kSmoothRadius), k, count - 1 - k}));
             double sx = 0, sy = 0, sw = 0;
-            const double* px = xs.data() + k;
-            const double* py = ys.data() + k;
             for (int d = -radius; d <= radius; ++d) {
-                sx += g[d] * px[d];
-                sy += g[d] * py[d];
+                sx += g[d] * xs[k + d];
+                sy += g[d] * ys[k + d];
                 sw += g[d];
             }
             followX_[i0 + k] = sx / sw;
             followY_[i0 + k] = sy / sw;
+        };
+        if (count <= 2 * kSmoothRadius) {
+            for (std::size_t k = 0; k < count; ++k)
+                narrowed(k);
+            continue;
+        }
+        for (std::size_t k = 0; k < kSmoothRadius; ++k) {
+            narrowed(k);
+            narrowed(count - 1 - k);
+        }
+        const std::size_t inner = count - 2 * kSmoothRadius;
+        accX.assign(inner, 0.0);
+        accY.assign(inner, 0.0);
+        double total = 0;
+        for (int d = -kSmoothRadius; d <= kSmoothRadius; ++d) {
+            const double w = g[d];
+            const double* px = xs.data() + kSmoothRadius + d;
+            const double* py = ys.data() + kSmoothRadius + d;
+            double* ax = accX.data();
+            double* ay = accY.data();
+            for (std::size_t k = 0; k < inner; ++k) {
+                ax[k] += w * px[k];
+                ay[k] += w * py[k];
+            }
+            total += w;
+        }
+        for (std::size_t k = 0; k < inner; ++k) {
+            followX_[i0 + kSmoothRadius + k] = accX[k] / total;
+            followY_[i0 + kSmoothRadius + k] = accY[k] / total;
         }
     }
 }
