@@ -1,5 +1,6 @@
 #include "media/export/FramePipeline.h"
 
+#include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/MovieReader.h"
 
 extern "C" {
@@ -22,20 +23,21 @@ namespace qc::media {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+long long since(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+}
+
 struct Decoded {
     long long index = 0;
     double time = 0;
     movie::Picture picture;
 };
 
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-
-struct SwsFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
+using movie::FramePtr;
+using movie::ScalerPtr;
 
 bool isBt601(const AVFrame* f)
 {
@@ -95,6 +97,33 @@ public:
         return frame;
     }
 
+    // The decoded picture straight into the output's layout and size, for frames the renderer
+    // leaves as they are: one conversion instead of two.
+    FramePtr direct(const AVFrame* f, const FrameTarget& target)
+    {
+        int srcWidth = f->width, srcHeight = f->height;
+        if (target.width <= f->width && f->width - target.width < 2 && target.height <= f->height
+            && f->height - target.height < 2) {
+            srcWidth = target.width;
+            srcHeight = target.height;
+        }
+        direct_.reset(sws_getCachedContext(direct_.release(), srcWidth, srcHeight, static_cast<AVPixelFormat>(f->format),
+                                           target.width, target.height, target.format, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        const bool yuv = isYuv(target.format);
+        sws_setColorspaceDetails(direct_.get(), sws_getCoefficients(isBt601(f) ? SWS_CS_ITU601 : SWS_CS_ITU709),
+                                 f->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_ITU709), yuv ? 0 : 1, 0,
+                                 1 << 16, 1 << 16);
+        FramePtr frame(av_frame_alloc());
+        frame->format = target.format;
+        frame->width = target.width;
+        frame->height = target.height;
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return nullptr;
+        sws_scale(direct_.get(), f->data, f->linesize, 0, srcHeight, frame->data, frame->linesize);
+        tag(frame.get(), target);
+        return frame;
+    }
+
     static void tag(AVFrame* frame, const FrameTarget& target)
     {
         if (!isYuv(target.format))
@@ -106,8 +135,9 @@ public:
     }
 
 private:
-    std::unique_ptr<SwsContext, SwsFree> in_;
-    std::unique_ptr<SwsContext, SwsFree> out_;
+    ScalerPtr in_;
+    ScalerPtr out_;
+    ScalerPtr direct_;
 };
 
 // The decoded picture as it is: same layout, BT.709 (or unmarked, which players read as
@@ -130,6 +160,9 @@ struct Shared {
     std::map<long long, FramePtr> finished;
     long long consumed = 0;
     bool consumerDone = false;
+
+    // Nanoseconds per stage.
+    std::atomic<long long> decodeNs{0}, composeNs{0}, convertNs{0}, encodeNs{0};
 
     void failWith(std::string message)
     {
@@ -166,7 +199,9 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
         for (long long i = 0; i < job.count; ++i) {
             const double t = std::min(job.start + i * job.step, lastTime - 1e-6);
             const double s = Composition::sourceTime(segments, t).value_or(segments.back().src + segments.back().srcDur);
+            const auto began = Clock::now();
             auto picture = (*reader)->pictureAt(s);
+            shared.decodeNs += since(began);
             if (!picture) {
                 shared.failWith(picture.error().message);
                 return;
@@ -211,8 +246,15 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                         frame->height = job.target.height;
                         Converter::tag(frame.get(), job.target);
                     }
+                } else if (unchanged) {
+                    const auto began = Clock::now();
+                    frame = converter.direct(source, job.target);
+                    shared.convertNs += since(began);
                 } else {
+                    auto began = Clock::now();
                     const render::Image screen = converter.toImage(source);
+                    shared.convertNs += since(began);
+                    began = Clock::now();
                     render::CompositionRequest request;
                     request.compositionTime = item.time;
                     request.screen = &screen;
@@ -239,7 +281,10 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                         }
                         canvas = full;
                     }
+                    shared.composeNs += since(began);
+                    began = Clock::now();
                     frame = converter.toTarget(canvas, canvasWidth, canvasHeight, job.target);
+                    shared.convertNs += since(began);
                 }
                 if (!frame) {
                     shared.failWith("there was not enough memory for a frame.");
@@ -264,7 +309,9 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 frame = std::move(found->second);
                 shared.finished.erase(found);
             }
+            const auto began = Clock::now();
             std::string problem = consume(frame.get(), next);
+            shared.encodeNs += since(began);
             if (!problem.empty()) {
                 shared.failWith(std::move(problem));
                 break;
@@ -301,11 +348,15 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
         w.join();
     decoder.join();
 
-    if (shared.failure)
-        return {FrameRun::Kind::failed, *shared.failure};
-    if (cancelled || shared.consumed < job.count)
-        return {FrameRun::Kind::cancelled, {}};
-    return {};
+    FrameRun run;
+    run.times = {shared.decodeNs / 1e9, shared.composeNs / 1e9, shared.convertNs / 1e9, shared.encodeNs / 1e9};
+    if (shared.failure) {
+        run.kind = FrameRun::Kind::failed;
+        run.message = *shared.failure;
+    } else if (cancelled || shared.consumed < job.count) {
+        run.kind = FrameRun::Kind::cancelled;
+    }
+    return run;
 }
 
 } // namespace qc::media
