@@ -1,6 +1,7 @@
 #include "zoom/camera/Camera.h"
 
 #include "motion/path/Easing.h"
+#include "motion/path/Spring.h"
 
 #include <algorithm>
 #include <array>
@@ -15,13 +16,21 @@ namespace {
 using Edge = ZoomSegment::EdgeStyle;
 
 constexpr double kSlow = 0.08;          // screen fractions per second below which the pointer rests
-constexpr double kFollowStiffness = 92;
-constexpr double kFollowDamping = 19.183326093250876; // 2·√92
-constexpr double kCaretStiffness = 400;
-constexpr double kCaretDamping = 40;
+// Both springs are critically damped: the calm pointer follow and the stiffer caret follow.
+constexpr Spring kFollow{92, 19.183326093250876}; // damping 2·√92
+constexpr Spring kCaret{400, 40};
 constexpr int kSmoothRadius = 72; // taps either side; σ = 24 samples
 
 double finiteOr(double value, double fallback) { return std::isfinite(value) ? value : fallback; }
+
+// One 1/240 s step of a spring towards a target, per axis.
+void step(const Spring& spring, PathPoint target, PathPoint& position, PathPoint& velocity)
+{
+    velocity.x += ((target.x - position.x) * spring.stiffness - velocity.x * spring.damping) * Camera::dt;
+    velocity.y += ((target.y - position.y) * spring.stiffness - velocity.y * spring.damping) * Camera::dt;
+    position.x += velocity.x * Camera::dt;
+    position.y += velocity.y * Camera::dt;
+}
 
 double distance(PathPoint a, PathPoint b)
 {
@@ -523,10 +532,7 @@ void CameraBuilder::tracePaths()
         }
         wasInRun = inRun;
 
-        followVel.x += ((followTarget.x - followPos.x) * kFollowStiffness - followVel.x * kFollowDamping) * dt;
-        followVel.y += ((followTarget.y - followPos.y) * kFollowStiffness - followVel.y * kFollowDamping) * dt;
-        followPos.x += followVel.x * dt;
-        followPos.y += followVel.y * dt;
+        step(kFollow, followTarget, followPos, followVel);
         followX_[i] = followPos.x;
         followY_[i] = followPos.y;
 
@@ -565,10 +571,7 @@ void CameraBuilder::tracePaths()
         }
         if (i == 0)
             caretPos = caretTarget;
-        caretVel.x += ((caretTarget.x - caretPos.x) * kCaretStiffness - caretVel.x * kCaretDamping) * dt;
-        caretVel.y += ((caretTarget.y - caretPos.y) * kCaretStiffness - caretVel.y * kCaretDamping) * dt;
-        caretPos.x += caretVel.x * dt;
-        caretPos.y += caretVel.y * dt;
+        step(kCaret, caretTarget, caretPos, caretVel);
         caretX_[i] = caretPos.x;
         caretY_[i] = caretPos.y;
     }
