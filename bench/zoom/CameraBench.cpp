@@ -51,7 +51,7 @@ Camera::Inputs hourInputs()
         z.followCaret = i % 4 == 3;
         z.edges = static_cast<ZoomSegment::EdgeStyle>(i % 5);
         if (i % 7 == 2) // a hand-over: this block touches the next one
-            z.end = z.start + 16;
+            z.end = z.start + 18;
         in.zooms.push_back(z);
         in.clicks.push_back(z.start + 0.3);
     }
