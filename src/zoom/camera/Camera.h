@@ -1,0 +1,93 @@
+#pragma once
+
+#include "model/zoom/ZoomSegment.h"
+#include "motion/path/PathPoint.h"
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qc {
+
+// The zoom camera: for every instant of the edited video, how far the recorded screen is
+// magnified and which point of it sits in the middle of the view. Everything is worked out at
+// construction on a grid of 240 samples a second of output time; `state` is then a constant-time
+// interpolation. An immutable value, safe to read from several threads.
+//
+// Positions are fractions of the recorded screen (top-left origin); times are output seconds
+// unless a member says otherwise.
+class Camera {
+public:
+    static constexpr double dt = 1.0 / 240.0;
+    // Longest output timeline sampled; later times read as the last sample. Keeps a nonsensical
+    // duration from asking for a giant allocation.
+    static constexpr double maxDuration = 8 * 3600.0;
+    // Magnifications above this are read as this.
+    static constexpr double maxScale = 100.0;
+
+    struct State {
+        double scale = 1;
+        PathPoint center{0.5, 0.5};
+        ZoomSegment::EdgeStyle edges = ZoomSegment::EdgeStyle::stop;
+        double edgeTrim = 0;
+
+        bool operator==(const State&) const = default;
+    };
+
+    // The caret at a recording time: its point, the recording time at which that position was
+    // established, and whether typing put it there.
+    struct Caret {
+        PathPoint point;
+        double seen = 0;
+        bool typed = false;
+    };
+
+    struct Span {
+        double start = 0;
+        double end = 0;
+    };
+
+    struct Inputs {
+        std::vector<ZoomSegment> zooms; // recording time
+        double duration = 0;            // output seconds
+        std::function<double(double)> toSource; // output → recording time; identity when empty
+        std::function<double(double)> toOutput; // recording → output time; identity when empty
+        std::function<PathPoint(double)> cursor; // pointer at a recording time
+        std::function<std::optional<Caret>(double)> caret; // caret at a recording time
+        // Pointer at an output time; replaces `cursor` after `toSource` when given.
+        std::function<PathPoint(double)> cursorAtOutput;
+        std::vector<Span> continuousCuts; // output time spans of continuous cut transitions
+        // Given a caret point and its seen time, where the typed text begins.
+        std::function<PathPoint(PathPoint, double)> textStart;
+        std::vector<double> clicks; // recording time
+        // Given a magnification and an output time, the visible (width, height) of the screen.
+        std::function<std::pair<double, double>(double, double)> viewSpan;
+    };
+
+    // The identity camera.
+    Camera();
+    explicit Camera(const Inputs& inputs);
+
+    // Finite times only matter; a NaN reads as 0, times past the end read the last sample.
+    State state(double t) const;
+
+    bool isIdentity() const { return isIdentity_; }
+    const std::vector<double>& scales() const { return scales_; }
+    const std::vector<double>& cxs() const { return cxs_; }
+    const std::vector<double>& cys() const { return cys_; }
+    const std::vector<ZoomSegment::EdgeStyle>& edgeStyles() const { return edgeStyles_; }
+    const std::vector<double>& edgeTrims() const { return edgeTrims_; }
+
+private:
+    friend class CameraBuilder;
+
+    std::vector<double> scales_;
+    std::vector<double> cxs_;
+    std::vector<double> cys_;
+    std::vector<ZoomSegment::EdgeStyle> edgeStyles_;
+    std::vector<double> edgeTrims_;
+    bool isIdentity_ = true;
+};
+
+} // namespace qc
