@@ -28,7 +28,6 @@ protected:
     }
 
     qc::test::TempDir dir;
-    qc::test::ScopedEnv state{"XDG_STATE_HOME", (dir.path() / "state").string()};
     RecordingProject project;
 };
 

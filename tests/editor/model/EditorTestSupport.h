@@ -100,4 +100,26 @@ inline std::string fileText(const std::filesystem::path& path)
     return bytes ? *bytes : std::string();
 }
 
+// Everything the program has logged so far.
+std::string loggedText();
+
+// A package made by the shared fixture builder, or a failed assertion.
+inline RecordingProject makePackage(const std::filesystem::path& parent, fixtures::FixtureSpec spec)
+{
+    auto made = fixtures::makeFixturePackage(parent, spec);
+    EXPECT_TRUE(made) << (made ? std::string() : made.error());
+    return made ? *made : RecordingProject{};
+}
+
+// Waits until the folder watcher has seen a change, then lets its quiet time pass.
+inline void deliverFolderChange(FakeClock& clock, std::size_t pendingBefore)
+{
+    EXPECT_TRUE(waitFor([&] { return clock.pending() > pendingBefore; }));
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    clock.advance(150ms);
+}
+
 } // namespace qc::editor::test
