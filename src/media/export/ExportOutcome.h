@@ -1,5 +1,7 @@
 #pragma once
 
+#include "media/export/FramePipeline.h"
+
 #include <filesystem>
 #include <string>
 
@@ -13,6 +15,8 @@ struct ExportOutcome {
     Kind kind = Kind::failed;
     std::filesystem::path file; // the finished file, on success
     std::string message;        // the reason, on failure
+    // Where the time went, for the log and the benchmark.
+    StageTimes times;
 
     bool succeeded() const { return kind == Kind::succeeded; }
     // The editor's status line: "Exported to Demo.mp4", "Export cancelled." or

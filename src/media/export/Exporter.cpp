@@ -12,6 +12,7 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <thread>
@@ -66,7 +67,7 @@ int evenSide(double side)
 
 std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, const render::VideoComposition& video,
                      const ExportRequest& request, double start, double end, const std::filesystem::path& partial,
-                     ExportControl& control, bool& cancelled)
+                     ExportControl& control, bool& cancelled, StageTimes& times)
 {
     const int fps = video.frameRate;
     const long long count = std::max(1LL, static_cast<long long>(std::ceil((end - start) * fps - 1e-6)));
@@ -138,6 +139,7 @@ std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, c
             return {};
         },
         [&](long long done) { control.report(0.99 * double(done) / double(count)); }, control.cancelFlag());
+    times += run.times;
     if (mixing.valid() && !mixed && soundProblem.empty())
         mixing.wait();
     if (run.kind == FrameRun::Kind::cancelled || control.cancelled()) {
@@ -148,11 +150,14 @@ std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, c
         return run.message;
     if (sound && !soundReady())
         return "the sound could not be mixed: " + soundProblem;
-    return (*output)->finish(mixed ? &*mixed : nullptr);
+    const auto began = std::chrono::steady_clock::now();
+    std::string finished = (*output)->finish(mixed ? &*mixed : nullptr);
+    times.encode += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return finished;
 }
 
 std::string runGif(const Playback& playback, const render::VideoComposition& video, const std::filesystem::path& partial,
-                   ExportControl& control, bool& cancelled)
+                   ExportControl& control, bool& cancelled, StageTimes& times)
 {
     const double w = video.renderSize.width, h = video.renderSize.height;
     const double s = w > 1 ? std::min(GifOutput::kMaxWidth / w, 1.0) : 1.0;
@@ -177,6 +182,7 @@ std::string runGif(const Playback& playback, const render::VideoComposition& vid
     FrameRun run = runFrames(
         job, [&](AVFrame* frame, long long index) { return (*palette)->add(frame, index); },
         [&](long long done) { control.report(0.5 * double(done) / double(count)); }, control.cancelFlag());
+    times += run.times;
     if (run.kind != FrameRun::Kind::finished) {
         cancelled = run.kind == FrameRun::Kind::cancelled;
         return run.message;
@@ -190,6 +196,7 @@ std::string runGif(const Playback& playback, const render::VideoComposition& vid
     run = runFrames(
         job, [&](AVFrame* frame, long long index) { return (*output)->write(frame, index); },
         [&](long long done) { control.report(0.5 + 0.49 * double(done) / double(count)); }, control.cancelFlag());
+    times += run.times;
     if (run.kind != FrameRun::Kind::finished) {
         cancelled = run.kind == FrameRun::Kind::cancelled;
         return run.message;
@@ -239,9 +246,10 @@ ExportOutcome exportRecording(const PlaybackBuilder& builder, const ExportReques
     std::error_code ec;
     std::filesystem::remove(partial, ec);
     bool cancelled = false;
+    StageTimes times;
     std::string problem = movieFormat
-                              ? runMovie(*playback, builder, *video, request, start, end, partial, control, cancelled)
-                              : runGif(*playback, *video, partial, control, cancelled);
+                              ? runMovie(*playback, builder, *video, request, start, end, partial, control, cancelled, times)
+                              : runGif(*playback, *video, partial, control, cancelled, times);
     if (cancelled || control.cancelled()) {
         std::filesystem::remove(partial, ec);
         return {ExportOutcome::Kind::cancelled, {}, {}};
@@ -258,7 +266,7 @@ ExportOutcome exportRecording(const PlaybackBuilder& builder, const ExportReques
     }
     control.report(1.0);
     Log::write("exported " + raw + ": " + request.target.filename().string());
-    return {ExportOutcome::Kind::succeeded, request.target, {}};
+    return {ExportOutcome::Kind::succeeded, request.target, {}, times};
 }
 
 } // namespace qc::media

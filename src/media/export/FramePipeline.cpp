@@ -22,6 +22,13 @@ namespace qc::media {
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+long long since(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+}
+
 struct Decoded {
     long long index = 0;
     double time = 0;
@@ -131,6 +138,9 @@ struct Shared {
     long long consumed = 0;
     bool consumerDone = false;
 
+    // Nanoseconds per stage.
+    std::atomic<long long> decodeNs{0}, composeNs{0}, convertNs{0}, encodeNs{0};
+
     void failWith(std::string message)
     {
         std::lock_guard lock(mutex);
@@ -166,7 +176,9 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
         for (long long i = 0; i < job.count; ++i) {
             const double t = std::min(job.start + i * job.step, lastTime - 1e-6);
             const double s = Composition::sourceTime(segments, t).value_or(segments.back().src + segments.back().srcDur);
+            const auto began = Clock::now();
             auto picture = (*reader)->pictureAt(s);
+            shared.decodeNs += since(began);
             if (!picture) {
                 shared.failWith(picture.error().message);
                 return;
@@ -212,7 +224,10 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                         Converter::tag(frame.get(), job.target);
                     }
                 } else {
+                    auto began = Clock::now();
                     const render::Image screen = converter.toImage(source);
+                    shared.convertNs += since(began);
+                    began = Clock::now();
                     render::CompositionRequest request;
                     request.compositionTime = item.time;
                     request.screen = &screen;
@@ -239,7 +254,10 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                         }
                         canvas = full;
                     }
+                    shared.composeNs += since(began);
+                    began = Clock::now();
                     frame = converter.toTarget(canvas, canvasWidth, canvasHeight, job.target);
+                    shared.convertNs += since(began);
                 }
                 if (!frame) {
                     shared.failWith("there was not enough memory for a frame.");
@@ -264,7 +282,9 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 frame = std::move(found->second);
                 shared.finished.erase(found);
             }
+            const auto began = Clock::now();
             std::string problem = consume(frame.get(), next);
+            shared.encodeNs += since(began);
             if (!problem.empty()) {
                 shared.failWith(std::move(problem));
                 break;
@@ -301,11 +321,15 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
         w.join();
     decoder.join();
 
-    if (shared.failure)
-        return {FrameRun::Kind::failed, *shared.failure};
-    if (cancelled || shared.consumed < job.count)
-        return {FrameRun::Kind::cancelled, {}};
-    return {};
+    FrameRun run;
+    run.times = {shared.decodeNs / 1e9, shared.composeNs / 1e9, shared.convertNs / 1e9, shared.encodeNs / 1e9};
+    if (shared.failure) {
+        run.kind = FrameRun::Kind::failed;
+        run.message = *shared.failure;
+    } else if (cancelled || shared.consumed < job.count) {
+        run.kind = FrameRun::Kind::cancelled;
+    }
+    return run;
 }
 
 } // namespace qc::media

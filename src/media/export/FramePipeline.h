@@ -32,10 +32,25 @@ struct FrameJob {
     int workers = 2;
 };
 
+// Seconds spent in each stage, summed over every thread that ran it.
+struct StageTimes {
+    double decode = 0;
+    double compose = 0;
+    double convert = 0;
+    double encode = 0;
+
+    StageTimes& operator+=(const StageTimes& o)
+    {
+        decode += o.decode, compose += o.compose, convert += o.convert, encode += o.encode;
+        return *this;
+    }
+};
+
 struct FrameRun {
     enum class Kind { finished, cancelled, failed };
     Kind kind = Kind::finished;
     std::string message;
+    StageTimes times;
 };
 
 // Takes every frame of a job through decode (the codec's frame threads), render and
