@@ -45,13 +45,24 @@ std::string threeDecimals(double value)
 
 FaceFinder::FaceFinder(std::shared_ptr<faces::FaceDetector> detector) : detector_(std::move(detector)) {}
 
+std::shared_ptr<FaceFinder> FaceFinder::standard()
+{
+    auto detector = faces::FaceDetector::openCv();
+    if (!detector) {
+        Log::write("face: " + detector.error());
+        return std::make_shared<FaceFinder>(nullptr);
+    }
+    return std::make_shared<FaceFinder>(std::shared_ptr<faces::FaceDetector>(std::move(*detector)));
+}
+
 std::optional<double> FaceFinder::faceX(const RecordingProject& project)
 {
     const auto cacheFile = project.url(RecordingProject::DataFile::face);
     if (auto known = cached(cacheFile))
         return *known;
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(project.cameraURL(), ec))
+    // Without a detector nothing is remembered, so the search runs once one is installed.
+    if (!detector_ || !std::filesystem::is_regular_file(project.cameraURL(), ec))
         return std::nullopt;
 
     const auto x = detect(project.cameraURL());

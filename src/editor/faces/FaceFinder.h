@@ -19,6 +19,10 @@ class FaceFinder final : public FaceFinding {
 public:
     explicit FaceFinder(std::shared_ptr<faces::FaceDetector> detector);
 
+    // The finder the editor window gives its models: OpenCV's frontal-face cascade. Without the
+    // cascade it finds nothing, and says why in the log once.
+    static std::shared_ptr<FaceFinder> standard();
+
     std::optional<double> faceX(const RecordingProject& project) override;
 
     // The position in a movie, without the cache.

@@ -1,4 +1,5 @@
 #include "editor/model/EditorModel.h"
+#include "editor/model/EditorTestSupport.h"
 #include "editor/preview/MediaPreviewBuilder.h"
 #include "fixtures/FixturePackage.h"
 #include "model/edits/EditStore.h"
@@ -6,26 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-
 namespace qc::editor {
 namespace {
 
-template <class Condition>
-bool waitFor(Condition done)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > 60000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-    return true;
-}
+using test::waitFor;
 
 TEST(MediaPreviewBuilderTest, TheModelsEditsReachThePreviewAndTheSoundIsKeptWhenItCanBe)
 {
