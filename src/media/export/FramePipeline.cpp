@@ -1,5 +1,6 @@
 #include "media/export/FramePipeline.h"
 
+#include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/MovieReader.h"
 
 extern "C" {
@@ -35,14 +36,8 @@ struct Decoded {
     movie::Picture picture;
 };
 
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-
-struct SwsFree {
-    void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
+using movie::FramePtr;
+using movie::ScalerPtr;
 
 bool isBt601(const AVFrame* f)
 {
@@ -102,6 +97,33 @@ public:
         return frame;
     }
 
+    // The decoded picture straight into the output's layout and size, for frames the renderer
+    // leaves as they are: one conversion instead of two.
+    FramePtr direct(const AVFrame* f, const FrameTarget& target)
+    {
+        int srcWidth = f->width, srcHeight = f->height;
+        if (target.width <= f->width && f->width - target.width < 2 && target.height <= f->height
+            && f->height - target.height < 2) {
+            srcWidth = target.width;
+            srcHeight = target.height;
+        }
+        direct_.reset(sws_getCachedContext(direct_.release(), srcWidth, srcHeight, static_cast<AVPixelFormat>(f->format),
+                                           target.width, target.height, target.format, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        const bool yuv = isYuv(target.format);
+        sws_setColorspaceDetails(direct_.get(), sws_getCoefficients(isBt601(f) ? SWS_CS_ITU601 : SWS_CS_ITU709),
+                                 f->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_ITU709), yuv ? 0 : 1, 0,
+                                 1 << 16, 1 << 16);
+        FramePtr frame(av_frame_alloc());
+        frame->format = target.format;
+        frame->width = target.width;
+        frame->height = target.height;
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return nullptr;
+        sws_scale(direct_.get(), f->data, f->linesize, 0, srcHeight, frame->data, frame->linesize);
+        tag(frame.get(), target);
+        return frame;
+    }
+
     static void tag(AVFrame* frame, const FrameTarget& target)
     {
         if (!isYuv(target.format))
@@ -113,8 +135,9 @@ public:
     }
 
 private:
-    std::unique_ptr<SwsContext, SwsFree> in_;
-    std::unique_ptr<SwsContext, SwsFree> out_;
+    ScalerPtr in_;
+    ScalerPtr out_;
+    ScalerPtr direct_;
 };
 
 // The decoded picture as it is: same layout, BT.709 (or unmarked, which players read as
@@ -223,6 +246,10 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                         frame->height = job.target.height;
                         Converter::tag(frame.get(), job.target);
                     }
+                } else if (unchanged) {
+                    const auto began = Clock::now();
+                    frame = converter.direct(source, job.target);
+                    shared.convertNs += since(began);
                 } else {
                     auto began = Clock::now();
                     const render::Image screen = converter.toImage(source);

@@ -1,6 +1,7 @@
 #include "media/export/GifOutput.h"
 
 #include "media/export/MovieOutput.h"
+#include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/VideoEncoder.h"
 
 extern "C" {
@@ -20,11 +21,8 @@ namespace {
 struct GraphFree {
     void operator()(AVFilterGraph* g) const { avfilter_graph_free(&g); }
 };
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 using GraphPtr = std::unique_ptr<AVFilterGraph, GraphFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
+using movie::FramePtr;
 
 AVFilterContext* makeFilter(AVFilterGraph* graph, const char* filter, const char* name, const std::string& args)
 {

@@ -1,5 +1,6 @@
 #include "media/export/MovieOutput.h"
 
+#include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/VideoEncoder.h"
 
 extern "C" {
@@ -17,15 +18,9 @@ namespace qc::media {
 
 namespace {
 
-struct CodecFree {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketFree {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameFree {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
+using movie::CodecContextPtr;
+using movie::FramePtr;
+using movie::PacketPtr;
 
 struct VideoCodec {
     const char* encoder;
@@ -57,11 +52,11 @@ std::string writeFailure(int code)
 struct MovieOutput::Impl {
     Settings settings;
     AVFormatContext* format = nullptr;
-    std::unique_ptr<AVCodecContext, CodecFree> video;
-    std::unique_ptr<AVCodecContext, CodecFree> audio;
+    CodecContextPtr video;
+    CodecContextPtr audio;
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
-    std::unique_ptr<AVPacket, PacketFree> packet{av_packet_alloc()};
+    PacketPtr packet{av_packet_alloc()};
     long long soundWritten = 0; // sample frames given to the audio encoder
     bool headerWritten = false;
     bool closed = false;
@@ -105,7 +100,7 @@ struct MovieOutput::Impl {
         const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
         const long long available = static_cast<long long>(sound.frames());
         until = std::min(until, available);
-        std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+        FramePtr frame(av_frame_alloc());
         while (soundWritten < until) {
             const int n = static_cast<int>(std::min<long long>(frameSize, until - soundWritten));
             if (n < frameSize && until < available)

@@ -1,5 +1,6 @@
 #include "platform/movie/MovieReader.h"
 
+#include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/VideoEncoder.h"
 
 extern "C" {
@@ -19,26 +20,11 @@ namespace qc::movie {
 
 namespace {
 
-struct FormatCloser {
-    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
-};
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
 struct ResamplerDeleter {
     void operator()(SwrContext* s) const { swr_free(&s); }
 };
 
-using FormatPtr = std::unique_ptr<AVFormatContext, FormatCloser>;
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
+using FormatPtr = InputPtr;
 
 std::string quoted(const std::filesystem::path& file)
 {
