@@ -1,0 +1,76 @@
+#include "editor/model/EditorModel.h"
+
+#include <chrono>
+
+namespace qc::editor {
+
+using namespace std::chrono_literals;
+
+void EditorModel::editsChanged()
+{
+    // A change the user makes ends the wait for a damaged file to be looked at: from now on the
+    // edits are saved (the damaged file was copied aside when it was opened).
+    if (!automaticEdits_ && !applyingHistory_)
+        keepingDamagedFile_ = false;
+    if (!isDraggingTyping_)
+        scheduleRebuild(80);
+    recordHistory();
+    scheduleSave(400ms);
+}
+
+void EditorModel::scheduleRebuild(int delayMs)
+{
+    rebuildTask_.reset();
+    rebuildTask_ = clock_->after(std::chrono::milliseconds(delayMs), [self = shared_from_this()] {
+        self->rebuildTask_.reset();
+        self->runRebuild();
+    });
+}
+
+void EditorModel::runRebuild()
+{
+    if (duration_ <= 0 || !previewBuilder_)
+        return;
+    const auto generation = ++rebuildGeneration_;
+    media::EditSnapshot snapshot{project_, doc_, track_, voiceEnvelope_, 0};
+    previewBuilder_->build(std::move(snapshot), duration_, [self = shared_from_this(), generation](PreviewResult result) {
+        if (generation != self->rebuildGeneration_)
+            return;
+        if (result.error)
+            self->setStatus(*result.error);
+        else
+            self->preview_ = std::move(result.product);
+        emit self->previewRebuilt();
+    });
+}
+
+void EditorModel::apply(const EditDocument& document)
+{
+    applyingHistory_ = true;
+    doc_.polishedPath = document.polishedPath;
+    if (doc_.ignoredClicks != document.ignoredClicks) {
+        doc_.ignoredClicks = document.ignoredClicks;
+        editsChanged();
+    }
+    doc_.typingHidesAdded = document.typingHidesAdded;
+    setSettings(document.settings);
+    setZooms(document.zooms);
+    setTypingEdits(document.typing);
+    setAudio(document.audio);
+    setSplits(document.splits);
+    setCuts(document.cuts);
+    setCursorKeyframes(document.cursorKeyframes);
+    setCamera(document.camera);
+    setCameraSections(document.cameraSections);
+    setCanvas(document.canvas);
+    setCursorHides(document.cursorHides);
+    setHighlights(document.highlights);
+    setHighlightSettings(document.highlightSettings);
+    setCaptions(document.captions);
+    setHolds(document.holds);
+    applyingHistory_ = false;
+    committed_ = document;
+    updateHistoryFlags();
+}
+
+} // namespace qc::editor

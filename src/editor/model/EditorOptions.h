@@ -1,0 +1,28 @@
+#pragma once
+
+#include "editor/clock/EditorClock.h"
+#include "editor/model/FaceFinding.h"
+#include "editor/model/PreviewBuilding.h"
+
+#include <memory>
+
+namespace qc::editor {
+
+// How an editor model is made. The defaults are those of the editor window; the agent server
+// makes its headless editors with `savesEdits` false.
+struct EditorOptions {
+    // When false the model never writes "edits.cast" (its history still works).
+    bool savesEdits = true;
+    // Follow changes that other processes make in the recording folder.
+    bool watchFolder = true;
+    // Every delay of the model; the running program's clock when none.
+    std::shared_ptr<EditorClock> clock;
+    // The preview build; none builds nothing (the agent server builds on request).
+    std::shared_ptr<PreviewBuilding> preview;
+    // Where the webcam's face is; none leaves the position unknown.
+    std::shared_ptr<FaceFinding> faces;
+    // The user's choice of mirroring the webcam, for a first open; none reads the setting.
+    std::optional<bool> mirrorCamera;
+};
+
+} // namespace qc::editor
