@@ -3,7 +3,6 @@
 #include "app/build/BuildChannel.h"
 #include "app/crash/CrashScrub.h"
 #include "app/log/Log.h"
-#include "base/Uuid.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/ReadFile.h"
 #include "platform/files/StandardLocations.h"
@@ -18,13 +17,6 @@
 
 namespace qc::crash {
 namespace {
-
-std::string newEventId()
-{
-    std::string id = Uuid::make().string();
-    std::erase(id, '-');
-    return id;
-}
 
 std::string nowIso()
 {

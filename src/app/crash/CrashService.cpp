@@ -1,5 +1,7 @@
 #include "app/crash/CrashService.h"
 
+#include "base/Uuid.h"
+
 #include <curl/curl.h>
 
 #include <mutex>
@@ -72,6 +74,13 @@ std::string envelopeUrl(const Dsn& dsn, bool offline)
 }
 
 bool isEventId(std::string_view text) { return text.size() == 32 && isHex(text, false); }
+
+std::string newEventId()
+{
+    std::string id = Uuid::make().string();
+    std::erase(id, '-');
+    return id;
+}
 
 std::string envelope(std::string_view eventId, const Dsn& dsn, std::string_view sentAt, std::string_view eventJson)
 {

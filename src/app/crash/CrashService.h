@@ -35,6 +35,8 @@ std::string envelopeUrl(const Dsn& dsn, bool offline);
 
 // Whether a text is an event id: 32 hexadecimal digits.
 bool isEventId(std::string_view text);
+// A fresh event id.
+std::string newEventId();
 
 // One upload's body: the envelope header, the item header and the event.
 std::string envelope(std::string_view eventId, const Dsn& dsn, std::string_view sentAt, std::string_view eventJson);

@@ -1,7 +1,6 @@
 #include "app/crash/CrashSignals.h"
 
 #include "app/crash/CrashService.h"
-#include "base/Uuid.h"
 #include "platform/files/ReadFile.h"
 
 #include <atomic>
@@ -155,9 +154,7 @@ nlohmann::json frameOf(const std::string& line)
 void installCrashHandlers(const std::filesystem::path& folder, const std::string& text)
 {
     folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    std::string id = Uuid::make().string();
-    std::erase(id, '-');
-    std::snprintf(fileName, sizeof fileName, "%s.crash", id.c_str());
+    std::snprintf(fileName, sizeof fileName, "%s.crash", newEventId().c_str());
     headerSize = std::min(text.size(), sizeof header);
     std::memcpy(header, text.data(), headerSize);
 

@@ -1,7 +1,6 @@
 #include "app/crash/HangWatchdog.h"
 
 #include "app/crash/CrashReporter.h"
-#include "base/Uuid.h"
 
 #include <QTimer>
 
@@ -33,10 +32,8 @@ void startHangWatchdog(QObject* mainThreadOwner)
                 reported = false;
             } else if (!reported) {
                 reported = true;
-                std::string id = Uuid::make().string();
-                std::erase(id, '-');
                 CrashReporter::shared().handle(
-                    {{"event_id", id},
+                    {{"event_id", newEventId()},
                      {"level", "error"},
                      {"platform", "native"},
                      {"exception",

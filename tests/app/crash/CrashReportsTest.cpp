@@ -4,7 +4,6 @@
 #include "app/crash/CrashScrub.h"
 #include "app/crash/CrashSignals.h"
 #include "app/log/Log.h"
-#include "base/Uuid.h"
 #include "platform/files/ReadFile.h"
 #include "platform/files/StandardLocations.h"
 #include "platform/settings/SettingsStore.h"
@@ -26,16 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string eventId()
-{
-    std::string id = Uuid::make().string();
-    std::erase(id, '-');
-    return id;
-}
-
 nlohmann::json event(const std::string& level, const std::string& value = "")
 {
-    return {{"event_id", eventId()}, {"level", level}, {"exception", {{"values", {{{"type", "T"}, {"value", value}}}}}}};
+    return {{"event_id", newEventId()}, {"level", level}, {"exception", {{"values", {{{"type", "T"}, {"value", value}}}}}}};
 }
 
 TEST(CrashScrub, PersonalPathsAndRecordingNamesLeaveNoTrace)
