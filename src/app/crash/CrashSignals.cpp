@@ -225,6 +225,8 @@ std::optional<nlohmann::json> eventFromCrashFile(const std::filesystem::path& fi
         frames.erase(frames.end() - 2, frames.end());
     exception["stacktrace"] = {{"frames", frames}};
     event["exception"] = {{"values", {exception}}};
+    // The crashed run's trail died with it; this run's trail says nothing about the crash.
+    event["breadcrumbs"] = {{"values", nlohmann::json::array()}};
     return event;
 }
 
