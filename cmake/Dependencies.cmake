@@ -8,6 +8,8 @@ find_package(PkgConfig REQUIRED)
 
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample libavdevice)
+# The GIF export's palette filters.
+pkg_check_modules(AVFILTER REQUIRED IMPORTED_TARGET libavfilter)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET
   x11 xext xdamage xfixes xi xtst xcomposite xrandr)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)

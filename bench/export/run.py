@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Export benchmark: our export (bench_export_driver, the application's own code path) side by
+side with ffmpeg doing the same work (decode the same file, encode with the same encoder
+settings, threads and sound), in alternating runs on the same machine.
+
+    bench/export/run.py build/bench [--seconds 60] [--runs 3] [--sizes 1920x1080,3840x2160]
+                        [--formats h264,hevc,proRes,gif]
+
+The fixture is generated here with FFmpeg's test sources: a moving 60 fps test picture with a
+440 Hz tone, written as a fragmented MOV like a take (H.264 picture, PCM sound). Prints a table of median wall times, the
+ratio to ffmpeg (the floor), frames per second, peak resident memory, our per-stage times and
+the PSNR of the plain H.264 export and of ffmpeg's against the source.
+"""
+import argparse
+import json
+import os
+import re
+import statistics
+import subprocess
+import sys
+import tempfile
+
+FLOOR = {
+    "h264": ["-c:v", "libx264", "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p",
+             "-c:a", "aac", "-b:a", "256k", "-movflags", "+faststart"],
+    "hevc": ["-c:v", "libx265", "-preset", "medium", "-crf", "20", "-pix_fmt", "yuv420p", "-tag:v", "hvc1",
+             "-x265-params", "log-level=error", "-c:a", "aac", "-b:a", "256k", "-movflags", "+faststart"],
+    "proRes": ["-c:v", "prores_ks", "-profile:v", "standard", "-vendor", "apl0", "-pix_fmt", "yuv422p10le",
+               "-c:a", "pcm_s16le"],
+    "gif": ["-an", "-vf", "fps=15,scale='min(960,iw)':-1:flags=bicubic,split[a][b];[a]palettegen=stats_mode=full[p];"
+            "[b][p]paletteuse=dither=sierra2_4a", "-loop", "0"],
+}
+EXT = {"h264": "mp4", "hevc": "mp4", "proRes": "mov", "gif": "gif"}
+COLOUR = ["-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709"]
+
+
+def timed(cmd):
+    """Runs cmd under /usr/bin/time; returns (wall seconds, peak resident MB, stdout)."""
+    out = subprocess.run(["/usr/bin/time", "-f", "%e %M"] + cmd, capture_output=True, text=True)
+    if out.returncode != 0:
+        sys.exit("failed: " + " ".join(cmd) + "\n" + out.stderr[-2000:])
+    wall, rss = out.stderr.strip().splitlines()[-1].split()
+    return float(wall), int(rss) / 1024.0, out.stdout
+
+
+def psnr(file, source):
+    # Both from their first picture, so that a start offset in either file does not pair
+    # different pictures.
+    graph = "[0:v]setpts=PTS-STARTPTS[a];[1:v]setpts=PTS-STARTPTS[b];[a][b]psnr"
+    out = subprocess.run(["ffmpeg", "-v", "info", "-i", file, "-i", source, "-lavfi", graph, "-f", "null", "-"],
+                         capture_output=True, text=True)
+    found = re.search(r"average:([0-9.]+|inf)", out.stderr)
+    return found.group(1) if found else "?"
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("build")
+    p.add_argument("--seconds", type=float, default=60)
+    p.add_argument("--runs", type=int, default=3)
+    p.add_argument("--sizes", default="1920x1080,3840x2160")
+    p.add_argument("--formats", default="h264,hevc,proRes,gif")
+    a = p.parse_args()
+    driver = os.path.join(a.build, "bench", "bench_export_driver")
+    print(f"cores: {os.cpu_count()}, seconds: {a.seconds}, runs: {a.runs} (medians)")
+    print("| size | format | canvas | ours s | ffmpeg s | ratio | ours fps | ours MB | ffmpeg MB | decode | compose | convert | encode |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    with tempfile.TemporaryDirectory() as tmp:
+        for size in a.sizes.split(","):
+            package = os.path.join(tmp, size + ".quellcast")
+            os.makedirs(package)
+            source = os.path.join(package, "screen.mov")
+            subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc2=s={size}:r=60:d={a.seconds}",
+                            "-f", "lavfi", "-i", f"sine=f=440:d={a.seconds}:sample_rate=48000",
+                            "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"] + COLOUR +
+                           # PCM sound: FFmpeg's fragmented MOV shifts the second picture by the AAC
+                           # encoder's priming, which would make the floor's PSNR compare
+                           # neighbouring pictures.
+                           ["-c:a", "pcm_s16le", "-ac", "2", "-metadata:s:a:0", "title=system",
+                            "-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000", source], check=True)
+            frames = a.seconds * 60
+            for fmt in a.formats.split(","):
+                for canvas in (["plain", "canvas"] if fmt in ("h264", "hevc") else ["plain"]):
+                    ours, floor = [], []
+                    stages = []
+                    for run in range(a.runs):
+                        out = os.path.join(tmp, f"ours.{EXT[fmt]}")
+                        ref = os.path.join(tmp, f"floor.{EXT[fmt]}")
+                        wall, rss, text = timed([driver, package, fmt, canvas, out, "60"])
+                        ours.append((wall, rss))
+                        stages.append(json.loads(text.strip().splitlines()[-1]))
+                        colour = COLOUR if fmt != "gif" else []
+                        floor.append(timed(["ffmpeg", "-v", "error", "-y", "-i", source] + FLOOR[fmt] + colour + [ref])[:2])
+                    o = statistics.median(w for w, _ in ours)
+                    f = statistics.median(w for w, _ in floor)
+                    shown = frames / 4 if fmt == "gif" else frames
+                    st = {k: statistics.median(s[k] for s in stages) for k in ("decode", "compose", "convert", "encode")}
+                    print(f"| {size} | {fmt} | {canvas} | {o:.2f} | {f:.2f} | {o / f:.2f} | {shown / o:.1f} | "
+                          f"{max(r for _, r in ours):.0f} | {max(r for _, r in floor):.0f} | {st['decode']:.1f} | "
+                          f"{st['compose']:.1f} | {st['convert']:.1f} | {st['encode']:.1f} |", flush=True)
+                    if fmt == "h264" and canvas == "plain":
+                        print(f"PSNR against the source ({size}): ours {psnr(out, source)} dB, ffmpeg {psnr(ref, source)} dB",
+                              flush=True)
+
+
+if __name__ == "__main__":
+    main()

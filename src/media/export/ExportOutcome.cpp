@@ -1,0 +1,18 @@
+#include "media/export/ExportOutcome.h"
+
+namespace qc::media {
+
+std::string ExportOutcome::status() const
+{
+    switch (kind) {
+    case Kind::succeeded:
+        return "Exported to " + file.filename().string();
+    case Kind::cancelled:
+        return "Export cancelled.";
+    case Kind::failed:
+        return "Export failed: " + message;
+    }
+    return {};
+}
+
+} // namespace qc::media

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "media/export/FramePipeline.h"
+
+#include <filesystem>
+#include <string>
+
+namespace qc::media {
+
+// How an export ended. A failure carries one sentence saying what went wrong and, where it
+// helps, what to do.
+struct ExportOutcome {
+    enum class Kind { succeeded, cancelled, failed };
+
+    Kind kind = Kind::failed;
+    std::filesystem::path file; // the finished file, on success
+    std::string message;        // the reason, on failure
+    // Where the time went, for the log and the benchmark.
+    StageTimes times;
+
+    bool succeeded() const { return kind == Kind::succeeded; }
+    // The editor's status line: "Exported to Demo.mp4", "Export cancelled." or
+    // "Export failed: " and the reason.
+    std::string status() const;
+};
+
+} // namespace qc::media

@@ -1,0 +1,272 @@
+#include "media/export/Exporter.h"
+
+#include "app/log/Log.h"
+#include "media/audio/MixDown.h"
+#include "media/export/FramePipeline.h"
+#include "media/export/GifOutput.h"
+#include "media/export/MovieOutput.h"
+#include "render/compositor/VideoComposition.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <future>
+#include <thread>
+#include <unistd.h>
+
+namespace qc::media {
+
+namespace {
+
+// Sound is written this far ahead of the pictures, so the file interleaves evenly.
+constexpr double kSoundLead = 0.25;
+
+ExportOutcome failed(std::string message)
+{
+    return {ExportOutcome::Kind::failed, {}, std::move(message)};
+}
+
+std::string quoted(const std::filesystem::path& p)
+{
+    return "\"" + p.string() + "\"";
+}
+
+// A sentence when the target cannot be written; empty when it can.
+std::string checkTarget(const std::filesystem::path& target)
+{
+    if (target.filename().empty())
+        return "no file name was given. Choose a name for the export.";
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    if (!std::filesystem::exists(folder, ec))
+        return "the folder " + quoted(folder) + " does not exist. Choose a folder that does.";
+    if (!std::filesystem::is_directory(folder, ec))
+        return quoted(folder) + " is not a folder. Choose a folder to export into.";
+    if (::access(folder.c_str(), W_OK | X_OK) != 0)
+        return "the folder " + quoted(folder) + " cannot be written to. Choose another folder.";
+    if (std::filesystem::is_directory(target, ec))
+        return quoted(target) + " is a folder. Choose a file name for the export.";
+    return {};
+}
+
+int workerCount()
+{
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    return static_cast<int>(std::clamp(cores / 2, 2u, 8u));
+}
+
+// Even sides for the 4:2:0 and 4:2:2 encoders: an odd side loses its last pixel.
+int evenSide(double side)
+{
+    return std::max(2, static_cast<int>(std::lround(side)) & ~1);
+}
+
+std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, const render::VideoComposition& video,
+                     const ExportRequest& request, double start, double end, const std::filesystem::path& partial,
+                     ExportControl& control, bool& cancelled, StageTimes& times)
+{
+    const int fps = video.frameRate;
+    const long long count = std::max(1LL, static_cast<long long>(std::ceil((end - start) * fps - 1e-6)));
+    const bool sound = !playback.audioTracks.empty();
+
+    // The sound is mixed once, beside the pictures.
+    std::future<Result<movie::Sound, std::string>> mixing;
+    if (sound) {
+        const AudioMix mix = builder.makeAudioMix(playback.audioTracks, playback.map);
+        mixing = std::async(std::launch::async, [&playback, mix, &control] {
+            return mixDown(playback.composition, mix, playback.composition.duration, MovieOutput::kSampleRate,
+                           MovieOutput::kChannels, &control.cancelFlag());
+        });
+    }
+    std::optional<movie::Sound> mixed;
+    std::string soundProblem;
+    auto soundReady = [&]() -> bool {
+        if (!sound)
+            return false;
+        if (!mixed && soundProblem.empty()) {
+            auto result = mixing.get();
+            if (!result) {
+                soundProblem = result.error().empty() ? std::string("cancelled") : result.error();
+                return false;
+            }
+            // The exported stretch only.
+            movie::Sound part;
+            const auto from = static_cast<std::size_t>(std::llround(start * MovieOutput::kSampleRate)) * MovieOutput::kChannels;
+            const auto length = static_cast<std::size_t>(std::llround(count / double(fps) * MovieOutput::kSampleRate)) * MovieOutput::kChannels;
+            part.samples.assign(length, 0.0f);
+            for (std::size_t i = 0; i < length && from + i < result->samples.size(); ++i)
+                part.samples[i] = result->samples[from + i];
+            mixed = std::move(part);
+        }
+        return mixed.has_value();
+    };
+
+    MovieOutput::Settings settings;
+    settings.format = request.format;
+    settings.width = evenSide(video.renderSize.width);
+    settings.height = evenSide(video.renderSize.height);
+    settings.frameRate = fps;
+    settings.sound = sound;
+    auto output = MovieOutput::create(partial, settings);
+    if (!output) {
+        if (mixing.valid())
+            mixing.wait();
+        return output.error();
+    }
+
+    FrameJob job;
+    job.composition = &playback.composition;
+    job.video = &video;
+    job.start = start;
+    job.step = 1.0 / fps;
+    job.count = count;
+    job.target = (*output)->target();
+    job.workers = workerCount();
+    const FrameRun run = runFrames(
+        job,
+        [&](AVFrame* frame, long long index) -> std::string {
+            if (auto problem = (*output)->writeVideo(frame, index); !problem.empty())
+                return problem;
+            if (sound) {
+                if (!soundReady())
+                    return soundProblem == "cancelled" ? std::string() : "the sound could not be mixed: " + soundProblem;
+                return (*output)->writeSound(*mixed, double(index + 1) / fps + kSoundLead);
+            }
+            return {};
+        },
+        [&](long long done) { control.report(0.99 * double(done) / double(count)); }, control.cancelFlag());
+    times += run.times;
+    if (mixing.valid() && !mixed && soundProblem.empty())
+        mixing.wait();
+    if (run.kind == FrameRun::Kind::cancelled || control.cancelled()) {
+        cancelled = true;
+        return {};
+    }
+    if (run.kind == FrameRun::Kind::failed)
+        return run.message;
+    if (sound && !soundReady())
+        return "the sound could not be mixed: " + soundProblem;
+    const auto began = std::chrono::steady_clock::now();
+    std::string finished = (*output)->finish(mixed ? &*mixed : nullptr);
+    times.encode += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    return finished;
+}
+
+std::string runGif(const Playback& playback, const render::VideoComposition& video, const std::filesystem::path& partial,
+                   ExportControl& control, bool& cancelled, StageTimes& times)
+{
+    const double w = video.renderSize.width, h = video.renderSize.height;
+    const double s = w > 1 ? std::min(GifOutput::kMaxWidth / w, 1.0) : 1.0;
+    const int width = std::max(1, static_cast<int>(std::lround(w * s)));
+    const int height = std::max(1, static_cast<int>(std::lround(h * s)));
+    const long long count = std::max(1LL, static_cast<long long>(std::floor(playback.composition.duration * GifOutput::kFrameRate)));
+
+    FrameJob job;
+    job.composition = &playback.composition;
+    job.video = &video;
+    job.start = 0;
+    job.step = 1.0 / GifOutput::kFrameRate;
+    job.count = count;
+    job.target = {width, height, AV_PIX_FMT_BGRA};
+    job.workers = workerCount();
+
+    // Two passes over the frames: the first chooses the colours, the second writes them.
+    // Holding every frame for one pass would cost memory in proportion to the length.
+    auto palette = GifPalette::create(width, height);
+    if (!palette)
+        return palette.error();
+    FrameRun run = runFrames(
+        job, [&](AVFrame* frame, long long index) { return (*palette)->add(frame, index); },
+        [&](long long done) { control.report(0.5 * double(done) / double(count)); }, control.cancelFlag());
+    times += run.times;
+    if (run.kind != FrameRun::Kind::finished) {
+        cancelled = run.kind == FrameRun::Kind::cancelled;
+        return run.message;
+    }
+    auto colours = (*palette)->finish();
+    if (!colours)
+        return colours.error();
+    auto output = GifOutput::create(partial, width, height, *colours);
+    if (!output)
+        return output.error();
+    run = runFrames(
+        job, [&](AVFrame* frame, long long index) { return (*output)->write(frame, index); },
+        [&](long long done) { control.report(0.5 + 0.49 * double(done) / double(count)); }, control.cancelFlag());
+    times += run.times;
+    if (run.kind != FrameRun::Kind::finished) {
+        cancelled = run.kind == FrameRun::Kind::cancelled;
+        return run.message;
+    }
+    return (*output)->finish();
+}
+
+} // namespace
+
+ExportOutcome exportRecording(const PlaybackBuilder& builder, const ExportRequest& request, ExportControl& control)
+{
+    const std::string raw(rawValue(request.format));
+    control.report(0);
+    auto failure = [&](std::string message) {
+        Log::write("export failed: " + message);
+        return failed(std::move(message));
+    };
+    if (auto problem = checkTarget(request.target); !problem.empty())
+        return failure(problem);
+    const bool movieFormat = request.format != ExportFormat::gif;
+    if (movieFormat && request.range && !(request.range->second > request.range->first))
+        return failure("the range to export is empty: its start must come before its end.");
+
+    auto playback = builder.makePlayback(&control.cancelFlag());
+    if (control.cancelled())
+        return {ExportOutcome::Kind::cancelled, {}, {}};
+    if (!playback)
+        return failure(playback.error().message);
+    auto renderer = builder.makeRenderer(*playback, false);
+    if (!renderer)
+        return failure(renderer.error().message);
+    auto video = render::makeComposition(*renderer, playback->composition);
+    if (!video)
+        return failure(video.error());
+
+    const double duration = playback->composition.duration;
+    double start = 0, end = duration;
+    if (movieFormat && request.range) {
+        start = std::min(std::max(request.range->first, 0.0), duration);
+        end = std::min(std::max(request.range->second, start), duration);
+        if (end - start < 0.5 / video->frameRate)
+            return failure("the range to export lies outside the video, which is " + std::to_string(std::lround(duration))
+                           + " seconds long.");
+    }
+
+    const std::filesystem::path partial = partialFile(request.target);
+    std::error_code ec;
+    std::filesystem::remove(partial, ec);
+    bool cancelled = false;
+    StageTimes times;
+    std::string problem = movieFormat
+                              ? runMovie(*playback, builder, *video, request, start, end, partial, control, cancelled, times)
+                              : runGif(*playback, *video, partial, control, cancelled, times);
+    if (cancelled || control.cancelled()) {
+        std::filesystem::remove(partial, ec);
+        return {ExportOutcome::Kind::cancelled, {}, {}};
+    }
+    if (problem.empty()) {
+        // One step: a reader of the target sees the old file or the new one, never a part.
+        std::filesystem::rename(partial, request.target, ec);
+        if (ec)
+            problem = "the finished file could not be moved into place (" + ec.message() + ").";
+    }
+    if (!problem.empty()) {
+        std::filesystem::remove(partial, ec);
+        return failure(problem);
+    }
+    control.report(1.0);
+    Log::write("exported " + raw + ": " + request.target.filename().string());
+    return {ExportOutcome::Kind::succeeded, request.target, {}, times};
+}
+
+} // namespace qc::media

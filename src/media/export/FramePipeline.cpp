@@ -1,0 +1,362 @@
+#include "media/export/FramePipeline.h"
+
+#include "platform/movie/FFmpegPointers.h"
+#include "platform/movie/MovieReader.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace qc::media {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long long since(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - start).count();
+}
+
+struct Decoded {
+    long long index = 0;
+    double time = 0;
+    movie::Picture picture;
+};
+
+using movie::FramePtr;
+using movie::ScalerPtr;
+
+bool isBt601(const AVFrame* f)
+{
+    return f->colorspace == AVCOL_SPC_BT470BG || f->colorspace == AVCOL_SPC_SMPTE170M;
+}
+
+bool isYuv(AVPixelFormat format)
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    return d && !(d->flags & AV_PIX_FMT_FLAG_RGB) && d->nb_components >= 3;
+}
+
+// What one worker keeps between frames.
+class Converter {
+public:
+    // The decoded picture as premultiplied BGRA on the canvas's origin (pictures are opaque).
+    render::Image toImage(const AVFrame* f)
+    {
+        render::Image image = render::Image::allocate({0, 0, f->width, f->height});
+        in_.reset(sws_getCachedContext(in_.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
+                                       f->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
+        const int* coefficients = sws_getCoefficients(isBt601(f) ? SWS_CS_ITU601 : SWS_CS_ITU709);
+        sws_setColorspaceDetails(in_.get(), coefficients, f->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_ITU709),
+                                 1, 0, 1 << 16, 1 << 16);
+        std::uint8_t* dst[4] = {image.mutableRow(0), nullptr, nullptr, nullptr};
+        int stride[4] = {image.stride(), 0, 0, 0};
+        sws_scale(in_.get(), f->data, f->linesize, 0, f->height, dst, stride);
+        return image;
+    }
+
+    // A rendered canvas in the output's layout and size. A canvas one pixel wider or taller
+    // than the output (an odd side made even) loses its last column or row instead of being
+    // scaled.
+    FramePtr toTarget(const render::Image& canvas, int canvasWidth, int canvasHeight, const FrameTarget& target)
+    {
+        const std::uint8_t* pixels = canvas.pixel(0, 0);
+        int srcWidth = canvasWidth, srcHeight = canvasHeight;
+        if (target.width <= canvasWidth && canvasWidth - target.width < 2 && target.height <= canvasHeight
+            && canvasHeight - target.height < 2) {
+            srcWidth = target.width;
+            srcHeight = target.height;
+        }
+        out_.reset(sws_getCachedContext(out_.release(), srcWidth, srcHeight, AV_PIX_FMT_BGRA, target.width, target.height,
+                                        target.format, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+        sws_setColorspaceDetails(out_.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        FramePtr frame(av_frame_alloc());
+        frame->format = target.format;
+        frame->width = target.width;
+        frame->height = target.height;
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return nullptr;
+        const std::uint8_t* src[4] = {pixels, nullptr, nullptr, nullptr};
+        int srcStride[4] = {canvas.stride(), 0, 0, 0};
+        sws_scale(out_.get(), src, srcStride, 0, srcHeight, frame->data, frame->linesize);
+        tag(frame.get(), target);
+        return frame;
+    }
+
+    // The decoded picture straight into the output's layout and size, for frames the renderer
+    // leaves as they are: one conversion instead of two.
+    FramePtr direct(const AVFrame* f, const FrameTarget& target)
+    {
+        int srcWidth = f->width, srcHeight = f->height;
+        if (target.width <= f->width && f->width - target.width < 2 && target.height <= f->height
+            && f->height - target.height < 2) {
+            srcWidth = target.width;
+            srcHeight = target.height;
+        }
+        direct_.reset(sws_getCachedContext(direct_.release(), srcWidth, srcHeight, static_cast<AVPixelFormat>(f->format),
+                                           target.width, target.height, target.format, SWS_BICUBIC, nullptr, nullptr, nullptr));
+        const bool yuv = isYuv(target.format);
+        sws_setColorspaceDetails(direct_.get(), sws_getCoefficients(isBt601(f) ? SWS_CS_ITU601 : SWS_CS_ITU709),
+                                 f->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_ITU709), yuv ? 0 : 1, 0,
+                                 1 << 16, 1 << 16);
+        FramePtr frame(av_frame_alloc());
+        frame->format = target.format;
+        frame->width = target.width;
+        frame->height = target.height;
+        if (av_frame_get_buffer(frame.get(), 0) < 0)
+            return nullptr;
+        sws_scale(direct_.get(), f->data, f->linesize, 0, srcHeight, frame->data, frame->linesize);
+        tag(frame.get(), target);
+        return frame;
+    }
+
+    static void tag(AVFrame* frame, const FrameTarget& target)
+    {
+        if (!isYuv(target.format))
+            return;
+        frame->color_primaries = AVCOL_PRI_BT709;
+        frame->color_trc = AVCOL_TRC_BT709;
+        frame->colorspace = AVCOL_SPC_BT709;
+        frame->color_range = AVCOL_RANGE_MPEG;
+    }
+
+private:
+    ScalerPtr in_;
+    ScalerPtr out_;
+    ScalerPtr direct_;
+};
+
+// The decoded picture as it is: same layout, BT.709 (or unmarked, which players read as
+// BT.709 at these sizes) in studio range, and at most one pixel larger on either side.
+bool passesThrough(const AVFrame* f, const FrameTarget& target)
+{
+    return f->format == target.format && isYuv(target.format) && !isBt601(f) && f->color_range != AVCOL_RANGE_JPEG
+           && f->width >= target.width && f->width - target.width < 2 && f->height >= target.height
+           && f->height - target.height < 2;
+}
+
+// One run's shared state: the stop switch, the first failure and the two queues.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stop = false;
+    std::optional<std::string> failure;
+    std::deque<Decoded> decoded;
+    bool decodingDone = false;
+    std::map<long long, FramePtr> finished;
+    long long consumed = 0;
+    bool consumerDone = false;
+
+    // Nanoseconds per stage.
+    std::atomic<long long> decodeNs{0}, composeNs{0}, convertNs{0}, encodeNs{0};
+
+    void failWith(std::string message)
+    {
+        std::lock_guard lock(mutex);
+        if (!failure)
+            failure = std::move(message);
+        stop = true;
+        changed.notify_all();
+    }
+};
+
+} // namespace
+
+FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame* frame, long long index)>& consume,
+                   const std::function<void(long long done)>& tick, const std::atomic<bool>& cancel)
+{
+    const render::CursorRenderer& renderer = *job.video->instruction.renderer;
+    const int canvasWidth = static_cast<int>(std::lround(renderer.canvasSize().width));
+    const int canvasHeight = static_cast<int>(std::lround(renderer.canvasSize().height));
+    const bool unchanged = renderer.drawsScreenUnchanged();
+    const std::size_t queueLimit = static_cast<std::size_t>(job.workers) * 2;
+    const long long window = job.workers * 2 + 2;
+
+    Shared shared;
+
+    std::thread decoder([&] {
+        auto reader = movie::MovieReader::open(job.composition->screen.file);
+        if (!reader) {
+            shared.failWith(reader.error().message);
+            return;
+        }
+        const auto& segments = job.composition->screen.segments;
+        const double lastTime = segments.back().out + segments.back().dur;
+        for (long long i = 0; i < job.count; ++i) {
+            const double t = std::min(job.start + i * job.step, lastTime - 1e-6);
+            const double s = Composition::sourceTime(segments, t).value_or(segments.back().src + segments.back().srcDur);
+            const auto began = Clock::now();
+            auto picture = (*reader)->pictureAt(s);
+            shared.decodeNs += since(began);
+            if (!picture) {
+                shared.failWith(picture.error().message);
+                return;
+            }
+            std::unique_lock lock(shared.mutex);
+            shared.changed.wait(lock, [&] { return shared.stop || shared.decoded.size() < queueLimit; });
+            if (shared.stop)
+                return;
+            shared.decoded.push_back({i, job.start + i * job.step, std::move(*picture)});
+            shared.changed.notify_all();
+        }
+        std::lock_guard lock(shared.mutex);
+        shared.decodingDone = true;
+        shared.changed.notify_all();
+    });
+
+    std::vector<std::thread> workers;
+    for (int w = 0; w < job.workers; ++w) {
+        workers.emplace_back([&] {
+            Converter converter;
+            while (true) {
+                Decoded item;
+                {
+                    std::unique_lock lock(shared.mutex);
+                    shared.changed.wait(lock, [&] { return shared.stop || !shared.decoded.empty() || shared.decodingDone; });
+                    if (shared.stop || shared.decoded.empty())
+                        return;
+                    item = std::move(shared.decoded.front());
+                    shared.decoded.pop_front();
+                    shared.changed.notify_all();
+                    // Keep the frames waiting for the encoder few.
+                    shared.changed.wait(lock, [&] { return shared.stop || item.index < shared.consumed + window; });
+                    if (shared.stop)
+                        return;
+                }
+                FramePtr frame;
+                const AVFrame* source = item.picture.frame.get();
+                if (unchanged && passesThrough(source, job.target)) {
+                    frame.reset(av_frame_clone(source));
+                    if (frame) {
+                        frame->width = job.target.width;
+                        frame->height = job.target.height;
+                        Converter::tag(frame.get(), job.target);
+                    }
+                } else if (unchanged) {
+                    const auto began = Clock::now();
+                    frame = converter.direct(source, job.target);
+                    shared.convertNs += since(began);
+                } else {
+                    auto began = Clock::now();
+                    const render::Image screen = converter.toImage(source);
+                    shared.convertNs += since(began);
+                    began = Clock::now();
+                    render::CompositionRequest request;
+                    request.compositionTime = item.time;
+                    request.screen = &screen;
+                    auto picture = render::renderFrame(*job.video, request);
+                    if (!picture) {
+                        shared.failWith(picture.error());
+                        return;
+                    }
+                    render::Image canvas = *picture;
+                    if (canvas.box() != render::PixelBox{0, 0, canvasWidth, canvasHeight}) {
+                        // Whatever the picture leaves uncovered is black.
+                        render::Image full = render::Image::allocate({0, 0, canvasWidth, canvasHeight});
+                        for (int y = 0; y < canvasHeight; ++y) {
+                            std::uint8_t* row = full.mutableRow(y);
+                            std::memset(row, 0, static_cast<std::size_t>(canvasWidth) * 4);
+                            for (int x = 0; x < canvasWidth; ++x)
+                                row[x * 4 + 3] = 255;
+                            const auto& b = canvas.box();
+                            if (y >= b.y && y < b.bottom()) {
+                                const int l = std::max(0, b.x), r = std::min(canvasWidth, b.right());
+                                if (r > l)
+                                    std::memcpy(row + l * 4, canvas.pixel(l, y), static_cast<std::size_t>(r - l) * 4);
+                            }
+                        }
+                        canvas = full;
+                    }
+                    shared.composeNs += since(began);
+                    began = Clock::now();
+                    frame = converter.toTarget(canvas, canvasWidth, canvasHeight, job.target);
+                    shared.convertNs += since(began);
+                }
+                if (!frame) {
+                    shared.failWith("there was not enough memory for a frame.");
+                    return;
+                }
+                std::lock_guard lock(shared.mutex);
+                shared.finished.emplace(item.index, std::move(frame));
+                shared.changed.notify_all();
+            }
+        });
+    }
+
+    std::thread consumer([&] {
+        for (long long next = 0; next < job.count; ++next) {
+            FramePtr frame;
+            {
+                std::unique_lock lock(shared.mutex);
+                shared.changed.wait(lock, [&] { return shared.stop || shared.finished.count(next) > 0; });
+                if (shared.stop)
+                    break;
+                auto found = shared.finished.find(next);
+                frame = std::move(found->second);
+                shared.finished.erase(found);
+            }
+            const auto began = Clock::now();
+            std::string problem = consume(frame.get(), next);
+            shared.encodeNs += since(began);
+            if (!problem.empty()) {
+                shared.failWith(std::move(problem));
+                break;
+            }
+            std::lock_guard lock(shared.mutex);
+            shared.consumed = next + 1;
+            shared.changed.notify_all();
+        }
+        std::lock_guard lock(shared.mutex);
+        shared.consumerDone = true;
+        shared.changed.notify_all();
+    });
+
+    bool cancelled = false;
+    {
+        std::unique_lock lock(shared.mutex);
+        while (!shared.consumerDone) {
+            shared.changed.wait_for(lock, std::chrono::milliseconds(50));
+            const long long done = shared.consumed;
+            lock.unlock();
+            tick(done);
+            lock.lock();
+            if (cancel.load() && !shared.stop) {
+                cancelled = true;
+                shared.stop = true;
+                shared.changed.notify_all();
+            }
+        }
+        shared.stop = true;
+        shared.changed.notify_all();
+    }
+    consumer.join();
+    for (auto& w : workers)
+        w.join();
+    decoder.join();
+
+    FrameRun run;
+    run.times = {shared.decodeNs / 1e9, shared.composeNs / 1e9, shared.convertNs / 1e9, shared.encodeNs / 1e9};
+    if (shared.failure) {
+        run.kind = FrameRun::Kind::failed;
+        run.message = *shared.failure;
+    } else if (cancelled || shared.consumed < job.count) {
+        run.kind = FrameRun::Kind::cancelled;
+    }
+    return run;
+}
+
+} // namespace qc::media

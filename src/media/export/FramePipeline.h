@@ -1,0 +1,64 @@
+#pragma once
+
+#include "media/composition/Composition.h"
+#include "render/compositor/VideoComposition.h"
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+#include <atomic>
+#include <functional>
+#include <string>
+
+struct AVFrame;
+
+namespace qc::media {
+
+// The pictures an output wants: size, layout and, for YUV layouts, BT.709 studio range.
+struct FrameTarget {
+    int width = 0;
+    int height = 0;
+    AVPixelFormat format = AV_PIX_FMT_YUV420P;
+};
+
+struct FrameJob {
+    const Composition* composition = nullptr;
+    const render::VideoComposition* video = nullptr;
+    double start = 0;      // composition time of the first frame
+    double step = 1.0 / 24; // seconds between frames
+    long long count = 0;
+    FrameTarget target;
+    int workers = 2;
+};
+
+// Seconds spent in each stage, summed over every thread that ran it.
+struct StageTimes {
+    double decode = 0;
+    double compose = 0;
+    double convert = 0;
+    double encode = 0;
+
+    StageTimes& operator+=(const StageTimes& o)
+    {
+        decode += o.decode, compose += o.compose, convert += o.convert, encode += o.encode;
+        return *this;
+    }
+};
+
+struct FrameRun {
+    enum class Kind { finished, cancelled, failed };
+    Kind kind = Kind::finished;
+    std::string message;
+    StageTimes times;
+};
+
+// Takes every frame of a job through decode (the codec's frame threads), render and
+// conversion on a pool of workers, and hands the finished frames to `consume` in order, on a
+// thread of its own. Queues between the stages are short, so memory stays flat however long
+// the movie. `tick` runs on the calling thread at least every 50 ms with the number of frames
+// consumed so far; `cancel` stops the run between frames.
+FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame* frame, long long index)>& consume,
+                   const std::function<void(long long done)>& tick, const std::atomic<bool>& cancel);
+
+} // namespace qc::media

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "media/audio/VoiceCut.h"
+#include "model/edits/EditDocument.h"
+#include "model/package/RecordingProject.h"
+#include "model/pointer/CursorTrack.h"
+
+#include <optional>
+
+namespace qc::media {
+
+// A copy of everything the picture and the sound are built from, taken by the editor model
+// when it asks for a preview build or an export (or by the agent server, which has no
+// window). The builders read only this, so they may run on any thread while editing goes on.
+struct EditSnapshot {
+    RecordingProject project;
+    EditDocument edits;
+    // The pointer record as loaded from "cursor.cast".
+    CursorTrack track;
+    // The voice's loudness, once measured (absent until then, or without a "mic" track).
+    std::optional<VoiceEnvelope> voiceEnvelope;
+    // The sound library's change counter: new sounds make a new item.
+    int soundsVersion = 0;
+};
+
+} // namespace qc::media

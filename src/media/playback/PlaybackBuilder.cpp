@@ -1,0 +1,238 @@
+#include "media/playback/PlaybackBuilder.h"
+
+#include "app/log/Log.h"
+#include "platform/movie/MovieReader.h"
+#include "render/image/CpuImageOps.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace qc::media {
+
+namespace {
+
+constexpr double kOpenEnd = std::numeric_limits<double>::infinity();
+// Encoders and players take nothing larger (HEVC's largest level holds 8192 × 4352 pixels).
+constexpr double kLargestSide = 8192;
+constexpr double kLargestArea = 8192.0 * 4352.0;
+
+// An edit that moves time: more than one slice, a cut or a frame hold.
+bool movesTime(const TimeMap& map)
+{
+    return map.slices().size() > 1 || !map.cuts().empty() || !map.frameHolds().empty();
+}
+
+// The pointer record as shown: without the clicks the user chose to ignore.
+CursorTrack shownTrack(const CursorTrack& track, const std::vector<double>& ignoredClicks)
+{
+    if (ignoredClicks.empty())
+        return track;
+    CursorTrack shown = track;
+    std::erase_if(shown.clicks, [&](const ClickEvent& c) {
+        for (double t : ignoredClicks)
+            if (std::abs(c.t - t) <= 0.02)
+                return true;
+        return false;
+    });
+    return shown;
+}
+
+} // namespace
+
+PlaybackBuilder::PlaybackBuilder(EditSnapshot snapshot, std::shared_ptr<const render::ImageOps> ops)
+    : snapshot_(std::move(snapshot)), ops_(ops ? std::move(ops) : std::make_shared<render::CpuImageOps>())
+{
+}
+
+PlaybackError PlaybackBuilder::noFrames()
+{
+    return {"No video frames were captured."};
+}
+
+ItemKey PlaybackBuilder::itemKey() const
+{
+    const EditDocument& e = snapshot_.edits;
+    ItemKey key;
+    key.typing = e.typing;
+    key.keySounds = e.audio.keySounds;
+    key.clickSounds = e.audio.clickSounds;
+    key.soundStyle = e.audio.soundStyle;
+    key.soundsVersion = snapshot_.soundsVersion;
+    key.cuts = e.cuts;
+    key.highlightSounds = e.audio.highlightSounds;
+    key.continuousVoice = e.audio.continuousVoice;
+    key.ignoredClicks = e.ignoredClicks;
+    key.voiceEnvelopeReady = snapshot_.voiceEnvelope.has_value();
+    key.holds = e.holds;
+    key.external = playedExternalAudio();
+    return key;
+}
+
+std::optional<ExternalAudio> PlaybackBuilder::playedExternalAudio() const
+{
+    const auto& external = snapshot_.edits.audio.external;
+    if (!external || !external->enabled)
+        return std::nullopt;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(snapshot_.project.folder / external->file, ec))
+        return std::nullopt;
+    return external;
+}
+
+TimeMap PlaybackBuilder::timeMap(double sourceDuration) const
+{
+    const CursorTrack& track = snapshot_.track;
+    const std::vector<double> keys = track.keys.value_or(std::vector<double>{});
+    std::optional<std::vector<KeyKind>> kinds;
+    if (track.keyKinds) {
+        kinds.emplace();
+        for (std::int64_t raw : *track.keyKinds)
+            kinds->push_back(KeyKind::fromRaw(raw).value_or(KeyKind::character));
+    }
+    std::optional<std::span<const KeyKind>> kindSpan;
+    if (kinds)
+        kindSpan = std::span<const KeyKind>(*kinds);
+    const EditDocument& e = snapshot_.edits;
+    return TimeMap(sourceDuration, e.typing, keys, kindSpan, e.cuts, e.holds);
+}
+
+double PlaybackBuilder::voiceCut(double start, double end, double length) const
+{
+    return media::voiceCut(start, end, length, snapshot_.edits.typing,
+                           snapshot_.voiceEnvelope ? &*snapshot_.voiceEnvelope : nullptr);
+}
+
+std::vector<TimeMap::Slice> PlaybackBuilder::voiceSlices(const TimeMap& map) const
+{
+    if (!snapshot_.edits.audio.continuousVoice)
+        return map.slices();
+    return map.continuousSlices([this](double start, double end, double length) { return voiceCut(start, end, length); });
+}
+
+AudioMix PlaybackBuilder::makeAudioMix(std::span<const AudioTrackRole> tracks, const TimeMap& map) const
+{
+    const bool voiceTrack = std::any_of(tracks.begin(), tracks.end(), [](const AudioTrackRole& t) { return t.role == "mic"; });
+    const std::vector<TimeMap::Slice> voice = voiceTrack ? voiceSlices(map) : std::vector<TimeMap::Slice>{};
+    return media::makeAudioMix(tracks, map, snapshot_.edits.audio, snapshot_.edits.typing, voice);
+}
+
+Result<Playback, PlaybackError> PlaybackBuilder::makePlayback(const std::atomic<bool>* cancel) const
+{
+    const std::filesystem::path screenFile = snapshot_.project.screenURL();
+    auto reader = movie::MovieReader::open(screenFile, 1);
+    if (!reader) {
+        std::error_code ec;
+        if (std::filesystem::exists(screenFile, ec) && reader.error().message.find("no video track") != std::string::npos)
+            return fail(noFrames());
+        return fail(PlaybackError{"The screen recording cannot be opened. " + reader.error().message});
+    }
+    Playback playback;
+    playback.screen = (*reader)->info();
+    if (!(playback.screen.duration > 0))
+        return fail(noFrames());
+    playback.map = timeMap(playback.screen.duration);
+    const TimeMap& map = playback.map;
+
+    Composition& c = playback.composition;
+    c.duration = Composition::quantized(map.outputDuration());
+    c.screen.id = Composition::kScreenTrackId;
+    c.screen.file = screenFile;
+    c.screen.segments = Composition::screenSegments(map);
+    if (c.screen.segments.empty())
+        return fail(noFrames());
+    if (cancel && cancel->load())
+        return fail(PlaybackError{});
+
+    const std::vector<TimeMap::Slice> voice = voiceSlices(map);
+    std::vector<std::string> issues;
+    int nextId = Composition::kScreenTrackId + 1;
+    bool externalVoice = false;
+
+    if (const auto external = playedExternalAudio()) {
+        const std::filesystem::path file = snapshot_.project.folder / external->file;
+        auto tracks = movie::soundTracks(file);
+        if (tracks && !tracks->empty()) {
+            SoundTrack track;
+            track.id = nextId++;
+            track.role = "mic";
+            track.file = file;
+            track.stream = tracks->front().stream;
+            track.shift = external->offset + external->nudge;
+            track.segments = Composition::soundSegments(voice, track.shift, kOpenEnd);
+            c.sound.push_back(track);
+            playback.audioTracks.push_back({track.id, track.role});
+            externalVoice = true;
+        } else {
+            const std::string why = tracks ? "The file \"" + external->file + "\" holds no sound." : tracks.error().message;
+            issues.push_back("external audio: " + why);
+            Log::write("external audio failed: " + why);
+        }
+    }
+
+    const std::vector<std::string> roles = snapshot_.track.audioTracks.value_or(std::vector<std::string>{});
+    const std::vector<movie::SoundTrackInfo>& recorded = playback.screen.sound;
+    for (std::size_t i = 0; i < recorded.size() && i < roles.size(); ++i) {
+        const std::string& role = roles[i];
+        if (role == "mic" && externalVoice)
+            continue;
+        SoundTrack track;
+        track.id = nextId++;
+        track.role = role;
+        track.file = screenFile;
+        track.stream = recorded[i].stream;
+        track.segments = Composition::soundSegments(role == "mic" ? voice : map.slices(), 0, kOpenEnd);
+        c.sound.push_back(track);
+        playback.audioTracks.push_back({track.id, track.role});
+    }
+
+    if (!issues.empty()) {
+        std::string joined;
+        for (const std::string& issue : issues)
+            joined += (joined.empty() ? "" : "; ") + issue;
+        playback.audioIssue = joined;
+    }
+
+    std::string roleList;
+    for (const AudioTrackRole& t : playback.audioTracks)
+        roleList += (roleList.empty() ? "" : ", ") + t.role;
+    char line[160];
+    std::snprintf(line, sizeof line, "playback built: %.2fs → %.2fs, %zu slices, audio tracks: ", playback.screen.duration,
+                  map.outputDuration(), map.slices().size());
+    Log::write(line + roleList);
+    return playback;
+}
+
+Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBuilder::makeRenderer(const Playback& playback,
+                                                                                                    bool preview) const
+{
+    if (playback.screen.width <= 0 || playback.screen.height <= 0)
+        return fail(noFrames());
+    const EditDocument& e = snapshot_.edits;
+    render::RendererInputs in;
+    in.track = shownTrack(snapshot_.track, e.ignoredClicks);
+    in.settings = e.settings;
+    in.zooms = e.zooms;
+    if (movesTime(playback.map))
+        in.timeMap = playback.map;
+    in.keyframes = e.cursorKeyframes;
+    std::error_code ec;
+    if (std::filesystem::exists(snapshot_.project.cameraURL(), ec))
+        in.camera = e.camera;
+    in.cameraSections = e.cameraSections;
+    in.canvas = e.canvas;
+    in.cursorHides = e.cursorHides;
+    in.videoSize = {double(playback.screen.width), double(playback.screen.height)};
+    in.duration = playback.screen.duration;
+    in.preview = preview;
+    const PixelSize canvas = render::CursorRenderer::canvasSizeFor(in);
+    if (!(canvas.width >= 2 && canvas.height >= 2))
+        return fail(PlaybackError{"the canvas is too small to draw. Choose a larger canvas size."});
+    if (canvas.width > kLargestSide || canvas.height > kLargestSide || canvas.width * canvas.height > kLargestArea)
+        return fail(PlaybackError{"the canvas of " + std::to_string(std::lround(canvas.width)) + " × "
+                                  + std::to_string(std::lround(canvas.height))
+                                  + " pixels is too large to draw. Choose a smaller canvas size."});
+    return std::shared_ptr<const render::CursorRenderer>(std::make_shared<render::CursorRenderer>(std::move(in), ops_));
+}
+
+} // namespace qc::media

@@ -1,0 +1,422 @@
+#include "platform/movie/MovieReader.h"
+
+#include "platform/movie/FFmpegPointers.h"
+#include "platform/movie/VideoEncoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+#include <libswresample/swresample.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <system_error>
+
+namespace qc::movie {
+
+namespace {
+
+struct ResamplerDeleter {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
+
+using FormatPtr = InputPtr;
+
+std::string quoted(const std::filesystem::path& file)
+{
+    return "\"" + file.filename().string() + "\"";
+}
+
+Result<FormatPtr, MovieError> openFormat(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return fail(MovieError{"The file " + quoted(file) + " does not exist."});
+    AVFormatContext* raw = nullptr;
+    int rc = avformat_open_input(&raw, file.c_str(), nullptr, nullptr);
+    if (rc < 0)
+        return fail(MovieError{"The file " + quoted(file) + " could not be read (" + ffmpegError(rc) + ")."});
+    FormatPtr format(raw);
+    rc = avformat_find_stream_info(format.get(), nullptr);
+    if (rc < 0)
+        return fail(MovieError{"The file " + quoted(file) + " could not be read (" + ffmpegError(rc) + ")."});
+    return format;
+}
+
+double seconds(std::int64_t ts, AVRational base)
+{
+    return ts == AV_NOPTS_VALUE ? std::nan("") : double(ts) * av_q2d(base);
+}
+
+std::int64_t fileSize(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    return ec ? -1 : static_cast<std::int64_t>(size);
+}
+
+// The end of what a stream can play: past the last index entry whose data lies whole inside
+// the file. A file cut short mid-fragment announces more samples than it holds.
+struct PlayableEnd {
+    double end = std::nan("");
+    bool cutShort = false;
+};
+
+PlayableEnd playableEnd(AVStream* stream, std::int64_t size)
+{
+    PlayableEnd result;
+    const int count = avformat_index_get_entries_count(stream);
+    double lastStart = std::nan("");
+    double step = 0;
+    for (int i = 0; i < count; ++i) {
+        const AVIndexEntry* entry = avformat_index_get_entry(stream, i);
+        if (!entry)
+            break;
+        if (size >= 0 && entry->pos + entry->size > size) {
+            result.cutShort = true;
+            continue;
+        }
+        const double t = seconds(entry->timestamp, stream->time_base);
+        if (!std::isnan(lastStart) && t > lastStart)
+            step = t - lastStart;
+        if (std::isnan(result.end) || t + step > result.end)
+            result.end = t;
+        lastStart = t;
+    }
+    if (!std::isnan(result.end))
+        result.end += step;
+    return result;
+}
+
+std::string trackName(const AVStream* stream)
+{
+    for (const char* key : {"title", "handler_name"}) {
+        if (const AVDictionaryEntry* e = av_dict_get(stream->metadata, key, nullptr, 0); e && e->value)
+            return e->value;
+    }
+    return {};
+}
+
+std::vector<SoundTrackInfo> listSound(const AVFormatContext* format)
+{
+    std::vector<SoundTrackInfo> sound;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVStream* s = format->streams[i];
+        if (s->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+            continue;
+        SoundTrackInfo info;
+        info.stream = static_cast<int>(i);
+        info.trackId = s->id > 0 ? s->id : static_cast<int>(i) + 1;
+        info.name = trackName(s);
+        info.channels = s->codecpar->ch_layout.nb_channels;
+        info.sampleRate = s->codecpar->sample_rate;
+        sound.push_back(info);
+    }
+    std::stable_sort(sound.begin(), sound.end(),
+                     [](const SoundTrackInfo& a, const SoundTrackInfo& b) { return a.trackId < b.trackId; });
+    return sound;
+}
+
+} // namespace
+
+struct MovieReader::Impl {
+    FormatPtr format;
+    CodecContextPtr codec;
+    PacketPtr packet{av_packet_alloc()};
+    int stream = -1;
+    AVRational timeBase{1, 1};
+    MovieInfo info;
+    Picture current;         // the last picture handed out or passed over
+    Picture ahead;           // decoded but later than the last request
+    bool ended = false;      // the decoder has given its last picture since the last seek
+    bool draining = false;
+
+    // Decodes the next picture in file order; none at the end of what can be played.
+    Result<std::optional<Picture>, MovieError> decodeNext()
+    {
+        FramePtr frame(av_frame_alloc());
+        while (true) {
+            const int got = avcodec_receive_frame(codec.get(), frame.get());
+            if (got == 0) {
+                const std::int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+                Picture p;
+                p.time = seconds(ts, timeBase);
+                if (std::isnan(p.time))
+                    p.time = current.frame ? current.time + 1.0 / std::max(info.frameRate, 1.0) : 0;
+                if (info.cutShort && p.time >= info.duration - 1e-6) {
+                    ended = true;
+                    return std::optional<Picture>{};
+                }
+                p.frame = std::shared_ptr<const AVFrame>(frame.release(), [](const AVFrame* f) {
+                    AVFrame* m = const_cast<AVFrame*>(f);
+                    av_frame_free(&m);
+                });
+                return std::optional<Picture>{p};
+            }
+            if (got == AVERROR_EOF) {
+                ended = true;
+                return std::optional<Picture>{};
+            }
+            if (got != AVERROR(EAGAIN))
+                return fail(MovieError{"The video could not be decoded (" + ffmpegError(got) + ")."});
+            if (draining) {
+                ended = true;
+                return std::optional<Picture>{};
+            }
+            const int rc = av_read_frame(format.get(), packet.get());
+            if (rc < 0) {
+                // The end of the file, or a fragment cut short: what was read plays.
+                avcodec_send_packet(codec.get(), nullptr);
+                draining = true;
+                continue;
+            }
+            if (packet->stream_index == stream) {
+                // A damaged packet costs its picture, not the movie.
+                const int sent = avcodec_send_packet(codec.get(), packet.get());
+                if (sent == AVERROR(EAGAIN)) {
+                    av_packet_unref(packet.get());
+                    return fail(MovieError{"The video decoder stalled."});
+                }
+            }
+            av_packet_unref(packet.get());
+        }
+    }
+
+    void seek(double time)
+    {
+        const std::int64_t ts = static_cast<std::int64_t>(std::floor(time / av_q2d(timeBase)));
+        av_seek_frame(format.get(), stream, ts, AVSEEK_FLAG_BACKWARD);
+        avcodec_flush_buffers(codec.get());
+        current = {};
+        ahead = {};
+        ended = false;
+        draining = false;
+    }
+};
+
+MovieReader::MovieReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+MovieReader::~MovieReader() = default;
+
+const MovieInfo& MovieReader::info() const
+{
+    return impl_->info;
+}
+
+Result<std::unique_ptr<MovieReader>, MovieError> MovieReader::open(const std::filesystem::path& file, int threads)
+{
+    auto format = openFormat(file);
+    if (!format)
+        return fail(format.error());
+    auto impl = std::make_unique<Impl>();
+    impl->format = std::move(*format);
+    AVFormatContext* f = impl->format.get();
+
+    const AVCodec* decoder = nullptr;
+    impl->stream = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    if (impl->stream < 0 || !decoder)
+        return fail(MovieError{"The file " + quoted(file) + " holds no video track."});
+    AVStream* video = f->streams[impl->stream];
+    impl->timeBase = video->time_base;
+    for (unsigned i = 0; i < f->nb_streams; ++i)
+        f->streams[i]->discard = static_cast<int>(i) == impl->stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+
+    impl->codec.reset(avcodec_alloc_context3(decoder));
+    avcodec_parameters_to_context(impl->codec.get(), video->codecpar);
+    impl->codec->thread_count = threads;
+    impl->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    impl->codec->pkt_timebase = video->time_base;
+    if (const int rc = avcodec_open2(impl->codec.get(), decoder, nullptr); rc < 0)
+        return fail(MovieError{"The video of " + quoted(file) + " could not be decoded (" + ffmpegError(rc) + ")."});
+
+    MovieInfo& info = impl->info;
+    info.width = video->codecpar->width;
+    info.height = video->codecpar->height;
+    const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+    info.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+    const PlayableEnd end = playableEnd(video, fileSize(file));
+    info.cutShort = end.cutShort;
+    if (end.cutShort && !std::isnan(end.end)) {
+        info.duration = end.end;
+    } else if (video->duration != AV_NOPTS_VALUE && video->duration > 0) {
+        info.duration = seconds(video->duration, video->time_base)
+                        + std::max(0.0, seconds(video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time, video->time_base));
+    } else if (!std::isnan(end.end)) {
+        info.duration = end.end;
+    } else if (f->duration > 0) {
+        info.duration = f->duration / double(AV_TIME_BASE);
+    }
+    info.sound = listSound(f);
+    if (info.width <= 0 || info.height <= 0)
+        return fail(MovieError{"The video of " + quoted(file) + " has no picture size."});
+    return std::unique_ptr<MovieReader>(new MovieReader(std::move(impl)));
+}
+
+Result<Picture, MovieError> MovieReader::pictureAt(double time)
+{
+    Impl& d = *impl_;
+    constexpr double kSlack = 1e-4; // times built from sums of slices carry rounding
+    constexpr double kSeekAhead = 2.0; // further than this, seeking beats decoding forward
+    const bool atEnd = d.ended && !d.ahead.frame && d.current.frame;
+    if (atEnd && time + kSlack >= d.current.time)
+        return d.current;
+    if (d.current.frame && time + kSlack < d.current.time) {
+        d.seek(std::max(time, 0.0));
+    } else {
+        const double known = d.ahead.frame ? d.ahead.time : (d.current.frame ? d.current.time : 0);
+        if (time > known + kSeekAhead)
+            d.seek(time);
+    }
+    while (true) {
+        if (d.ahead.frame) {
+            if (d.current.frame && d.ahead.time > time + kSlack)
+                return d.current;
+            d.current = std::move(d.ahead);
+            d.ahead = {};
+            if (d.current.time > time + kSlack)
+                return d.current; // the first picture stands for earlier times
+            continue;
+        }
+        if (d.ended) {
+            if (d.current.frame)
+                return d.current;
+            return fail(MovieError{"The video holds no picture."});
+        }
+        auto next = d.decodeNext();
+        if (!next)
+            return fail(next.error());
+        if (*next)
+            d.ahead = std::move(**next);
+    }
+}
+
+Result<std::vector<SoundTrackInfo>, MovieError> soundTracks(const std::filesystem::path& file)
+{
+    auto format = openFormat(file);
+    if (!format)
+        return fail(format.error());
+    return listSound(format->get());
+}
+
+Result<Sound, MovieError> readSound(const std::filesystem::path& file, int streamIndex, int sampleRate, int channels)
+{
+    auto opened = openFormat(file);
+    if (!opened)
+        return fail(opened.error());
+    AVFormatContext* f = opened->get();
+    if (streamIndex < 0 || streamIndex >= static_cast<int>(f->nb_streams)
+        || f->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        return fail(MovieError{"The file " + quoted(file) + " has no such sound track."});
+    AVStream* stream = f->streams[streamIndex];
+    for (unsigned i = 0; i < f->nb_streams; ++i)
+        f->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+    if (!decoder)
+        return fail(MovieError{"The sound of " + quoted(file) + " is in a format this system cannot decode."});
+    CodecContextPtr codec(avcodec_alloc_context3(decoder));
+    avcodec_parameters_to_context(codec.get(), stream->codecpar);
+    codec->pkt_timebase = stream->time_base;
+    if (const int rc = avcodec_open2(codec.get(), decoder, nullptr); rc < 0)
+        return fail(MovieError{"The sound of " + quoted(file) + " could not be decoded (" + ffmpegError(rc) + ")."});
+
+    Sound sound;
+    sound.channels = channels;
+    sound.sampleRate = sampleRate;
+    std::unique_ptr<SwrContext, ResamplerDeleter> resampler;
+    AVChannelLayout outLayout;
+    av_channel_layout_default(&outLayout, channels);
+
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    std::vector<float> chunk;
+    // Where the next resampled sample goes on the movie's clock; set from the first frame's
+    // time and corrected when the track has a gap.
+    long long position = -1;
+
+    auto place = [&](const float* data, int frames, double at) {
+        if (frames <= 0)
+            return;
+        if (position < 0)
+            position = std::isnan(at) ? 0 : std::max(0LL, std::llround(at * sampleRate));
+        const std::size_t needed = static_cast<std::size_t>(position + frames) * channels;
+        if (sound.samples.size() < needed)
+            sound.samples.resize(needed, 0.0f);
+        std::copy(data, data + static_cast<std::size_t>(frames) * channels,
+                  sound.samples.begin() + static_cast<std::ptrdiff_t>(position * channels));
+        position += frames;
+    };
+
+    auto convert = [&](AVFrame* in) -> Result<void, MovieError> {
+        if (!resampler) {
+            SwrContext* raw = nullptr;
+            if (swr_alloc_set_opts2(&raw, &outLayout, AV_SAMPLE_FMT_FLT, sampleRate, &in->ch_layout,
+                                    static_cast<AVSampleFormat>(in->format), in->sample_rate, 0, nullptr) < 0
+                || swr_init(raw) < 0) {
+                swr_free(&raw);
+                return fail(MovieError{"The sound of " + quoted(file) + " could not be converted."});
+            }
+            resampler.reset(raw);
+        }
+        const double at = in ? seconds(in->best_effort_timestamp, stream->time_base) : std::nan("");
+        const int capacity = swr_get_out_samples(resampler.get(), in ? in->nb_samples : 0);
+        chunk.resize(static_cast<std::size_t>(std::max(capacity, 0)) * channels);
+        auto* out = reinterpret_cast<std::uint8_t*>(chunk.data());
+        const int made = swr_convert(resampler.get(), &out, capacity,
+                                     in ? const_cast<const std::uint8_t**>(in->extended_data) : nullptr,
+                                     in ? in->nb_samples : 0);
+        if (made > 0) {
+            // The resampler's delay shifts the first chunk slightly; placing by the input's time
+            // would count that as a gap, so only the first chunk is placed by time.
+            place(chunk.data(), made, position < 0 ? at : std::nan(""));
+        }
+        return {};
+    };
+
+    bool draining = false;
+    while (true) {
+        const int got = avcodec_receive_frame(codec.get(), frame.get());
+        if (got == 0) {
+            const double at = seconds(frame->best_effort_timestamp, stream->time_base);
+            if (position >= 0 && !std::isnan(at)) {
+                // Silence for a gap between packets.
+                const long long target = std::llround(at * sampleRate);
+                const long long pending = resampler ? swr_get_delay(resampler.get(), sampleRate) : 0;
+                if (target > position + pending + sampleRate / 100) {
+                    const std::size_t needed = static_cast<std::size_t>(target - pending) * channels;
+                    if (sound.samples.size() < needed)
+                        sound.samples.resize(needed, 0.0f);
+                    position = target - pending;
+                }
+            }
+            auto ok = convert(frame.get());
+            av_frame_unref(frame.get());
+            if (!ok)
+                return fail(ok.error());
+            continue;
+        }
+        if (got == AVERROR_EOF || (got == AVERROR(EAGAIN) && draining))
+            break;
+        if (got != AVERROR(EAGAIN))
+            break; // a decoder failure near the end of a cut-short file: keep what was decoded
+        const int rc = av_read_frame(f, packet.get());
+        if (rc < 0) {
+            avcodec_send_packet(codec.get(), nullptr);
+            draining = true;
+            continue;
+        }
+        if (packet->stream_index == streamIndex)
+            avcodec_send_packet(codec.get(), packet.get());
+        av_packet_unref(packet.get());
+    }
+    if (resampler) {
+        auto ok = convert(nullptr);
+        (void)ok;
+    }
+    av_channel_layout_uninit(&outLayout);
+    return sound;
+}
+
+} // namespace qc::movie

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "base/Result.h"
+#include "platform/movie/MovieError.h"
+#include "platform/movie/MovieInfo.h"
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+struct AVFrame;
+
+namespace qc::movie {
+
+// A decoded picture in the decoder's own layout (usually yuv420p), shared between the threads
+// that convert it; never written after decoding.
+struct Picture {
+    std::shared_ptr<const AVFrame> frame;
+    double time = 0; // seconds on the movie's clock
+};
+
+// Reads the pictures of a movie's first video track, in any order, decoding on the codec's
+// own frame threads. Opens fragmented movies and movies cut short; a damaged packet is skipped,
+// and reading stops at the first picture that is not complete on disk.
+// Not thread-safe: one thread asks for pictures; the pictures it hands out may go anywhere.
+class MovieReader {
+public:
+    // Fails with a sentence when the file is missing, cannot be read or has no video track.
+    // `threads` 0 lets the decoder choose.
+    static Result<std::unique_ptr<MovieReader>, MovieError> open(const std::filesystem::path& file, int threads = 0);
+    ~MovieReader();
+    MovieReader(const MovieReader&) = delete;
+    MovieReader& operator=(const MovieReader&) = delete;
+
+    const MovieInfo& info() const;
+
+    // The picture shown at `time`: the last one whose time is not after it (the first picture
+    // for earlier times, the last one for later times). Reading forward is cheap; going back,
+    // or far ahead, seeks. Fails only when the movie yields no picture at all.
+    Result<Picture, MovieError> pictureAt(double time);
+
+    struct Impl;
+
+private:
+    explicit MovieReader(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+// The sound of one track: interleaved 32-bit float samples at `sampleRate`, sample 0 at the
+// movie's zero, gaps in the track filled with silence.
+struct Sound {
+    std::vector<float> samples;
+    int channels = 2;
+    int sampleRate = 48000;
+
+    std::size_t frames() const { return channels > 0 ? samples.size() / channels : 0; }
+    double duration() const { return sampleRate > 0 ? double(frames()) / sampleRate : 0; }
+};
+
+// Decodes sound track `stream` of a movie (or of a sound file) whole, resampled to
+// `sampleRate` and mixed to `channels`. A file cut short yields the sound up to where it ends.
+// Fails with a sentence when the file cannot be read or the stream is no sound track. Any thread.
+Result<Sound, MovieError> readSound(const std::filesystem::path& file, int stream, int sampleRate, int channels);
+
+// The sound tracks of a file (for an external voice recording, which has no picture). Any thread.
+Result<std::vector<SoundTrackInfo>, MovieError> soundTracks(const std::filesystem::path& file);
+
+} // namespace qc::movie

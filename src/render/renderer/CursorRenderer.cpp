@@ -1,0 +1,216 @@
+#include "render/renderer/CursorRenderer.h"
+
+#include "render/canvas/CanvasBackground.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qc::render {
+
+namespace {
+
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+int chosenFrameRate(int requested)
+{
+    switch (requested) {
+    case 25:
+    case 30:
+    case 50:
+    case 60:
+        return requested;
+    default:
+        return 24;
+    }
+}
+
+PixelBox canvasBox(PixelSize size)
+{
+    return {0, 0, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
+}
+
+} // namespace
+
+double CursorRenderer::splitShareFor(const RendererInputs& in)
+{
+    const bool splits = in.camera && std::any_of(in.cameraSections.begin(), in.cameraSections.end(), [](const CameraSection& s) {
+                            return s.mode == CameraSection::Mode::split;
+                        });
+    return splits ? std::clamp(in.camera->splitShare, 0.3, 0.65) : 0.0;
+}
+
+PixelSize CursorRenderer::canvasSizeFor(const RendererInputs& in)
+{
+    if (splitShareFor(in) == 0 && in.canvas.isPlain())
+        return in.videoSize;
+    return in.canvas.canvasSize(in.videoSize);
+}
+
+CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps> ops)
+    : ops_(std::move(ops)),
+      track_(std::move(in.track)),
+      settings_(in.settings),
+      videoSize_(in.videoSize),
+      canvasSettings_(in.canvas),
+      timeMap_(std::move(in.timeMap)),
+      cameraSettings_(in.camera),
+      preview_(in.preview)
+{
+    const double outputDuration = timeMap_ ? timeMap_->outputDuration() : in.duration;
+
+    // Pointer hides, merged on the output clock; hides near either end run past it so the
+    // pointer does not fade in for the last moments.
+    std::vector<CursorHide> hides = in.cursorHides;
+    std::stable_sort(hides.begin(), hides.end(), [](const CursorHide& a, const CursorHide& b) { return a.start < b.start; });
+    for (const CursorHide& hide : hides) {
+        const Span span{toOutput(hide.start), toOutput(hide.end)};
+        if (!hides_.empty() && span.start <= hides_.back().end + 0.01)
+            hides_.back().end = std::max(hides_.back().end, span.end);
+        else
+            hides_.push_back(span);
+    }
+    for (Span& span : hides_) {
+        if (span.end > outputDuration - 0.4)
+            span.end = outputDuration + 1;
+        if (span.start < 0.4)
+            span.start = -1;
+    }
+
+    // Webcam sections on the output clock.
+    std::vector<CameraSection> sections;
+    for (const CameraSection& section : in.cameraSections) {
+        CameraSection moved = section;
+        moved.id = Uuid::make();
+        moved.start = toOutput(section.start);
+        sections.push_back(moved);
+    }
+    for (const CameraSection& section : CameraSection::normalized(std::move(sections)))
+        cameraSections_.push_back({section.start, section.mode, section.cut});
+
+    // The webcam footage, opened to infinity where it reaches (nearly) the ends of the video.
+    if (in.cameraFootage) {
+        double lower = toOutput(in.cameraFootage->lower), upper = toOutput(in.cameraFootage->upper);
+        if (lower < upper) {
+            if (!(lower > 0.05))
+                lower = -kInfinity;
+            if (!(upper < outputDuration - 0.05))
+                upper = kInfinity;
+            cameraFootage_ = Span{lower, upper};
+        }
+    }
+
+    frameRate_ = chosenFrameRate(in.canvas.frameRate);
+    frameDuration_ = 1.0 / frameRate_;
+
+    splitShare_ = splitShareFor(in);
+
+    // Canvas geometry.
+    canvasSize_ = canvasSizeFor(in);
+    if (splitShare_ == 0 && in.canvas.isPlain()) {
+        screenRect_ = {0, 0, videoSize_.width, videoSize_.height};
+    } else {
+        const PixelRect r = in.canvas.screenRect(videoSize_, canvasSize_);
+        screenRect_ = {r.x, r.y, r.width, r.height};
+        placementScale_ = videoSize_.width > 0 ? screenRect_.width / videoSize_.width : 1.0;
+        placement_ = Affine::scale(placementScale_, placementScale_).then(Affine::translate(screenRect_.x, screenRect_.y));
+
+        const double radius = std::min(canvasSize_.width, canvasSize_.height) * std::max(in.canvas.cornerRadius, 0.0) / 1080.0;
+        if (radius > 0.5)
+            screenMask_ = ops_->roundedRectangle(screenRect_, radius, {1, 1, 1, 1});
+
+        Image background = backgroundImage(in.canvas, canvasSize_, *ops_);
+        const bool coversCanvas = screenRect_.width == canvasSize_.width && screenRect_.height == canvasSize_.height;
+        if (in.canvas.shadow > 0 && !coversCanvas) {
+            const double sigma = std::min(canvasSize_.width, canvasSize_.height) * 0.025;
+            const Image shape = screenMask_ ? *screenMask_ : ops_->solid(PixelBox::covering(screenRect_), {1, 1, 1, 1});
+            ColorMatrix black;
+            black.r[0] = black.g[1] = black.b[2] = 0;
+            black.a[3] = static_cast<float>(std::min(in.canvas.shadow, 1.0) * 0.7);
+            const Image blurred = ops_->gaussian(ops_->colorMatrix(shape, black), sigma);
+            // Downwards on the canvas: the light comes from above.
+            const Image shadow = ops_->transformed(blurred, Affine::translate(0, 0.6 * sigma), canvasBox(canvasSize_));
+            background = ops_->over(shadow, background);
+        }
+        canvasBackdrop_ = ops_->cropped(background, canvasBox(canvasSize_));
+    }
+    outputSize_ = canvasSize_;
+
+    // Press and motion tables.
+    for (const ClickEvent& click : track_.clicks)
+        clickTimes_.push_back(click.t);
+    std::sort(clickTimes_.begin(), clickTimes_.end());
+    std::vector<ClickEvent> clicks = track_.clicks;
+    std::stable_sort(clicks.begin(), clicks.end(), [](const ClickEvent& a, const ClickEvent& b) { return a.t < b.t; });
+    std::vector<ClickEvent> releases = track_.releases.value_or(std::vector<ClickEvent>{});
+    std::stable_sort(releases.begin(), releases.end(), [](const ClickEvent& a, const ClickEvent& b) { return a.t < b.t; });
+    std::vector<bool> used(releases.size(), false);
+    for (const ClickEvent& click : clicks) {
+        double up = click.t + 0.1;
+        for (std::size_t i = 0; i < releases.size(); ++i) {
+            if (!used[i] && releases[i].button == click.button && releases[i].t >= click.t) {
+                used[i] = true;
+                up = releases[i].t;
+                break;
+            }
+        }
+        presses_.push_back({click.t, up});
+    }
+    for (std::size_t i = 1; i < track_.samples.size(); ++i) {
+        const CursorSample& a = track_.samples[i - 1];
+        const CursorSample& b = track_.samples[i];
+        if (std::hypot(b.x - a.x, b.y - a.y) > 0.0005)
+            moveTimes_.push_back(b.t);
+    }
+}
+
+double CursorRenderer::toOutput(double source) const
+{
+    return timeMap_ ? timeMap_->output(source) : source;
+}
+
+double CursorRenderer::toSource(double output) const
+{
+    return timeMap_ ? timeMap_->source(output) : output;
+}
+
+Image CursorRenderer::render(const Image& screen, double outputTime, const Image* camera, const Image* otherShot) const
+{
+    const double s = toSource(outputTime);
+    // Cut transitions join here with the other shot; until they are drawn every frame is one shot.
+    (void)otherShot;
+    Image picture = render(screen, s, outputTime);
+    // The webcam and the subtitles are laid over the picture here once they are drawn.
+    (void)camera;
+    return picture;
+}
+
+Image CursorRenderer::render(const Image& screen, double at, std::optional<double> output) const
+{
+    const double delta = output.value_or(at) - at;
+    Image picture = framedBackground(placed(screen), at, delta);
+    // Click ripples and the pointer are drawn here, at source time `at` with `delta`.
+    return ops_->cropped(picture, canvasBox(canvasSize_));
+}
+
+Image CursorRenderer::placed(const Image& screen) const
+{
+    if (placement_.isIdentity())
+        return screen;
+    return ops_->transformed(screen, placement_, canvasBox(canvasSize_));
+}
+
+Image CursorRenderer::framedBackground(const Image& placedScreen, double at, double delta) const
+{
+    // The zoom camera is the identity until zooms are drawn: the screen sits where the
+    // placement put it.
+    (void)at;
+    (void)delta;
+    if (!canvasBackdrop_)
+        return placedScreen;
+    if (screenMask_)
+        return ops_->blendWithMask(placedScreen, *canvasBackdrop_, *screenMask_);
+    return ops_->over(placedScreen, *canvasBackdrop_);
+}
+
+} // namespace qc::render

@@ -1,0 +1,121 @@
+#pragma once
+
+#include "render/image/ImageOps.h"
+#include "render/renderer/RendererInputs.h"
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace qc::render {
+
+// Draws the frames of one edited recording. Built once per preview rebuild, export or agent
+// request: the constructor does every piece of work that does not depend on a picture (the
+// canvas geometry, the backdrop with the screen's shadow, the corner mask, the sorted tables of
+// hides, webcam sections and presses); afterwards nothing in it changes, so any number of
+// threads may draw frames from one renderer at once.
+//
+// Two clocks: source time is seconds of the recording, output time seconds of the edited
+// video; the time map converts, and without one they are equal. Pictures are in canvas pixels
+// with the origin at the top-left corner.
+class CursorRenderer {
+public:
+    struct Span {
+        double start = 0;
+        double end = 0;
+        bool operator==(const Span&) const = default;
+    };
+    struct Section {
+        double start = 0;
+        CameraSection::Mode mode = CameraSection::Mode::picture;
+        bool cut = false;
+        bool operator==(const Section&) const = default;
+    };
+    struct Press {
+        double down = 0;
+        double up = 0;
+        bool operator==(const Press&) const = default;
+    };
+
+    // Never fails; missing inputs leave their layer out.
+    CursorRenderer(RendererInputs inputs, std::shared_ptr<const ImageOps> ops);
+
+    // The canvas a renderer built from these inputs draws, worked out without building it.
+    static PixelSize canvasSizeFor(const RendererInputs& inputs);
+    // The share of the canvas height a split-screen webcam takes; 0 without one.
+    static double splitShareFor(const RendererInputs& inputs);
+
+    // One finished frame of `outputSize` for output time `outputTime`. `screen` is the screen
+    // picture at that time (at the video's size, placed at the origin); `camera` the webcam
+    // picture and `otherShot` the picture of the other side of a cut, either may be absent.
+    // Any thread.
+    Image render(const Image& screen, double outputTime, const Image* camera = nullptr,
+                 const Image* otherShot = nullptr) const;
+    // One shot without transition: the screen picture at source time `at`, output time
+    // `output` (the same as `at` when absent). A canvas-sized picture. Any thread.
+    Image render(const Image& screen, double at, std::optional<double> output) const;
+
+    // The frame is the screen picture itself, unchanged: a plain canvas with nothing drawn on
+    // it. The export then passes the decoded picture on without converting it.
+    bool drawsScreenUnchanged() const { return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_; }
+
+    PixelSize canvasSize() const { return canvasSize_; }
+    PixelSize outputSize() const { return outputSize_; }
+    int frameRate() const { return frameRate_; }
+    double frameDuration() const { return frameDuration_; }
+    const Affine& placement() const { return placement_; }
+    double placementScale() const { return placementScale_; }
+    // Where the screen lies on the canvas.
+    const RectF& screenRect() const { return screenRect_; }
+    double splitShare() const { return splitShare_; }
+    bool preview() const { return preview_; }
+    const std::optional<TimeMap>& timeMap() const { return timeMap_; }
+    // Output-time spans in which the pointer is hidden, merged and sorted.
+    const std::vector<Span>& hides() const { return hides_; }
+    // Webcam sections in output time: sorted, never empty, the first starting at 0.
+    const std::vector<Section>& cameraSections() const { return cameraSections_; }
+    // The output-time span the webcam covers, opened to infinity near the ends of the video.
+    const std::optional<Span>& cameraFootage() const { return cameraFootage_; }
+    const std::vector<double>& clickTimes() const { return clickTimes_; }
+    const std::vector<Press>& presses() const { return presses_; }
+    const std::vector<double>& moveTimes() const { return moveTimes_; }
+    bool hasBackdrop() const { return static_cast<bool>(canvasBackdrop_); }
+    bool hasScreenMask() const { return static_cast<bool>(screenMask_); }
+
+private:
+    double toOutput(double source) const;
+    double toSource(double output) const;
+    // The screen picture moved onto the canvas.
+    Image placed(const Image& screen) const;
+    // The placed screen on the canvas backdrop, through the camera (the identity until zooms
+    // are drawn).
+    Image framedBackground(const Image& placedScreen, double at, double delta) const;
+
+    std::shared_ptr<const ImageOps> ops_;
+    CursorTrack track_;
+    CursorSettings settings_;
+    PixelSize videoSize_;
+    PixelSize canvasSize_;
+    PixelSize outputSize_;
+    int frameRate_ = 24;
+    double frameDuration_ = 1.0 / 24;
+    Affine placement_;
+    double placementScale_ = 1;
+    RectF screenRect_;
+    std::optional<Image> canvasBackdrop_;
+    double splitShare_ = 0;
+    CanvasSettings canvasSettings_;
+    std::optional<Image> screenMask_;
+    std::optional<TimeMap> timeMap_;
+    std::optional<CameraSettings> cameraSettings_;
+    std::vector<Section> cameraSections_;
+    std::optional<Span> cameraFootage_;
+    bool preview_ = false;
+    std::vector<double> moveTimes_;
+    std::vector<Span> hides_;
+    std::vector<double> clickTimes_;
+    std::vector<Press> presses_;
+};
+
+} // namespace qc::render

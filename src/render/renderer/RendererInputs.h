@@ -1,0 +1,41 @@
+#pragma once
+
+#include "model/look/CameraSection.h"
+#include "model/look/CameraSettings.h"
+#include "model/look/CanvasSettings.h"
+#include "model/look/CursorSettings.h"
+#include "model/path/CursorKeyframe.h"
+#include "model/pointer/CursorHide.h"
+#include "model/pointer/CursorTrack.h"
+#include "model/timemap/TimeMap.h"
+#include "model/zoom/ZoomSegment.h"
+
+#include <optional>
+#include <vector>
+
+namespace qc::render {
+
+// Everything a frame renderer is built from, as the playback build gathers it. Times are
+// recording seconds unless said otherwise.
+struct RendererInputs {
+    CursorTrack track;
+    CursorSettings settings;
+    std::vector<ZoomSegment> zooms;
+    // Absent when no edit changes the timing.
+    std::optional<TimeMap> timeMap;
+    // Hand-edited pointer path; absent or empty = none.
+    std::optional<std::vector<CursorKeyframe>> keyframes;
+    // Absent = no webcam.
+    std::optional<CameraSettings> camera;
+    std::vector<CameraSection> cameraSections;
+    // The stretch of the recording the webcam covers.
+    std::optional<TimeMap::Range> cameraFootage;
+    CanvasSettings canvas;
+    std::vector<CursorHide> cursorHides;
+    PixelSize videoSize;
+    double duration = 0;
+    // Built for the editor's preview rather than for an export.
+    bool preview = false;
+};
+
+} // namespace qc::render

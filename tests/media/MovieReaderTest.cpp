@@ -1,0 +1,130 @@
+#include "platform/movie/MovieReader.h"
+#include "media/support/PictureRgb.h"
+#include "support/TempDir.h"
+#include "media/support/RecordingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace qc::movie {
+namespace {
+
+const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
+
+class MovieReaderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new test::TempDir;
+        auto made = fixtures::makeFixturePackage(folder_->path(), test::demoSpec());
+        ASSERT_TRUE(made) << made.error();
+        file_ = made->screenURL();
+    }
+    static void TearDownTestSuite() { delete folder_; }
+    static std::filesystem::path file() { return file_; }
+
+    static int numberAt(MovieReader& reader, double t)
+    {
+        auto picture = reader.pictureAt(t);
+        EXPECT_TRUE(picture) << picture.error().message;
+        if (!picture)
+            return -1;
+        return test::frameNumber(test::toRgb(picture->frame.get()));
+    }
+
+    static inline test::TempDir* folder_ = nullptr;
+    static inline std::filesystem::path file_;
+};
+
+TEST_F(MovieReaderTest, DescribesAFragmentedTake)
+{
+    auto reader = MovieReader::open(file());
+    ASSERT_TRUE(reader) << reader.error().message;
+    const MovieInfo& info = (*reader)->info();
+    EXPECT_EQ(info.width, 160);
+    EXPECT_EQ(info.height, 96);
+    EXPECT_NEAR(info.duration, 3.0, 0.05);
+    EXPECT_FALSE(info.cutShort);
+    ASSERT_EQ(info.sound.size(), 2u);
+    EXPECT_EQ(info.sound[0].name, "system");
+    EXPECT_EQ(info.sound[1].name, "mic");
+    EXPECT_LT(info.sound[0].trackId, info.sound[1].trackId);
+}
+
+TEST_F(MovieReaderTest, FindsThePictureShownAtAnyTimeInAnyOrder)
+{
+    auto reader = MovieReader::open(file());
+    ASSERT_TRUE(reader);
+    // Forward, back (a seek), far ahead (a seek), within one frame, before the start, past the end.
+    const std::vector<std::pair<double, int>> cases{
+        {0.0, 0}, {0.5, 15}, {0.51, 15}, {1.0, 30}, {0.2, 6}, {2.9, 87}, {1.2, 36}, {-1.0, 0}, {10.0, 89}, {0.0334, 1}};
+    for (const auto& [t, expected] : cases)
+        EXPECT_EQ(numberAt(**reader, t), expected) << "at " << t;
+}
+
+TEST_F(MovieReaderTest, ATakeCutShortOpensAndPlaysWhatIsThere)
+{
+    test::TempDir dir;
+    const auto cut = dir / "screen.mov";
+    const auto size = std::filesystem::file_size(file());
+    {
+        std::ifstream in(file(), std::ios::binary);
+        std::vector<char> bytes(size * 6 / 10);
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    auto reader = MovieReader::open(cut);
+    ASSERT_TRUE(reader) << reader.error().message;
+    const double duration = (*reader)->info().duration;
+    EXPECT_GT(duration, 0.5);
+    EXPECT_LT(duration, 2.9);
+    // Every picture up to the end is whole, and asking past the end gives the last one.
+    const int last = numberAt(**reader, duration - 0.01);
+    EXPECT_NEAR(last, static_cast<int>((duration - 0.01) * 30), 1);
+    EXPECT_EQ(numberAt(**reader, duration + 5), last);
+
+    auto sound = readSound(cut, (*reader)->info().sound[0].stream, 48000, 1);
+    ASSERT_TRUE(sound) << sound.error().message;
+    EXPECT_GT(sound->duration(), 0.5);
+}
+
+TEST_F(MovieReaderTest, ReadsEachSoundTrackResampled)
+{
+    auto reader = MovieReader::open(file());
+    ASSERT_TRUE(reader);
+    for (std::size_t k = 0; k < 2; ++k) {
+        auto sound = readSound(file(), (*reader)->info().sound[k].stream, 16000, 1);
+        ASSERT_TRUE(sound) << sound.error().message;
+        EXPECT_EQ(sound->sampleRate, 16000);
+        EXPECT_NEAR(sound->duration(), 3.0, 0.1);
+        EXPECT_NEAR(test::toneFrequency(sound->samples, 16000, 8000, 40000), k == 0 ? 440 : 660, 3.0);
+    }
+}
+
+TEST_F(MovieReaderTest, NamesWhatIsWrongWithABadFile)
+{
+    test::TempDir dir;
+    std::ofstream(dir / "notes.mov") << "not a movie";
+    const auto soundOnly = dir / "tone.m4a";
+    ASSERT_EQ(std::system(("ffmpeg -v quiet -y -f lavfi -i sine=d=0.5 " + soundOnly.string()).c_str()), 0);
+
+    const std::vector<std::pair<std::filesystem::path, std::string>> cases{
+        {dir / "missing.mov", "The file \"missing.mov\" does not exist."},
+        {dir / "notes.mov", "The file \"notes.mov\" could not be read"},
+        {soundOnly, "The file \"tone.m4a\" holds no video track."},
+    };
+    for (const auto& [path, sentence] : cases) {
+        auto reader = MovieReader::open(path);
+        ASSERT_FALSE(reader) << path;
+        EXPECT_EQ(reader.error().message.rfind(sentence, 0), 0u) << reader.error().message;
+    }
+    auto tracks = soundTracks(soundOnly);
+    ASSERT_TRUE(tracks);
+    ASSERT_EQ(tracks->size(), 1u);
+    EXPECT_FALSE(readSound(soundOnly, 7, 48000, 2));
+}
+
+} // namespace
+} // namespace qc::movie

@@ -1,0 +1,142 @@
+#include "render/image/CpuImageOps.h"
+#include "render/renderer/CursorRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace qc::render {
+namespace {
+
+RendererInputs basics()
+{
+    RendererInputs in;
+    in.videoSize = {320, 180};
+    in.duration = 10;
+    in.canvas.frameRate = 30;
+    return in;
+}
+
+std::shared_ptr<const ImageOps> ops()
+{
+    static const auto shared = std::make_shared<CpuImageOps>();
+    return shared;
+}
+
+CursorHide hide(double start, double end)
+{
+    CursorHide h;
+    h.id = Uuid::make();
+    h.start = start;
+    h.end = end;
+    return h;
+}
+
+CameraSection section(double start, CameraSection::Mode mode)
+{
+    CameraSection s;
+    s.start = start;
+    s.mode = mode;
+    return s;
+}
+
+TEST(RendererSetupTest, FrameRatesOutsideTheFiveKnownOnesBecome24)
+{
+    for (const auto& [asked, used] : std::vector<std::pair<int, int>>{
+             {24, 24}, {25, 25}, {30, 30}, {50, 50}, {60, 60}, {48, 24}, {0, 24}, {120, 24}}) {
+        RendererInputs in = basics();
+        in.canvas.frameRate = asked;
+        const CursorRenderer r(in, ops());
+        EXPECT_EQ(r.frameRate(), used) << asked;
+        EXPECT_DOUBLE_EQ(r.frameDuration(), 1.0 / used);
+    }
+}
+
+TEST(RendererSetupTest, HidesMergeOnTheOutputClockAndRunPastNearbyEnds)
+{
+    RendererInputs in = basics();
+    in.cursorHides = {hide(5, 6), hide(0.3, 2), hide(6.005, 7), hide(7.02, 8), hide(9, 9.7)};
+    const CursorRenderer r(in, ops());
+    using Span = CursorRenderer::Span;
+    EXPECT_EQ(r.hides(), (std::vector<Span>{{-1, 2}, {5, 7}, {7.02, 8}, {9, 11}}));
+
+    // With a time map the spans are moved onto the output clock first.
+    CutEdit cut;
+    cut.id = Uuid::make();
+    cut.start = 3;
+    cut.end = 5;
+    in.timeMap = TimeMap(10, {}, {}, std::nullopt, std::vector<CutEdit>{cut}, {});
+    in.cursorHides = {hide(6, 7)};
+    EXPECT_EQ(CursorRenderer(in, ops()).hides(), (std::vector<Span>{{4, 5}}));
+}
+
+TEST(RendererSetupTest, WebcamSplitShareAndFootage)
+{
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    RendererInputs in = basics();
+    in.camera = CameraSettings{};
+    in.camera->splitShare = 0.2;
+    in.cameraSections = {section(0, CameraSection::Mode::picture), section(4, CameraSection::Mode::split)};
+    in.cameraFootage = TimeMap::Range{0.03, 10};
+    const CursorRenderer split(in, ops());
+    EXPECT_EQ(split.splitShare(), 0.3);
+    // A split section needs the full canvas even when the canvas settings are plain.
+    EXPECT_TRUE(split.hasBackdrop());
+    EXPECT_EQ(split.cameraSections().size(), 2u);
+    ASSERT_TRUE(split.cameraFootage());
+    EXPECT_EQ(*split.cameraFootage(), (CursorRenderer::Span{-inf, inf}));
+
+    in.camera->splitShare = 0.8;
+    EXPECT_EQ(CursorRenderer(in, ops()).splitShare(), 0.65);
+    in.cameraSections = {section(0, CameraSection::Mode::fullscreen)};
+    in.cameraFootage = TimeMap::Range{2, 8};
+    const CursorRenderer noSplit(in, ops());
+    EXPECT_EQ(noSplit.splitShare(), 0);
+    EXPECT_FALSE(noSplit.hasBackdrop());
+    EXPECT_EQ(*noSplit.cameraFootage(), (CursorRenderer::Span{2, 8}));
+    in.cameraFootage = TimeMap::Range{5, 5};
+    EXPECT_FALSE(CursorRenderer(in, ops()).cameraFootage());
+}
+
+TEST(RendererSetupTest, CanvasGeometry)
+{
+    RendererInputs in = basics();
+    const CursorRenderer plain(in, ops());
+    EXPECT_EQ(plain.canvasSize(), in.videoSize);
+    EXPECT_TRUE(plain.drawsScreenUnchanged());
+    EXPECT_FALSE(plain.hasScreenMask());
+
+    in.canvas.size = CanvasSettings::Size::custom;
+    in.canvas.customWidth = 640;
+    in.canvas.customHeight = 360;
+    in.canvas.padding = 0.1;
+    in.canvas.cornerRadius = 1.5; // 0.5 px on a 360-high canvas: too small to round
+    const CursorRenderer padded(in, ops());
+    EXPECT_EQ(padded.canvasSize(), (PixelSize{640, 360}));
+    EXPECT_EQ(padded.outputSize(), padded.canvasSize());
+    EXPECT_FALSE(padded.drawsScreenUnchanged());
+    EXPECT_FALSE(padded.hasScreenMask());
+    EXPECT_EQ(padded.screenRect(), (RectF{64, 36, 512, 288}));
+    EXPECT_DOUBLE_EQ(padded.placementScale(), 1.6);
+    const PointF corner = padded.placement().map({320, 180});
+    EXPECT_DOUBLE_EQ(corner.x, 64 + 512);
+    EXPECT_DOUBLE_EQ(corner.y, 36 + 288);
+    in.canvas.cornerRadius = 1.6;
+    EXPECT_TRUE(CursorRenderer(in, ops()).hasScreenMask());
+}
+
+TEST(RendererSetupTest, PressesPairClicksWithReleasesOfTheSameButton)
+{
+    RendererInputs in = basics();
+    in.track.clicks = {{2, 0.5, 0.5, 0}, {1, 0.5, 0.5, 0}, {3, 0.5, 0.5, 1}};
+    in.track.releases = std::vector<ClickEvent>{{1.3, 0.5, 0.5, 0}, {3.2, 0.5, 0.5, 0}};
+    const CursorRenderer r(in, ops());
+    EXPECT_EQ(r.clickTimes(), (std::vector<double>{1, 2, 3}));
+    using Press = CursorRenderer::Press;
+    // The secondary click at 3 s finds no release of its button and lasts 0.1 s.
+    EXPECT_EQ(r.presses(), (std::vector<Press>{{1, 1.3}, {2, 3.2}, {3, 3.1}}));
+}
+
+} // namespace
+} // namespace qc::render
