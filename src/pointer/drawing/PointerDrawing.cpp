@@ -30,8 +30,11 @@ Image placed(const ImageOps& ops, const Image& image, double imageScale, double 
     const Affine move = Affine::translate(-image.box().x, -image.box().y)
                             .then(Affine::scale(s, s))
                             .then(Affine::translate(point.x - hotX * k, point.y - hotY * k));
-    // Room for the shadow's blur around the canvas is not needed: it is cropped to the canvas too.
-    Image layer = ops.transformed(image, move, canvas);
+    // Only the pixels the moved image covers are made.
+    const double left = point.x - hotX * k, top = point.y - hotY * k;
+    const PixelBox covers = PixelBox::covering({left, top, image.box().width * s, image.box().height * s});
+    const PixelBox within{covers.x - 1, covers.y - 1, covers.width + 2, covers.height + 2};
+    Image layer = ops.transformed(image, move, within.intersected(canvas));
     if (layer.empty() || alpha >= 1)
         return layer;
     ColorMatrix fade;
@@ -39,7 +42,7 @@ Image placed(const ImageOps& ops, const Image& image, double imageScale, double 
     return ops.colorMatrix(layer, fade);
 }
 
-Image summed(int count, const std::function<Image(int)>& subFrame)
+Image summed(int count, const std::function<Image(int)>& subFrame, double weight)
 {
     std::vector<Image> frames;
     PixelBox box;
@@ -52,7 +55,7 @@ Image summed(int count, const std::function<Image(int)>& subFrame)
     }
     if (frames.empty())
         return {};
-    if (frames.size() == 1)
+    if (frames.size() == 1 && weight == 1)
         return frames.front();
     std::vector<float> sum(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height) * 4, 0.0f);
     for (const Image& frame : frames) {
@@ -69,7 +72,7 @@ Image summed(int count, const std::function<Image(int)>& subFrame)
         std::uint8_t* out = result.mutableRow(y);
         const float* in = sum.data() + static_cast<std::size_t>(y - box.y) * box.width * 4;
         for (int i = 0; i < box.width * 4; ++i)
-            out[i] = static_cast<std::uint8_t>(std::clamp(std::lround(in[i]), 0L, 255L));
+            out[i] = static_cast<std::uint8_t>(std::clamp(std::lround(in[i] * weight), 0L, 255L));
     }
     return result;
 }
@@ -77,19 +80,26 @@ Image summed(int count, const std::function<Image(int)>& subFrame)
 Image withPointer(const ImageOps& ops, const Image& picture, const Image& pointer, bool shadow, double k,
                   PixelBox canvas)
 {
+    const auto toCanvas = [&](const Image& image) {
+        return image.empty() || image.box().intersected(canvas) == image.box() ? image : ops.cropped(image, canvas);
+    };
     if (pointer.empty())
-        return picture.empty() ? picture : ops.cropped(picture, canvas);
-    Image frame = picture;
+        return toCanvas(picture);
+    // The pointer and its shadow are put together on their own small layer first, so the whole
+    // frame is composited once.
+    Image layer = pointer;
     if (shadow && k > 0) {
         ColorMatrix black;
         black.r[0] = black.g[1] = black.b[2] = 0;
         black.a[3] = 0.35f;
         const Image dark = ops.gaussian(ops.colorMatrix(pointer, black), 1.2 * k);
-        const Image dropped = ops.transformed(dark, Affine::translate(0, k), dark.box().united(canvas));
-        frame = frame.empty() ? dropped : ops.over(dropped, frame);
+        PixelBox below = dark.box();
+        below.height += static_cast<int>(std::ceil(k)) + 1;
+        const Image dropped = ops.transformed(dark, Affine::translate(0, k), below.intersected(canvas));
+        if (!dropped.empty())
+            layer = ops.over(pointer, dropped);
     }
-    frame = frame.empty() ? pointer : ops.over(pointer, frame);
-    return ops.cropped(frame, canvas);
+    return toCanvas(picture.empty() ? layer : ops.over(layer, picture));
 }
 
 } // namespace qc::pointer::PointerDrawing

@@ -21,10 +21,10 @@ render::Image wrap(const QImage& image);
 render::Image placed(const render::ImageOps& ops, const render::Image& image, double imageScale, double k,
                      render::PointF point, double hotX, double hotY, double alpha, render::PixelBox canvas);
 
-// The sum of `count` sub-frames, each the pointer at sub-frame i of count made by `subFrame`
-// (already at 1/count opacity), added in floating point so faint sub-frames are not lost to
-// rounding. Empty when every sub-frame is.
-render::Image summed(int count, const std::function<render::Image(int)>& subFrame);
+// The sum of `count` sub-frames made by `subFrame` (i = 0 ... count − 1), each weighted by
+// `weight` (1/count for a motion blur at full opacity), added in floating point so faint
+// sub-frames are not lost to rounding. Empty when every sub-frame is.
+render::Image summed(int count, const std::function<render::Image(int)>& subFrame, double weight);
 
 // The pointer over `picture` with, when `shadow` is set, a black shadow at 35 % of the pointer's
 // opacity, blurred by 1.2 k and dropped by k; cropped to the canvas.

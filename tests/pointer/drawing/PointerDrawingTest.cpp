@@ -62,8 +62,8 @@ Image frameWith(const CpuImageOps& ops, PointF point, double k, double alpha, do
     const int n = PointerLook::subFrames(travel);
     const Image pointer = PointerDrawing::summed(n, [&](int i) {
         const double f = n > 1 ? static_cast<double>(i) / (n - 1) - 0.5 : 0;
-        return PointerDrawing::placed(ops, art, scale, k, {point.x + f * travel, point.y}, 5, 5, alpha / n, canvas);
-    });
+        return PointerDrawing::placed(ops, art, scale, k, {point.x + f * travel, point.y}, 5, 5, 1, canvas);
+    }, alpha / n);
     return PointerDrawing::withPointer(ops, grey(ops), pointer, true, k, canvas);
 }
 
@@ -89,11 +89,14 @@ TEST(PointerDrawingTest, SumKeepsFaintSubFrames)
 {
     // 64 sub-frames of one pixel at 1/64 opacity each add up to the full pixel.
     CpuImageOps ops;
-    const Image sum = PointerDrawing::summed(64, [&](int) { return ops.solid({3, 3, 1, 1}, {0, 0, 0, 1.0f / 64}); });
-    EXPECT_NEAR(alphaAt(sum, 3, 3), 255, 32);
-    const Image spread = PointerDrawing::summed(3, [&](int i) { return ops.solid({i, 0, 1, 1}, {0, 0, 0, 0.5f}); });
+    // A faint pixel (alpha 3) in every one of 64 sub-frames: an 8-bit sum of 3/64 rounds to 0 each
+    // time, the floating-point sum keeps 3.
+    const Image sum = PointerDrawing::summed(64, [&](int) { return ops.solid({3, 3, 1, 1}, {0, 0, 0, 3.0f / 255}); },
+                                             1.0 / 64);
+    EXPECT_EQ(alphaAt(sum, 3, 3), 3);
+    const Image spread = PointerDrawing::summed(3, [&](int i) { return ops.solid({i, 0, 1, 1}, {0, 0, 0, 0.5f}); }, 1);
     EXPECT_EQ(spread.box(), (PixelBox{0, 0, 3, 1}));
-    EXPECT_TRUE(PointerDrawing::summed(4, [](int) { return Image(); }).empty());
+    EXPECT_TRUE(PointerDrawing::summed(4, [](int) { return Image(); }, 0.25).empty());
 }
 
 TEST(PointerDrawingTest, ShadowFallsBelowThePointer)
