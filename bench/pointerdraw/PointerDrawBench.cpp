@@ -73,8 +73,25 @@ void BM_PointerBlurredWithRipples(benchmark::State& state)
     }
 }
 
+void BM_PointerBlurred(benchmark::State& state)
+{
+    auto& s = scene();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PointerDrawing::withPointer(s.ops, s.frame, s.pointer(200), true, s.k, canvas));
+}
+
+void BM_RipplesOnly(benchmark::State& state)
+{
+    auto& s = scene();
+    const auto centre = [](double down) { return PointF{down < 10.1 ? 700.0 : 1200.0, 500}; };
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.ripples.layer(s.ops, 10.3, s.k, {0.25f, 0.55f, 1, 0.8f}, centre, canvas));
+}
+
 BENCHMARK(BM_PlainFrameComposite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerSharp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointerBlurred)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RipplesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerBlurredWithRipples)->Unit(benchmark::kMillisecond);
 
 } // namespace
