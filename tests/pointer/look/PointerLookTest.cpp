@@ -1,0 +1,112 @@
+#include "pointer/look/PointerLook.h"
+
+#include "motion/path/Easing.h"
+
+#include <gtest/gtest.h>
+
+namespace qc::pointer {
+namespace {
+
+using Press = PointerLook::Press;
+using Change = PointerLook::ShapeChange;
+
+CursorSettings settingsWith(double pressedScale, bool hideWhenIdle)
+{
+    CursorSettings s;
+    s.clickEffect = true;
+    s.pressedScale = pressedScale;
+    s.hideWhenIdle = hideWhenIdle;
+    return s;
+}
+
+TEST(PointerLookTest, PressShrinksAndGrowsBack)
+{
+    const struct {
+        const char* name;
+        double pressedScale;
+        Press press;
+        double t;
+        double scale;
+    } cases[] = {
+        {"fully pressed", 0.8, {1, 2}, 1.5, 0.8},
+        {"half way down", 0.8, {1, 2}, 1.04, 1 - 0.2 * 0.5},
+        {"clamped to 0.3", 0.1, {1, 2}, 1.5, 0.3},
+        {"above 1 does not shrink", 1.2, {1, 2}, 1.5, 1},
+        {"short press: half the depth at release", 0.6, {1, 1.04}, 1.04, 0.8},
+        {"short press: release starts there", 0.6, {1, 1.04}, 1.04 + 0.075, 0.8 + 0.2 * 0.5},
+        {"released", 0.6, {1, 1.04}, 1.2, 1},
+        {"before the press", 0.6, {1, 2}, 0.5, 1},
+    };
+    for (const auto& c : cases) {
+        const PointerLook look(settingsWith(c.pressedScale, false), {}, {}, {c.press}, {});
+        EXPECT_NEAR(look.clickScale(c.t), c.scale, 1e-9) << c.name;
+    }
+}
+
+TEST(PointerLookTest, IdleFade)
+{
+    const std::vector<CursorSample> samples{{0, 0.1, 0.1, 0}, {1, 0.2, 0.2, 0}, {2, 0.2, 0.2, 0}, {6, 0.3, 0.3, 0}};
+    const PointerLook look(settingsWith(0.8, true), samples, {}, {}, {});
+    const struct {
+        double t;
+        double alpha;
+    } cases[] = {{0.5, 1}, {2.9, 1}, {3.15, 0.5}, {3.3, 0}, {5.9, 0}, {6, 1}, {-1, 1}};
+    for (const auto& c : cases)
+        EXPECT_NEAR(look.idleAlpha(c.t), c.alpha, 1e-9) << c.t;
+    const PointerLook awake(settingsWith(0.8, false), samples, {}, {}, {});
+    EXPECT_EQ(awake.idleAlpha(5), 1);
+}
+
+TEST(PointerLookTest, StableShapes)
+{
+    // Shape 1 flickers for 0.4 s at 1.0 and again at 3.0 with a click inside.
+    const std::vector<CursorSample> samples{{0, 0, 0, 0},   {1, 0, 0, 1},   {1.2, 0, 0, 1}, {1.4, 0, 0, 0},
+                                            {3, 0, 0, 1},   {3.4, 0, 0, 0}, {5, 0, 0, 2},   {6, 0, 0, 2}};
+    const std::vector<double> clicks{3.1};
+    const auto changes = PointerLook::stableShapes(samples, clicks);
+    EXPECT_EQ(changes, (std::vector<Change>{{0, 0}, {3, 1}, {3.4, 0}, {5, 2}}));
+    EXPECT_TRUE(PointerLook::stableShapes({}, clicks).empty());
+
+    const PointerLook look({}, samples, clicks, {}, {});
+    EXPECT_EQ(look.stableShape(-1), 0);
+    EXPECT_EQ(look.stableShape(1.1), 0);
+    EXPECT_EQ(look.stableShape(3), 1);
+    EXPECT_EQ(look.stableShape(9), 2);
+    EXPECT_EQ(PointerLook({}, {}, {}, {}, {}).stableShape(1), 0);
+}
+
+TEST(PointerLookTest, FileDrags)
+{
+    // Shape 7 is the desktop's drag pointer.
+    const std::vector<CursorSample> samples{{0, 0, 0, 0}, {1.1, 0, 0, 7}, {2, 0, 0, 0}, {4.1, 0, 0, 7}, {6.1, 0, 0, 0}};
+    const std::vector<Press> presses{{1, 1.5}, {4, 4.25}, {6, 7}};
+    const PointerLook look(settingsWith(0.5, false), samples, {}, presses, {7});
+    EXPECT_EQ(look.drags(), (std::vector<Press>{{1, 1.5}})); // 0.25 s is not a drag; no drag shape in the third
+    EXPECT_EQ(look.clickScale(1.3), 1);                       // a drag does not shrink the pointer
+    EXPECT_LT(look.clickScale(6.5), 1);
+    ASSERT_TRUE(look.dragAt(1.7, 0.25));
+    EXPECT_FALSE(look.dragAt(1.8, 0.25));
+    EXPECT_TRUE(look.dragAt(2.5, 1));
+    EXPECT_FALSE(look.dragAt(2.6, 1));
+    EXPECT_FALSE(look.dragAt(0.9, 1));
+}
+
+TEST(PointerLookTest, BlurSubFrames)
+{
+    const struct {
+        double travel;
+        int n;
+    } cases[] = {{0, 1}, {2.9, 1}, {3, 2}, {4.4, 2}, {4.5, 3}, {95, 63}, {96, 64}, {200, 64}, {-1, 1}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PointerLook::subFrames(c.travel), c.n) << c.travel;
+
+    CursorSettings s;
+    s.motionBlur = true;
+    s.shutterAngle = ShutterAngle::deg180;
+    EXPECT_NEAR(PointerLook(s, {}, {}, {}, {}).exposure(1.0 / 60), 0.5 / 60, 1e-12);
+    s.motionBlur = false;
+    EXPECT_EQ(PointerLook(s, {}, {}, {}, {}).exposure(1.0 / 60), 0);
+}
+
+} // namespace
+} // namespace qc::pointer
