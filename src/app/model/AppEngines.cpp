@@ -1,0 +1,33 @@
+#include "app/model/AppEngines.h"
+
+#include "app/take/CursorTrackerEngine.h"
+#include "app/take/DesktopInputDevices.h"
+#include "app/take/ScreenRecorderEngine.h"
+#include "app/take/StandInEngines.h"
+#include "app/take/X11ContentSource.h"
+#include "permissions/LinuxPermissionBackend.h"
+#include "platform/clock/HostClock.h"
+#include "platform/files/Trash.h"
+
+#include <QDateTime>
+
+namespace qc {
+
+AppEngines AppEngines::forDesktop()
+{
+    AppEngines engines;
+    engines.content = std::make_unique<X11ContentSource>();
+    engines.makeScreen = [] { return std::make_unique<ScreenRecorderEngine>(); };
+    engines.pointer = std::make_unique<CursorTrackerEngine>();
+    engines.devices = std::make_unique<DesktopInputDevices>();
+    engines.checks = std::make_unique<NoInputChecks>();
+    engines.overlays = std::make_unique<NoOverlays>();
+    engines.permissions = std::make_unique<LinuxPermissionBackend>();
+    engines.watchActivity = watchDesktopActivity;
+    engines.moveToTrash = files::moveToTrash;
+    engines.hostClock = HostClock::now;
+    engines.wallClock = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
+    return engines;
+}
+
+} // namespace qc

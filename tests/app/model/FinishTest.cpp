@@ -1,0 +1,263 @@
+#include "TakeFixture.h"
+
+#include "model/pointer/CursorTrack.h"
+
+namespace qc::test {
+namespace {
+
+using Finish = TakeFixture;
+
+CursorTracker::Result trackerResult()
+{
+    CursorTracker::Result r;
+    CursorSample early;
+    early.t = 99.5; // before the first frame: stays negative
+    r.samples.push_back(early);
+    CursorSample sample;
+    sample.t = 101.0;
+    sample.x = 0.5;
+    sample.y = 0.25;
+    r.samples.push_back(sample);
+    ClickEvent click;
+    click.t = 102.0;
+    r.clicks.push_back(click);
+    r.releases.push_back(ClickEvent{click});
+    r.releases.back().t = 102.1;
+    r.keys = {103.0, 103.2};
+    r.keyKinds = {0, 1};
+    AppSwitch app;
+    app.t = 90.0;
+    r.apps.push_back(app);
+    CursorTracker::CursorImage image;
+    image.info.file = "cursor-0.png";
+    image.png = {0x89, 'P', 'N', 'G'};
+    r.cursors.push_back(image);
+    return r;
+}
+
+TEST_F(Finish, PausesAreCountedOnBothClocksAndTheRecordedLengthLeavesThemOut)
+{
+    auto& m = model();
+    startDisplayTake();
+    const double start = desk.wall;
+    desk.wall += 5;
+    desk.host += 5;
+    m.togglePause();
+    EXPECT_TRUE(m.isPaused());
+    desk.wall += 3;
+    desk.host += 3;
+    EXPECT_DOUBLE_EQ(m.recordedDuration(desk.wall), 5.0);
+    EXPECT_DOUBLE_EQ(m.recordedDuration(desk.wall + 1), 5.0) << "the length stands still during a pause";
+    m.togglePause();
+    EXPECT_FALSE(m.isPaused());
+    desk.wall += 9;
+    desk.host += 9;
+    m.togglePause();
+    desk.wall += 3;
+    desk.host += 3;
+    m.togglePause();
+    EXPECT_DOUBLE_EQ(m.recordedDuration(start + 20), 14.0);
+    EXPECT_DOUBLE_EQ(m.recordedDuration(start - 10), 0.0);
+    const auto& spans = m.pauseBook().pauses;
+    ASSERT_EQ(spans.size(), 2u);
+    EXPECT_EQ(spans[0], std::make_pair(1005.0, 1008.0));
+    EXPECT_EQ(spans[1], std::make_pair(1017.0, 1020.0));
+    EXPECT_EQ(desk.journal.count("screen.pause"), 2);
+    EXPECT_EQ(desk.journal.count("screen.resume"), 2);
+}
+
+TEST_F(Finish, PauseDoesNothingOutsideATake)
+{
+    auto& m = model();
+    m.togglePause();
+    EXPECT_FALSE(m.isPaused());
+    EXPECT_DOUBLE_EQ(m.recordedDuration(desk.wall), 0.0);
+    EXPECT_FALSE(run(m.finishCapture()));
+}
+
+TEST_F(Finish, StopPutsEveryRecordOnTheVideoClockAndSavesAPackageTheStrictReaderAccepts)
+{
+    auto& m = model();
+    desk.devices->cameraList = {{"cam", "Cam"}};
+    m.refreshCameras();
+    m.setRecordCamera(true);
+    desk.pointer->result = trackerResult();
+    FakeSession from;
+    startDisplayTake(&from);
+    desk.host = 104.0;
+    m.togglePause();
+    desk.host = 106.0;
+    std::optional<std::filesystem::path> opened;
+    WindowSession* openedIn = nullptr;
+    m.openRecording = [&](const std::filesystem::path& folder, WindowSession* session) {
+        opened = folder;
+        openedIn = session;
+    };
+    const auto folder = m.project()->folder;
+    m.handleShortcut(hotkeys::ShortcutAction::stop);
+    m.handleShortcut(hotkeys::ShortcutAction::stop); // a second press finds no take
+    for (int i = 0; i < 100 && !m.phase().is(AppModel::Phase::Kind::idle); ++i)
+        spinEventLoop(0.01);
+    ASSERT_TRUE(m.phase().is(AppModel::Phase::Kind::idle)) << m.error().value_or("");
+    EXPECT_EQ(desk.journal.count("screen.stop"), 1);
+    EXPECT_EQ(opened, folder);
+    EXPECT_EQ(openedIn, &from);
+    EXPECT_EQ(from.broughtBack, 1);
+    EXPECT_FALSE(m.stopShortcutInstalled());
+    // The screen is stopped before the webcam, never at once.
+    const auto& calls = desk.journal.calls;
+    const auto screenStop = std::find(calls.begin(), calls.end(), "screen.stop");
+    const auto cameraStop = std::find(calls.begin(), calls.end(), "camera.stop");
+    EXPECT_LT(screenStop, cameraStop);
+
+    auto track = CursorTrack::read(folder / "cursor.cast");
+    ASSERT_TRUE(track) << track.error().message;
+    EXPECT_EQ(track->screenWidth, 1920);
+    ASSERT_EQ(track->samples.size(), 2u);
+    EXPECT_DOUBLE_EQ(track->samples[0].t, -0.5);
+    EXPECT_DOUBLE_EQ(track->samples[1].t, 1.0);
+    EXPECT_DOUBLE_EQ(track->clicks.at(0).t, 2.0);
+    ASSERT_TRUE(track->keys);
+    ASSERT_EQ(track->keys->size(), 2u);
+    EXPECT_NEAR(track->keys->at(1), 3.2, 1e-9);
+    EXPECT_EQ(track->keyKinds, (std::vector<std::int64_t>{0, 1}));
+    EXPECT_DOUBLE_EQ(track->apps->at(0).t, 0.0);
+    ASSERT_TRUE(track->pauses);
+    EXPECT_EQ(track->pauses->at(0), std::make_pair(4.0, 6.0)) << "a pause running at the stop is closed then";
+    EXPECT_DOUBLE_EQ(track->cameraOffset.value_or(-1), 0.25);
+    EXPECT_FALSE(track->clickTargets);
+    EXPECT_EQ(track->captureMode, "display");
+    EXPECT_EQ(track->audioTracks, (std::vector<std::string>{"system"}));
+    EXPECT_TRUE(std::filesystem::exists(folder / "cursor-0.png"));
+    EXPECT_TRUE(RecordingProject::isRecording(folder));
+}
+
+TEST_F(Finish, AScreenVideoThatCannotBeFinishedKeepsAGoodWebcamVideoAndPointerRecord)
+{
+    auto& m = model();
+    desk.devices->cameraList = {{"cam", "Cam"}};
+    m.refreshCameras();
+    m.setRecordCamera(true);
+    desk.pointer->result = trackerResult();
+    startDisplayTake();
+    const auto folder = m.project()->folder;
+    std::ofstream(folder / "camera.mov") << "webcam";
+    desk.screen.stopFailure = RecorderError::noFrames();
+    EXPECT_FALSE(run(m.finishCapture()));
+    EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
+    EXPECT_TRUE(desk.trashed.empty());
+    EXPECT_TRUE(std::filesystem::exists(folder / "camera.mov"));
+    EXPECT_TRUE(CursorTrack::read(folder / "cursor.cast"));
+    EXPECT_EQ(m.error(), "The recording couldn't be saved: No video frames were captured. The webcam video and the "
+                         "pointer record were kept in \"" + folder.filename().string() + "\".");
+}
+
+TEST_F(Finish, AScreenVideoThatCannotBeFinishedWithNothingElseRecordedLeavesNoPackage)
+{
+    auto& m = model();
+    startDisplayTake();
+    desk.screen.stopFailure = RecorderError::writerFailed(std::string("disk full"));
+    EXPECT_FALSE(run(m.finishCapture()));
+    EXPECT_EQ(m.error(), "The recording couldn't be saved: Could not write the video: disk full");
+    EXPECT_EQ(desk.trashed.size(), 1u);
+    EXPECT_TRUE(packages().empty());
+}
+
+TEST_F(Finish, APointerImageThatCannotBeWrittenStillLeavesARecordingThatOpens)
+{
+    auto& m = model();
+    desk.pointer->result = trackerResult();
+    startDisplayTake();
+    const auto folder = m.project()->folder;
+    std::filesystem::create_directories(folder / "cursor-0.png" / "blocker");
+    bool opened = false;
+    m.openRecording = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
+    run(m.stopAndSave());
+    EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(RecordingProject::isRecording(folder));
+    ASSERT_TRUE(m.error());
+    EXPECT_EQ(m.error()->rfind("The recording couldn't be saved: ", 0), 0u);
+    EXPECT_NE(m.error()->find("It is kept and opens without some pointer pictures."), std::string::npos);
+}
+
+TEST_F(Finish, AStreamThatEndsByItselfIsSavedWithTheReasonAsTheEditorsNotice)
+{
+    auto& m = model();
+    startDisplayTake();
+    const auto folder = m.project()->folder;
+    ASSERT_TRUE(desk.screen.unexpectedStop);
+    desk.screen.unexpectedStop("the window closed");
+    for (int i = 0; i < 100 && !m.phase().is(AppModel::Phase::Kind::idle); ++i)
+        spinEventLoop(0.01);
+    EXPECT_EQ(m.takeNotice(folder), "Recording stopped because the window or display being recorded went away. "
+                                    "Everything up to then is kept.");
+    EXPECT_FALSE(m.takeNotice(folder));
+}
+
+struct AnswerCase {
+    const char* name;
+    bool restart;
+    int answer;
+    std::optional<std::string> trashFailure;
+    bool trashed;
+    bool opened;
+    bool recordingAgain;
+    std::optional<std::string> error;
+};
+
+TEST_F(Finish, RestartAndDiscardAskFirstAndDoWhatTheAnswerSays)
+{
+    const std::vector<AnswerCase> cases{
+        {"restart", true, 0, std::nullopt, true, false, true, std::nullopt},
+        {"restart, keep this take", true, 1, std::nullopt, false, true, false, std::nullopt},
+        {"delete", false, 0, std::nullopt, true, false, false, std::nullopt},
+        {"keep", false, 1, std::nullopt, false, true, false, std::nullopt},
+        {"delete refused by the trash", false, 0, std::string("The trash is full."), false, false, false,
+         std::string("The recording couldn't be moved to the Trash: The trash is full.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model_.reset();
+        desk = FakeDesk{};
+        desk.trashFailure = c.trashFailure;
+        auto& m = model();
+        startDisplayTake();
+        desk.wall += 83;
+        m.togglePause();
+        desk.wall += 10;
+        std::optional<Question> asked;
+        m.ask = [&](const Question& q) -> QCoro::Task<int> {
+            asked = q;
+            co_return c.answer;
+        };
+        bool opened = false;
+        m.openRecording = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
+        run(c.restart ? m.restartRecording() : m.discardRecording());
+        ASSERT_TRUE(asked);
+        const std::string expected = c.restart
+            ? "This 1:23 take will be moved to the Trash and a new recording starts."
+            : "The 1:23 recording will be moved to the Trash.";
+        EXPECT_EQ(asked->informative, expected);
+        EXPECT_EQ(!desk.trashed.empty(), c.trashed);
+        EXPECT_EQ(opened, c.opened);
+        EXPECT_EQ(m.phase().is(AppModel::Phase::Kind::recording), c.recordingAgain);
+        if (!c.recordingAgain) {
+            EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
+        }
+        EXPECT_EQ(m.error(), c.error);
+    }
+}
+
+TEST_F(Finish, QuittingDuringATakeWaitsUntilItIsSaved)
+{
+    auto& m = model();
+    startDisplayTake();
+    const auto folder = m.project()->folder;
+    run(m.settleBeforeQuit());
+    EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
+    EXPECT_TRUE(RecordingProject::isRecording(folder));
+}
+
+} // namespace
+} // namespace qc::test

@@ -1,0 +1,179 @@
+#include "permissions/PermissionBackend.h"
+#include "permissions/PermissionGate.h"
+#include "permissions/PermissionsState.h"
+#include "permissions/RecordingPermission.h"
+
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace qc {
+namespace {
+
+using test::spinEventLoop;
+
+// A desktop whose answers the test sets; asking for accessibility turns it on, as the real
+// desktop's switch does.
+class FakeDesktop : public PermissionBackend {
+public:
+    std::map<RecordingPermission, Access> answers;
+    std::vector<std::string> calls;
+    Access access(RecordingPermission kind) override
+    {
+        const auto it = answers.find(kind);
+        return it == answers.end() ? Access::allowed : it->second;
+    }
+    void prompt(RecordingPermission kind) override
+    {
+        calls.push_back("prompt " + std::string(permission::rawValue(kind)));
+        if (kind == RecordingPermission::accessibility)
+            answers[kind] = Access::allowed;
+    }
+    std::optional<std::string> openSettings(RecordingPermission kind) override
+    {
+        calls.push_back("settings " + std::string(permission::rawValue(kind)));
+        return std::nullopt;
+    }
+};
+
+class Permissions : public ::testing::Test {
+protected:
+    test::TempDir temp;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", temp.path().string()};
+    FakeDesktop desktop;
+};
+
+using Kinds = std::vector<RecordingPermission>;
+constexpr auto screen = RecordingPermission::screen;
+constexpr auto accessibility = RecordingPermission::accessibility;
+constexpr auto microphone = RecordingPermission::microphone;
+constexpr auto camera = RecordingPermission::camera;
+constexpr auto speech = RecordingPermission::speech;
+
+TEST_F(Permissions, KindsReadOnlyTheirExactRawValues)
+{
+    for (RecordingPermission kind : permission::allCases)
+        EXPECT_EQ(permission::fromRawValue(permission::rawValue(kind)), kind);
+    EXPECT_FALSE(permission::fromRawValue("Screen"));
+    EXPECT_EQ(permission::title(speech), "Speech Recognition");
+}
+
+TEST_F(Permissions, ATakeNeedsTheScreenAndAccessibilityThenWhatItsInputsAsk)
+{
+    struct Case {
+        permission::TakeNeeds needs;
+        Kinds kinds;
+    };
+    const std::vector<Case> cases{
+        {{false, false, false, true}, {screen, accessibility}},
+        {{false, true, false, true}, {screen, accessibility, camera}},
+        {{true, true, false, true}, {screen, accessibility, microphone, camera}},
+        {{false, false, true, true}, {screen, accessibility, microphone, speech}},
+        {{false, false, true, false}, {screen, accessibility, microphone}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(permission::needed(c.needs), c.kinds);
+}
+
+TEST_F(Permissions, NotAskedTurnsDeniedOnceRequestedAndAFurtherRequestOpensTheSettings)
+{
+    desktop.answers[screen] = PermissionBackend::Access::refused;
+    EXPECT_EQ(permission::status(screen, desktop), PermissionStatus::notAsked);
+    permission::request(screen, desktop);
+    EXPECT_EQ(permission::status(screen, desktop), PermissionStatus::denied);
+    permission::request(screen, desktop);
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"prompt screen", "settings screen"}));
+    EXPECT_EQ(permission::status(speech, desktop), PermissionStatus::granted) << "speech is recognised here";
+}
+
+TEST_F(Permissions, TheWindowComesUpForMissingScreenOrAccessibilityAlwaysAndForInputsUntilListedOnce)
+{
+    const permission::TakeNeeds micTake{true, false, false, true};
+    EXPECT_FALSE(permission::shouldAsk(micTake, desktop));
+    desktop.answers[microphone] = PermissionBackend::Access::refused;
+    EXPECT_TRUE(permission::shouldAsk(micTake, desktop));
+    permission::markShown({microphone});
+    EXPECT_FALSE(permission::shouldAsk(micTake, desktop));
+    desktop.answers[accessibility] = PermissionBackend::Access::refused;
+    permission::markShown({accessibility});
+    EXPECT_TRUE(permission::shouldAsk(micTake, desktop)) << "accessibility asks every time";
+    EXPECT_TRUE(permission::shouldAsk({}, desktop));
+}
+
+TEST_F(Permissions, TheGateAnswersAtOnceAndEnablesOrExplainsLaterInOrder)
+{
+    PermissionGate gate(desktop);
+    std::vector<PermissionGate::Alert> alerts;
+    bool openSettings = true;
+    gate.setPresenter([&](const PermissionGate::Alert& alert) {
+        alerts.push_back(alert);
+        return openSettings;
+    });
+    int enabled = 0;
+    EXPECT_TRUE(gate.allows({}, "Nothing", [&] { ++enabled; }));
+    EXPECT_TRUE(gate.allows({microphone}, "The microphone", [&] { ++enabled; }));
+
+    // Accessibility was never asked: asking turns it on, and the feature comes on by itself.
+    desktop.answers[accessibility] = PermissionBackend::Access::refused;
+    EXPECT_FALSE(gate.allows({accessibility}, "Typing zoom", [&] { ++enabled; }));
+    EXPECT_FALSE(gate.allows({accessibility}, "Typing zoom", [&] { ++enabled; })) << "one request per feature";
+    // The microphone does not come on by asking: the alert explains, and its button opens the settings.
+    desktop.answers[microphone] = PermissionBackend::Access::refused;
+    desktop.answers[camera] = PermissionBackend::Access::noDevice;
+    EXPECT_FALSE(gate.allows({microphone, camera}, "The microphone", [&] { ++enabled; }));
+    EXPECT_EQ(enabled, 0);
+    spinEventLoop(0.05);
+    EXPECT_EQ(enabled, 1);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].message, "The microphone needs Microphone and Camera");
+    EXPECT_EQ(alerts[0].informative, "Quellcast isn't allowed to use Microphone and Camera, so the microphone stays "
+                                     "off. Turn Quellcast on in Settings ▸ Privacy ▸ Microphone, then try again.");
+    EXPECT_EQ(desktop.calls, (std::vector<std::string>{"prompt accessibility", "prompt microphone", "prompt camera",
+                                                       "settings microphone"}));
+
+    // No camera at all is said as it is, with nothing to open.
+    alerts.clear();
+    EXPECT_FALSE(gate.allows({camera}, "The camera", [&] { ++enabled; }));
+    spinEventLoop(0.05);
+    ASSERT_EQ(alerts.size(), 1u);
+    EXPECT_EQ(alerts[0].informative, "No camera is connected, so the camera stays off. Connect a camera, then try again.");
+    EXPECT_FALSE(alerts[0].settingsFor);
+}
+
+TEST_F(Permissions, TheStatePollsAndTellsOnlyOfRealChanges)
+{
+    PermissionsState state({screen, microphone, screen}, desktop);
+    EXPECT_EQ(state.permissions(), (Kinds{screen, microphone}));
+    EXPECT_EQ(state.statuses().at(microphone), PermissionStatus::granted);
+    struct {
+        int n = 0;
+        int count() const { return n; }
+    } spy;
+    QObject::connect(&state, &PermissionsState::statusesChanged, [&spy] { ++spy.n; });
+    state.refresh();
+    EXPECT_EQ(spy.count(), 0);
+    desktop.answers[microphone] = PermissionBackend::Access::refused;
+    for (int i = 0; i < 50 && spy.count() == 0; ++i)
+        spinEventLoop(0.05);
+    EXPECT_EQ(spy.count(), 1) << "a change shows within half a second";
+    EXPECT_EQ(state.statuses().at(microphone), PermissionStatus::notAsked);
+    state.stop();
+    desktop.answers[microphone] = PermissionBackend::Access::allowed;
+    spinEventLoop(0.7);
+    EXPECT_EQ(spy.count(), 1);
+    state.start();
+    EXPECT_EQ(spy.count(), 2);
+}
+
+TEST(JoinedList, ReadsAsASentence)
+{
+    EXPECT_EQ(joinedList({"A"}), "A");
+    EXPECT_EQ(joinedList({"A", "B"}), "A and B");
+    EXPECT_EQ(joinedList({"A", "B", "C"}), "A, B, and C");
+}
+
+} // namespace
+} // namespace qc
