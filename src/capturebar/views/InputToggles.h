@@ -1,0 +1,66 @@
+#pragma once
+
+#include "capturebar/views/BarContext.h"
+
+#include <QString>
+
+#include "capturebar/views/Popover.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QMenu;
+
+namespace qc::bar {
+
+class Popover;
+
+// The chosen microphone's name, "System Default" without one.
+QString microphoneName(const AppModel& model);
+class RoundButton;
+class WarningBadge;
+
+// The camera, microphone and system-audio toggles of the idle bar with their device menus,
+// warning badges and the device pickers the session opens.
+class InputToggles : public QWidget {
+    Q_OBJECT
+public:
+    InputToggles(BarContext context, QWidget* parent = nullptr);
+    void refresh();
+
+    RoundButton* camera() const { return camera_; }
+    RoundButton* microphone() const { return microphone_; }
+    RoundButton* systemAudio() const { return systemAudio_; }
+    QMenu* buildCameraMenu(QWidget* parent);
+    QMenu* buildMicrophoneMenu(QWidget* parent);
+    Popover* picker() const { return picker_; }
+
+private:
+    void showPicker();
+
+    BarContext context_;
+    RoundButton* camera_;
+    RoundButton* microphone_;
+    RoundButton* systemAudio_;
+    WarningBadge* cameraBadge_;
+    WarningBadge* microphoneBadge_;
+    QPointer<Popover> picker_;
+    int pickerKind_ = -1;
+};
+
+// A small yellow triangle over a control's corner, present only while there is a warning.
+class WarningBadge : public QWidget {
+public:
+    explicit WarningBadge(QWidget* parent, double points = 9);
+    void setMessage(const std::optional<QString>& message);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    double points_;
+};
+
+} // namespace qc::bar

@@ -1,0 +1,133 @@
+#include "capturebar/views/ProductMenu.h"
+
+#include "app/build/BuildChannel.h"
+#include "app/model/AppModel.h"
+#include "app/model/CaptureSettings.h"
+#include "capturebar/model/ProductMenuItems.h"
+#include "capturebar/views/BarSurfaces.h"
+#include "capturebar/views/RecordButtons.h"
+#include "platform/settings/SettingsStore.h"
+#include "ui-kit/common/Glow.h"
+#include "ui-kit/common/Icons.h"
+#include "ui-kit/common/PlainText.h"
+#include "ui-kit/theme/Colours.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QActionGroup>
+#include <QFileDialog>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QPainter>
+#include <QStandardPaths>
+
+namespace qc::bar {
+
+ProductMenu::ProductMenu(BarContext context, std::function<void()> hideBar, QWidget* parent)
+    : QAbstractButton(parent), context_(std::move(context)), hideBar_(std::move(hideBar))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(38, 38);
+    setAccessibleName(productMenuAccessibleName(BuildChannel::isBeta()));
+    setToolTip(plainToolTip(productMenuHelp(BuildChannel::isBeta())));
+    setGraphicsEffect(new OverhangEffect(QMarginsF(glowMargin, glowMargin, glowMargin, glowMargin),
+                                         [this](QPainter& painter) {
+                                             QPainterPath circle;
+                                             circle.addEllipse(QRectF(rect()));
+                                             paintGlow(painter, circle, withOpacity(Theme::accent(), 0.35));
+                                         },
+                                         this));
+    connect(this, &QAbstractButton::clicked, this, [this] {
+        QMenu* menu = buildMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(mapToGlobal(QPoint(0, height())));
+    });
+}
+
+QMenu* ProductMenu::buildMenu(QWidget* parent)
+{
+    AppModel& model = context_.model;
+    auto* menu = new QMenu(parent);
+    menu->addAction("Settings\u2026", [&model] {
+        if (model.activateApplication)
+            model.activateApplication();
+        if (model.openSettings)
+            model.openSettings();
+    });
+    menu->addSeparator();
+    const auto recents = context_.recents();
+    if (!recents.empty()) {
+        menu->addSection("Recent");
+        for (const auto& folder : recents)
+            menu->addAction(escapeMnemonic(recentTitle(folder)), [&model, folder] {
+                if (model.openRecording)
+                    model.openRecording(folder, nullptr);
+            });
+    }
+    menu->addAction("Open\u2026", [&model] {
+        const QString folder = QFileDialog::getExistingDirectory(
+            nullptr, "Open a Recording", QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
+        if (!folder.isEmpty() && model.openRecording)
+            model.openRecording(folder.toStdString(), nullptr);
+    });
+    menu->addSeparator();
+    QAction* frame = menu->addAction("Show Recording Frame");
+    frame->setCheckable(true);
+    frame->setChecked(model.showRecordingFrame());
+    connect(frame, &QAction::toggled, menu, [&model](bool on) { model.setShowRecordingFrame(on); });
+    QAction* dim = menu->addAction("Dim Outside the Area");
+    dim->setCheckable(true);
+    dim->setChecked(model.dimOutsideArea());
+    dim->setEnabled(model.showRecordingFrame());
+    connect(dim, &QAction::toggled, menu, [&model](bool on) { model.setDimOutsideArea(on); });
+    QMenu* countdown = menu->addMenu("Countdown");
+    auto* group = new QActionGroup(countdown);
+    const int stored = int(SettingsStore::application().get(capture_settings::countdownSeconds));
+    for (int seconds : countdownChoices) {
+        QAction* choice = countdown->addAction(countdownTitle(seconds));
+        choice->setCheckable(true);
+        choice->setChecked(countdownChecked(seconds, stored));
+        group->addAction(choice);
+        connect(choice, &QAction::triggered, countdown, [seconds] {
+            SettingsStore::application().set(capture_settings::countdownSeconds, seconds);
+        });
+    }
+    menu->addSeparator();
+    menu->addAction("Hide Bar", [hide = hideBar_] {
+        if (hide)
+            hide();
+    });
+    QAction* quit = menu->addAction("Quit Quellcast", [quit = context_.quit] {
+        if (quit)
+            quit();
+    });
+    quit->setEnabled(model.phase().is(AppModel::Phase::Kind::idle));
+    return menu;
+}
+
+void ProductMenu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    QLinearGradient fill(box.topLeft(), box.bottomRight());
+    fill.setColorAt(0, Theme::accent());
+    fill.setColorAt(1, withOpacity(Theme::accent(), 0.6));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(box);
+    painter.setPen(QPen(withOpacity(Qt::white, 0.3), 0.5));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(box.adjusted(0.25, 0.25, -0.25, -0.25));
+    Icons::paint(painter, box, "cursorarrow.motionlines", 16, QFont::DemiBold, Theme::onAccent());
+    if (hasFocus())
+        paintFocusRing(painter, box);
+}
+
+bool ProductMenu::hitButton(const QPoint& pos) const
+{
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    return circle.contains(QPointF(pos));
+}
+
+} // namespace qc::bar

@@ -1,0 +1,149 @@
+#include "capturebar/views/RecordButtons.h"
+
+#include "capturebar/views/BarSurfaces.h"
+#include "ui-kit/common/Glow.h"
+#include "ui-kit/common/Icons.h"
+#include "ui-kit/theme/Colours.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QtMath>
+
+namespace qc::bar {
+
+namespace {
+
+QFont recFont()
+{
+    QFont font;
+    font.setPointSizeF(13.5);
+    font.setBold(true);
+    return font;
+}
+
+OverhangEffect* recordGlow(QWidget* widget, bool round)
+{
+    return new OverhangEffect(QMarginsF(glowMargin, glowMargin, glowMargin, glowMargin),
+                              [widget, round](QPainter& painter) {
+                                  QPainterPath shape;
+                                  if (round)
+                                      shape.addEllipse(QRectF(widget->rect()));
+                                  else
+                                      shape = capsule(QRectF(widget->rect()));
+                                  paintGlow(painter, shape, withOpacity(Theme::record(), 0.4));
+                              },
+                              widget);
+}
+
+} // namespace
+
+void paintSpinner(QPainter& painter, const QRectF& box, int step, const QColor& colour)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.center());
+    const double r = std::min(box.width(), box.height()) / 2;
+    for (int i = 0; i < 8; ++i) {
+        const double fade = double((i + 8 - step % 8) % 8 + 1) / 8;
+        painter.setPen(QPen(withOpacity(colour, fade), std::max(1.0, r / 3.5), Qt::SolidLine, Qt::RoundCap));
+        const double a = i * M_PI / 4;
+        painter.drawLine(QPointF(std::cos(a) * r * 0.45, std::sin(a) * r * 0.45),
+                         QPointF(std::cos(a) * r, std::sin(a) * r));
+    }
+    painter.restore();
+}
+
+void paintFocusRing(QPainter& painter, const QRectF& box)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Theme::selRing(), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(capsule(box.adjusted(1, 1, -1, -1)));
+    painter.restore();
+}
+
+RecordButton::RecordButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setText("Rec");
+    setGraphicsEffect(recordGlow(this, false));
+    spinner_.setInterval(100);
+    connect(&spinner_, &QTimer::timeout, this, [this] {
+        ++spin_;
+        update();
+    });
+}
+
+void RecordButton::setStarting(bool starting)
+{
+    starting_ = starting;
+    if (starting)
+        spinner_.start();
+    else
+        spinner_.stop();
+    update();
+}
+
+QSize RecordButton::sizeHint() const
+{
+    const double text = QFontMetricsF(recFont()).horizontalAdvance("Rec");
+    return {int(std::ceil(16 + 9 + 7 + text + 16)), 38};
+}
+
+void RecordButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(rect());
+    paintRecordFill(painter, capsule(box), box);
+    const QRectF dot(16, box.center().y() - 4.5, 9, 9);
+    if (starting_) {
+        paintSpinner(painter, dot, spin_, Qt::white);
+    } else {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        painter.drawEllipse(dot);
+    }
+    painter.setFont(recFont());
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(dot.right() + 7, 0, box.width(), box.height()), Qt::AlignVCenter | Qt::AlignLeft, "Rec");
+    if (!isEnabled())
+        painter.fillPath(capsule(box), withOpacity(Qt::black, 0.25));
+    if (hasFocus())
+        paintFocusRing(painter, box);
+}
+
+bool RecordButton::hitButton(const QPoint& pos) const
+{
+    return capsule(QRectF(rect())).contains(QPointF(pos));
+}
+
+StopButton::StopButton(QWidget* parent) : QAbstractButton(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(38, 38);
+    setGraphicsEffect(recordGlow(this, true));
+}
+
+void StopButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF box(rect());
+    QPainterPath circle;
+    circle.addEllipse(box.adjusted(0.25, 0.25, -0.25, -0.25));
+    paintRecordFill(painter, circle, box);
+    Icons::paint(painter, box, "stop.fill", 13, QFont::Bold, Qt::white);
+    if (hasFocus())
+        paintFocusRing(painter, box);
+}
+
+bool StopButton::hitButton(const QPoint& pos) const
+{
+    QPainterPath circle;
+    circle.addEllipse(QRectF(rect()));
+    return circle.contains(QPointF(pos));
+}
+
+} // namespace qc::bar

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "capturebar/views/BarContext.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QVariantAnimation>
+#include <QWidget>
+
+namespace qc::bar {
+
+class RoundButton;
+class StopButton;
+class WarningBadge;
+
+// The red dot that breathes while a take runs, or the pause symbol while it is paused.
+class LiveIndicator : public QWidget {
+public:
+    explicit LiveIndicator(QWidget* parent = nullptr);
+    void setPaused(bool paused);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool paused_ = false;
+    QVariantAnimation pulse_;
+};
+
+// The microphone's twelve level bars.
+class LevelBars : public QWidget {
+public:
+    explicit LevelBars(QWidget* parent = nullptr);
+    void setLevels(std::vector<double> levels, bool silent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::vector<double> levels_;
+    bool silent_ = false;
+};
+
+// The bar while a take runs: the live indicator, the clock, the inputs' levels and problems,
+// pause or resume, restart, delete and stop.
+class RecordingBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit RecordingBar(BarContext context, QWidget* parent = nullptr);
+    void refresh();
+
+    QLabel* clock() const { return clock_; }
+    RoundButton* pauseButton() const { return pause_; }
+    RoundButton* restartButton() const { return restart_; }
+    RoundButton* deleteButton() const { return delete_; }
+    StopButton* stopButton() const { return stop_; }
+    WarningBadge* problems() const { return problems_; }
+
+private:
+    void tick();
+
+    BarContext context_;
+    LiveIndicator* live_;
+    QLabel* clock_;
+    LevelBars* levels_;
+    WarningBadge* problems_;
+    RoundButton* pause_;
+    RoundButton* restart_;
+    RoundButton* delete_;
+    StopButton* stop_;
+    QTimer ticker_;
+};
+
+} // namespace qc::bar

@@ -1,0 +1,93 @@
+#include "capturebar/views/RoundButton.h"
+
+#include "capturebar/views/BarSurfaces.h"
+#include "ui-kit/common/Glow.h"
+#include "ui-kit/common/Icons.h"
+#include "ui-kit/theme/Colours.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace qc::bar {
+
+RoundButton::RoundButton(Look look, QWidget* parent) : QAbstractButton(parent), look_(std::move(look))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setFixedSize(34, 34);
+    setCheckable(look_.lightsUp);
+    auto* glow = new OverhangEffect(QMarginsF(glowMargin, glowMargin, glowMargin, glowMargin),
+                                    [this](QPainter& painter) {
+                                        if (!look_.lightsUp || !isChecked())
+                                            return;
+                                        QPainterPath circle;
+                                        circle.addEllipse(QRectF(rect()));
+                                        paintGlow(painter, circle, withOpacity(Theme::accent(), 0.35));
+                                    },
+                                    this);
+    setGraphicsEffect(glow);
+}
+
+void RoundButton::setLook(Look look)
+{
+    look_ = std::move(look);
+    update();
+}
+
+void RoundButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRectF box(rect());
+    const bool on = look_.lightsUp && isChecked();
+    paintCircle(painter, box, on, look_.lightsUp && hovering_ && isEnabled());
+    const QString icon = (!look_.lightsUp || isChecked()) ? look_.onIcon : look_.offIcon;
+    const QColor colour = look_.lightsUp ? (on ? Theme::accent() : Theme::text3()) : Theme::text2();
+    Icons::paint(painter, box, icon, 13, QFont::Medium, colour);
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(Theme::selRing(), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(box.adjusted(1, 1, -1, -1));
+    }
+}
+
+void RoundButton::enterEvent(QEnterEvent* event)
+{
+    hovering_ = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void RoundButton::leaveEvent(QEvent* event)
+{
+    hovering_ = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void RoundButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        if (isEnabled())
+            emit rightClicked();
+        event->accept();
+        return;
+    }
+    QAbstractButton::mousePressEvent(event);
+}
+
+bool RoundButton::hitButton(const QPoint& pos) const
+{
+    const QPointF centre = QRectF(rect()).center();
+    const QPointF d = QPointF(pos) - centre;
+    return d.x() * d.x() + d.y() * d.y() <= (width() / 2.0) * (width() / 2.0);
+}
+
+void RoundButton::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    QAbstractButton::changeEvent(event);
+}
+
+} // namespace qc::bar

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <functional>
+
+namespace qc::bar {
+
+// A round icon button of the bar on its circle backing. As a toggle (checkable) its symbol and
+// colour follow the checked state and the backing lights up while it is on; the recording
+// bar's buttons have neither an on look nor a hover look.
+class RoundButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    struct Look {
+        QString onIcon;
+        QString offIcon;
+        bool lightsUp = true; // toggles light up and answer hovering
+    };
+
+    RoundButton(Look look, QWidget* parent = nullptr);
+    void setLook(Look look);
+    QSize sizeHint() const override { return {34, 34}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+    bool isHovering() const { return hovering_; }
+
+signals:
+    void rightClicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    Look look_;
+    bool hovering_ = false;
+};
+
+} // namespace qc::bar

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "capturebar/views/BarContext.h"
+
+#include <QAbstractButton>
+#include <QPixmap>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+class QMenu;
+
+namespace qc::bar {
+
+// One segment of the source switch: a symbol or an application icon and a label, lit in the
+// accent colour while selected.
+class SourceSegment : public QAbstractButton {
+    Q_OBJECT
+public:
+    SourceSegment(QString icon, QString label, QWidget* parent = nullptr);
+    void show(QString label, bool selected, QPixmap appIcon = {});
+    bool selected() const { return selected_; }
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+signals:
+    void rightClicked();
+    void longPressed();
+    void entered();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QString icon_;
+    QString label_;
+    QPixmap appIcon_;
+    bool selected_ = false;
+    bool hovering_ = false;
+    bool longPressFired_ = false;
+    QTimer longPress_;
+};
+
+// The three-way switch of what the next take records (a display, a window, an area) with the
+// menus that choose the exact target.
+class SourceSwitch : public QWidget {
+    Q_OBJECT
+public:
+    SourceSwitch(BarContext context, std::function<void()> followBarScreen, QWidget* parent = nullptr);
+    void refresh();
+
+    SourceSegment* displaySegment() const { return display_; }
+    SourceSegment* windowSegment() const { return window_; }
+    SourceSegment* areaSegment() const { return area_; }
+    QMenu* buildDisplayMenu(QWidget* parent);
+    QMenu* buildWindowMenu(QWidget* parent);
+    QMenu* buildAreaMenu(QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void popup(QMenu* menu, QWidget* under);
+    bool screenAccess() const;
+    void raiseWindow(std::uint32_t id);
+
+    BarContext context_;
+    std::function<void()> followBarScreen_;
+    SourceSegment* display_;
+    SourceSegment* window_;
+    SourceSegment* area_;
+};
+
+} // namespace qc::bar

@@ -1,0 +1,352 @@
+#include "capturebar/window/CaptureBar.h"
+
+#include "app/model/AppModel.h"
+#include "capturebar/model/BarPlacement.h"
+#include "capturebar/model/BarTexts.h"
+#include "capturebar/views/BarSurfaces.h"
+#include "capturebar/views/IdleBar.h"
+#include "capturebar/views/RecordButtons.h"
+#include "capturebar/views/RecordingBar.h"
+#include "platform/x11/Compositing.h"
+#include "ui-kit/common/PlainText.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <QWindow>
+
+namespace qc::bar {
+
+namespace {
+
+// Room around the capsule for its shadow.
+constexpr int shadowMargin = 28;
+constexpr int barHeight = 52;
+
+bool compositing()
+{
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+        return x11::compositingManagerRunning(x11->display());
+    // Offscreen and other platforms draw translucency themselves.
+    return true;
+}
+
+// A spinner and "Saving…" while the take is written.
+class SavingState : public QWidget {
+public:
+    explicit SavingState(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(38);
+        setAccessibleName(QString::fromUtf8("Saving\u2026"));
+        timer_.setInterval(100);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            ++step_;
+            update();
+        });
+    }
+    QSize sizeHint() const override
+    {
+        return {16 + 14 + 10 + QFontMetrics(font()).horizontalAdvance(QString::fromUtf8("Saving\u2026")) + 16, 38};
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { timer_.start(); }
+    void hideEvent(QHideEvent*) override { timer_.stop(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        paintSpinner(painter, QRectF(16, height() / 2.0 - 7, 14, 14), step_, Theme::text2());
+        QFont font = this->font();
+        font.setPointSizeF(14);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(Theme::text1());
+        painter.drawText(QRectF(40, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         QString::fromUtf8("Saving\u2026"));
+    }
+
+private:
+    QTimer timer_;
+    int step_ = 0;
+};
+
+// The capsule's face: takes presses on its bare glass to move the window.
+class BarBody : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && window()->windowHandle()) {
+            window()->windowHandle()->startSystemMove();
+            event->accept();
+            return;
+        }
+        QWidget::mousePressEvent(event);
+    }
+};
+
+} // namespace
+
+
+CaptureBar::CaptureBar(BarContext context, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus),
+      context_(std::move(context))
+{
+    setWindowTitle("Capture Bar");
+    setAccessibleName("Capture Bar");
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, Theme::text1());
+    palette.setColor(QPalette::ButtonText, Theme::text1());
+    palette.setColor(QPalette::Window, Theme::window());
+    setPalette(palette);
+
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(shadowMargin, shadowMargin, shadowMargin, shadowMargin);
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    body_ = new BarBody(this);
+    body_->setFixedHeight(barHeight);
+    outer->addWidget(body_);
+    auto* row = new QHBoxLayout(body_);
+    row->setContentsMargins(7, 0, 7, 0);
+    row->setSpacing(6);
+
+    AppModel& model = context_.model;
+    auto hide = [this] {
+        if (context_.model.closeCaptureBar)
+            context_.model.closeCaptureBar();
+        else
+            this->hide();
+    };
+    idle_ = new IdleBar(context_, hide, [this] { followScreen(); }, body_);
+    saving_ = new SavingState(body_);
+    row->addWidget(idle_);
+    row->addWidget(saving_);
+
+    auto* record = new QShortcut(recordKeys(), this);
+    // The bar never holds the keyboard for long, so the key works from any window of the
+    // application.
+    record->setContext(Qt::ApplicationShortcut);
+    connect(record, &QShortcut::activated, this, [this] {
+        if (idle_->isVisible())
+            idle_->startTake();
+    });
+
+    connect(&model, &AppModel::changed, this, [this](AppModel::Field field) {
+        if (field == AppModel::Field::phase)
+            phaseChanged();
+        else
+            refresh();
+    });
+    wasIdle_ = model.phase().is(AppModel::Phase::Kind::idle);
+    phaseChanged();
+}
+
+CaptureBar::~CaptureBar()
+{
+    *alive_ = false;
+    AppModel& model = context_.model;
+    model.openCaptureBar = nullptr;
+    model.closeCaptureBar = nullptr;
+    model.bringCaptureBarForward = nullptr;
+    model.captureBarHidden = nullptr;
+    model.setCaptureBarVisible(false);
+}
+
+QRect CaptureBar::capsuleRect() const
+{
+    return body_->geometry();
+}
+
+void CaptureBar::refresh()
+{
+    if (idle_->isVisible())
+        idle_->refresh();
+    if (recording_ && recording_->isVisible())
+        recording_->refresh();
+}
+
+void CaptureBar::phaseChanged()
+{
+    const AppModel::Phase phase = context_.model.phase();
+    const bool recording = phase.is(AppModel::Phase::Kind::recording);
+    const bool finishing = phase.is(AppModel::Phase::Kind::finishing);
+    if (recording && !recording_) {
+        recording_ = new RecordingBar(context_, body_);
+        body_->layout()->addWidget(recording_);
+    }
+    if (!recording && recording_) {
+        recording_->deleteLater();
+        recording_->hide();
+        recording_ = nullptr;
+    }
+    idle_->setVisible(!recording && !finishing);
+    saving_->setVisible(finishing);
+    refresh();
+
+    // Keep the middle and the bottom edge when the width changes with the content.
+    const bool idle = phase.is(AppModel::Phase::Kind::idle);
+    if (idle != wasIdle_ && isVisible()) {
+        const QRect before = frameGeometry();
+        std::weak_ptr<bool> alive = alive_;
+        QTimer::singleShot(0, this, [this, before, alive] {
+            if (alive.expired())
+                return;
+            adjustSize();
+            move(recentred(before, size()));
+        });
+    }
+    wasIdle_ = idle;
+    adjustSize();
+}
+
+void CaptureBar::placeOnPointerScreen()
+{
+    std::vector<QRect> screens;
+    std::vector<QRect> available;
+    std::optional<int> mine;
+    const auto all = QGuiApplication::screens();
+    for (int i = 0; i < all.size(); ++i) {
+        screens.push_back(all[i]->geometry());
+        available.push_back(all[i]->availableGeometry());
+        if (placed_ && windowHandle() && windowHandle()->screen() == all[i])
+            mine = i;
+    }
+    adjustSize();
+    if (const auto at = bar::placeOnPointerScreen(screens, available, mine, QCursor::pos(), size()))
+        move(*at);
+    placed_ = true;
+}
+
+void CaptureBar::bringForward(bool toMouseScreen)
+{
+    std::weak_ptr<bool> alive = alive_;
+    QTimer::singleShot(0, this, [this, alive, toMouseScreen] {
+        if (alive.expired())
+            return;
+        if (toMouseScreen || !placed_)
+            placeOnPointerScreen();
+        show();
+        raise();
+    });
+}
+
+void CaptureBar::followScreen()
+{
+    AppModel& model = context_.model;
+    if (!model.phase().is(AppModel::Phase::Kind::idle) || !windowHandle() || !windowHandle()->screen())
+        return;
+    const QRect geometry = windowHandle()->screen()->geometry();
+    const QString name = windowHandle()->screen()->name();
+    for (const auto& display : model.displays()) {
+        const QRect frame(display.frame.x, display.frame.y, display.frame.width, display.frame.height);
+        if (QString::fromStdString(display.name) == name || frame == geometry) {
+            model.setSelectedDisplayID(display.id);
+            return;
+        }
+    }
+}
+
+void CaptureBar::focusForKeyboard()
+{
+    if (!windowHandle())
+        return;
+    windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+    activateWindow();
+    idle_->isVisible() ? idle_->setFocus(Qt::TabFocusReason) : body_->setFocus(Qt::TabFocusReason);
+    focusNextChild();
+}
+
+bool CaptureBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowDeactivate && windowHandle())
+        windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    if (event->type() == QEvent::ScreenChangeInternal)
+        followScreen();
+    return QWidget::event(event);
+}
+
+void CaptureBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintGlass(painter, QRectF(body_->geometry()));
+}
+
+void CaptureBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && windowHandle() && body_->geometry().contains(event->pos())) {
+        windowHandle()->startSystemMove();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void CaptureBar::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    AppModel& model = context_.model;
+    std::weak_ptr<bool> alive = alive_;
+    model.openCaptureBar = [this, alive] {
+        if (!alive.expired())
+            show();
+    };
+    model.closeCaptureBar = [this, alive] {
+        if (!alive.expired())
+            hide();
+    };
+    model.bringCaptureBarForward = [this, alive](bool toMouseScreen) {
+        if (!alive.expired())
+            bringForward(toMouseScreen);
+    };
+    model.captureBarHidden = [this, alive] { return !alive.expired() && !isVisible(); };
+    model.setCaptureBarVisible(true);
+    if (!placed_)
+        placeOnPointerScreen();
+    updateMask();
+    followScreen();
+    QTimer::singleShot(0, this, [alive, &model] {
+        if (!alive.expired())
+            model.refreshDisplays();
+    });
+}
+
+void CaptureBar::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    context_.model.setCaptureBarVisible(false);
+}
+
+void CaptureBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    updateMask();
+}
+
+void CaptureBar::updateMask()
+{
+    // Without a compositing manager transparent pixels show black: the window is cut to the
+    // capsule instead (its shadow is then not seen).
+    if (compositing()) {
+        clearMask();
+        return;
+    }
+    setMask(QRegion(capsule(QRectF(body_->geometry())).toFillPolygon().toPolygon()));
+}
+
+CaptureBar* showCaptureBar(BarContext context)
+{
+    auto* bar = new CaptureBar(std::move(context));
+    bar->show();
+    return bar;
+}
+
+} // namespace qc::bar

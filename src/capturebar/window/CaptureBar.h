@@ -1,0 +1,67 @@
+#pragma once
+
+#include "capturebar/views/BarContext.h"
+
+#include <QWidget>
+
+#include <memory>
+
+namespace qc::bar {
+
+class IdleBar;
+class RecordingBar;
+
+// The floating capture bar: a frameless tool window that stays on top, never takes the focus
+// from the window the user works in, sits on the pointer's screen above its bottom edge and
+// shows the idle bar, the recording bar or the saving state as the session's phase says.
+// It registers its callbacks with the session when it comes on screen. Main thread.
+class CaptureBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit CaptureBar(BarContext context, QWidget* parent = nullptr);
+    ~CaptureBar() override;
+
+    // Brings the bar forward on a later turn of the event loop, first onto the screen under the
+    // pointer when asked (a bar already there stays where it was dragged).
+    void bringForward(bool toMouseScreen);
+    // Makes the bar's screen the selected display while idle.
+    void followScreen();
+    // Lets the keyboard into the bar until it loses it again: the one way to reach its controls
+    // with Tab, since it otherwise never takes the focus.
+    void focusForKeyboard();
+
+    IdleBar* idleBar() const { return idle_; }
+    RecordingBar* recordingBar() const { return recording_; }
+    QWidget* savingState() const { return saving_; }
+    // The visible capsule inside the window's shadow margin.
+    QRect capsuleRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void phaseChanged();
+    void refresh();
+    void placeOnPointerScreen();
+    void updateMask();
+
+    BarContext context_;
+    QWidget* body_;
+    IdleBar* idle_;
+    RecordingBar* recording_ = nullptr;
+    QWidget* saving_;
+    bool placed_ = false;
+    bool wasIdle_ = true;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// Creates the capture bar for the session, registers it and shows it on the pointer's screen.
+// Hiding the bar keeps it; the caller owns it and deletes it when the application ends.
+CaptureBar* showCaptureBar(BarContext context);
+
+} // namespace qc::bar
