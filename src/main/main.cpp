@@ -1,17 +1,12 @@
-#include <QApplication>
-#include <QLabel>
+#include "app/shell/AgentEntry.h"
+#include "app/shell/AppShell.h"
+
+#include <cstring>
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quellcast"));
-    QApplication::setOrganizationName(QStringLiteral("Quellcast"));
-
-    QLabel window(QStringLiteral("Quellcast"));
-    window.setTextFormat(Qt::PlainText);
-    window.setAlignment(Qt::AlignCenter);
-    window.setWindowTitle(QStringLiteral("Quellcast"));
-    window.resize(480, 240);
-    window.show();
-    return QApplication::exec();
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--mcp") == 0)
+            return qc::shell::runAgentServer();
+    return qc::shell::runApplication(argc, argv);
 }

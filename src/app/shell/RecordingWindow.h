@@ -1,0 +1,50 @@
+#pragma once
+
+#include "app/take/TakeEngines.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+
+namespace qc {
+class AppModel;
+}
+
+namespace qc::shell {
+
+// A main window: the recording it shows (absent while empty) under the recording's name, and
+// the window's session with the application model. Closing it ends the session.
+class RecordingWindow : public QWidget, public WindowSession {
+    Q_OBJECT
+public:
+    RecordingWindow(AppModel& model, std::optional<std::filesystem::path> folder, QWidget* parent = nullptr);
+    ~RecordingWindow() override;
+
+    const std::optional<std::filesystem::path>& folder() const { return folder_; }
+    void show(const std::optional<std::filesystem::path>& folder);
+
+    // An empty window closes itself while idle and hands over to the capture bar; a window
+    // showing a recording, or any window during a take, stays.
+    void settle();
+
+    bool hasEditor() const override { return folder_.has_value(); }
+    bool windowExists() const override { return true; }
+    bool windowVisible() const override { return isVisible() && !isMinimized(); }
+    bool windowIsActive() const override { return isActiveWindow(); }
+    std::uint32_t windowId() const override { return static_cast<std::uint32_t>(winId()); }
+    void minimise() override { showMinimized(); }
+    void bringBack() override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    AppModel& model_;
+    std::optional<std::filesystem::path> folder_;
+    QLabel* title_;
+};
+
+} // namespace qc::shell

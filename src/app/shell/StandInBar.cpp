@@ -1,0 +1,94 @@
+#include "app/shell/StandInBar.h"
+
+#include "app/model/AppModel.h"
+
+#include "permissions/RecordingPermission.h"
+
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace qc::shell {
+
+namespace {
+
+QCoro::Task<> startTake(QPointer<AppModel> model)
+{
+    if (model)
+        co_await model->startRecording(nullptr, false);
+}
+
+QCoro::Task<> stopTake(QPointer<AppModel> model)
+{
+    if (model)
+        co_await model->stopAndSave();
+}
+
+} // namespace
+
+StandInBar::StandInBar(AppModel& model, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), model_(model),
+      record_(new QPushButton(QStringLiteral("Record"), this)), stop_(new QPushButton(QStringLiteral("Stop"), this))
+{
+    setWindowTitle(QStringLiteral("Capture Bar"));
+    setAccessibleName(QStringLiteral("Capture Bar"));
+    record_->setAccessibleName(QStringLiteral("Start Recording"));
+    stop_->setAccessibleName(QStringLiteral("Stop Recording"));
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(record_);
+    layout->addWidget(stop_);
+    QPointer<AppModel> self(&model_);
+    connect(record_, &QPushButton::clicked, this, [self] { startTake(self); });
+    connect(stop_, &QPushButton::clicked, this, [self] { stopTake(self); });
+    connect(&model_, &AppModel::changed, this, [this](AppModel::Field field) {
+        if (field == AppModel::Field::phase)
+            refresh();
+    });
+    model_.openCaptureBar = [this] { show(); };
+    model_.closeCaptureBar = [this] { hide(); };
+    model_.bringCaptureBarForward = [this](bool) {
+        show();
+        raise();
+    };
+    model_.captureBarHidden = [this] { return !isVisible(); };
+    model_.openPermissionsWindow = [this](const std::vector<RecordingPermission>& kinds, std::optional<std::string>,
+                                          std::function<void()> goAhead) { askPermissions(kinds, std::move(goAhead)); };
+    refresh();
+}
+
+StandInBar::~StandInBar()
+{
+    model_.openCaptureBar = nullptr;
+    model_.closeCaptureBar = nullptr;
+    model_.bringCaptureBarForward = nullptr;
+    model_.captureBarHidden = nullptr;
+    model_.openPermissionsWindow = nullptr;
+}
+
+void StandInBar::askPermissions(const std::vector<RecordingPermission>& kinds, std::function<void()> goAhead)
+{
+    QStringList names;
+    for (RecordingPermission kind : kinds)
+        names << QString::fromUtf8(permission::title(kind).data(), qsizetype(permission::title(kind).size()));
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Quellcast"),
+                    QStringLiteral("Quellcast needs %1 to record.").arg(names.join(QStringLiteral(", "))),
+                    QMessageBox::NoButton, this);
+    auto* allow = box.addButton(QStringLiteral("Allow and Record"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(allow);
+    box.exec();
+    if (box.clickedButton() != allow)
+        return;
+    for (RecordingPermission kind : kinds)
+        model_.permissionBackend().prompt(kind);
+    goAhead();
+}
+
+void StandInBar::refresh()
+{
+    const bool idle = model_.phase().is(AppModel::Phase::Kind::idle);
+    record_->setEnabled(idle);
+    stop_->setEnabled(model_.phase().is(AppModel::Phase::Kind::recording));
+}
+
+} // namespace qc::shell
