@@ -1,5 +1,7 @@
 #include "app/shell/RemoteCommand.h"
 
+#include "model/package/RecordingsFolder.h"
+
 #include <QUrlQuery>
 
 #include <charconv>
@@ -96,11 +98,13 @@ std::optional<RemoteCommand> parseRemote(const QUrl& url, const std::filesystem:
         if (folder->find('\0') != std::string::npos || hasControlCharacter(*folder))
             return RefusedCommand{"remote: record ignored, the folder holds control characters: " + whole};
         std::filesystem::path path = *folder;
-        if (*folder == "~" || folder->starts_with("~/"))
-            path = home / folder->substr(folder->size() > 1 ? 2 : 1);
+        if (*folder == "~")
+            path = home;
+        else if (folder->starts_with("~/"))
+            path = home / folder->substr(2);
         if (!path.is_absolute())
             return RefusedCommand{"remote: record ignored, the folder must be an absolute path: " + whole};
-        record.folder = path.lexically_normal();
+        record.folder = RecordingsFolder::standardized(path);
     }
     if (const auto found = items.find("name"); found != items.end()) {
         if (hasControlCharacter(found->second))
