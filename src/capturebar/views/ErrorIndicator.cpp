@@ -14,7 +14,7 @@ namespace qc::bar {
 
 ErrorIndicator::ErrorIndicator(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(30, 34);
     connect(this, &QAbstractButton::clicked, this, [this] { setShowsError(!showsError()); });
 }

@@ -31,7 +31,7 @@ PickerRow::PickerRow(QString text, bool checked, bool checkRoom, QWidget* parent
 {
     setText(text);
     setAccessibleName(text);
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setCheckable(checkRoom);
     setChecked(checked);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

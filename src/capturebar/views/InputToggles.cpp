@@ -46,6 +46,7 @@ WarningBadge::WarningBadge(QWidget* parent, double points) : QWidget(parent), po
 
 void WarningBadge::setMessage(const std::optional<QString>& message)
 {
+    message_ = message;
     setVisible(message.has_value());
     setToolTip(message ? plainToolTip(*message) : QString());
     setAccessibleName(message ? "Warning: " + *message : QString());

@@ -55,12 +55,14 @@ class WarningBadge : public QWidget {
 public:
     explicit WarningBadge(QWidget* parent, double points = 9);
     void setMessage(const std::optional<QString>& message);
+    const std::optional<QString>& message() const { return message_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     double points_;
+    std::optional<QString> message_;
 };
 
 } // namespace qc::bar

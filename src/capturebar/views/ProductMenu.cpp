@@ -25,7 +25,7 @@ namespace qc::bar {
 ProductMenu::ProductMenu(BarContext context, std::function<void()> hideBar, QWidget* parent)
     : QAbstractButton(parent), context_(std::move(context)), hideBar_(std::move(hideBar))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(38, 38);
     setAccessibleName(productMenuAccessibleName(BuildChannel::isBeta()));
     setToolTip(plainToolTip(productMenuHelp(BuildChannel::isBeta())));

@@ -23,7 +23,7 @@ QFont pillFont()
 
 ModelPill::ModelPill(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     spinner_.setInterval(100);
     connect(&spinner_, &QTimer::timeout, this, [this] {
         ++spin_;
@@ -36,7 +36,7 @@ void ModelPill::setContent(QString text, bool downloading)
     setText(text);
     downloading_ = downloading;
     // The progress pill is not a button: only the retry takes clicks and focus.
-    setFocusPolicy(downloading ? Qt::NoFocus : Qt::StrongFocus);
+    setFocusPolicy(downloading ? Qt::NoFocus : Qt::TabFocus);
     if (downloading)
         spinner_.start();
     else

@@ -66,7 +66,7 @@ void paintFocusRing(QPainter& painter, const QRectF& box)
 
 RecordButton::RecordButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setText("Rec");
     setGraphicsEffect(recordGlow(this, false));
     spinner_.setInterval(100);
@@ -122,7 +122,7 @@ bool RecordButton::hitButton(const QPoint& pos) const
 
 StopButton::StopButton(QWidget* parent) : QAbstractButton(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(38, 38);
     setGraphicsEffect(recordGlow(this, true));
 }

@@ -13,7 +13,7 @@ namespace qc::bar {
 
 RoundButton::RoundButton(Look look, QWidget* parent) : QAbstractButton(parent), look_(std::move(look))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setFixedSize(34, 34);
     setCheckable(look_.lightsUp);
     auto* glow = new OverhangEffect(QMarginsF(glowMargin, glowMargin, glowMargin, glowMargin),

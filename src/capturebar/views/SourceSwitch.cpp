@@ -86,7 +86,7 @@ QString selectedWindowApp(const AppModel& model)
 SourceSegment::SourceSegment(QString icon, QString label, QWidget* parent)
     : QAbstractButton(parent), icon_(std::move(icon)), label_(std::move(label))
 {
-    setFocusPolicy(Qt::StrongFocus);
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(label_);
     longPress_.setSingleShot(true);
     longPress_.setInterval(500);

@@ -31,7 +31,8 @@ constexpr int barHeight = 52;
 
 bool compositing()
 {
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 && x11->display())
         return x11::compositingManagerRunning(x11->display());
     // Offscreen and other platforms draw translucency themselves.
     return true;
@@ -183,6 +184,7 @@ void CaptureBar::phaseChanged()
     if (recording && !recording_) {
         recording_ = new RecordingBar(context_, body_);
         body_->layout()->addWidget(recording_);
+        recording_->show();
     }
     if (!recording && recording_) {
         recording_->deleteLater();

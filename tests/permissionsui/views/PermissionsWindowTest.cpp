@@ -1,0 +1,178 @@
+#include "permissions/PermissionBackend.h"
+#include "permissions/PermissionsState.h"
+#include "permissionsui/views/PermissionCard.h"
+#include "permissionsui/views/PermissionsSettingsPage.h"
+#include "permissionsui/views/PermissionsView.h"
+#include "permissionsui/views/PermissionsWindow.h"
+#include "platform/settings/SettingsStore.h"
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
+#include "ui-kit/buttons/StyledButton.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+
+namespace qc::test {
+
+namespace {
+
+using K = RecordingPermission;
+
+class FakeBackend : public PermissionBackend {
+public:
+    std::map<K, Access> access_;
+    std::vector<std::string> asked;
+    Access access(K kind) override
+    {
+        const auto it = access_.find(kind);
+        return it == access_.end() ? Access::allowed : it->second;
+    }
+    void prompt(K kind) override { asked.push_back("prompt " + std::string(permission::rawValue(kind))); }
+    std::optional<std::string> openSettings(K kind) override
+    {
+        asked.push_back("settings " + std::string(permission::rawValue(kind)));
+        return std::nullopt;
+    }
+};
+
+QImage screenshot(QWidget& widget, const QString& name)
+{
+    const QImage image = widget.grab().toImage();
+    const char* build = std::getenv("QC_BUILD_DIR");
+    const QString folder = QString(build ? build : ".") + "/screenshots/permissions";
+    QDir().mkpath(folder);
+    image.save(folder + "/" + name + ".png");
+    return image;
+}
+
+QAbstractButton* button(QWidget* root, const QString& name)
+{
+    for (auto* b : root->findChildren<QAbstractButton*>())
+        if (b->accessibleName() == name && b->isVisible())
+            return b;
+    return nullptr;
+}
+
+bool shows(QWidget* root, const QString& text)
+{
+    for (auto* label : root->findChildren<QLabel*>())
+        if (label->isVisible() && label->text() == text)
+            return true;
+    return false;
+}
+
+class PermissionsWindowTest : public ::testing::Test {
+protected:
+    PermissionsWindowTest() : config_("XDG_CONFIG_HOME", (temp_ / "config").string())
+    {
+        SettingsStore::application().reload();
+    }
+
+    TempDir temp_;
+    ScopedEnv config_;
+    FakeBackend backend;
+    int relaunched = 0;
+    permissionsui::PermissionsWindow window{backend, [this] { ++relaunched; }};
+};
+
+} // namespace
+
+TEST_F(PermissionsWindowTest, BeforeATakeWithoutScreenRecordingThereIsNoGoAhead)
+{
+    backend.access_[K::screen] = PermissionBackend::Access::refused;
+    backend.access_[K::microphone] = PermissionBackend::Access::refused;
+    int started = 0;
+    window.show({K::screen, K::accessibility, K::microphone}, std::nullopt, [&] { ++started; });
+    QWidget* w = window.window();
+    ASSERT_TRUE(w && w->isVisible());
+    EXPECT_TRUE(shows(w, "Before you record"));
+    EXPECT_TRUE(shows(w, "Screen Recording is needed to record."));
+    EXPECT_EQ(button(w, "Start Recording"), nullptr);
+    EXPECT_EQ(button(w, "Record Anyway"), nullptr);
+    const auto cards = w->findChildren<permissionsui::PermissionCard*>();
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards.back()->row().kind, K::screen) << "Screen Recording comes last while it is missing";
+    screenshot(*w, "before-you-record-screen-missing");
+
+    // Asking for Screen Recording turns the restart hint into "Quit & Reopen".
+    button(w, QString::fromUtf8("Allow\u2026 Screen Recording"))->click();
+    EXPECT_TRUE(window.state()->askedForScreen());
+    spinEventLoop(0.05);
+    ASSERT_NE(button(w, "Quit & Reopen"), nullptr);
+    button(w, "Quit & Reopen")->click();
+    EXPECT_EQ(relaunched, 1);
+
+    // Allowed while the window is open: the go-ahead appears and starts the take after closing.
+    backend.access_[K::screen] = PermissionBackend::Access::allowed;
+    window.state()->refresh();
+    spinEventLoop(0.05);
+    ASSERT_NE(button(w, "Record Anyway"), nullptr);
+    button(w, "Record Anyway")->click();
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(window.visible());
+    EXPECT_EQ(window.state(), nullptr) << "polling stops with the window";
+}
+
+TEST_F(PermissionsWindowTest, ClosingTheWindowStartsNothingAndSetupReplacesIt)
+{
+    int started = 0;
+    backend.access_[K::accessibility] = PermissionBackend::Access::refused;
+    window.show({K::screen}, QString("Pick a Window"), [&] { ++started; });
+    ASSERT_NE(button(window.window(), "Pick a Window"), nullptr);
+    window.window()->close();
+    spinEventLoop(0.05);
+    EXPECT_FALSE(window.visible());
+    EXPECT_EQ(started, 0);
+
+    window.show({K::screen, K::accessibility}, std::nullopt, [&] { ++started; });
+    int closed = 0;
+    window.showSetup([] {}, [&] { ++closed; });
+    EXPECT_EQ(started, 0) << "the setup window replaced the other without starting a take";
+    QWidget* w = window.window();
+    EXPECT_TRUE(shows(w, "Set up Quellcast"));
+    EXPECT_TRUE(w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    screenshot(*w, "setup-view");
+    // Asking for a permission drops the floating level first.
+    button(w, QString::fromUtf8("Allow\u2026 Accessibility"))->click();
+    EXPECT_FALSE(window.window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_EQ(backend.asked.front(), "prompt accessibility");
+    button(window.window(), "Done")->click();
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(window.visible());
+}
+
+TEST_F(PermissionsWindowTest, OpeningMarksEveryListedKindShown)
+{
+    backend.access_[K::microphone] = PermissionBackend::Access::refused;
+    const permission::TakeNeeds take{true, false, false, true};
+    EXPECT_TRUE(permission::shouldAsk(take, backend));
+    window.show(permission::needed(take), std::nullopt, [] {});
+    window.close();
+    EXPECT_FALSE(permission::shouldAsk(take, backend));
+}
+
+TEST_F(PermissionsWindowTest, SettingsPageRowsAndCrashConsent)
+{
+    backend.access_[K::camera] = PermissionBackend::Access::refused;
+    permissionsui::PermissionsSettingsPage page(backend, [] {});
+    page.show();
+    EXPECT_TRUE(page.state().polling());
+    EXPECT_NE(button(&page, QString::fromUtf8("Allow\u2026 Camera")), nullptr);
+    EXPECT_FALSE(permissionsui::crashReportsAlways());
+    screenshot(page, "settings-page");
+    permissionsui::setCrashReportsAlways(true);
+    EXPECT_TRUE(permissionsui::crashReportsAlways());
+    permissionsui::setCrashReportsAlways(false);
+    EXPECT_EQ(SettingsStore::application().get(StringSetting{"crashReports", "ask"}), "ask");
+    page.hide();
+    EXPECT_FALSE(page.state().polling());
+}
+
+} // namespace qc::test
