@@ -5,12 +5,14 @@
 #include "app/shell/AppDelegate.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TrayItem.h"
+#include "permissionsui/views/PermissionsWindow.h"
 #include "app/shell/StandInBar.h"
 #include "ui-kit/theme/AppLook.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QProcess>
 #include <QTimer>
 #include <QUrl>
 
@@ -65,6 +67,12 @@ int runApplication(int argc, char** argv)
 
     AppModel model(AppEngines::forDesktop());
     AppDelegate delegate(model);
+    bool relaunch = false;
+    permissionsui::PermissionsWindow permissions(model.permissionBackend(), [&relaunch] {
+        relaunch = true;
+        QApplication::quit();
+    });
+    permissions.serve(model);
     StandInBar captureBar(model);
     captureBar.show();
     TrayItem tray(model, delegate);
@@ -75,6 +83,12 @@ int runApplication(int argc, char** argv)
 
     Log::write("app: started (pid " + std::to_string(getpid()) + ")");
     const int status = QApplication::exec();
+    if (relaunch) {
+        // The new copy must find the bus name free, or it would hand over to this one.
+        instance.release();
+        Log::write("app: starting again for the new permissions");
+        QProcess::startDetached(QApplication::applicationFilePath(), {});
+    }
     Log::flush();
     return status;
 }

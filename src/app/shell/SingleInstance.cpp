@@ -31,6 +31,15 @@ bool SingleInstance::claim()
     return true;
 }
 
+void SingleInstance::release()
+{
+    auto bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    bus.unregisterService(serviceName);
+    bus.unregisterObject(objectPath);
+}
+
 std::optional<std::string> SingleInstance::forward(const QStringList& arguments)
 {
     auto bus = QDBusConnection::sessionBus();

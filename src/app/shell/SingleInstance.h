@@ -25,6 +25,9 @@ public:
     // the copy runs on its own: true, with a log line.
     bool claim();
 
+    // Gives the bus name up, so that a new copy can take it.
+    void release();
+
     // Hands the arguments to the copy that holds the name; the error sentence when it could
     // not be reached.
     static std::optional<std::string> forward(const QStringList& arguments);

@@ -2,10 +2,7 @@
 
 #include "app/model/AppModel.h"
 
-#include "permissions/RecordingPermission.h"
-
 #include <QHBoxLayout>
-#include <QMessageBox>
 #include <QPointer>
 
 namespace qc::shell {
@@ -51,8 +48,6 @@ StandInBar::StandInBar(AppModel& model, QWidget* parent)
         raise();
     };
     model_.captureBarHidden = [this] { return !isVisible(); };
-    model_.openPermissionsWindow = [this](const std::vector<RecordingPermission>& kinds, std::optional<std::string>,
-                                          std::function<void()> goAhead) { askPermissions(kinds, std::move(goAhead)); };
     refresh();
 }
 
@@ -62,26 +57,6 @@ StandInBar::~StandInBar()
     model_.closeCaptureBar = nullptr;
     model_.bringCaptureBarForward = nullptr;
     model_.captureBarHidden = nullptr;
-    model_.openPermissionsWindow = nullptr;
-}
-
-void StandInBar::askPermissions(const std::vector<RecordingPermission>& kinds, std::function<void()> goAhead)
-{
-    QStringList names;
-    for (RecordingPermission kind : kinds)
-        names << QString::fromUtf8(permission::title(kind).data(), qsizetype(permission::title(kind).size()));
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Quellcast"),
-                    QStringLiteral("Quellcast needs %1 to record.").arg(names.join(QStringLiteral(", "))),
-                    QMessageBox::NoButton, this);
-    auto* allow = box.addButton(QStringLiteral("Allow and Record"), QMessageBox::AcceptRole);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(allow);
-    box.exec();
-    if (box.clickedButton() != allow)
-        return;
-    for (RecordingPermission kind : kinds)
-        model_.permissionBackend().prompt(kind);
-    goAhead();
 }
 
 void StandInBar::refresh()

@@ -3,11 +3,6 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "permissions/RecordingPermission.h"
-
-#include <functional>
-#include <vector>
-
 namespace qc {
 class AppModel;
 }
@@ -24,8 +19,6 @@ public:
 
 private:
     void refresh();
-    // Asks once for the permissions a take lacks; going ahead turns them on and starts the take.
-    void askPermissions(const std::vector<RecordingPermission>& kinds, std::function<void()> goAhead);
 
     AppModel& model_;
     QPushButton* record_;
