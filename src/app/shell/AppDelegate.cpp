@@ -5,9 +5,12 @@
 #include "app/model/RecentlyOpened.h"
 #include "app/shell/Recents.h"
 #include "app/shell/RecordingWindow.h"
+#include "app/shell/RecordingsTrash.h"
+#include "app/shell/Renaming.h"
 #include "app/shell/RemoteCommands.h"
 #include "model/package/RecordingProject.h"
 #include "model/package/RecordingsFolder.h"
+#include "platform/files/Trash.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -114,7 +117,7 @@ void AppDelegate::open(const std::filesystem::path& path, RecordingWindow* windo
             window = active;
     }
     if (!window) {
-        window = new RecordingWindow(model_, std::nullopt);
+        window = new RecordingWindow(model_, *this, std::nullopt);
         windows_.emplace_back(window);
     }
     load(*window, folder);
@@ -131,6 +134,33 @@ void AppDelegate::load(RecordingWindow& window, const std::filesystem::path& fol
         model_.closeCaptureBar();
     window.bringBack();
     markOpened(folder, now());
+}
+
+std::optional<std::string> AppDelegate::rename(RecordingWindow& window, const std::string& name)
+{
+    if (!window.folder())
+        return std::nullopt;
+    auto renamed = renameRecording(*window.folder(), name, now());
+    if (!renamed)
+        return renamed.error();
+    window.show(renamed.value());
+    return std::nullopt;
+}
+
+std::set<std::filesystem::path> AppDelegate::busyFolders() const
+{
+    std::set<std::filesystem::path> busy;
+    for (auto* window : windows())
+        if (window->folder())
+            busy.insert(*window->folder());
+    if (!model_.phase().is(AppModel::Phase::Kind::idle) && model_.project())
+        busy.insert(RecordingsFolder::standardized(model_.project()->folder));
+    return busy;
+}
+
+int AppDelegate::moveToTrash(const std::vector<std::filesystem::path>& folders)
+{
+    return moveRecordingsToTrash(folders, busyFolders(), files::moveToTrash);
 }
 
 void AppDelegate::quit()

@@ -5,6 +5,9 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace qc {
@@ -32,6 +35,13 @@ public:
     // Opens the recording in `window`, in an empty active window, or in a new window; brings
     // forward the window that already shows it instead.
     void open(const std::filesystem::path& folder, RecordingWindow* window = nullptr);
+
+    // Renames the recording the window shows; the sentence that says what is wrong, or none.
+    std::optional<std::string> rename(RecordingWindow& window, const std::string& name);
+
+    // Moves recordings to the Trash, sparing those open in a window or being recorded.
+    int moveToTrash(const std::vector<std::filesystem::path>& folders);
+    std::set<std::filesystem::path> busyFolders() const;
 
     // Quits now while idle; otherwise saves a running take (or waits, at most 20 s, for a
     // starting or finishing one) and quits after.

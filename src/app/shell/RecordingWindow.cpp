@@ -1,24 +1,37 @@
 #include "app/shell/RecordingWindow.h"
 
 #include "app/model/AppModel.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/MainMenus.h"
 #include "app/shell/Recents.h"
 
 #include <QEvent>
+#include <QMenuBar>
 #include <QVBoxLayout>
 
 namespace qc::shell {
 
-RecordingWindow::RecordingWindow(AppModel& model, std::optional<std::filesystem::path> folder, QWidget* parent)
-    : QWidget(parent), model_(model), title_(new QLabel(this))
+RecordingWindow::RecordingWindow(AppModel& model, AppDelegate& delegate, std::optional<std::filesystem::path> folder,
+                                 QWidget* parent)
+    : QWidget(parent), model_(model), delegate_(delegate), name_(new QLineEdit(this)), problem_(new QLabel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(520, 360);
     resize(1100, 720);
-    title_->setTextFormat(Qt::PlainText);
-    title_->setAlignment(Qt::AlignCenter);
-    title_->setFocusPolicy(Qt::StrongFocus);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(title_);
+    auto* menus = new QMenuBar(this);
+    addMainMenus(*menus, model_, delegate_);
+    layout->setMenuBar(menus);
+    name_->setAccessibleName(QStringLiteral("Recording name"));
+    name_->setAlignment(Qt::AlignCenter);
+    problem_->setTextFormat(Qt::PlainText);
+    problem_->setAlignment(Qt::AlignCenter);
+    problem_->setAccessibleName(QStringLiteral("Rename problem"));
+    layout->addStretch();
+    layout->addWidget(name_);
+    layout->addWidget(problem_);
+    layout->addStretch();
+    connect(name_, &QLineEdit::editingFinished, this, &RecordingWindow::rename);
     show(folder);
     model_.registerSession(this);
 }
@@ -33,17 +46,20 @@ void RecordingWindow::show(const std::optional<std::filesystem::path>& folder)
     folder_ = folder;
     const QString name = folder ? QString::fromStdString(recordingTitle(*folder)) : QString();
     setWindowTitle(folder ? name + QStringLiteral(" \u2014 Quellcast") : QStringLiteral("Quellcast"));
-    title_->setText(name);
-    title_->setAccessibleName(folder ? QStringLiteral("Recording %1").arg(name) : QStringLiteral("No recording"));
     setAccessibleName(windowTitle());
+    name_->setText(name);
+    name_->setEnabled(folder.has_value());
+    problem_->clear();
 }
 
-void RecordingWindow::settle()
+void RecordingWindow::rename()
 {
-    if (hasEditor() || !model_.phase().is(AppModel::Phase::Kind::idle))
+    if (!folder_ || name_->text() == QString::fromStdString(recordingTitle(*folder_)))
         return;
-    close();
-    model_.showCaptureBar();
+    if (const auto problem = delegate_.rename(*this, name_->text().toStdString())) {
+        problem_->setText(QString::fromStdString(*problem));
+        name_->setText(QString::fromStdString(recordingTitle(*folder_)));
+    }
 }
 
 void RecordingWindow::bringBack()

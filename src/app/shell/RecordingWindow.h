@@ -3,6 +3,7 @@
 #include "app/take/TakeEngines.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <filesystem>
@@ -15,20 +16,20 @@ class AppModel;
 
 namespace qc::shell {
 
-// A main window: the recording it shows (absent while empty) under the recording's name, and
-// the window's session with the application model. Closing it ends the session.
+class AppDelegate;
+
+// A main window: the recording it shows (absent while empty) under the recording's name, which
+// the user can edit to rename the recording, the File and Edit menus, and the window's session
+// with the application model. Closing it ends the session.
 class RecordingWindow : public QWidget, public WindowSession {
     Q_OBJECT
 public:
-    RecordingWindow(AppModel& model, std::optional<std::filesystem::path> folder, QWidget* parent = nullptr);
+    RecordingWindow(AppModel& model, AppDelegate& delegate, std::optional<std::filesystem::path> folder,
+                    QWidget* parent = nullptr);
     ~RecordingWindow() override;
 
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     void show(const std::optional<std::filesystem::path>& folder);
-
-    // An empty window closes itself while idle and hands over to the capture bar; a window
-    // showing a recording, or any window during a take, stays.
-    void settle();
 
     bool hasEditor() const override { return folder_.has_value(); }
     bool windowExists() const override { return true; }
@@ -42,9 +43,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void rename();
+
     AppModel& model_;
+    AppDelegate& delegate_;
     std::optional<std::filesystem::path> folder_;
-    QLabel* title_;
+    QLineEdit* name_;
+    QLabel* problem_;
 };
 
 } // namespace qc::shell
