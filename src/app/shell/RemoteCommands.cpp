@@ -3,6 +3,7 @@
 #include "app/log/Log.h"
 #include "app/model/AppModel.h"
 #include "app/shell/RemoteCommand.h"
+#include "app/shell/TakeTasks.h"
 #include "app/take/WindowLookups.h"
 #include "model/package/RecordingsFolder.h"
 
@@ -16,21 +17,6 @@
 namespace qc::shell {
 
 namespace {
-
-QCoro::Task<> stopAndSave(QPointer<AppModel> model)
-{
-    if (!model)
-        co_return;
-    auto capture = co_await model->finishCapture();
-    if (capture && model)
-        model->save(std::move(*capture), std::nullopt);
-}
-
-QCoro::Task<> start(QPointer<AppModel> model)
-{
-    if (model)
-        co_await model->startRecording(nullptr, false);
-}
 
 std::string rectText(const QRectF& rect)
 {
@@ -80,7 +66,7 @@ void record(AppModel& model, const RecordCommand& command)
     model.setNextAreaSource(source);
     model.setCountdownOverride(command.countdown);
     Log::write("remote: record area " + rectText(area));
-    start(&model);
+    startTake(&model);
 }
 
 } // namespace
@@ -94,7 +80,7 @@ bool handleRemote(AppModel& model, const QUrl& url)
         Log::write(refused->log);
     } else if (std::holds_alternative<StopCommand>(*command)) {
         Log::write("remote: stop");
-        stopAndSave(&model);
+        stopTake(&model);
     } else {
         record(model, std::get<RecordCommand>(*command));
     }

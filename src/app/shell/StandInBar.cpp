@@ -1,27 +1,12 @@
 #include "app/shell/StandInBar.h"
 
 #include "app/model/AppModel.h"
+#include "app/shell/TakeTasks.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
 
 namespace qc::shell {
-
-namespace {
-
-QCoro::Task<> startTake(QPointer<AppModel> model)
-{
-    if (model)
-        co_await model->startRecording(nullptr, false);
-}
-
-QCoro::Task<> stopTake(QPointer<AppModel> model)
-{
-    if (model)
-        co_await model->stopAndSave();
-}
-
-} // namespace
 
 StandInBar::StandInBar(AppModel& model, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), model_(model),

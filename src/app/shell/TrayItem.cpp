@@ -3,6 +3,7 @@
 #include "app/log/Log.h"
 #include "app/model/AppModel.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/TakeTasks.h"
 #include "app/shell/TrayMenuItems.h"
 
 #include <QPainter>
@@ -12,33 +13,6 @@
 namespace qc::shell {
 
 namespace {
-
-QCoro::Task<> startTake(QPointer<AppModel> model)
-{
-    if (model)
-        co_await model->startRecording(nullptr, false);
-}
-
-QCoro::Task<> stopTake(QPointer<AppModel> model)
-{
-    if (!model)
-        co_return;
-    auto capture = co_await model->finishCapture();
-    if (capture && model)
-        model->save(std::move(*capture), std::nullopt);
-}
-
-QCoro::Task<> restartTake(QPointer<AppModel> model)
-{
-    if (model)
-        co_await model->restartRecording();
-}
-
-QCoro::Task<> deleteTake(QPointer<AppModel> model)
-{
-    if (model)
-        co_await model->discardRecording();
-}
 
 // A ring while idle, a filled ring in every other phase.
 QIcon recordIcon(bool filled)
