@@ -17,6 +17,13 @@ QPainterPath capsule(const QRectF& bounds)
     return path;
 }
 
+bool insideCircle(const QRectF& bounds, const QPointF& point)
+{
+    QPainterPath circle;
+    circle.addEllipse(bounds);
+    return circle.contains(point);
+}
+
 namespace {
 
 void strokeInside(QPainter& painter, const QRectF& bounds, double width, const QBrush& brush, bool circle)

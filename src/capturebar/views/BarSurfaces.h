@@ -11,6 +11,9 @@ namespace qc::bar {
 // The capsule that fills `bounds`.
 QPainterPath capsule(const QRectF& bounds);
 
+// Whether `point` lies in the circle that fills `bounds`: the round buttons' hit shape.
+bool insideCircle(const QRectF& bounds, const QPointF& point);
+
 // The bar's frosted capsule: window colour under a faint well tint, the rim along its upper
 // half, a hairline and the shadow it casts (which falls into the margin around `bounds`).
 void paintGlass(QPainter& painter, const QRectF& bounds);

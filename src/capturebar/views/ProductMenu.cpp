@@ -125,9 +125,7 @@ void ProductMenu::paintEvent(QPaintEvent*)
 
 bool ProductMenu::hitButton(const QPoint& pos) const
 {
-    QPainterPath circle;
-    circle.addEllipse(QRectF(rect()));
-    return circle.contains(QPointF(pos));
+    return insideCircle(QRectF(rect()), QPointF(pos));
 }
 
 } // namespace qc::bar

@@ -141,9 +141,7 @@ void StopButton::paintEvent(QPaintEvent*)
 
 bool StopButton::hitButton(const QPoint& pos) const
 {
-    QPainterPath circle;
-    circle.addEllipse(QRectF(rect()));
-    return circle.contains(QPointF(pos));
+    return insideCircle(QRectF(rect()), QPointF(pos));
 }
 
 } // namespace qc::bar

@@ -78,9 +78,7 @@ void RoundButton::mousePressEvent(QMouseEvent* event)
 
 bool RoundButton::hitButton(const QPoint& pos) const
 {
-    const QPointF centre = QRectF(rect()).center();
-    const QPointF d = QPointF(pos) - centre;
-    return d.x() * d.x() + d.y() * d.y() <= (width() / 2.0) * (width() / 2.0);
+    return insideCircle(QRectF(rect()), QPointF(pos));
 }
 
 void RoundButton::changeEvent(QEvent* event)

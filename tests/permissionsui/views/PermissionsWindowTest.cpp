@@ -1,3 +1,5 @@
+#include "../../app/model/Fakes.h"
+
 #include "permissions/PermissionBackend.h"
 #include "permissions/PermissionsState.h"
 #include "permissionsui/views/PermissionCard.h"
@@ -25,22 +27,7 @@ namespace {
 
 using K = RecordingPermission;
 
-class FakeBackend : public PermissionBackend {
-public:
-    std::map<K, Access> access_;
-    std::vector<std::string> asked;
-    Access access(K kind) override
-    {
-        const auto it = access_.find(kind);
-        return it == access_.end() ? Access::allowed : it->second;
-    }
-    void prompt(K kind) override { asked.push_back("prompt " + std::string(permission::rawValue(kind))); }
-    std::optional<std::string> openSettings(K kind) override
-    {
-        asked.push_back("settings " + std::string(permission::rawValue(kind)));
-        return std::nullopt;
-    }
-};
+using FakeBackend = FakePermissions;
 
 QImage screenshot(QWidget& widget, const QString& name)
 {
