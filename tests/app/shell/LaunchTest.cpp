@@ -1,5 +1,6 @@
 // The application as a user's programs meet it: one copy runs, later copies hand their links
 // to it over the session bus and end, and the links start and stop a take that is saved.
+#include "model/package/RecordingsFolder.h"
 #include "model/pointer/CursorTrack.h"
 
 #include <gtest/gtest.h>
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(Launch, LinksFromLaterCopiesRecordAndSaveATake)
 {
-    const auto package = std::filesystem::path(std::getenv("HOME")) / "Videos" / "Quellcast" / "Demo.quellcast";
+    const auto package = qc::RecordingsFolder::standard() / "Demo.quellcast";
 
     // A refused link changes nothing and says why in the log.
     EXPECT_EQ(runCopy({"quellcast://record?x=0&y=0&w=nan&h=480&name=Demo&countdown=0"}), 0);
