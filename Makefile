@@ -15,6 +15,7 @@ build: setup
 	cmake --build $(RELEASE_DIR) -j $(JOBS)
 
 run: build
+	packaging/install-desktop-entry $(abspath $(RELEASE_DIR)/src/main/quellcast)
 	$(RELEASE_DIR)/src/main/quellcast
 
 test: setup

@@ -1,7 +1,5 @@
 #include "agent/transport/McpServer.h"
-
-#include <QApplication>
-#include <QLabel>
+#include "app/shell/AppShell.h"
 
 #include <cstring>
 
@@ -12,16 +10,5 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--mcp") == 0)
             return qc::agent::runMcpServer(argc, argv);
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quellcast"));
-    QApplication::setOrganizationName(QStringLiteral("Quellcast"));
-
-    QLabel window(QStringLiteral("Quellcast"));
-    window.setTextFormat(Qt::PlainText);
-    window.setAlignment(Qt::AlignCenter);
-    window.setWindowTitle(QStringLiteral("Quellcast"));
-    window.resize(480, 240);
-    window.show();
-    return QApplication::exec();
+    return qc::shell::runApplication(argc, argv);
 }

@@ -1,0 +1,96 @@
+#include "app/shell/AppShell.h"
+
+#include "app/log/Log.h"
+#include "app/model/AppModel.h"
+#include "app/shell/AppDelegate.h"
+#include "app/shell/SingleInstance.h"
+#include "app/shell/TrayItem.h"
+#include "permissionsui/views/PermissionsWindow.h"
+#include "app/shell/StandInBar.h"
+#include "ui-kit/theme/AppLook.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace qc::shell {
+
+namespace {
+
+// The arguments as the running copy needs them: paths made absolute from this copy's working
+// folder, URLs and switches as they are.
+QStringList portableArguments(const QStringList& arguments)
+{
+    QStringList result;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QStringLiteral("--")) || QUrl(argument).scheme().size() > 1) {
+            result << argument;
+            continue;
+        }
+        result << QDir::current().absoluteFilePath(argument);
+    }
+    return result;
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    applyKitLook(app);
+    QApplication::setApplicationName(QStringLiteral("Quellcast"));
+    QApplication::setOrganizationName(QStringLiteral("Quellcast"));
+    QApplication::setDesktopFileName(QStringLiteral("com.tarnwell.Quellcast"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList arguments = portableArguments(QApplication::arguments().mid(1));
+    SingleInstance instance;
+    if (!instance.claim()) {
+        Log::write("second copy started (pid " + std::to_string(getpid()) +
+                   "): handing over to the running copy and quitting");
+        if (const auto error = SingleInstance::forward(arguments)) {
+            Log::write("app: couldn't reach the running copy: " + *error);
+            Log::flush();
+            std::fprintf(stderr, "Quellcast is already running but didn't answer: %s\n", error->c_str());
+            return 1;
+        }
+        Log::flush();
+        return 0;
+    }
+
+    AppModel model(AppEngines::forDesktop());
+    AppDelegate delegate(model);
+    bool relaunch = false;
+    permissionsui::PermissionsWindow permissions(model.permissionBackend(), [&relaunch] {
+        relaunch = true;
+        QApplication::quit();
+    });
+    permissions.serve(model);
+    StandInBar captureBar(model);
+    captureBar.show();
+    TrayItem tray(model, delegate);
+
+    QObject::connect(&instance, &SingleInstance::opened, &delegate,
+                     [&delegate](const QStringList& handed) { delegate.openArguments(handed, QDir::rootPath()); });
+    QTimer::singleShot(0, &delegate, [&delegate, arguments] { delegate.openArguments(arguments, QDir::rootPath()); });
+
+    Log::write("app: started (pid " + std::to_string(getpid()) + ")");
+    const int status = QApplication::exec();
+    if (relaunch) {
+        // The new copy must find the bus name free, or it would hand over to this one.
+        instance.release();
+        Log::write("app: starting again for the new permissions");
+        QProcess::startDetached(QApplication::applicationFilePath(), {});
+    }
+    Log::flush();
+    return status;
+}
+
+} // namespace qc::shell

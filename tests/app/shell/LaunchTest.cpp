@@ -1,0 +1,156 @@
+// The application as a user's programs meet it: one copy runs, later copies hand their links
+// to it over the session bus and end, and the links start and stop a take that is saved.
+#include "model/package/RecordingsFolder.h"
+#include "model/pointer/CursorTrack.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::filesystem::path logFile()
+{
+    return std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "Quellcast" / "Logs" / "Quellcast.log";
+}
+
+std::string logText()
+{
+    QFile file(QString::fromStdString(logFile().string()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+// Waits, handling events, until the predicate holds; false after `seconds`.
+template <class Predicate>
+bool waitFor(Predicate done, double seconds)
+{
+    QDeadlineTimer deadline(qint64(seconds * 1000));
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool logHas(const std::string& text, double seconds = 30)
+{
+    return waitFor([&] { return logText().find(text) != std::string::npos; }, seconds);
+}
+
+// Runs a short-lived copy with the arguments; its exit status, or -1 when it did not end.
+int runCopy(const QStringList& arguments)
+{
+    QProcess copy;
+    copy.setProcessChannelMode(QProcess::ForwardedChannels);
+    copy.start(QStringLiteral(QC_QUELLCAST), arguments);
+    if (!copy.waitForFinished(60000))
+        return -1;
+    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+}
+
+// The video's first stream: its size, or 0x0 when the file cannot be read.
+std::pair<int, int> videoSize(const std::filesystem::path& file)
+{
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, file.c_str(), nullptr, nullptr) < 0)
+        return {0, 0};
+    std::pair<int, int> size{0, 0};
+    if (avformat_find_stream_info(context, nullptr) >= 0)
+        for (unsigned i = 0; i < context->nb_streams; ++i)
+            if (context->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+                size = {context->streams[i]->codecpar->width, context->streams[i]->codecpar->height};
+                break;
+            }
+    avformat_close_input(&context);
+    return size;
+}
+
+class Launch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The user's go-ahead for the keyboard and caret data a take records.
+        QProcess::execute(QStringLiteral("gdbus"),
+                          {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                           "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+        first_.setProcessChannelMode(QProcess::ForwardedChannels);
+        first_.start(QStringLiteral(QC_QUELLCAST), {});
+        ASSERT_TRUE(first_.waitForStarted(30000));
+        ASSERT_TRUE(logHas("app: started")) << logText();
+    }
+
+    void TearDown() override
+    {
+        if (first_.state() != QProcess::NotRunning) {
+            first_.terminate();
+            first_.waitForFinished(30000);
+        }
+    }
+
+    QProcess first_;
+};
+
+TEST_F(Launch, LinksFromLaterCopiesRecordAndSaveATake)
+{
+    const auto package = qc::RecordingsFolder::standard() / "Demo.quellcast";
+
+    // A refused link changes nothing and says why in the log.
+    EXPECT_EQ(runCopy({"quellcast://record?x=0&y=0&w=nan&h=480&name=Demo&countdown=0"}), 0);
+    EXPECT_TRUE(logHas("remote: record ignored")) << logText();
+    EXPECT_EQ(runCopy({"quellcast://record?x=0&y=0&w=640&h=480&name=Demo&countdown=0&folder=relative/place"}), 0);
+    EXPECT_TRUE(logHas("the folder must be an absolute path")) << logText();
+    EXPECT_FALSE(std::filesystem::exists(package));
+    EXPECT_EQ(logText().find("recording to "), std::string::npos) << logText();
+
+    EXPECT_EQ(runCopy({"quellcast://record?x=0&y=0&w=640&h=480&name=Demo&countdown=0"}), 0);
+    ASSERT_TRUE(logHas("remote: record area (0, 0, 640, 480)")) << logText();
+    ASSERT_TRUE(logHas("recording started")) << logText();
+    EXPECT_NE(logText().find("recording to " + package.string()), std::string::npos) << logText();
+
+    // A second record link while the take runs is refused.
+    EXPECT_EQ(runCopy({"quellcast://record?x=10&y=10&w=100&h=100&countdown=0"}), 0);
+    EXPECT_TRUE(logHas("remote: record ignored, a recording is already running")) << logText();
+
+    QThread::sleep(3);
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    ASSERT_TRUE(logHas("recording stopped")) << logText();
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << logText();
+    EXPECT_EQ(videoSize(package / "screen.mov"), std::make_pair(640, 480));
+    const auto track = qc::CursorTrack::read(package / "cursor.cast");
+    EXPECT_TRUE(track.has_value());
+    EXPECT_EQ(first_.state(), QProcess::Running);
+}
+
+TEST(AgentMode, StartsNoWindowAndEndsWithItsInput)
+{
+    // Without a display a window application cannot start at all.
+    QProcess agent;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    agent.setProcessEnvironment(environment);
+    agent.start(QStringLiteral(QC_QUELLCAST), {"--mcp"});
+    ASSERT_TRUE(agent.waitForStarted(30000));
+    agent.closeWriteChannel();
+    ASSERT_TRUE(agent.waitForFinished(60000));
+    EXPECT_EQ(agent.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(agent.exitCode(), 0) << agent.readAllStandardError().toStdString();
+}
+
+} // namespace
