@@ -1,12 +1,20 @@
 #include "app/shell/AppShell.h"
 
+#include "app/crash/StartCrashReporting.h"
 #include "app/log/Log.h"
+#include "app/migration/Migrations.h"
 #include "app/model/AppModel.h"
+#include "app/overlays/DesktopOverlays.h"
+#include "app/setuplink/StartSetupLink.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/Recents.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TrayItem.h"
+#include "app/updates/AppUpdater.h"
+#include "capturebar/model/HeldTeleprompter.h"
+#include "capturebar/model/InputLevels.h"
+#include "capturebar/window/CaptureBar.h"
 #include "permissionsui/views/PermissionsWindow.h"
-#include "app/shell/StandInBar.h"
 #include "ui-kit/theme/AppLook.h"
 
 #include <QApplication>
@@ -65,7 +73,13 @@ int runApplication(int argc, char** argv)
         return 0;
     }
 
-    AppModel model(AppEngines::forDesktop());
+    // Former settings and recordings move over before anything reads them.
+    migration::runMigrations();
+    crash::startCrashReporting(QApplication::arguments(), &app);
+
+    AppEngines engines = AppEngines::forDesktop();
+    engines.overlays = std::make_unique<DesktopOverlays>();
+    AppModel model(std::move(engines));
     AppDelegate delegate(model);
     bool relaunch = false;
     permissionsui::PermissionsWindow permissions(model.permissionBackend(), [&relaunch] {
@@ -73,8 +87,26 @@ int runApplication(int argc, char** argv)
         QApplication::quit();
     });
     permissions.serve(model);
-    StandInBar captureBar(model);
-    captureBar.show();
+
+    // The teleprompter and the input monitor are held by stand-ins until they are joined.
+    bar::HeldTeleprompter teleprompter;
+    bar::SetLevels levels;
+    bar::BarContext context{model, teleprompter, levels};
+    context.recents = [] {
+        std::vector<std::filesystem::path> folders;
+        for (const auto& recent : recentRecordings())
+            folders.push_back(recent.folder);
+        return folders;
+    };
+    context.quit = [] { QApplication::quit(); };
+    std::unique_ptr<bar::CaptureBar> captureBar(bar::showCaptureBar(context));
+
+    setuplink::AppModelSetupTarget::Hooks hooks;
+    hooks.showSetupWindow = [&permissions](std::function<void()> connectAgent) {
+        permissions.showSetup(std::move(connectAgent), [] {});
+    };
+    setuplink::startSetupLink(model, std::move(hooks), &app);
+    updates::AppUpdater::shared().start();
     TrayItem tray(model, delegate);
 
     QObject::connect(&instance, &SingleInstance::opened, &delegate,
