@@ -15,7 +15,7 @@ public:
     static constexpr const char* objectPath = "/com/tarnwell/quellcast/LauncherEntry";
     static constexpr const char* signalName = "Update";
 
-    explicit LauncherEntry(std::string desktopEntry = "quellcast.desktop",
+    explicit LauncherEntry(std::string desktopEntry = "com.tarnwell.Quellcast.desktop",
                            QDBusConnection bus = QDBusConnection::sessionBus());
 
     // Shows a progress bar filled to `progress` (0-1) on the icon; none removes it.

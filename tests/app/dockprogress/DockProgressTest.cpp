@@ -88,7 +88,7 @@ TEST(DockProgress, TheLauncherEntrySignalCarriesTheMeanAndIsCleared)
     ASSERT_TRUE(bus.connect(QString(), QString(), launcher::LauncherEntry::interfaceName,
                             launcher::LauncherEntry::signalName, &dockSide, SLOT(received(QString, QVariantMap))));
 
-    launcher::LauncherEntry entry("quellcast.desktop");
+    launcher::LauncherEntry entry;
     DockProgress progress([&](std::optional<double> p) { entry.showProgress(p); });
     QObject first, second;
     progress.update(&first, true, 0.5);
@@ -101,7 +101,7 @@ TEST(DockProgress, TheLauncherEntrySignalCarriesTheMeanAndIsCleared)
     while (dockSide.updates.size() < 4 && clock.elapsed() < 5000)
         test::spinEventLoop(0.02);
     ASSERT_EQ(dockSide.updates.size(), 4u);
-    EXPECT_EQ(dockSide.updates[1].uri, "application://quellcast.desktop");
+    EXPECT_EQ(dockSide.updates[1].uri, "application://com.tarnwell.Quellcast.desktop");
     EXPECT_TRUE(dockSide.updates[1].visible);
     EXPECT_DOUBLE_EQ(dockSide.updates[1].progress, 0.375);
     EXPECT_DOUBLE_EQ(dockSide.updates[2].progress, 0.25);
