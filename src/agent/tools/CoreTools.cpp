@@ -3,6 +3,8 @@
 #include "agent/core/FixedNumber.h"
 #include "agent/core/ToolArguments.h"
 #include "agent/core/ToolContent.h"
+#include "agent/frames/FramePictures.h"
+#include "agent/frames/RawFrame.h"
 #include "agent/link/AppLink.h"
 #include "agent/recordings/MovieProbe.h"
 #include "agent/recordings/RecordingDetails.h"
@@ -90,7 +92,33 @@ ToolOutcome getFrames(const RecordingProject& project, const ToolCall& call)
     auto clock = TimelineClock::make(project, call.arguments);
     if (!clock)
         return fail(clock.error());
-    return fail(notAvailableYet("Showing frames of the recording"));
+    auto frames = RawFrames::open(project.screenURL());
+    if (!frames)
+        return fail(frames.error());
+
+    Json content = Json::array();
+    for (double time : times) {
+        if (call.stop.stop_requested())
+            return fail(McpError{"The request was cancelled."});
+        double recordingTime = time;
+        if (clock->isOutput) {
+            recordingTime = clock->map.source(time);
+            content.push_back(textItem(fixed(time, 2) + " s of the video (" + fixed(recordingTime, 2) + " s of the recording)"));
+        } else {
+            content.push_back(textItem("t = " + fixed(time, 2) + " s"));
+        }
+        auto frame = frames->at(recordingTime, *width);
+        if (!frame)
+            return fail(frame.error());
+        if (args::isTrue(call.arguments, "grid"))
+            if (auto gridded = withGrid(*frame))
+                *frame = std::move(*gridded);
+        auto item = jpegImageItem(*frame);
+        if (!item)
+            return fail(item.error());
+        content.push_back(std::move(*item));
+    }
+    return content;
 }
 
 ToolOutcome getContactSheet(const RecordingProject& project, const ToolCall& call)

@@ -70,8 +70,6 @@ TEST_F(PictureAndExportTools, FramesCheckTheirArgumentsInOrder)
         {"get_frames", {{"id", "Raw"}, {"times", {1}}, {"max_width", -5}}, "max_width must be a positive number of pixels."},
         {"get_frames", {{"id", "Raw"}, {"times", {1}}, {"timebase", "edited"}},
          "timebase is source (recording seconds) or output (the edited video's time, as on the timeline)."},
-        {"get_frames", {{"id", "Raw"}, {"times", {1}}, {"timebase", "OUTPUT"}}, notYet},
-        {"get_frames", {{"id", "Raw"}, {"times", {1}}, {"timebase", 1}, {"max_width", 1e9}}, notYet},
         {"get_contact_sheet", {{"id", "Raw"}, {"start", 10}, {"end", 10}}, "end must be after start."},
         {"get_contact_sheet", {{"id", "Raw"}, {"start", 5}}, "end must be after start."},
         {"get_contact_sheet", {{"id", "Raw"}, {"start", -5}, {"end", 99}, {"count", 100}}, notYet},

@@ -1,0 +1,103 @@
+// The pictures the frame tools send, decoded again: which picture of the take each one shows.
+#include "agent/client/ServerProcess.h"
+#include "fixtures/FixturePackage.h"
+#include "fixtures/FramePattern.h"
+
+#include <QByteArray>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace qc::test {
+namespace {
+
+using json = nlohmann::json;
+
+// A 4 s take at 10 pictures a second, and the same take with the second 1...2 cut.
+class FrameTools : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fixtures::FixtureSpec spec;
+        spec.width = 320;
+        spec.height = 180;
+        spec.fps = 10;
+        spec.name = "Raw";
+        ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
+        spec.name = "Cut";
+        spec.editsText =
+            R"({"cuts": [{"id": "6F1A3B4C-2D5E-4F60-8A7B-9C0D1E2F3A4B", "start": 1, "end": 2, "transition": "hard"}]})";
+        ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
+    }
+
+    static QImage decoded(const json& item)
+    {
+        EXPECT_EQ(item.value("type", ""), "image");
+        EXPECT_EQ(item.value("mimeType", ""), "image/jpeg");
+        return QImage::fromData(QByteArray::fromBase64(QByteArray::fromStdString(item.value("data", ""))), "JPEG");
+    }
+
+    AgentHome home;
+};
+
+TEST_F(FrameTools, FramesShowThePictureAtOrJustAfterEachTime)
+{
+    ServerProcess server(home.environment());
+    // -2 s gives the first picture; 1.95 s lies between pictures 19 and 20 and gives 20, never
+    // the earlier one; 3.99 s is past the last picture's start and gives the last one.
+    server.call(1, "get_frames", {{"id", "Raw"}, {"times", {0.5, -2, 1.95, 2.5, 3.99}}});
+    const json response = server.awaitResponse(1);
+    ASSERT_FALSE(isToolError(response)) << response.dump();
+    const json& content = response["result"]["content"];
+    ASSERT_EQ(content.size(), 10u);
+    const std::vector<std::pair<std::string, int>> expected{
+        {"t = 0.50 s", 5}, {"t = -2.00 s", 0}, {"t = 1.95 s", 20}, {"t = 2.50 s", 25}, {"t = 3.99 s", 39}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(content[2 * i].value("text", ""), expected[i].first);
+        const QImage frame = decoded(content[2 * i + 1]);
+        ASSERT_FALSE(frame.isNull()) << expected[i].first;
+        EXPECT_EQ(frame.size(), QSize(320, 180)) << "a frame is never scaled up";
+        EXPECT_EQ(fixtures::readFrameNumber(frame), expected[i].second) << expected[i].first;
+        const QColor below = frame.pixelColor(160, 120);
+        EXPECT_EQ(fixtures::nearestSecondColour(below.red(), below.green(), below.blue()), expected[i].second / 10)
+            << expected[i].first;
+    }
+}
+
+TEST_F(FrameTools, FramesInEditedTimeWidthsAndGrid)
+{
+    ServerProcess server(home.environment());
+    // 1.5 s of the edited video is 2.5 s of the take: the cut took the second 1...2.
+    server.call(1, "get_frames", {{"id", "Cut"}, {"times", {1.5}}, {"timebase", "OUTPUT"}, {"max_width", 200}});
+    json response = server.awaitResponse(1);
+    ASSERT_FALSE(isToolError(response)) << response.dump();
+    json content = response["result"]["content"];
+    ASSERT_EQ(content.size(), 2u);
+    EXPECT_EQ(content[0].value("text", ""), "1.50 s of the video (2.50 s of the recording)");
+    QImage frame = decoded(content[1]);
+    EXPECT_EQ(frame.size(), QSize(200, 113));
+    EXPECT_EQ(fixtures::readFrameNumber(frame), 25);
+
+    // Widths below 160 are raised to 160; ten times give the first eight frames.
+    server.call(2, "get_frames", {{"id", "Raw"}, {"times", {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}}, {"max_width", 20}});
+    response = server.awaitResponse(2);
+    ASSERT_FALSE(isToolError(response)) << response.dump();
+    content = response["result"]["content"];
+    ASSERT_EQ(content.size(), 16u);
+    EXPECT_EQ(decoded(content[15]).size(), QSize(160, 90));
+
+    // The grid's centre lines are drawn over the picture.
+    server.call(3, "get_frames", {{"id", "Raw"}, {"times", {0.5}}, {"grid", true}});
+    response = server.awaitResponse(3);
+    ASSERT_FALSE(isToolError(response)) << response.dump();
+    frame = decoded(response["result"]["content"][1]);
+    ASSERT_EQ(frame.size(), QSize(320, 180));
+    const QColor plain = frame.pixelColor(100, 130);
+    const QColor centre = frame.pixelColor(160, 130);
+    EXPECT_GT(std::abs(centre.red() - plain.red()) + std::abs(centre.green() - plain.green()) +
+                  std::abs(centre.blue() - plain.blue()),
+              60);
+}
+
+} // namespace
+} // namespace qc::test
