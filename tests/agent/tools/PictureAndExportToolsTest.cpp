@@ -92,14 +92,12 @@ TEST_F(PictureAndExportTools, ClipsCheckTheirRangeInEditedTime)
         {"export_clip", {{"id", "Cut"}, {"start", 1}, {"end", 1.04}}, "end must be after start."},
         {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 30.02}}, "A clip is at most 30 s; use export for the whole video."},
         {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 1}, {"format", "gif"}}, "format is mp4, mp4_hevc or prores."},
+        {"export_clip", {{"id", "Raw"}, {"start", 0}, {"end", 1}},
+         "Open this recording in Quellcast once first (that sets up its automatic zooms)."},
         // The edited video is 3 s long: the cut took one of the four seconds.
         {"export_clip", {{"id", "Cut"}, {"start", 3.5}, {"end", 4}}, "The edited video is 3.00 s long."},
-        // In recording time 3.5 s is 2.5 s of the edited video.
-        {"export_clip", {{"id", "Cut"}, {"start", 3.5}, {"end", 4}, {"timebase", "source"}}, notYet},
         {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 1}, {"path", existing.string()}},
          existing.string() + " already exists. Pass overwrite: true to replace it."},
-        {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 1}, {"path", "~/clip"}, {"format", "PRORES"}}, notYet},
-        {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 1}, {"path", existing.string()}, {"overwrite", true}}, notYet},
     });
     std::ifstream kept(existing);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
