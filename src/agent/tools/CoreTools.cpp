@@ -31,6 +31,8 @@ constexpr std::size_t maxFrames = 8;
 constexpr double minFrameWidth = 160;
 constexpr double maxFrameWidth = 3840;
 constexpr double maxSheetCellWidth = 960;
+// The cell width of a contact sheet of the raw recording.
+constexpr double sheetCellWidth = 480;
 
 ToolOutcome answerFromApp(std::string_view question, const SetupParameters& parameters, const ToolCall& call)
 {
@@ -130,7 +132,26 @@ ToolOutcome getContactSheet(const RecordingProject& project, const ToolCall& cal
     double end = std::min(args::number(call.arguments, "end").value_or(movie->duration), movie->duration);
     if (!std::isfinite(start) || !std::isfinite(end) || !(start < end))
         return fail(McpError{"end must be after start."});
-    return fail(notAvailableYet("The contact sheet"));
+    const int count = int(std::clamp<std::int64_t>(args::integer(call.arguments, "count").value_or(12), 4, 24));
+    auto frames = RawFrames::open(project.screenURL());
+    if (!frames)
+        return fail(frames.error());
+    std::vector<LabelledFrame> cells;
+    for (const auto& [time, label] : contactSheetTimes(start, end, count)) {
+        if (call.stop.stop_requested())
+            return fail(McpError{"The request was cancelled."});
+        auto frame = frames->at(time, sheetCellWidth);
+        if (!frame)
+            return fail(frame.error());
+        cells.push_back({label, std::move(*frame)});
+    }
+    auto sheet = tiled(cells, sheetCellWidth);
+    if (!sheet)
+        return fail(sheet.error());
+    auto item = jpegImageItem(*sheet);
+    if (!item)
+        return fail(item.error());
+    return Json::array({std::move(*item)});
 }
 
 ToolOutcome getEditedFrames(const RecordingProject& project, const ToolCall& call)

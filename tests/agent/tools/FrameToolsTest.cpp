@@ -99,5 +99,29 @@ TEST_F(FrameTools, FramesInEditedTimeWidthsAndGrid)
               60);
 }
 
+TEST_F(FrameTools, ContactSheetShowsTheMiddleOfEachSlice)
+{
+    ServerProcess server(home.environment());
+    // Slices of 1 s: pictures at 0.5, 1.5, 2.5 and 3.5 s, in 2 columns of 480-wide cells with a
+    // 22-pixel label band above each picture.
+    server.call(1, "get_contact_sheet", {{"id", "Raw"}, {"start", -5}, {"end", 99}, {"count", 2}});
+    json response = server.awaitResponse(1);
+    ASSERT_FALSE(isToolError(response)) << response.dump();
+    ASSERT_EQ(response["result"]["content"].size(), 1u);
+    QImage sheet = decoded(response["result"]["content"][0]);
+    ASSERT_EQ(sheet.size(), QSize(960, (270 + 22) * 2));
+    for (int i = 0; i < 4; ++i) {
+        const QColor middle = sheet.pixelColor(480 * (i % 2) + 240, 292 * (i / 2) + 22 + 200);
+        EXPECT_EQ(fixtures::nearestSecondColour(middle.red(), middle.green(), middle.blue()), i) << "cell " << i;
+    }
+
+    // At most 24 cells, in 4 columns.
+    server.call(2, "get_contact_sheet", {{"id", "Raw"}, {"count", 100}});
+    response = server.awaitResponse(2);
+    ASSERT_FALSE(isToolError(response)) << response.dump();
+    sheet = decoded(response["result"]["content"][0]);
+    EXPECT_EQ(sheet.size(), QSize(1920, 292 * 6));
+}
+
 } // namespace
 } // namespace qc::test

@@ -72,7 +72,6 @@ TEST_F(PictureAndExportTools, FramesCheckTheirArgumentsInOrder)
          "timebase is source (recording seconds) or output (the edited video's time, as on the timeline)."},
         {"get_contact_sheet", {{"id", "Raw"}, {"start", 10}, {"end", 10}}, "end must be after start."},
         {"get_contact_sheet", {{"id", "Raw"}, {"start", 5}}, "end must be after start."},
-        {"get_contact_sheet", {{"id", "Raw"}, {"start", -5}, {"end", 99}, {"count", 100}}, notYet},
         {"get_edited_frames", {{"id", "Raw"}, {"times", {1}}},
          "Open this recording in Quellcast once first (that sets up its automatic zooms)."},
         {"get_edited_frames", {{"id", "Cut"}, {"times", json::array()}}, "Give times, or start and end for a contact sheet."},
