@@ -99,4 +99,12 @@ Result<QImage, McpError> RawFrames::at(double time, double maxWidth)
     return toImage(*picture.frame, maxWidth);
 }
 
+Result<QImage, McpError> RawFrames::shownAt(double time)
+{
+    auto shown = reader_->pictureAt(std::max(time, 0.0));
+    if (!shown)
+        return fail(McpError{shown.error().message});
+    return toImage(*shown->frame, shown->frame->width);
+}
+
 } // namespace qc::agent

@@ -30,6 +30,9 @@ public:
     // screen), scaled down to fit `maxWidth` wide and 4 x `maxWidth` high, never up.
     Result<QImage, McpError> at(double time, double maxWidth);
 
+    // The picture on screen at `time` (the last one that began by then), at full size.
+    Result<QImage, McpError> shownAt(double time);
+
 private:
     explicit RawFrames(std::unique_ptr<movie::MovieReader> reader);
     std::unique_ptr<movie::MovieReader> reader_;

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 namespace qc::test {
 namespace {
 
@@ -121,6 +123,47 @@ TEST_F(FrameTools, ContactSheetShowsTheMiddleOfEachSlice)
     ASSERT_FALSE(isToolError(response)) << response.dump();
     sheet = decoded(response["result"]["content"][0]);
     EXPECT_EQ(sheet.size(), QSize(1920, 292 * 6));
+}
+
+TEST_F(FrameTools, EditedFramesFollowTheCut)
+{
+    const auto secondShown = [](const QImage& picture, int x, int y) {
+        const QColor c = picture.pixelColor(x, y);
+        return fixtures::nearestSecondColour(c.red(), c.green(), c.blue());
+    };
+    ServerProcess server(home.environment());
+    // Ten times give eight frames; 1.5 s of the edited video is 2.5 s of the take.
+    server.call(1, "get_edited_frames",
+                {{"id", "Cut"}, {"times", {0.5, 1.5, 0, 0, 0, 0, 0, 0, 0, 0}}, {"max_width", 300}});
+    json response = server.awaitResponse(1, std::chrono::minutes(2));
+    ASSERT_FALSE(isToolError(response)) << response.dump();
+    json content = response["result"]["content"];
+    ASSERT_EQ(content.size(), 16u);
+    EXPECT_EQ(content[0].value("text", ""), "0.50 s of the video (0.50 s of the recording)");
+    EXPECT_EQ(content[2].value("text", ""), "1.50 s of the video (2.50 s of the recording)");
+    QImage frame = decoded(content[1]);
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_LE(frame.width(), 300);
+    EXPECT_EQ(secondShown(frame, frame.width() / 2, frame.height() * 2 / 3), 0);
+    frame = decoded(content[3]);
+    EXPECT_EQ(secondShown(frame, frame.width() / 2, frame.height() * 2 / 3), 2);
+
+    // A sheet takes both ends: 0, 0.833, 1.667 and 2.5 s, that is 0, 0.833, 2.667 and 3.5 s of
+    // the take.
+    server.call(2, "get_edited_frames", {{"id", "Cut"}, {"start", 0}, {"end", 2.5}, {"count", 2}});
+    response = server.awaitResponse(2, std::chrono::minutes(2));
+    ASSERT_FALSE(isToolError(response)) << response.dump();
+    content = response["result"]["content"];
+    ASSERT_EQ(content.size(), 2u);
+    EXPECT_EQ(content[0].value("text", ""), "4 frames of the edited video from 0.000 to 2.500 s (recording 0.00 to "
+                                            "3.50 s), left to right, top to bottom.");
+    const QImage sheet = decoded(content[1]);
+    ASSERT_EQ(sheet.width(), 960);
+    const int cell = sheet.height() / 2;
+    const std::array<int, 4> seconds{0, 0, 2, 3};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(secondShown(sheet, 480 * (i % 2) + 240, cell * (i / 2) + 22 + (cell - 22) * 2 / 3), seconds[i])
+            << "cell " << i;
 }
 
 } // namespace
