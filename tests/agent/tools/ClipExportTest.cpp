@@ -1,6 +1,6 @@
 // export_clip through the real server, with the written movies read back.
 #include "agent/client/ServerProcess.h"
-#include "fixtures/FixturePackage.h"
+#include "agent/tools/ToolTakes.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -41,15 +41,8 @@ std::optional<WrittenMovie> readBack(const fs::path& file)
 TEST(ClipExport, WritesTheEditedRangeAndKeepsWhatIsThere)
 {
     AgentHome home;
-    fixtures::FixtureSpec spec;
-    spec.width = 320;
-    spec.height = 180;
-    spec.fps = 10;
-    spec.name = "Cut";
-    // 4 s with the second 1...2 cut: 3 s of edited video.
-    spec.editsText =
-        R"({"cuts": [{"id": "6F1A3B4C-2D5E-4F60-8A7B-9C0D1E2F3A4B", "start": 1, "end": 2, "transition": "hard"}]})";
-    ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
+    // 3 s of edited video: the second 1...2 of the take is cut.
+    ASSERT_TRUE(makeToolTake(home.recordingsFolder(), "Cut", 320, 180, true));
     const fs::path clips = home.home() / "Videos" / "Quellcast Exports" / "Clips";
     const fs::path existing = home.home() / "clip.mp4";
     std::ofstream(existing) << "old";

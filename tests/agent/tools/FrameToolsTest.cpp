@@ -1,6 +1,6 @@
 // The pictures the frame tools send, decoded again: which picture of the take each one shows.
 #include "agent/client/ServerProcess.h"
-#include "fixtures/FixturePackage.h"
+#include "agent/tools/ToolTakes.h"
 #include "fixtures/FramePattern.h"
 
 #include <QByteArray>
@@ -20,16 +20,8 @@ class FrameTools : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fixtures::FixtureSpec spec;
-        spec.width = 320;
-        spec.height = 180;
-        spec.fps = 10;
-        spec.name = "Raw";
-        ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
-        spec.name = "Cut";
-        spec.editsText =
-            R"({"cuts": [{"id": "6F1A3B4C-2D5E-4F60-8A7B-9C0D1E2F3A4B", "start": 1, "end": 2, "transition": "hard"}]})";
-        ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
+        ASSERT_TRUE(makeToolTake(home.recordingsFolder(), "Raw", 320, 180, false));
+        ASSERT_TRUE(makeToolTake(home.recordingsFolder(), "Cut", 320, 180, true));
     }
 
     static QImage decoded(const json& item)

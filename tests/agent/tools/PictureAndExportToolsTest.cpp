@@ -1,7 +1,7 @@
 // The argument rules of the frame, contact sheet and clip tools and the working marker, through
 // the real server.
 #include "agent/client/ServerProcess.h"
-#include "fixtures/FixturePackage.h"
+#include "agent/tools/ToolTakes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +15,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* notYet = "isn't available in this build of Quellcast yet";
 
-// A 4 s take with the second 1...2 cut: 3 s of edited video.
-const char* cutEdits = R"({"cuts": [{"id": "6F1A3B4C-2D5E-4F60-8A7B-9C0D1E2F3A4B", "start": 1, "end": 2, "transition": "hard"}]})";
-
 class PictureAndExportTools : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fixtures::FixtureSpec spec;
-        spec.width = 160;
-        spec.height = 90;
-        spec.fps = 10;
-        spec.name = "Raw";
-        ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
-        spec.name = "Cut";
-        spec.editsText = cutEdits;
-        auto cut = fixtures::makeFixturePackage(home.recordingsFolder(), spec);
+        ASSERT_TRUE(makeToolTake(home.recordingsFolder(), "Raw", 160, 90, false));
+        auto cut = makeToolTake(home.recordingsFolder(), "Cut", 160, 90, true);
         ASSERT_TRUE(cut);
         cutFolder = cut->folder;
     }
