@@ -134,13 +134,55 @@ void ListRecordings(benchmark::State& state)
     measure(state, "tools/call", {{"name", "list_recordings"}, {"arguments", {{"limit", recordingCount}}}});
 }
 
-// get_frames in output time converts its times through the take's time map before it draws;
-// until frames can be drawn its answer comes right after the conversion.
+// get_frames in output time: the eight times converted through the take's time map, then eight
+// 1024-wide frames decoded, scaled and encoded.
 void TimelineConversion(benchmark::State& state)
 {
     measure(state, "tools/call",
             {{"name", "get_frames"},
              {"arguments", {{"id", "Take 0"}, {"timebase", "output"}, {"times", {1, 5, 10, 15, 20, 25, 30, 35}}}}});
+}
+
+// A time somewhere in the minute that differs from call to call, so no call reuses a decoded
+// picture.
+double spreadTime(int call)
+{
+    return std::fmod(7.3 * call, 59.0);
+}
+
+// One 1280-wide frame of the 1080p take, as a JPEG image item.
+void Frame1280(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::shared();
+    const auto params = [](int call) {
+        return json{{"name", "get_frames"}, {"arguments", {{"id", "Take 1"}, {"times", {spreadTime(call)}}, {"max_width", 1280}}}};
+    };
+    fixture.roundTrip("tools/call", params(0));
+    std::vector<Clock::duration> times;
+    int call = 1;
+    for (auto _ : state)
+        times.push_back(fixture.roundTrip("tools/call", params(call++)));
+    report(state, std::move(times));
+}
+
+// The reference for a frame: the ffmpeg command doing the same work (seek, decode one picture,
+// scale to 1280 wide, write a JPEG), process start included.
+void ReferenceFfmpegFrame1280(benchmark::State& state)
+{
+    Fixture& fixture = Fixture::shared();
+    const fs::path movie = fixture.home.home() / "screen.mov";
+    const fs::path out = fixture.home.home() / "frame.jpg";
+    std::vector<Clock::duration> times;
+    int call = 1;
+    for (auto _ : state) {
+        const std::string command = "ffmpeg -loglevel error -y -ss " + std::to_string(spreadTime(call++)) + " -i '" +
+                                    movie.string() + "' -frames:v 1 -vf scale=1280:-2 -q:v 5 '" + out.string() + "'";
+        const auto start = Clock::now();
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("ffmpeg could not draw the reference frame");
+        times.push_back(Clock::now() - start);
+    }
+    report(state, std::move(times));
 }
 
 // The reference for list_recordings: reading and parsing the 200 pointer records with the same
@@ -163,7 +205,9 @@ void ReferenceParseAllPointerRecords(benchmark::State& state)
 BENCHMARK(Ping)->Iterations(500)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListRecordings)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenceParseAllPointerRecords)->Iterations(20)->Unit(benchmark::kMillisecond);
-BENCHMARK(TimelineConversion)->Iterations(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(TimelineConversion)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(Frame1280)->Iterations(60)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReferenceFfmpegFrame1280)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qc

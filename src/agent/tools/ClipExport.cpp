@@ -4,14 +4,19 @@
 #include "agent/core/HomePath.h"
 #include "agent/core/ToolArguments.h"
 #include "agent/timeline/TimelineClock.h"
-#include "agent/tools/PendingWork.h"
+#include "agent/core/ServerLog.h"
+#include "agent/recordings/MovieProbe.h"
+#include "agent/tools/EditedVideo.h"
+#include "media/export/Exporter.h"
 #include "model/package/RecordingsFolder.h"
 #include "platform/files/StandardLocations.h"
 
+#include <QProcess>
 #include <QString>
 
 #include <array>
 #include <cmath>
+#include <stop_token>
 
 namespace qc::agent {
 namespace {
@@ -19,9 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::array clipFormats{
-    ExportFormatWord{"mp4", "mp4", "MP4"},
-    ExportFormatWord{"mp4_hevc", "mp4", "MP4 HEVC"},
-    ExportFormatWord{"prores", "mov", "ProRes"},
+    ExportFormatWord{"mp4", "mp4", "MP4", media::ExportFormat::h264},
+    ExportFormatWord{"mp4_hevc", "mp4", "MP4 HEVC", media::ExportFormat::hevc},
+    ExportFormatWord{"prores", "mov", "ProRes", media::ExportFormat::proRes},
 };
 
 std::string lower(const std::string& text)
@@ -88,15 +93,38 @@ Result<std::string, McpError> exportClip(const RecordingProject& project, const 
         destination = firstFreeName(clips, project.name() + " " + fixed(s, 2) + "-" + fixed(e, 2), format->extension);
     }
 
-    const double editedLength = converted->clock.map.outputDuration();
-    if (!(editedLength > s))
-        return fail(McpError{"The edited video is " + fixed(editedLength, 2) + " s long."});
-
     std::error_code error;
     fs::create_directories(destination.parent_path(), error);
     if (error)
         return fail(McpError{"Couldn't make the folder " + destination.parent_path().string() + ": " + error.message() + "."});
-    return fail(notAvailableYet("Exporting a clip"));
+
+    auto snapshot = editedVideo(project);
+    if (!snapshot)
+        return fail(snapshot.error());
+    const double editedLength = converted->clock.map.outputDuration();
+    if (!(editedLength > s))
+        return fail(McpError{"The edited video is " + fixed(editedLength, 2) + " s long."});
+
+    serverLog("clip " + fixed(s, 2) + "-" + fixed(e, 2) + " of " + project.folder.filename().string() + " to " +
+              destination.string());
+    media::ExportControl control;
+    std::stop_callback cancelOnStop(call.stop, [&control] { control.cancel(); });
+    const media::PlaybackBuilder builder(*snapshot);
+    const media::ExportOutcome outcome =
+        media::exportRecording(builder, {destination, format->format, std::pair{s, e}}, control);
+    if (!outcome.succeeded() || !fs::exists(destination, error)) {
+        const std::string status = outcome.status();
+        return fail(McpError{status.empty() ? "The export failed." : status});
+    }
+
+    if (args::isTrue(call.arguments, "open"))
+        QProcess::startDetached("xdg-open", {QString::fromStdString(destination.string())});
+
+    const auto movie = probeMovie(destination);
+    const auto bytes = fs::file_size(destination, error);
+    return "Exported " + fixed(s, 2) + "\u2013" + fixed(std::min(editedLength, e), 2) + " s of the edited video (" +
+           fixed(movie ? movie->duration : 0, 1) + " s, " + fixed(error ? 0 : double(bytes) / 1e6, 1) + " MB) to " +
+           destination.string();
 }
 
 } // namespace qc::agent

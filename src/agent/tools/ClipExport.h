@@ -1,6 +1,7 @@
 #pragma once
 
 #include "agent/tools/ToolCall.h"
+#include "media/export/ExportFormat.h"
 #include "model/package/RecordingProject.h"
 
 #include <filesystem>
@@ -15,6 +16,7 @@ struct ExportFormatWord {
     std::string_view word;
     std::string_view extension;
     std::string_view title;
+    media::ExportFormat format;
 };
 
 // The folder that receives exports without a path: "Quellcast Exports" in the Videos folder,

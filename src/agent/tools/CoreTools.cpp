@@ -3,6 +3,8 @@
 #include "agent/core/FixedNumber.h"
 #include "agent/core/ToolArguments.h"
 #include "agent/core/ToolContent.h"
+#include "agent/frames/FramePictures.h"
+#include "agent/frames/RawFrame.h"
 #include "agent/link/AppLink.h"
 #include "agent/recordings/MovieProbe.h"
 #include "agent/recordings/RecordingDetails.h"
@@ -10,6 +12,8 @@
 #include "agent/recordings/RecordingLookup.h"
 #include "agent/timeline/TimelineClock.h"
 #include "agent/tools/ClipExport.h"
+#include "agent/tools/EditedFrames.h"
+#include "agent/tools/EditedVideo.h"
 #include "agent/tools/PendingWork.h"
 #include "model/edits/EditStore.h"
 #include "model/setuplink/SetupLink.h"
@@ -29,6 +33,8 @@ constexpr std::size_t maxFrames = 8;
 constexpr double minFrameWidth = 160;
 constexpr double maxFrameWidth = 3840;
 constexpr double maxSheetCellWidth = 960;
+// The cell width of a contact sheet of the raw recording.
+constexpr double sheetCellWidth = 480;
 
 ToolOutcome answerFromApp(std::string_view question, const SetupParameters& parameters, const ToolCall& call)
 {
@@ -90,7 +96,33 @@ ToolOutcome getFrames(const RecordingProject& project, const ToolCall& call)
     auto clock = TimelineClock::make(project, call.arguments);
     if (!clock)
         return fail(clock.error());
-    return fail(notAvailableYet("Showing frames of the recording"));
+    auto frames = RawFrames::open(project.screenURL());
+    if (!frames)
+        return fail(frames.error());
+
+    Json content = Json::array();
+    for (double time : times) {
+        if (call.stop.stop_requested())
+            return fail(McpError{"The request was cancelled."});
+        double recordingTime = time;
+        if (clock->isOutput) {
+            recordingTime = clock->map.source(time);
+            content.push_back(textItem(fixed(time, 2) + " s of the video (" + fixed(recordingTime, 2) + " s of the recording)"));
+        } else {
+            content.push_back(textItem("t = " + fixed(time, 2) + " s"));
+        }
+        auto frame = frames->at(recordingTime, *width);
+        if (!frame)
+            return fail(frame.error());
+        if (args::isTrue(call.arguments, "grid"))
+            if (auto gridded = withGrid(*frame))
+                *frame = std::move(*gridded);
+        auto item = jpegImageItem(*frame);
+        if (!item)
+            return fail(item.error());
+        content.push_back(std::move(*item));
+    }
+    return content;
 }
 
 ToolOutcome getContactSheet(const RecordingProject& project, const ToolCall& call)
@@ -102,7 +134,26 @@ ToolOutcome getContactSheet(const RecordingProject& project, const ToolCall& cal
     double end = std::min(args::number(call.arguments, "end").value_or(movie->duration), movie->duration);
     if (!std::isfinite(start) || !std::isfinite(end) || !(start < end))
         return fail(McpError{"end must be after start."});
-    return fail(notAvailableYet("The contact sheet"));
+    const int count = int(std::clamp<std::int64_t>(args::integer(call.arguments, "count").value_or(12), 4, 24));
+    auto frames = RawFrames::open(project.screenURL());
+    if (!frames)
+        return fail(frames.error());
+    std::vector<LabelledFrame> cells;
+    for (const auto& [time, label] : contactSheetTimes(start, end, count)) {
+        if (call.stop.stop_requested())
+            return fail(McpError{"The request was cancelled."});
+        auto frame = frames->at(time, sheetCellWidth);
+        if (!frame)
+            return fail(frame.error());
+        cells.push_back({label, std::move(*frame)});
+    }
+    auto sheet = tiled(cells, sheetCellWidth);
+    if (!sheet)
+        return fail(sheet.error());
+    auto item = jpegImageItem(*sheet);
+    if (!item)
+        return fail(item.error());
+    return Json::array({std::move(*item)});
 }
 
 ToolOutcome getEditedFrames(const RecordingProject& project, const ToolCall& call)
@@ -110,9 +161,14 @@ ToolOutcome getEditedFrames(const RecordingProject& project, const ToolCall& cal
     auto frameWidth = args::pixels(call.arguments, "max_width", 1024, minFrameWidth, maxFrameWidth);
     if (!frameWidth)
         return fail(frameWidth.error());
+    auto cellWidth = args::pixels(call.arguments, "max_width", sheetCellWidth, minFrameWidth, maxSheetCellWidth);
+    if (!cellWidth)
+        return fail(cellWidth.error());
 
     std::vector<double> times = args::numbers(call.arguments, "times").value_or(std::vector<double>{});
-    if (times.empty()) {
+    const bool sheet = times.empty();
+    int count = 0;
+    if (sheet) {
         const auto start = args::number(call.arguments, "start");
         const auto end = args::number(call.arguments, "end");
         if (!start || !end)
@@ -120,6 +176,7 @@ ToolOutcome getEditedFrames(const RecordingProject& project, const ToolCall& cal
         if (!std::isfinite(*start) || !std::isfinite(*end) || !(*start < *end))
             return fail(McpError{"end must be after start."});
         times = {*start, *end};
+        count = int(std::clamp<std::int64_t>(args::integer(call.arguments, "count").value_or(12), 4, 24));
     } else if (times.size() > maxFrames) {
         times.resize(maxFrames);
     }
@@ -128,12 +185,51 @@ ToolOutcome getEditedFrames(const RecordingProject& project, const ToolCall& cal
     auto converted = outputTimes(times, project, call.arguments);
     if (!converted)
         return fail(converted.error());
-    auto edits = EditStore::load(project);
-    if (!edits)
-        return fail(McpError{edits.error().message});
-    if (!*edits)
-        return fail(McpError{"Open this recording in Quellcast once first (that sets up its automatic zooms)."});
-    return fail(notAvailableYet("Showing frames of the edited video"));
+    auto snapshot = editedVideo(project);
+    if (!snapshot)
+        return fail(snapshot.error());
+    const TimeMap& map = converted->clock.map;
+
+    if (!sheet) {
+        auto frames = renderEditedFrames(*snapshot, converted->times, *frameWidth, call.stop);
+        if (!frames)
+            return fail(frames.error());
+        Json content = Json::array();
+        for (std::size_t i = 0; i < frames->size(); ++i) {
+            if (!(*frames)[i])
+                continue;
+            const double time = converted->times[i];
+            auto item = jpegImageItem(*(*frames)[i]);
+            if (!item)
+                return fail(item.error());
+            content.push_back(textItem(fixed(time, 2) + " s of the video (" + fixed(map.source(time), 2) + " s of the recording)"));
+            content.push_back(std::move(*item));
+        }
+        return content;
+    }
+
+    const double a = converted->times[0];
+    const double b = converted->times[1];
+    std::vector<double> sampleTimes;
+    for (int j = 0; j < count; ++j)
+        sampleTimes.push_back(a + (b - a) / (count - 1) * j);
+    auto frames = renderEditedFrames(*snapshot, sampleTimes, *cellWidth, call.stop);
+    if (!frames)
+        return fail(frames.error());
+    std::vector<LabelledFrame> cells;
+    for (std::size_t j = 0; j < frames->size(); ++j)
+        if ((*frames)[j])
+            cells.push_back({fixed(sampleTimes[j], 3) + " s", std::move(*(*frames)[j])});
+    auto picture = tiled(cells, *cellWidth);
+    if (!picture)
+        return fail(picture.error());
+    auto item = jpegImageItem(*picture);
+    if (!item)
+        return fail(item.error());
+    return Json::array({textItem(std::to_string(count) + " frames of the edited video from " + fixed(a, 3) + " to " +
+                                 fixed(b, 3) + " s (recording " + fixed(map.source(a), 2) + " to " +
+                                 fixed(map.source(b), 2) + " s), left to right, top to bottom."),
+                        std::move(*item)});
 }
 
 ToolOutcome exportClipTool(const RecordingProject& project, const ToolCall& call)

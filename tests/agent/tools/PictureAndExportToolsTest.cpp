@@ -1,7 +1,7 @@
 // The argument rules of the frame, contact sheet and clip tools and the working marker, through
 // the real server.
 #include "agent/client/ServerProcess.h"
-#include "fixtures/FixturePackage.h"
+#include "agent/tools/ToolTakes.h"
 
 #include <gtest/gtest.h>
 
@@ -15,22 +15,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* notYet = "isn't available in this build of Quellcast yet";
 
-// A 4 s take with the second 1...2 cut: 3 s of edited video.
-const char* cutEdits = R"({"cuts": [{"id": "6F1A3B4C-2D5E-4F60-8A7B-9C0D1E2F3A4B", "start": 1, "end": 2, "transition": "hard"}]})";
-
 class PictureAndExportTools : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fixtures::FixtureSpec spec;
-        spec.width = 160;
-        spec.height = 90;
-        spec.fps = 10;
-        spec.name = "Raw";
-        ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
-        spec.name = "Cut";
-        spec.editsText = cutEdits;
-        auto cut = fixtures::makeFixturePackage(home.recordingsFolder(), spec);
+        ASSERT_TRUE(makeToolTake(home.recordingsFolder(), "Raw", 160, 90, false));
+        auto cut = makeToolTake(home.recordingsFolder(), "Cut", 160, 90, true);
         ASSERT_TRUE(cut);
         cutFolder = cut->folder;
     }
@@ -70,17 +60,13 @@ TEST_F(PictureAndExportTools, FramesCheckTheirArgumentsInOrder)
         {"get_frames", {{"id", "Raw"}, {"times", {1}}, {"max_width", -5}}, "max_width must be a positive number of pixels."},
         {"get_frames", {{"id", "Raw"}, {"times", {1}}, {"timebase", "edited"}},
          "timebase is source (recording seconds) or output (the edited video's time, as on the timeline)."},
-        {"get_frames", {{"id", "Raw"}, {"times", {1}}, {"timebase", "OUTPUT"}}, notYet},
-        {"get_frames", {{"id", "Raw"}, {"times", {1}}, {"timebase", 1}, {"max_width", 1e9}}, notYet},
         {"get_contact_sheet", {{"id", "Raw"}, {"start", 10}, {"end", 10}}, "end must be after start."},
         {"get_contact_sheet", {{"id", "Raw"}, {"start", 5}}, "end must be after start."},
-        {"get_contact_sheet", {{"id", "Raw"}, {"start", -5}, {"end", 99}, {"count", 100}}, notYet},
         {"get_edited_frames", {{"id", "Raw"}, {"times", {1}}},
          "Open this recording in Quellcast once first (that sets up its automatic zooms)."},
         {"get_edited_frames", {{"id", "Cut"}, {"times", json::array()}}, "Give times, or start and end for a contact sheet."},
         {"get_edited_frames", {{"id", "Cut"}, {"start", 2}, {"end", 1}}, "end must be after start."},
         {"get_edited_frames", {{"id", "Cut"}, {"times", {1}}, {"max_width", -1}}, "max_width must be a positive number of pixels."},
-        {"get_edited_frames", {{"id", "Cut"}, {"start", 0}, {"end", 1}}, notYet},
         {"get_activity", {{"id", "Raw"}}, notYet},
     });
 }
@@ -94,14 +80,12 @@ TEST_F(PictureAndExportTools, ClipsCheckTheirRangeInEditedTime)
         {"export_clip", {{"id", "Cut"}, {"start", 1}, {"end", 1.04}}, "end must be after start."},
         {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 30.02}}, "A clip is at most 30 s; use export for the whole video."},
         {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 1}, {"format", "gif"}}, "format is mp4, mp4_hevc or prores."},
+        {"export_clip", {{"id", "Raw"}, {"start", 0}, {"end", 1}},
+         "Open this recording in Quellcast once first (that sets up its automatic zooms)."},
         // The edited video is 3 s long: the cut took one of the four seconds.
         {"export_clip", {{"id", "Cut"}, {"start", 3.5}, {"end", 4}}, "The edited video is 3.00 s long."},
-        // In recording time 3.5 s is 2.5 s of the edited video.
-        {"export_clip", {{"id", "Cut"}, {"start", 3.5}, {"end", 4}, {"timebase", "source"}}, notYet},
         {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 1}, {"path", existing.string()}},
          existing.string() + " already exists. Pass overwrite: true to replace it."},
-        {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 1}, {"path", "~/clip"}, {"format", "PRORES"}}, notYet},
-        {"export_clip", {{"id", "Cut"}, {"start", 0}, {"end", 1}, {"path", existing.string()}, {"overwrite", true}}, notYet},
     });
     std::ifstream kept(existing);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "agent/core/McpError.h"
+#include "base/Result.h"
+#include "media/playback/EditSnapshot.h"
+#include "model/package/RecordingProject.h"
+
+namespace qc::agent {
+
+// What the edited video of a recording is drawn from, as the editor would take it: the edits
+// as saved, the pointer record. Fails when the recording was never opened in the editor (which
+// writes its first edits) or a file cannot be read. Nothing is written. Any thread.
+Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& project);
+
+} // namespace qc::agent
