@@ -6,6 +6,7 @@
 #include "model/pointer/CursorTrack.h"
 #include "permissions/RecordingPermission.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/ReadyLine.h"
 #include "support/EventLoop.h"
 #include "support/TempDir.h"
 
@@ -52,12 +53,7 @@ public:
     }
     std::optional<QRect> waitUntilReady()
     {
-        if (!process_.waitForReadyRead(20000))
-            return std::nullopt;
-        const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
-        if (words.size() != 5 || words[0] != "ready")
-            return std::nullopt;
-        return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
+        return test::waitForReadyLine(process_);
     }
 
 private:

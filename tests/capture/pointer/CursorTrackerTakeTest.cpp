@@ -12,6 +12,7 @@
 
 // Last: its X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
+#include "support/ReadyLine.h"
 #include "support/EventLoop.h"
 
 #include <algorithm>
@@ -43,12 +44,7 @@ public:
     // The field's frame once the window is up and the field focused.
     std::optional<QRect> waitUntilReady()
     {
-        if (!process_.waitForReadyRead(20000))
-            return std::nullopt;
-        const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
-        if (words.size() != 5 || words[0] != "ready")
-            return std::nullopt;
-        return QRect(words[1].toInt(), words[2].toInt(), words[3].toInt(), words[4].toInt());
+        return test::waitForReadyLine(process_);
     }
 
 private:
