@@ -4,15 +4,16 @@
 #include "app/log/Log.h"
 #include "app/migration/Migrations.h"
 #include "app/model/AppModel.h"
+#include "app/overlays/DesktopInputChecks.h"
 #include "app/overlays/DesktopOverlays.h"
 #include "app/setuplink/StartSetupLink.h"
 #include "app/shell/AppDelegate.h"
+#include "app/shell/MonitorLevels.h"
 #include "app/shell/Recents.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TrayItem.h"
 #include "app/updates/AppUpdater.h"
 #include "capturebar/model/HeldTeleprompter.h"
-#include "capturebar/model/InputLevels.h"
 #include "capturebar/window/CaptureBar.h"
 #include "permissionsui/views/PermissionsWindow.h"
 #include "ui-kit/theme/AppLook.h"
@@ -79,6 +80,9 @@ int runApplication(int argc, char** argv)
 
     AppEngines engines = AppEngines::forDesktop();
     engines.overlays = std::make_unique<DesktopOverlays>();
+    auto checks = std::make_unique<DesktopInputChecks>();
+    MonitorLevels levels(checks->monitor());
+    engines.checks = std::move(checks);
     AppModel model(std::move(engines));
     AppDelegate delegate(model);
     bool relaunch = false;
@@ -88,9 +92,8 @@ int runApplication(int argc, char** argv)
     });
     permissions.serve(model);
 
-    // The teleprompter and the input monitor are held by stand-ins until they are joined.
+    // The teleprompter is held by a stand-in until it is joined.
     bar::HeldTeleprompter teleprompter;
-    bar::SetLevels levels;
     bar::BarContext context{model, teleprompter, levels};
     context.recents = [] {
         std::vector<std::filesystem::path> folders;

@@ -1,3 +1,4 @@
+#include "app/overlays/DesktopInputChecks.h"
 #include "app/overlays/DesktopOverlays.h"
 #include "capture/region/RegionPicker.h"
 
@@ -44,6 +45,30 @@ TEST(DesktopOverlays, ShowsAndHidesEachToolOnTheDesktop)
     EXPECT_EQ(visibleTopLevels(), 0);
 
     EXPECT_TRUE(QCoro::waitFor(overlays.countdown(0)));
+}
+
+} // namespace
+} // namespace qc
+
+namespace qc {
+namespace {
+
+TEST(DesktopInputChecks, AMissingCameraShowsNothingAndTheMeterReadsTheDefaultInput)
+{
+    DesktopInputChecks checks;
+    bool closed = false;
+    checks.setOnPreviewClosed([&] { closed = true; });
+    checks.showCameraPreview({"usb-Nowhere_Cam-video-index0", "Nowhere Cam"}, true);
+    test::spinEventLoop(0.2);
+    EXPECT_EQ(visibleTopLevels(), 0);
+    checks.closeCameraPreview();
+    EXPECT_FALSE(closed) << "closing from the program is not the user closing the panel";
+
+    checks.monitorMic(true, std::nullopt, false);
+    test::spinEventLoop(1.0);
+    EXPECT_EQ(checks.monitor().levels().size(), std::size_t(InputMonitor::kBarCount));
+    EXPECT_FALSE(checks.cameraBlack());
+    checks.monitorMic(false, std::nullopt, false);
 }
 
 } // namespace
