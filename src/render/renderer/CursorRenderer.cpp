@@ -156,6 +156,15 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
         }
         presses_.push_back({click.t, up});
     }
+    pointer::PointerMotion::Inputs motion;
+    motion.track = &track_;
+    motion.settings = settings_;
+    motion.zooms = &in.zooms;
+    motion.timeMap = &timeMap_;
+    motion.keyframes = &in.keyframes;
+    motion.duration = in.duration;
+    motion_ = pointer::PointerMotion(motion);
+
     for (std::size_t i = 1; i < track_.samples.size(); ++i) {
         const CursorSample& a = track_.samples[i - 1];
         const CursorSample& b = track_.samples[i];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pointer/motion/PointerMotion.h"
 #include "render/image/ImageOps.h"
 #include "render/renderer/RendererInputs.h"
 
@@ -80,6 +81,8 @@ public:
     const std::vector<double>& clickTimes() const { return clickTimes_; }
     const std::vector<Press>& presses() const { return presses_; }
     const std::vector<double>& moveTimes() const { return moveTimes_; }
+    // The pointer before the zoom camera: what the camera follows and the pointer layer draws.
+    const pointer::PointerMotion& pointerMotion() const { return motion_; }
     bool hasBackdrop() const { return static_cast<bool>(canvasBackdrop_); }
     bool hasScreenMask() const { return static_cast<bool>(screenMask_); }
 
@@ -116,6 +119,7 @@ private:
     std::vector<Span> hides_;
     std::vector<double> clickTimes_;
     std::vector<Press> presses_;
+    pointer::PointerMotion motion_;
 };
 
 } // namespace qc::render
