@@ -202,6 +202,14 @@ Image CursorRenderer::render(const Image& screen, double at, std::optional<doubl
     return ops_->cropped(picture, canvasBox(canvasSize_));
 }
 
+Affine CursorRenderer::screenToCanvas(double at, double delta) const
+{
+    // The zoom camera is the identity until zooms are drawn.
+    (void)at;
+    (void)delta;
+    return placement_;
+}
+
 Image CursorRenderer::placed(const Image& screen) const
 {
     if (placement_.isIdentity())

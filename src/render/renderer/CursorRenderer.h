@@ -81,6 +81,10 @@ public:
     const std::vector<double>& clickTimes() const { return clickTimes_; }
     const std::vector<Press>& presses() const { return presses_; }
     const std::vector<double>& moveTimes() const { return moveTimes_; }
+    // Recorded-screen pixels to canvas pixels at source time `at`, output time `at + delta`:
+    // the placement, then the zoom camera. The pointer and the click ripples are drawn through
+    // it so they stay pinned to the screen picture.
+    Affine screenToCanvas(double at, double delta) const;
     // The pointer before the zoom camera: what the camera follows and the pointer layer draws.
     const pointer::PointerMotion& pointerMotion() const { return motion_; }
     bool hasBackdrop() const { return static_cast<bool>(canvasBackdrop_); }
