@@ -8,7 +8,14 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+#include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace qc {
 namespace {
@@ -94,6 +101,51 @@ void BM_ReadHourReference(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ReadHourReference)->Unit(benchmark::kMillisecond);
+
+// A record written to a file of its own for the readers below, removed at the end.
+class HourLongFile {
+public:
+    HourLongFile()
+        : path_(std::filesystem::temp_directory_path() / ("qc-bench-cursor-" + std::to_string(::getpid()) + ".cast"))
+    {
+        if (!hourLongTrack().write(path_))
+            throw std::runtime_error("the record could not be written to " + path_.string());
+    }
+    ~HourLongFile() { std::filesystem::remove(path_); }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// What opening a recording does with its pointer record: read the file, parse it with the
+// nesting limit, build the record.
+void BM_ReadHourFile(benchmark::State& state)
+{
+    const HourLongFile file;
+    for (auto _ : state) {
+        auto track = CursorTrack::read(file.path());
+        if (!track)
+            state.SkipWithError(track.error().message.c_str());
+        benchmark::DoNotOptimize(track);
+    }
+    state.counters["bytes"] = double(std::filesystem::file_size(file.path()));
+}
+BENCHMARK(BM_ReadHourFile)->Unit(benchmark::kMillisecond);
+
+// Reference: the same file read and parsed into the JSON library's tree, with no limits and
+// without making the record.
+void BM_ReadHourFileReference(benchmark::State& state)
+{
+    const HourLongFile file;
+    for (auto _ : state) {
+        std::ifstream stream(file.path(), std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        auto json = nlohmann::json::parse(text);
+        benchmark::DoNotOptimize(json);
+    }
+}
+BENCHMARK(BM_ReadHourFileReference)->Unit(benchmark::kMillisecond);
 
 // One frame's question of how visible the pointer is, over a document's hides.
 void BM_Visibility(benchmark::State& state)

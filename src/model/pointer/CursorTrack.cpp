@@ -70,15 +70,15 @@ std::optional<std::vector<T>> valuesOptional(const nlohmann::json& object, std::
     std::vector<T> values;
     values.reserve(array->size());
     for (std::size_t i = 0; i < array->size(); ++i)
-        values.push_back(convert((*array)[i], strict_json::itemName(key, i)));
+        values.push_back(convert((*array)[i], strict_json::ValueName::item(key, i)));
     return values;
 }
 
-std::pair<double, double> decodePause(const nlohmann::json& value, const std::string& what)
+std::pair<double, double> decodePause(const nlohmann::json& value, const strict_json::ValueName& what)
 {
     strict_json::toArray(value, what);
     if (value.size() != 2)
-        throw StrictJsonError(what + " is not a pair of numbers");
+        throw StrictJsonError(what.text() + " is not a pair of numbers");
     return {strict_json::toNumber(value[0], what), strict_json::toNumber(value[1], what)};
 }
 

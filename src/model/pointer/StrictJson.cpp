@@ -8,9 +8,9 @@
 namespace qc::strict_json {
 namespace {
 
-[[noreturn]] void wrongType(std::string_view what, std::string_view expected)
+[[noreturn]] void wrongType(const ValueName& what, std::string_view expected)
 {
-    throw StrictJsonError(std::string(what) + " is not " + std::string(expected));
+    throw StrictJsonError(what.text() + " is not " + std::string(expected));
 }
 
 } // namespace
@@ -28,7 +28,20 @@ std::string itemName(std::string_view arrayKey, std::size_t index)
     return keyName(arrayKey).append(" item ").append(std::to_string(index));
 }
 
-const nlohmann::json& object(const nlohmann::json& value, std::string_view what)
+std::string ValueName::text() const
+{
+    switch (form_) {
+    case Form::key:
+        return keyName(words_);
+    case Form::item:
+        return itemName(words_, index_);
+    case Form::words:
+        break;
+    }
+    return std::string(words_);
+}
+
+const nlohmann::json& object(const nlohmann::json& value, const ValueName& what)
 {
     if (!value.is_object())
         wrongType(what, "an object");
@@ -48,7 +61,7 @@ const nlohmann::json& requiredValue(const nlohmann::json& object, std::string_vi
     return *value;
 }
 
-double toNumber(const nlohmann::json& value, std::string_view what)
+double toNumber(const nlohmann::json& value, const ValueName& what)
 {
     if (!value.is_number())
         wrongType(what, "a number");
@@ -58,7 +71,7 @@ double toNumber(const nlohmann::json& value, std::string_view what)
     return number;
 }
 
-std::int64_t toInteger(const nlohmann::json& value, std::string_view what)
+std::int64_t toInteger(const nlohmann::json& value, const ValueName& what)
 {
     if (value.is_number_unsigned()) {
         const std::uint64_t number = value.get<std::uint64_t>();
@@ -79,21 +92,21 @@ std::int64_t toInteger(const nlohmann::json& value, std::string_view what)
     wrongType(what, "an integer");
 }
 
-bool toBoolean(const nlohmann::json& value, std::string_view what)
+bool toBoolean(const nlohmann::json& value, const ValueName& what)
 {
     if (!value.is_boolean())
         wrongType(what, "true or false");
     return value.get<bool>();
 }
 
-std::string toString(const nlohmann::json& value, std::string_view what)
+std::string toString(const nlohmann::json& value, const ValueName& what)
 {
     if (!value.is_string())
         wrongType(what, "a string");
     return value.get<std::string>();
 }
 
-const nlohmann::json& toArray(const nlohmann::json& value, std::string_view what)
+const nlohmann::json& toArray(const nlohmann::json& value, const ValueName& what)
 {
     if (!value.is_array())
         wrongType(what, "an array");
@@ -102,47 +115,47 @@ const nlohmann::json& toArray(const nlohmann::json& value, std::string_view what
 
 double number(const nlohmann::json& object, std::string_view key)
 {
-    return toNumber(requiredValue(object, key), keyName(key));
+    return toNumber(requiredValue(object, key), ValueName::key(key));
 }
 
 std::int64_t integer(const nlohmann::json& object, std::string_view key)
 {
-    return toInteger(requiredValue(object, key), keyName(key));
+    return toInteger(requiredValue(object, key), ValueName::key(key));
 }
 
 bool boolean(const nlohmann::json& object, std::string_view key)
 {
-    return toBoolean(requiredValue(object, key), keyName(key));
+    return toBoolean(requiredValue(object, key), ValueName::key(key));
 }
 
 std::string string(const nlohmann::json& object, std::string_view key)
 {
-    return toString(requiredValue(object, key), keyName(key));
+    return toString(requiredValue(object, key), ValueName::key(key));
 }
 
 const nlohmann::json& array(const nlohmann::json& object, std::string_view key)
 {
-    return toArray(requiredValue(object, key), keyName(key));
+    return toArray(requiredValue(object, key), ValueName::key(key));
 }
 
 std::optional<double> optionalNumber(const nlohmann::json& object, std::string_view key)
 {
     if (const nlohmann::json* value = optionalValue(object, key))
-        return toNumber(*value, keyName(key));
+        return toNumber(*value, ValueName::key(key));
     return std::nullopt;
 }
 
 std::optional<std::string> optionalString(const nlohmann::json& object, std::string_view key)
 {
     if (const nlohmann::json* value = optionalValue(object, key))
-        return toString(*value, keyName(key));
+        return toString(*value, ValueName::key(key));
     return std::nullopt;
 }
 
 const nlohmann::json* optionalArray(const nlohmann::json& object, std::string_view key)
 {
     if (const nlohmann::json* value = optionalValue(object, key))
-        return &toArray(*value, keyName(key));
+        return &toArray(*value, ValueName::key(key));
     return nullptr;
 }
 

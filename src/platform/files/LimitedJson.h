@@ -13,7 +13,8 @@ namespace qc {
 // and everything that walks a parsed value (comparison, writing, merging) recurses.
 inline constexpr int maxJsonDepth = 64;
 
-// Parses JSON text, refusing nesting deeper than `maxDepth` before any value is built. The
+// Parses JSON text in one pass, refusing nesting deeper than `maxDepth`: the parse stops at
+// the first object or array that would be too deep, before anything inside it is read. The
 // error is the parser's description of what is wrong.
 Result<nlohmann::json, std::string> parseLimitedJson(std::string_view text, int maxDepth = maxJsonDepth);
 

@@ -63,11 +63,16 @@ Result<std::string, std::error_code> readFile(const std::filesystem::path& path,
     if (static_cast<std::uintmax_t>(info.st_size) > maxSize)
         return fail(make_error_code(ReadError::tooLarge));
 
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(info.st_size));
-    char buffer[1 << 16];
+    // Read straight into the result, sized for what the file holds now; it may still grow or
+    // shrink while it is read.
+    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    std::size_t used = 0;
     for (;;) {
-        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        // Full: room for one more block tells whether the file has grown (files of the
+        // system's own, under /proc, say they are empty and are not).
+        if (used == bytes.size())
+            bytes.resize(used + (std::size_t(1) << 16));
+        const ssize_t count = ::read(fd, bytes.data() + used, bytes.size() - used);
         if (count < 0) {
             if (errno == EINTR)
                 continue;
@@ -75,11 +80,11 @@ Result<std::string, std::error_code> readFile(const std::filesystem::path& path,
         }
         if (count == 0)
             break;
-        // The file may grow while it is read.
-        if (bytes.size() + static_cast<std::size_t>(count) > maxSize)
+        used += static_cast<std::size_t>(count);
+        if (used > maxSize)
             return fail(make_error_code(ReadError::tooLarge));
-        bytes.append(buffer, static_cast<std::size_t>(count));
     }
+    bytes.resize(used);
     return bytes;
 }
 

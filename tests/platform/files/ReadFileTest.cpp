@@ -72,3 +72,17 @@ TEST(ReadFile, RefusesPipesDevicesAndOversizedFilesWithoutWaiting)
     EXPECT_EQ(whole->size(), 5000u);
     EXPECT_FALSE(qc::files::readFile(dir / "pipe").error().message().empty());
 }
+
+// Files that say they are empty but are not (the system's own under /proc) are read whole, and
+// still no further than the limit.
+TEST(ReadFile, ReadsFilesWhoseSizeIsNotKnownInAdvance)
+{
+    const auto status = qc::files::readFile("/proc/self/status");
+    ASSERT_TRUE(status);
+    EXPECT_NE(status->find("Name:"), std::string::npos);
+    EXPECT_NE(status->find("VmRSS:"), std::string::npos);
+
+    const auto limited = qc::files::readFile("/proc/self/status", 16);
+    ASSERT_FALSE(limited);
+    EXPECT_EQ(limited.error(), qc::files::ReadError::tooLarge);
+}

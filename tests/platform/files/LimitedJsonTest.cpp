@@ -1,0 +1,77 @@
+#include "platform/files/LimitedJson.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string nestedArrays(int depth, const std::string& inner = "1")
+{
+    return std::string(std::size_t(depth), '[') + inner + std::string(std::size_t(depth), ']');
+}
+
+std::string nestedObjects(int depth)
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += R"({"a":)";
+    text += "null";
+    text += std::string(std::size_t(depth), '}');
+    return text;
+}
+
+} // namespace
+
+// The limit counts objects and arrays alike, mixed, and holds at exactly its depth; deeper
+// text is refused with the reason, however deep it goes, without the parser recursing.
+TEST(LimitedJson, ParsesUpToTheDepthLimitAndRefusesDeeper)
+{
+    const auto deepest = qc::parseLimitedJson(nestedArrays(qc::maxJsonDepth));
+    ASSERT_TRUE(deepest) << deepest.error();
+    const nlohmann::json* inner = &*deepest;
+    for (int i = 0; i < qc::maxJsonDepth; ++i) {
+        ASSERT_TRUE(inner->is_array());
+        inner = &(*inner)[0];
+    }
+    EXPECT_EQ(*inner, 1);
+    EXPECT_TRUE(qc::parseLimitedJson(nestedObjects(qc::maxJsonDepth)));
+    EXPECT_TRUE(qc::parseLimitedJson(nestedArrays(31, nestedObjects(33))));
+
+    for (const std::string& text : {nestedArrays(qc::maxJsonDepth + 1), nestedObjects(qc::maxJsonDepth + 1),
+                                    nestedArrays(32, nestedObjects(33)), std::string(1'000'000, '[')}) {
+        const auto refused = qc::parseLimitedJson(text);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error(), "the text is nested more than 64 levels deep");
+    }
+
+    // Siblings do not add up: many shallow values side by side are fine.
+    std::string wide = "[";
+    for (int i = 0; i < 1000; ++i)
+        wide += (i ? "," : "") + nestedArrays(10);
+    wide += "]";
+    EXPECT_TRUE(qc::parseLimitedJson(wide));
+    EXPECT_TRUE(qc::parseLimitedJson(nestedArrays(3), 3));
+    EXPECT_FALSE(qc::parseLimitedJson(nestedArrays(4), 3));
+}
+
+// Everything the library parses comes back as it would from the library alone; anything it
+// refuses is refused with its description.
+TEST(LimitedJson, GivesTheLibrarysValueOrItsReason)
+{
+    const std::string text =
+        R"({"n":-3,"u":18446744073709551615,"f":0.25,"s":"é\u00e9","b":[true,false,null],"o":{},"e":[]})";
+    const auto parsed = qc::parseLimitedJson(text);
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(*parsed, nlohmann::json::parse(text));
+    EXPECT_TRUE((*parsed)["u"].is_number_unsigned());
+    EXPECT_TRUE((*parsed)["n"].is_number_integer());
+    EXPECT_EQ(qc::parseLimitedJson(" 7 ")->get<int>(), 7);
+
+    for (const char* bad : {"", "{", R"({"a":1,})", "[1] [2]", "nul", "1e400", "\"\\ud800\""}) {
+        SCOPED_TRACE(bad);
+        const auto refused = qc::parseLimitedJson(bad);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.error().rfind("[json.exception.", 0), 0u) << refused.error();
+    }
+}
