@@ -89,8 +89,10 @@ struct VideoEncoder::Impl {
 
 namespace {
 
-// What every picture encoder here shares: size, clock, bit rate, key frames, and no frame
-// reordering, so pictures leave the encoder in the order they came, as the writer stamps them.
+// What every picture encoder here shares: size, clock, bit rate, key frames, no frame
+// reordering, so pictures leave the encoder in the order they came, as the writer stamps them,
+// and the colours the conversion makes (BT.709, studio range) stated in the stream and the
+// file, so that players, FFmpeg's tools and our own reader all show what was on the screen.
 CodecContextPtr newContext(const AVCodec* codec, const VideoSettings& s, int timeBaseDen,
                            AVPixelFormat format, bool globalHeader)
 {
@@ -103,6 +105,10 @@ CodecContextPtr newContext(const AVCodec* codec, const VideoSettings& s, int tim
     ctx->bit_rate = s.bitRate;
     ctx->max_b_frames = 0;
     ctx->gop_size = kKeyFrameInterval;
+    ctx->color_range = AVCOL_RANGE_MPEG;
+    ctx->colorspace = AVCOL_SPC_BT709;
+    ctx->color_primaries = AVCOL_PRI_BT709;
+    ctx->color_trc = AVCOL_TRC_BT709;
     if (globalHeader)
         ctx->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     return ctx;
@@ -147,10 +153,6 @@ Result<CodecContextPtr, MovieError> openSoftwareH264(const VideoSettings& s, int
     if (!codec)
         return fail(MovieError{"this FFmpeg has no H.264 encoder (libx264)"});
     CodecContextPtr ctx = newContext(codec, s, timeBaseDen, AV_PIX_FMT_YUV420P, globalHeader);
-    ctx->color_range = AVCOL_RANGE_MPEG;
-    ctx->colorspace = AVCOL_SPC_BT709;
-    ctx->color_primaries = AVCOL_PRI_BT709;
-    ctx->color_trc = AVCOL_TRC_BT709;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", preset, 0);
     // A short look-ahead bounds the frames the encoder holds.
@@ -227,8 +229,13 @@ Result<void, MovieError> VideoEncoder::encode(const VideoFrame& frame, long long
             d.scaler = nullptr;
             return fail(MovieError{"the picture could not be converted for the encoder"});
         }
+        // Screen pixels are full-range RGB; the movie holds BT.709 studio range, as its tags say.
         const int* coefficients = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(d.scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16);
+        if (sws_setColorspaceDetails(d.scaler, coefficients, 1, coefficients, 0, 0, 1 << 16, 1 << 16) < 0) {
+            sws_freeContext(d.scaler);
+            d.scaler = nullptr;
+            return fail(MovieError{"the picture could not be converted to the movie's colours"});
+        }
         d.scalerWidth = frame.width;
         d.scalerHeight = frame.height;
         d.scalerFormat = src;

@@ -1,12 +1,17 @@
+#include "platform/movie/MovieReader.h"
 #include "platform/movie/MovieWriter.h"
 #include "platform/movie/MovieProbe.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <optional>
+#include <cstdio>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -212,6 +217,112 @@ TEST(MovieWriter, AMovieCutShortStillPlaysUpToItsLastFragment)
         ASSERT_TRUE(movie.opened);
         EXPECT_GE(movie.pictures.size(), 2u * 30u);
         EXPECT_LT(movie.pictures.size(), 20u * 30u);
+    }
+}
+
+// A colour in 8-bit RGB and its BT.709 studio-range Y, Cb, Cr.
+struct KnownColour {
+    const char* name;
+    std::uint8_t r, g, b;
+
+    std::array<double, 3> bt709() const
+    {
+        const double R = r / 255.0, G = g / 255.0, B = b / 255.0;
+        const double y = 0.2126 * R + 0.7152 * G + 0.0722 * B;
+        return {16 + 219 * y, 128 + 224 * (B - y) / 1.8556, 128 + 224 * (R - y) / 1.5748};
+    }
+};
+
+constexpr KnownColour knownColours[] = {
+    {"red", 255, 0, 0},       {"green", 0, 255, 0},       {"blue", 0, 0, 255},
+    {"grey", 128, 128, 128},  {"skin", 224, 172, 138},
+};
+constexpr int picturesPerColour = 4;
+constexpr double colourRate = 10; // pictures a second
+
+// Everything a program printed on its standard output, or nothing when it failed.
+std::optional<std::string> outputOf(const std::string& command)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::string out;
+    char buffer[1 << 16];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+std::string quoted(const std::filesystem::path& path)
+{
+    return "'" + path.string() + "'"; // temporary folders hold no quotes
+}
+
+// Each known colour as a few solid pictures, in order.
+std::filesystem::path writeKnownColours(const test::TempDir& dir)
+{
+    const auto file = dir / "colours.mov";
+    MovieSettings settings;
+    settings.video = {64, 64, 64 * 64 * 10 * 4, 10};
+    auto writer = MovieWriter::create(file, settings);
+    EXPECT_TRUE(writer) << writer.error().message;
+    if (!writer)
+        return file;
+    (*writer)->startSession(0);
+    int index = 0;
+    for (const KnownColour& colour : knownColours) {
+        for (int i = 0; i < picturesPerColour; ++i, ++index)
+            appendWhenReady(**writer, solidFrame(64, 64, colour.r, colour.g, colour.b), index / colourRate);
+    }
+    EXPECT_TRUE((*writer)->finish(index / colourRate));
+    return file;
+}
+
+// The movie says which colours it holds, BT.709 in studio range, and holds them that way: our
+// own reader hands out pictures marked so with the values BT.709 gives, and FFmpeg's tools,
+// like any player, read the tags and show the colours that were recorded.
+TEST(MovieWriter, RecordsColoursAsMarkedBt709)
+{
+    test::TempDir dir;
+    const auto file = writeKnownColours(dir);
+
+    auto reader = MovieReader::open(file);
+    ASSERT_TRUE(reader) << reader.error().message;
+    for (std::size_t c = 0; c < std::size(knownColours); ++c) {
+        const KnownColour& colour = knownColours[c];
+        SCOPED_TRACE(colour.name);
+        const auto picture = (*reader)->pictureAt((c * picturesPerColour + 2) / colourRate);
+        ASSERT_TRUE(picture) << picture.error().message;
+        const AVFrame* f = picture->frame.get();
+        ASSERT_EQ(f->format, AV_PIX_FMT_YUV420P);
+        EXPECT_EQ(f->colorspace, AVCOL_SPC_BT709);
+        EXPECT_EQ(f->color_primaries, AVCOL_PRI_BT709);
+        EXPECT_EQ(f->color_trc, AVCOL_TRC_BT709);
+        EXPECT_EQ(f->color_range, AVCOL_RANGE_MPEG);
+        const auto expected = colour.bt709();
+        EXPECT_NEAR(f->data[0][32 * f->linesize[0] + 32], expected[0], 2.5);
+        EXPECT_NEAR(f->data[1][16 * f->linesize[1] + 16], expected[1], 2.5);
+        EXPECT_NEAR(f->data[2][16 * f->linesize[2] + 16], expected[2], 2.5);
+    }
+
+    const auto tags = outputOf("ffprobe -v error -select_streams v:0 -show_entries "
+                               "stream=color_space,color_transfer,color_primaries,color_range -of default=nw=1 "
+                               + quoted(file));
+    ASSERT_TRUE(tags);
+    for (const char* tag : {"color_range=tv", "color_space=bt709", "color_transfer=bt709", "color_primaries=bt709"})
+        EXPECT_NE(tags->find(tag), std::string::npos) << tag << " in\n" << *tags;
+
+    const auto rgb = outputOf("ffmpeg -v error -i " + quoted(file) + " -f rawvideo -pix_fmt rgb24 -");
+    ASSERT_TRUE(rgb);
+    const std::size_t pictureBytes = 64 * 64 * 3;
+    ASSERT_EQ(rgb->size(), pictureBytes * picturesPerColour * std::size(knownColours));
+    for (std::size_t c = 0; c < std::size(knownColours); ++c) {
+        const KnownColour& colour = knownColours[c];
+        SCOPED_TRACE(colour.name);
+        const std::size_t at = (c * picturesPerColour + 2) * pictureBytes + (32 * 64 + 32) * 3;
+        EXPECT_NEAR(std::uint8_t((*rgb)[at]), colour.r, 4);
+        EXPECT_NEAR(std::uint8_t((*rgb)[at + 1]), colour.g, 4);
+        EXPECT_NEAR(std::uint8_t((*rgb)[at + 2]), colour.b, 4);
     }
 }
 
