@@ -9,6 +9,7 @@
 #include "app/setuplink/StartSetupLink.h"
 #include "app/shell/AppDelegate.h"
 #include "app/shell/MonitorLevels.h"
+#include "app/shell/QuitSignals.h"
 #include "app/shell/Recents.h"
 #include "app/shell/SingleInstance.h"
 #include "app/shell/TrayItem.h"
@@ -115,6 +116,13 @@ int runApplication(int argc, char** argv)
     QObject::connect(&instance, &SingleInstance::opened, &delegate,
                      [&delegate](const QStringList& handed) { delegate.openArguments(handed, QDir::rootPath()); });
     QTimer::singleShot(0, &delegate, [&delegate, arguments] { delegate.openArguments(arguments, QDir::rootPath()); });
+
+    // Logging out, a service manager stopping the session or Ctrl+C in a terminal quits the way
+    // "Quit" does: a running take is stopped and saved first.
+    QuitSignals quitSignals([&delegate](int signal) {
+        Log::write(std::string("app: ") + QuitSignals::name(signal) + " received, quitting");
+        delegate.quit();
+    });
 
     Log::write("app: started (pid " + std::to_string(getpid()) + ")");
     const int status = QApplication::exec();

@@ -1,5 +1,6 @@
 // The application as a user's programs meet it: one copy runs, later copies hand their links
 // to it over the session bus and end, and the links start and stop a take that is saved.
+#include "model/package/RecordingProject.h"
 #include "model/package/RecordingsFolder.h"
 #include "model/pointer/CursorTrack.h"
 
@@ -15,6 +16,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,9 +50,23 @@ bool waitFor(Predicate done, double seconds)
     return true;
 }
 
-bool logHas(const std::string& text, double seconds = 30)
+// Whether the log says `text`, counting only what was written after its first `from` bytes.
+bool logHas(const std::string& text, double seconds = 30, std::size_t from = 0)
 {
-    return waitFor([&] { return logText().find(text) != std::string::npos; }, seconds);
+    return waitFor(
+        [&] {
+            const std::string log = logText();
+            return log.size() > from && log.find(text, from) != std::string::npos;
+        },
+        seconds);
+}
+
+// The user's go-ahead for the keyboard and caret data a take records.
+void allowAccessibility()
+{
+    QProcess::execute(QStringLiteral("gdbus"),
+                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                       "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
 }
 
 // Runs a short-lived copy with the arguments; its exit status, or -1 when it did not end.
@@ -62,6 +78,19 @@ int runCopy(const QStringList& arguments)
     if (!copy.waitForFinished(60000))
         return -1;
     return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+}
+
+// How long the movie plays, from its container; 0 when it cannot be read.
+double movieDuration(const std::filesystem::path& file)
+{
+    AVFormatContext* context = nullptr;
+    if (avformat_open_input(&context, file.c_str(), nullptr, nullptr) < 0)
+        return 0;
+    double seconds = 0;
+    if (avformat_find_stream_info(context, nullptr) >= 0 && context->duration > 0)
+        seconds = double(context->duration) / AV_TIME_BASE;
+    avformat_close_input(&context);
+    return seconds;
 }
 
 // The video's first stream: its size, or 0x0 when the file cannot be read.
@@ -85,10 +114,7 @@ class Launch : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The user's go-ahead for the keyboard and caret data a take records.
-        QProcess::execute(QStringLiteral("gdbus"),
-                          {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                           "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+        allowAccessibility();
         first_.setProcessChannelMode(QProcess::ForwardedChannels);
         first_.start(QStringLiteral(QC_QUELLCAST), {});
         ASSERT_TRUE(first_.waitForStarted(30000));
@@ -135,6 +161,54 @@ TEST_F(Launch, LinksFromLaterCopiesRecordAndSaveATake)
     const auto track = qc::CursorTrack::read(package / "cursor.cast");
     EXPECT_TRUE(track.has_value());
     EXPECT_EQ(first_.state(), QProcess::Running);
+}
+
+// Logging out (SIGTERM), Ctrl+C in a terminal (SIGINT) and a closed terminal (SIGHUP) during a
+// take end it the way the stop button does: the application saves a whole recording that opens,
+// then ends normally.
+TEST(QuitSignals, SaveTheRunningTakeThenQuit)
+{
+    allowAccessibility();
+    const std::pair<int, const char*> endings[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
+    for (const auto& [number, name] : endings) {
+        SCOPED_TRACE(name);
+        const std::size_t logStart = logText().size();
+        QProcess app;
+        app.setProcessChannelMode(QProcess::ForwardedChannels);
+        // As from a terminal: whatever this test inherited, the signals have their usual effect.
+        app.setChildProcessModifier([] {
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
+        });
+        app.start(QStringLiteral(QC_QUELLCAST), {});
+        ASSERT_TRUE(app.waitForStarted(30000));
+        ASSERT_TRUE(logHas("app: started (pid " + std::to_string(app.processId()) + ")", 30, logStart)) << logText();
+
+        const std::string title = std::string("Signal ") + name;
+        const auto package = qc::RecordingsFolder::standard() / (title + ".quellcast");
+        EXPECT_EQ(runCopy({QString::fromStdString("quellcast://record?x=0&y=0&w=320&h=240&countdown=0&name=Signal%20"
+                                                  + std::string(name))}),
+                  0);
+        ASSERT_TRUE(logHas("recording started", 30, logStart)) << logText();
+        QThread::msleep(1500); // the length of the take
+
+        ASSERT_EQ(::kill(pid_t(app.processId()), number), 0);
+        ASSERT_TRUE(app.waitForFinished(60000)) << logText();
+        EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.exitCode(), 0);
+        const std::string log = logText().substr(logStart);
+        EXPECT_NE(log.find(std::string("app: ") + name + " received, quitting"), std::string::npos) << log;
+        EXPECT_NE(log.find("quit while recording: saving the take first"), std::string::npos) << log;
+        EXPECT_NE(log.find("recording stopped"), std::string::npos) << log;
+
+        EXPECT_TRUE(qc::RecordingProject::isRecording(package)) << package;
+        EXPECT_EQ(videoSize(package / "screen.mov"), std::make_pair(320, 240));
+        EXPECT_GE(movieDuration(package / "screen.mov"), 1.0);
+        const auto track = qc::CursorTrack::read(package / "cursor.cast");
+        ASSERT_TRUE(track) << track.error().message;
+        EXPECT_EQ(track->screenWidth, 320);
+        EXPECT_EQ(track->captureMode, "area");
+    }
 }
 
 TEST(AgentMode, StartsNoWindowAndEndsWithItsInput)
