@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -20,16 +19,17 @@
 namespace qc {
 namespace {
 
-// The record of an hour-long take: pointer samples at 60 per second, a busy hour of key
-// presses, clicks with their releases and targets, a caret sample a second.
-CursorTrack hourLongTrack()
+// The record of an hour-long take: pointer samples at `samplesPerSecond` (60 for a calm
+// hour, 240 for a fast mouse moving all the time), a busy hour of key presses, clicks with
+// their releases and targets, a caret sample a second.
+CursorTrack hourLongTrack(int samplesPerSecond = 60)
 {
     CursorTrack track;
     track.screenWidth = 1728;
     track.screenHeight = 1117;
     const int seconds = 3600;
-    for (int i = 0; i < seconds * 60; ++i) {
-        const double t = i / 60.0;
+    for (int i = 0; i < seconds * samplesPerSecond; ++i) {
+        const double t = double(i) / samplesPerSecond;
         track.samples.push_back({t, 0.5 + 0.4 * std::sin(t * 0.7), 0.5 + 0.4 * std::cos(t * 0.3), i % 3});
     }
     for (int i = 0; i < 3; ++i)
@@ -105,10 +105,10 @@ BENCHMARK(BM_ReadHourReference)->Unit(benchmark::kMillisecond);
 // A record written to a file of its own for the readers below, removed at the end.
 class HourLongFile {
 public:
-    HourLongFile()
+    explicit HourLongFile(int samplesPerSecond)
         : path_(std::filesystem::temp_directory_path() / ("qc-bench-cursor-" + std::to_string(::getpid()) + ".cast"))
     {
-        if (!hourLongTrack().write(path_))
+        if (!hourLongTrack(samplesPerSecond).write(path_))
             throw std::runtime_error("the record could not be written to " + path_.string());
     }
     ~HourLongFile() { std::filesystem::remove(path_); }
@@ -119,10 +119,10 @@ private:
 };
 
 // What opening a recording does with its pointer record: read the file, parse it with the
-// nesting limit, build the record.
+// nesting limit, build the record. The argument is the pointer samples per second.
 void BM_ReadHourFile(benchmark::State& state)
 {
-    const HourLongFile file;
+    const HourLongFile file(int(state.range(0)));
     for (auto _ : state) {
         auto track = CursorTrack::read(file.path());
         if (!track)
@@ -131,21 +131,22 @@ void BM_ReadHourFile(benchmark::State& state)
     }
     state.counters["bytes"] = double(std::filesystem::file_size(file.path()));
 }
-BENCHMARK(BM_ReadHourFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHourFile)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond);
 
 // Reference: the same file read and parsed into the JSON library's tree, with no limits and
 // without making the record.
 void BM_ReadHourFileReference(benchmark::State& state)
 {
-    const HourLongFile file;
+    const HourLongFile file(int(state.range(0)));
     for (auto _ : state) {
         std::ifstream stream(file.path(), std::ios::binary);
-        const std::string text{std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+        std::string text(std::filesystem::file_size(file.path()), '\0');
+        stream.read(text.data(), std::streamsize(text.size()));
         auto json = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(json);
     }
 }
-BENCHMARK(BM_ReadHourFileReference)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadHourFileReference)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond);
 
 // One frame's question of how visible the pointer is, over a document's hides.
 void BM_Visibility(benchmark::State& state)

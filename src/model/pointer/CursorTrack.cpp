@@ -92,12 +92,29 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
     const auto damaged = [&](const std::string& why) {
         return fail(CursorTrackError{CursorTrackError::Kind::damaged, name + " is damaged: " + why + "."});
     };
-    const auto json = parseLimitedJson(text);
-    if (!json)
-        return damaged("it is not valid JSON (" + json.error() + ")");
-    auto track = CursorTrack::fromJson(*json);
+    // The pointer samples, nearly all of a long record, are made into records as they are read
+    // rather than kept as a tree first: an hour at a fast mouse's rate is close to a million.
+    std::vector<CursorSample> samples;
+    const StreamedArray streamedSamples{"samples", [&samples](nlohmann::json&& item, std::size_t index) {
+        if (index == 0)
+            samples.clear();
+        auto sample = CursorSample::fromJson(item);
+        if (!sample)
+            throw StrictJsonError(strict_json::itemName("samples", index).append(": ").append(sample.error()));
+        samples.push_back(*sample);
+    }};
+    std::optional<Result<nlohmann::json, std::string>> json;
+    try {
+        json = parseLimitedJson(text, streamedSamples);
+    } catch (const StrictJsonError& error) {
+        return damaged(error.what());
+    }
+    if (!*json)
+        return damaged("it is not valid JSON (" + json->error() + ")");
+    auto track = CursorTrack::fromJson(**json);
     if (!track)
         return damaged(track.error());
+    track->samples = std::move(samples);
     return std::move(*track);
 }
 

@@ -4,6 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,20 @@ inline constexpr int maxJsonDepth = 64;
 // the first object or array that would be too deep, before anything inside it is read. The
 // error is the parser's description of what is wrong.
 Result<nlohmann::json, std::string> parseLimitedJson(std::string_view text, int maxDepth = maxJsonDepth);
+
+// One array of the top-level object whose items are handed over one at a time as the parse
+// reads them, instead of being kept: the parsed value holds that array empty, and a long array
+// never stands whole in memory as a tree. Items come in order, numbered from 0; the numbering
+// starts again if the key comes again. `take` may throw to stop the parse: the exception leaves
+// `parseLimitedJson` as it was thrown.
+struct StreamedArray {
+    std::string key;
+    std::function<void(nlohmann::json&& item, std::size_t index)> take;
+};
+
+// The same parse with the items of `streamed` handed over as they are read.
+Result<nlohmann::json, std::string> parseLimitedJson(std::string_view text, const StreamedArray& streamed,
+                                                     int maxDepth = maxJsonDepth);
 
 // Compact JSON text of a value; none when the value cannot be written.
 std::optional<std::string> compactJson(const nlohmann::json& value);

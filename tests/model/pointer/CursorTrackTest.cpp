@@ -122,6 +122,11 @@ TEST(CursorTrackCoding, StrictReaderAcceptsOrRefusesTheWholeFile)
         {"a huge whole number for an integer", withKey("samples", "[" + sample + "1e300}]"), false},
         {"ids are not checked against the shapes", withKey("samples", "[" + sample + "7}]"), true},
         {"a sample missing its time", withKey("samples", R"([{"x":0,"y":0,"cursor":0}])"), false},
+        {"a sample that is not an object", withKey("samples", "[[0,0.5,0.5,0]]"), false},
+        {"a sample that is a number", withKey("samples", "[1]"), false},
+        {"samples as an object", withKey("samples", "{" + std::string(R"("a":)") + sample + "0}}"), false},
+        {"samples null", withKey("samples", "null"), false},
+        {"samples inside an unknown key", withKey("future", R"({"samples":[1,[2]]})"), true},
         {"a caret without exact", withKey("carets", "[" + caret + "}]"), false},
         {"a caret with exact as a number", withKey("carets", "[" + caret + R"(,"exact":1}])"), false},
         {"a caret with exact", withKey("carets", "[" + caret + R"(,"exact":false}])"), true},
@@ -161,6 +166,13 @@ TEST(CursorTrackCoding, ReaderKeepsWhatItReadsAsItIs)
     EXPECT_EQ(target.y, 0.2);
     EXPECT_FALSE(target.w);
     EXPECT_FALSE(target.h);
+
+    // A key given twice counts once, with its last value, the samples like any other.
+    const auto twice = CursorTrack::parse(
+        withKey("samples", R"([{"t":2,"x":0.2,"y":0.2,"cursor":1}])")
+            .replace(0, 1, R"({"samples":[{"t":1,"x":0.1,"y":0.1,"cursor":0},{"t":9,"x":0,"y":0,"cursor":0}],)"));
+    ASSERT_TRUE(twice);
+    EXPECT_EQ(twice->samples, (std::vector<CursorSample>{{2, 0.2, 0.2, 1}}));
 
     const auto unsorted = CursorTrack::parse(withKey("keys", "[3,1,2]").replace(0, 1, R"({"keyKinds":[5],)"));
     ASSERT_TRUE(unsorted);

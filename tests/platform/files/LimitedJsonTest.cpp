@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -74,4 +77,57 @@ TEST(LimitedJson, GivesTheLibrarysValueOrItsReason)
         ASSERT_FALSE(refused);
         EXPECT_EQ(refused.error().rfind("[json.exception.", 0), 0u) << refused.error();
     }
+}
+
+// The streamed array's items are handed over in order and left out of the value; everything
+// else, including arrays of the same name deeper down, is parsed as usual; the limit counts the
+// items' levels too, and whatever the taker throws ends the parse.
+TEST(LimitedJson, HandsOverTheStreamedArrayItemByItem)
+{
+    std::vector<std::pair<nlohmann::json, std::size_t>> taken;
+    const qc::StreamedArray streamed{"items", [&taken](nlohmann::json&& item, std::size_t index) {
+        taken.emplace_back(std::move(item), index);
+    }};
+
+    const std::string text =
+        R"({"a":1,"items":[{"x":[1,{"y":2}]},3,"s",null,[4,5],{}],"b":{"items":[6]},"c":[{"items":[7]}],"d":"items"})";
+    const auto parsed = qc::parseLimitedJson(text, streamed);
+    ASSERT_TRUE(parsed) << parsed.error();
+    nlohmann::json expected = nlohmann::json::parse(text);
+    const nlohmann::json items = expected["items"];
+    expected["items"] = nlohmann::json::array();
+    EXPECT_EQ(*parsed, expected);
+    ASSERT_EQ(taken.size(), items.size());
+    for (std::size_t i = 0; i < taken.size(); ++i) {
+        EXPECT_EQ(taken[i].first, items[i]) << i;
+        EXPECT_EQ(taken[i].second, i);
+    }
+
+    // Not an array, or not at the top: kept as it is.
+    taken.clear();
+    for (const char* kept : {R"({"items":{"a":[1]}})", R"({"items":5})", R"([{"items":[1]}])", R"({"o":{"items":[1]}})"}) {
+        const auto value = qc::parseLimitedJson(kept, streamed);
+        ASSERT_TRUE(value) << kept;
+        EXPECT_EQ(*value, nlohmann::json::parse(kept));
+    }
+    EXPECT_TRUE(taken.empty());
+
+    // The key again: numbering starts again.
+    const auto twice = qc::parseLimitedJson(R"({"items":[1,2],"items":[3]})", streamed);
+    ASSERT_TRUE(twice);
+    ASSERT_EQ(taken.size(), 3u);
+    EXPECT_EQ(taken[2].second, 0u);
+
+    // Levels inside items count: the top object, the array and the item make three.
+    EXPECT_TRUE(qc::parseLimitedJson(R"({"items":[[1]]})", streamed, 3));
+    const auto deep = qc::parseLimitedJson(R"({"items":[[[1]]]})", streamed, 3);
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error(), "the text is nested more than 3 levels deep");
+    EXPECT_FALSE(qc::parseLimitedJson(R"({"items":[1,)", streamed));
+
+    const qc::StreamedArray refusing{"items", [](nlohmann::json&&, std::size_t index) {
+        if (index == 1)
+            throw std::runtime_error("the second item is wrong");
+    }};
+    EXPECT_THROW(qc::parseLimitedJson(R"({"items":[1,2,3]})", refusing), std::runtime_error);
 }
