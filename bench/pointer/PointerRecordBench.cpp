@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace qc {
@@ -102,13 +104,27 @@ void BM_ReadHourReference(benchmark::State& state)
 }
 BENCHMARK(BM_ReadHourReference)->Unit(benchmark::kMillisecond);
 
+// The most memory this process has held so far; meaningful when one benchmark runs alone.
+double peakMegabytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024;
+}
+
 // A record written to a file of its own for the readers below, removed at the end.
 class HourLongFile {
 public:
+    // Written by a child process, so that the largest memory this process ever holds
+    // (its maximum resident size) is the reader's.
     explicit HourLongFile(int samplesPerSecond)
         : path_(std::filesystem::temp_directory_path() / ("qc-bench-cursor-" + std::to_string(::getpid()) + ".cast"))
     {
-        if (!hourLongTrack(samplesPerSecond).write(path_))
+        const pid_t writer = ::fork();
+        if (writer == 0)
+            ::_exit(hourLongTrack(samplesPerSecond).write(path_) ? 0 : 1);
+        int status = 0;
+        if (writer < 0 || ::waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             throw std::runtime_error("the record could not be written to " + path_.string());
     }
     ~HourLongFile() { std::filesystem::remove(path_); }
@@ -130,6 +146,7 @@ void BM_ReadHourFile(benchmark::State& state)
         benchmark::DoNotOptimize(track);
     }
     state.counters["bytes"] = double(std::filesystem::file_size(file.path()));
+    state.counters["peakMB"] = peakMegabytes();
 }
 BENCHMARK(BM_ReadHourFile)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond);
 
@@ -145,6 +162,7 @@ void BM_ReadHourFileReference(benchmark::State& state)
         auto json = nlohmann::json::parse(text);
         benchmark::DoNotOptimize(json);
     }
+    state.counters["peakMB"] = peakMegabytes();
 }
 BENCHMARK(BM_ReadHourFileReference)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond);
 
