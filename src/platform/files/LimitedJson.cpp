@@ -23,13 +23,34 @@ public:
     {
     }
 
-    bool null() { return scalar(nullptr); }
-    bool boolean(bool value) { return scalar(value); }
-    bool number_integer(number_integer_t value) { return scalar(value); }
-    bool number_unsigned(number_unsigned_t value) { return scalar(value); }
-    bool number_float(number_float_t value, const string_t&) { return scalar(value); }
-    bool string(string_t& value) { return scalar(std::move(value)); }
-    bool binary(binary_t& value) { return scalar(std::move(value)); }
+    bool null()
+    {
+        return scalar([] { return Json(nullptr); }, [](Builder& b) { return b.null(); });
+    }
+    bool boolean(bool value)
+    {
+        return scalar([&] { return Json(value); }, [&](Builder& b) { return b.boolean(value); });
+    }
+    bool number_integer(number_integer_t value)
+    {
+        return scalar([&] { return Json(value); }, [&](Builder& b) { return b.number_integer(value); });
+    }
+    bool number_unsigned(number_unsigned_t value)
+    {
+        return scalar([&] { return Json(value); }, [&](Builder& b) { return b.number_unsigned(value); });
+    }
+    bool number_float(number_float_t value, const string_t& text)
+    {
+        return scalar([&] { return Json(value); }, [&](Builder& b) { return b.number_float(value, text); });
+    }
+    bool string(string_t& value)
+    {
+        return scalar([&] { return Json(std::move(value)); }, [&](Builder& b) { return b.string(value); });
+    }
+    bool binary(binary_t& value)
+    {
+        return scalar([&] { return Json(std::move(value)); }, [&](Builder& b) { return b.binary(value); });
+    }
 
     bool start_object(std::size_t count)
     {
@@ -74,29 +95,18 @@ private:
 
     Builder& builder() { return buildingItem_ ? item_ : value_; }
 
-    template <class Value>
-    bool scalar(Value&& value)
+    // A value that is no object or array: an item of its own in the streamed array, otherwise
+    // built where it stands.
+    template <class Make, class Build>
+    bool scalar(Make make, Build build)
     {
         if (inStream() && !buildingItem_) {
-            streamed_->take(Json(std::forward<Value>(value)), index_++);
+            streamed_->take(make(), index_++);
             return true;
         }
         if (depth_ == 1)
             streamedKey_ = false;
-        if constexpr (std::is_same_v<std::decay_t<Value>, std::nullptr_t>)
-            return builder().null();
-        else if constexpr (std::is_same_v<std::decay_t<Value>, bool>)
-            return builder().boolean(value);
-        else if constexpr (std::is_same_v<std::decay_t<Value>, number_integer_t>)
-            return builder().number_integer(value);
-        else if constexpr (std::is_same_v<std::decay_t<Value>, number_unsigned_t>)
-            return builder().number_unsigned(value);
-        else if constexpr (std::is_same_v<std::decay_t<Value>, number_float_t>)
-            return builder().number_float(value, {});
-        else if constexpr (std::is_same_v<std::decay_t<Value>, string_t>)
-            return builder().string(value);
-        else
-            return builder().binary(value);
+        return build(builder());
     }
 
     bool inStream() const { return streaming_ && depth_ == streamLevel; }
