@@ -163,6 +163,8 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
     motion.timeMap = &timeMap_;
     motion.keyframes = &in.keyframes;
     motion.duration = in.duration;
+    for (const Span& hide : hides_)
+        motion.hides.push_back({hide.start, hide.end});
     motion_ = pointer::PointerMotion(motion);
 
     for (std::size_t i = 1; i < track_.samples.size(); ++i) {
