@@ -110,6 +110,21 @@ PointerLayer::PointerLayer(const CursorRenderer& renderer, const CursorTrack& tr
         hides_.emplace_back(hide.start, hide.end);
 }
 
+double PointerLayer::visibility(double output) const
+{
+    // The hides are merged and sorted by start; only the ones near the ends of the video, which
+    // run past them, can overlap. So the hides holding `output` are the last to start before it
+    // and the few before that reach as far.
+    auto it = std::upper_bound(hides_.begin(), hides_.end(), output,
+                               [](double t, const std::pair<double, double>& hide) { return t < hide.first; });
+    const auto end = it;
+    while (it != hides_.begin() && std::prev(it)->second >= output)
+        --it;
+    if (it == end && it != hides_.begin())
+        --it;
+    return CursorHide::visibility(output, {it, end});
+}
+
 PointF PointerLayer::onCanvas(const CursorRenderer& renderer, PathPoint p, double at, double delta) const
 {
     return renderer.screenToCanvas(at, delta).map({p.x * videoSize_.width, p.y * videoSize_.height});
@@ -148,7 +163,7 @@ PointF PointerLayer::point(const CursorRenderer& renderer, double at, double del
 double PointerLayer::pixelsPerPoint(const CursorRenderer& renderer, double at, double delta) const
 {
     const double o = at + delta;
-    const double v = CursorHide::visibility(o, hides_);
+    const double v = visibility(o);
     const double base = settings_.size * look_->clickScale(at) * v;
     const pointer::CutJump* jump = renderer.pointerMotion().cuts().transitionAt(o);
     if (jump && jump->slide != 0 && jump->appSwitch) {
@@ -218,7 +233,7 @@ Image PointerLayer::pointer(const CursorRenderer& renderer, const ImageOps& ops,
     double largest = 0;
     for (const double t : times) {
         const double alpha = look_->idleAlpha(t) * share;
-        if (!(alpha > least) || !(CursorHide::visibility(t + delta, hides_) > least))
+        if (!(alpha > least) || !(visibility(t + delta) > least))
             continue;
         const double k = pixelsPerPoint(renderer, t, delta);
         if (!(k > 0) || !std::isfinite(k))

@@ -58,6 +58,8 @@ public:
     const pointer::PointerLook& look() const { return *look_; }
 
 private:
+    // How visible the pointer hides leave the pointer at an output second: 1 outside them.
+    double visibility(double output) const;
     // A point of the recorded screen (fractions) on the canvas of the frame at (at, delta).
     PointF onCanvas(const CursorRenderer& renderer, PathPoint p, double at, double delta) const;
     // The shape drawn at `at` (a file-drag pointer shown as the arrow); none without a picture.
