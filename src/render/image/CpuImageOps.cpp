@@ -152,6 +152,20 @@ void boxPass(float* data, int count, std::ptrdiff_t step, int radius, std::vecto
     }
 }
 
+// Channel values in floating point (4 a pixel, rows of `box` one after another) rounded into
+// a new image covering `box`.
+Image rounded(PixelBox box, const std::vector<float>& data)
+{
+    Image out = Image::allocate(box);
+    for (int y = 0; y < box.height; ++y) {
+        std::uint8_t* row = out.mutableRow(box.y + y);
+        const float* src = data.data() + static_cast<std::size_t>(y) * box.width * 4;
+        for (int i = 0; i < box.width * 4; ++i)
+            row[i] = static_cast<std::uint8_t>(std::clamp(src[i] + 0.5f, 0.0f, 255.0f));
+    }
+    return out;
+}
+
 // The pixels a picture covers once moved by `t`.
 PixelBox movedBox(const Image& source, const Affine& t)
 {
@@ -379,14 +393,7 @@ Image CpuImageOps::gaussian(const Image& source, double sigma) const
         for (int x = 0; x < box.width; ++x)
             boxPass(data.data() + static_cast<std::size_t>(x) * 4, box.height, static_cast<std::ptrdiff_t>(box.width) * 4, radius, scratch);
     }
-    Image out = Image::allocate(box);
-    for (int y = 0; y < box.height; ++y) {
-        std::uint8_t* row = out.mutableRow(box.y + y);
-        const float* src = data.data() + static_cast<std::size_t>(y) * box.width * 4;
-        for (int i = 0; i < box.width * 4; ++i)
-            row[i] = static_cast<std::uint8_t>(std::clamp(src[i] + 0.5f, 0.0f, 255.0f));
-    }
-    return out;
+    return rounded(box, data);
 }
 
 Image CpuImageOps::motionBlur(const Image& source, double radius, double angle) const
@@ -529,14 +536,7 @@ Image CpuImageOps::summed(const Image& source, std::span<const Copy> copies, Pix
                 dst[c] += static_cast<float>(v[c]) * weight;
         });
     }
-    Image out = Image::allocate(box);
-    for (int y = 0; y < box.height; ++y) {
-        std::uint8_t* row = out.mutableRow(box.y + y);
-        const float* in = sum.data() + static_cast<std::size_t>(y) * box.width * 4;
-        for (int i = 0; i < box.width * 4; ++i)
-            row[i] = static_cast<std::uint8_t>(std::clamp(in[i] + 0.5f, 0.0f, 255.0f));
-    }
-    return out;
+    return rounded(box, sum);
 }
 
 } // namespace qc::render
