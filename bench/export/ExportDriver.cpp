@@ -1,22 +1,57 @@
 // Exports a recording package the way the editor and the agent server do, and prints how long
 // each stage took as one JSON line.
 //
-//   bench_export_driver <package> <h264|hevc|proRes|gif> <plain|canvas> <target> [frame rate]
+//   bench_export_driver <package> <h264|hevc|proRes|gif> <plain|canvas|pointer> <target> [frame rate]
 //
-// "canvas" puts the screen on a gradient with padding, rounded corners and a shadow. A package
-// without "cursor.cast" gets one that names its first sound track "system".
+// "canvas" puts the screen on a gradient with padding, rounded corners and a shadow. "pointer"
+// draws the pointer on the plain screen: a pointer record that sweeps across the screen and back
+// every second (fast enough for the motion blur's 64 sub-frames) with a click every half second,
+// the arrow as its picture, click ripples on and the longest motion blur. "plain" and "canvas"
+// draw no pointer. A package without "cursor.cast" gets one that names its first sound track
+// "system".
 
 #include "media/export/Exporter.h"
 #include "model/pointer/CursorTrack.h"
+#include "platform/movie/MovieReader.h"
+#include "pointer/vector/VectorCursors.h"
+
+#include <QImage>
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+
+namespace {
+
+// The pointer record of the "pointer" mode over `duration` seconds of a screen of `size`.
+qc::CursorTrack sweepingPointer(qc::CursorTrack track, double duration, double width, double height)
+{
+    using namespace qc;
+    track.screenWidth = width;
+    track.screenHeight = height;
+    track.samples.clear();
+    track.clicks.clear();
+    for (int i = 0; i <= static_cast<int>(duration * 60); ++i) {
+        const double t = i / 60.0;
+        const double phase = std::fmod(t, 1.0);
+        const double x = 0.1 + 0.8 * (phase < 0.5 ? phase * 2 : 2 - phase * 2);
+        track.samples.push_back({t, x, 0.4 + 0.2 * phase, 0});
+    }
+    for (double t = 0.25; t < duration; t += 0.5)
+        track.clicks.push_back({t, 0.5, 0.5, 0});
+    track.releases = std::vector<ClickEvent>{};
+    track.cursors = {{0, "cursor-0.png", 28, 40, 5, 5}};
+    return track;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -33,6 +68,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const bool canvas = std::string(argv[3]) == "canvas";
+    const bool pointer = std::string(argv[3]) == "pointer";
     const int fps = argc > 5 ? std::atoi(argv[5]) : 60;
 
     media::EditSnapshot snapshot;
@@ -43,6 +79,22 @@ int main(int argc, char** argv)
     } else {
         snapshot.track.audioTracks = std::vector<std::string>{"system"};
         (void)snapshot.track.write(project.url(RecordingProject::DataFile::cursor));
+    }
+    if (pointer) {
+        auto movie = movie::MovieReader::open(project.screenURL());
+        if (!movie) {
+            std::fprintf(stderr, "%s\n", movie.error().message.c_str());
+            return 1;
+        }
+        const auto info = (*movie)->info();
+        snapshot.track = sweepingPointer(snapshot.track, info.duration, info.width, info.height);
+        const auto arrow = pointer::VectorCursors::candidatesFrom(QString())->front();
+        pointer::VectorCursors::render(arrow, 28, 40, 4).save(QString::fromStdString((project.folder / "cursor-0.png").string()));
+        snapshot.edits.settings.clickRipple = true;
+        snapshot.edits.settings.motionBlur = true;
+        snapshot.edits.settings.shutterAngle = ShutterAngle::deg720;
+    } else {
+        snapshot.track.samples.clear();
     }
     snapshot.edits.canvas.frameRate = fps;
     if (canvas) {

@@ -4,12 +4,19 @@ side with ffmpeg doing the same work (decode the same file, encode with the same
 settings, threads and sound), in alternating runs on the same machine.
 
     bench/export/run.py build/bench [--seconds 60] [--runs 3] [--sizes 1920x1080,3840x2160]
-                        [--formats h264,hevc,proRes,gif]
+                        [--formats h264,hevc,proRes,gif] [--canvases plain,canvas,pointer]
 
 The fixture is generated here with FFmpeg's test sources: a moving 60 fps test picture with a
 440 Hz tone, written as a fragmented MOV like a take (H.264 picture, PCM sound). Prints a table of median wall times, the
 ratio to ffmpeg (the floor), frames per second, peak resident memory, our per-stage times and
 the PSNR of the plain H.264 export and of ffmpeg's against the source.
+
+For H.264 and HEVC three canvases run: "plain" (the screen as recorded, no pointer), "canvas"
+(gradient, padding, corners, shadow) and "pointer" (the plain screen with the pointer drawn:
+a fast sweep that needs all 64 sub-frames of the longest motion blur, a click every half second
+with ripples on). After each pointer row a line gives what drawing costs per frame against the
+plain export: the render stage (the pointer layer and the frame's one composite) and the
+picture conversions the drawn frame needs, in milliseconds of processor time per frame.
 """
 import argparse
 import json
@@ -60,6 +67,7 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--sizes", default="1920x1080,3840x2160")
     p.add_argument("--formats", default="h264,hevc,proRes,gif")
+    p.add_argument("--canvases", default="plain,canvas,pointer", help="for H.264 and HEVC; the others run plain")
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
     print(f"cores: {os.cpu_count()}, seconds: {a.seconds}, runs: {a.runs} (medians)")
@@ -80,7 +88,8 @@ def main():
                             "-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000", source], check=True)
             frames = a.seconds * 60
             for fmt in a.formats.split(","):
-                for canvas in (["plain", "canvas"] if fmt in ("h264", "hevc") else ["plain"]):
+                plain_stages = None
+                for canvas in (a.canvases.split(",") if fmt in ("h264", "hevc") else ["plain"]):
                     ours, floor = [], []
                     stages = []
                     for run in range(a.runs):
@@ -98,6 +107,15 @@ def main():
                     print(f"| {size} | {fmt} | {canvas} | {o:.2f} | {f:.2f} | {o / f:.2f} | {shown / o:.1f} | "
                           f"{max(r for _, r in ours):.0f} | {max(r for _, r in floor):.0f} | {st['decode']:.1f} | "
                           f"{st['compose']:.1f} | {st['convert']:.1f} | {st['encode']:.1f} |", flush=True)
+                    if canvas == "plain":
+                        plain_stages = (st, o)
+                    if canvas == "pointer" and plain_stages:
+                        ps, po = plain_stages
+                        per = lambda v: 1000.0 * v / frames
+                        print(f"pointer layer ({size}, {fmt}): render {per(st['compose']):.2f} ms/frame, conversions "
+                              f"{per(st['convert']):.2f} ms/frame against {per(ps['convert']):.2f} plain; "
+                              f"{frames / o:.1f} fps against {frames / po:.1f} plain ({o / po:.2f}× the time)",
+                              flush=True)
                     if fmt == "h264" and canvas == "plain":
                         print(f"PSNR against the source ({size}): ours {psnr(out, source)} dB, ffmpeg {psnr(ref, source)} dB",
                               flush=True)

@@ -1,43 +1,64 @@
-// The pointer layer of one 1080p frame: the arrow at the density of a 1080p canvas, motion blur
-// at the highest shutter angle (64 sub-frames for a fast move), its shadow, two click ripples,
-// composited over the frame; against the plain frame's own composite of one layer over the
-// canvas, which every exported frame pays anyway.
-#include "pointer/drawing/PointerDrawing.h"
-#include "pointer/look/PointerLook.h"
-#include "pointer/ripples/ClickRipples.h"
+// The pointer layer of one 1080p frame as the renderer draws it: the arrow matched to its vector
+// drawing at 1.5 pixels per point, motion blur at the highest shutter angle (64 sub-frames for a
+// fast move), its shadow, two click ripples, composited over the frame; against the plain
+// frame's own composite of one layer over the canvas, which every drawn frame pays anyway.
 #include "pointer/vector/VectorCursors.h"
-
 #include "render/image/CpuImageOps.h"
+#include "render/renderer/CursorRenderer.h"
+#include "render/renderer/PointerImages.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QImage>
+
+#include <filesystem>
 
 namespace {
 
 using namespace qc;
-using namespace qc::pointer;
-using render::Image;
-using render::PixelBox;
-using render::PointF;
+using namespace qc::render;
 
 const PixelBox canvas{0, 0, 1920, 1080};
 
 struct Scene {
-    render::CpuImageOps ops;
-    Image frame = ops.solid(canvas, {0.8f, 0.8f, 0.8f, 1});
-    double k = 1.5;
-    double scale = VectorCursors::scaleFor(k);
-    Image art = PointerDrawing::wrap(VectorCursors::render(
-        VectorCursors::candidatesFrom(QString())->front(), 28, 40, scale));
-    ClickRipples ripples{{10.0, 10.2}, {}};
+    std::shared_ptr<const CpuImageOps> ops = std::make_shared<const CpuImageOps>();
+    Image frame = ops->solid(canvas, {0.8f, 0.8f, 0.8f, 1});
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "qc-bench-pointerdraw";
+    std::vector<CursorImageInfo> shapes{{0, "cursor-0.png", 28, 40, 5, 5}};
+    std::shared_ptr<const PointerImages> images;
 
-    Image pointer(double travel) const
+    Scene()
     {
-        const int n = PointerLook::subFrames(travel);
-        return PointerDrawing::summed(n, [&](int i) {
-            const double f = n > 1 ? static_cast<double>(i) / (n - 1) - 0.5 : 0;
-            return PointerDrawing::placed(ops, art, scale, k, {960 + f * travel, 540 + f * travel / 3}, 5, 5, 1,
-                                          canvas);
-        }, 1.0 / n);
+        std::filesystem::create_directories(folder);
+        const auto arrow = pointer::VectorCursors::candidatesFrom(QString())->front();
+        pointer::VectorCursors::render(arrow, 28, 40, 4).save(QString::fromStdString((folder / "cursor-0.png").string()));
+        images = PointerImages::read(shapes, folder, QString::fromStdString((folder / "no-theme").string()));
+    }
+
+    // At rest in the middle until 10 s, then across the screen in 0.26 s: about 200 pixels in
+    // the 1/30 s exposure of a 720° shutter at 60 frames a second. Clicks at 10.0 and 10.2 s.
+    std::unique_ptr<CursorRenderer> renderer(bool ripples) const
+    {
+        RendererInputs in;
+        in.track.screenWidth = 1920;
+        in.track.screenHeight = 1080;
+        for (int i = 0; i <= 20 * 60; ++i) {
+            const double t = i / 60.0;
+            const double x = 0.1 + 0.8 * std::clamp((t - 10.2) / 0.26, 0.0, 1.0);
+            in.track.samples.push_back({t, x, 0.5 + 0.1 * std::clamp((t - 10.2) / 0.26, 0.0, 1.0), 0});
+        }
+        in.track.clicks = {{10.0, 0.1, 0.5, 0}, {10.2, 0.1, 0.5, 0}};
+        in.track.cursors = shapes;
+        in.settings.size = 1.5;
+        in.settings.smoothing = SmoothingPreset::off;
+        in.settings.pathStyle = PathStyle::natural;
+        in.settings.shutterAngle = ShutterAngle::deg720;
+        in.settings.clickRipple = ripples;
+        in.canvas.frameRate = 60;
+        in.videoSize = {1920, 1080};
+        in.duration = 20;
+        in.pointerImages = images;
+        return std::make_unique<CursorRenderer>(std::move(in), ops);
     }
 };
 
@@ -47,45 +68,59 @@ Scene& scene()
     return s;
 }
 
+constexpr double still = 5;     // at rest, no ripple
+constexpr double fast = 10.33;  // mid-move, both ripples fading
+
 void BM_PlainFrameComposite(benchmark::State& state)
 {
     auto& s = scene();
-    const Image layer = s.ops.solid({900, 500, 64, 64}, {0, 0, 0, 0.5f});
+    const Image layer = s.ops->solid({900, 500, 64, 64}, {0, 0, 0, 0.5f});
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.ops.cropped(s.ops.over(layer, s.frame), canvas));
+        benchmark::DoNotOptimize(s.ops->cropped(s.ops->over(layer, s.frame), canvas));
 }
 
 void BM_PointerSharp(benchmark::State& state)
 {
     auto& s = scene();
+    const auto renderer = s.renderer(false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(PointerDrawing::withPointer(s.ops, s.frame, s.pointer(0), true, s.k, canvas));
-}
-
-void BM_PointerBlurredWithRipples(benchmark::State& state)
-{
-    auto& s = scene();
-    const auto centre = [](double down) { return PointF{down < 10.1 ? 700.0 : 1200.0, 500}; };
-    for (auto _ : state) {
-        const Image ripples = s.ripples.layer(s.ops, 10.3, s.k, {0.25f, 0.55f, 1, 0.8f}, centre, canvas);
-        const Image under = s.ops.over(ripples, s.frame);
-        benchmark::DoNotOptimize(PointerDrawing::withPointer(s.ops, under, s.pointer(200), true, s.k, canvas));
-    }
+        benchmark::DoNotOptimize(renderer->render(s.frame, still, still));
 }
 
 void BM_PointerBlurred(benchmark::State& state)
 {
     auto& s = scene();
+    const auto renderer = s.renderer(false);
     for (auto _ : state)
-        benchmark::DoNotOptimize(PointerDrawing::withPointer(s.ops, s.frame, s.pointer(200), true, s.k, canvas));
+        benchmark::DoNotOptimize(renderer->render(s.frame, fast, fast));
 }
 
 void BM_RipplesOnly(benchmark::State& state)
 {
     auto& s = scene();
-    const auto centre = [](double down) { return PointF{down < 10.1 ? 700.0 : 1200.0, 500}; };
+    const auto renderer = s.renderer(true);
     for (auto _ : state)
-        benchmark::DoNotOptimize(s.ripples.layer(s.ops, 10.3, s.k, {0.25f, 0.55f, 1, 0.8f}, centre, canvas));
+        benchmark::DoNotOptimize(renderer->pointerLayer().ripples(*renderer, *s.ops, fast, 0));
+}
+
+void BM_PointerBlurredWithRipples(benchmark::State& state)
+{
+    auto& s = scene();
+    const auto renderer = s.renderer(true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderer->render(s.frame, fast, fast));
+}
+
+// The layer alone, without the frame's composite: what the pointer adds to a frame that is
+// drawn anyway (a canvas, a zoom).
+void BM_LayerOnlyBlurredWithRipples(benchmark::State& state)
+{
+    auto& s = scene();
+    const auto renderer = s.renderer(true);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(renderer->pointerLayer().ripples(*renderer, *s.ops, fast, 0));
+        benchmark::DoNotOptimize(renderer->pointerLayer().pointer(*renderer, *s.ops, fast, 0));
+    }
 }
 
 BENCHMARK(BM_PlainFrameComposite)->Unit(benchmark::kMillisecond);
@@ -93,5 +128,6 @@ BENCHMARK(BM_PointerSharp)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerBlurred)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RipplesOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PointerBlurredWithRipples)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayerOnlyBlurredWithRipples)->Unit(benchmark::kMillisecond);
 
 } // namespace

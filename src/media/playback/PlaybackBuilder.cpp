@@ -2,6 +2,8 @@
 
 #include "app/log/Log.h"
 #include "platform/movie/MovieReader.h"
+#include "platform/settings/SettingsStore.h"
+#include "render/renderer/PointerImages.h"
 #include "render/image/CpuImageOps.h"
 
 #include <cmath>
@@ -232,6 +234,9 @@ Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBui
         return fail(PlaybackError{"the canvas of " + std::to_string(std::lround(canvas.width)) + " × "
                                   + std::to_string(std::lround(canvas.height))
                                   + " pixels is too large to draw. Choose a smaller canvas size."});
+    in.pointerImages = render::PointerImages::read(
+        in.track.cursors, snapshot_.project.folder,
+        QString::fromStdString(SettingsStore::application().get(pointer::VectorCursors::themeFolderSetting)));
     return std::shared_ptr<const render::CursorRenderer>(std::make_shared<render::CursorRenderer>(std::move(in), ops_));
 }
 

@@ -175,6 +175,37 @@ CutGlides::SlideEases CutGlides::slideEases(double progress)
     return {easeInOut(progress / 0.8), easeInOut((progress - 0.12) / 0.88)};
 }
 
+CutGlides::AppSwitchEases CutGlides::appSwitchEases(double p, bool cursorLeads)
+{
+    AppSwitchEases e;
+    e.out = easeInOut(std::min(p, 1 - p) / 0.32);
+    e.view = cursorLeads ? easeInOut((p - 0.22) / 0.6) : easeInOut((p - 0.18) / 0.64);
+    e.cursor = cursorLeads ? easeInOut((p - 0.06) / 0.58) : easeInOut((p - 0.12) / 0.6);
+    return e;
+}
+
+PathPoint CutGlides::appSwitchPoint(const CutJump& jump, double progress, PathPoint from, PathPoint to,
+                                    PathPoint canvas)
+{
+    const AppSwitchEases e = appSwitchEases(progress, jump.cursorLeads);
+    const double shrink = 1 - 0.4 * e.out;
+    const PathPoint centre{canvas.x / 2, canvas.y / 2};
+    // Where the new shot starts, 1.12 canvas sizes away; the direction's y points up.
+    const PathPoint w{jump.switchDirection.x * canvas.x * 1.12, -jump.switchDirection.y * canvas.y * 1.12};
+    PathPoint d;
+    if (jump.cursorLeads) {
+        d = {from.x + (w.x + to.x - from.x) * e.cursor, from.y + (w.y + to.y - from.y) * e.cursor};
+    } else {
+        d = {w.x * e.view + from.x + (to.x - from.x) * e.cursor, w.y * e.view + from.y + (to.y - from.y) * e.cursor};
+    }
+    return {centre.x + (d.x - w.x * e.view - centre.x) * shrink, centre.y + (d.y - w.y * e.view - centre.y) * shrink};
+}
+
+double CutGlides::progress(const CutJump& jump, double output)
+{
+    return jump.half > 0 ? std::clamp((output - (jump.out - jump.half)) / (2 * jump.half), 0.0, 1.0) : 1.0;
+}
+
 PathPoint cursorOnRecording(const CursorPath& path, const CutGlides& cuts, const ParkRule& parks, double source,
                             double output)
 {

@@ -45,6 +45,22 @@ public:
     };
     static SlideEases slideEases(double progress);
 
+    // An app switch's progress 0...1 in; how far the shots have shrunk (`out`: up to 1 from 32 %
+    // to 68 %), how far the views have travelled and how far the pointer has.
+    struct AppSwitchEases {
+        double out = 0;
+        double view = 0;
+        double cursor = 0;
+    };
+    static AppSwitchEases appSwitchEases(double progress, bool cursorLeads);
+    // The pointer's point on a canvas of `canvas` pixels (top-left origin, y down) during the
+    // app switch `jump` at `progress`: it rides from `from` (its point on the old shot at the
+    // start of the transition) to `to` (on the new shot at its end) with the two shrinking shots.
+    static PathPoint appSwitchPoint(const CutJump& jump, double progress, PathPoint from, PathPoint to,
+                                    PathPoint canvas);
+    // The progress 0...1 of the transition `jump` at output second `output`.
+    static double progress(const CutJump& jump, double output);
+
     // The direction a new shot comes from for an app switch; `automatic` follows the slide sign.
     static PathPoint switchDirection(CutEdit::Direction direction, double slide);
 

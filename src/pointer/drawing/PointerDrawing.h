@@ -4,7 +4,6 @@
 
 #include <QImage>
 
-#include <functional>
 
 namespace qc::pointer {
 
@@ -16,15 +15,19 @@ namespace PointerDrawing {
 // A premultiplied ARGB picture as a canvas image at the origin, sharing its pixels.
 render::Image wrap(const QImage& image);
 
+// The transform that draws `image` (made at `imageScale` pixels per point) at `k` pixels per
+// point with its hot spot (points, from its top-left corner) on `point`.
+render::Affine placement(const render::Image& image, double imageScale, double k, render::PointF point, double hotX,
+                         double hotY);
+
 // `image` (drawn at `imageScale` pixels per point) scaled to `k` pixels per point and moved so
 // that its hot spot (points, from its top-left corner) lands on `point`, at opacity `alpha`.
 render::Image placed(const render::ImageOps& ops, const render::Image& image, double imageScale, double k,
                      render::PointF point, double hotX, double hotY, double alpha, render::PixelBox canvas);
 
-// The sum of `count` sub-frames made by `subFrame` (i = 0 ... count − 1), each weighted by
-// `weight` (1/count for a motion blur at full opacity), added in floating point so faint
-// sub-frames are not lost to rounding. Empty when every sub-frame is.
-render::Image summed(int count, const std::function<render::Image(int)>& subFrame, double weight);
+// The pointer over its shadow, on a layer of their size only: black at 35 % of the pointer's
+// opacity, blurred by 1.2 k and dropped by k, cropped to the canvas.
+render::Image shadowed(const render::ImageOps& ops, const render::Image& pointer, double k, render::PixelBox canvas);
 
 // The pointer over `picture` with, when `shadow` is set, a black shadow at 35 % of the pointer's
 // opacity, blurred by 1.2 k and dropped by k; cropped to the canvas.

@@ -7,6 +7,8 @@
 #include "model/zoom/ZoomSegment.h"
 #include "motion/caret/CaretTrack.h"
 #include "motion/path/CursorPath.h"
+#include "pointer/cuts/CutGlides.h"
+#include "pointer/parks/ParkRule.h"
 
 #include <optional>
 #include <vector>
@@ -14,10 +16,11 @@
 namespace qc::pointer {
 
 // Where the pointer of an edited video is, before any zoom camera: the smoothed path over the
-// recording, the text caret, and the position the video shows at an output time. Built once per
-// renderer from the edits; afterwards read-only, so any number of threads (frame workers, the
-// camera's construction) may ask at once. Positions are fractions of the recorded screen,
-// top-left origin.
+// recording (the recorded pointer, the straight style or the hand-edited keyframes), the text
+// caret, the glides across the joints of the edit and the parks near typed text. Built once
+// per renderer from the edits; afterwards read-only, so any number of threads (frame workers,
+// the camera's construction) may ask at once. Every look-up is a binary search or better.
+// Positions are fractions of the recorded screen, top-left origin.
 class PointerMotion {
 public:
     struct Inputs {
@@ -27,16 +30,24 @@ public:
         const std::optional<TimeMap>* timeMap = nullptr;      // absent: output = recording time
         const std::optional<std::vector<CursorKeyframe>>* keyframes = nullptr;
         double duration = 0;                                  // recording seconds
+        // Pointer hides, merged, in output seconds: a typing park inside one arrives and leaves
+        // while the pointer is hidden.
+        std::vector<Window> hides;
     };
 
     // A pointer resting in the middle of the screen, with no caret.
     PointerMotion();
     explicit PointerMotion(const Inputs& in);
 
-    // The smoothed pointer at a recording second.
+    // The smoothed pointer at a recording second, without glides or parks.
     PathPoint atSource(double source) const;
-    // The pointer the video shows at an output second.
-    PathPoint atOutput(double output) const;
+    // The pointer the video shows at an output second: glides across joints, then parks.
+    PathPoint atOutput(double output) const { return at(toSource(output), output); }
+    // The same for a frame whose recording and output seconds are both given.
+    PathPoint at(double source, double output) const;
+    // The pointer on one shot of an app switch: the path at `source` with the parks of
+    // `output`, no glide.
+    PathPoint spot(double source, double output) const;
     // The caret at a recording second; none before the first caret.
     std::optional<CaretTrack::State> caret(double source) const { return carets_.state(source); }
 
@@ -45,11 +56,22 @@ public:
 
     const CursorPath& path() const { return path_; }
     const CaretTrack& carets() const { return carets_; }
+    const CutGlides& cuts() const { return cuts_; }
+    const ParkRule& parks() const { return parks_; }
+    // Times at which the pointer sets off after resting, recording seconds, ascending.
+    const std::vector<double>& setOffs() const { return setOffs_; }
+
+    // The output windows in which the pointer crosses a joint: the transition, a short window
+    // around a hard joint, the quick glide around any other.
+    static std::vector<Window> cutMoves(const std::vector<CutJump>& jumps);
 
 private:
     CursorPath path_;
     CaretTrack carets_;
     std::optional<TimeMap> timeMap_;
+    std::vector<double> setOffs_;
+    CutGlides cuts_;
+    ParkRule parks_;
 };
 
 } // namespace qc::pointer

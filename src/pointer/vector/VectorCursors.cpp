@@ -59,16 +59,6 @@ std::string formatted(const char* format, auto... values)
     return buffer;
 }
 
-QImage readRecorded(const std::filesystem::path& path)
-{
-    QImageReader reader(QString::fromStdString(path.string()));
-    reader.setAllocationLimit(readerLimitMegabytes);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > VectorCursors::largestSide || size.height() > VectorCursors::largestSide)
-        return {};
-    return reader.read();
-}
-
 } // namespace
 
 VectorCursors::ImagePath VectorCursors::packageImages(std::filesystem::path folder)
@@ -94,9 +84,24 @@ VectorCursors::Candidates VectorCursors::candidatesFrom(const QString& themeFold
 
 VectorCursors::Candidates VectorCursors::shared(const QString& themeFolder)
 {
-    static const Candidates candidates =
-        candidatesFrom(themeFolder.isEmpty() ? QString::fromUtf8(defaultThemeFolder) : themeFolder);
-    return candidates;
+    static std::mutex lock;
+    static std::map<QString, Candidates> lists;
+    const QString folder = themeFolder.isEmpty() ? QString::fromUtf8(defaultThemeFolder) : themeFolder;
+    const std::lock_guard guard(lock);
+    Candidates& list = lists[folder];
+    if (!list)
+        list = candidatesFrom(folder);
+    return list;
+}
+
+QImage VectorCursors::recordedImage(const std::filesystem::path& file)
+{
+    QImageReader reader(QString::fromStdString(file.string()));
+    reader.setAllocationLimit(readerLimitMegabytes);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > largestSide || size.height() > largestSide)
+        return {};
+    return reader.read();
 }
 
 VectorCursors::VectorCursors(const std::vector<CursorImageInfo>& cursors, const ImagePath& imagePath,
@@ -124,7 +129,7 @@ void VectorCursors::matchOne(const CursorImageInfo& info, const ImagePath& image
     if (options.empty())
         return notComparable();
     const std::optional<std::filesystem::path> path = imagePath ? imagePath(info) : std::nullopt;
-    const QImage recorded = path ? readRecorded(*path) : QImage();
+    const QImage recorded = path ? recordedImage(*path) : QImage();
     if (recorded.isNull())
         return notComparable();
     const std::vector<float> recordedMask = shapeMask(recorded, recorded.width(), recorded.height());

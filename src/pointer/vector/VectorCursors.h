@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/pointer/CursorImageInfo.h"
+#include "platform/settings/Setting.h"
 
 #include <QImage>
 #include <QString>
@@ -55,14 +56,20 @@ public:
     static constexpr int largestSide = 4096;
     // The theme folder used when the setting is empty.
     static constexpr const char* defaultThemeFolder = "/usr/share/icons/Adwaita/cursors";
+    // The folder of X cursor files the recorded shapes are matched against.
+    static constexpr StringSetting themeFolderSetting{"pointerThemeFolder", defaultThemeFolder};
 
     // Matches every image of `cursors` against `candidates`. Never fails.
     VectorCursors(const std::vector<CursorImageInfo>& cursors, const ImagePath& imagePath, Candidates candidates);
 
     // The built-in arrow followed by the shapes of the theme in `themeFolder`.
     static Candidates candidatesFrom(const QString& themeFolder, int desktopSize = 24);
-    // The process-wide candidate list, built from the first folder asked for and kept.
+    // The process-wide candidate list of a theme folder, built the first time that folder is
+    // asked for and kept.
     static Candidates shared(const QString& themeFolder);
+    // A recorded pointer image, read with the reader's allocation limit; a null image when it
+    // cannot be read or is larger than largestSide on a side.
+    static QImage recordedImage(const std::filesystem::path& file);
 
     // The drawing for a recognised image at `pixelsPerPoint`; none when the image was not
     // recognised, the density is not above 0 or rendering failed. The caller draws it scaled by

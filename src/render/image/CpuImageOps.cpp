@@ -152,6 +152,102 @@ void boxPass(float* data, int count, std::ptrdiff_t step, int radius, std::vecto
     }
 }
 
+// Channel values in floating point (4 a pixel, rows of `box` one after another) rounded into
+// a new image covering `box`.
+Image rounded(PixelBox box, const std::vector<float>& data)
+{
+    Image out = Image::allocate(box);
+    for (int y = 0; y < box.height; ++y) {
+        std::uint8_t* row = out.mutableRow(box.y + y);
+        const float* src = data.data() + static_cast<std::size_t>(y) * box.width * 4;
+        for (int i = 0; i < box.width * 4; ++i)
+            row[i] = static_cast<std::uint8_t>(std::clamp(src[i] + 0.5f, 0.0f, 255.0f));
+    }
+    return out;
+}
+
+// The pixels a picture covers once moved by `t`.
+PixelBox movedBox(const Image& source, const Affine& t)
+{
+    const PixelBox& sb = source.box();
+    return PixelBox::covering(t.mapRect({double(sb.x), double(sb.y), double(sb.width), double(sb.height)}));
+}
+
+// Bilinear samples of `source` moved by the invertible `t`, one per pixel of `box`: calls
+// emit(x, y, v) with the four premultiplied channels weighted in 16.16 fixed point (255 × 65536
+// at most), pixels outside the picture counting as transparent.
+template <class Emit>
+void resample(const Image& source, const Affine& t, PixelBox box, Emit&& emit)
+{
+    const PixelBox& sb = source.box();
+    const Affine inv = t.inverted();
+    // Source pixel (sx, sy), or transparency outside the picture.
+    auto tap = [&](int sx, int sy) -> const std::uint8_t* {
+        static constexpr std::uint8_t clear[4] = {0, 0, 0, 0};
+        if (sx < sb.x || sy < sb.y || sx >= sb.right() || sy >= sb.bottom())
+            return clear;
+        return source.pixel(sx, sy);
+    };
+    auto weigh = [](const std::uint8_t* p00, const std::uint8_t* p10, const std::uint8_t* p01, const std::uint8_t* p11,
+                    int fx, int fy, std::uint32_t* v) {
+        const std::uint32_t w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+        for (int c = 0; c < 4; ++c)
+            v[c] = p00[c] * w00 + p10[c] * w10 + p01[c] * w01 + p11[c] * w11;
+    };
+    std::uint32_t v[4];
+
+    if (t.isAxisAligned()) {
+        std::vector<int> columns(static_cast<std::size_t>(box.width)), weights(static_cast<std::size_t>(box.width));
+        for (int x = 0; x < box.width; ++x) {
+            const double u = inv.a * (box.x + x + 0.5) + inv.tx - 0.5;
+            const double f = std::floor(u);
+            columns[x] = static_cast<int>(f);
+            weights[x] = static_cast<int>((u - f) * 256.0 + 0.5);
+            if (weights[x] == 256) {
+                ++columns[x];
+                weights[x] = 0;
+            }
+        }
+        for (int y = box.y; y < box.bottom(); ++y) {
+            const double vv = inv.d * (y + 0.5) + inv.ty - 0.5;
+            const double fv = std::floor(vv);
+            int y0 = static_cast<int>(fv);
+            int fy = static_cast<int>((vv - fv) * 256.0 + 0.5);
+            if (fy == 256) {
+                ++y0;
+                fy = 0;
+            }
+            const bool rowsInside = y0 >= sb.y && y0 + 1 < sb.bottom();
+            const std::uint8_t* r0 = rowsInside ? source.row(y0) : nullptr;
+            const std::uint8_t* r1 = rowsInside ? source.row(y0 + 1) : nullptr;
+            for (int x = 0; x < box.width; ++x) {
+                const int x0 = columns[x], fx = weights[x];
+                if (rowsInside && x0 >= sb.x && x0 + 1 < sb.right()) {
+                    const std::uint8_t* a = r0 + (x0 - sb.x) * 4;
+                    const std::uint8_t* b = r1 + (x0 - sb.x) * 4;
+                    weigh(a, a + 4, b, b + 4, fx, fy, v);
+                } else {
+                    weigh(tap(x0, y0), tap(x0 + 1, y0), tap(x0, y0 + 1), tap(x0 + 1, y0 + 1), fx, fy, v);
+                }
+                emit(box.x + x, y, v);
+            }
+        }
+        return;
+    }
+
+    for (int y = box.y; y < box.bottom(); ++y) {
+        for (int x = box.x; x < box.right(); ++x) {
+            const PointF p = inv.map({x + 0.5, y + 0.5});
+            const double u = p.x - 0.5, vv = p.y - 0.5;
+            const double fu = std::floor(u), fv = std::floor(vv);
+            const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
+            weigh(tap(x0, y0), tap(x0 + 1, y0), tap(x0, y0 + 1), tap(x0 + 1, y0 + 1), static_cast<int>((u - fu) * 256.0),
+                  static_cast<int>((vv - fv) * 256.0), v);
+            emit(x, y, v);
+        }
+    }
+}
+
 } // namespace
 
 Image CpuImageOps::solid(PixelBox box, Color color) const
@@ -215,82 +311,15 @@ Image CpuImageOps::transformed(const Image& source, const Affine& t, PixelBox wi
     if (t.a == 1 && t.d == 1 && t.b == 0 && t.c == 0 && t.tx == std::round(t.tx) && t.ty == std::round(t.ty))
         return cropped(source.movedTo(sb.x + static_cast<int>(t.tx), sb.y + static_cast<int>(t.ty)), within);
 
-    const PixelBox box = PixelBox::covering(t.mapRect({double(sb.x), double(sb.y), double(sb.width), double(sb.height)}))
-                             .intersected(within);
+    const PixelBox box = movedBox(source, t).intersected(within);
     if (box.empty())
         return {};
-    const Affine inv = t.inverted();
     Image out = Image::allocate(box);
-
-    // Source pixel i of a row, or transparency outside the picture.
-    auto tap = [&](int sx, int sy) -> const std::uint8_t* {
-        static constexpr std::uint8_t clear[4] = {0, 0, 0, 0};
-        if (sx < sb.x || sy < sb.y || sx >= sb.right() || sy >= sb.bottom())
-            return clear;
-        return source.pixel(sx, sy);
-    };
-    auto blend = [&](std::uint8_t* dst, int x0, int y0, int fx, int fy) {
-        const std::uint8_t* p00 = tap(x0, y0);
-        const std::uint8_t* p10 = tap(x0 + 1, y0);
-        const std::uint8_t* p01 = tap(x0, y0 + 1);
-        const std::uint8_t* p11 = tap(x0 + 1, y0 + 1);
-        const int w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+    resample(source, t, box, [&](int x, int y, const std::uint32_t* v) {
+        std::uint8_t* dst = out.mutableRow(y) + (x - box.x) * 4;
         for (int c = 0; c < 4; ++c)
-            dst[c] = static_cast<std::uint8_t>((p00[c] * w00 + p10[c] * w10 + p01[c] * w01 + p11[c] * w11 + 32768) >> 16);
-    };
-
-    if (t.isAxisAligned()) {
-        std::vector<int> columns(static_cast<std::size_t>(box.width)), weights(static_cast<std::size_t>(box.width));
-        for (int x = 0; x < box.width; ++x) {
-            const double u = inv.a * (box.x + x + 0.5) + inv.tx - 0.5;
-            const double f = std::floor(u);
-            columns[x] = static_cast<int>(f);
-            weights[x] = static_cast<int>((u - f) * 256.0 + 0.5);
-            if (weights[x] == 256) {
-                ++columns[x];
-                weights[x] = 0;
-            }
-        }
-        for (int y = box.y; y < box.bottom(); ++y) {
-            const double v = inv.d * (y + 0.5) + inv.ty - 0.5;
-            const double fv = std::floor(v);
-            int y0 = static_cast<int>(fv);
-            int fy = static_cast<int>((v - fv) * 256.0 + 0.5);
-            if (fy == 256) {
-                ++y0;
-                fy = 0;
-            }
-            std::uint8_t* row = out.mutableRow(y);
-            const bool rowsInside = y0 >= sb.y && y0 + 1 < sb.bottom();
-            const std::uint8_t* r0 = rowsInside ? source.row(y0) : nullptr;
-            const std::uint8_t* r1 = rowsInside ? source.row(y0 + 1) : nullptr;
-            for (int x = 0; x < box.width; ++x) {
-                const int x0 = columns[x], fx = weights[x];
-                std::uint8_t* dst = row + x * 4;
-                if (rowsInside && x0 >= sb.x && x0 + 1 < sb.right()) {
-                    const std::uint8_t* a = r0 + (x0 - sb.x) * 4;
-                    const std::uint8_t* b = r1 + (x0 - sb.x) * 4;
-                    const int w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-                    for (int c = 0; c < 4; ++c)
-                        dst[c] = static_cast<std::uint8_t>((a[c] * w00 + a[c + 4] * w10 + b[c] * w01 + b[c + 4] * w11 + 32768) >> 16);
-                } else {
-                    blend(dst, x0, y0, fx, fy);
-                }
-            }
-        }
-        return out;
-    }
-
-    for (int y = box.y; y < box.bottom(); ++y) {
-        std::uint8_t* row = out.mutableRow(y);
-        for (int x = box.x; x < box.right(); ++x) {
-            const PointF s = inv.map({x + 0.5, y + 0.5});
-            const double u = s.x - 0.5, v = s.y - 0.5;
-            const double fu = std::floor(u), fv = std::floor(v);
-            blend(row + (x - box.x) * 4, static_cast<int>(fu), static_cast<int>(fv),
-                  static_cast<int>((u - fu) * 256.0), static_cast<int>((v - fv) * 256.0));
-        }
-    }
+            dst[c] = static_cast<std::uint8_t>((v[c] + 32768) >> 16);
+    });
     return out;
 }
 
@@ -364,14 +393,7 @@ Image CpuImageOps::gaussian(const Image& source, double sigma) const
         for (int x = 0; x < box.width; ++x)
             boxPass(data.data() + static_cast<std::size_t>(x) * 4, box.height, static_cast<std::ptrdiff_t>(box.width) * 4, radius, scratch);
     }
-    Image out = Image::allocate(box);
-    for (int y = 0; y < box.height; ++y) {
-        std::uint8_t* row = out.mutableRow(box.y + y);
-        const float* src = data.data() + static_cast<std::size_t>(y) * box.width * 4;
-        for (int i = 0; i < box.width * 4; ++i)
-            row[i] = static_cast<std::uint8_t>(std::clamp(src[i] + 0.5f, 0.0f, 255.0f));
-    }
-    return out;
+    return rounded(box, data);
 }
 
 Image CpuImageOps::motionBlur(const Image& source, double radius, double angle) const
@@ -488,6 +510,33 @@ Image CpuImageOps::blendWithMask(const Image& foreground, const Image& backgroun
         }
     }
     return out;
+}
+
+Image CpuImageOps::summed(const Image& source, std::span<const Copy> copies, PixelBox within) const
+{
+    if (source.empty())
+        return {};
+    PixelBox box;
+    for (const Copy& copy : copies)
+        if (copy.weight > 0 && copy.transform.invertible())
+            box = box.united(movedBox(source, copy.transform).intersected(within));
+    if (box.empty())
+        return {};
+    std::vector<float> sum(static_cast<std::size_t>(box.width) * static_cast<std::size_t>(box.height) * 4, 0.0f);
+    for (const Copy& copy : copies) {
+        if (!(copy.weight > 0) || !copy.transform.invertible())
+            continue;
+        const PixelBox part = movedBox(source, copy.transform).intersected(box);
+        if (part.empty())
+            continue;
+        const float weight = static_cast<float>(copy.weight / 65536.0);
+        resample(source, copy.transform, part, [&](int x, int y, const std::uint32_t* v) {
+            float* dst = sum.data() + (static_cast<std::size_t>(y - box.y) * box.width + (x - box.x)) * 4;
+            for (int c = 0; c < 4; ++c)
+                dst[c] += static_cast<float>(v[c]) * weight;
+        });
+    }
+    return rounded(box, sum);
 }
 
 } // namespace qc::render

@@ -23,6 +23,8 @@ public:
     Image multiply(const Image& top, const Image& bottom) const override;
     Image sourceOut(const Image& source, const Image& mask) const override;
     Image blendWithMask(const Image& foreground, const Image& background, const Image& mask) const override;
+
+    Image summed(const Image& source, std::span<const Copy> copies, PixelBox within) const override;
 };
 
 } // namespace qc::render

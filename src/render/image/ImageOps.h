@@ -3,6 +3,8 @@
 #include "render/image/Geometry.h"
 #include "render/image/Image.h"
 
+#include <span>
+
 namespace qc::render {
 
 // A colour matrix on straight (not premultiplied) colour: each output component is the dot
@@ -56,6 +58,16 @@ public:
     // `foreground` where the mask is opaque, `background` where it is transparent, mixed by
     // the mask's alpha between.
     virtual Image blendWithMask(const Image& foreground, const Image& background, const Image& mask) const = 0;
+
+    // One picture laid down several times, as a motion blur draws a moving shape: the sum of
+    // `source` moved by each copy's transform (resampled once, bilinear) times the copy's
+    // weight, added in floating point and rounded once at the end, so many faint copies are not
+    // lost to 8-bit rounding. Covers only the part of `within` the copies reach.
+    struct Copy {
+        Affine transform;
+        double weight = 1;
+    };
+    virtual Image summed(const Image& source, std::span<const Copy> copies, PixelBox within) const = 0;
 };
 
 } // namespace qc::render

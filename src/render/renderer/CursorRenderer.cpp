@@ -163,6 +163,8 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
     motion.timeMap = &timeMap_;
     motion.keyframes = &in.keyframes;
     motion.duration = in.duration;
+    for (const Span& hide : hides_)
+        motion.hides.push_back({hide.start, hide.end});
     motion_ = pointer::PointerMotion(motion);
 
     for (std::size_t i = 1; i < track_.samples.size(); ++i) {
@@ -171,6 +173,7 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
         if (std::hypot(b.x - a.x, b.y - a.y) > 0.0005)
             moveTimes_.push_back(b.t);
     }
+    pointerLayer_ = PointerLayer(*this, track_, settings_, videoSize_, std::move(in.pointerImages));
 }
 
 double CursorRenderer::toOutput(double source) const
@@ -198,7 +201,7 @@ Image CursorRenderer::render(const Image& screen, double at, std::optional<doubl
 {
     const double delta = output.value_or(at) - at;
     Image picture = framedBackground(placed(screen), at, delta);
-    // Click ripples and the pointer are drawn here, at source time `at` with `delta`.
+    picture = pointerLayer_.drawn(*this, *ops_, picture, at, delta);
     return ops_->cropped(picture, canvasBox(canvasSize_));
 }
 

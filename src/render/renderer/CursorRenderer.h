@@ -2,6 +2,7 @@
 
 #include "pointer/motion/PointerMotion.h"
 #include "render/image/ImageOps.h"
+#include "render/renderer/PointerLayer.h"
 #include "render/renderer/RendererInputs.h"
 
 #include <memory>
@@ -59,7 +60,10 @@ public:
 
     // The frame is the screen picture itself, unchanged: a plain canvas with nothing drawn on
     // it. The export then passes the decoded picture on without converting it.
-    bool drawsScreenUnchanged() const { return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_; }
+    bool drawsScreenUnchanged() const
+    {
+        return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && !pointerLayer_.draws();
+    }
 
     PixelSize canvasSize() const { return canvasSize_; }
     PixelSize outputSize() const { return outputSize_; }
@@ -87,6 +91,8 @@ public:
     Affine screenToCanvas(double at, double delta) const;
     // The pointer before the zoom camera: what the camera follows and the pointer layer draws.
     const pointer::PointerMotion& pointerMotion() const { return motion_; }
+    // The click ripples and the pointer drawn over each shot.
+    const PointerLayer& pointerLayer() const { return pointerLayer_; }
     bool hasBackdrop() const { return static_cast<bool>(canvasBackdrop_); }
     bool hasScreenMask() const { return static_cast<bool>(screenMask_); }
 
@@ -124,6 +130,7 @@ private:
     std::vector<double> clickTimes_;
     std::vector<Press> presses_;
     pointer::PointerMotion motion_;
+    PointerLayer pointerLayer_;
 };
 
 } // namespace qc::render

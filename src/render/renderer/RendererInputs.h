@@ -10,10 +10,13 @@
 #include "model/timemap/TimeMap.h"
 #include "model/zoom/ZoomSegment.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace qc::render {
+
+struct PointerImages;
 
 // Everything a frame renderer is built from, as the playback build gathers it. Times are
 // recording seconds unless said otherwise.
@@ -36,6 +39,8 @@ struct RendererInputs {
     double duration = 0;
     // Built for the editor's preview rather than for an export.
     bool preview = false;
+    // The pictures of the pointer shapes; absent: the pointer is not drawn (ripples are).
+    std::shared_ptr<const PointerImages> pointerImages;
 };
 
 } // namespace qc::render

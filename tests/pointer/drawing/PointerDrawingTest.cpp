@@ -60,10 +60,12 @@ Image frameWith(const CpuImageOps& ops, PointF point, double k, double alpha, do
     const double scale = VectorCursors::scaleFor(k);
     const Image art = PointerDrawing::wrap(VectorCursors::render(arrow(), 28, 40, scale));
     const int n = PointerLook::subFrames(travel);
-    const Image pointer = PointerDrawing::summed(n, [&](int i) {
+    std::vector<render::ImageOps::Copy> copies;
+    for (int i = 0; i < n; ++i) {
         const double f = n > 1 ? static_cast<double>(i) / (n - 1) - 0.5 : 0;
-        return PointerDrawing::placed(ops, art, scale, k, {point.x + f * travel, point.y}, 5, 5, 1, canvas);
-    }, alpha / n);
+        copies.push_back({PointerDrawing::placement(art, scale, k, {point.x + f * travel, point.y}, 5, 5), alpha / n});
+    }
+    const Image pointer = ops.summed(art, copies, canvas);
     return PointerDrawing::withPointer(ops, grey(ops), pointer, true, k, canvas);
 }
 
@@ -87,16 +89,24 @@ TEST(PointerDrawingTest, PlacesTheHotSpotOnThePoint)
 
 TEST(PointerDrawingTest, SumKeepsFaintSubFrames)
 {
-    // 64 sub-frames of one pixel at 1/64 opacity each add up to the full pixel.
     CpuImageOps ops;
-    // A faint pixel (alpha 3) in every one of 64 sub-frames: an 8-bit sum of 3/64 rounds to 0 each
-    // time, the floating-point sum keeps 3.
-    const Image sum = PointerDrawing::summed(64, [&](int) { return ops.solid({3, 3, 1, 1}, {0, 0, 0, 3.0f / 255}); },
-                                             1.0 / 64);
-    EXPECT_EQ(alphaAt(sum, 3, 3), 3);
-    const Image spread = PointerDrawing::summed(3, [&](int i) { return ops.solid({i, 0, 1, 1}, {0, 0, 0, 0.5f}); }, 1);
-    EXPECT_EQ(spread.box(), (PixelBox{0, 0, 3, 1}));
-    EXPECT_TRUE(PointerDrawing::summed(4, [](int) { return Image(); }, 0.25).empty());
+    // A faint pixel (alpha 3) laid down 64 times at 1/64 each: an 8-bit sum of 3/64 rounds to 0
+    // each time, the floating-point sum keeps 3.
+    const Image faint = ops.solid({0, 0, 1, 1}, {0, 0, 0, 3.0f / 255});
+    const std::vector<render::ImageOps::Copy> same(64, {render::Affine::translate(3, 3), 1.0 / 64});
+    EXPECT_EQ(alphaAt(ops.summed(faint, same, canvas), 3, 3), 3);
+    // Copies side by side cover the union of their places; half a pixel apart they share it.
+    const Image half = ops.solid({0, 0, 1, 1}, {0, 0, 0, 0.5f});
+    const std::vector<render::ImageOps::Copy> spread{{render::Affine::translate(0, 0), 1},
+                                                     {render::Affine::translate(1, 0), 1},
+                                                     {render::Affine::translate(2, 0), 1}};
+    EXPECT_EQ(ops.summed(half, spread, canvas).box(), (PixelBox{0, 0, 3, 1}));
+    const std::vector<render::ImageOps::Copy> between{{render::Affine::translate(0.5, 0), 1}};
+    const Image shared = ops.summed(ops.solid({0, 0, 1, 1}, {0, 0, 0, 1}), between, canvas);
+    EXPECT_NEAR(alphaAt(shared, 0, 0), 128, 1);
+    EXPECT_NEAR(alphaAt(shared, 1, 0), 128, 1);
+    EXPECT_TRUE(ops.summed(half, spread, {100, 100, 5, 5}).empty());
+    EXPECT_TRUE(ops.summed(Image(), spread, canvas).empty());
 }
 
 TEST(PointerDrawingTest, ShadowFallsBelowThePointer)

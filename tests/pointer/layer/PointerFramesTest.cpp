@@ -1,0 +1,251 @@
+// Whole frames drawn by the renderer with the pointer layer, compared with small reference
+// pictures committed beside this file. QC_WRITE_REFERENCES=1 writes the references anew (look at
+// them before committing). Every run also writes "pointer-frames.png" into the build folder's
+// test directory: the frames side by side, for a person to look at.
+#include "motion/polish/Polish.h"
+#include "render/image/CpuImageOps.h"
+#include "render/renderer/CursorRenderer.h"
+#include "render/renderer/PointerImages.h"
+#include "support/TempDir.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace qc::render {
+namespace {
+
+constexpr int width = 200;
+constexpr int height = 150;
+
+QImage toQImage(const Image& image, PixelBox box)
+{
+    QImage out(box.width, box.height, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    if (image.empty())
+        return out;
+    const PixelBox part = image.box().intersected(box);
+    for (int y = part.y; y < part.bottom(); ++y)
+        std::memcpy(out.scanLine(y - box.y) + (part.x - box.x) * 4, image.pixel(part.x, y),
+                    static_cast<std::size_t>(part.width) * 4);
+    return out;
+}
+
+// The built-in arrow as a take records it: 28 × 40 points at 4 pixels per point, hot spot (5, 5).
+struct ArrowPackage {
+    test::TempDir folder;
+    std::vector<CursorImageInfo> shapes{{0, "cursor-0.png", 28, 40, 5, 5}};
+
+    ArrowPackage()
+    {
+        const auto candidates = pointer::VectorCursors::candidatesFrom(QString());
+        const QImage arrow = pointer::VectorCursors::render(candidates->front(), 28, 40, 4);
+        EXPECT_TRUE(arrow.save(QString::fromStdString((folder.path() / "cursor-0.png").string())));
+    }
+    // Matched against the arrow alone, so that the frames do not depend on the desktop's theme.
+    std::shared_ptr<const PointerImages> images() const
+    {
+        return PointerImages::read(shapes, folder.path(), QString::fromStdString((folder.path() / "no-theme").string()));
+    }
+};
+
+const ArrowPackage& arrowPackage()
+{
+    static const ArrowPackage package;
+    return package;
+}
+
+// A take of 4 s on a 200 × 150 screen of 200 × 150 points, the pointer drawn at 1 pixel per point.
+struct Scene {
+    std::string name;
+    std::function<PathPoint(double)> pointer = [](double) { return PathPoint{0.3, 0.3}; };
+    std::function<void(RendererInputs&)> edit = [](RendererInputs&) {};
+    double output = 1; // output second of the frame
+};
+
+RendererInputs inputsFor(const Scene& scene)
+{
+    RendererInputs in;
+    in.track.screenWidth = width;
+    in.track.screenHeight = height;
+    for (int i = 0; i <= 240; ++i) {
+        const double t = i / 60.0;
+        const PathPoint p = scene.pointer(t);
+        in.track.samples.push_back({t, p.x, p.y, 0});
+    }
+    in.track.cursors = arrowPackage().shapes;
+    in.settings.size = 1;
+    in.settings.smoothing = SmoothingPreset::off;
+    in.settings.pathStyle = PathStyle::natural;
+    in.settings.shutterAngle = ShutterAngle::deg720;
+    in.videoSize = {width, height};
+    in.duration = 4;
+    in.pointerImages = arrowPackage().images();
+    scene.edit(in);
+    return in;
+}
+
+Image screen(const CpuImageOps& ops)
+{
+    return ops.linearGradient({0, 0, width, height}, {0, 0}, {0.85f, 0.88f, 0.9f, 1}, {width, height},
+                              {0.6f, 0.65f, 0.7f, 1});
+}
+
+// Pixels whose channels differ from the reference by more than `tolerance` levels.
+int differingPixels(const QImage& a, const QImage& b, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) > tolerance || std::abs(qGreen(p) - qGreen(q)) > tolerance ||
+                std::abs(qBlue(p) - qBlue(q)) > tolerance)
+                ++count;
+        }
+    return count;
+}
+
+CutEdit cut(double start, double end, CutEdit::Transition transition, double length)
+{
+    CutEdit c;
+    c.start = start;
+    c.end = end;
+    c.transition = transition;
+    c.transitionLength = length;
+    return c;
+}
+
+// The pointer rests at (0.2, 0.3) until 1.5 s and at (0.8, 0.6) from 2.5 s; 1.5 ... 2.5 is cut.
+PathPoint beforeAndAfter(double t)
+{
+    return t < 2 ? PathPoint{0.2, 0.3} : PathPoint{0.8, 0.6};
+}
+
+void cutWith(RendererInputs& in, CutEdit::Transition transition)
+{
+    const std::vector<CutEdit> cuts{cut(1.5, 2.5, transition, 0.6)};
+    in.timeMap = TimeMap(4, {}, {}, std::nullopt, cuts, {});
+}
+
+// Five characters typed from 1.5 s after a click at 1.0 s; the text starts near (0.40, 0.50).
+void typingAfterAClick(RendererInputs& in)
+{
+    in.track.clicks = {{1.0, 0.7, 0.8, 0}};
+    in.track.releases = std::vector<ClickEvent>{{1.1, 0.7, 0.8, 0}};
+    in.track.keys = std::vector<double>{1.5, 1.6, 1.7, 1.8, 1.9};
+    in.track.keyKinds = std::vector<std::int64_t>(5, 0);
+    std::vector<CaretSample> carets;
+    for (int i = 0; i < 5; ++i)
+        carets.push_back({1.55 + 0.1 * i, 0.41 + 0.01 * i, 0.495, 0, 0.01, true});
+    in.track.carets = carets;
+    in.settings.clickWhereTextStarts = true;
+}
+
+const std::vector<Scene>& scenes()
+{
+    static const std::vector<Scene> all{
+        {"rest"},
+        {"pressed",
+         [](double) { return PathPoint{0.3, 0.3}; },
+         [](RendererInputs& in) {
+             in.track.clicks = {{0.95, 0.3, 0.3, 0}};
+             in.track.releases = std::vector<ClickEvent>{{1.6, 0.3, 0.3, 0}};
+             in.settings.clickRipple = true;
+         },
+         1.2},
+        {"moving",
+         [](double t) { return PathPoint{0.15 + 0.7 * std::clamp((t - 0.9) / 0.2, 0.0, 1.0), 0.3}; },
+         [](RendererInputs&) {}, 1.0},
+        {"idle",
+         [](double) { return PathPoint{0.3, 0.3}; },
+         [](RendererInputs& in) { in.settings.hideWhenIdle = true; }, 2.15},
+        {"parked", [](double) { return PathPoint{0.7, 0.8}; }, typingAfterAClick, 1.3},
+        {"cut", beforeAndAfter, [](RendererInputs& in) { cutWith(in, CutEdit::Transition::glide); }, 1.5},
+        {"appswitch", beforeAndAfter, [](RendererInputs& in) { cutWith(in, CutEdit::Transition::appSwitch); }, 1.5},
+    };
+    return all;
+}
+
+TEST(PointerFramesTest, FramesMatchTheirReferences)
+{
+    const CpuImageOps ops;
+    auto shared = std::make_shared<const CpuImageOps>();
+    const bool write = std::getenv("QC_WRITE_REFERENCES") != nullptr;
+    const PixelBox box{0, 0, width, height};
+    QImage strip(width * static_cast<int>(scenes().size()), height, QImage::Format_ARGB32_Premultiplied);
+    for (std::size_t i = 0; i < scenes().size(); ++i) {
+        const Scene& scene = scenes()[i];
+        const CursorRenderer renderer(inputsFor(scene), shared);
+        const QImage frame = toQImage(renderer.render(screen(ops), scene.output), box);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(strip.scanLine(y) + static_cast<std::ptrdiff_t>(i) * width * 4, frame.constScanLine(y),
+                        static_cast<std::size_t>(width) * 4);
+        const QString reference = QString::fromUtf8(QC_POINTER_REFERENCES "/") + QString::fromStdString(scene.name) + ".png";
+        if (write) {
+            EXPECT_TRUE(frame.save(reference));
+            continue;
+        }
+        QImage expected(reference);
+        ASSERT_FALSE(expected.isNull()) << reference.toStdString();
+        expected = expected.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(expected.size(), frame.size()) << scene.name;
+        // Rounding may differ by a level or two between machines; the pointer moving by a
+        // pixel changes hundreds of pixels.
+        EXPECT_LE(differingPixels(frame, expected, 6), 20) << scene.name;
+    }
+    ASSERT_TRUE(strip.save(QString::fromStdString((std::filesystem::current_path() / "pointer-frames.png").string())));
+}
+
+// The scenes' facts, apart from how the pictures look.
+TEST(PointerFramesTest, WhereAndHowLargeThePointerIs)
+{
+    auto ops = std::make_shared<const CpuImageOps>();
+    const auto layerOf = [&](const Scene& scene) { return CursorRenderer(inputsFor(scene), ops); };
+
+    const CursorRenderer rest = layerOf(scenes()[0]);
+    const PointF tip = rest.pointerLayer().point(rest, 1, 0);
+    EXPECT_NEAR(tip.x, 60, 1e-6);
+    EXPECT_NEAR(tip.y, 45, 1e-6);
+    EXPECT_NEAR(rest.pointerLayer().pixelsPerPoint(rest, 1, 0), 1, 1e-9);
+
+    // Pressed 0.25 s: shrunk to the pressed scale.
+    const CursorRenderer pressed = layerOf(scenes()[1]);
+    EXPECT_NEAR(pressed.pointerLayer().pixelsPerPoint(pressed, 1.2, 0), 0.8, 1e-9);
+    EXPECT_FALSE(pressed.pointerLayer().ripples(pressed, CpuImageOps(), 1.2, 0).empty());
+    EXPECT_TRUE(pressed.pointerLayer().ripples(pressed, CpuImageOps(), 1.5, 0).empty());
+
+    // Parked where the typed text starts (left of the first caret by 10/7 of the widest
+    // character), although the recorded pointer rests at (0.7, 0.8); before the arrival on its path.
+    const CursorRenderer parked = layerOf(scenes()[4]);
+    const std::vector<double> keys{1.5, 1.6, 1.7, 1.8, 1.9};
+    const auto start = CursorPolish::textStart(keys, 1.0, parked.pointerMotion().carets());
+    ASSERT_TRUE(start);
+    EXPECT_LT(start->x, 0.41);
+    const PathPoint park = parked.pointerMotion().atOutput(1.3);
+    EXPECT_NEAR(park.x, start->x, 1e-9);
+    EXPECT_NEAR(park.y, start->y, 1e-9);
+    EXPECT_NEAR(parked.pointerMotion().atOutput(0.5).x, 0.7, 1e-9);
+
+    // Across the cut the pointer glides: half way at the joint, off the straight line by its bow.
+    const CursorRenderer glide = layerOf(scenes()[5]);
+    const PathPoint p = glide.pointerMotion().atOutput(1.5);
+    EXPECT_GT(p.x, 0.3);
+    EXPECT_LT(p.x, 0.7);
+    EXPECT_NEAR(glide.pointerMotion().atOutput(1.1).x, 0.2, 1e-6);
+    EXPECT_NEAR(glide.pointerMotion().atOutput(1.9).x, 0.8, 1e-6);
+
+    // Across an app switch the pointer shrinks with the shots: by 0.4 half way.
+    const CursorRenderer ride = layerOf(scenes()[6]);
+    const double at = ride.pointerMotion().toSource(1.5);
+    EXPECT_NEAR(ride.pointerLayer().pixelsPerPoint(ride, at, 1.5 - at), 0.6, 1e-6);
+}
+
+} // namespace
+} // namespace qc::render
