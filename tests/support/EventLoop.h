@@ -1,9 +1,14 @@
 #pragma once
 
+#include <functional>
+
 namespace qc::test {
 
 // Lets the event loop run for a while, as the application's would, so queued calls and
 // timers of the code under test get their turn.
 void spinEventLoop(double seconds);
+
+// Runs the event loop until `done` answers true, for at most `seconds`; answers `done()`.
+bool waitUntil(const std::function<bool()>& done, double seconds = 30);
 
 } // namespace qc::test

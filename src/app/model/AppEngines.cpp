@@ -1,5 +1,6 @@
 #include "app/model/AppEngines.h"
 
+#include "agent/config/ClaudeIntegration.h"
 #include "app/take/CursorTrackerEngine.h"
 #include "app/take/DesktopInputDevices.h"
 #include "app/take/ScreenRecorderEngine.h"
@@ -27,6 +28,7 @@ AppEngines AppEngines::forDesktop()
     engines.moveToTrash = files::moveToTrash;
     engines.hostClock = HostClock::now;
     engines.wallClock = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
+    engines.agentsNeedingUpdate = agent::claude_integration::needingUpdate;
     return engines;
 }
 

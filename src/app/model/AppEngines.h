@@ -1,11 +1,13 @@
 #pragma once
 
+#include "agent/config/AgentTargets.h"
 #include "app/take/ActivityWatch.h"
 #include "app/take/ShareableContent.h"
 #include "app/take/TakeEngines.h"
 #include "base/Result.h"
 #include "permissions/PermissionBackend.h"
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +32,11 @@ struct AppEngines {
     std::function<Result<void, std::string>(const std::filesystem::path&)> moveToTrash;
     std::function<double()> hostClock; // seconds, the clock the engines stamp with
     std::function<double()> wallClock; // seconds since 1970
+    // The agent applications whose entry for our agent server needs an update. Blocking: run
+    // off the main thread. Unset: none.
+    std::function<std::vector<agent::AgentTarget>()> agentsNeedingUpdate;
+    // How long the setup window waits for that answer before it opens without it.
+    std::chrono::milliseconds agentCheckWait{5000};
 
     // The engines of this desktop: X11 and PulseAudio, with stand-ins for the webcam, the input
     // monitor and the overlays until those are joined.

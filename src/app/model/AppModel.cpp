@@ -81,7 +81,11 @@ AppModel::AppModel(AppEngines engines, QObject* parent)
     });
 
     // Start-up work, after the current turn of the event loop.
-    QTimer::singleShot(0, this, [this] { updateWindowWatch(); });
+    QTimer::singleShot(0, this, [this] {
+        updateWindowWatch();
+        dropRefusedFeatures();
+        showSetupIfNeeded();
+    });
 }
 
 AppModel::~AppModel()

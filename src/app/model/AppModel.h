@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/config/AgentTargets.h"
 #include "app/model/AppEngines.h"
 #include "app/take/FinishedCapture.h"
 #include "app/take/PauseBook.h"
@@ -181,6 +182,21 @@ public:
     // The sentence waiting for a package's editor when it opens, taken out.
     std::optional<std::string> takeNotice(const std::filesystem::path& folder);
 
+    // ---- The setup window. ----
+    // Once per launch: opens the setup window on the first launch ever, whenever Screen
+    // Recording or Accessibility is missing, and when an agent application's entry needs an
+    // update the user has not dealt with yet. The agent check may take its time; after a few
+    // seconds the window opens without it.
+    void showSetupIfNeeded();
+    // The decision and the opening, for the agent applications found needing an update.
+    void showSetup(std::vector<agent::AgentTarget> outdated);
+    // Switches off the camera, the microphone and voice following while a permission they
+    // need is missing, so that no input shows as on that cannot work.
+    void dropRefusedFeatures();
+    bool setupShownThisLaunch() const { return setupShownThisLaunch_; }
+    // What the setup window's agent action does: the AI agents page of the settings.
+    void connectAgent();
+
     PermissionGate& gate() { return gate_; }
     PermissionBackend& permissionBackend() { return *engines_.permissions; }
     permission::TakeNeeds takeNeeds() const;
@@ -206,6 +222,15 @@ public:
     std::function<void(const std::vector<RecordingPermission>&, std::optional<std::string>, std::function<void()>)>
         openPermissionsWindow;
     std::function<bool()> permissionsWindowVisible;
+    // The setup window, with the agent applications needing an update; `closed` receives
+    // whether some of them still needed it when the window went away.
+    std::function<void(std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
+                       std::function<void(bool)> closed)>
+        openSetupWindow;
+    // The teleprompter's voice following: the permissions it needs (none while it is off), and
+    // switching it off.
+    std::function<std::vector<RecordingPermission>()> voicePermissions;
+    std::function<void()> stopFollowingVoice;
     std::function<void()> closePermissionsWindow;
     std::function<void()> activateApplication;
 
@@ -274,6 +299,7 @@ private:
     QRectF displayBounds_;
     bool previewRunning_ = false;
     bool confirmingInputs_ = false;
+    bool setupShownThisLaunch_ = false;
     std::optional<double> micCheckUntil_;
     std::string micCheckKey_;
     std::map<std::string, std::string> openNotices_;

@@ -1,17 +1,10 @@
 #include "app/setuplink/AppModelSetupTarget.h"
 
 #include "app/model/AppModel.h"
-#include "platform/settings/SettingsStore.h"
 
 #include <filesystem>
 
 namespace qc::setuplink {
-namespace {
-
-// The Settings window's page chosen when it opens next; the AI Agents page is "claude".
-constexpr StringSetting settingsTab{"settingsTab", "recordings"};
-
-} // namespace
 
 AppModelSetupTarget::AppModelSetupTarget(AppModel& model, Hooks hooks) : model_(model), hooks_(std::move(hooks)) {}
 
@@ -68,13 +61,7 @@ void AppModelSetupTarget::openSetupWindow()
 {
     if (hooks_.showSetupWindow) {
         AppModel* model = &model_;
-        hooks_.showSetupWindow([model] {
-            SettingsStore::application().set(settingsTab, "claude");
-            if (model->activateApplication)
-                model->activateApplication();
-            if (model->openSettings)
-                model->openSettings();
-        });
+        hooks_.showSetupWindow([model] { model->connectAgent(); });
     }
     if (model_.activateApplication)
         model_.activateApplication();

@@ -87,14 +87,22 @@ int runApplication(int argc, char** argv)
     AppModel model(std::move(engines));
     AppDelegate delegate(model);
     bool relaunch = false;
-    permissionsui::PermissionsWindow permissions(model.permissionBackend(), [&relaunch] {
-        relaunch = true;
-        QApplication::quit();
-    });
+    permissionsui::PermissionsWindow permissions(
+        model.permissionBackend(),
+        [&relaunch] {
+            relaunch = true;
+            QApplication::quit();
+        },
+        agent::AgentConfiguration::installed());
     permissions.serve(model);
 
     // The teleprompter is held by a stand-in until it is joined.
     bar::HeldTeleprompter teleprompter;
+    model.voicePermissions = [&teleprompter] {
+        return teleprompter.followVoice() ? bar::voicePermissions(teleprompter.language())
+                                          : std::vector<RecordingPermission>{};
+    };
+    model.stopFollowingVoice = [&teleprompter] { teleprompter.setFollowVoice(false); };
     bar::BarContext context{model, teleprompter, levels};
     context.recents = [] {
         std::vector<std::filesystem::path> folders;
@@ -107,7 +115,7 @@ int runApplication(int argc, char** argv)
 
     setuplink::AppModelSetupTarget::Hooks hooks;
     hooks.showSetupWindow = [&permissions](std::function<void()> connectAgent) {
-        permissions.showSetup(std::move(connectAgent), [] {});
+        permissions.showSetup({}, std::move(connectAgent), {});
     };
     setuplink::startSetupLink(model, std::move(hooks), &app);
     updates::AppUpdater::shared().start();

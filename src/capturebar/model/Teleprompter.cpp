@@ -20,6 +20,13 @@ bool enabledAfterScriptEdit(bool enabled, const QString& script)
     return enabled || !script.isEmpty();
 }
 
+std::vector<RecordingPermission> voicePermissions(PrompterLanguage language)
+{
+    if (language == PrompterLanguage::english)
+        return {RecordingPermission::microphone, RecordingPermission::speech};
+    return {RecordingPermission::microphone};
+}
+
 QString prompterHelp(bool enabled)
 {
     return QString("Teleprompter: ") + (enabled ? "on" : "off") + " (right-click for the script)";

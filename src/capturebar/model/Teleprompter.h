@@ -1,9 +1,12 @@
 #pragma once
 
+#include "permissions/RecordingPermission.h"
+
 #include <QObject>
 #include <QString>
 
 #include <variant>
+#include <vector>
 
 namespace qc::bar {
 
@@ -59,6 +62,10 @@ PrompterButtonState afterRightClick(PrompterButtonState state);
 // The first character written into an empty script turns the teleprompter on; emptying the
 // script never turns it off.
 bool enabledAfterScriptEdit(bool enabled, const QString& script);
+
+// The permissions following the voice needs: the microphone, and speech recognition for
+// English.
+std::vector<RecordingPermission> voicePermissions(PrompterLanguage language);
 
 QString prompterHelp(bool enabled);
 QString prompterHint(bool followVoice);

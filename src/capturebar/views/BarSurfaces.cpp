@@ -7,6 +7,8 @@
 #include <QLinearGradient>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qc::bar {
 
 QPainterPath capsule(const QRectF& bounds)
@@ -62,18 +64,19 @@ void paintGlow(QPainter& painter, const QPainterPath& shape, const QColor& colou
     paintShadow(painter, area, radius, colour, [&](QPainter& p) { p.fillPath(shape, Qt::black); });
 }
 
-void paintCircle(QPainter& painter, const QRectF& bounds, bool on, bool hovering)
+void paintCircle(QPainter& painter, const QRectF& bounds, double lit, bool hovering)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath circle;
     circle.addEllipse(bounds);
-    if (on)
-        painter.fillPath(circle, withOpacity(Theme::accent(), 0.24));
+    lit = std::clamp(lit, 0.0, 1.0);
+    if (lit > 0)
+        painter.fillPath(circle, withOpacity(Theme::accent(), 0.24 * lit));
     painter.fillPath(circle, withOpacity(Qt::white, hovering ? 0.12 : 0.07));
     strokeInside(painter, bounds, 1, withOpacity(Qt::white, 0.1), true);
-    if (on)
-        strokeInside(painter, bounds, 0.75, withOpacity(Theme::accent(), 0.6), true);
+    if (lit > 0)
+        strokeInside(painter, bounds, 0.75, withOpacity(Theme::accent(), 0.6 * lit), true);
     painter.restore();
 }
 

@@ -18,8 +18,9 @@ bool insideCircle(const QRectF& bounds, const QPointF& point);
 // half, a hairline and the shadow it casts (which falls into the margin around `bounds`).
 void paintGlass(QPainter& painter, const QRectF& bounds);
 
-// The round backing of the bar's round buttons, lit in the accent colour while `on`.
-void paintCircle(QPainter& painter, const QRectF& bounds, bool on, bool hovering);
+// The round backing of the bar's round buttons, lit in the accent colour as far as `lit` says
+// (0 off, 1 on; a toggle's spring passes through the values between).
+void paintCircle(QPainter& painter, const QRectF& bounds, double lit, bool hovering);
 
 // A filled capsule or circle in the record colour with its gentle top-to-bottom shading and its
 // thin white edge.

@@ -1,5 +1,6 @@
 #include "capturebar/views/ProductMenu.h"
 
+#include "app/build/BetaPill.h"
 #include "app/build/BuildChannel.h"
 #include "app/model/AppModel.h"
 #include "app/model/CaptureSettings.h"
@@ -41,6 +42,67 @@ ProductMenu::ProductMenu(BarContext context, std::function<void()> hideBar, QWid
         menu->setAttribute(Qt::WA_DeleteOnClose);
         menu->popup(mapToGlobal(QPoint(0, height())));
     });
+    showBetaBadge(BuildChannel::isBeta());
+}
+
+ProductMenu::~ProductMenu()
+{
+    delete badge_;
+}
+
+void ProductMenu::showBetaBadge(bool shown)
+{
+    beta_ = shown;
+    placeBadge();
+}
+
+bool ProductMenu::event(QEvent* event)
+{
+    const bool handled = QAbstractButton::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+    case QEvent::ParentChange: placeBadge(); break;
+    default: break;
+    }
+    return handled;
+}
+
+bool ProductMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide: placeBadge(); break;
+    default: break;
+    }
+    return QAbstractButton::eventFilter(watched, event);
+}
+
+void ProductMenu::placeBadge()
+{
+    QWidget* host = window();
+    if (!beta_ || host == this) {
+        delete badge_;
+        return;
+    }
+    if (badge_ && badge_->parentWidget() != host)
+        delete badge_;
+    if (!badge_) {
+        badge_ = new BetaPill(7, host);
+        badge_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        // The rows between the button and the window move it without moving it in its row.
+        for (QWidget* row = parentWidget(); row && row != host; row = row->parentWidget())
+            row->installEventFilter(this);
+    }
+    // Centred on the button's bottom edge, 5 points lower.
+    const QPoint bottom = mapTo(host, QPoint(width() / 2, height()));
+    badge_->move(bottom.x() - badge_->width() / 2, bottom.y() + 5 - badge_->height() / 2);
+    badge_->setVisible(isVisible());
+    badge_->raise();
 }
 
 QMenu* ProductMenu::buildMenu(QWidget* parent)

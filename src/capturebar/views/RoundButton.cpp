@@ -9,20 +9,26 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace qc::bar {
 
-RoundButton::RoundButton(Look look, QWidget* parent) : QAbstractButton(parent), look_(std::move(look))
+RoundButton::RoundButton(Look look, QWidget* parent)
+    : QAbstractButton(parent), look_(std::move(look)), lit_(this, Spring{0.18, 1.0}, 0, [this] { update(); })
 {
     setFocusPolicy(Qt::TabFocus);
     setFixedSize(34, 34);
     setCheckable(look_.lightsUp);
+    // The fill, ring and glow come in together; a button not on screen yet starts in its state.
+    connect(this, &QAbstractButton::toggled, this, [this](bool on) { lit_.setTarget(on ? 1 : 0, isVisible()); });
     auto* glow = new OverhangEffect(QMarginsF(glowMargin, glowMargin, glowMargin, glowMargin),
                                     [this](QPainter& painter) {
-                                        if (!look_.lightsUp || !isChecked())
+                                        if (!look_.lightsUp || lit_.value() <= 0)
                                             return;
                                         QPainterPath circle;
                                         circle.addEllipse(QRectF(rect()));
-                                        paintGlow(painter, circle, withOpacity(Theme::accent(), 0.35));
+                                        paintGlow(painter, circle,
+                                                  withOpacity(Theme::accent(), 0.35 * std::min(1.0, lit_.value())));
                                     },
                                     this);
     setGraphicsEffect(glow);
@@ -39,7 +45,7 @@ void RoundButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     const QRectF box(rect());
     const bool on = look_.lightsUp && isChecked();
-    paintCircle(painter, box, on, look_.lightsUp && hovering_ && isEnabled());
+    paintCircle(painter, box, look_.lightsUp ? lit_.value() : 0, look_.lightsUp && hovering_ && isEnabled());
     const QString icon = (!look_.lightsUp || isChecked()) ? look_.onIcon : look_.offIcon;
     const QColor colour = look_.lightsUp ? (on ? Theme::accent() : Theme::text3()) : Theme::text2();
     Icons::paint(painter, box, icon, 13, QFont::Medium, colour);

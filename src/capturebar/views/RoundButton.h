@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui-kit/common/Spring.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -24,6 +26,8 @@ public:
     QSize sizeHint() const override { return {34, 34}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
     bool isHovering() const { return hovering_; }
+    // How far the backing is lit: follows the checked state on a spring.
+    double lit() const { return lit_.value(); }
 
 signals:
     void rightClicked();
@@ -39,6 +43,7 @@ protected:
 private:
     Look look_;
     bool hovering_ = false;
+    SpringValue lit_;
 };
 
 } // namespace qc::bar

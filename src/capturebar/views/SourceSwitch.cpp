@@ -59,7 +59,7 @@ std::vector<NamedDisplay> namedDisplays(const AppModel& model)
 {
     std::vector<NamedDisplay> named;
     for (const auto& display : model.displays())
-        named.push_back({display.id, QString::fromStdString(display.name)});
+        named.push_back({display.id, QString::fromStdString(display.shownName())});
     return named;
 }
 
@@ -119,12 +119,6 @@ void SourceSegment::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(rect());
-    if (selected_) {
-        const QPainterPath shape = capsule(box);
-        painter.fillPath(shape, withOpacity(Theme::accent(), 0.24));
-        painter.setPen(QPen(withOpacity(Theme::accent(), 0.6), 0.75));
-        painter.drawPath(capsule(box.adjusted(0.375, 0.375, -0.375, -0.375)));
-    }
     const QColor colour = (selected_ || hovering_) ? Theme::text1() : Theme::text2();
     double x = 12;
     if (!appIcon_.isNull()) {
@@ -183,7 +177,8 @@ void SourceSegment::mouseReleaseEvent(QMouseEvent* event)
 }
 
 SourceSwitch::SourceSwitch(BarContext context, std::function<void()> followBarScreen, QWidget* parent)
-    : QWidget(parent), context_(std::move(context)), followBarScreen_(std::move(followBarScreen))
+    : QWidget(parent), context_(std::move(context)), followBarScreen_(std::move(followBarScreen)),
+      slide_(this, Spring{0.3, 0.8}, 1, [this] { update(); })
 {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(3, 3, 3, 3);
@@ -232,8 +227,36 @@ void SourceSwitch::refresh()
     window_->setToolTip(plainToolTip("Pick the window to record from the list, or click it on screen."));
     area_->show("Area", mode == CaptureMode::area);
     area_->setToolTip(plainToolTip(areaHelp(model.region())));
+    SourceSegment* selected = selectedSegment();
+    if (selected != highlighted_) {
+        // From wherever the highlight is drawn now; a switch not on screen yet starts in place.
+        slideFrom_ = highlight();
+        highlighted_ = selected;
+        slide_.setTarget(0, false);
+        slide_.setTarget(1, isVisible() && !slideFrom_.isEmpty());
+    }
     updateGeometry();
     update();
+}
+
+SourceSegment* SourceSwitch::selectedSegment() const
+{
+    for (SourceSegment* segment : {display_, window_, area_})
+        if (segment->selected())
+            return segment;
+    return nullptr;
+}
+
+QRectF SourceSwitch::highlight() const
+{
+    if (!highlighted_)
+        return {};
+    const QRectF to(highlighted_->geometry());
+    const double p = slide_.value();
+    if (p >= 1 || slideFrom_.isEmpty())
+        return to;
+    return {slideFrom_.x() + (to.x() - slideFrom_.x()) * p, to.y(),
+            std::max(0.0, slideFrom_.width() + (to.width() - slideFrom_.width()) * p), to.height()};
 }
 
 void SourceSwitch::paintEvent(QPaintEvent*)
@@ -244,6 +267,14 @@ void SourceSwitch::paintEvent(QPaintEvent*)
     painter.fillPath(capsule(box), withOpacity(Qt::black, 0.28));
     painter.setPen(QPen(Theme::hairline(), 1));
     painter.drawPath(capsule(box.adjusted(0.5, 0.5, -0.5, -0.5)));
+    // The selected segment's highlight, under the segments.
+    const QRectF lit = highlight();
+    if (!lit.isEmpty()) {
+        painter.fillPath(capsule(lit), withOpacity(Theme::accent(), 0.24));
+        painter.setPen(QPen(withOpacity(Theme::accent(), 0.6), 0.75));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(capsule(lit.adjusted(0.375, 0.375, -0.375, -0.375)));
+    }
 }
 
 void SourceSwitch::popup(QMenu* menu, QWidget* under)

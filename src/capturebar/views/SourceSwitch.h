@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capturebar/views/BarContext.h"
+#include "ui-kit/common/Spring.h"
 
 #include <QAbstractButton>
 #include <QPixmap>
@@ -60,11 +61,14 @@ public:
     QMenu* buildDisplayMenu(QWidget* parent);
     QMenu* buildWindowMenu(QWidget* parent);
     QMenu* buildAreaMenu(QWidget* parent);
+    // Where the selected segment's highlight is drawn now: it slides after a change.
+    QRectF highlight() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    SourceSegment* selectedSegment() const;
     void popup(QMenu* menu, QWidget* under);
     bool screenAccess() const;
     void raiseWindow(std::uint32_t id);
@@ -74,6 +78,9 @@ private:
     SourceSegment* display_;
     SourceSegment* window_;
     SourceSegment* area_;
+    SourceSegment* highlighted_ = nullptr;
+    QRectF slideFrom_;
+    SpringValue slide_; // 0 at `slideFrom_`, 1 on the selected segment
 };
 
 } // namespace qc::bar

@@ -1,6 +1,7 @@
 #include "permissionsui/views/PermissionsView.h"
 
 #include "permissions/PermissionsState.h"
+#include "permissionsui/views/AgentBox.h"
 #include "permissionsui/views/PermissionCard.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
@@ -8,20 +9,19 @@
 #include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace qc::permissionsui {
-
-namespace {
-
-} // namespace
 
 PermissionsView::PermissionsView(PermissionsState& state, PermissionBackend& backend, ViewActions actions,
                                  QWidget* parent)
@@ -32,6 +32,7 @@ PermissionsView::PermissionsView(PermissionsState& state, PermissionBackend& bac
     column_->setContentsMargins(0, 0, 0, 0);
     connect(&state_, &PermissionsState::statusesChanged, this, &PermissionsView::rebuild);
     connect(&state_, &PermissionsState::askedForScreenChanged, this, &PermissionsView::rebuild);
+    connect(&state_, &PermissionsState::agentsChanged, this, &PermissionsView::rebuild);
     rebuild();
 }
 
@@ -82,6 +83,22 @@ QWidget* PermissionsView::rows(const std::vector<RowView>& rows, QWidget* parent
     return box;
 }
 
+QWidget* PermissionsView::agentBox(QWidget* parent)
+{
+    AgentFacts facts;
+    facts.statuses = state_.agentStatuses();
+    facts.outdated = state_.outdated();
+    for (agent::AgentTarget target : agent::allAgentTargets)
+        if (state_.agentWorking(target))
+            facts.working.push_back(target);
+    AgentBoxActions actions;
+    PermissionsState* state = &state_;
+    actions.add = [state](agent::AgentTarget target) { state->changeAgent(target, true); };
+    actions.openPage = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
+    actions.connectAgent = actions_.connectAgent;
+    return new AgentBox(facts, state_.agentProblem(), std::move(actions), parent);
+}
+
 void PermissionsView::rebuild()
 {
     view_ = screenView(facts());
@@ -112,14 +129,15 @@ void PermissionsView::rebuild()
     body->setSpacing(18);
     if (!view_.missingRows.empty())
         body->addWidget(rows(view_.missingRows, list));
-    if (view_.agentBox) {
-        // The agent connection box takes this place once the agent settings can be written.
-    }
+    if (view_.agentBox)
+        body->addWidget(agentBox(list));
     if (!view_.allowedRows.empty()) {
         auto* toggle = new QPushButton(QString::fromUtf8(showsAllowed_ ? "\u25be " : "\u25b8 ") + view_.allowedHeader
                                            + "   " + view_.allowedNames,
                                        list);
         toggle->setFlat(true);
+        // The names run on past the edge rather than widening the list.
+        toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         toggle->setFont(kitFont(12, QFont::Medium));
         toggle->setAccessibleName(view_.allowedHeader);
         toggle->setStyleSheet(QString("QPushButton { color: %1; text-align: left; border: none; }")
@@ -137,14 +155,20 @@ void PermissionsView::rebuild()
     scroll->setWidget(list);
     scroll->viewport()->setAutoFillBackground(false);
     list->setAutoFillBackground(false);
-    list->setFixedWidth(460 - 48);
+    // The list takes the scroll area's width, less the scroll bar's while it scrolls.
+    scroll->setFixedWidth(460 - 48);
     const QScreen* screen = QGuiApplication::primaryScreen();
     const std::optional<double> available =
         screen ? std::optional<double>(screen->availableGeometry().height()) : std::nullopt;
     // Wrapped texts make the list's height depend on its width.
-    list->layout()->activate();
-    const int natural = list->layout()->hasHeightForWidth() ? list->layout()->totalHeightForWidth(list->width())
-                                                            : list->sizeHint().height();
+    const auto naturalHeight = [list](int width) {
+        list->layout()->activate();
+        return list->layout()->hasHeightForWidth() ? list->layout()->totalHeightForWidth(width)
+                                                   : list->sizeHint().height();
+    };
+    int natural = naturalHeight(460 - 48);
+    if (listLimit(available, natural) < natural)
+        natural = naturalHeight(460 - 48 - scroll->verticalScrollBar()->sizeHint().width());
     scroll->setFixedHeight(int(listLimit(available, natural)));
     column->addWidget(scroll);
 

@@ -42,6 +42,7 @@ private:
     void rebuild();
     void request(RecordingPermission kind);
     QWidget* rows(const std::vector<RowView>& rows, QWidget* parent);
+    QWidget* agentBox(QWidget* parent);
 
     PermissionsState& state_;
     PermissionBackend& backend_;

@@ -32,8 +32,9 @@ protected:
 
 } // namespace
 
-PermissionsWindow::PermissionsWindow(PermissionBackend& backend, std::function<void()> relaunch, QObject* parent)
-    : QObject(parent), backend_(backend), relaunch_(std::move(relaunch))
+PermissionsWindow::PermissionsWindow(PermissionBackend& backend, std::function<void()> relaunch,
+                                     agent::AgentConfiguration agents, QObject* parent)
+    : QObject(parent), backend_(backend), relaunch_(std::move(relaunch)), agents_(std::move(agents))
 {
 }
 
@@ -49,10 +50,18 @@ void PermissionsWindow::show(std::vector<RecordingPermission> kinds, std::option
     open(std::move(kinds), false, std::move(action), std::move(start), [] {});
 }
 
-void PermissionsWindow::showSetup(std::function<void()> connectAgent, std::function<void()> closed)
+void PermissionsWindow::showSetup(std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
+                                  std::function<void(bool)> closed)
 {
     open(everyKind(), true, QString("Done"), [] {}, std::move(connectAgent));
-    onClose_ = std::move(closed);
+    state_->agents = agents_;
+    state_->setOutdated(std::move(outdated));
+    state_->refreshAgents();
+    PermissionsState* state = state_.get();
+    onClose_ = [state, closed = std::move(closed)] {
+        if (closed)
+            closed(!state->outdated().empty());
+    };
     if (window_) {
         window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
         window_->show();
@@ -166,6 +175,11 @@ void PermissionsWindow::serve(AppModel& model)
                        std::move(goAhead));
     };
     model.permissionsWindowVisible = [self] { return self && self->visible(); };
+    model.openSetupWindow = [self](std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
+                                   std::function<void(bool)> closed) {
+        if (self)
+            self->showSetup(std::move(outdated), std::move(connectAgent), std::move(closed));
+    };
     model.closePermissionsWindow = [self] {
         if (self)
             self->close();

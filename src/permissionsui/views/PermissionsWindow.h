@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/config/ClaudeIntegration.h"
 #include "permissions/RecordingPermission.h"
 
 #include <QObject>
@@ -29,13 +30,18 @@ class PermissionsView;
 class PermissionsWindow : public QObject {
     Q_OBJECT
 public:
-    PermissionsWindow(PermissionBackend& backend, std::function<void()> relaunch, QObject* parent = nullptr);
+    // `agents` reads and changes the agent applications' settings for the setup window's rows.
+    PermissionsWindow(PermissionBackend& backend, std::function<void()> relaunch, agent::AgentConfiguration agents,
+                      QObject* parent = nullptr);
     ~PermissionsWindow() override;
 
     // Before a take: `start` runs after the go-ahead closed the window.
     void show(std::vector<RecordingPermission> kinds, std::optional<QString> action, std::function<void()> start);
-    // Setup mode: every kind; `closed` runs however the window goes away.
-    void showSetup(std::function<void()> connectAgent, std::function<void()> closed);
+    // Setup mode: every kind and the agent applications, `outdated` those known to need an
+    // update. `closed` runs however the window goes away, with whether some agent application
+    // still needed its update then.
+    void showSetup(std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
+                   std::function<void(bool)> closed);
     void close();
     bool visible() const;
 
@@ -43,7 +49,7 @@ public:
     PermissionsView* view() const { return view_; }
     PermissionsState* state() const { return state_.get(); }
 
-    // Lets the session open, ask about and close this window.
+    // Lets the session open, ask about and close this window, and open the setup window.
     void serve(AppModel& model);
 
 private:
@@ -53,6 +59,7 @@ private:
 
     PermissionBackend& backend_;
     std::function<void()> relaunch_;
+    agent::AgentConfiguration agents_;
     QPointer<QWidget> window_;
     PermissionsView* view_ = nullptr;
     std::unique_ptr<PermissionsState> state_;

@@ -1,5 +1,6 @@
 #include "platform/x11/Displays.h"
 
+#include "platform/x11/Edid.h"
 #include "platform/x11/ErrorTrap.h"
 
 #include <X11/Xlib.h>
@@ -10,6 +11,31 @@
 namespace qc::x11 {
 
 namespace {
+
+// The monitor's name from the EDID block its output reports; empty without one.
+std::string monitorName(::Display* display, RROutput output, const std::string& outputName)
+{
+    const Atom edidAtom = XInternAtom(display, "EDID", True);
+    if (edidAtom == None)
+        return {};
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // 128 longs: the base block and three extensions, far more than the name needs.
+    if (XRRGetOutputProperty(display, output, edidAtom, 0, 128, False, False, AnyPropertyType, &type, &format,
+                             &count, &after, &data) != Success || data == nullptr)
+        return {};
+    std::optional<EdidNames> edid;
+    if (format == 8)
+        edid = parseEdid(std::span<const std::uint8_t>(data, count));
+    XFree(data);
+    if (!edid || edid->model.empty())
+        return {};
+    const std::string title = monitorTitle(edid, makerName(edid->maker), outputName);
+    return title == outputName ? std::string() : title;
+}
 
 std::vector<DisplayInfo> randrMonitors(::Display* display, Window root)
 {
@@ -40,6 +66,8 @@ std::vector<DisplayInfo> randrMonitors(::Display* display, Window root)
             info.name = name;
             XFree(name);
         }
+        if (m.noutput > 0)
+            info.monitor = monitorName(display, m.outputs[0], info.name);
         info.frame = {m.x, m.y, m.width, m.height};
         info.primary = m.primary != 0;
         result.push_back(std::move(info));

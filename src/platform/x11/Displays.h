@@ -18,6 +18,11 @@ struct DisplayInfo {
     std::string name;   // "HDMI-1", "eDP-1", ...
     Rect frame;         // in root pixels
     bool primary = false;
+    // The monitor's maker and model from its EDID ("Dell U2720Q"), empty when it gives none.
+    std::string monitor;
+
+    // What the user sees: the monitor's name, else the output's.
+    const std::string& shownName() const { return monitor.empty() ? name : monitor; }
 
     friend bool operator==(const DisplayInfo&, const DisplayInfo&) = default;
 };

@@ -270,6 +270,8 @@ struct FakeDesk {
     std::optional<std::string> trashFailure;
     double host = 1000.0;
     double wall = 1'700'000'000.0;
+    std::function<std::vector<agent::AgentTarget>()> agentsNeedingUpdate;
+    std::chrono::milliseconds agentCheckWait{5000};
 
     AppEngines engines()
     {
@@ -314,6 +316,8 @@ struct FakeDesk {
         };
         e.hostClock = [this] { return host; };
         e.wallClock = [this] { return wall; };
+        e.agentsNeedingUpdate = agentsNeedingUpdate;
+        e.agentCheckWait = agentCheckWait;
         return e;
     }
 };

@@ -7,7 +7,6 @@
 #include "capturebar/window/CaptureBar.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
@@ -45,17 +44,7 @@ protected:
     }
 
     // Lets the event loop run until `done` holds, at most `ms` milliseconds.
-    static bool waitUntil(const std::function<bool()>& done, int ms)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > ms)
-                return false;
-            spinEventLoop(0.01);
-        }
-        return true;
-    }
+    static bool waitUntil(const std::function<bool()>& done, int ms) { return test::waitUntil(done, ms / 1000.0); }
 
     bar::HeldTeleprompter teleprompter;
     bar::SetLevels levels;

@@ -1,7 +1,9 @@
 #include "../../app/model/Fakes.h"
+#include "../../permissions/FakeAgents.h"
 
 #include "permissions/PermissionBackend.h"
 #include "permissions/PermissionsState.h"
+#include "permissionsui/views/AgentBox.h"
 #include "permissionsui/views/PermissionCard.h"
 #include "permissionsui/views/PermissionsSettingsPage.h"
 #include "permissionsui/views/PermissionsView.h"
@@ -65,8 +67,9 @@ protected:
     TempDir temp_;
     ScopedEnv config_;
     FakeBackend backend;
+    FakeAgents agents;
     int relaunched = 0;
-    permissionsui::PermissionsWindow window{backend, [this] { ++relaunched; }};
+    permissionsui::PermissionsWindow window{backend, [this] { ++relaunched; }, agents.configuration()};
 };
 
 } // namespace
@@ -120,7 +123,7 @@ TEST_F(PermissionsWindowTest, ClosingTheWindowStartsNothingAndSetupReplacesIt)
 
     window.show({K::screen, K::accessibility}, std::nullopt, [&] { ++started; });
     int closed = 0;
-    window.showSetup([] {}, [&] { ++closed; });
+    window.showSetup({}, [] {}, [&](bool) { ++closed; });
     EXPECT_EQ(started, 0) << "the setup window replaced the other without starting a take";
     QWidget* w = window.window();
     EXPECT_TRUE(shows(w, "Set up Quellcast"));
@@ -133,6 +136,50 @@ TEST_F(PermissionsWindowTest, ClosingTheWindowStartsNothingAndSetupReplacesIt)
     button(window.window(), "Done")->click();
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(window.visible());
+}
+
+TEST_F(PermissionsWindowTest, TheSetupWindowsAgentBoxAddsAndReportsWhatStillNeedsAnUpdate)
+{
+    using agent::AgentStatus;
+    using agent::AgentTarget;
+    agents.set(AgentTarget::desktop, AgentStatus::available);
+    agents.set(AgentTarget::code, AgentStatus::outdated);
+    agents.setOutdated({AgentTarget::code});
+    agents.hold(AgentTarget::desktop);
+    std::vector<bool> closed;
+    int connected = 0;
+    window.showSetup({AgentTarget::code}, [&] { ++connected; }, [&](bool outdated) { closed.push_back(outdated); });
+    auto box = [&] { return window.window()->findChild<permissionsui::AgentBox*>(); };
+    ASSERT_TRUE(box());
+    // Before the statuses arrive only the known update shows its text.
+    EXPECT_TRUE(shows(window.window(), QString::fromUtf8("Checking\u2026")));
+    EXPECT_TRUE(shows(window.window(), "Asks before each tool: Update lets them run."));
+    ASSERT_TRUE(waitUntil([&] { return button(window.window(), "Add Claude Desktop") != nullptr; }));
+    EXPECT_TRUE(shows(window.window(), "Not installed on this computer."));
+    EXPECT_TRUE(button(window.window(), "Get ChatGPT & Codex"));
+    EXPECT_TRUE(button(window.window(), "Update Claude Code"));
+    screenshot(*window.window(), "setup-view-agents");
+
+    button(window.window(), "Add Claude Desktop")->click();
+    EXPECT_FALSE(button(window.window(), "Add Claude Desktop")) << "its line is busy";
+    agents.release(AgentTarget::desktop);
+    ASSERT_TRUE(waitUntil([&] { return shows(window.window(), "Ready (restart Claude Desktop if it was open)."); }));
+    EXPECT_EQ(agents.changes(), std::vector<std::string>{"add Claude Desktop"});
+
+    button(window.window(), QString::fromUtf8("Other agents and privacy details\u2026"))->click();
+    EXPECT_EQ(connected, 1);
+    // Closed while Claude Code still needs its update.
+    window.window()->close();
+    EXPECT_EQ(closed, std::vector<bool>{true});
+
+    // Updated in the window: closing reports nothing left.
+    window.showSetup({AgentTarget::code}, [] {}, [&](bool outdated) { closed.push_back(outdated); });
+    ASSERT_TRUE(waitUntil([&] { return button(window.window(), "Update Claude Code") != nullptr; }));
+    button(window.window(), "Update Claude Code")->click();
+    ASSERT_TRUE(waitUntil([&] { return window.state() && window.state()->outdated().empty() &&
+                                       !window.state()->agentWorking(); }));
+    button(window.window(), "Done")->click();
+    EXPECT_EQ(closed, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PermissionsWindowTest, OpeningMarksEveryListedKindShown)
