@@ -6,6 +6,9 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
+
+#include <sys/mman.h>
 
 namespace qc {
 
@@ -29,21 +32,23 @@ ZoomSegment sanitized(ZoomSegment z)
     return z;
 }
 
-} // namespace
-
-PathPoint CameraBuilder::pointer(double t) const
+// Asks the kernel to back the whole 2 MB pages inside a large array with huge pages, where it
+// offers them: the camera's sample arrays are written once, front to back, right after they are
+// allocated, and faulting them in 4 KB pages costs more than filling them.
+void adviseHugePages(const void* data, std::size_t bytes)
 {
-    if (in_.cursorAtOutput)
-        return finitePoint(in_.cursorAtOutput(t));
-    if (in_.cursor)
-        return finitePoint(in_.cursor(toSource(t)));
-    return {0.5, 0.5};
+    constexpr std::uintptr_t huge = 2 << 20;
+    const auto at = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
+    const std::uintptr_t end = (at + bytes) & ~(huge - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
-std::pair<double, double> CameraBuilder::span(double s, double t) const
+} // namespace
+
+std::pair<double, double> CameraBuilder::viewSpan(double s, double t) const
 {
-    if (!in_.viewSpan)
-        return {1 / s, 1 / s};
     auto [w, h] = in_.viewSpan(s, t);
     return {std::clamp(finiteOr(w, 1 / s), 0.01, 1.0), std::clamp(finiteOr(h, 1 / s), 0.01, 1.0)};
 }
@@ -233,13 +238,6 @@ void CameraBuilder::build(Camera& camera)
     traceCarets();
     smoothFollow();
 
-    camera.scales_.assign(n_, 1.0);
-    camera.cxs_.assign(n_, 0.5);
-    camera.cys_.assign(n_, 0.5);
-    camera.edgeStyles_.assign(n_, Edge::stop);
-    camera.edgeTrims_.assign(n_, 0.0);
-    camera.isIdentity_ = false;
-
     // Only samples inside some run's presence can differ from the initial values.
     std::vector<std::pair<std::size_t, std::size_t>> spans;
     for (const RunPlan& plan : plans_) {
@@ -251,9 +249,34 @@ void CameraBuilder::build(Camera& camera)
             spans.emplace_back(plan.present0, plan.present1);
     }
 
+    // Every sample is written once, in order.
+    std::vector<double>& scales = camera.scales_;
+    std::vector<double>& cxs = camera.cxs_;
+    std::vector<double>& cys = camera.cys_;
+    std::vector<Edge>& edgeStyles = camera.edgeStyles_;
+    std::vector<double>& edgeTrims = camera.edgeTrims_;
+    for (auto* v : {&scales, &cxs, &cys, &edgeTrims}) {
+        v->clear();
+        v->reserve(n_);
+        adviseHugePages(v->data(), n_ * sizeof(double));
+    }
+    edgeStyles.clear();
+    edgeStyles.reserve(n_);
+    adviseHugePages(edgeStyles.data(), n_ * sizeof(Edge));
+    camera.isIdentity_ = false;
+    const auto initialUpTo = [&](std::size_t end) {
+        const std::size_t count = end - scales.size();
+        scales.insert(scales.end(), count, 1.0);
+        cxs.insert(cxs.end(), count, 0.5);
+        cys.insert(cys.end(), count, 0.5);
+        edgeStyles.insert(edgeStyles.end(), count, Edge::stop);
+        edgeTrims.insert(edgeTrims.end(), count, 0.0);
+    };
+
     std::vector<int> present;
     std::size_t started = 0; // runs that start at or before t
     for (const auto& [from, to] : spans) {
+        initialUpTo(from);
         for (std::size_t i = from; i <= to; ++i) {
             const double t = sampleTime(i);
             present.clear();
@@ -283,13 +306,17 @@ void CameraBuilder::build(Camera& camera)
                     winner = r;
                 }
             }
-            if (winner < 0)
+            if (winner < 0) {
+                initialUpTo(i + 1);
                 continue;
+            }
 
             Framing f = runFraming(winner, i);
             const double bigS = f.scale;
-            const double scale = best == 1 ? bigS : std::exp(best * f.logScale);
-            const double k = bigS > 1 ? (1 - 1 / scale) / (1 - 1 / bigS) : 0.0;
+            // At full weight scale is bigS and k is exactly 1 (a nonzero number over itself).
+            const bool full = best == 1;
+            const double scale = full ? bigS : std::exp(best * f.logScale);
+            const double k = bigS > 1 ? (full ? 1.0 : (1 - 1 / scale) / (1 - 1 / bigS)) : 0.0;
             // Without the screen clamp (stop 0) the clamped point drops out of the formula.
             double clampedX = f.x, clampedY = f.y;
             if (f.stop != 0) {
@@ -297,18 +324,22 @@ void CameraBuilder::build(Camera& camera)
                 clampedX = std::clamp(f.x, w / 2, 1 - w / 2);
                 clampedY = std::clamp(f.y, h / 2, 1 - h / 2);
             }
-            camera.scales_[i] = scale;
-            camera.cxs_[i] = 0.5 + k * (f.x + f.stop * (clampedX - f.x) - 0.5);
-            camera.cys_[i] = 0.5 + k * (f.y + f.stop * (clampedY - f.y) - 0.5);
+            scales.push_back(scale);
+            cxs.push_back(0.5 + k * (f.x + f.stop * (clampedX - f.x) - 0.5));
+            cys.push_back(0.5 + k * (f.y + f.stop * (clampedY - f.y) - 0.5));
             if (f.stop >= 0.999)
                 f.fill = -1;
             if (f.fill >= 0) {
                 const ZoomSegment& z = blocks_[static_cast<std::size_t>(f.fill)];
-                camera.edgeStyles_[i] = z.edges;
-                camera.edgeTrims_[i] = z.edgeTrim;
+                edgeStyles.push_back(z.edges);
+                edgeTrims.push_back(z.edgeTrim);
+            } else {
+                edgeStyles.push_back(Edge::stop);
+                edgeTrims.push_back(0.0);
             }
         }
     }
+    initialUpTo(n_);
 }
 
 PathPoint CameraBuilder::blockFocus(const ZoomSegment& z, std::size_t k) const

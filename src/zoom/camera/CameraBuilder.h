@@ -1,6 +1,7 @@
 #pragma once
 
 #include "zoom/camera/Camera.h"
+#include "zoom/camera/CameraMath.h"
 #include "zoom/camera/CutIndex.h"
 #include "zoom/camera/SampleStretches.h"
 
@@ -21,11 +22,12 @@ namespace qc {
 // Those sample ranges are packed into short arrays (`SampleStretches`); the raw pointer path is
 // looked up where it is read.
 //
-// The follow spring carries state from one sample to the next: it runs over the whole timeline up
-// to the last sample read, cheaply outside runs (one pointer look-up a sample). The caret spring
-// also carries state; it starts on its target a few seconds before the first sample read, at a
-// sample where its target does not depend on the past, and by the first read its distance from a
-// spring that had run from time 0 has shrunk below the doubles' resolution.
+// The follow and caret springs carry state from sample to sample. Each pass starts a few seconds
+// before the first sample read, placed on its target at a sample where the target does not depend
+// on the past (outside runs for the follow spring, whose state a run's entry resets; no caret or a
+// typed one for the caret spring). By the first read its distance from a spring that had run from
+// time 0 has shrunk far below the doubles' resolution, so the two agree to the last bit or within
+// the rounding of the spring's own steps.
 class CameraBuilder {
 public:
     explicit CameraBuilder(const Camera::Inputs& in) : in_(in) {}
@@ -45,7 +47,18 @@ public:
     // `started` counts the blocks with start ≤ t.
     struct Window {
         int lo = 0, hi = 0, started = 0;
-        void advance(const CameraBuilder& builder, double t);
+        void advance(const CameraBuilder& builder, double t)
+        {
+            const std::vector<ZoomSegment>& blocks = builder.blocks_;
+            const int count = static_cast<int>(blocks.size());
+            while (hi < count && blocks[static_cast<std::size_t>(hi)].start - builder.maxHalfEase_ <= t)
+                ++hi;
+            if (started < count && blocks[static_cast<std::size_t>(started)].start <= t) {
+                while (started < count && blocks[static_cast<std::size_t>(started)].start <= t)
+                    ++started;
+                lo = builder.runFirstOf_[static_cast<std::size_t>(started - 1)];
+            }
+        }
     };
 
 private:
@@ -89,8 +102,23 @@ private:
 
     double toSource(double t) const { return in_.toSource ? in_.toSource(t) : t; }
     double toOutput(double t) const { return in_.toOutput ? in_.toOutput(t) : t; }
-    PathPoint pointer(double t) const;
-    std::pair<double, double> span(double s, double t) const;
+    PathPoint pointer(double t) const
+    {
+        if (in_.cursorAtOutput)
+            return camera_math::finitePoint(in_.cursorAtOutput(t));
+        if (in_.cursor)
+            return camera_math::finitePoint(in_.cursor(toSource(t)));
+        return {0.5, 0.5};
+    }
+    std::pair<double, double> span(double s, double t) const
+    {
+        if (!in_.viewSpan) {
+            const double inverse = 1 / s;
+            return {inverse, inverse};
+        }
+        return viewSpan(s, t);
+    }
+    std::pair<double, double> viewSpan(double s, double t) const;
     std::optional<Camera::Caret> caretAt(std::size_t i) const;
 
     double sampleTime(std::size_t i) const { return static_cast<double>(i) * Camera::dt; }

@@ -24,17 +24,6 @@ constexpr std::size_t kFollowWarmUp = 1440;
 
 } // namespace
 
-void CameraBuilder::Window::advance(const CameraBuilder& builder, double t)
-{
-    const std::vector<ZoomSegment>& blocks = builder.blocks_;
-    const int count = static_cast<int>(blocks.size());
-    while (hi < count && blocks[static_cast<std::size_t>(hi)].start - builder.maxHalfEase_ <= t)
-        ++hi;
-    while (started < count && blocks[static_cast<std::size_t>(started)].start <= t)
-        ++started;
-    lo = started > 0 ? builder.runFirstOf_[static_cast<std::size_t>(started - 1)] : 0;
-}
-
 // The last block containing t, else the first block starting after t, else -1.
 int CameraBuilder::currentBlock(double t, const Window& window) const
 {
@@ -188,7 +177,7 @@ void CameraBuilder::traceFollowRange(std::size_t first, std::size_t last, Window
                 const double v = (look.y - target.y) / h + 0.5;
                 if (u < 0.12 || u > 0.88 || v < 0.12 || v > 0.88) {
                     startChase = true;
-                } else if (speed < kSlow && !(u >= 0.32 && u <= 0.68 && v >= 0.32 && v <= 0.68)) {
+                } else if (!(u >= 0.32 && u <= 0.68 && v >= 0.32 && v <= 0.68) && speed < kSlow) {
                     target = aim(look, w, h, stops);
                 }
             }
