@@ -137,15 +137,16 @@ void CameraBuilder::traceFollowRange(std::size_t first, std::size_t last, Window
     for (std::size_t i = first; i <= last; ++i) {
         const double t = sampleTime(i);
         window.advance(*this, t);
-        const int current = currentBlock(t, window);
+        while (runCursor < runSpans_.size() && runSpans_[runCursor].end <= t)
+            ++runCursor;
+        const bool inRun = runCursor < runSpans_.size() && runSpans_[runCursor].start <= t;
+        // Outside runs no block contains t: the current block is the next one to start.
+        const int current = inRun ? currentBlock(t, window)
+                                  : window.started < static_cast<int>(blocks_.size()) ? window.started : -1;
         const double s = current >= 0 ? blocks_[static_cast<std::size_t>(current)].scale : 2.0;
         const auto [w, h] = span(s, t);
         const bool stops = current < 0 || blocks_[static_cast<std::size_t>(current)].edges == Edge::stop;
         const PathPoint look = pointer(t + 0.2);
-
-        while (runCursor < runSpans_.size() && runSpans_[runCursor].end <= t)
-            ++runCursor;
-        const bool inRun = runCursor < runSpans_.size() && runSpans_[runCursor].start <= t;
 
         if (!inRun) {
             target = aim(look, w, h, stops);

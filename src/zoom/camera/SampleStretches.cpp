@@ -29,10 +29,8 @@ void SampleStretches::seal()
     recent_ = 0;
 }
 
-std::size_t SampleStretches::slot(std::size_t k) const
+std::size_t SampleStretches::search(std::size_t k) const
 {
-    if (recent_ < ranges_.size() && ranges_[recent_].first <= k && k <= ranges_[recent_].last)
-        return ranges_[recent_].offset + (k - ranges_[recent_].first);
     const auto after = std::upper_bound(ranges_.begin(), ranges_.end(), k,
                                         [](std::size_t value, const Range& r) { return value < r.first; });
     if (after == ranges_.begin() || (after - 1)->last < k)

@@ -28,9 +28,16 @@ public:
     bool holds(std::size_t k) const { return slot(k) != npos; }
     // Slot of sample k, or npos when no range holds it. Constant time for look-ups that stay in
     // one range; a binary search otherwise.
-    std::size_t slot(std::size_t k) const;
+    std::size_t slot(std::size_t k) const
+    {
+        if (recent_ < ranges_.size() && ranges_[recent_].first <= k && k <= ranges_[recent_].last)
+            return ranges_[recent_].offset + (k - ranges_[recent_].first);
+        return search(k);
+    }
 
 private:
+    std::size_t search(std::size_t k) const;
+
     std::vector<Range> ranges_;
     std::size_t size_ = 0;
     mutable std::size_t recent_ = 0;
