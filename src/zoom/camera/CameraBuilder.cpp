@@ -123,6 +123,8 @@ void CameraBuilder::prepareBlocks()
         const ZoomSegment& cur = blocks_[j];
         logScales_.push_back(std::log(cur.scale));
         scales_.push_back(std::exp(logScales_.back()));
+        inverseScales_.push_back(1 / cur.scale);
+        inverseExpScales_.push_back(1 / scales_.back());
         if (static_cast<int>(j) == runFirstOf_[j])
             continue;
         const ZoomSegment& prev = blocks_[j - 1];
@@ -320,7 +322,7 @@ void CameraBuilder::build(Camera& camera)
             // Without the screen clamp (stop 0) the clamped point drops out of the formula.
             double clampedX = f.x, clampedY = f.y;
             if (f.stop != 0) {
-                const auto [w, h] = span(bigS, t);
+                const auto [w, h] = span(bigS, f.inverse, t);
                 clampedX = std::clamp(f.x, w / 2, 1 - w / 2);
                 clampedY = std::clamp(f.y, h / 2, 1 - h / 2);
             }
@@ -370,12 +372,14 @@ PathPoint CameraBuilder::blockFocus(const ZoomSegment& z, std::size_t k) const
     return {rk.x + ax + (bx - ax) * e, rk.y + ay + (by - ay) * e};
 }
 
-PathPoint CameraBuilder::clampedFocus(const ZoomSegment& z, std::size_t k) const
+PathPoint CameraBuilder::clampedFocus(int block, std::size_t k) const
 {
+    const auto b = static_cast<std::size_t>(block);
+    const ZoomSegment& z = blocks_[b];
     const PathPoint p = blockFocus(z, k);
     if (z.edges != Edge::stop)
         return p;
-    const auto [w, h] = span(z.scale, sampleTime(k));
+    const auto [w, h] = span(z.scale, inverseScales_[b], sampleTime(k));
     return screenClamp(p, w, h);
 }
 
@@ -384,9 +388,9 @@ CameraBuilder::Framing CameraBuilder::framing(int block, std::size_t k) const
     const auto b = static_cast<std::size_t>(block);
     const ZoomSegment& z = blocks_[b];
     k = std::min(k, n_ - 1);
-    const PathPoint p = clampedFocus(z, k);
+    const PathPoint p = clampedFocus(block, k);
     const bool stops = z.edges == Edge::stop;
-    return {logScales_[b], p.x, p.y, stops ? 1.0 : 0.0, stops ? -1 : block, scales_[b]};
+    return {logScales_[b], p.x, p.y, stops ? 1.0 : 0.0, stops ? -1 : block, scales_[b], inverseExpScales_[b]};
 }
 
 void CameraBuilder::prepareHandOver(int block)
@@ -399,9 +403,9 @@ void CameraBuilder::prepareHandOver(int block)
     h.a = framing(block - 1, ia);
     h.b = framing(block, ib);
     const auto tangent = [len = h.len](double d) { return std::clamp(len * 4 * d, -0.1, 0.1); };
-    const PathPoint afterB = clampedFocus(cur, clampIndex(double(ib) + 60));
-    const PathPoint afterA = clampedFocus(prev, clampIndex(double(ia) + 30));
-    const PathPoint beforeA = clampedFocus(prev, clampIndex(double(ia) - 30));
+    const PathPoint afterB = clampedFocus(block, clampIndex(double(ib) + 60));
+    const PathPoint afterA = clampedFocus(block - 1, clampIndex(double(ia) + 30));
+    const PathPoint beforeA = clampedFocus(block - 1, clampIndex(double(ia) - 30));
     h.mBx = tangent(afterB.x - h.b.x), h.mBy = tangent(afterB.y - h.b.y);
     h.mAx = tangent(afterA.x - beforeA.x), h.mAy = tangent(afterA.y - beforeA.y);
 
@@ -456,6 +460,7 @@ CameraBuilder::Framing CameraBuilder::runFraming(int run, std::size_t i)
     if (cur.edges != Edge::stop && (blended.fill < 0 || m >= 0.5))
         blended.fill = j;
     blended.scale = std::exp(blended.logScale);
+    blended.inverse = 1 / blended.scale;
     return blended;
 }
 

@@ -39,7 +39,8 @@ public:
         double x = 0.5, y = 0.5;
         double stop = 1;
         int fill = -1; // block index, -1 for none
-        double scale = 1; // e^logScale
+        double scale = 1;   // e^logScale
+        double inverse = 1; // 1 / scale
     };
 
     // The blocks around a time, kept up to date as a pass walks forward: those in [lo, hi) are
@@ -83,7 +84,8 @@ private:
 
     const Camera::Inputs& in_;
     std::vector<ZoomSegment> blocks_;       // output time, flattened run after run
-    std::vector<double> logScales_, scales_; // per block: ln(scale) and e^ln(scale)
+    // Per block: ln(scale), e^ln(scale), and the reciprocals of scale and of e^ln(scale).
+    std::vector<double> logScales_, scales_, inverseScales_, inverseExpScales_;
     std::vector<std::pair<int, int>> runs_; // [first, last] block index per run
     std::vector<Camera::Span> runSpans_;
     std::vector<int> runFirstOf_;           // per block: first block of its run
@@ -110,13 +112,11 @@ private:
             return camera_math::finitePoint(in_.cursor(toSource(t)));
         return {0.5, 0.5};
     }
-    std::pair<double, double> span(double s, double t) const
+    std::pair<double, double> span(double s, double t) const { return span(s, 1 / s, t); }
+    // The same with 1 / s worked out beforehand.
+    std::pair<double, double> span(double s, double inverse, double t) const
     {
-        if (!in_.viewSpan) {
-            const double inverse = 1 / s;
-            return {inverse, inverse};
-        }
-        return viewSpan(s, t);
+        return in_.viewSpan ? viewSpan(s, t) : std::pair{inverse, inverse};
     }
     std::pair<double, double> viewSpan(double s, double t) const;
     std::optional<Camera::Caret> caretAt(std::size_t i) const;
@@ -154,7 +154,7 @@ private:
 
     PathPoint raw(std::size_t k) const { return pointer(sampleTime(k)); }
     PathPoint blockFocus(const ZoomSegment& z, std::size_t k) const;
-    PathPoint clampedFocus(const ZoomSegment& z, std::size_t k) const;
+    PathPoint clampedFocus(int block, std::size_t k) const;
     Framing framing(int block, std::size_t k) const;
     Framing runFraming(int run, std::size_t i);
     void prepareHandOver(int block);

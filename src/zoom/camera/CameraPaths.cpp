@@ -97,11 +97,11 @@ void CameraBuilder::traceFollow()
             continue;
         std::size_t first = plan.read0 > kFollowWarmUp ? plan.read0 - kFollowWarmUp : 0;
         // A start inside a run moves back to the run's entry, where the pass is placed anew.
-        const auto inside = std::find_if(runSpans_.begin(), runSpans_.end(), [&](const Camera::Span& s) {
-            return firstAt(s.start) <= first && first < firstAt(s.end);
-        });
-        if (inside != runSpans_.end())
-            first = firstAt(inside->start);
+        const double t = sampleTime(first);
+        const auto after = std::upper_bound(runSpans_.begin(), runSpans_.end(), t,
+                                            [](double time, const Camera::Span& s) { return time < s.start; });
+        if (after != runSpans_.begin() && t < (after - 1)->end)
+            first = firstAt((after - 1)->start);
         ranges.emplace_back(first, plan.read1);
     }
     if (ranges.empty())
@@ -171,14 +171,15 @@ void CameraBuilder::traceFollowRange(std::size_t first, std::size_t last, Window
             chasing = false;
             pending.reset();
         } else {
-            const double speed = distance(look, pointer(t + 0.3)) / 0.1;
+            // The pointer's speed is looked up only where a rule reads it.
+            const auto speed = [&] { return distance(look, pointer(t + 0.3)) / 0.1; };
             bool startChase = false;
             if (!chasing) {
                 const double u = (look.x - target.x) / w + 0.5;
                 const double v = (look.y - target.y) / h + 0.5;
                 if (u < 0.12 || u > 0.88 || v < 0.12 || v > 0.88) {
                     startChase = true;
-                } else if (!(u >= 0.32 && u <= 0.68 && v >= 0.32 && v <= 0.68) && speed < kSlow) {
+                } else if (!(u >= 0.32 && u <= 0.68 && v >= 0.32 && v <= 0.68) && speed() < kSlow) {
                     target = aim(look, w, h, stops);
                 }
             }
@@ -186,7 +187,7 @@ void CameraBuilder::traceFollowRange(std::size_t first, std::size_t last, Window
                 if (startChase || !pending || pending->time < t + 0.2)
                     pending = nextRest(t + 0.2);
                 target = pending ? aim(pending->point, w, h, stops) : aim(look, w, h, stops);
-                if (speed < kSlow) {
+                if (speed() < kSlow) {
                     chasing = false;
                     pending.reset();
                 } else {
@@ -358,13 +359,12 @@ void CameraBuilder::traceCaretRange(std::size_t first, std::size_t last, std::si
     Window& window = pass.window;
     for (std::size_t i = first; i <= last; ++i) {
         const double t = sampleTime(i);
-        const PathPoint raw = pointer(t);
         window.advance(*this, t);
         if (openingAt[i - first] >= 0) {
             const Opening& opening = openings[static_cast<std::size_t>(openingAt[i - first])];
             PathPoint p = opening.anchor;
             if (opening.click && t < *opening.click) {
-                const PathPoint at = pointer(*opening.click);
+                const PathPoint at = pointer(*opening.click), raw = pointer(t);
                 p = {p.x + raw.x - at.x, p.y + raw.y - at.y};
             }
             target = anchored(p, t, window).center;
@@ -388,7 +388,7 @@ void CameraBuilder::traceCaretRange(std::size_t first, std::size_t last, std::si
                 }
             }
             if (!framed)
-                target = raw;
+                target = pointer(t);
         }
         if (i == first)
             position = target;
