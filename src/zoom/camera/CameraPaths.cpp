@@ -52,14 +52,15 @@ CameraBuilder::Anchored CameraBuilder::anchored(PathPoint p, double t, const Win
         if (z.start <= t && t < z.end)
             governing = j;
     }
-    double s = 2, ax = 0.6, ay = 0.5;
+    double s = 2, inverse = 0.5, ax = 0.6, ay = 0.5;
     if (governing >= 0) {
         const ZoomSegment& z = blocks_[static_cast<std::size_t>(governing)];
-        s = std::max(z.scale, 1.0);
+        s = z.scale; // at least 1
+        inverse = inverseScales_[static_cast<std::size_t>(governing)];
         ax = z.caretAnchorX;
         ay = z.caretAnchorY;
     }
-    const auto [w, h] = span(s, t);
+    const auto [w, h] = span(s, inverse, t);
     return {{p.x + w * (0.5 - ax), p.y + h * (0.5 - ay)}, w, h};
 }
 
@@ -144,7 +145,7 @@ void CameraBuilder::traceFollowRange(std::size_t first, std::size_t last, Window
         const int current = inRun ? currentBlock(t, window)
                                   : window.started < static_cast<int>(blocks_.size()) ? window.started : -1;
         const double s = current >= 0 ? blocks_[static_cast<std::size_t>(current)].scale : 2.0;
-        const auto [w, h] = span(s, t);
+        const auto [w, h] = span(s, current >= 0 ? inverseScales_[static_cast<std::size_t>(current)] : 0.5, t);
         const bool stops = current < 0 || blocks_[static_cast<std::size_t>(current)].edges == Edge::stop;
         const PathPoint look = pointer(t + 0.2);
 
