@@ -2,13 +2,11 @@
 
 #include "motion/path/Easing.h"
 #include "zoom/camera/CameraMath.h"
+#include "zoom/camera/HugePages.h"
 
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstdint>
-
-#include <sys/mman.h>
 
 namespace qc {
 
@@ -30,19 +28,6 @@ ZoomSegment sanitized(ZoomSegment z)
     z.focusY = std::clamp(finiteOr(z.focusY, defaults.focusY), 0.0, 1.0);
     z.edgeTrim = finiteOr(z.edgeTrim, 0.0);
     return z;
-}
-
-// Asks the kernel to back the whole 2 MB pages inside a large array with huge pages, where it
-// offers them: the camera's sample arrays are written once, front to back, right after they are
-// allocated, and faulting them in 4 KB pages costs more than filling them.
-void adviseHugePages(const void* data, std::size_t bytes)
-{
-    constexpr std::uintptr_t huge = 2 << 20;
-    const auto at = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (at + huge - 1) & ~(huge - 1);
-    const std::uintptr_t end = (at + bytes) & ~(huge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 } // namespace

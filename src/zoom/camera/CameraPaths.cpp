@@ -4,6 +4,7 @@
 
 #include "zoom/camera/CameraMath.h"
 #include "zoom/camera/FollowSmoothing.h"
+#include "zoom/camera/HugePages.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,8 +117,8 @@ void CameraBuilder::traceFollow()
         else
             merged.push_back(r);
     }
-    followX_ = std::make_unique_for_overwrite<double[]>(followStretches_.size());
-    followY_ = std::make_unique_for_overwrite<double[]>(followStretches_.size());
+    followX_ = largeArray(followStretches_.size());
+    followY_ = largeArray(followStretches_.size());
     StretchWalker walker(followStretches_);
     std::size_t runCursor = 0;
     Window window;
@@ -265,8 +266,8 @@ void CameraBuilder::traceCarets()
             merged.push_back(r);
         }
     }
-    caretX_ = std::make_unique_for_overwrite<double[]>(caretStretches_.size());
-    caretY_ = std::make_unique_for_overwrite<double[]>(caretStretches_.size());
+    caretX_ = largeArray(caretStretches_.size());
+    caretY_ = largeArray(caretStretches_.size());
     CaretPass pass{Window{}, StretchWalker(caretStretches_), {}};
     for (double c : in_.clicks)
         if (std::isfinite(c))
