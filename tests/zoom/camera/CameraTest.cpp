@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace qc {
 namespace {
@@ -206,6 +207,73 @@ TEST(CameraTest, EdgeStyleAcrossAHandOver)
     const double t = 4.9;
     const auto k = static_cast<std::size_t>(t / Camera::dt);
     EXPECT_EQ(camera.state(static_cast<double>(k) * Camera::dt).scale, camera.scales()[k]);
+}
+
+// A cluster of zooms that reaches into every corner of the construction: a block too short for
+// its hand-over to stay inside the run, a continuous transition straddling the run's start and one
+// on a hand-over, a tight block, a typing block that opens on its first character, and a caret
+// that sits untyped between bursts of typing.
+std::vector<ZoomSegment> awkwardCluster(double at)
+{
+    ZoomSegment tiny = block(at, at + 0.15, 2.5, 0.3);
+    ZoomSegment gentle = block(at + 0.15, at + 3, 3, 0.6);
+    gentle.edges = Edge::mirror;
+    ZoomSegment tight = block(at + 3, at + 4.5, 2);
+    tight.tightFollow = true;
+    ZoomSegment typing = block(at + 4.5, at + 8, 2.2, 0.9);
+    typing.followCaret = true;
+    typing.edges = Edge::extend;
+    return {tiny, gentle, tight, typing};
+}
+
+Camera::Inputs awkwardInputs(const std::vector<double>& clusters, double duration)
+{
+    Camera::Inputs in;
+    in.duration = duration;
+    for (double at : clusters) {
+        for (const ZoomSegment& z : awkwardCluster(at))
+            in.zooms.push_back(z);
+        in.continuousCuts.push_back({at - 0.2, at + 0.1});
+        in.continuousCuts.push_back({at + 2.8, at + 3.2});
+        in.clicks.push_back(at + 4.4);
+    }
+    in.cursor = [](double t) {
+        return PathPoint{0.5 + 0.4 * std::sin(t * 0.9), 0.5 + 0.35 * std::sin(t * 1.3 + 1)};
+    };
+    in.caret = [](double t) -> std::optional<Camera::Caret> {
+        const double local = std::fmod(t, 40.0);
+        const bool typing = local > 33.5 && local < 36;
+        const double typed = typing ? std::floor((local - 33.5) / 0.2) : 0;
+        return Camera::Caret{{0.3 + 0.01 * typed, 0.55}, t - local + 33.5 + typed * 0.2, typing};
+    };
+    return in;
+}
+
+TEST(CameraTest, AZoomClusterGivesTheSameCameraWhateverHappensFarFromIt)
+{
+    // The cluster at 29 s alone, then with clusters 40 s before and after it: around the cluster
+    // the camera agrees with the one built without the others to the doubles' resolution, and
+    // every sample stays finite and in range.
+    const Camera alone(awkwardInputs({29}, 120));
+    const Camera crowded(awkwardInputs({-11, 29, 69, 109}, 120));
+    const Camera again(awkwardInputs({-11, 29, 69, 109}, 120));
+    EXPECT_EQ(crowded.cxs(), again.cxs());
+    EXPECT_FALSE(alone.isIdentity());
+    int zoomed = 0;
+    for (double t = 26; t < 40; t += 1 / 60.0) {
+        const Camera::State a = alone.state(t), c = crowded.state(t);
+        ASSERT_NEAR(a.scale, c.scale, 1e-12) << t;
+        ASSERT_NEAR(a.center.x, c.center.x, 1e-12) << t;
+        ASSERT_NEAR(a.center.y, c.center.y, 1e-12) << t;
+        ASSERT_EQ(a.edges, c.edges) << t;
+        zoomed += a.scale > 1.5;
+    }
+    EXPECT_GT(zoomed, 60 * 6);
+    for (std::size_t i = 0; i < crowded.scales().size(); ++i) {
+        ASSERT_TRUE(crowded.scales()[i] >= 1 && crowded.scales()[i] <= 3 + 1e-12) << i;
+        ASSERT_TRUE(crowded.cxs()[i] > -1 && crowded.cxs()[i] < 2) << i;
+        ASSERT_TRUE(crowded.cys()[i] > -1 && crowded.cys()[i] < 2) << i;
+    }
 }
 
 TEST(CameraTest, BadInputGivesDefinedClampedResults)
