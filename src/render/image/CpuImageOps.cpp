@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 namespace qc::render {
@@ -487,6 +488,127 @@ Image CpuImageOps::blendWithMask(const Image& foreground, const Image& backgroun
             }
         }
     }
+    return out;
+}
+
+// Zoom framing and zoom motion blur.
+
+namespace {
+
+// Runs fn(firstRow, endRow) over bands of the rows [first, first + count), one band per core
+// for large pictures, the calling thread taking the first band.
+template <class F>
+void forRowBands(int first, int count, std::size_t pixelsPerRow, F&& fn)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t pixels = pixelsPerRow * static_cast<std::size_t>(std::max(count, 0));
+    const int bands = static_cast<int>(std::clamp<std::size_t>(pixels / (256 * 256), 1, std::min(cores, 8u)));
+    if (bands <= 1 || count < 2 * bands) {
+        fn(first, first + count);
+        return;
+    }
+    std::vector<std::jthread> helpers;
+    helpers.reserve(static_cast<std::size_t>(bands - 1));
+    const auto bandStart = [&](int b) { return first + static_cast<int>(static_cast<long long>(count) * b / bands); };
+    for (int b = 1; b < bands; ++b)
+        helpers.emplace_back([&fn, from = bandStart(b), to = bandStart(b + 1)] { fn(from, to); });
+    fn(bandStart(0), bandStart(1));
+}
+
+// For every output column (or row), the two source columns a bilinear tap reads, clamped to
+// the source, and the weight of the second in 1/256.
+struct Taps {
+    std::vector<int> near, far, weight;
+};
+
+Taps clampedTaps(int outStart, int outCount, double scale, double offset, int sourceStart, int sourceCount)
+{
+    Taps taps;
+    taps.near.resize(static_cast<std::size_t>(outCount));
+    taps.far.resize(static_cast<std::size_t>(outCount));
+    taps.weight.resize(static_cast<std::size_t>(outCount));
+    const int last = sourceStart + sourceCount - 1;
+    for (int i = 0; i < outCount; ++i) {
+        const double u = scale * (outStart + i + 0.5) + offset - 0.5;
+        const double f = std::floor(u);
+        int w = static_cast<int>((u - f) * 256.0 + 0.5);
+        int n = static_cast<int>(std::clamp(f, double(sourceStart) - 1, double(last) + 1));
+        if (w == 256) {
+            ++n;
+            w = 0;
+        }
+        taps.near[i] = std::clamp(n, sourceStart, last) - sourceStart;
+        taps.far[i] = std::clamp(n + 1, sourceStart, last) - sourceStart;
+        taps.weight[i] = w;
+    }
+    return taps;
+}
+
+} // namespace
+
+Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const
+{
+    if (source.empty() || within.empty())
+        return {};
+    if (!motion.invertible() || !motion.isAxisAligned() || !std::isfinite(motion.a) || !std::isfinite(motion.d) ||
+        !std::isfinite(motion.tx) || !std::isfinite(motion.ty))
+        return cropped(source, within);
+    const PixelBox& sb = source.box();
+    const Affine inv = motion.inverted();
+    const Taps columns = clampedTaps(within.x, within.width, inv.a, inv.tx, sb.x, sb.width);
+    const Taps rows = clampedTaps(within.y, within.height, inv.d, inv.ty, sb.y, sb.height);
+    Image out = Image::allocate(within);
+    forRowBands(within.y, within.height, static_cast<std::size_t>(within.width), [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            std::uint8_t* dst = out.mutableRow(y);
+            copyRow(source, out, y); // the unmoved picture, transparent outside its box
+            const int i = y - within.y;
+            const std::uint8_t* r0 = source.row(sb.y + rows.near[i]);
+            const std::uint8_t* r1 = source.row(sb.y + rows.far[i]);
+            const int fy = rows.weight[i];
+            for (int x = 0; x < within.width; ++x, dst += 4) {
+                const std::uint8_t* a = r0 + columns.near[x] * 4;
+                const std::uint8_t* b = r0 + columns.far[x] * 4;
+                const std::uint8_t* c = r1 + columns.near[x] * 4;
+                const std::uint8_t* d = r1 + columns.far[x] * 4;
+                const int fx = columns.weight[x];
+                const int w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
+                for (int k = 0; k < 4; ++k) {
+                    const int moved = (a[k] * w00 + b[k] * w10 + c[k] * w01 + d[k] * w11 + 32768) >> 16;
+                    dst[k] = static_cast<std::uint8_t>((dst[k] + moved + 1) >> 1);
+                }
+            }
+        }
+    });
+    return out;
+}
+
+Image CpuImageOps::mirrored(const Image& core, PixelBox box) const
+{
+    if (core.empty() || box.empty())
+        return {};
+    const PixelBox& cb = core.box();
+    // One mirrored copy on every side, then the copies' edge pixels repeat.
+    const auto reflect = [](int v, int start, int size) {
+        v = std::clamp(v, start - size, start + 2 * size - 1);
+        if (v < start)
+            v = 2 * start - 1 - v;
+        else if (v >= start + size)
+            v = 2 * (start + size) - 1 - v;
+        return v - start;
+    };
+    std::vector<int> columns(static_cast<std::size_t>(box.width));
+    for (int x = 0; x < box.width; ++x)
+        columns[x] = reflect(box.x + x, cb.x, cb.width);
+    Image out = Image::allocate(box);
+    forRowBands(box.y, box.height, static_cast<std::size_t>(box.width), [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            const std::uint8_t* src = core.row(cb.y + reflect(y, cb.y, cb.height));
+            std::uint8_t* dst = out.mutableRow(y);
+            for (int x = 0; x < box.width; ++x)
+                std::memcpy(dst + x * 4, src + columns[x] * 4, 4);
+        }
+    });
     return out;
 }
 

@@ -23,6 +23,10 @@ public:
     Image multiply(const Image& top, const Image& bottom) const override;
     Image sourceOut(const Image& source, const Image& mask) const override;
     Image blendWithMask(const Image& foreground, const Image& background, const Image& mask) const override;
+
+    // Zoom framing and zoom motion blur.
+    Image averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const override;
+    Image mirrored(const Image& core, PixelBox box) const override;
 };
 
 } // namespace qc::render

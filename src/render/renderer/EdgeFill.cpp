@@ -1,0 +1,121 @@
+#include "render/renderer/EdgeFill.h"
+
+#include "render/canvas/CanvasBackground.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+namespace qc::render {
+
+namespace {
+
+struct BlurStep {
+    double sigma; // fractions of the longer side of the untrimmed picture
+    double reach;
+};
+
+constexpr BlurStep kExtendSteps[] = {{0.004, 0.01}, {0.012, 0.03}, {0.03, 0.08}};
+constexpr BlurStep kSoftMirrorSteps[] = {{0.004, 0.004}, {0.01, 0.012}, {0.022, 0.03}, {0.045, 0.07}};
+
+// Blurs up to this sigma run at full size.
+constexpr double kFullSizeSigma = 6;
+
+PixelBox grown(PixelBox box, int by)
+{
+    return {box.x - by, box.y - by, box.width + 2 * by, box.height + 2 * by};
+}
+
+// Brightness −0.05 and saturation 0.85: the soft mirror's dimmed outer ring.
+ColorMatrix dimmed()
+{
+    const float s = 0.85f, brightness = -0.05f;
+    const float lr = 0.2125f * (1 - s), lg = 0.7154f * (1 - s), lb = 0.0721f * (1 - s);
+    ColorMatrix m;
+    const float r[4] = {lr + s, lg, lb, 0}, g[4] = {lr, lg + s, lb, 0}, b[4] = {lr, lg, lb + s, 0};
+    std::copy(r, r + 4, m.r);
+    std::copy(g, g + 4, m.g);
+    std::copy(b, b + 4, m.b);
+    m.bias[0] = m.bias[1] = m.bias[2] = brightness;
+    return m;
+}
+
+} // namespace
+
+Image softened(const ImageOps& ops, const Image& image, double sigma)
+{
+    if (image.empty() || !(sigma > kFullSizeSigma) || !std::isfinite(sigma))
+        return ops.gaussian(image, std::isfinite(sigma) ? sigma : 0);
+    const double factor = std::min(std::exp2(std::ceil(std::log2(sigma / kFullSizeSigma * 1.5))), 32.0);
+    const PixelBox& b = image.box();
+    const Affine down = Affine::scale(1 / factor, 1 / factor);
+    const Image small = ops.transformed(image, down, PixelBox::covering(down.mapRect({double(b.x), double(b.y), double(b.width), double(b.height)})));
+    const Image blurred = ops.gaussian(small, sigma / factor);
+    if (blurred.empty())
+        return {};
+    const Affine up = Affine::scale(factor, factor);
+    const PixelBox& s = blurred.box();
+    return ops.transformed(blurred, up, PixelBox::covering(up.mapRect({double(s.x), double(s.y), double(s.width), double(s.height)})));
+}
+
+PixelBox untrimmedBox(PixelBox extent, ZoomSegment::EdgeStyle style, double trim)
+{
+    if (style == ZoomSegment::EdgeStyle::stop || !(trim > 0))
+        return extent;
+    const int dx = static_cast<int>(std::lround(std::min(extent.width / 4.0, trim)));
+    const int dy = static_cast<int>(std::lround(std::min(extent.height / 4.0, trim)));
+    return {extent.x + dx, extent.y + dy, extent.width - 2 * dx, extent.height - 2 * dy};
+}
+
+Image edgeFill(const ImageOps& ops, const Image& image, PixelBox inner, ZoomSegment::EdgeStyle style, PixelBox seen)
+{
+    using Style = ZoomSegment::EdgeStyle;
+    const Image core = ops.cropped(image, inner);
+    if (core.empty() || seen.empty())
+        return {};
+    if (style == Style::stop || style == Style::backdrop)
+        return ops.clamped(image, seen);
+    if (style == Style::mirror)
+        return ops.mirrored(core, seen);
+
+    const std::span<const BlurStep> steps = style == Style::extend ? std::span<const BlurStep>(kExtendSteps)
+                                                                    : std::span<const BlurStep>(kSoftMirrorSteps);
+    const double side = std::max(inner.width, inner.height);
+    // The base reaches far enough past what is seen for the widest blur to be whole there.
+    const PixelBox around = grown(seen, static_cast<int>(std::ceil(3 * side * steps.back().sigma)) + 2);
+    const Image base = style == Style::extend ? ops.clamped(core, around) : ops.mirrored(core, around);
+
+    Image fill = ops.cropped(softened(ops, base, side * steps.back().sigma), seen);
+    if (style == Style::softMirror)
+        fill = ops.colorMatrix(fill, dimmed());
+    // Rings from the outside in, each sharper than the one outside it.
+    for (std::size_t i = steps.size(); i-- > 0;) {
+        const Image layer = ops.cropped(i == 0 ? base : softened(ops, base, side * steps[i - 1].sigma), seen);
+        const double reach = side * steps[i].reach;
+        const Image ring = ops.solid(grown(inner, static_cast<int>(std::lround(reach))), {1, 1, 1, 1});
+        const Image mask = softened(ops, ring, std::max(reach * 0.3, 2.0));
+        fill = ops.cropped(ops.blendWithMask(layer, fill, mask), seen);
+    }
+    return fill;
+}
+
+Image backdropPlate(const ImageOps& ops, const CanvasSettings& canvas, PixelBox extent, double radius, double pixelsPerPoint)
+{
+    const double w = extent.width / 2.0, h = extent.height / 2.0, p = pixelsPerPoint / 2;
+    const Image background = backgroundImage(canvas, {3 * w, 3 * h}, ops)
+                                 .movedTo(static_cast<int>(std::lround(extent.x / 2.0 - w)),
+                                          static_cast<int>(std::lround(extent.y / 2.0 - h)));
+    const Image shape = ops.roundedRectangle({extent.x / 2.0, extent.y / 2.0, w, h}, radius / 2, {1, 1, 1, 1});
+    const auto shadow = [&](float alpha, double sigma, double drop) {
+        ColorMatrix black;
+        black.r[0] = black.g[1] = black.b[2] = 0;
+        black.a[3] = alpha;
+        const Image blurred = ops.gaussian(ops.colorMatrix(shape, black), sigma);
+        return ops.transformed(blurred, Affine::translate(0, drop), background.box());
+    };
+    const Image wide = shadow(0.55f, 22 * p, 14 * p);
+    const Image tight = shadow(0.3f, 1.5 * p, 0);
+    return ops.over(tight, ops.over(wide, background));
+}
+
+} // namespace qc::render
