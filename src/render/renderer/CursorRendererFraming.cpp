@@ -35,6 +35,11 @@ PixelBox roundedBox(const RectF& r)
     return rr > l && b > t ? PixelBox{int(l), int(t), int(rr - l), int(b - t)} : PixelBox{};
 }
 
+PixelBox inset(const PixelBox& b, int by)
+{
+    return {b.x + by, b.y + by, b.width - 2 * by, b.height - 2 * by};
+}
+
 bool inside(const RectF& inner, const PixelBox& outer)
 {
     const double slack = 1e-6;
@@ -99,31 +104,38 @@ Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& st
     const double trim = trimPixels(state.edgeTrim, placementScale_, videoSize_.width, track_.screenWidth);
     const bool plateBackdrop = state.edges == Style::backdrop && !canvasBackdrop_ && !backdropPlates_.empty();
 
-    PixelBox inner = state.edges == Style::backdrop ? extent : untrimmedBox(extent, state.edges, trim);
     if (plateBackdrop) {
         const auto plate = std::min_element(backdropPlates_.begin(), backdropPlates_.end(), [&](const auto& a, const auto& b) {
             return std::abs(a.trim - trim) < std::abs(b.trim - trim);
         });
         // The rounded corners show once the view comes near them.
         const int corner = static_cast<int>(std::ceil(std::max(plate->trim, 10.0 * videoSize_.width / std::max(track_.screenWidth, 1.0))));
-        const PixelBox rounded{extent.x + corner, extent.y + corner, extent.width - 2 * corner, extent.height - 2 * corner};
-        if (rounded.empty() || !inside(seen, rounded)) {
+        if (!inside(seen, inset(extent, corner))) {
             const Image back = ops_->transformed(plate->plate, Affine::scale(2, 2).then(view), canvas);
-            return ops_->blendWithMask(magnified(screen, view), back, ops_->transformed(plate->shape, view, canvas));
+            // The screen's edge pixels repeat under the shape's anti-aliased outline.
+            const Image edged = ops_->clamped(screen, inset(extent, -2));
+            return ops_->blendWithMask(magnified(edged, view), back, ops_->transformed(plate->shape, view, canvas));
         }
+        return magnified(screen, view);
     }
-    const Image core = magnified(screen, view);
-    if (inside(seen, inner))
-        return core;
+
+    // Bilinear taps reach half a pixel past what is seen: within a pixel of the edge the fill
+    // shows.
+    const bool repeatsEdges = state.edges == Style::stop || state.edges == Style::backdrop;
+    const PixelBox inner = repeatsEdges ? extent : untrimmedBox(extent, state.edges, trim);
+    if (inside(seen, inset(inner, 1)))
+        return magnified(screen, view);
 
     // The view runs past the picture: the fill behind it, only where seen.
     const Image source = canvasBackdrop_ ? unzoomed(screen) : screen;
-    const PixelBox around = PixelBox::covering(seen).intersected(
+    const PixelBox around = inset(PixelBox::covering(seen), -2).intersected(
         {extent.x - 2 * extent.width, extent.y - 2 * extent.height, 5 * extent.width, 5 * extent.height});
-    const PixelBox grownSeen{around.x - 2, around.y - 2, around.width + 4, around.height + 4};
-    const Image fill = edgeFill(*ops_, source, inner, state.edges, grownSeen);
+    // Edge pixels repeated outwards: one resample of the seen part, clamped.
+    if (repeatsEdges)
+        return ops_->transformed(ops_->clamped(source, around), view, canvas);
+    const Image fill = edgeFill(*ops_, source, inner, state.edges, around);
     const Image filled = ops_->transformed(fill, view, canvas);
-    return ops_->over(ops_->cropped(core, roundedBox(view.mapRect(rectOf(inner)))), filled);
+    return ops_->over(ops_->cropped(magnified(screen, view), roundedBox(view.mapRect(rectOf(inner)))), filled);
 }
 
 Image CursorRenderer::framedBackground(const Image& screen, double at, double delta) const
