@@ -64,7 +64,10 @@ public:
 
     // The frame is the screen picture itself, unchanged: a plain canvas with nothing drawn on
     // it. The export then passes the decoded picture on without converting it.
-    bool drawsScreenUnchanged() const { return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_; }
+    bool drawsScreenUnchanged() const
+    {
+        return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0;
+    }
 
     PixelSize canvasSize() const { return canvasSize_; }
     PixelSize outputSize() const { return outputSize_; }
