@@ -1,19 +1,23 @@
 // Exports a recording package the way the editor and the agent server do, and prints how long
 // each stage took as one JSON line.
 //
-//   bench_export_driver <package> <h264|hevc|proRes|gif> <plain|canvas> <target> [frame rate]
+//   bench_export_driver <package> <h264|hevc|proRes|gif> <plain|canvas|zoom|zoomblur> <target> [frame rate]
 //
-// "canvas" puts the screen on a gradient with padding, rounded corners and a shadow. A package
-// without "cursor.cast" gets one that names its first sound track "system".
+// "canvas" puts the screen on a gradient with padding, rounded corners and a shadow. "zoom" and
+// "zoomblur" magnify the whole video twice with a zoom that follows a pointer circling the
+// screen, without and with motion blur. A package without "cursor.cast" gets one that names its
+// first sound track "system".
 
 #include "media/export/Exporter.h"
 #include "model/pointer/CursorTrack.h"
+#include "platform/movie/MovieReader.h"
 
 extern "C" {
 #include <libavutil/log.h>
 }
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,7 +36,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown format %s\n", argv[2]);
         return 2;
     }
-    const bool canvas = std::string(argv[3]) == "canvas";
+    const std::string look = argv[3];
+    const bool canvas = look == "canvas";
+    const bool zoom = look == "zoom" || look == "zoomblur";
     const int fps = argc > 5 ? std::atoi(argv[5]) : 60;
 
     media::EditSnapshot snapshot;
@@ -50,6 +56,28 @@ int main(int argc, char** argv)
         snapshot.edits.canvas.cornerRadius = 24;
         snapshot.edits.canvas.shadow = 0.6;
         snapshot.edits.canvas.gradient = 0;
+    }
+
+    if (zoom) {
+        // A pointer circling the screen once every 8 s, sampled 60 times a second, and one zoom
+        // over the whole take that follows it.
+        double length = 0;
+        if (auto reader = movie::MovieReader::open(project.screenURL(), 1))
+            length = (*reader)->info().duration;
+        snapshot.track.samples.clear();
+        for (int i = 0; i <= static_cast<int>(length * 60); ++i) {
+            const double t = i / 60.0, a = t * 2 * M_PI / 8;
+            snapshot.track.samples.push_back({t, 0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a), 0});
+        }
+        snapshot.track.screenWidth = 1920;
+        snapshot.track.screenHeight = 1080;
+        ZoomSegment segment;
+        segment.start = 0;
+        segment.end = length;
+        segment.scale = 2;
+        segment.edges = ZoomSegment::EdgeStyle::stop;
+        snapshot.edits.zooms = {segment};
+        snapshot.edits.settings.motionBlur = look == "zoomblur";
     }
 
     media::ExportControl control;

@@ -22,15 +22,16 @@ constexpr int kHeight = 108;
 
 // A screen picture that shows where every part of it came from: red grows to the right, green
 // downwards, and blue checks of 24 pixels.
-Image screenPicture()
+Image screenPicture(int width = kWidth, int height = kHeight)
 {
-    Image image = Image::allocate({0, 0, kWidth, kHeight});
-    for (int y = 0; y < kHeight; ++y) {
+    Image image = Image::allocate({0, 0, width, height});
+    const int check = 24 * width / kWidth;
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* row = image.mutableRow(y);
-        for (int x = 0; x < kWidth; ++x) {
-            row[x * 4 + 0] = ((x / 24 + y / 24) % 2) ? 200 : 40;
-            row[x * 4 + 1] = static_cast<std::uint8_t>(y * 255 / (kHeight - 1));
-            row[x * 4 + 2] = static_cast<std::uint8_t>(x * 255 / (kWidth - 1));
+        for (int x = 0; x < width; ++x) {
+            row[x * 4 + 0] = ((x / check + y / check) % 2) ? 200 : 40;
+            row[x * 4 + 1] = static_cast<std::uint8_t>(y * 255 / (height - 1));
+            row[x * 4 + 2] = static_cast<std::uint8_t>(x * 255 / (width - 1));
             row[x * 4 + 3] = 255;
         }
     }
@@ -51,13 +52,13 @@ ZoomSegment zoom(double start, double end, double scale, double fx, double fy, S
     return z;
 }
 
-RendererInputs plainInputs(std::vector<ZoomSegment> zooms, bool motionBlur = false)
+RendererInputs plainInputs(std::vector<ZoomSegment> zooms, bool motionBlur = false, int width = kWidth, int height = kHeight)
 {
     RendererInputs in;
-    in.videoSize = {kWidth, kHeight};
+    in.videoSize = {double(width), double(height)};
     in.duration = 6;
-    in.track.screenWidth = kWidth; // one point per pixel
-    in.track.screenHeight = kHeight;
+    in.track.screenWidth = width; // one point per pixel
+    in.track.screenHeight = height;
     in.settings.motionBlur = motionBlur;
     in.zooms = std::move(zooms);
     return in;
@@ -131,12 +132,12 @@ std::array<double, 4> screenAt(const Image& screen, double u, double v)
     return out;
 }
 
-bool opaque(const Image& frame)
+bool opaque(const Image& frame, int width = kWidth, int height = kHeight)
 {
-    if (frame.box() != PixelBox{0, 0, kWidth, kHeight})
+    if (frame.box() != PixelBox{0, 0, width, height})
         return false;
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             if (frame.pixel(x, y)[3] != 255)
                 return false;
     return true;
@@ -233,6 +234,12 @@ TEST(ZoomFramingTest, EachEdgeStyleFillsWhatTheViewShowsPastTheEdge)
             // The canvas background, not the screen's own colours.
             EXPECT_GT(std::abs(past[1] - screenAt(screen, 0.5, 20.25)[1]), 10);
         }
+
+        // Larger, where the wide blurs run at a reduced size: whole, and in the gallery.
+        const CursorRenderer large(plainInputs({zoom(1, 4, 2, 0.0, 0.0, c.style, 12)}, false, 960, 540), ops);
+        const Image big = large.render(screenPicture(960, 540), 3.0);
+        EXPECT_TRUE(opaque(big, 960, 540));
+        toQImage(big).save(QString::fromStdString((galleryFolder() / (c.name + "-large.png")).string()));
     }
 }
 

@@ -134,6 +134,13 @@ Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& st
     if (repeatsEdges)
         return ops_->transformed(ops_->clamped(source, around), view, canvas);
     const Image fill = edgeFill(*ops_, source, inner, state.edges, around);
+    if (!canvasBackdrop_) {
+        // The screen and its fill laid together where seen, then magnified: one resample.
+        const Image whole = state.edges == Style::mirror ? fill : ops_->over(ops_->cropped(screen, inner), fill);
+        return ops_->transformed(whole, view, canvas);
+    }
+    // On a canvas the screen keeps its single resample from the recording: the magnified
+    // canvas over the magnified fill.
     const Image filled = ops_->transformed(fill, view, canvas);
     return ops_->over(ops_->cropped(magnified(screen, view), roundedBox(view.mapRect(rectOf(inner)))), filled);
 }

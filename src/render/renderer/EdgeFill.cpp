@@ -81,22 +81,49 @@ Image edgeFill(const ImageOps& ops, const Image& image, PixelBox inner, ZoomSegm
     const std::span<const BlurStep> steps = style == Style::extend ? std::span<const BlurStep>(kExtendSteps)
                                                                     : std::span<const BlurStep>(kSoftMirrorSteps);
     const double side = std::max(inner.width, inner.height);
-    // The base reaches far enough past what is seen for the widest blur to be whole there.
-    const PixelBox around = grown(seen, static_cast<int>(std::ceil(3 * side * steps.back().sigma)) + 2);
-    const Image base = style == Style::extend ? ops.clamped(core, around) : ops.mirrored(core, around);
+    const auto reachOf = [&](std::size_t i) { return side * steps[i].reach; };
+    const auto sigmaOf = [&](std::size_t i) { return side * steps[i].sigma; };
+    const auto baseOf = [&](const Image& picture, PixelBox box) {
+        return style == Style::extend ? ops.clamped(picture, box) : ops.mirrored(picture, box);
+    };
 
-    Image fill = ops.cropped(softened(ops, base, side * steps.back().sigma), seen);
+    // The blurred rings are worked out at a reduced size, as small as the sharpest blur allows.
+    const double factor = std::clamp(std::exp2(std::floor(std::log2(std::max(sigmaOf(0), 1.0) / 1.5))), 1.0, 8.0);
+    const Affine down = Affine::scale(1 / factor, 1 / factor), up = Affine::scale(factor, factor);
+    // The picture at that size, only whole reduced pixels inside the untrimmed part.
+    const PixelBox smallInner{static_cast<int>(std::ceil(inner.x / factor)), static_cast<int>(std::ceil(inner.y / factor)),
+                              static_cast<int>(std::floor(inner.right() / factor) - std::ceil(inner.x / factor)),
+                              static_cast<int>(std::floor(inner.bottom() / factor) - std::ceil(inner.y / factor))};
+    const Image smallCore = ops.transformed(core, down, smallInner);
+    if (smallCore.empty() || smallCore.box() != smallInner)
+        return ops.clamped(core, seen);
+    const PixelBox smallSeen = grown(PixelBox::covering(down.mapRect({double(seen.x), double(seen.y), double(seen.width), double(seen.height)})), 2);
+    // The base reaches far enough past what is seen for the widest blur to be whole there.
+    const Image smallBase = baseOf(smallCore, grown(smallSeen, static_cast<int>(std::ceil(3 * sigmaOf(steps.size() - 1) / factor)) + 2));
+    // Only what a blur of that reach needs to be whole over what is seen.
+    const auto near = [&](double sigma) { return grown(smallSeen, static_cast<int>(std::ceil(3 * sigma / factor)) + 2); };
+    const auto blurred = [&](double sigma) {
+        return ops.cropped(softened(ops, ops.cropped(smallBase, near(sigma)), sigma / factor), smallSeen);
+    };
+    // White over the untrimmed part grown by a ring's reach, its edge blurred.
+    const auto ringMask = [&](std::size_t i) {
+        const PixelBox ring = grown(inner, static_cast<int>(std::lround(reachOf(i))));
+        const double sigma = std::max(reachOf(i) * 0.3, 2.0);
+        const PixelBox small = PixelBox::covering(down.mapRect({double(ring.x), double(ring.y), double(ring.width), double(ring.height)}))
+                                   .intersected(near(sigma));
+        return softened(ops, ops.solid(small, {1, 1, 1, 1}), sigma / factor);
+    };
+
+    Image fill = blurred(sigmaOf(steps.size() - 1));
     if (style == Style::softMirror)
         fill = ops.colorMatrix(fill, dimmed());
-    // Rings from the outside in, each sharper than the one outside it.
-    for (std::size_t i = steps.size(); i-- > 0;) {
-        const Image layer = ops.cropped(i == 0 ? base : softened(ops, base, side * steps[i - 1].sigma), seen);
-        const double reach = side * steps[i].reach;
-        const Image ring = ops.solid(grown(inner, static_cast<int>(std::lround(reach))), {1, 1, 1, 1});
-        const Image mask = softened(ops, ring, std::max(reach * 0.3, 2.0));
-        fill = ops.cropped(ops.blendWithMask(layer, fill, mask), seen);
-    }
-    return fill;
+    // Rings from the outside in, each sharper than the one outside it; the innermost is the
+    // sharp base at full size.
+    for (std::size_t i = steps.size() - 1; i > 0; --i)
+        fill = ops.cropped(ops.blendWithMask(blurred(sigmaOf(i - 1)), fill, ringMask(i)), smallSeen);
+    const Image fillUp = ops.transformed(fill, up, seen);
+    const Image maskUp = ops.transformed(ringMask(0), up, seen);
+    return ops.cropped(ops.blendWithMask(baseOf(core, seen), fillUp, maskUp), seen);
 }
 
 Image backdropPlate(const ImageOps& ops, const CanvasSettings& canvas, PixelBox extent, double radius, double pixelsPerPoint)
