@@ -76,12 +76,18 @@ void runFrames(benchmark::State& state, const RendererInputs& in)
     const CursorRenderer renderer(in, std::make_shared<CpuImageOps>());
     const Image screen = screenPicture();
     double t = 5;
+    double passes = 0;
     for (auto _ : state) {
+        const double h = exposure(in.settings.shutterAngle) * renderer.frameDuration() / 2;
+        framing::Canvas canvas{renderer.canvasSize().width, renderer.canvasSize().height, renderer.screenRect(), false, 0};
+        if (in.settings.motionBlur)
+            passes += framing::blurPasses(framing::cameraTravel(renderer.cameraTransform(t - h), renderer.cameraTransform(t + h), canvas), false);
         benchmark::DoNotOptimize(renderer.render(screen, t));
         t += 1 / 60.0;
         if (t > 15)
             t = 5;
     }
+    state.counters["blur passes"] = passes / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 

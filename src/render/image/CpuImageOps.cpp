@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -544,6 +545,15 @@ Taps clampedTaps(int outStart, int outCount, double scale, double offset, int so
     return taps;
 }
 
+// p + (q − p)·w/256 for the four bytes of a pixel at once, two bytes in each half-word.
+inline std::uint32_t lerpPixel(std::uint32_t p, std::uint32_t q, std::uint32_t w)
+{
+    const std::uint32_t keep = 256 - w;
+    const std::uint32_t rb = (((p & 0x00FF00FFu) * keep + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ga = (((p >> 8) & 0x00FF00FFu) * keep + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ga;
+}
+
 } // namespace
 
 Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const
@@ -557,26 +567,65 @@ Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, 
     const Affine inv = motion.inverted();
     const Taps columns = clampedTaps(within.x, within.width, inv.a, inv.tx, sb.x, sb.width);
     const Taps rows = clampedTaps(within.y, within.height, inv.d, inv.ty, sb.y, sb.height);
+    // For a plain move, the output columns whose two taps both lie inside the source: source
+    // column = output column + k, the same weight everywhere.
+    struct Shift {
+        int first = 0, end = 0, k = 0;
+        std::uint32_t fx = 0;
+    };
+    std::optional<Shift> shift;
+    if (inv.a == 1 && std::abs(inv.tx) < 1e7) {
+        const double whole = std::floor(inv.tx);
+        Shift s;
+        s.k = static_cast<int>(whole);
+        s.fx = static_cast<std::uint32_t>((inv.tx - whole) * 256.0 + 0.5);
+        if (s.fx == 256) {
+            ++s.k;
+            s.fx = 0;
+        }
+        s.first = std::max(0, sb.x - within.x - s.k);
+        s.end = std::min(within.width, sb.right() - 1 - within.x - s.k);
+        if (s.first < s.end)
+            shift = s;
+    }
     Image out = Image::allocate(within);
     forRowBands(within.y, within.height, static_cast<std::size_t>(within.width), [&](int from, int to) {
         for (int y = from; y < to; ++y) {
-            std::uint8_t* dst = out.mutableRow(y);
             copyRow(source, out, y); // the unmoved picture, transparent outside its box
+            std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(out.mutableRow(y));
             const int i = y - within.y;
-            const std::uint8_t* r0 = source.row(sb.y + rows.near[i]);
-            const std::uint8_t* r1 = source.row(sb.y + rows.far[i]);
-            const int fy = rows.weight[i];
-            for (int x = 0; x < within.width; ++x, dst += 4) {
-                const std::uint8_t* a = r0 + columns.near[x] * 4;
-                const std::uint8_t* b = r0 + columns.far[x] * 4;
-                const std::uint8_t* c = r1 + columns.near[x] * 4;
-                const std::uint8_t* d = r1 + columns.far[x] * 4;
-                const int fx = columns.weight[x];
-                const int w00 = (256 - fx) * (256 - fy), w10 = fx * (256 - fy), w01 = (256 - fx) * fy, w11 = fx * fy;
-                for (int k = 0; k < 4; ++k) {
-                    const int moved = (a[k] * w00 + b[k] * w10 + c[k] * w01 + d[k] * w11 + 32768) >> 16;
-                    dst[k] = static_cast<std::uint8_t>((dst[k] + moved + 1) >> 1);
+            const auto* r0 = reinterpret_cast<const std::uint32_t*>(source.row(sb.y + rows.near[i]));
+            const auto* r1 = reinterpret_cast<const std::uint32_t*>(source.row(sb.y + rows.far[i]));
+            const std::uint32_t fy = static_cast<std::uint32_t>(rows.weight[i]);
+            int x = 0;
+            if (shift) {
+                // A plain move: the same weights all along the row, neighbouring source pixels
+                // for neighbouring output pixels, byte by byte in a loop the compiler vectorises.
+                const int first = std::clamp(shift->first, 0, within.width), end = std::clamp(shift->end, first, within.width);
+                for (; x < first; ++x) {
+                    const int n = columns.near[x], f = columns.far[x];
+                    const std::uint32_t moved = lerpPixel(lerpPixel(r0[n], r0[f], shift->fx), lerpPixel(r1[n], r1[f], shift->fx), fy);
+                    dst[x] = (dst[x] | moved) - (((dst[x] ^ moved) & 0xFEFEFEFEu) >> 1);
                 }
+                const std::uint32_t w00 = (256 - shift->fx) * (256 - fy), w10 = shift->fx * (256 - fy);
+                const std::uint32_t w01 = (256 - shift->fx) * fy, w11 = shift->fx * fy;
+                const int column = within.x + first + shift->k - sb.x;
+                const std::uint8_t* a = reinterpret_cast<const std::uint8_t*>(r0 + column);
+                const std::uint8_t* c = reinterpret_cast<const std::uint8_t*>(r1 + column);
+                std::uint8_t* o = reinterpret_cast<std::uint8_t*>(dst + first);
+                const int bytes = (end - first) * 4;
+                for (int k = 0; k < bytes; ++k) {
+                    const std::uint32_t moved = (a[k] * w00 + a[k + 4] * w10 + c[k] * w01 + c[k + 4] * w11 + 32768) >> 16;
+                    o[k] = static_cast<std::uint8_t>((o[k] + moved + 1) >> 1);
+                }
+                x = end;
+            }
+            for (; x < within.width; ++x) {
+                const int n = columns.near[x], f = columns.far[x];
+                const std::uint32_t fx = static_cast<std::uint32_t>(columns.weight[x]);
+                const std::uint32_t moved = lerpPixel(lerpPixel(r0[n], r0[f], fx), lerpPixel(r1[n], r1[f], fx), fy);
+                // The rounded-up mean of the two, byte by byte.
+                dst[x] = (dst[x] | moved) - (((dst[x] ^ moved) & 0xFEFEFEFEu) >> 1);
             }
         }
     });
