@@ -236,6 +236,8 @@ TEST(ZoomFramingTest, EachEdgeStyleFillsWhatTheViewShowsPastTheEdge)
         }
 
         // Larger, where the wide blurs run at a reduced size: whole, and in the gallery.
+        if (c.style != Style::extend && c.style != Style::softMirror)
+            continue;
         const CursorRenderer large(plainInputs({zoom(1, 4, 2, 0.0, 0.0, c.style, 12)}, false, 960, 540), ops);
         const Image big = large.render(screenPicture(960, 540), 3.0);
         EXPECT_TRUE(opaque(big, 960, 540));

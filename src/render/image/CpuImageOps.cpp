@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -511,8 +512,14 @@ void forRowBands(int first, int count, std::size_t pixelsPerRow, F&& fn)
     std::vector<std::jthread> helpers;
     helpers.reserve(static_cast<std::size_t>(bands - 1));
     const auto bandStart = [&](int b) { return first + static_cast<int>(static_cast<long long>(count) * b / bands); };
-    for (int b = 1; b < bands; ++b)
-        helpers.emplace_back([&fn, from = bandStart(b), to = bandStart(b + 1)] { fn(from, to); });
+    for (int b = 1; b < bands; ++b) {
+        const int from = bandStart(b), to = bandStart(b + 1);
+        try {
+            helpers.emplace_back([&fn, from, to] { fn(from, to); });
+        } catch (const std::system_error&) {
+            fn(from, to); // no thread to be had: this one does the band
+        }
+    }
     fn(bandStart(0), bandStart(1));
 }
 

@@ -111,7 +111,8 @@ Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& st
         // The rounded corners show once the view comes near them.
         const int corner = static_cast<int>(std::ceil(std::max(plate->trim, 10.0 * videoSize_.width / std::max(track_.screenWidth, 1.0))));
         if (!inside(seen, inset(extent, corner))) {
-            const Image back = ops_->transformed(plate->plate, Affine::scale(2, 2).then(view), canvas);
+            const double up = 1 / backdropPlateScale(extent);
+            const Image back = ops_->transformed(plate->plate, Affine::scale(up, up).then(view), canvas);
             // The screen's edge pixels repeat under the shape's anti-aliased outline.
             const Image edged = ops_->clamped(screen, inset(extent, -2));
             return ops_->blendWithMask(magnified(edged, view), back, ops_->transformed(plate->shape, view, canvas));
@@ -193,7 +194,7 @@ void CursorRenderer::makeBackdropPlates(const std::vector<ZoomSegment>& zooms)
         if (backdropPlates_.size() == kMostBackdropPlates || extent.empty())
             break;
         const double radius = std::max(trim, 10 * pixelsPerPoint);
-        backdropPlates_.push_back({trim, backdropPlate(*ops_, canvasSettings_, extent, radius, pixelsPerPoint),
+        backdropPlates_.push_back({trim, backdropPlate(*ops_, canvasSettings_, extent, radius, pixelsPerPoint, backdropPlateScale(extent)),
                                    ops_->roundedRectangle(rectOf(extent), radius, {1, 1, 1, 1})});
     }
 }

@@ -126,13 +126,20 @@ Image edgeFill(const ImageOps& ops, const Image& image, PixelBox inner, ZoomSegm
     return ops.cropped(ops.blendWithMask(baseOf(core, seen), fillUp, maskUp), seen);
 }
 
-Image backdropPlate(const ImageOps& ops, const CanvasSettings& canvas, PixelBox extent, double radius, double pixelsPerPoint)
+double backdropPlateScale(PixelBox extent)
 {
-    const double w = extent.width / 2.0, h = extent.height / 2.0, p = pixelsPerPoint / 2;
+    const double pixels = 9.0 * std::max(extent.width, 1) * std::max(extent.height, 1);
+    return std::clamp(std::sqrt(5e6 / pixels), 0.05, 0.5);
+}
+
+Image backdropPlate(const ImageOps& ops, const CanvasSettings& canvas, PixelBox extent, double radius, double pixelsPerPoint,
+                    double scale)
+{
+    const double w = extent.width * scale, h = extent.height * scale, p = pixelsPerPoint * scale;
     const Image background = backgroundImage(canvas, {3 * w, 3 * h}, ops)
-                                 .movedTo(static_cast<int>(std::lround(extent.x / 2.0 - w)),
-                                          static_cast<int>(std::lround(extent.y / 2.0 - h)));
-    const Image shape = ops.roundedRectangle({extent.x / 2.0, extent.y / 2.0, w, h}, radius / 2, {1, 1, 1, 1});
+                                 .movedTo(static_cast<int>(std::lround(extent.x * scale - w)),
+                                          static_cast<int>(std::lround(extent.y * scale - h)));
+    const Image shape = ops.roundedRectangle({extent.x * scale, extent.y * scale, w, h}, radius * scale, {1, 1, 1, 1});
     const auto shadow = [&](float alpha, double sigma, double drop) {
         ColorMatrix black;
         black.r[0] = black.g[1] = black.b[2] = 0;

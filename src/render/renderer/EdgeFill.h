@@ -26,9 +26,14 @@ PixelBox untrimmedBox(PixelBox extent, ZoomSegment::EdgeStyle style, double trim
 Image edgeFill(const ImageOps& ops, const Image& image, PixelBox inner, ZoomSegment::EdgeStyle style, PixelBox seen);
 
 // The backdrop edge style without a canvas: the canvas background at three times the size of
-// `extent` (centred on it) with the screen's tight and wide shadows, drawn at half size (it is
-// seen only beyond the screen's edges). `radius` is the screen's corner radius and `pixelsPerPoint`
-// converts screen points to pixels. Scale it by 2 to lay it over the canvas.
-Image backdropPlate(const ImageOps& ops, const CanvasSettings& canvas, PixelBox extent, double radius, double pixelsPerPoint);
+// `extent` (centred on it) with the screen's tight and wide shadows, drawn at `scale` of its
+// size (it is seen only beyond the screen's edges, and the view rarely magnifies it much).
+// `radius` is the screen's corner radius and `pixelsPerPoint` converts screen points to pixels.
+// Scale it by 1 / `scale` to lay it over the canvas.
+Image backdropPlate(const ImageOps& ops, const CanvasSettings& canvas, PixelBox extent, double radius, double pixelsPerPoint,
+                    double scale);
+// The scale a plate of `extent` is drawn at: half size, less for very large screens so that a
+// plate stays near 5 million pixels.
+double backdropPlateScale(PixelBox extent);
 
 } // namespace qc::render
