@@ -1,14 +1,15 @@
 // Exports a recording package the way the editor and the agent server do, and prints how long
 // each stage took as one JSON line.
 //
-//   bench_export_driver <package> <h264|hevc|proRes|gif> <plain|canvas|pointer> <target> [frame rate]
+//   bench_export_driver <package> <h264|hevc|proRes|gif> <plain|canvas|pointer|zoom|zoomblur> <target> [frame rate]
 //
 // "canvas" puts the screen on a gradient with padding, rounded corners and a shadow. "pointer"
 // draws the pointer on the plain screen: a pointer record that sweeps across the screen and back
 // every second (fast enough for the motion blur's 64 sub-frames) with a click every half second,
-// the arrow as its picture, click ripples on and the longest motion blur. "plain" and "canvas"
-// draw no pointer. A package without "cursor.cast" gets one that names its first sound track
-// "system".
+// the arrow as its picture, click ripples on and the longest motion blur. "zoom" and "zoomblur"
+// magnify the whole video twice with a zoom that follows a pointer circling the screen (drawn
+// as well), without and with motion blur. "plain" and "canvas" draw no pointer. A package
+// without "cursor.cast" gets one that names its first sound track "system".
 
 #include "media/export/Exporter.h"
 #include "model/pointer/CursorTrack.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv)
 {
     using namespace qc;
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s <package> <h264|hevc|proRes|gif> <plain|canvas> <target> [frame rate]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <package> <h264|hevc|proRes|gif> <plain|canvas|pointer|zoom|zoomblur> <target> [frame rate]\n", argv[0]);
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
@@ -67,8 +68,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "unknown format %s\n", argv[2]);
         return 2;
     }
-    const bool canvas = std::string(argv[3]) == "canvas";
-    const bool pointer = std::string(argv[3]) == "pointer";
+    const std::string look = argv[3];
+    const bool canvas = look == "canvas";
+    const bool pointer = look == "pointer";
+    const bool zoom = look == "zoom" || look == "zoomblur";
     const int fps = argc > 5 ? std::atoi(argv[5]) : 60;
 
     media::EditSnapshot snapshot;
@@ -102,6 +105,28 @@ int main(int argc, char** argv)
         snapshot.edits.canvas.cornerRadius = 24;
         snapshot.edits.canvas.shadow = 0.6;
         snapshot.edits.canvas.gradient = 0;
+    }
+
+    if (zoom) {
+        // A pointer circling the screen once every 8 s, sampled 60 times a second, and one zoom
+        // over the whole take that follows it.
+        double length = 0;
+        if (auto reader = movie::MovieReader::open(project.screenURL(), 1))
+            length = (*reader)->info().duration;
+        snapshot.track.samples.clear();
+        for (int i = 0; i <= static_cast<int>(length * 60); ++i) {
+            const double t = i / 60.0, a = t * 2 * M_PI / 8;
+            snapshot.track.samples.push_back({t, 0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a), 0});
+        }
+        snapshot.track.screenWidth = 1920;
+        snapshot.track.screenHeight = 1080;
+        ZoomSegment segment;
+        segment.start = 0;
+        segment.end = length;
+        segment.scale = 2;
+        segment.edges = ZoomSegment::EdgeStyle::stop;
+        snapshot.edits.zooms = {segment};
+        snapshot.edits.settings.motionBlur = look == "zoomblur";
     }
 
     media::ExportControl control;

@@ -4,19 +4,21 @@ side with ffmpeg doing the same work (decode the same file, encode with the same
 settings, threads and sound), in alternating runs on the same machine.
 
     bench/export/run.py build/bench [--seconds 60] [--runs 3] [--sizes 1920x1080,3840x2160]
-                        [--formats h264,hevc,proRes,gif] [--canvases plain,canvas,pointer]
+                        [--formats h264,hevc,proRes,gif] [--looks plain,canvas,pointer,zoom,zoomblur]
 
 The fixture is generated here with FFmpeg's test sources: a moving 60 fps test picture with a
 440 Hz tone, written as a fragmented MOV like a take (H.264 picture, PCM sound). Prints a table of median wall times, the
 ratio to ffmpeg (the floor), frames per second, peak resident memory, our per-stage times and
 the PSNR of the plain H.264 export and of ffmpeg's against the source.
 
-For H.264 and HEVC three canvases run: "plain" (the screen as recorded, no pointer), "canvas"
-(gradient, padding, corners, shadow) and "pointer" (the plain screen with the pointer drawn:
+For H.264 and HEVC five looks run: "plain" (the screen as recorded, no pointer), "canvas"
+(gradient, padding, corners, shadow), "pointer" (the plain screen with the pointer drawn:
 a fast sweep that needs all 64 sub-frames of the longest motion blur, a click every half second
-with ripples on). After each pointer row a line gives what drawing costs per frame against the
-plain export: the render stage (the pointer layer and the frame's one composite) and the
-picture conversions the drawn frame needs, in milliseconds of processor time per frame.
+with ripples on), and "zoom" and "zoomblur" (a zoom that follows a circling pointer over the
+whole take, without and with zoom motion blur). Their "vs plain" column is the ratio of their
+time to the plain export's. After each pointer row a line gives what drawing costs per frame
+against the plain export: the render stage (the pointer layer and the frame's one composite)
+and the picture conversions the drawn frame needs, in milliseconds of processor time per frame.
 """
 import argparse
 import json
@@ -67,12 +69,14 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--sizes", default="1920x1080,3840x2160")
     p.add_argument("--formats", default="h264,hevc,proRes,gif")
-    p.add_argument("--canvases", default="plain,canvas,pointer", help="for H.264 and HEVC; the others run plain")
+    p.add_argument("--looks", default="plain,canvas,pointer,zoom,zoomblur", help="for H.264 and HEVC; the others run plain")
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
-    print(f"cores: {os.cpu_count()}, seconds: {a.seconds}, runs: {a.runs} (medians)")
-    print("| size | format | canvas | ours s | ffmpeg s | ratio | ours fps | ours MB | ffmpeg MB | decode | compose | convert | encode |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, "
+          f"seconds: {a.seconds}, runs: {a.runs} (medians)")
+    print("| size | format | look | ours s | ffmpeg s | ratio | vs plain | ours fps | ours MB | ffmpeg MB | decode | compose | convert | encode |")
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    looks = a.looks.split(",")
     with tempfile.TemporaryDirectory() as tmp:
         for size in a.sizes.split(","):
             package = os.path.join(tmp, size + ".quellcast")
@@ -88,8 +92,9 @@ def main():
                             "-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000", source], check=True)
             frames = a.seconds * 60
             for fmt in a.formats.split(","):
+                plain = None
                 plain_stages = None
-                for canvas in (a.canvases.split(",") if fmt in ("h264", "hevc") else ["plain"]):
+                for canvas in (looks if fmt in ("h264", "hevc") else ["plain"]):
                     ours, floor = [], []
                     stages = []
                     for run in range(a.runs):
@@ -104,7 +109,10 @@ def main():
                     f = statistics.median(w for w, _ in floor)
                     shown = frames / 4 if fmt == "gif" else frames
                     st = {k: statistics.median(s[k] for s in stages) for k in ("decode", "compose", "convert", "encode")}
-                    print(f"| {size} | {fmt} | {canvas} | {o:.2f} | {f:.2f} | {o / f:.2f} | {shown / o:.1f} | "
+                    if canvas == "plain":
+                        plain = o
+                    versus = f"{o / plain:.2f}" if plain else "-"
+                    print(f"| {size} | {fmt} | {canvas} | {o:.2f} | {f:.2f} | {o / f:.2f} | {versus} | {shown / o:.1f} | "
                           f"{max(r for _, r in ours):.0f} | {max(r for _, r in floor):.0f} | {st['decode']:.1f} | "
                           f"{st['compose']:.1f} | {st['convert']:.1f} | {st['encode']:.1f} |", flush=True)
                     if canvas == "plain":

@@ -4,6 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace qc::render {
@@ -537,6 +540,181 @@ Image CpuImageOps::summed(const Image& source, std::span<const Copy> copies, Pix
         });
     }
     return rounded(box, sum);
+}
+
+// Zoom framing and zoom motion blur.
+
+namespace {
+
+// Runs fn(firstRow, endRow) over bands of the rows [first, first + count), one band per core
+// for large pictures, the calling thread taking the first band.
+template <class F>
+void forRowBands(int first, int count, std::size_t pixelsPerRow, F&& fn)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t pixels = pixelsPerRow * static_cast<std::size_t>(std::max(count, 0));
+    const int bands = static_cast<int>(std::clamp<std::size_t>(pixels / (256 * 256), 1, std::min(cores, 8u)));
+    if (bands <= 1 || count < 2 * bands) {
+        fn(first, first + count);
+        return;
+    }
+    std::vector<std::jthread> helpers;
+    helpers.reserve(static_cast<std::size_t>(bands - 1));
+    const auto bandStart = [&](int b) { return first + static_cast<int>(static_cast<long long>(count) * b / bands); };
+    for (int b = 1; b < bands; ++b) {
+        const int from = bandStart(b), to = bandStart(b + 1);
+        try {
+            helpers.emplace_back([&fn, from, to] { fn(from, to); });
+        } catch (const std::system_error&) {
+            fn(from, to); // no thread to be had: this one does the band
+        }
+    }
+    fn(bandStart(0), bandStart(1));
+}
+
+// For every output column (or row), the two source columns a bilinear tap reads, clamped to
+// the source, and the weight of the second in 1/256.
+struct Taps {
+    std::vector<int> near, far, weight;
+};
+
+Taps clampedTaps(int outStart, int outCount, double scale, double offset, int sourceStart, int sourceCount)
+{
+    Taps taps;
+    taps.near.resize(static_cast<std::size_t>(outCount));
+    taps.far.resize(static_cast<std::size_t>(outCount));
+    taps.weight.resize(static_cast<std::size_t>(outCount));
+    const int last = sourceStart + sourceCount - 1;
+    for (int i = 0; i < outCount; ++i) {
+        const double u = scale * (outStart + i + 0.5) + offset - 0.5;
+        const double f = std::floor(u);
+        int w = static_cast<int>((u - f) * 256.0 + 0.5);
+        int n = static_cast<int>(std::clamp(f, double(sourceStart) - 1, double(last) + 1));
+        if (w == 256) {
+            ++n;
+            w = 0;
+        }
+        taps.near[i] = std::clamp(n, sourceStart, last) - sourceStart;
+        taps.far[i] = std::clamp(n + 1, sourceStart, last) - sourceStart;
+        taps.weight[i] = w;
+    }
+    return taps;
+}
+
+// p + (q − p)·w/256 for the four bytes of a pixel at once, two bytes in each half-word.
+inline std::uint32_t lerpPixel(std::uint32_t p, std::uint32_t q, std::uint32_t w)
+{
+    const std::uint32_t keep = 256 - w;
+    const std::uint32_t rb = (((p & 0x00FF00FFu) * keep + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ga = (((p >> 8) & 0x00FF00FFu) * keep + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ga;
+}
+
+} // namespace
+
+Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const
+{
+    if (source.empty() || within.empty())
+        return {};
+    if (!motion.invertible() || !motion.isAxisAligned() || !std::isfinite(motion.a) || !std::isfinite(motion.d) ||
+        !std::isfinite(motion.tx) || !std::isfinite(motion.ty))
+        return cropped(source, within);
+    const PixelBox& sb = source.box();
+    const Affine inv = motion.inverted();
+    const Taps columns = clampedTaps(within.x, within.width, inv.a, inv.tx, sb.x, sb.width);
+    const Taps rows = clampedTaps(within.y, within.height, inv.d, inv.ty, sb.y, sb.height);
+    // For a plain move, the output columns whose two taps both lie inside the source: source
+    // column = output column + k, the same weight everywhere.
+    struct Shift {
+        int first = 0, end = 0, k = 0;
+        std::uint32_t fx = 0;
+    };
+    std::optional<Shift> shift;
+    if (inv.a == 1 && std::abs(inv.tx) < 1e7) {
+        const double whole = std::floor(inv.tx);
+        Shift s;
+        s.k = static_cast<int>(whole);
+        s.fx = static_cast<std::uint32_t>((inv.tx - whole) * 256.0 + 0.5);
+        if (s.fx == 256) {
+            ++s.k;
+            s.fx = 0;
+        }
+        s.first = std::max(0, sb.x - within.x - s.k);
+        s.end = std::min(within.width, sb.right() - 1 - within.x - s.k);
+        if (s.first < s.end)
+            shift = s;
+    }
+    Image out = Image::allocate(within);
+    forRowBands(within.y, within.height, static_cast<std::size_t>(within.width), [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            copyRow(source, out, y); // the unmoved picture, transparent outside its box
+            std::uint32_t* dst = reinterpret_cast<std::uint32_t*>(out.mutableRow(y));
+            const int i = y - within.y;
+            const auto* r0 = reinterpret_cast<const std::uint32_t*>(source.row(sb.y + rows.near[i]));
+            const auto* r1 = reinterpret_cast<const std::uint32_t*>(source.row(sb.y + rows.far[i]));
+            const std::uint32_t fy = static_cast<std::uint32_t>(rows.weight[i]);
+            int x = 0;
+            if (shift) {
+                // A plain move: the same weights all along the row, neighbouring source pixels
+                // for neighbouring output pixels, byte by byte in a loop the compiler vectorises.
+                const int first = std::clamp(shift->first, 0, within.width), end = std::clamp(shift->end, first, within.width);
+                for (; x < first; ++x) {
+                    const int n = columns.near[x], f = columns.far[x];
+                    const std::uint32_t moved = lerpPixel(lerpPixel(r0[n], r0[f], shift->fx), lerpPixel(r1[n], r1[f], shift->fx), fy);
+                    dst[x] = (dst[x] | moved) - (((dst[x] ^ moved) & 0xFEFEFEFEu) >> 1);
+                }
+                const std::uint32_t w00 = (256 - shift->fx) * (256 - fy), w10 = shift->fx * (256 - fy);
+                const std::uint32_t w01 = (256 - shift->fx) * fy, w11 = shift->fx * fy;
+                const int column = within.x + first + shift->k - sb.x;
+                const std::uint8_t* a = reinterpret_cast<const std::uint8_t*>(r0 + column);
+                const std::uint8_t* c = reinterpret_cast<const std::uint8_t*>(r1 + column);
+                std::uint8_t* o = reinterpret_cast<std::uint8_t*>(dst + first);
+                const int bytes = (end - first) * 4;
+                for (int k = 0; k < bytes; ++k) {
+                    const std::uint32_t moved = (a[k] * w00 + a[k + 4] * w10 + c[k] * w01 + c[k + 4] * w11 + 32768) >> 16;
+                    o[k] = static_cast<std::uint8_t>((o[k] + moved + 1) >> 1);
+                }
+                x = end;
+            }
+            for (; x < within.width; ++x) {
+                const int n = columns.near[x], f = columns.far[x];
+                const std::uint32_t fx = static_cast<std::uint32_t>(columns.weight[x]);
+                const std::uint32_t moved = lerpPixel(lerpPixel(r0[n], r0[f], fx), lerpPixel(r1[n], r1[f], fx), fy);
+                // The rounded-up mean of the two, byte by byte.
+                dst[x] = (dst[x] | moved) - (((dst[x] ^ moved) & 0xFEFEFEFEu) >> 1);
+            }
+        }
+    });
+    return out;
+}
+
+Image CpuImageOps::mirrored(const Image& core, PixelBox box) const
+{
+    if (core.empty() || box.empty())
+        return {};
+    const PixelBox& cb = core.box();
+    // One mirrored copy on every side, then the copies' edge pixels repeat.
+    const auto reflect = [](int v, int start, int size) {
+        v = std::clamp(v, start - size, start + 2 * size - 1);
+        if (v < start)
+            v = 2 * start - 1 - v;
+        else if (v >= start + size)
+            v = 2 * (start + size) - 1 - v;
+        return v - start;
+    };
+    std::vector<int> columns(static_cast<std::size_t>(box.width));
+    for (int x = 0; x < box.width; ++x)
+        columns[x] = reflect(box.x + x, cb.x, cb.width);
+    Image out = Image::allocate(box);
+    forRowBands(box.y, box.height, static_cast<std::size_t>(box.width), [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            const std::uint8_t* src = core.row(cb.y + reflect(y, cb.y, cb.height));
+            std::uint8_t* dst = out.mutableRow(y);
+            for (int x = 0; x < box.width; ++x)
+                std::memcpy(dst + x * 4, src + columns[x] * 4, 4);
+        }
+    });
+    return out;
 }
 
 } // namespace qc::render

@@ -25,6 +25,9 @@ public:
     Image blendWithMask(const Image& foreground, const Image& background, const Image& mask) const override;
 
     Image summed(const Image& source, std::span<const Copy> copies, PixelBox within) const override;
+    // Zoom framing and zoom motion blur.
+    Image averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const override;
+    Image mirrored(const Image& core, PixelBox box) const override;
 };
 
 } // namespace qc::render

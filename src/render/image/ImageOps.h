@@ -68,6 +68,14 @@ public:
         double weight = 1;
     };
     virtual Image summed(const Image& source, std::span<const Copy> copies, PixelBox within) const = 0;
+    // Zoom framing and zoom motion blur.
+    // The even mix of `source` and a copy of it moved by `motion` (scales and moves only), the
+    // copy's edge pixels repeated outwards; covers `within`. One halving step of the zoom
+    // motion blur: n steps average 2^n copies.
+    virtual Image averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const = 0;
+    // `core` mirrored across its four edges and corners, covering `box`: a pixel beyond an edge
+    // reads the pixel as far inside it; beyond one mirrored copy the copies' edge pixels repeat.
+    virtual Image mirrored(const Image& core, PixelBox box) const = 0;
 };
 
 } // namespace qc::render

@@ -116,8 +116,10 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
         placement_ = Affine::scale(placementScale_, placementScale_).then(Affine::translate(screenRect_.x, screenRect_.y));
 
         const double radius = std::min(canvasSize_.width, canvasSize_.height) * std::max(in.canvas.cornerRadius, 0.0) / 1080.0;
-        if (radius > 0.5)
+        if (radius > 0.5) {
+            cornerRadius_ = radius;
             screenMask_ = ops_->roundedRectangle(screenRect_, radius, {1, 1, 1, 1});
+        }
 
         Image background = backgroundImage(in.canvas, canvasSize_, *ops_);
         const bool coversCanvas = screenRect_.width == canvasSize_.width && screenRect_.height == canvasSize_.height;
@@ -173,6 +175,10 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
         if (std::hypot(b.x - a.x, b.y - a.y) > 0.0005)
             moveTimes_.push_back(b.t);
     }
+
+    camera_ = makeCamera(in);
+    if (!canvasBackdrop_)
+        makeBackdropPlates(in.zooms);
     pointerLayer_ = PointerLayer(*this, track_, settings_, videoSize_, std::move(in.pointerImages));
 }
 
@@ -200,17 +206,9 @@ Image CursorRenderer::render(const Image& screen, double outputTime, const Image
 Image CursorRenderer::render(const Image& screen, double at, std::optional<double> output) const
 {
     const double delta = output.value_or(at) - at;
-    Image picture = framedBackground(placed(screen), at, delta);
+    Image picture = framedBackground(screen, at, delta);
     picture = pointerLayer_.drawn(*this, *ops_, picture, at, delta);
     return ops_->cropped(picture, canvasBox(canvasSize_));
-}
-
-Affine CursorRenderer::screenToCanvas(double at, double delta) const
-{
-    // The zoom camera is the identity until zooms are drawn.
-    (void)at;
-    (void)delta;
-    return placement_;
 }
 
 Image CursorRenderer::placed(const Image& screen) const
@@ -218,19 +216,6 @@ Image CursorRenderer::placed(const Image& screen) const
     if (placement_.isIdentity())
         return screen;
     return ops_->transformed(screen, placement_, canvasBox(canvasSize_));
-}
-
-Image CursorRenderer::framedBackground(const Image& placedScreen, double at, double delta) const
-{
-    // The zoom camera is the identity until zooms are drawn: the screen sits where the
-    // placement put it.
-    (void)at;
-    (void)delta;
-    if (!canvasBackdrop_)
-        return placedScreen;
-    if (screenMask_)
-        return ops_->blendWithMask(placedScreen, *canvasBackdrop_, *screenMask_);
-    return ops_->over(placedScreen, *canvasBackdrop_);
 }
 
 } // namespace qc::render

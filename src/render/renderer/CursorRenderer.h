@@ -4,6 +4,8 @@
 #include "render/image/ImageOps.h"
 #include "render/renderer/PointerLayer.h"
 #include "render/renderer/RendererInputs.h"
+#include "zoom/camera/Camera.h"
+#include "zoom/framing/FramingGeometry.h"
 
 #include <memory>
 #include <optional>
@@ -47,6 +49,9 @@ public:
     static PixelSize canvasSizeFor(const RendererInputs& inputs);
     // The share of the canvas height a split-screen webcam takes; 0 without one.
     static double splitShareFor(const RendererInputs& inputs);
+    // How far the split-screen webcam strip is open at output time `t`, 0...1: 1 in a split
+    // section, eased over the change between sections and the fades at the ends of the footage.
+    static double splitAmount(double t, const std::vector<Section>& sections, const std::optional<Span>& footage);
 
     // One finished frame of `outputSize` for output time `outputTime`. `screen` is the screen
     // picture at that time (at the video's size, placed at the origin); `camera` the webcam
@@ -62,7 +67,8 @@ public:
     // it. The export then passes the decoded picture on without converting it.
     bool drawsScreenUnchanged() const
     {
-        return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && !pointerLayer_.draws();
+        return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
+               !pointerLayer_.draws();
     }
 
     PixelSize canvasSize() const { return canvasSize_; }
@@ -93,6 +99,10 @@ public:
     const pointer::PointerMotion& pointerMotion() const { return motion_; }
     // The click ripples and the pointer drawn over each shot.
     const PointerLayer& pointerLayer() const { return pointerLayer_; }
+    // The zoom camera, on the output clock.
+    const Camera& camera() const { return camera_; }
+    // Canvas pixels to output pixels at output time `t`: the zoom camera's framing.
+    Affine cameraTransform(double t) const;
     bool hasBackdrop() const { return static_cast<bool>(canvasBackdrop_); }
     bool hasScreenMask() const { return static_cast<bool>(screenMask_); }
 
@@ -101,9 +111,22 @@ private:
     double toSource(double output) const;
     // The screen picture moved onto the canvas.
     Image placed(const Image& screen) const;
-    // The placed screen on the canvas backdrop, through the camera (the identity until zooms
-    // are drawn).
-    Image framedBackground(const Image& placedScreen, double at, double delta) const;
+    // The screen picture placed on the canvas backdrop and magnified by the zoom camera at
+    // source time `at`, output time `at + delta`, in one resample of the screen picture, with
+    // what the view shows beyond the picture's edge filled by the zoom's edge style and, when
+    // motion blur is on, smeared along the camera's motion during the frame's exposure. A
+    // canvas-sized picture, or the placed screen itself when there is neither zoom nor split.
+    Image framedBackground(const Image& screen, double at, double delta) const;
+    // The framing without motion blur, through the canvas-to-output transform `view`.
+    Image framedThrough(const Image& screen, const Camera::State& state, const Affine& view) const;
+    // The screen placed and magnified through `view` in one resample, over the magnified
+    // backdrop where it does not cover the canvas.
+    Image magnified(const Image& screen, const Affine& view) const;
+    // The screen placed on the canvas backdrop, without the camera.
+    Image unzoomed(const Image& screen) const;
+    framing::Canvas framingCanvas(double t) const;
+    Camera makeCamera(const RendererInputs& inputs) const;
+    void makeBackdropPlates(const std::vector<ZoomSegment>& zooms);
 
     std::shared_ptr<const ImageOps> ops_;
     CursorTrack track_;
@@ -131,6 +154,16 @@ private:
     std::vector<Press> presses_;
     pointer::PointerMotion motion_;
     PointerLayer pointerLayer_;
+    double cornerRadius_ = 0;
+    Camera camera_;
+    // The backdrop edge style without a canvas: the plate behind the screen and the screen's
+    // rounded shape, for each edge trim the zooms use (few).
+    struct BackdropPlate {
+        double trim = 0;
+        Image plate;
+        Image shape;
+    };
+    std::vector<BackdropPlate> backdropPlates_;
 };
 
 } // namespace qc::render

@@ -1,0 +1,202 @@
+// The renderer's zoom framing: the screen placed on the canvas and magnified by the zoom camera
+// in one resample, the edge fills where the view runs past the picture, and the zoom motion
+// blur.
+
+#include "render/renderer/CursorRenderer.h"
+#include "render/renderer/EdgeFill.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace qc::render {
+
+namespace {
+
+using Style = ZoomSegment::EdgeStyle;
+
+// Distinct trims beyond this many share the nearest plate.
+constexpr std::size_t kMostBackdropPlates = 3;
+
+PixelBox boxOf(PixelSize size)
+{
+    return {0, 0, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
+}
+
+RectF rectOf(const PixelBox& b)
+{
+    return {double(b.x), double(b.y), double(b.width), double(b.height)};
+}
+
+// The whole pixels nearest to a rectangle's edges.
+PixelBox roundedBox(const RectF& r)
+{
+    const long l = std::lround(r.x), t = std::lround(r.y), rr = std::lround(r.right()), b = std::lround(r.bottom());
+    return rr > l && b > t ? PixelBox{int(l), int(t), int(rr - l), int(b - t)} : PixelBox{};
+}
+
+PixelBox inset(const PixelBox& b, int by)
+{
+    return {b.x + by, b.y + by, b.width - 2 * by, b.height - 2 * by};
+}
+
+bool inside(const RectF& inner, const PixelBox& outer)
+{
+    const double slack = 1e-6;
+    return inner.x >= outer.x - slack && inner.y >= outer.y - slack && inner.right() <= outer.right() + slack &&
+           inner.bottom() <= outer.bottom() + slack;
+}
+
+// Whether a rectangle with corners of `radius` covers all of `box`.
+bool coversWithCorners(const RectF& r, double radius, const PixelBox& box)
+{
+    if (!(box.x >= r.x && box.y >= r.y && box.right() <= r.right() && box.bottom() <= r.bottom()))
+        return false;
+    const bool nearLeft = box.x < r.x + radius, nearRight = box.right() > r.right() - radius;
+    const bool nearTop = box.y < r.y + radius, nearBottom = box.bottom() > r.bottom() - radius;
+    return !((nearLeft || nearRight) && (nearTop || nearBottom));
+}
+
+// The screen-point trim of a zoom in canvas pixels.
+double trimPixels(double trim, double placementScale, double videoWidth, double screenWidth)
+{
+    const double points = screenWidth > 1 ? screenWidth : 1;
+    const double pixels = placementScale * videoWidth * trim / points;
+    return std::isfinite(pixels) ? pixels : 0;
+}
+
+} // namespace
+
+Image CursorRenderer::unzoomed(const Image& screen) const
+{
+    const Image placedScreen = placed(screen);
+    if (!canvasBackdrop_)
+        return placedScreen;
+    if (screenMask_)
+        return ops_->blendWithMask(placedScreen, *canvasBackdrop_, *screenMask_);
+    return ops_->over(placedScreen, *canvasBackdrop_);
+}
+
+Image CursorRenderer::magnified(const Image& screen, const Affine& view) const
+{
+    const PixelBox canvas = boxOf(canvasSize_);
+    if (!canvasBackdrop_)
+        return ops_->transformed(screen, placement_.then(view), canvas);
+    const Image shown = ops_->transformed(screen, placement_.then(view), canvas);
+    // Zoomed well in, the screen covers the whole frame and the backdrop is not seen.
+    if (coversWithCorners(view.mapRect(screenRect_), screenMask_ ? cornerRadius_ * std::abs(view.a) + 1 : 0, canvas))
+        return shown;
+    const Image backdrop = ops_->transformed(*canvasBackdrop_, view, canvas);
+    if (screenMask_)
+        return ops_->blendWithMask(shown, backdrop, ops_->transformed(*screenMask_, view, canvas));
+    return ops_->over(shown, backdrop);
+}
+
+Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& state, const Affine& view) const
+{
+    const PixelBox canvas = boxOf(canvasSize_);
+    if (!view.invertible())
+        return unzoomed(screen);
+    // The picture the camera magnifies: the screen alone on a plain canvas, the whole canvas
+    // otherwise; and the part of it the view sees.
+    const PixelBox extent = canvasBackdrop_ ? canvas : boxOf(videoSize_);
+    const RectF seen = view.inverted().mapRect(rectOf(canvas));
+    const double trim = trimPixels(state.edgeTrim, placementScale_, videoSize_.width, track_.screenWidth);
+    const bool plateBackdrop = state.edges == Style::backdrop && !canvasBackdrop_ && !backdropPlates_.empty();
+
+    if (plateBackdrop) {
+        const auto plate = std::min_element(backdropPlates_.begin(), backdropPlates_.end(), [&](const auto& a, const auto& b) {
+            return std::abs(a.trim - trim) < std::abs(b.trim - trim);
+        });
+        // The rounded corners show once the view comes near them.
+        const int corner = static_cast<int>(std::ceil(std::max(plate->trim, 10.0 * videoSize_.width / std::max(track_.screenWidth, 1.0))));
+        if (!inside(seen, inset(extent, corner))) {
+            const double up = 1 / backdropPlateScale(extent);
+            const Image back = ops_->transformed(plate->plate, Affine::scale(up, up).then(view), canvas);
+            // The screen's edge pixels repeat under the shape's anti-aliased outline.
+            const Image edged = ops_->clamped(screen, inset(extent, -2));
+            return ops_->blendWithMask(magnified(edged, view), back, ops_->transformed(plate->shape, view, canvas));
+        }
+        return magnified(screen, view);
+    }
+
+    // Bilinear taps reach half a pixel past what is seen: within a pixel of the edge the fill
+    // shows.
+    const bool repeatsEdges = state.edges == Style::stop || state.edges == Style::backdrop;
+    const PixelBox inner = repeatsEdges ? extent : untrimmedBox(extent, state.edges, trim);
+    if (inside(seen, inset(inner, 1)))
+        return magnified(screen, view);
+
+    // The view runs past the picture: the fill behind it, only where seen.
+    const Image source = canvasBackdrop_ ? unzoomed(screen) : screen;
+    const PixelBox around = inset(PixelBox::covering(seen), -2).intersected(
+        {extent.x - 2 * extent.width, extent.y - 2 * extent.height, 5 * extent.width, 5 * extent.height});
+    // Edge pixels repeated outwards: one resample of the seen part, clamped.
+    if (repeatsEdges)
+        return ops_->transformed(ops_->clamped(source, around), view, canvas);
+    const Image fill = edgeFill(*ops_, source, inner, state.edges, around);
+    if (!canvasBackdrop_) {
+        // The screen and its fill laid together where seen, then magnified: one resample.
+        const Image whole = state.edges == Style::mirror ? fill : ops_->over(ops_->cropped(screen, inner), fill);
+        return ops_->transformed(whole, view, canvas);
+    }
+    // On a canvas the screen keeps its single resample from the recording: the magnified
+    // canvas over the magnified fill.
+    const Image filled = ops_->transformed(fill, view, canvas);
+    return ops_->over(ops_->cropped(magnified(screen, view), roundedBox(view.mapRect(rectOf(inner)))), filled);
+}
+
+Image CursorRenderer::framedBackground(const Image& screen, double at, double delta) const
+{
+    if (camera_.isIdentity() && splitShare_ <= 0)
+        return unzoomed(screen);
+    const PixelBox canvas = boxOf(canvasSize_);
+    const double t = at + delta;
+    const Camera::State state = camera_.state(t);
+
+    const double exposure = settings_.motionBlur ? qc::exposure(settings_.shutterAngle) * frameDuration_ : 0;
+    if (exposure > 0) {
+        const double h = exposure / 2;
+        const Affine from = cameraTransform(t - h), to = cameraTransform(t + h);
+        const int passes = framing::blurPasses(framing::cameraTravel(from, to, framingCanvas(t)), preview_);
+        if (passes > 0 && from.invertible()) {
+            // 2^passes copies spread evenly over the camera's motion during the exposure, made
+            // by averaging the picture with itself moved by 1, 2, 4, ... steps.
+            const Affine motion = from.inverted().then(to);
+            const double a = motion.a;
+            Image result = framedThrough(screen, state, from);
+            const double steps = std::ldexp(1.0, passes) - 1;
+            for (int i = 0; i < passes; ++i) {
+                const double k = std::ldexp(1.0, i) / steps;
+                Affine partial = Affine::translate(k * motion.tx, k * motion.ty);
+                if (std::abs(a - 1) > 1e-6) {
+                    const double ak = std::pow(a, k), cx = motion.tx / (1 - a), cy = motion.ty / (1 - a);
+                    partial = {ak, 0, 0, ak, cx * (1 - ak), cy * (1 - ak)};
+                }
+                result = ops_->averagedWithMoved(result, partial, canvas);
+            }
+            return result;
+        }
+    }
+    return framedThrough(screen, state, cameraTransform(t));
+}
+
+void CursorRenderer::makeBackdropPlates(const std::vector<ZoomSegment>& zooms)
+{
+    std::set<double> trims;
+    for (const ZoomSegment& zoom : zooms)
+        if (zoom.edges == Style::backdrop)
+            trims.insert(trimPixels(std::isfinite(zoom.edgeTrim) ? std::max(zoom.edgeTrim, 0.0) : 0.0, placementScale_,
+                                    videoSize_.width, track_.screenWidth));
+    const double pixelsPerPoint = videoSize_.width / std::max(track_.screenWidth, 1.0);
+    const PixelBox extent = boxOf(videoSize_);
+    for (double trim : trims) {
+        if (backdropPlates_.size() == kMostBackdropPlates || extent.empty())
+            break;
+        const double radius = std::max(trim, 10 * pixelsPerPoint);
+        backdropPlates_.push_back({trim, backdropPlate(*ops_, canvasSettings_, extent, radius, pixelsPerPoint, backdropPlateScale(extent)),
+                                   ops_->roundedRectangle(rectOf(extent), radius, {1, 1, 1, 1})});
+    }
+}
+
+} // namespace qc::render
