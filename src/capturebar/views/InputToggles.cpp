@@ -42,19 +42,52 @@ WarningBadge::WarningBadge(QWidget* parent, double points) : QWidget(parent), po
 {
     setFixedSize(14, 14);
     hide();
+    transition_.setDuration(200);
+    transition_.setEasingCurve(QEasingCurve::OutQuad);
+    connect(&transition_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        shown_ = value.toDouble();
+        update();
+    });
+    connect(&transition_, &QVariantAnimation::finished, this, [this] {
+        if (!message_)
+            hide();
+    });
 }
 
 void WarningBadge::setMessage(const std::optional<QString>& message)
 {
+    const bool appears = message && !message_, leaves = !message && message_;
     message_ = message;
-    setVisible(message.has_value());
     setToolTip(message ? plainToolTip(*message) : QString());
     setAccessibleName(message ? "Warning: " + *message : QString());
+    // A leaving triangle takes no clicks while it fades.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !message);
+    if (!appears && !leaves)
+        return;
+    const double target = message ? 1 : 0;
+    transition_.stop();
+    if (!parentWidget() || !parentWidget()->isVisible()) {
+        // Not on screen yet: it starts as it is.
+        shown_ = target;
+        setVisible(message.has_value());
+        return;
+    }
+    show();
+    transition_.setStartValue(shown_);
+    transition_.setEndValue(target);
+    transition_.start();
 }
 
 void WarningBadge::paintEvent(QPaintEvent*)
 {
+    if (shown_ <= 0)
+        return;
     QPainter painter(this);
+    painter.setOpacity(shown_);
+    const QPointF centre = QRectF(rect()).center();
+    painter.translate(centre);
+    painter.scale(shown_, shown_);
+    painter.translate(-centre);
     Icons::paint(painter, QRectF(rect()), "exclamationmark.triangle.fill", points_, QFont::Bold, QColor(255, 204, 0));
 }
 

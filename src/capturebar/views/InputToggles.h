@@ -7,6 +7,7 @@
 #include "capturebar/views/Popover.h"
 
 #include <QPointer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <optional>
@@ -51,11 +52,16 @@ private:
 };
 
 // A small yellow triangle over a control's corner, present only while there is a warning.
+// It grows from its centre while fading in, and shrinks while fading out; the message, tooltip
+// and accessible name change at once.
 class WarningBadge : public QWidget {
+    Q_OBJECT
 public:
     explicit WarningBadge(QWidget* parent, double points = 9);
     void setMessage(const std::optional<QString>& message);
     const std::optional<QString>& message() const { return message_; }
+    // How far the triangle is drawn in: its scale and its opacity, 0 to 1.
+    double shown() const { return shown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -63,6 +69,8 @@ protected:
 private:
     double points_;
     std::optional<QString> message_;
+    double shown_ = 0;
+    QVariantAnimation transition_;
 };
 
 } // namespace qc::bar

@@ -2,6 +2,7 @@
 
 #include "permissions/PermissionsState.h"
 #include "permissionsui/views/AgentBox.h"
+#include "permissionsui/views/BottomFade.h"
 #include "permissionsui/views/PermissionCard.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
@@ -171,6 +172,7 @@ void PermissionsView::rebuild()
         natural = naturalHeight(460 - 48 - scroll->verticalScrollBar()->sizeHint().width());
     scroll->setFixedHeight(int(listLimit(available, natural)));
     column->addWidget(scroll);
+    new BottomFade(scroll);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);

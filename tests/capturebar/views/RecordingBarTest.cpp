@@ -42,6 +42,7 @@ TEST_F(RecordingBarTest, ClockStandsStillInAPauseAndTheProblemsComeMicrophoneFir
     EXPECT_TRUE(lines[0].startsWith("No sound from System Default"));
     EXPECT_TRUE(lines[1].startsWith("The camera's picture is black"));
     EXPECT_EQ(recording->problems()->accessibleName(), "Warning: " + lines[0] + " " + lines[1]);
+    ASSERT_TRUE(waitUntil([&] { return recording->problems()->shown() == 1; }, 5000));
     screenshot(captureBar(), "recording-bar-paused");
 
     recording->pauseButton()->click();

@@ -4,6 +4,7 @@
 #include "permissions/PermissionBackend.h"
 #include "permissions/PermissionsState.h"
 #include "permissionsui/views/AgentBox.h"
+#include "permissionsui/views/BottomFade.h"
 #include "permissionsui/views/PermissionCard.h"
 #include "permissionsui/views/PermissionsSettingsPage.h"
 #include "permissionsui/views/PermissionsView.h"
@@ -17,6 +18,9 @@
 #include <QDir>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -180,6 +184,47 @@ TEST_F(PermissionsWindowTest, TheSetupWindowsAgentBoxAddsAndReportsWhatStillNeed
                                        !window.state()->agentWorking(); }));
     button(window.window(), "Done")->click();
     EXPECT_EQ(closed, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PermissionsWindowTest, TheBottomFadeShowsWhileMoreOfTheListLiesBelow)
+{
+    for (K kind : permission::allCases)
+        backend.access_[kind] = PermissionBackend::Access::refused;
+    window.showSetup({}, [] {}, [](bool) {});
+    QWidget* w = window.window();
+    // The view rebuilds as the agents' statuses arrive: take the fade of the list on screen after that.
+    ASSERT_TRUE(waitUntil([&] { return !shows(w, QString::fromUtf8("Checking\u2026")); }));
+    QPointer<permissionsui::BottomFade> fade;
+    const auto settled = [&] {
+        fade = nullptr;
+        for (auto* candidate : w->findChildren<permissionsui::BottomFade*>())
+            if (candidate->isVisible())
+                fade = candidate;
+        auto* scroll = fade ? qobject_cast<QScrollArea*>(fade->parentWidget()) : nullptr;
+        return scroll && scroll->verticalScrollBar()->maximum() > 0;
+    };
+    ASSERT_TRUE(waitUntil(settled)) << "the cards outgrow the list area";
+    auto* scroll = qobject_cast<QScrollArea*>(fade->parentWidget());
+    QScrollBar* bar = scroll->verticalScrollBar();
+    EXPECT_TRUE(fade->moreBelow());
+    EXPECT_EQ(fade->opacity(), 1) << "a window that opens on a long list shows the fade without easing it in";
+    EXPECT_TRUE(fade->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(fade->height(), 56);
+    EXPECT_EQ(fade->geometry().bottom(), scroll->viewport()->geometry().bottom());
+    screenshot(*w, "setup-view-more-below");
+
+    bar->setValue(bar->maximum() - 3);
+    EXPECT_FALSE(fade->moreBelow()) << "a few points left below count as the end";
+    EXPECT_GT(fade->opacity(), 0) << "it eases out rather than vanishing";
+    ASSERT_TRUE(waitUntil([&] { return !fade || fade->opacity() == 0; }));
+    ASSERT_TRUE(fade) << "the list stayed as it was";
+
+    bar->setValue(0);
+    EXPECT_TRUE(fade->moreBelow());
+    EXPECT_LT(fade->opacity(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !fade || fade->opacity() == 1; }));
+    ASSERT_TRUE(fade);
+    window.close();
 }
 
 TEST_F(PermissionsWindowTest, OpeningMarksEveryListedKindShown)
