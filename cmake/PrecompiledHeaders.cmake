@@ -11,7 +11,10 @@
 # packages ask for it, the others do not care), and the test header is made with the test
 # framework's own definitions. A user whose settings differ still builds correctly: GCC warns
 # (-Winvalid-pch) and reads the headers themselves.
-option(QC_PCH "Parse the common headers once per build (GCC)" ON)
+#
+# They are on by default in the sanitizer build, the one `make test` and CI build from scratch;
+# the other builds compile as before unless QC_PCH is set.
+option(QC_PCH "Parse the common headers once per build (GCC)" ${QC_SANITIZE})
 set(QC_PCH_ENABLED OFF)
 if(QC_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(QC_PCH_ENABLED ON)
