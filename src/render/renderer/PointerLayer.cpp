@@ -258,20 +258,21 @@ Image PointerLayer::pointer(const CursorRenderer& renderer, const ImageOps& ops,
     Image drawn = ops.summed(art->first, copies, canvas);
 
     const double k = pixelsPerPoint(renderer, at, delta);
+    // The dragged file is part of the pointer: it fades with it when the pointer rests.
     if (const pointer::PointerLook::Press* drag = look_->dragAt(at, 0.25))
-        drawn = ops.over(drawn, fileUnder(ops, *drag, at, point(renderer, at, delta), k, canvas));
+        drawn = ops.over(drawn, fileUnder(ops, *drag, at, point(renderer, at, delta), k, look_->idleAlpha(at), canvas));
     if (settings_.shadow)
         drawn = pointer::PointerDrawing::shadowed(ops, drawn, k, canvas);
     return drawn;
 }
 
 Image PointerLayer::fileUnder(const ImageOps& ops, const pointer::PointerLook::Press& drag, double at, PointF tip,
-                              double k, PixelBox canvas) const
+                              double k, double opacity, PixelBox canvas) const
 {
     const double h = easeInOut((at - drag.down) / 0.15);
     const double g = at > drag.up ? easeInOut((at - drag.up) * 4) : 0;
     const double alpha = 0.92 * h * (1 - g);
-    if (!(alpha > 0.01) || !(k > 0))
+    if (!(alpha > 0.01) || !(opacity > least) || !(k > 0))
         return {};
     const Image& icon = documentIcon();
     // 46 points across, growing from 60 % as it appears and shrinking to 40 % as it goes,
@@ -290,7 +291,13 @@ Image PointerLayer::fileUnder(const ImageOps& ops, const pointer::PointerLook::P
     const Image shadow = ops.gaussian(ops.colorMatrix(placed, black), 3 * k);
     PixelBox below = shadow.box();
     below.height += static_cast<int>(std::ceil(2 * k)) + 1;
-    return ops.over(placed, ops.transformed(shadow, Affine::translate(0, 2 * k), below.intersected(canvas)));
+    const Image file = ops.over(placed, ops.transformed(shadow, Affine::translate(0, 2 * k), below.intersected(canvas)));
+    if (opacity >= 1)
+        return file;
+    // Faded as one layer with its shadow, as the pointer over it is.
+    ColorMatrix faded;
+    faded.a[3] = static_cast<float>(opacity);
+    return ops.colorMatrix(file, faded);
 }
 
 Image PointerLayer::ripples(const CursorRenderer& renderer, const ImageOps& ops, double at, double delta) const

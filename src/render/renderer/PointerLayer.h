@@ -66,8 +66,10 @@ private:
     std::optional<std::int64_t> shapeAt(double at) const;
     // The shape's picture at about `k` pixels per point, with the pixels per point it is drawn at.
     std::optional<std::pair<Image, double>> picture(std::int64_t shape, double k) const;
+    // The dragged file's icon under the tip `tip`, appearing after the press and going after the
+    // release, its opacity times `opacity`; empty when it is not drawn.
     Image fileUnder(const ImageOps& ops, const pointer::PointerLook::Press& drag, double at, PointF tip, double k,
-                    PixelBox canvas) const;
+                    double opacity, PixelBox canvas) const;
 
     bool draws_ = false;
     CursorSettings settings_;

@@ -7,8 +7,10 @@
 #include "render/renderer/CursorRenderer.h"
 #include "render/renderer/PointerImages.h"
 #include "support/TempDir.h"
+#include "ThemeFile.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,74 @@ const ArrowPackage& arrowPackage()
 {
     static const ArrowPackage package;
     return package;
+}
+
+// The desktop's file-drag pointer: the arrow with a green plus badge, 32 × 44 points, hot spot
+// (5, 5), at 4 pixels per point.
+QImage dragPointer()
+{
+    const auto candidates = pointer::VectorCursors::candidatesFrom(QString());
+    QImage image(128, 176, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawImage(0, 0, pointer::VectorCursors::render(candidates->front(), 28, 40, 4));
+    painter.setPen(QPen(Qt::white, 4));
+    painter.setBrush(QColor(40, 170, 60));
+    painter.drawEllipse(QRectF(80, 116, 44, 44));
+    painter.setPen(QPen(Qt::white, 7, Qt::SolidLine, Qt::FlatCap));
+    painter.drawLine(QPointF(102, 124), QPointF(102, 152));
+    painter.drawLine(QPointF(88, 138), QPointF(116, 138));
+    painter.end();
+    return image;
+}
+
+// A take whose shape 1 is a theme's shape `name` (the arrow with a badge) and shape 0 the arrow.
+struct DragPackage {
+    test::TempDir folder;
+    std::vector<CursorImageInfo> shapes{{0, "cursor-0.png", 28, 40, 5, 5}, {1, "cursor-1.png", 32, 44, 5, 5}};
+    std::shared_ptr<const PointerImages> images;
+
+    explicit DragPackage(const QString& name)
+    {
+        const auto candidates = pointer::VectorCursors::candidatesFrom(QString());
+        const QImage arrow = pointer::VectorCursors::render(candidates->front(), 28, 40, 4);
+        EXPECT_TRUE(arrow.save(QString::fromStdString((folder.path() / "cursor-0.png").string())));
+        const QImage drag = dragPointer();
+        EXPECT_TRUE(drag.save(QString::fromStdString((folder.path() / "cursor-1.png").string())));
+        // At nominal size 96 on a desktop of pointer size 24 an image pixel is a quarter point.
+        EXPECT_TRUE(writeThemeFile(folder.path() / "theme", name, drag, 96, 20, 20));
+        images = PointerImages::read(shapes, folder.path(), QString::fromStdString((folder.path() / "theme").string()));
+    }
+};
+
+const DragPackage& dragPackage()
+{
+    static const DragPackage package("dnd-copy");
+    return package;
+}
+
+// A file dragged: pressed at 1.0 s, the desktop's copy pointer from 1.1 s to 3.5 s, the pointer
+// carried from (0.2, 0.25) to (0.45, 0.4) by 1.3 s and released there at 2.0 s.
+PathPoint dragPath(double t)
+{
+    const double u = std::clamp((t - 1.1) / 0.2, 0.0, 1.0);
+    return {0.2 + 0.25 * u, 0.25 + 0.15 * u};
+}
+
+void dragWith(RendererInputs& in, const DragPackage& package)
+{
+    for (CursorSample& sample : in.track.samples)
+        sample.cursor = sample.t >= 1.1 - 1e-9 && sample.t < 3.5 ? 1 : 0;
+    in.track.cursors = package.shapes;
+    in.pointerImages = package.images;
+    in.track.clicks = {{1.0, 0.2, 0.25, 0}};
+    in.track.releases = std::vector<ClickEvent>{{2.0, 0.45, 0.4, 0}};
+    in.settings.clickRipple = true;
+}
+void draggingAFile(RendererInputs& in)
+{
+    dragWith(in, dragPackage());
 }
 
 // A take of 4 s on a 200 × 150 screen of 200 × 150 points, the pointer drawn at 1 pixel per point.
@@ -169,6 +239,13 @@ const std::vector<Scene>& scenes()
         {"parked", [](double) { return PathPoint{0.7, 0.8}; }, typingAfterAClick, 1.3},
         {"cut", beforeAndAfter, [](RendererInputs& in) { cutWith(in, CutEdit::Transition::glide); }, 1.5},
         {"appswitch", beforeAndAfter, [](RendererInputs& in) { cutWith(in, CutEdit::Transition::appSwitch); }, 1.5},
+        // A file drag: before it, the icon under the arrow, the icon going after the drop, gone,
+        // and the desktop's own copy pointer once the drag's arrow window has passed.
+        {"drag-before", dragPath, draggingAFile, 0.8},
+        {"drag-during", dragPath, draggingAFile, 1.5},
+        {"drag-dropped", dragPath, draggingAFile, 2.1},
+        {"drag-gone", dragPath, draggingAFile, 2.3},
+        {"drag-late", dragPath, draggingAFile, 3.2},
     };
     return all;
 }
@@ -245,6 +322,99 @@ TEST(PointerFramesTest, WhereAndHowLargeThePointerIs)
     const CursorRenderer ride = layerOf(scenes()[6]);
     const double at = ride.pointerMotion().toSource(1.5);
     EXPECT_NEAR(ride.pointerLayer().pixelsPerPoint(ride, at, 1.5 - at), 0.6, 1e-6);
+}
+
+// The total opacity of the pointer layer (pointer, dragged file and shadows) at a source time.
+double opacity(const CursorRenderer& renderer, double at)
+{
+    const Image layer = renderer.pointerLayer().pointer(renderer, CpuImageOps(), at, 0);
+    double sum = 0;
+    for (int y = layer.box().y; y < layer.box().bottom(); ++y)
+        for (int x = layer.box().x; x < layer.box().x + layer.box().width; ++x)
+            sum += layer.pixel(x, y)[3] / 255.0;
+    return sum;
+}
+
+// The opacity of the pointer layer at an offset from the pointer's tip.
+double opacityNearTip(const CursorRenderer& renderer, double at, double dx, double dy)
+{
+    const Image layer = renderer.pointerLayer().pointer(renderer, CpuImageOps(), at, 0);
+    const PointF tip = renderer.pointerLayer().point(renderer, at, 0);
+    const int x = static_cast<int>(std::lround(tip.x + dx)), y = static_cast<int>(std::lround(tip.y + dy));
+    const PixelBox box = layer.box();
+    if (x < box.x || y < box.y || x >= box.x + box.width || y >= box.bottom())
+        return 0;
+    return layer.pixel(x, y)[3] / 255.0;
+}
+
+TEST(PointerFramesTest, FileDragDrawsTheArrowOverADocument)
+{
+    auto ops = std::make_shared<const CpuImageOps>();
+    const CursorRenderer drag(inputsFor({"drag", dragPath, draggingAFile}), ops);
+    const PointerLayer& layer = drag.pointerLayer();
+    ASSERT_EQ(layer.look().drags(), (std::vector<pointer::PointerLook::Press>{{1.0, 2.0}}));
+
+    // A file drag neither shrinks the pointer nor rings a ripple.
+    EXPECT_NEAR(layer.pixelsPerPoint(drag, 1.5, 0), 1, 1e-9);
+    EXPECT_TRUE(layer.ripples(drag, CpuImageOps(), 1.05, 0).empty());
+
+    // Inside the document, right of and below the tip, clear of the arrow: the page is there
+    // while dragging, fainter just after the drop, gone 0.25 s after it.
+    EXPECT_LT(opacityNearTip(drag, 0.8, 18, 24), 0.1);
+    EXPECT_GT(opacityNearTip(drag, 1.5, 18, 24), 0.9);
+    EXPECT_LT(opacityNearTip(drag, 2.3, 18, 24), 0.1);
+    const double before = opacity(drag, 0.8), during = opacity(drag, 1.5), dropped = opacity(drag, 2.1),
+                 gone = opacity(drag, 2.3), late = opacity(drag, 3.2);
+    EXPECT_GT(during, before * 2);
+    EXPECT_GT(dropped, before * 1.1);
+    EXPECT_LT(dropped, during * 0.8);
+    // Until 1 s after the drop the desktop's copy pointer is drawn as the plain arrow; after that
+    // as itself, badge and all.
+    EXPECT_NEAR(gone, before, before * 0.02);
+    EXPECT_GT(late, before * 1.1);
+}
+
+TEST(PointerFramesTest, DocumentFadesWithAnIdlePointer)
+{
+    // The file is held still from 1.3 s until the release at 3.9 s.
+    auto ops = std::make_shared<const CpuImageOps>();
+    const CursorRenderer drag(inputsFor({"drag", dragPath,
+                                         [](RendererInputs& in) {
+                                             draggingAFile(in);
+                                             in.track.releases = std::vector<ClickEvent>{{3.9, 0.45, 0.4, 0}};
+                                             in.settings.hideWhenIdle = true;
+                                             in.settings.shadow = false;
+                                         }}),
+                              ops);
+    ASSERT_EQ(drag.pointerLayer().look().drags().size(), 1u);
+    // Some 2.15 s idle, half way through the fade: the pointer and the document under it, with
+    // the document's shadow, at the pointer's opacity.
+    const double full = opacityNearTip(drag, 1.5, 18, 24);
+    EXPECT_GT(full, 0.9);
+    const double fading = drag.pointerLayer().look().idleAlpha(3.45);
+    EXPECT_GT(fading, 0.3);
+    EXPECT_LT(fading, 0.7);
+    EXPECT_NEAR(opacityNearTip(drag, 3.45, 18, 24), full * fading, 0.02);
+    EXPECT_EQ(opacityNearTip(drag, 3.7, 18, 24), 0);
+}
+
+// Which theme shapes count as the desktop's file-drag pointer.
+TEST(PointerFramesTest, DragShapesByTheirThemeNames)
+{
+    const struct {
+        const char* name;
+        bool drag;
+    } cases[] = {
+        {"copy", true},      {"dnd-copy", true}, {"dnd-link", true},  {"alias", true},
+        {"makealias", true}, {"dnd-move", false}, {"grabbing", false}, {"dnd-no-drop", false},
+    };
+    auto ops = std::make_shared<const CpuImageOps>();
+    for (const auto& c : cases) {
+        const DragPackage package(c.name);
+        const CursorRenderer renderer(
+            inputsFor({"drag", dragPath, [&](RendererInputs& in) { dragWith(in, package); }}), ops);
+        EXPECT_EQ(!renderer.pointerLayer().look().drags().empty(), c.drag) << c.name;
+    }
 }
 
 } // namespace
