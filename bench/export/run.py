@@ -10,7 +10,7 @@ The fixture is generated here with FFmpeg's test sources: a moving 60 fps test p
 440 Hz tone, written as a fragmented MOV like a take (H.264 picture, PCM sound). Prints a table of median wall times, the
 ratio to ffmpeg (the floor), frames per second, peak resident memory, our per-stage times and
 the PSNR of the plain H.264 export and of ffmpeg's against the source. The looks "zoom" and
-"zoomblur" (H.264 and HEVC) export with a zoom that follows a circling pointer over the whole
+"zoomblur" (every format but GIF) export with a zoom that follows a circling pointer over the whole
 take, without and with zoom motion blur; their "vs plain" column is the ratio of their time to
 the plain export's.
 """
@@ -87,7 +87,7 @@ def main():
             frames = a.seconds * 60
             for fmt in a.formats.split(","):
                 plain = None
-                for canvas in (looks if fmt in ("h264", "hevc") else ["plain"]):
+                for canvas in (looks if fmt != "gif" else ["plain"]):
                     ours, floor = [], []
                     stages = []
                     for run in range(a.runs):
