@@ -11,7 +11,7 @@ The fixture is generated here with FFmpeg's test sources: a moving 60 fps test p
 ratio to ffmpeg (the floor), frames per second, peak resident memory, our per-stage times and
 the PSNR of the plain H.264 export and of ffmpeg's against the source.
 
-For H.264 and HEVC five looks run: "plain" (the screen as recorded, no pointer), "canvas"
+For every format but GIF five looks run: "plain" (the screen as recorded, no pointer), "canvas"
 (gradient, padding, corners, shadow), "pointer" (the plain screen with the pointer drawn:
 a fast sweep that needs all 64 sub-frames of the longest motion blur, a click every half second
 with ripples on), and "zoom" and "zoomblur" (a zoom that follows a circling pointer over the
@@ -69,7 +69,7 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--sizes", default="1920x1080,3840x2160")
     p.add_argument("--formats", default="h264,hevc,proRes,gif")
-    p.add_argument("--looks", default="plain,canvas,pointer,zoom,zoomblur", help="for H.264 and HEVC; the others run plain")
+    p.add_argument("--looks", default="plain,canvas,pointer,zoom,zoomblur", help="every format but GIF; GIF runs plain")
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
     print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, "
@@ -94,7 +94,7 @@ def main():
             for fmt in a.formats.split(","):
                 plain = None
                 plain_stages = None
-                for canvas in (looks if fmt in ("h264", "hevc") else ["plain"]):
+                for canvas in (looks if fmt != "gif" else ["plain"]):
                     ours, floor = [], []
                     stages = []
                     for run in range(a.runs):

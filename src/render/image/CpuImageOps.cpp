@@ -663,15 +663,18 @@ Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, 
                     const std::uint32_t moved = lerpPixel(lerpPixel(r0[n], r0[f], shift->fx), lerpPixel(r1[n], r1[f], shift->fx), fy);
                     dst[x] = (dst[x] | moved) - (((dst[x] ^ moved) & 0xFEFEFEFEu) >> 1);
                 }
-                const std::uint32_t w00 = (256 - shift->fx) * (256 - fy), w10 = shift->fx * (256 - fy);
-                const std::uint32_t w01 = (256 - shift->fx) * fy, w11 = shift->fx * fy;
+                // Across, then down, in 16-bit steps (255 × 256 + 128 still fits).
+                const std::uint16_t keepX = static_cast<std::uint16_t>(256 - shift->fx), takeX = static_cast<std::uint16_t>(shift->fx);
+                const std::uint16_t keepY = static_cast<std::uint16_t>(256 - fy), takeY = static_cast<std::uint16_t>(fy);
                 const int column = within.x + first + shift->k - sb.x;
                 const std::uint8_t* a = reinterpret_cast<const std::uint8_t*>(r0 + column);
                 const std::uint8_t* c = reinterpret_cast<const std::uint8_t*>(r1 + column);
                 std::uint8_t* o = reinterpret_cast<std::uint8_t*>(dst + first);
                 const int bytes = (end - first) * 4;
                 for (int k = 0; k < bytes; ++k) {
-                    const std::uint32_t moved = (a[k] * w00 + a[k + 4] * w10 + c[k] * w01 + c[k + 4] * w11 + 32768) >> 16;
+                    const std::uint16_t top = static_cast<std::uint16_t>(static_cast<std::uint16_t>(a[k] * keepX + a[k + 4] * takeX + 128) >> 8);
+                    const std::uint16_t bottom = static_cast<std::uint16_t>(static_cast<std::uint16_t>(c[k] * keepX + c[k + 4] * takeX + 128) >> 8);
+                    const std::uint16_t moved = static_cast<std::uint16_t>(static_cast<std::uint16_t>(top * keepY + bottom * takeY + 128) >> 8);
                     o[k] = static_cast<std::uint8_t>((o[k] + moved + 1) >> 1);
                 }
                 x = end;
