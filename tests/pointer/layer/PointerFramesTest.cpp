@@ -417,5 +417,33 @@ TEST(PointerFramesTest, DragShapesByTheirThemeNames)
     }
 }
 
+// Inside a zoom the pointer stays pinned to the magnified screen picture and is drawn at the
+// zoom's size.
+TEST(PointerFramesTest, PointerIsPinnedThroughAZoom)
+{
+    auto ops = std::make_shared<const CpuImageOps>();
+    Scene scene{"zoomed"};
+    scene.edit = [](RendererInputs& in) {
+        ZoomSegment zoom;
+        zoom.start = 0.5;
+        zoom.end = 3.5;
+        zoom.scale = 2;
+        in.zooms = {zoom};
+    };
+    const CursorRenderer renderer(inputsFor(scene), ops);
+    ASSERT_FALSE(renderer.camera().isIdentity());
+
+    const PointF tip = renderer.pointerLayer().point(renderer, 2, 0);
+    const PointF pinned = renderer.screenToCanvas(2, 0).map({0.3 * width, 0.3 * height});
+    EXPECT_NEAR(tip.x, pinned.x, 1e-6);
+    EXPECT_NEAR(tip.y, pinned.y, 1e-6);
+    EXPECT_TRUE(tip.x > 0 && tip.x < width && tip.y > 0 && tip.y < height);
+    EXPECT_NEAR(renderer.pointerLayer().pixelsPerPoint(renderer, 2, 0), 2, 0.02);
+
+    // Before the zoom the same pointer is where the plain screen puts it, at its own size.
+    EXPECT_NEAR(renderer.pointerLayer().point(renderer, 0.2, 0).x, 60, 1e-6);
+    EXPECT_NEAR(renderer.pointerLayer().pixelsPerPoint(renderer, 0.2, 0), 1, 1e-9);
+}
+
 } // namespace
 } // namespace qc::render
