@@ -1,5 +1,6 @@
 #include "render/image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
+#include "render/support/ImageAsQImage.h"
 
 #include <QImage>
 
@@ -72,14 +73,7 @@ std::filesystem::path galleryFolder()
     return folder;
 }
 
-QImage toQImage(const Image& image)
-{
-    const PixelBox& b = image.box();
-    QImage out(b.width, b.height, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < b.height; ++y)
-        std::memcpy(out.scanLine(y), image.row(b.y + y), static_cast<std::size_t>(b.width) * 4);
-    return out;
-}
+using test::toQImage;
 
 // The frame matches its reference picture (tests/render/data/zoom/<name>.png) within a small
 // tolerance, and goes to the gallery under the build folder for a person to look at.

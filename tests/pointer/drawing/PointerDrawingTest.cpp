@@ -3,6 +3,7 @@
 #include "pointer/vector/VectorCursors.h"
 
 #include "render/image/CpuImageOps.h"
+#include "render/support/ImageAsQImage.h"
 
 #include <QImage>
 
@@ -21,18 +22,7 @@ using render::PointF;
 
 const PixelBox canvas{0, 0, 160, 120};
 
-QImage toQImage(const Image& image, PixelBox box)
-{
-    QImage out(box.width, box.height, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    if (image.empty())
-        return out;
-    const PixelBox part = image.box().intersected(box);
-    for (int y = part.y; y < part.bottom(); ++y)
-        std::memcpy(out.scanLine(y - box.y) + (part.x - box.x) * 4, image.pixel(part.x, y),
-                    static_cast<std::size_t>(part.width) * 4);
-    return out;
-}
+using test::toQImage;
 
 int alphaAt(const Image& image, int x, int y)
 {

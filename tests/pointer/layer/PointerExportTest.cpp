@@ -1,13 +1,13 @@
 #include "fixtures/FixturePackage.h"
 #include "media/export/Exporter.h"
 #include "media/playback/PlaybackBuilder.h"
+#include "media/support/PictureRgb.h"
 #include "platform/movie/MovieReader.h"
 #include "support/TempDir.h"
 
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
-#include <libswscale/swscale.h>
 }
 
 #include <gtest/gtest.h>
@@ -32,14 +32,7 @@ std::vector<std::uint8_t> rgbAt(const std::filesystem::path& movie, double t, in
     const AVFrame* f = picture->frame.get();
     width = f->width;
     height = f->height;
-    std::vector<std::uint8_t> rgb(static_cast<std::size_t>(f->width) * f->height * 3);
-    SwsContext* sws = sws_getContext(f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width, f->height,
-                                     AV_PIX_FMT_RGB24, SWS_POINT, nullptr, nullptr, nullptr);
-    std::uint8_t* dst[4] = {rgb.data(), nullptr, nullptr, nullptr};
-    int stride[4] = {f->width * 3, 0, 0, 0};
-    sws_scale(sws, f->data, f->linesize, 0, f->height, dst, stride);
-    sws_freeContext(sws);
-    return rgb;
+    return test::toRgb(f);
 }
 
 // Pixels of the box whose colour differs from the other picture's by more than 60 levels in sum.

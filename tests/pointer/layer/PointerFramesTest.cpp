@@ -6,6 +6,7 @@
 #include "render/image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/renderer/PointerImages.h"
+#include "render/support/ImageAsQImage.h"
 #include "support/TempDir.h"
 #include "ThemeFile.h"
 
@@ -27,18 +28,7 @@ namespace {
 constexpr int width = 200;
 constexpr int height = 150;
 
-QImage toQImage(const Image& image, PixelBox box)
-{
-    QImage out(box.width, box.height, QImage::Format_ARGB32_Premultiplied);
-    out.fill(Qt::transparent);
-    if (image.empty())
-        return out;
-    const PixelBox part = image.box().intersected(box);
-    for (int y = part.y; y < part.bottom(); ++y)
-        std::memcpy(out.scanLine(y - box.y) + (part.x - box.x) * 4, image.pixel(part.x, y),
-                    static_cast<std::size_t>(part.width) * 4);
-    return out;
-}
+using test::toQImage;
 
 // The built-in arrow as a take records it: 28 × 40 points at 4 pixels per point, hot spot (5, 5).
 struct ArrowPackage {
