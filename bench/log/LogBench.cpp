@@ -1,8 +1,8 @@
 // What logging costs the thread that logs (capture callbacks and the main thread log at any
 // moment), against appending the line on that thread itself.
-#include "app/log/Log.h"
-#include "app/log/LogLine.h"
-#include "app/log/LogWriter.h"
+#include "base/log/Log.h"
+#include "base/log/LogLine.h"
+#include "base/log/LogWriter.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 // fast move), its shadow, two click ripples, composited over the frame; against the plain
 // frame's own composite of one layer over the canvas, which every drawn frame pays anyway.
 #include "pointer/vector/VectorCursors.h"
-#include "render/image/CpuImageOps.h"
+#include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/renderer/PointerImages.h"
 

@@ -3,7 +3,7 @@
 // the screen's corner, against the same frame without a zoom on a canvas (placed, masked and
 // laid on the backdrop) as the reference.
 
-#include "render/image/CpuImageOps.h"
+#include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 
 #include <benchmark/benchmark.h>

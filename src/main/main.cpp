@@ -1,5 +1,5 @@
 #include "agent/transport/McpServer.h"
-#include "app/shell/AppShell.h"
+#include "shell/app/AppShell.h"
 
 #include <cstring>
 

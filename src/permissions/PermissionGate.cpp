@@ -1,6 +1,6 @@
 #include "permissions/PermissionGate.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "permissions/PermissionBackend.h"
 
 #include <QTimer>

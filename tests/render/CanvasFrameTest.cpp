@@ -1,5 +1,5 @@
-#include "render/compositor/VideoComposition.h"
-#include "render/image/CpuImageOps.h"
+#include "media/compositor/VideoComposition.h"
+#include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "render/image/CpuImageOps.h"
+#include "image/CpuImageOps.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // of seconds and prints, for each painting of a new picture, the time from the picture's
 // capture time to the moment the window starts painting it, and what painting costs.
 // Usage: bench_camera_preview SECONDS (under a display)
-#include "capture/preview/CameraPreviewPanel.h"
-#include "capture/preview/PreviewWindow.h"
+#include "captureui/preview/CameraPreviewPanel.h"
+#include "captureui/preview/PreviewWindow.h"
 #include "platform/camera/pattern/TestPatternCamera.h"
 #include "platform/clock/HostClock.h"
 #include "platform/settings/SettingsStore.h"

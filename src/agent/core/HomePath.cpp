@@ -1,6 +1,6 @@
 #include "agent/core/HomePath.h"
 
-#include "platform/files/StandardLocations.h"
+#include "base/folders/StandardLocations.h"
 
 namespace qc::agent {
 

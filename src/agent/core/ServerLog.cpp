@@ -1,7 +1,7 @@
 #include "agent/core/ServerLog.h"
 
 #include "agent/core/FileDescriptors.h"
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 
 #include <string>
 #include <unistd.h>

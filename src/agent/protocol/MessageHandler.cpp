@@ -4,7 +4,7 @@
 #include "agent/marker/WorkingMarker.h"
 #include "agent/protocol/AgentName.h"
 #include "agent/tools/ToolFamilies.h"
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "model/edits/EditStore.h"
 
 namespace qc::agent {

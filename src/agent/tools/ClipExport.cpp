@@ -9,7 +9,7 @@
 #include "agent/tools/EditedVideo.h"
 #include "media/export/Exporter.h"
 #include "model/package/RecordingsFolder.h"
-#include "platform/files/StandardLocations.h"
+#include "base/folders/StandardLocations.h"
 
 #include <QProcess>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "agent/frames/RawFrame.h"
 #include "media/playback/PlaybackBuilder.h"
-#include "render/compositor/VideoComposition.h"
+#include "media/compositor/VideoComposition.h"
 
 #include <algorithm>
 #include <atomic>

@@ -4,7 +4,7 @@
 #include "agent/core/ToolContent.h"
 #include "agent/transport/LineSplitter.h"
 #include "agent/transport/RequestKey.h"
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>

@@ -1,6 +1,6 @@
 #include "capture/camera/CameraRecorder.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/camera/V4l2Camera.h"
 #include "platform/movie/MovieWriter.h"
 

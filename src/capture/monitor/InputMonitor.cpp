@@ -1,6 +1,6 @@
 #include "capture/monitor/InputMonitor.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/clock/HostClock.h"
 #include "platform/settings/SettingsStore.h"

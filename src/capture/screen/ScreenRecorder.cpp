@@ -1,6 +1,6 @@
 #include "capture/screen/ScreenRecorder.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/accessibility/AccessibilitySwitch.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/clock/HostClock.h"
@@ -206,7 +206,7 @@ std::int64_t ScreenRecorder::averageBitRate(int width, int height)
     return static_cast<std::int64_t>(static_cast<double>(pixels) * 60.0 * 0.08);
 }
 
-Result<void, RecorderError> ScreenRecorder::start(const screen::CaptureTarget& filter, PixelSize pixelSize,
+Result<void, RecorderError> ScreenRecorder::start(const screen::CaptureTarget& target, PixelSize pixelSize,
                                                   const std::filesystem::path& outputURL,
                                                   std::optional<x11::Rect> sourceRect, bool systemAudio,
                                                   bool microphone, std::optional<std::string> microphoneID)
@@ -290,7 +290,7 @@ Result<void, RecorderError> ScreenRecorder::start(const screen::CaptureTarget& f
         }
     }
     screen::SourceOptions options;
-    options.target = filter;
+    options.target = target;
     options.crop = sourceRect;
     options.width = w;
     options.height = h;

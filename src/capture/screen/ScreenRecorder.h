@@ -36,7 +36,7 @@ public:
     // `microphoneID` the input's sound-server name (absent: the default input). Nothing is
     // written before the first changed picture. On failure nothing is left open or on disk.
     // Blocks for a moment; call it off the main thread.
-    Result<void, RecorderError> start(const screen::CaptureTarget& filter, PixelSize pixelSize,
+    Result<void, RecorderError> start(const screen::CaptureTarget& target, PixelSize pixelSize,
                                       const std::filesystem::path& outputURL, std::optional<x11::Rect> sourceRect,
                                       bool systemAudio, bool microphone,
                                       std::optional<std::string> microphoneID = std::nullopt);

@@ -1,6 +1,6 @@
 #include "capturebar/views/IdleBar.h"
 
-#include "app/model/AppModel.h"
+#include "session/model/AppModel.h"
 #include "capturebar/model/BarTexts.h"
 #include "capturebar/views/ErrorIndicator.h"
 #include "capturebar/views/InputToggles.h"

@@ -1,9 +1,9 @@
 #include "capturebar/views/ProductMenu.h"
 
-#include "app/build/BetaPill.h"
-#include "app/build/BuildChannel.h"
-#include "app/model/AppModel.h"
-#include "app/model/CaptureSettings.h"
+#include "services/build/BetaPill.h"
+#include "services/build/BuildChannel.h"
+#include "session/model/AppModel.h"
+#include "session/model/CaptureSettings.h"
 #include "capturebar/model/ProductMenuItems.h"
 #include "capturebar/views/BarSurfaces.h"
 #include "capturebar/views/RecordButtons.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/build/BetaPill.h"
+#include "services/build/BetaPill.h"
 #include "capturebar/views/BarContext.h"
 
 #include <QAbstractButton>

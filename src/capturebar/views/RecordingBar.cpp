@@ -1,6 +1,6 @@
 #include "capturebar/views/RecordingBar.h"
 
-#include "app/model/AppModel.h"
+#include "session/model/AppModel.h"
 #include "capturebar/model/BarTexts.h"
 #include "capturebar/model/InputLevels.h"
 #include "capturebar/model/InputTexts.h"

@@ -1,6 +1,6 @@
 #include "capturebar/views/SourceSwitch.h"
 
-#include "app/model/AppModel.h"
+#include "session/model/AppModel.h"
 #include "capturebar/model/SourceNames.h"
 #include "capturebar/views/BarSurfaces.h"
 #include "capturebar/views/RecordButtons.h"

@@ -1,6 +1,6 @@
 #include "capturebar/window/CaptureBar.h"
 
-#include "app/model/AppModel.h"
+#include "session/model/AppModel.h"
 #include "capturebar/model/BarPlacement.h"
 #include "capturebar/model/BarTexts.h"
 #include "capturebar/views/BarSurfaces.h"

@@ -1,6 +1,6 @@
 #include "editor/faces/FaceFinder.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "editor/faces/UprightFrames.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/ReadFile.h"

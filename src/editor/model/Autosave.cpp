@@ -1,6 +1,6 @@
 #include "editor/model/EditorModel.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "editor/model/FileAge.h"
 #include "model/edits/EditStore.h"
 #include "platform/files/ReadFile.h"

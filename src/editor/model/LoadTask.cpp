@@ -1,7 +1,7 @@
 #include "editor/model/EditorModel.h"
 
-#include "app/log/Log.h"
-#include "editor/model/Background.h"
+#include "base/log/Log.h"
+#include "base/jobs/BackgroundJobs.h"
 #include "media/audio/Loudness.h"
 #include "model/typing/TypingBurst.h"
 #include "platform/movie/MovieReader.h"
@@ -32,7 +32,7 @@ Result<movie::MovieInfo, movie::MovieError> probe(const std::filesystem::path& f
 
 void EditorModel::startLoad(bool firstOpen)
 {
-    inBackground([file = project_.screenURL()] { return probe(file); },
+    inBackground(nullptr, "opening a recording", [file = project_.screenURL()] { return probe(file); },
                  [self = shared_from_this(), firstOpen](Result<movie::MovieInfo, movie::MovieError> screen) {
                      self->loadScreen(firstOpen, screen);
                  });
@@ -62,7 +62,7 @@ void EditorModel::loadScreen(bool firstOpen, const Result<movie::MovieInfo, movi
         loadCamera(std::nullopt, std::nullopt);
         return;
     }
-    inBackground(
+    inBackground(nullptr, "opening a recording",
         [file = project_.cameraURL(), project = project_, faces = faces_]() -> std::pair<std::optional<double>, std::optional<double>> {
             auto camera = probe(file);
             if (!camera)
@@ -100,7 +100,7 @@ void EditorModel::loadVoice()
         finishLoad();
         return;
     }
-    inBackground([file = project_.screenURL(), stream = screenInfo_->sound[position].stream] {
+    inBackground(nullptr, "opening a recording", [file = project_.screenURL(), stream = screenInfo_->sound[position].stream] {
         return media::loudness(file, stream, loudnessStep);
     },
                  [self = shared_from_this()](std::optional<media::VoiceEnvelope> envelope) {

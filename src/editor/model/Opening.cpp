@@ -1,6 +1,6 @@
 #include "editor/model/EditorModel.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "editor/watch/FolderWatcher.h"
 #include "model/edits/EditStore.h"
 #include "motion/caret/VisualCarets.h"

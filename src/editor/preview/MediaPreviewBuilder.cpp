@@ -1,7 +1,7 @@
 #include "editor/preview/MediaPreviewBuilder.h"
 
-#include "app/log/Log.h"
-#include "editor/model/Background.h"
+#include "base/log/Log.h"
+#include "base/jobs/BackgroundJobs.h"
 #include "media/playback/PlaybackBuilder.h"
 
 namespace qc::editor {
@@ -23,7 +23,7 @@ void MediaPreviewBuilder::build(media::EditSnapshot snapshot, double, std::funct
         running_->store(true);
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     running_ = cancel;
-    inBackground(
+    inBackground(nullptr, "preview rebuild",
         [snapshot = std::move(snapshot), ops = ops_, last = last_, cancel]() -> Built {
             media::PlaybackBuilder builder(snapshot, ops);
             auto item = std::make_shared<PreviewItem>();

@@ -2,7 +2,7 @@
 
 #include "editor/model/PreviewBuilding.h"
 #include "editor/preview/PreviewItem.h"
-#include "render/image/ImageOps.h"
+#include "image/ImageOps.h"
 
 #include <atomic>
 #include <memory>

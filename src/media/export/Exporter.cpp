@@ -1,11 +1,11 @@
 #include "media/export/Exporter.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "media/audio/MixDown.h"
 #include "media/export/FramePipeline.h"
 #include "media/export/GifOutput.h"
 #include "media/export/MovieOutput.h"
-#include "render/compositor/VideoComposition.h"
+#include "media/compositor/VideoComposition.h"
 
 extern "C" {
 #include <libavutil/frame.h>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "media/composition/Composition.h"
-#include "render/compositor/VideoComposition.h"
+#include "media/compositor/VideoComposition.h"
 
 extern "C" {
 #include <libavutil/pixfmt.h>

@@ -1,10 +1,10 @@
 #include "media/playback/PlaybackBuilder.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/movie/MovieReader.h"
 #include "platform/settings/SettingsStore.h"
 #include "render/renderer/PointerImages.h"
-#include "render/image/CpuImageOps.h"
+#include "image/CpuImageOps.h"
 
 #include <cmath>
 #include <cstdio>

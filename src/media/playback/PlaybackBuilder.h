@@ -5,7 +5,7 @@
 #include "media/playback/EditSnapshot.h"
 #include "media/playback/ItemKey.h"
 #include "media/playback/Playback.h"
-#include "render/image/ImageOps.h"
+#include "image/ImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 
 #include <atomic>

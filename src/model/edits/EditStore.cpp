@@ -1,6 +1,6 @@
 #include "model/edits/EditStore.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "model/edits/EditMerge.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileLock.h"

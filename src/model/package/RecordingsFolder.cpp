@@ -1,7 +1,7 @@
 #include "model/package/RecordingsFolder.h"
 
 #include "model/package/RecordingProject.h"
-#include "platform/files/StandardLocations.h"
+#include "base/folders/StandardLocations.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "model/setuplink/SetupLink.h"
 
-#include "platform/files/StandardLocations.h"
+#include "base/folders/StandardLocations.h"
 
 #include <QByteArray>
 #include <QString>

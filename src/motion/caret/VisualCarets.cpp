@@ -1,6 +1,6 @@
 #include "motion/caret/VisualCarets.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 
 #include <algorithm>
 #include <cmath>

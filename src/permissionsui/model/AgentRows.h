@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/config/AgentTargets.h"
+#include "agentsetup/AgentTargets.h"
 
 #include <QString>
 

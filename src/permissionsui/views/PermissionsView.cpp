@@ -1,6 +1,7 @@
 #include "permissionsui/views/PermissionsView.h"
 
 #include "permissions/PermissionsState.h"
+#include "permissionsui/model/AgentRowsState.h"
 #include "permissionsui/views/AgentBox.h"
 #include "permissionsui/views/BottomFade.h"
 #include "permissionsui/views/PermissionCard.h"
@@ -24,16 +25,17 @@
 
 namespace qc::permissionsui {
 
-PermissionsView::PermissionsView(PermissionsState& state, PermissionBackend& backend, ViewActions actions,
-                                 QWidget* parent)
-    : QWidget(parent), state_(state), backend_(backend), actions_(std::move(actions))
+PermissionsView::PermissionsView(PermissionsState& state, AgentRowsState* agentRows, PermissionBackend& backend,
+                                 ViewActions actions, QWidget* parent)
+    : QWidget(parent), state_(state), agentRows_(agentRows), backend_(backend), actions_(std::move(actions))
 {
     setFixedWidth(460);
     column_ = new QVBoxLayout(this);
     column_->setContentsMargins(0, 0, 0, 0);
     connect(&state_, &PermissionsState::statusesChanged, this, &PermissionsView::rebuild);
     connect(&state_, &PermissionsState::askedForScreenChanged, this, &PermissionsView::rebuild);
-    connect(&state_, &PermissionsState::agentsChanged, this, &PermissionsView::rebuild);
+    if (agentRows_)
+        connect(agentRows_, &AgentRowsState::agentsChanged, this, &PermissionsView::rebuild);
     rebuild();
 }
 
@@ -87,17 +89,20 @@ QWidget* PermissionsView::rows(const std::vector<RowView>& rows, QWidget* parent
 QWidget* PermissionsView::agentBox(QWidget* parent)
 {
     AgentFacts facts;
-    facts.statuses = state_.agentStatuses();
-    facts.outdated = state_.outdated();
-    for (agent::AgentTarget target : agent::allAgentTargets)
-        if (state_.agentWorking(target))
-            facts.working.push_back(target);
     AgentBoxActions actions;
-    PermissionsState* state = &state_;
-    actions.add = [state](agent::AgentTarget target) { state->changeAgent(target, true); };
+    static const std::optional<std::string> noProblem;
+    if (!agentRows_)
+        return new AgentBox(facts, noProblem, std::move(actions), parent);
+    facts.statuses = agentRows_->agentStatuses();
+    facts.outdated = agentRows_->outdated();
+    for (agent::AgentTarget target : agent::allAgentTargets)
+        if (agentRows_->agentWorking(target))
+            facts.working.push_back(target);
+    AgentRowsState* rows = agentRows_;
+    actions.add = [rows](agent::AgentTarget target) { rows->changeAgent(target, true); };
     actions.openPage = [](const QString& address) { QDesktopServices::openUrl(QUrl(address)); };
     actions.connectAgent = actions_.connectAgent;
-    return new AgentBox(facts, state_.agentProblem(), std::move(actions), parent);
+    return new AgentBox(facts, agentRows_->agentProblem(), std::move(actions), parent);
 }
 
 void PermissionsView::rebuild()

@@ -12,6 +12,7 @@ class QVBoxLayout;
 
 namespace qc {
 class PermissionBackend;
+class AgentRowsState;
 class PermissionsState;
 }
 
@@ -31,8 +32,9 @@ struct ViewActions {
 class PermissionsView : public QWidget {
     Q_OBJECT
 public:
-    PermissionsView(PermissionsState& state, PermissionBackend& backend, ViewActions actions,
-                    QWidget* parent = nullptr);
+    // `agentRows` is given in setup mode only, for the agent box.
+    PermissionsView(PermissionsState& state, AgentRowsState* agentRows, PermissionBackend& backend,
+                    ViewActions actions, QWidget* parent = nullptr);
     const ScreenView& view() const { return view_; }
     bool showsAllowed() const { return showsAllowed_; }
     void setShowsAllowed(bool shows);
@@ -45,6 +47,7 @@ private:
     QWidget* agentBox(QWidget* parent);
 
     PermissionsState& state_;
+    AgentRowsState* agentRows_;
     PermissionBackend& backend_;
     ViewActions actions_;
     ScreenView view_;

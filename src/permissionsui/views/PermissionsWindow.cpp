@@ -1,7 +1,8 @@
 #include "permissionsui/views/PermissionsWindow.h"
 
-#include "app/model/AppModel.h"
+#include "session/model/AppModel.h"
 #include "permissions/PermissionsState.h"
+#include "permissionsui/model/AgentRowsState.h"
 #include "permissionsui/model/PermissionTexts.h"
 #include "permissionsui/views/PermissionsView.h"
 #include "ui-kit/theme/Theme.h"
@@ -54,13 +55,12 @@ void PermissionsWindow::showSetup(std::vector<agent::AgentTarget> outdated, std:
                                   std::function<void(bool)> closed)
 {
     open(everyKind(), true, QString("Done"), [] {}, std::move(connectAgent));
-    state_->agents = agents_;
-    state_->setOutdated(std::move(outdated));
-    state_->refreshAgents();
-    PermissionsState* state = state_.get();
-    onClose_ = [state, closed = std::move(closed)] {
+    agentRows_->setOutdated(std::move(outdated));
+    agentRows_->refreshAgents();
+    AgentRowsState* rows = agentRows_.get();
+    onClose_ = [rows, closed = std::move(closed)] {
         if (closed)
-            closed(!state->outdated().empty());
+            closed(!rows->outdated().empty());
     };
     if (window_) {
         window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
@@ -77,6 +77,8 @@ void PermissionsWindow::open(std::vector<RecordingPermission> kinds, bool setup,
 
     state_ = std::make_unique<PermissionsState>(kinds, backend_);
     state_->setup = setup;
+    if (setup)
+        agentRows_ = std::make_unique<AgentRowsState>(agents_);
     for (auto kind : kinds) {
         const auto found = state_->statuses().find(kind);
         if (found == state_->statuses().end() || found->second != PermissionStatus::granted)
@@ -119,7 +121,7 @@ void PermissionsWindow::open(std::vector<RecordingPermission> kinds, bool setup,
     auto* layout = new QVBoxLayout(frame);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    view_ = new PermissionsView(*state_, backend_, std::move(actions), frame);
+    view_ = new PermissionsView(*state_, agentRows_.get(), backend_, std::move(actions), frame);
     layout->addWidget(view_);
     frame->closing = [self] {
         if (!self)
@@ -157,6 +159,7 @@ void PermissionsWindow::cleanUp()
         state_->stop();
     // The closing view no longer reads it: its window is gone or going.
     state_.reset();
+    agentRows_.reset();
     view_ = nullptr;
 }
 

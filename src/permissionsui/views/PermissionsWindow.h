@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/config/ClaudeIntegration.h"
+#include "agentsetup/ClaudeIntegration.h"
 #include "permissions/RecordingPermission.h"
 
 #include <QObject>
@@ -17,6 +17,7 @@ class QWidget;
 namespace qc {
 class AppModel;
 class PermissionBackend;
+class AgentRowsState;
 class PermissionsState;
 }
 
@@ -48,6 +49,8 @@ public:
     QWidget* window() const { return window_; }
     PermissionsView* view() const { return view_; }
     PermissionsState* state() const { return state_.get(); }
+    // The agent applications' rows, in setup mode only.
+    AgentRowsState* agentRows() const { return agentRows_.get(); }
 
     // Lets the session open, ask about and close this window, and open the setup window.
     void serve(AppModel& model);
@@ -63,6 +66,7 @@ private:
     QPointer<QWidget> window_;
     PermissionsView* view_ = nullptr;
     std::unique_ptr<PermissionsState> state_;
+    std::unique_ptr<AgentRowsState> agentRows_;
     std::function<void()> onClose_;
 };
 

@@ -1,12 +1,12 @@
 #include "platform/settings/SettingsStore.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileLock.h"
 #include "platform/files/FileName.h"
 #include "platform/files/LimitedJson.h"
 #include "platform/files/ReadFile.h"
-#include "platform/files/StandardLocations.h"
+#include "base/folders/StandardLocations.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/image/ImageOps.h"
+#include "image/ImageOps.h"
 
 #include <QImage>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/look/CanvasSettings.h"
-#include "render/image/ImageOps.h"
+#include "image/ImageOps.h"
 
 namespace qc::render {
 

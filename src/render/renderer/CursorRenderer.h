@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pointer/motion/PointerMotion.h"
-#include "render/image/ImageOps.h"
+#include "image/ImageOps.h"
 #include "render/renderer/PointerLayer.h"
 #include "render/renderer/RendererInputs.h"
 #include "zoom/camera/Camera.h"

@@ -2,7 +2,7 @@
 
 #include "model/look/CanvasSettings.h"
 #include "model/zoom/ZoomSegment.h"
-#include "render/image/ImageOps.h"
+#include "image/ImageOps.h"
 
 namespace qc::render {
 

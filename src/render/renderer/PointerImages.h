@@ -1,7 +1,7 @@
 #pragma once
 
 #include "pointer/vector/VectorCursors.h"
-#include "render/image/Image.h"
+#include "image/Image.h"
 
 #include <QString>
 

@@ -7,7 +7,7 @@
 #include "pointer/look/PointerLook.h"
 #include "pointer/ripples/ClickRipples.h"
 #include "pointer/vector/VectorCursors.h"
-#include "render/image/ImageOps.h"
+#include "image/ImageOps.h"
 #include "render/renderer/PointerImages.h"
 
 #include <cstdint>

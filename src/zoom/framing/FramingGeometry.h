@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/image/Geometry.h"
+#include "image/Geometry.h"
 #include "zoom/camera/Camera.h"
 
 namespace qc {

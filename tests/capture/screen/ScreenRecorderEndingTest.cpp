@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "capture/screen/Painter.h"
 #include "capture/screen/ScreenRecorder.h"
 #include "capture/screen/TestDesktop.h"
 #include "platform/clock/HostClock.h"
-#include "platform/files/StandardLocations.h"
+#include "base/folders/StandardLocations.h"
 #include "platform/movie/MovieProbe.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../../app/model/TakeFixture.h"
+#include "../../session/model/TakeFixture.h"
 
 #include "capturebar/model/HeldTeleprompter.h"
 #include "capturebar/model/InputLevels.h"

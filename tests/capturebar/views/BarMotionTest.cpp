@@ -1,6 +1,6 @@
 #include "BarFixture.h"
 
-#include "app/build/BetaPill.h"
+#include "services/build/BetaPill.h"
 #include "capturebar/views/IdleBar.h"
 #include "capturebar/views/InputToggles.h"
 #include "capturebar/views/ProductMenu.h"

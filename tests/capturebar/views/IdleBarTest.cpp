@@ -12,7 +12,7 @@
 #include "capturebar/views/SourceSwitch.h"
 #include "capturebar/views/TeleprompterButton.h"
 #include "ui-kit/theme/Theme.h"
-#include "app/model/CaptureSettings.h"
+#include "session/model/CaptureSettings.h"
 
 #include <QApplication>
 #include <QEnterEvent>

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "model/edits/EditStore.h"
 
 #include "support/TempDir.h"

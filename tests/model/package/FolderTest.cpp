@@ -1,6 +1,6 @@
 #include "model/package/RecordingProject.h"
 #include "model/package/RecordingsFolder.h"
-#include "platform/files/StandardLocations.h"
+#include "base/folders/StandardLocations.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/TempDir.h"
 

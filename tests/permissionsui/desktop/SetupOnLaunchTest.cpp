@@ -1,7 +1,7 @@
-#include "../../app/model/TakeFixture.h"
-#include "../../permissions/FakeAgents.h"
+#include "../../session/model/TakeFixture.h"
+#include "../model/FakeAgents.h"
 
-#include "app/model/SetupSettings.h"
+#include "session/model/SetupSettings.h"
 #include "permissionsui/views/PermissionsWindow.h"
 
 #include <QAbstractButton>

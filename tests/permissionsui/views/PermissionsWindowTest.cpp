@@ -1,8 +1,9 @@
-#include "../../app/model/Fakes.h"
-#include "../../permissions/FakeAgents.h"
+#include "../../session/model/Fakes.h"
+#include "../model/FakeAgents.h"
 
 #include "permissions/PermissionBackend.h"
 #include "permissions/PermissionsState.h"
+#include "permissionsui/model/AgentRowsState.h"
 #include "permissionsui/views/AgentBox.h"
 #include "permissionsui/views/BottomFade.h"
 #include "permissionsui/views/PermissionCard.h"
@@ -180,8 +181,8 @@ TEST_F(PermissionsWindowTest, TheSetupWindowsAgentBoxAddsAndReportsWhatStillNeed
     window.showSetup({AgentTarget::code}, [] {}, [&](bool outdated) { closed.push_back(outdated); });
     ASSERT_TRUE(waitUntil([&] { return button(window.window(), "Update Claude Code") != nullptr; }));
     button(window.window(), "Update Claude Code")->click();
-    ASSERT_TRUE(waitUntil([&] { return window.state() && window.state()->outdated().empty() &&
-                                       !window.state()->agentWorking(); }));
+    ASSERT_TRUE(waitUntil([&] { return window.agentRows() && window.agentRows()->outdated().empty() &&
+                                       !window.agentRows()->agentWorking(); }));
     button(window.window(), "Done")->click();
     EXPECT_EQ(closed, (std::vector<bool>{true, false}));
 }

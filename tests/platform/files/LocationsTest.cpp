@@ -1,4 +1,4 @@
-#include "platform/files/StandardLocations.h"
+#include "base/folders/StandardLocations.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "platform/settings/SettingsStore.h"
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>

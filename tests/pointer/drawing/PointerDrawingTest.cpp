@@ -2,7 +2,7 @@
 #include "pointer/look/PointerLook.h"
 #include "pointer/vector/VectorCursors.h"
 
-#include "render/image/CpuImageOps.h"
+#include "image/CpuImageOps.h"
 #include "render/support/ImageAsQImage.h"
 
 #include <QImage>

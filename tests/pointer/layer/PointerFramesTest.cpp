@@ -3,7 +3,7 @@
 // them before committing). Every run also writes "pointer-frames.png" into the build folder's
 // test directory: the frames side by side, for a person to look at.
 #include "motion/polish/Polish.h"
-#include "render/image/CpuImageOps.h"
+#include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/renderer/PointerImages.h"
 #include "render/support/ImageAsQImage.h"

@@ -1,4 +1,4 @@
-#include "render/image/CpuImageOps.h"
+#include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/renderer/PointerImages.h"
 #include "support/TempDir.h"

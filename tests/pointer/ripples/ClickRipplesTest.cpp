@@ -1,6 +1,6 @@
 #include "pointer/ripples/ClickRipples.h"
 
-#include "render/image/CpuImageOps.h"
+#include "image/CpuImageOps.h"
 
 #include <gtest/gtest.h>
 

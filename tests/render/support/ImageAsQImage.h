@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/image/Image.h"
+#include "image/Image.h"
 
 #include <QImage>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/log/Log.h"
+#include "base/log/Log.h"
 #include "support/TempDir.h"
 
 #include <cstdlib>

@@ -1,0 +1,268 @@
+// Starting a take: admission, the countdown, the target, the package and the recorders.
+#include "session/model/AppModel.h"
+
+#include "base/log/Log.h"
+#include "session/model/CaptureSettings.h"
+#include "session/model/RecentlyOpened.h"
+#include "session/take/TakeTarget.h"
+#include "model/package/RecordingsFolder.h"
+#include "platform/settings/SettingsStore.h"
+
+#include <QPointer>
+
+#include <algorithm>
+#include <set>
+#include <system_error>
+#include <unistd.h>
+
+namespace qc {
+
+namespace {
+
+// A package folder of a take that never ran: removed when nothing is in it, else put in the
+// trash, where what it holds can still be found.
+void dropPackage(const std::filesystem::path& folder,
+                 const std::function<Result<void, std::string>(const std::filesystem::path&)>& moveToTrash)
+{
+    std::error_code error;
+    if (std::filesystem::is_empty(folder, error) && !error) {
+        std::filesystem::remove(folder, error);
+        return;
+    }
+    if (moveToTrash)
+        (void)moveToTrash(folder);
+}
+
+} // namespace
+
+QCoro::Task<> AppModel::startRecording(WindowSession* from, bool permissionsChecked)
+{
+    if (!phase_.is(Phase::Kind::idle))
+        co_return;
+    if (!showCameraPreview_)
+        setShowCameraPreview(true);
+
+    if (!permissionsChecked && permission::shouldAsk(takeNeeds(), *engines_.permissions)) {
+        const auto kinds = permission::needed(takeNeeds());
+        if (openPermissionsWindow) {
+            QPointer<AppModel> self(this);
+            openPermissionsWindow(kinds, std::nullopt, [self, from] {
+                if (self)
+                    self->startRecording(from, true);
+            });
+        } else {
+            std::vector<std::string> missing;
+            for (RecordingPermission kind : kinds)
+                if (permission::status(kind, *engines_.permissions) != PermissionStatus::granted)
+                    missing.emplace_back(permission::title(kind));
+            setError("Quellcast needs " + joinedList(missing) + " to record. Allow it, then try again.");
+        }
+        co_return;
+    }
+    if (permissionsWindowVisible && permissionsWindowVisible() && closePermissionsWindow)
+        closePermissionsWindow();
+
+    if (confirmingInputs_)
+        co_return;
+    confirmingInputs_ = true;
+    QPointer<AppModel> self(this);
+    const bool record = co_await confirmInputs();
+    if (!self)
+        co_return;
+    confirmingInputs_ = false;
+    if (!record || !phase_.is(Phase::Kind::idle))
+        co_return;
+
+    setError(std::nullopt);
+    setPhase(Phase::starting());
+    co_await startTake(from);
+    if (self && phase_.is(Phase::Kind::starting))
+        setPhase(Phase::idle());
+}
+
+QCoro::Task<> AppModel::startTake(WindowSession* from)
+{
+    QPointer<AppModel> self(this);
+    const int countdown = countdownOverride_.value_or(
+        static_cast<int>(SettingsStore::application().get(capture_settings::countdownSeconds)));
+    countdownOverride_.reset();
+
+    AreaSource areaSource;
+    if (nextAreaSource_)
+        areaSource = *nextAreaSource_;
+    else if (areaWindowOnly_)
+        areaSource.kind = AreaSource::Kind::automaticWindow;
+    nextAreaSource_.reset();
+
+    if (captureMode_ == CaptureMode::window && !selectedWindowID_) {
+        setError("Click the window to record.");
+        setPhase(Phase::idle());
+        pickWindow();
+        co_return;
+    }
+    if (captureMode_ == CaptureMode::area && !region_) {
+        setError("Select the area to record first.");
+        setPhase(Phase::idle());
+        pickRegion();
+        co_return;
+    }
+    if (countdown > 0) {
+        const bool ranOut = co_await engines_.overlays->countdown(countdown);
+        if (!self || !ranOut)
+            co_return;
+    }
+    pauses_ = PauseBook{};
+    announce(Field::pausedSince);
+    announce(Field::pausedTotal);
+
+    auto content = engines_.content->list();
+    if (!content) {
+        setError(content.error());
+        Log::write("recording didn't start: " + content.error());
+        co_return;
+    }
+    TargetRequest request;
+    request.mode = captureMode_;
+    request.selectedDisplayID = selectedDisplayID_;
+    request.selectedWindowID = selectedWindowID_;
+    request.region = region_;
+    request.areaSource = areaSource;
+    request.editorWindows = editorWindows(*content);
+    request.ownPid = static_cast<std::int32_t>(::getpid());
+    auto resolved = resolveTarget(request, *content, *engines_.content);
+    if (auto* failure = std::get_if<TargetFailure>(&resolved)) {
+        setError(failure->error);
+        if (!failure->logLine.empty())
+            Log::write(failure->logLine);
+        if (failure->then == TargetFailure::Then::refreshWindows) {
+            refreshDisplays();
+        } else if (failure->then == TargetFailure::Then::pickRegion) {
+            setPhase(Phase::idle());
+            pickRegion();
+        }
+        co_return;
+    }
+    const TakeTarget target = std::get<TakeTarget>(std::move(resolved));
+
+    bool microphone = recordMicrophone_;
+    if (microphone
+        && permission::status(RecordingPermission::microphone, *engines_.permissions) != PermissionStatus::granted) {
+        setError("Microphone access was denied, so this recording has no microphone. Allow it in Settings → "
+                 "Privacy → Microphone.");
+        microphone = false;
+    }
+
+    const auto next = RecordingsFolder::takeNext();
+    auto made = RecordingProject::makeNew("Recording", next ? next->folder : std::nullopt,
+                                          next ? next->name : std::nullopt);
+    if (!made) {
+        setError(made.error().message);
+        Log::write("recording didn't start: " + made.error().message);
+        co_return;
+    }
+    const RecordingProject project = *made;
+    Log::write("recording to " + project.folder.string());
+    if (RecordingsFolder::standardized(project.folder.parent_path())
+        != RecordingsFolder::standardized(RecordingsFolder::standard()))
+        markOpened(project.folder, engines_.wallClock());
+
+    std::unique_ptr<ScreenEngine> recorder = engines_.makeScreen();
+    stopPreviewSession();
+
+    std::unique_ptr<CameraEngine> camera;
+    if (recordCamera_) {
+        const bool allowed = permission::status(RecordingPermission::camera, *engines_.permissions)
+            == PermissionStatus::granted;
+        const auto device = allowed ? previewDevice() : std::nullopt;
+        if (device)
+            camera = engines_.devices->makeCamera(project.cameraURL());
+        if (camera) {
+            auto* checks = engines_.checks.get();
+            const bool preview = showCameraPreview_;
+            const bool mirrored = mirrorCamera_;
+            const InputDevice chosen = *device;
+            auto started = camera->start(chosen, [checks, preview, mirrored, chosen] {
+                if (preview)
+                    checks->showCameraPreview(chosen, mirrored);
+                else
+                    checks->closeCameraPreview();
+            });
+            if (!started) {
+                setError("The camera couldn't start: " + started.error());
+                engines_.checks->closeCameraPreview();
+                camera.reset();
+            }
+        } else {
+            setError("Camera access was denied, so this recording has no webcam. Allow it in Settings → Privacy → "
+                     "Camera.");
+            engines_.checks->closeCameraPreview();
+        }
+    } else {
+        engines_.checks->closeCameraPreview();
+    }
+
+    std::set<std::uint32_t> visibleEditors;
+    for (WindowSession* session : sessions_)
+        if (session->hasEditor() && session->windowExists() && session->windowVisible())
+            visibleEditors.insert(session->windowId());
+    engines_.pointer->setIgnoredClickArea({});
+    engines_.pointer->setRecordsOwnApp(!visibleEditors.empty());
+    if (captureMode_ != CaptureMode::window && !visibleEditors.empty())
+        Log::write("recording: " + std::to_string(request.editorWindows.size()) + " of "
+                   + std::to_string(visibleEditors.size()) + " Quellcast editor windows included");
+    engines_.pointer->start(target.captureRect, target.follow);
+    if (microphone) {
+        const std::string name = [&]() -> std::string {
+            for (const auto& device : microphones_)
+                if (microphoneDeviceID_ && device.id == *microphoneDeviceID_)
+                    return device.name;
+            return "System Default = " + engines_.devices->defaultMicrophoneName().value_or("none");
+        }();
+        Log::write("recording: microphone " + name);
+    }
+
+    auto started = co_await recorder->start(target, project.screenURL(), recordSystemAudio_, microphone,
+                                            microphoneDeviceID_);
+    if (!self)
+        co_return;
+    if (!started) {
+        engines_.pointer->stop();
+        if (camera)
+            co_await camera->stop();
+        if (!self)
+            co_return;
+        engines_.checks->closeCameraPreview();
+        dropPackage(project.folder, engines_.moveToTrash);
+        const std::string why = started.error().description();
+        setError(why);
+        Log::write("recording didn't start: " + why);
+        co_return;
+    }
+
+    recorder->setOnUnexpectedStop([this](const std::string& why) {
+        // On a capture thread: the model owns the recorder, so it is alive while this runs.
+        QMetaObject::invokeMethod(this, [this, why] { unexpectedStop(why); }, Qt::QueuedConnection);
+    });
+    cameraRecorder_ = std::move(camera);
+    project_ = project;
+    recorder_ = std::move(recorder);
+    displayBounds_ = target.captureRect;
+    setPhase(Phase::recording(engines_.wallClock()));
+    recordingSession_ = from;
+    engines_.overlays->hideRegionPicker();
+    engines_.overlays->hideWindowPicker();
+    if (showRecordingFrame_)
+        engines_.overlays->showRecordingFrame(target.frame, dimOutsideArea_);
+    if (from != nullptr && from->windowExists())
+        from->minimise();
+    installStopShortcut();
+}
+
+void AppModel::unexpectedStop(const std::string& why)
+{
+    Log::write("recording: the capture ended by itself: " + why);
+    stopAndSave("Recording stopped because the window or display being recorded went away. Everything up to then "
+                "is kept.");
+}
+
+} // namespace qc

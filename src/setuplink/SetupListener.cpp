@@ -1,0 +1,59 @@
+#include "setuplink/SetupListener.h"
+
+#include "base/log/Log.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+
+#include <unistd.h>
+
+namespace qc::setuplink {
+namespace {
+
+QString text(std::string_view value)
+{
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
+
+std::filesystem::path ownExecutable()
+{
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path{} : path;
+}
+
+} // namespace
+
+SetupListener::SetupListener(SetupHandler& handler, QDBusConnection bus, std::filesystem::path executable,
+                             QObject* parent)
+    : QObject(parent), handler_(handler), bus_(std::move(bus)),
+      executable_(executable.empty() ? ownExecutable() : std::move(executable))
+{
+    listening_ = bus_.isConnected()
+        && bus_.connect(QString(), text(objectPath), text(interfaceName), text(signalName), this,
+                        SLOT(received(QDBusMessage)));
+    if (!listening_)
+        Log::write("remote setup: the session bus is not reachable, the agent server can't ask this app");
+}
+
+void SetupListener::received(const QDBusMessage& message)
+{
+    const QVariantList arguments = message.arguments();
+    if (arguments.size() != 2 || arguments[0].userType() != QMetaType::QString
+        || arguments[1].userType() != QMetaType::QString)
+        return;
+    if (executable_.empty() || std::filesystem::path(arguments[0].toString().toStdString()) != executable_)
+        return;
+    auto request = Request::parse(arguments[1].toString().toStdString());
+    if (!request)
+        return;
+
+    const QDBusReply<uint> uid = bus_.interface()->serviceUid(message.service());
+    if (!uid.isValid() || uid.value() != ::getuid()) {
+        Log::write("remote setup: request from another user ignored");
+        return;
+    }
+    handler_.receive(*request);
+}
+
+} // namespace qc::setuplink

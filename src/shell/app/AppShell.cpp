@@ -1,0 +1,147 @@
+#include "shell/app/AppShell.h"
+
+#include "services/crash/StartCrashReporting.h"
+#include "base/log/Log.h"
+#include "services/migration/Migrations.h"
+#include "session/model/AppModel.h"
+#include "shell/overlays/DesktopInputChecks.h"
+#include "shell/overlays/DesktopOverlays.h"
+#include "setuplink/StartSetupLink.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/MonitorLevels.h"
+#include "shell/app/QuitSignals.h"
+#include "shell/app/Recents.h"
+#include "shell/app/SingleInstance.h"
+#include "shell/app/TrayItem.h"
+#include "services/updates/AppUpdater.h"
+#include "capturebar/model/HeldTeleprompter.h"
+#include "capturebar/window/CaptureBar.h"
+#include "permissionsui/views/PermissionsWindow.h"
+#include "ui-kit/theme/AppLook.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+
+namespace qc::shell {
+
+namespace {
+
+// The arguments as the running copy needs them: paths made absolute from this copy's working
+// folder, URLs and switches as they are.
+QStringList portableArguments(const QStringList& arguments)
+{
+    QStringList result;
+    for (const QString& argument : arguments) {
+        if (argument.startsWith(QStringLiteral("--")) || QUrl(argument).scheme().size() > 1) {
+            result << argument;
+            continue;
+        }
+        result << QDir::current().absoluteFilePath(argument);
+    }
+    return result;
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    applyKitLook(app);
+    QApplication::setApplicationName(QStringLiteral("Quellcast"));
+    QApplication::setOrganizationName(QStringLiteral("Quellcast"));
+    QApplication::setDesktopFileName(QStringLiteral("com.tarnwell.Quellcast"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const QStringList arguments = portableArguments(QApplication::arguments().mid(1));
+    SingleInstance instance;
+    if (!instance.claim()) {
+        Log::write("second copy started (pid " + std::to_string(getpid()) +
+                   "): handing over to the running copy and quitting");
+        if (const auto error = SingleInstance::forward(arguments)) {
+            Log::write("app: couldn't reach the running copy: " + *error);
+            Log::flush();
+            std::fprintf(stderr, "Quellcast is already running but didn't answer: %s\n", error->c_str());
+            return 1;
+        }
+        Log::flush();
+        return 0;
+    }
+
+    // Former settings and recordings move over before anything reads them.
+    migration::runMigrations();
+    crash::startCrashReporting(QApplication::arguments(), &app);
+
+    AppEngines engines = AppEngines::forDesktop();
+    engines.overlays = std::make_unique<DesktopOverlays>();
+    auto checks = std::make_unique<DesktopInputChecks>();
+    MonitorLevels levels(checks->monitor());
+    engines.checks = std::move(checks);
+    AppModel model(std::move(engines));
+    AppDelegate delegate(model);
+    bool relaunch = false;
+    permissionsui::PermissionsWindow permissions(
+        model.permissionBackend(),
+        [&relaunch] {
+            relaunch = true;
+            QApplication::quit();
+        },
+        agent::AgentConfiguration::installed());
+    permissions.serve(model);
+
+    // The teleprompter is held by a stand-in until it is joined.
+    bar::HeldTeleprompter teleprompter;
+    model.voicePermissions = [&teleprompter] {
+        return teleprompter.followVoice() ? bar::voicePermissions(teleprompter.language())
+                                          : std::vector<RecordingPermission>{};
+    };
+    model.stopFollowingVoice = [&teleprompter] { teleprompter.setFollowVoice(false); };
+    bar::BarContext context{model, teleprompter, levels};
+    context.recents = [] {
+        std::vector<std::filesystem::path> folders;
+        for (const auto& recent : recentRecordings())
+            folders.push_back(recent.folder);
+        return folders;
+    };
+    context.quit = [] { QApplication::quit(); };
+    std::unique_ptr<bar::CaptureBar> captureBar(bar::showCaptureBar(context));
+
+    setuplink::AppModelSetupTarget::Hooks hooks;
+    hooks.showSetupWindow = [&permissions](std::function<void()> connectAgent) {
+        permissions.showSetup({}, std::move(connectAgent), {});
+    };
+    setuplink::startSetupLink(model, std::move(hooks), &app);
+    updates::AppUpdater::shared().start();
+    TrayItem tray(model, delegate);
+
+    QObject::connect(&instance, &SingleInstance::opened, &delegate,
+                     [&delegate](const QStringList& handed) { delegate.openArguments(handed, QDir::rootPath()); });
+    QTimer::singleShot(0, &delegate, [&delegate, arguments] { delegate.openArguments(arguments, QDir::rootPath()); });
+
+    // Logging out, a service manager stopping the session or Ctrl+C in a terminal quits the way
+    // "Quit" does: a running take is stopped and saved first.
+    QuitSignals quitSignals([&delegate](int signal) {
+        Log::write(std::string("app: ") + QuitSignals::name(signal) + " received, quitting");
+        delegate.quit();
+    });
+
+    Log::write("app: started (pid " + std::to_string(getpid()) + ")");
+    const int status = QApplication::exec();
+    if (relaunch) {
+        // The new copy must find the bus name free, or it would hand over to this one.
+        instance.release();
+        Log::write("app: starting again for the new permissions");
+        QProcess::startDetached(QApplication::applicationFilePath(), {});
+    }
+    Log::flush();
+    return status;
+}
+
+} // namespace qc::shell

@@ -1,0 +1,87 @@
+#include "shell/app/MainMenus.h"
+
+#include "session/model/AppModel.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/Recents.h"
+#include "model/package/RecordingsFolder.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace qc::shell {
+
+namespace {
+
+void openThroughDialog(AppDelegate& delegate, QWidget* parent)
+{
+    QFileDialog dialog(parent, QStringLiteral("Open Recording"),
+                       QString::fromStdString(RecordingsFolder::current().string()));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open Recording"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    delegate.open(dialog.selectedFiles().first().toStdString());
+}
+
+} // namespace
+
+bool routeUndo(bool redo)
+{
+    QWidget* focus = QApplication::focusWidget();
+    if (auto* line = qobject_cast<QLineEdit*>(focus)) {
+        redo ? line->redo() : line->undo();
+        return true;
+    }
+    if (auto* text = qobject_cast<QTextEdit*>(focus)) {
+        redo ? text->redo() : text->undo();
+        return true;
+    }
+    if (auto* text = qobject_cast<QPlainTextEdit*>(focus)) {
+        redo ? text->redo() : text->undo();
+        return true;
+    }
+    // The editor's own undo joins here once main windows show it.
+    return false;
+}
+
+void addMainMenus(QMenuBar& bar, AppModel& model, AppDelegate& delegate)
+{
+    auto* file = bar.addMenu(QStringLiteral("&File"));
+    auto* open = file->addAction(QStringLiteral("Open\u2026"));
+    open->setShortcut(QKeySequence::Open);
+    auto* recent = file->addMenu(QStringLiteral("Open &Recent"));
+    file->addSeparator();
+    auto* newRecording = file->addAction(QStringLiteral("New Recording"));
+    newRecording->setShortcut(QKeySequence(QStringLiteral("Shift+Ctrl+R")));
+    QObject::connect(open, &QAction::triggered, &bar, [&delegate, &bar] { openThroughDialog(delegate, bar.window()); });
+    QObject::connect(newRecording, &QAction::triggered, &bar, [&model] { model.showCaptureBar(); });
+
+    // Fills and enables the items for the moment the menu opens.
+    QObject::connect(file, &QMenu::aboutToShow, &bar, [&model, &delegate, open, recent, newRecording] {
+        const bool idle = model.phase().is(AppModel::Phase::Kind::idle);
+        open->setEnabled(idle);
+        newRecording->setEnabled(idle);
+        recent->clear();
+        const auto recents = recentRecordings();
+        for (const auto& item : recents) {
+            auto* action = recent->addAction(QString::fromStdString(recordingTitle(item.folder)));
+            QObject::connect(action, &QAction::triggered, recent, [&delegate, folder = item.folder] { delegate.open(folder); });
+        }
+        recent->setEnabled(idle && !recents.empty());
+    });
+
+    auto* edit = bar.addMenu(QStringLiteral("&Edit"));
+    auto* undo = edit->addAction(QStringLiteral("Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    auto* redo = edit->addAction(QStringLiteral("Redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    QObject::connect(undo, &QAction::triggered, &bar, [] { routeUndo(false); });
+    QObject::connect(redo, &QAction::triggered, &bar, [] { routeUndo(true); });
+}
+
+} // namespace qc::shell

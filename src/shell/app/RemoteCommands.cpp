@@ -1,0 +1,90 @@
+#include "shell/app/RemoteCommands.h"
+
+#include "base/log/Log.h"
+#include "session/model/AppModel.h"
+#include "shell/app/RemoteCommand.h"
+#include "shell/app/TakeTasks.h"
+#include "session/take/WindowLookups.h"
+#include "model/package/RecordingsFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPointer>
+
+#include <cmath>
+#include <unistd.h>
+
+namespace qc::shell {
+
+namespace {
+
+std::string rectText(const QRectF& rect)
+{
+    const auto number = [](double value) { return QString::number(value, 'g', 12).toStdString(); };
+    return "(" + number(rect.x()) + ", " + number(rect.y()) + ", " + number(rect.width()) + ", " + number(rect.height()) +
+           ")";
+}
+
+std::string wholeText(double value)
+{
+    return std::to_string(static_cast<long long>(std::trunc(value)));
+}
+
+void record(AppModel& model, const RecordCommand& command)
+{
+    if (!model.phase().is(AppModel::Phase::Kind::idle)) {
+        Log::write("remote: record ignored, a recording is already running");
+        return;
+    }
+    const QRectF& area = command.area;
+    AreaSource source;
+    if (command.window) {
+        const auto found = windowContaining(area, model.windows(), static_cast<std::int32_t>(getpid()), command.window);
+        if (!found) {
+            const std::string sentence = "No \u201c" + *command.window + "\u201d window on screen holds the whole area " +
+                                         wholeText(area.x()) + "," + wholeText(area.y()) + " " +
+                                         wholeText(area.width()) + "\u00d7" + wholeText(area.height()) +
+                                         ", so nothing is being recorded.";
+            Log::write("remote: NOT recording: " + sentence);
+            model.setError(sentence);
+            QApplication::beep();
+            return;
+        }
+        const QRectF crop = area.translated(-found->frame.left(), -found->frame.top());
+        Log::write("remote: record window " + std::to_string(found->id) + " " + found->app + " crop " + rectText(crop) +
+                   " (window " + rectText(found->frame) + ")");
+        source = AreaSource{AreaSource::Kind::explicitWindow, found->id};
+    }
+    const bool named = command.name && !command.name->empty();
+    if (command.folder || named)
+        RecordingsFolder::setNext(NextTake{command.folder, command.name});
+    else
+        RecordingsFolder::setNext(std::nullopt);
+    model.setCaptureRatio(CaptureRatio(CaptureRatio::free));
+    model.setCaptureMode(CaptureMode::area);
+    model.setRegion(area);
+    model.setNextAreaSource(source);
+    model.setCountdownOverride(command.countdown);
+    Log::write("remote: record area " + rectText(area));
+    startTake(&model);
+}
+
+} // namespace
+
+bool handleRemote(AppModel& model, const QUrl& url)
+{
+    const auto command = parseRemote(url, QDir::homePath().toStdString());
+    if (!command)
+        return false;
+    if (const auto* refused = std::get_if<RefusedCommand>(&*command)) {
+        Log::write(refused->log);
+    } else if (std::holds_alternative<StopCommand>(*command)) {
+        Log::write("remote: stop");
+        stopTake(&model);
+    } else {
+        record(model, std::get<RecordCommand>(*command));
+    }
+    return true;
+}
+
+} // namespace qc::shell

@@ -1,0 +1,149 @@
+// GoogleTest and Qt come before Xlib, whose macros (None, Bool) would break them.
+#include <gtest/gtest.h>
+
+#include "captureui/countdown/Countdown.h"
+#include "captureui/countdown/CountdownBadge.h"
+#include "support/EventLoop.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "support/x11/ScreenCheck.h"
+#include "platform/input/FakeInput.h"
+
+#include <optional>
+
+namespace qc {
+namespace {
+
+class CountdownOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        display_ = XOpenDisplay(nullptr);
+        ASSERT_NE(display_, nullptr);
+        // A plain window behind the badge, so that what the badge leaves alone can be seen.
+        behind_ = x11::test::plainWindow(display_, "Behind the badge", x11::Rect{560, 290, 800, 500}, 0x2E6FB5);
+        ASSERT_TRUE(behind_);
+        input_.moveTo(960, 540);
+    }
+    void TearDown() override
+    {
+        behind_.reset();
+        XCloseDisplay(display_);
+    }
+
+    // Runs a count to its answer, with the seconds it took.
+    std::pair<bool, double> count(int seconds)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const bool result = QCoro::waitFor(countdown_.run(seconds));
+        return {result, clock.elapsed() / 1000.0};
+    }
+
+    ::Display* display_ = nullptr;
+    std::unique_ptr<x11::test::TestWindow> behind_;
+    qc::test::FakeInput input_;
+    Countdown countdown_;
+};
+
+TEST_F(CountdownOnScreen, NothingToCountAnswersAtOnce)
+{
+    for (int seconds : {0, -3}) {
+        auto task = countdown_.run(seconds);
+        // Answered before the caller waits at all, and no badge was made.
+        EXPECT_TRUE(task.isReady()) << seconds;
+        EXPECT_EQ(countdown_.badge(), nullptr);
+        EXPECT_TRUE(QCoro::waitFor(task)) << seconds;
+    }
+}
+
+TEST_F(CountdownOnScreen, ThreeSecondsShowThreeTwoOneThenAnswerTrue)
+{
+    qc::test::spinEventLoop(0.2);
+    const QImage before = x11::test::rootImage(display_);
+    std::vector<int> seen;
+    QImage during;
+    QTimer sampler;
+    sampler.setInterval(100);
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        if (const CountdownBadge* badge = countdown_.badge(); badge != nullptr && (seen.empty() || seen.back() != badge->remaining()))
+            seen.push_back(badge->remaining());
+    });
+    sampler.start();
+    QTimer::singleShot(500, [&] { during = x11::test::rootImage(display_); });
+    const auto [result, took] = count(3);
+    sampler.stop();
+    EXPECT_TRUE(result);
+    EXPECT_GE(took, 2.9);
+    EXPECT_LT(took, 6.0);  // a loaded machine stretches each tenth a little
+    EXPECT_EQ(seen, (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(countdown_.badge(), nullptr);
+
+    ASSERT_FALSE(during.isNull());
+    const QString path = x11::test::keepScreenshot(during, QStringLiteral("countdown"));
+    SCOPED_TRACE(path.toStdString());
+    // The badge is centred on the screen under the pointer: its red ring runs along its edge...
+    const QPoint centre(960, 540);
+    const int r = CountdownBadge::kSide / 2;
+    const QColor ring = Theme::record();
+    EXPECT_TRUE(x11::test::near(during.pixel(centre + QPoint(0, -r + 2)), ring.rgb(), 50))
+        << std::hex << during.pixel(centre + QPoint(0, -r + 2));
+    EXPECT_TRUE(x11::test::near(during.pixel(centre + QPoint(r - 3, 0)), ring.rgb(), 50));
+    // ...inside it is dark, and outside it the screen is as it was.
+    EXPECT_LT(qGray(during.pixel(centre + QPoint(-r + 20, 0))), 60);
+    for (QPoint p : {centre + QPoint(-r - 6, 0), centre + QPoint(r - 6, r - 6), QPoint(10, 10), QPoint(1900, 1000)})
+        EXPECT_EQ(during.pixel(p), before.pixel(p)) << p.x() << ", " << p.y();
+    EXPECT_EQ(during.pixel(centre + QPoint(-r - 6, 0)), 0xFF2E6FB5u);
+}
+
+TEST_F(CountdownOnScreen, EscapeAnywhereAbandonsTheCount)
+{
+    QTimer::singleShot(1450, [&] { input_.tap(XK_Escape); });
+    const auto [result, took] = count(3);
+    EXPECT_FALSE(result);
+    EXPECT_GE(took, 1.4);
+    EXPECT_LT(took, 2.7);  // well before a full count's three seconds, even on a busy machine
+    EXPECT_EQ(countdown_.badge(), nullptr);
+}
+
+// A focused window of this application, counting the Escapes it is given.
+class EscapeCounter : public QWidget {
+public:
+    int escapes = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Escape)
+            ++escapes;
+        QWidget::keyPressEvent(event);
+    }
+};
+
+TEST_F(CountdownOnScreen, EscapeInOurOwnWindowStopsTheCountWithoutReachingTheWindow)
+{
+    EscapeCounter window;
+    window.setGeometry(100, 100, 300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(x11::test::spinUntil([&] { return window.isActiveWindow(); }));
+    input_.tap(XK_Escape);
+    ASSERT_TRUE(x11::test::spinUntil([&] { return window.escapes == 1; }));
+
+    QTimer::singleShot(600, [&] { input_.tap(XK_Escape); });
+    const auto [result, took] = count(3);
+    EXPECT_FALSE(result);
+    EXPECT_LT(took, 2.0);
+    qc::test::spinEventLoop(0.2);
+    EXPECT_EQ(window.escapes, 1);
+}
+
+} // namespace
+} // namespace qc

@@ -1,0 +1,325 @@
+#pragma once
+
+// Engines of a take that record what the session asks of them, for the session's rules to be
+// tried without a display, a sound server or a camera.
+
+#include "session/model/AppEngines.h"
+
+#include <QCoroTimer>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace qc::test {
+
+// What happened, in order, across every fake.
+struct Journal {
+    std::vector<std::string> calls;
+    void add(std::string call) { calls.push_back(std::move(call)); }
+    int count(const std::string& call) const
+    {
+        int n = 0;
+        for (const auto& c : calls)
+            n += c == call;
+        return n;
+    }
+};
+
+struct ScreenScript {
+    std::optional<RecorderError> startFailure;
+    std::optional<RecorderError> stopFailure;
+    double firstFrame = 100.0;
+    std::vector<std::string> audioTracks{"system"};
+    // What the last start was given.
+    std::optional<TakeTarget> target;
+    bool microphone = false;
+    std::function<void(const std::string&)> unexpectedStop;
+};
+
+class FakeScreen : public ScreenEngine {
+public:
+    FakeScreen(Journal& journal, ScreenScript& script) : journal_(journal), script_(script) {}
+    QCoro::Task<Result<void, RecorderError>> start(const TakeTarget& target, std::filesystem::path output,
+        bool, bool microphone, std::optional<std::string>) override
+    {
+        journal_.add("screen.start");
+        script_.target = target;
+        script_.microphone = microphone;
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (script_.startFailure)
+            co_return fail(*script_.startFailure);
+        std::ofstream(output) << "movie";
+        co_return Result<void, RecorderError>();
+    }
+    void pause() override { journal_.add("screen.pause"); }
+    void resume() override { journal_.add("screen.resume"); }
+    QCoro::Task<Result<double, RecorderError>> stop() override
+    {
+        journal_.add("screen.stop");
+        co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+        if (script_.stopFailure)
+            co_return fail(*script_.stopFailure);
+        co_return script_.firstFrame;
+    }
+    std::vector<std::string> audioTracks() const override { return script_.audioTracks; }
+    void setOnUnexpectedStop(std::function<void(const std::string&)> handler) override
+    {
+        script_.unexpectedStop = std::move(handler);
+    }
+
+private:
+    Journal& journal_;
+    ScreenScript& script_;
+};
+
+class FakePointer : public PointerEngine {
+public:
+    explicit FakePointer(Journal& journal) : journal_(journal) {}
+    CursorTracker::Result result;
+    QRectF bounds;
+    bool recordsOwnApp = false;
+    void setIgnoredClickArea(std::function<std::optional<QRectF>()>) override {}
+    void setRecordsOwnApp(bool records) override { recordsOwnApp = records; }
+    void start(const QRectF& b, std::function<std::optional<QRectF>()>) override
+    {
+        journal_.add("pointer.start");
+        bounds = b;
+    }
+    CursorTracker::Result stop() override
+    {
+        journal_.add("pointer.stop");
+        return result;
+    }
+
+private:
+    Journal& journal_;
+};
+
+class FakeCamera : public CameraEngine {
+public:
+    FakeCamera(Journal& journal, std::optional<double> firstFrame, std::optional<std::string> failure)
+        : journal_(journal), firstFrame_(firstFrame), failure_(std::move(failure)) {}
+    Result<void, std::string> start(const InputDevice& device, std::function<void()> beforeRunning) override
+    {
+        journal_.add("camera.start " + device.id);
+        if (failure_)
+            return fail(*failure_);
+        beforeRunning();
+        return {};
+    }
+    void setPaused(bool paused) override { journal_.add(paused ? "camera.pause" : "camera.resume"); }
+    QCoro::Task<std::optional<double>> stop() override
+    {
+        journal_.add("camera.stop");
+        co_return firstFrame_;
+    }
+
+private:
+    Journal& journal_;
+    std::optional<double> firstFrame_;
+    std::optional<std::string> failure_;
+};
+
+class FakeDevices : public InputDevices {
+public:
+    explicit FakeDevices(Journal& journal) : journal_(journal) {}
+    std::vector<InputDevice> cameraList;
+    std::vector<InputDevice> microphoneList;
+    std::optional<double> cameraFirstFrame = 100.25;
+    std::optional<std::string> cameraFailure;
+    std::vector<InputDevice> cameras() override { return cameraList; }
+    std::vector<InputDevice> microphones() override { return microphoneList; }
+    std::optional<std::string> defaultMicrophoneName() override { return std::string("Built-in"); }
+    std::unique_ptr<CameraEngine> makeCamera(const std::filesystem::path&) override
+    {
+        return std::make_unique<FakeCamera>(journal_, cameraFirstFrame, cameraFailure);
+    }
+
+private:
+    Journal& journal_;
+};
+
+class FakeChecks : public InputChecks {
+public:
+    bool black = false;
+    bool dead = false;
+    bool micWanted = false;
+    bool previewShown = false;
+    std::function<void()> heard;
+    std::function<void()> previewClosed;
+    bool cameraBlack() const override { return black; }
+    bool micSeemsDead() const override { return dead; }
+    void monitorMic(bool wanted, const std::optional<std::string>&, bool) override { micWanted = wanted; }
+    void setOnHeard(std::function<void()> h) override { heard = std::move(h); }
+    void showCameraPreview(const InputDevice&, bool) override { previewShown = true; }
+    void closeCameraPreview() override { previewShown = false; }
+    void setOnPreviewClosed(std::function<void()> c) override { previewClosed = std::move(c); }
+};
+
+class FakeOverlays : public TakeOverlays {
+public:
+    explicit FakeOverlays(Journal& journal) : journal_(journal) {}
+    bool countdownRunsOut = true;
+    std::optional<int> counted;
+    bool regionShowing = false;
+    bool windowPickerShowing = false;
+    std::optional<QRectF> pickerRegion;
+    std::string pickerRatio;
+    std::optional<FrameTarget> frame;
+    QCoro::Task<bool> countdown(int seconds) override
+    {
+        journal_.add("countdown");
+        counted = seconds;
+        co_return countdownRunsOut;
+    }
+    void showRegionPicker(const std::optional<QRectF>& region) override
+    {
+        regionShowing = true;
+        pickerRegion = region;
+    }
+    void hideRegionPicker() override { regionShowing = false; }
+    bool regionPickerShowing() const override { return regionShowing; }
+    void setRegionPickerRegion(const std::optional<QRectF>& region) override { pickerRegion = region; }
+    void setRegionPickerRatio(std::string_view ratio) override { pickerRatio = ratio; }
+    void setRegionHandlers(std::function<void(std::optional<QRectF>)>, std::function<void()>) override {}
+    void showWindowPicker(const std::vector<x11::WindowInfo>&) override { windowPickerShowing = true; }
+    void updateWindowPicker(const std::vector<x11::WindowInfo>&) override {}
+    void hideWindowPicker() override { windowPickerShowing = false; }
+    void setWindowPickHandler(std::function<void(const x11::WindowInfo&)>) override {}
+    void showRecordingFrame(const FrameTarget& target, bool) override { frame = target; }
+    void hideRecordingFrame() override { frame.reset(); }
+
+private:
+    Journal& journal_;
+};
+
+class FakeContent : public ContentSource {
+public:
+    ShareableContent content;
+    std::optional<std::string> failure;
+    std::map<std::uint32_t, QRectF> frames;
+    std::optional<std::uint32_t> main;
+    Result<ShareableContent, std::string> list() override
+    {
+        if (failure)
+            return fail(*failure);
+        return content;
+    }
+    std::optional<QRectF> windowFrame(std::uint32_t window) override
+    {
+        const auto it = frames.find(window);
+        if (it == frames.end())
+            return std::nullopt;
+        return it->second;
+    }
+    std::optional<std::uint32_t> mainDisplay() override { return main; }
+};
+
+class FakePermissions : public PermissionBackend {
+public:
+    std::map<RecordingPermission, Access> access_;
+    std::vector<std::string> asked;
+    Access access(RecordingPermission kind) override
+    {
+        const auto it = access_.find(kind);
+        return it == access_.end() ? Access::allowed : it->second;
+    }
+    void prompt(RecordingPermission kind) override { asked.push_back("prompt " + std::string(permission::rawValue(kind))); }
+    std::optional<std::string> openSettings(RecordingPermission kind) override
+    {
+        asked.push_back("settings " + std::string(permission::rawValue(kind)));
+        return std::nullopt;
+    }
+};
+
+class FakeSession : public WindowSession {
+public:
+    bool editor = false;
+    bool exists = true;
+    bool visible = true;
+    bool active = false;
+    std::uint32_t id = 0;
+    int minimised = 0;
+    int broughtBack = 0;
+    bool hasEditor() const override { return editor; }
+    bool windowExists() const override { return exists; }
+    bool windowVisible() const override { return visible; }
+    bool windowIsActive() const override { return active; }
+    std::uint32_t windowId() const override { return id; }
+    void minimise() override { ++minimised; }
+    void bringBack() override { ++broughtBack; }
+};
+
+// One set of fakes and the engines made of them; the fakes stay reachable after the engines
+// went to the model.
+struct FakeDesk {
+    Journal journal;
+    ScreenScript screen;
+    FakePointer* pointer = nullptr;
+    FakeDevices* devices = nullptr;
+    FakeChecks* checks = nullptr;
+    FakeOverlays* overlays = nullptr;
+    FakeContent* content = nullptr;
+    FakePermissions* permissions = nullptr;
+    std::vector<std::filesystem::path> trashed;
+    std::optional<std::string> trashFailure;
+    double host = 1000.0;
+    double wall = 1'700'000'000.0;
+    std::function<std::vector<agent::AgentTarget>()> agentsNeedingUpdate;
+    std::chrono::milliseconds agentCheckWait{5000};
+
+    AppEngines engines()
+    {
+        AppEngines e;
+        auto c = std::make_unique<FakeContent>();
+        content = c.get();
+        x11::DisplayInfo display;
+        display.id = 7;
+        display.name = "screen";
+        display.frame = {0, 0, 1920, 1080};
+        display.primary = true;
+        c->content.displays = {display};
+        c->main = 7;
+        e.content = std::move(c);
+        e.makeScreen = [this] { return std::make_unique<FakeScreen>(journal, screen); };
+        auto p = std::make_unique<FakePointer>(journal);
+        pointer = p.get();
+        e.pointer = std::move(p);
+        auto d = std::make_unique<FakeDevices>(journal);
+        devices = d.get();
+        e.devices = std::move(d);
+        auto ch = std::make_unique<FakeChecks>();
+        checks = ch.get();
+        e.checks = std::move(ch);
+        auto o = std::make_unique<FakeOverlays>(journal);
+        overlays = o.get();
+        e.overlays = std::move(o);
+        auto perm = std::make_unique<FakePermissions>();
+        permissions = perm.get();
+        e.permissions = std::move(perm);
+        e.watchActivity = [this](std::function<void()>) -> std::unique_ptr<ActivityWatch> {
+            journal.add("watch");
+            return std::make_unique<ActivityWatch>();
+        };
+        e.globalShortcuts = false;
+        e.moveToTrash = [this](const std::filesystem::path& path) -> Result<void, std::string> {
+            if (trashFailure)
+                return fail(*trashFailure);
+            trashed.push_back(path);
+            std::filesystem::remove_all(path);
+            return {};
+        };
+        e.hostClock = [this] { return host; };
+        e.wallClock = [this] { return wall; };
+        e.agentsNeedingUpdate = agentsNeedingUpdate;
+        e.agentCheckWait = agentCheckWait;
+        return e;
+    }
+};
+
+} // namespace qc::test

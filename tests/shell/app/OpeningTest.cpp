@@ -1,0 +1,95 @@
+// Where handed-in folders and files go, and the main window's name field.
+#include "session/model/AppModel.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/RecordingWindow.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+
+#include <fstream>
+
+namespace qc::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path makeRecording(const fs::path& folder)
+{
+    fs::create_directories(folder);
+    for (const char* file : {"screen.mov", "cursor.cast"})
+        std::ofstream(folder / file) << "x";
+    return folder;
+}
+
+class Opening : public ::testing::Test {
+protected:
+    static AppEngines engines()
+    {
+        auto made = AppEngines::forDesktop();
+        made.globalShortcuts = false;
+        return made;
+    }
+    test::TempDir dir;
+    AppModel model{engines()};
+    AppDelegate delegate{model};
+};
+
+TEST_F(Opening, ARecordingOpensInOneWindowOnly)
+{
+    const auto demo = makeRecording(dir / "Demo.quellcast");
+    delegate.openArguments({QString::fromStdString(demo.string())}, "/");
+    // A file inside the package opens the package; a second request brings the same window.
+    delegate.openArguments({QString::fromStdString((demo / "screen.mov").string())}, "/");
+    delegate.open(demo / "." );
+    ASSERT_EQ(delegate.windows().size(), 1u);
+    EXPECT_EQ(delegate.windows()[0]->folder(), demo);
+    EXPECT_EQ(delegate.windows()[0]->windowTitle(), QStringLiteral("Demo \u2014 Quellcast"));
+    EXPECT_EQ(model.sessions().size(), 1u);
+    EXPECT_FALSE(model.error());
+
+    const auto other = makeRecording(dir / "Other.quellcast");
+    delegate.openArguments({QStringLiteral("Other.quellcast")}, QString::fromStdString(dir.path().string()));
+    EXPECT_EQ(delegate.windows().size(), 2u);
+}
+
+TEST_F(Opening, AFolderThatIsNoRecordingSaysSo)
+{
+    fs::create_directories(dir / "Holiday");
+    delegate.openArguments({QString::fromStdString((dir / "Holiday").string()), QStringLiteral("quellcast://stop")}, "/");
+    EXPECT_TRUE(delegate.windows().empty());
+    EXPECT_EQ(model.error(), "\u201cHoliday\u201d isn't a Quellcast recording.");
+
+    // Links alone never set that sentence, even when they are refused.
+    model.setError(std::nullopt);
+    delegate.openArguments({QStringLiteral("quellcast://record?x=1"), QStringLiteral("quellcast://setup-status")}, "/");
+    EXPECT_FALSE(model.error());
+}
+
+TEST_F(Opening, TheNameFieldRenamesTheRecording)
+{
+    makeRecording(dir / "Demo.quellcast");
+    makeRecording(dir / "Taken.quellcast");
+    delegate.open(dir / "Demo.quellcast");
+    ASSERT_EQ(delegate.windows().size(), 1u);
+    auto* window = delegate.windows()[0];
+    auto* field = window->findChild<QLineEdit*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("Recording name"));
+
+    field->setText(QStringLiteral("Taken"));
+    emit field->editingFinished();
+    EXPECT_EQ(window->folder(), dir / "Demo.quellcast");
+    EXPECT_EQ(field->text(), QStringLiteral("Demo"));
+
+    field->setText(QStringLiteral("Launch"));
+    emit field->editingFinished();
+    EXPECT_EQ(window->folder(), dir / "Launch.quellcast");
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Launch \u2014 Quellcast"));
+    EXPECT_TRUE(fs::exists(dir / "Launch.quellcast" / "cursor.cast"));
+    EXPECT_EQ(delegate.busyFolders(), (std::set<fs::path>{dir / "Launch.quellcast"}));
+}
+
+} // namespace
+} // namespace qc::shell

@@ -1,0 +1,75 @@
+#include "shell/overlays/DesktopInputChecks.h"
+#include "shell/overlays/DesktopOverlays.h"
+#include "captureui/region/RegionPicker.h"
+
+#include "support/EventLoop.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace qc {
+namespace {
+
+int visibleTopLevels()
+{
+    int count = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        count += w->isVisible() ? 1 : 0;
+    return count;
+}
+
+TEST(DesktopOverlays, ShowsAndHidesEachToolOnTheDesktop)
+{
+    DesktopOverlays overlays;
+    std::optional<QRectF> changed;
+    overlays.setRegionHandlers([&](std::optional<QRectF> area) { changed = area; }, [] {});
+    overlays.setRegionPickerRatio("r16x9");
+    overlays.setRegionPickerRatio("not a ratio");
+
+    overlays.showRegionPicker(QRectF(100, 100, 640, 360));
+    EXPECT_TRUE(overlays.regionPickerShowing());
+    overlays.hideRegionPicker();
+    EXPECT_FALSE(overlays.regionPickerShowing());
+    EXPECT_FALSE(changed.has_value()) << "setting the area from the program is not a user's change";
+
+    FrameTarget target;
+    target.kind = FrameTarget::Kind::area;
+    target.area = QRectF(200, 200, 400, 300);
+    overlays.showRecordingFrame(target, false);
+    test::spinEventLoop(0.2);
+    EXPECT_GT(visibleTopLevels(), 0);
+    overlays.hideRecordingFrame();
+    test::spinEventLoop(0.2);
+    EXPECT_EQ(visibleTopLevels(), 0);
+
+    EXPECT_TRUE(QCoro::waitFor(overlays.countdown(0)));
+}
+
+} // namespace
+} // namespace qc
+
+namespace qc {
+namespace {
+
+TEST(DesktopInputChecks, AMissingCameraShowsNothingAndTheMeterReadsTheDefaultInput)
+{
+    DesktopInputChecks checks;
+    bool closed = false;
+    checks.setOnPreviewClosed([&] { closed = true; });
+    checks.showCameraPreview({"usb-Nowhere_Cam-video-index0", "Nowhere Cam"}, true);
+    test::spinEventLoop(0.2);
+    EXPECT_EQ(visibleTopLevels(), 0);
+    checks.closeCameraPreview();
+    EXPECT_FALSE(closed) << "closing from the program is not the user closing the panel";
+
+    checks.monitorMic(true, std::nullopt, false);
+    test::spinEventLoop(1.0);
+    EXPECT_EQ(checks.monitor().levels().size(), std::size_t(InputMonitor::kBarCount));
+    EXPECT_FALSE(checks.cameraBlack());
+    checks.monitorMic(false, std::nullopt, false);
+}
+
+} // namespace
+} // namespace qc
