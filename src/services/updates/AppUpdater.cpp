@@ -1,5 +1,6 @@
 #include "services/updates/AppUpdater.h"
 
+#include "base/jobs/BackgroundJobs.h"
 #include "base/log/Log.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileName.h"
@@ -90,8 +91,11 @@ void AppUpdater::checkForUpdates()
         return;
     setCanCheck(false);
     const std::string current = QCoreApplication::applicationVersion().toStdString();
-    QPointer<AppUpdater> self(this);
-    std::thread([self, key = *key_, feed = feed_, current] {
+    struct Found {
+        std::optional<std::filesystem::path> package;
+        std::string version;
+    };
+    inBackground(this, "updates", [key = *key_, feed = feed_, current] {
         std::optional<std::filesystem::path> package;
         std::string version;
         auto report = [&](const std::string& problem) { Log::write("updates: " + problem); };
@@ -122,12 +126,8 @@ void AppUpdater::checkForUpdates()
                 }
             }
         }
-        if (auto* app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(app, [self, package, version] {
-                if (self)
-                    self->finished(package, version);
-            }, Qt::QueuedConnection);
-    }).detach();
+        return Found{package, version};
+    }, [this](Found found) { finished(found.package, found.version); });
 }
 
 void AppUpdater::finished(std::optional<std::filesystem::path> package, std::string version)

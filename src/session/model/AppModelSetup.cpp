@@ -1,14 +1,12 @@
 #include "session/model/AppModel.h"
 
+#include "base/jobs/BackgroundJobs.h"
 #include "base/log/Log.h"
 #include "session/model/SetupSettings.h"
 #include "platform/settings/SettingsStore.h"
 
-#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
-
-#include <thread>
 
 namespace qc {
 
@@ -40,19 +38,13 @@ void AppModel::showSetupIfNeeded()
         return;
     }
     auto once = std::make_shared<ShownOnce>();
-    QPointer<AppModel> self(this);
-    std::thread([self, once, check = engines_.agentsNeedingUpdate] {
-        std::vector<agent::AgentTarget> outdated = check();
-        // Back on the main thread; the application outlives every model.
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, once, outdated = std::move(outdated)] {
-                if (!self || std::exchange(once->shown, true))
-                    return;
-                self->showSetup(outdated);
-            },
-            Qt::QueuedConnection);
-    }).detach();
+    inBackground(
+        this, "AI agent check", [check = engines_.agentsNeedingUpdate] { return check(); },
+        [this, once](std::vector<agent::AgentTarget> outdated) {
+            if (std::exchange(once->shown, true))
+                return;
+            showSetup(outdated);
+        });
     QTimer::singleShot(engines_.agentCheckWait, this, [this, once] {
         if (std::exchange(once->shown, true))
             return;
