@@ -1,3 +1,4 @@
+#include "support/CursorRendererProbe.h"
 #include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 
@@ -80,20 +81,20 @@ TEST(RendererSetupTest, WebcamSplitShareAndFootage)
     in.cameraSections = {section(0, CameraSection::Mode::picture), section(4, CameraSection::Mode::split)};
     in.cameraFootage = TimeMap::Range{0.03, 10};
     const CursorRenderer split(in, ops());
-    EXPECT_EQ(split.splitShare(), 0.3);
+    EXPECT_EQ(CursorRendererProbe::splitShare(split), 0.3);
     // A split section needs the full canvas even when the canvas settings are plain.
-    EXPECT_TRUE(split.hasBackdrop());
+    EXPECT_TRUE(CursorRendererProbe::hasBackdrop(split));
     EXPECT_EQ(split.cameraSections().size(), 2u);
     ASSERT_TRUE(split.cameraFootage());
     EXPECT_EQ(*split.cameraFootage(), (CursorRenderer::Span{-inf, inf}));
 
     in.camera->splitShare = 0.8;
-    EXPECT_EQ(CursorRenderer(in, ops()).splitShare(), 0.65);
+    EXPECT_EQ(CursorRendererProbe::splitShare(CursorRenderer(in, ops())), 0.65);
     in.cameraSections = {section(0, CameraSection::Mode::fullscreen)};
     in.cameraFootage = TimeMap::Range{2, 8};
     const CursorRenderer noSplit(in, ops());
-    EXPECT_EQ(noSplit.splitShare(), 0);
-    EXPECT_FALSE(noSplit.hasBackdrop());
+    EXPECT_EQ(CursorRendererProbe::splitShare(noSplit), 0);
+    EXPECT_FALSE(CursorRendererProbe::hasBackdrop(noSplit));
     EXPECT_EQ(*noSplit.cameraFootage(), (CursorRenderer::Span{2, 8}));
     in.cameraFootage = TimeMap::Range{5, 5};
     EXPECT_FALSE(CursorRenderer(in, ops()).cameraFootage());
@@ -105,7 +106,7 @@ TEST(RendererSetupTest, CanvasGeometry)
     const CursorRenderer plain(in, ops());
     EXPECT_EQ(plain.canvasSize(), in.videoSize);
     EXPECT_TRUE(plain.drawsScreenUnchanged());
-    EXPECT_FALSE(plain.hasScreenMask());
+    EXPECT_FALSE(CursorRendererProbe::hasScreenMask(plain));
 
     in.canvas.size = CanvasSettings::Size::custom;
     in.canvas.customWidth = 640;
@@ -116,14 +117,14 @@ TEST(RendererSetupTest, CanvasGeometry)
     EXPECT_EQ(padded.canvasSize(), (PixelSize{640, 360}));
     EXPECT_EQ(padded.outputSize(), padded.canvasSize());
     EXPECT_FALSE(padded.drawsScreenUnchanged());
-    EXPECT_FALSE(padded.hasScreenMask());
+    EXPECT_FALSE(CursorRendererProbe::hasScreenMask(padded));
     EXPECT_EQ(padded.screenRect(), (RectF{64, 36, 512, 288}));
-    EXPECT_DOUBLE_EQ(padded.placementScale(), 1.6);
-    const PointF corner = padded.placement().map({320, 180});
+    EXPECT_DOUBLE_EQ(CursorRendererProbe::placementScale(padded), 1.6);
+    const PointF corner = CursorRendererProbe::placement(padded).map({320, 180});
     EXPECT_DOUBLE_EQ(corner.x, 64 + 512);
     EXPECT_DOUBLE_EQ(corner.y, 36 + 288);
     in.canvas.cornerRadius = 1.6;
-    EXPECT_TRUE(CursorRenderer(in, ops()).hasScreenMask());
+    EXPECT_TRUE(CursorRendererProbe::hasScreenMask(CursorRenderer(in, ops())));
 }
 
 TEST(RendererSetupTest, PressesPairClicksWithReleasesOfTheSameButton)

@@ -1,3 +1,4 @@
+#include "support/CursorRendererProbe.h"
 #include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/support/ImageAsQImage.h"
@@ -294,7 +295,7 @@ TEST(ZoomFramingTest, CanvasAndSplitLayoutFraming)
     const PointF middle = toCanvas.map({kWidth / 2.0, kHeight / 2.0});
     EXPECT_NEAR(middle.x, size.width / 2, 1e-6);
     EXPECT_NEAR(middle.y, size.height / 2, 1e-6);
-    EXPECT_GT(toCanvas.a, renderer.placementScale() * 1.9);
+    EXPECT_GT(toCanvas.a, CursorRendererProbe::placementScale(renderer) * 1.9);
 
     // Split layout, no zoom: at scale 1 the canvas's middle goes to the middle of the area above
     // the strip.
@@ -306,7 +307,7 @@ TEST(ZoomFramingTest, CanvasAndSplitLayoutFraming)
     section.mode = CameraSection::Mode::split;
     split.cameraSections = {section};
     const CursorRenderer splitRenderer(split, ops);
-    ASSERT_GT(splitRenderer.splitShare(), 0);
+    ASSERT_GT(CursorRendererProbe::splitShare(splitRenderer), 0);
     const double strip = splitRenderer.canvasSize().height * 0.4;
     const Affine view = splitRenderer.cameraTransform(3.0);
     const PointF centre = view.map({splitRenderer.canvasSize().width / 2, splitRenderer.canvasSize().height / 2});

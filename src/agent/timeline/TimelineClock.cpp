@@ -1,4 +1,5 @@
 #include "agent/timeline/TimelineClock.h"
+#include "model/timemap/RecordingTimeMap.h"
 
 #include "agent/recordings/MovieProbe.h"
 #include "model/edits/EditStore.h"
@@ -33,17 +34,7 @@ Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& proj
         return fail(McpError{loaded.error().message});
     const EditDocument edits = loaded->value_or(EditDocument{});
 
-    const std::vector<double> keys = track->keys.value_or(std::vector<double>{});
-    std::optional<std::vector<KeyKind>> kinds;
-    if (track->keyKinds) {
-        kinds.emplace();
-        for (std::int64_t raw : *track->keyKinds)
-            kinds->push_back(KeyKind::fromRaw(raw).value_or(KeyKind::character));
-    }
-    std::optional<std::span<const KeyKind>> kindSpan;
-    if (kinds)
-        kindSpan = std::span<const KeyKind>(*kinds);
-    clock.map = TimeMap(clock.duration, edits.typing, keys, kindSpan, edits.cuts, edits.holds);
+    clock.map = recordingTimeMap(clock.duration, *track, edits);
     return clock;
 }
 

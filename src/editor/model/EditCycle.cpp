@@ -39,7 +39,7 @@ void EditorModel::runRebuild()
         if (result.error)
             self->setStatus(*result.error);
         else
-            self->preview_ = std::move(result.product);
+            self->preview_ = std::move(result.item);
         emit self->previewRebuilt();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "editor/clock/EditorClock.h"
 #include "editor/model/EditorOptions.h"
+#include "editor/model/PreviewItem.h"
 #include "media/audio/VoiceCut.h"
 #include "model/edits/EditDocument.h"
 #include "model/package/RecordingProject.h"
@@ -147,7 +148,7 @@ public:
     // Asks for a preview build `delayMs` milliseconds from now (restarting a pending request).
     void scheduleRebuild(int delayMs);
     // The product of the last successful preview build; none before the first.
-    const std::shared_ptr<const void>& preview() const { return preview_; }
+    const std::shared_ptr<const PreviewItem>& preview() const { return preview_; }
 
     // Writes the current document at once, cancelling a pending autosave (before the folder is
     // renamed, for instance).
@@ -237,7 +238,7 @@ private:
 
     std::unique_ptr<PendingCall> rebuildTask_;
     std::uint64_t rebuildGeneration_ = 0;
-    std::shared_ptr<const void> preview_;
+    std::shared_ptr<const PreviewItem> preview_;
 
     std::deque<EditDocument> undoStack_;
     std::vector<EditDocument> redoStack_;

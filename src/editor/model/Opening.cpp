@@ -1,4 +1,5 @@
 #include "editor/model/EditorModel.h"
+#include "model/timemap/RecordingTimeMap.h"
 
 #include "base/log/Log.h"
 #include "editor/watch/FolderWatcher.h"
@@ -36,13 +37,8 @@ Result<std::shared_ptr<EditorModel>, std::string> EditorModel::open(const Record
     }
     model->track_ = std::move(*track);
     model->keys_ = model->track_.keys.value_or(std::vector<double>{});
-    if (model->track_.keyKinds) {
-        std::vector<KeyKind> kinds;
-        kinds.reserve(model->track_.keyKinds->size());
-        for (auto raw : *model->track_.keyKinds)
-            kinds.push_back(KeyKind::fromRaw(raw).value_or(KeyKind::character));
-        model->keyKinds_ = std::move(kinds);
-    }
+    if (auto kinds = recordedKeyKinds(model->track_))
+        model->keyKinds_ = std::move(*kinds);
     std::error_code ec;
     if (model->track_.cameraOffset && std::filesystem::exists(project.cameraURL(), ec)) {
         model->hasCamera_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/model/PreviewItem.h"
 #include "media/playback/EditSnapshot.h"
 
 #include <functional>
@@ -13,8 +14,8 @@ namespace qc::editor {
 struct PreviewResult {
     // A sentence for the status line when the build failed.
     std::optional<std::string> error;
-    // The build's own product (player item, renderer), for the views that show it.
-    std::shared_ptr<const void> product;
+    // What the preview plays: the composition, the frame renderer and the sound mix.
+    std::shared_ptr<const PreviewItem> item;
 };
 
 // Builds what the preview plays from a snapshot of the edits. The editor model asks for a build

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editor/model/PreviewBuilding.h"
-#include "editor/preview/PreviewItem.h"
+#include "editor/model/PreviewItem.h"
 #include "image/ImageOps.h"
 
 #include <atomic>

@@ -1,4 +1,5 @@
 #include "media/playback/PlaybackBuilder.h"
+#include "model/timemap/RecordingTimeMap.h"
 
 #include "base/log/Log.h"
 #include "platform/movie/MovieReader.h"
@@ -84,19 +85,7 @@ std::optional<ExternalAudio> PlaybackBuilder::playedExternalAudio() const
 
 TimeMap PlaybackBuilder::timeMap(double sourceDuration) const
 {
-    const CursorTrack& track = snapshot_.track;
-    const std::vector<double> keys = track.keys.value_or(std::vector<double>{});
-    std::optional<std::vector<KeyKind>> kinds;
-    if (track.keyKinds) {
-        kinds.emplace();
-        for (std::int64_t raw : *track.keyKinds)
-            kinds->push_back(KeyKind::fromRaw(raw).value_or(KeyKind::character));
-    }
-    std::optional<std::span<const KeyKind>> kindSpan;
-    if (kinds)
-        kindSpan = std::span<const KeyKind>(*kinds);
-    const EditDocument& e = snapshot_.edits;
-    return TimeMap(sourceDuration, e.typing, keys, kindSpan, e.cuts, e.holds);
+    return recordingTimeMap(sourceDuration, snapshot_.track, snapshot_.edits);
 }
 
 double PlaybackBuilder::voiceCut(double start, double end, double length) const

@@ -1,4 +1,5 @@
 #include "motion/polish/Detectors.h"
+#include "model/timemap/RecordingTimeMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -58,12 +59,7 @@ Speaking speaking(std::span<const float> envelope, double step)
 CaretTrack caretTrack(const CursorTrack& track, std::span<const CaretSample> carets)
 {
     const std::vector<double> keys = track.keys.value_or(std::vector<double>{});
-    std::optional<std::vector<KeyKind>> kinds;
-    if (track.keyKinds) {
-        kinds.emplace();
-        for (const auto raw : *track.keyKinds)
-            kinds->push_back(KeyKind::fromRaw(raw).value_or(KeyKind::character));
-    }
+    const std::optional<std::vector<KeyKind>> kinds = recordedKeyKinds(track);
     std::vector<double> switches;
     if (track.apps)
         for (const auto& app : *track.apps)

@@ -75,11 +75,8 @@ public:
     PixelSize outputSize() const { return outputSize_; }
     int frameRate() const { return frameRate_; }
     double frameDuration() const { return frameDuration_; }
-    const Affine& placement() const { return placement_; }
-    double placementScale() const { return placementScale_; }
     // Where the screen lies on the canvas.
     const RectF& screenRect() const { return screenRect_; }
-    double splitShare() const { return splitShare_; }
     bool preview() const { return preview_; }
     const std::optional<TimeMap>& timeMap() const { return timeMap_; }
     // Output-time spans in which the pointer is hidden, merged and sorted.
@@ -103,10 +100,11 @@ public:
     const Camera& camera() const { return camera_; }
     // Canvas pixels to output pixels at output time `t`: the zoom camera's framing.
     Affine cameraTransform(double t) const;
-    bool hasBackdrop() const { return static_cast<bool>(canvasBackdrop_); }
-    bool hasScreenMask() const { return static_cast<bool>(screenMask_); }
 
 private:
+    // Tests read the built state that no caller needs through it.
+    friend struct CursorRendererProbe;
+
     double toOutput(double source) const;
     double toSource(double output) const;
     // The screen picture moved onto the canvas.

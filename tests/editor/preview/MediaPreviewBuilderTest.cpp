@@ -33,7 +33,7 @@ TEST(MediaPreviewBuilderTest, TheModelsEditsReachThePreviewAndTheSoundIsKeptWhen
     int builds = 0;
     QObject::connect(model.get(), &EditorModel::previewRebuilt, [&] { ++builds; });
     ASSERT_TRUE(waitFor([&] { return model->isLoaded() && builds > 0; }));
-    auto item = std::static_pointer_cast<const PreviewItem>(model->preview());
+    auto item = model->preview();
     ASSERT_TRUE(item) << model->status().value_or("");
     EXPECT_NEAR(item->playback->map.outputDuration(), 3, 0.1);
 
@@ -44,7 +44,7 @@ TEST(MediaPreviewBuilderTest, TheModelsEditsReachThePreviewAndTheSoundIsKeptWhen
     zoom.end = 1.5;
     model->setZooms({zoom});
     ASSERT_TRUE(waitFor([&] { return builds > 1; }));
-    auto zoomed = std::static_pointer_cast<const PreviewItem>(model->preview());
+    auto zoomed = model->preview();
     EXPECT_EQ(zoomed->playback, item->playback);
     EXPECT_NE(zoomed->renderer, item->renderer);
 
@@ -55,7 +55,7 @@ TEST(MediaPreviewBuilderTest, TheModelsEditsReachThePreviewAndTheSoundIsKeptWhen
     cut.end = 2;
     model->setCuts({cut});
     ASSERT_TRUE(waitFor([&] { return builds > 2; }));
-    auto cutItem = std::static_pointer_cast<const PreviewItem>(model->preview());
+    auto cutItem = model->preview();
     EXPECT_NE(cutItem->playback, item->playback);
     EXPECT_LT(cutItem->playback->map.outputDuration(), 2.5);
     // Once its work is done nothing but its owner holds the model.
