@@ -1,5 +1,6 @@
 #include "platform/movie/MovieWriter.h"
 
+#include "base/jobs/CaughtWork.h"
 #include "platform/movie/AudioEncoder.h"
 #include "platform/movie/VideoEncoder.h"
 
@@ -162,14 +163,17 @@ void MovieWriter::Impl::run()
             shared.queue.pop_front();
             start = shared.sessionStart;
         }
+        // An error in one item fails the movie but keeps the thread taking items until the end,
+        // so that nobody waits for room in the queue or for the end of a thread that is gone.
+        auto failed = [this](const std::string& why) { setFailure(why); };
         if (auto* v = std::get_if<VideoItem>(&item)) {
-            encodeVideo(*v, start);
+            runCaught("Writing the movie", [&] { encodeVideo(*v, start); }, failed);
             std::lock_guard lock(mutex);
             --shared.videoQueued;
         } else if (auto* a = std::get_if<AudioItem>(&item)) {
-            encodeAudio(*a, start);
+            runCaught("Writing the movie", [&] { encodeAudio(*a, start); }, failed);
         } else {
-            end(std::get<EndItem>(item).time, start);
+            runCaught("Finishing the movie", [&] { end(std::get<EndItem>(item).time, start); }, failed);
             return;
         }
     }
