@@ -55,7 +55,9 @@ QCoro::Task<> AppModel::startRecording(WindowSession* from, bool permissionsChec
             for (RecordingPermission kind : kinds)
                 if (permission::status(kind, *engines_.permissions) != PermissionStatus::granted)
                     missing.emplace_back(permission::title(kind));
-            setError("Quellcast needs " + joinedList(missing) + " to record. Allow it, then try again.");
+            const std::string why = "Quellcast needs " + joinedList(missing) + " to record. Allow it, then try again.";
+            setError(why);
+            Log::write("recording didn't start: " + why);
         }
         co_return;
     }
@@ -132,8 +134,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     auto resolved = resolveTarget(request, *content, *engines_.content);
     if (auto* failure = std::get_if<TargetFailure>(&resolved)) {
         setError(failure->error);
-        if (!failure->logLine.empty())
-            Log::write(failure->logLine);
+        Log::write(failure->logLine.empty() ? "recording didn't start: " + failure->error : failure->logLine);
         if (failure->then == TargetFailure::Then::refreshWindows) {
             refreshDisplays();
         } else if (failure->then == TargetFailure::Then::pickRegion) {
@@ -189,6 +190,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
             });
             if (!started) {
                 setError("The camera couldn't start: " + started.error());
+                Log::write("recording: the camera couldn't start, recording without it: " + started.error());
                 engines_.checks->closeCameraPreview();
                 camera.reset();
             }
@@ -239,7 +241,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         co_return;
     }
 
-    recorder->setOnUnexpectedStop([this](const std::string& why) {
+    recorder->setOnUnexpectedStop([this](const RecorderError& why) {
         // On a capture thread: the model owns the recorder, so it is alive while this runs.
         QMetaObject::invokeMethod(this, [this, why] { unexpectedStop(why); }, Qt::QueuedConnection);
     });
@@ -258,11 +260,24 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     installStopShortcut();
 }
 
-void AppModel::unexpectedStop(const std::string& why)
+QCoro::Task<> AppModel::unexpectedStop(RecorderError why)
 {
-    Log::write("recording: the capture ended by itself: " + why);
-    stopAndSave("Recording stopped because the window or display being recorded went away. Everything up to then "
-                "is kept.");
+    if (why.kind != RecorderError::Kind::writerFailed) {
+        Log::write("recording: the capture ended by itself: " + why.underlying.value_or("unknown reason"));
+        co_await stopAndSave("Recording stopped because the window or display being recorded went away. Everything "
+                             "up to then is kept.");
+        co_return;
+    }
+    // A full disk or a lost folder: the take ends at once rather than recording into nothing.
+    const std::string sentence = "Recording stopped because the video could not be written ("
+                                 + why.underlying.value_or("unknown error")
+                                 + "). Everything up to then is kept. Free some disk space, or choose another "
+                                   "recordings folder, before the next take.";
+    Log::write("recording: " + sentence);
+    QPointer<AppModel> self(this);
+    co_await stopAndSave(sentence);
+    if (self)
+        self->setError(sentence);
 }
 
 } // namespace qc
