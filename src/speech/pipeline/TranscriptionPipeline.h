@@ -2,7 +2,8 @@
 
 #include "base/Result.h"
 #include "model/package/RecordingProject.h"
-#include "speech/recognizers/SpeechControl.h"
+#include "speech/models/ModelRequests.h"
+#include "speech/transcript/SpeechControl.h"
 #include "speech/transcript/RecordingTranscript.h"
 #include "speech/transcript/SpeechFailure.h"
 
@@ -10,17 +11,6 @@
 #include <string>
 
 namespace qc::speech {
-
-// What the pipeline asks of the speech-model store: downloads for next time, and the Parakeet
-// model it waits for. The store implements it; tests give their own.
-class ModelRequests {
-public:
-    virtual ~ModelRequests() = default;
-    // Starts the downloads transcribing `language` needs; does not wait.
-    virtual void fetchMissing(const std::string& language) = 0;
-    // Fetches the Parakeet model and waits: true when it is installed at the end.
-    virtual bool fetchParakeet() = 0;
-};
 
 // Turns a recording's narration into a stored, word-timed transcript, or hands back the stored
 // one while it is still good. `language`: "en", "fr" or none (the stored language, else the

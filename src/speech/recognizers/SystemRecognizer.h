@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
-#include "speech/recognizers/SpeechControl.h"
+#include "speech/transcript/SpeechControl.h"
 #include "speech/transcript/RecordingTranscript.h"
 #include "speech/transcript/SpeechFailure.h"
 
