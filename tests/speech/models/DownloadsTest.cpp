@@ -14,7 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <fstream>
 #include <thread>
 
@@ -222,7 +224,19 @@ TEST_F(Downloads, StoreSharesOneDownloadAndReportsFailures)
     entries.push_back("aligner-fr/model.onnx=" + test::randomText(60000));
     publishAligner("fr", entries, {"slow-fr"});
 
+    struct Watcher final : SpeechModelsObserver {
+        std::atomic<int> changes{0};
+        std::mutex mutex;
+        std::vector<SpeechModel> installed;
+        void speechModelsChanged() override { ++changes; }
+        void speechModelInstalled(const SpeechModel& model) override
+        {
+            std::lock_guard lock(mutex);
+            installed.push_back(model);
+        }
+    } watcher;
     SpeechModels store;
+    store.setObserver(&watcher);
     const auto model = SpeechModel::aligner("fr");
     auto first = store.fetch(model);
     auto second = store.fetch(model);
@@ -239,12 +253,26 @@ TEST_F(Downloads, StoreSharesOneDownloadAndReportsFailures)
     EXPECT_EQ(server->hits("aligner-fr.json"), 1);
     EXPECT_FALSE(store.isDownloading(model));
     EXPECT_TRUE(store.progress().empty());
+    EXPECT_GE(watcher.changes.load(), 2);
+    {
+        std::lock_guard lock(watcher.mutex);
+        EXPECT_EQ(watcher.installed, std::vector<SpeechModel>{model});
+    }
 
     // Installed: a result at once, nothing fetched. Removing deletes it.
     EXPECT_TRUE(store.fetch(model).get());
     EXPECT_EQ(server->hits("aligner-fr.json"), 1);
     store.remove(model);
     EXPECT_FALSE(alignerInstalled("fr"));
+
+    // Removing a model while it downloads stops the download and leaves nothing.
+    auto stopped = store.fetch(model);
+    store.remove(model);
+    EXPECT_FALSE(store.isDownloading(model));
+    EXPECT_FALSE(stopped.get());
+    EXPECT_FALSE(alignerInstalled("fr"));
+    EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(store.failures()[model], SpeechFailure::cancel().description());
 
     // A failed download keeps its sentence until the next fetch starts.
     writeText(served / "aligner-fr.json", R"({"parts":["slow-fr"],"sha256":")" + std::string(64, '0') + "\"}");
