@@ -24,9 +24,9 @@ std::filesystem::path serverScript()
 LocalServer::LocalServer(const std::filesystem::path& root)
 {
     process_.start("python3", {QString::fromStdString(serverScript().string()), "serve", QString::fromStdString(root.string())});
-    if (!process_.waitForStarted(5000))
+    if (!process_.waitForStarted(30000))
         return;
-    while (!process_.canReadLine() && process_.waitForReadyRead(5000)) {
+    while (!process_.canReadLine() && process_.waitForReadyRead(30000)) {
     }
     port_ = QString::fromUtf8(process_.readLine()).trimmed().toInt();
 }
