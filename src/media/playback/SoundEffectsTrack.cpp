@@ -2,6 +2,7 @@
 
 #include "base/log/Log.h"
 #include "media/effects/SoundEvents.h"
+#include "media/sounds/SoundLibrary.h"
 
 #include <cstdio>
 
@@ -16,7 +17,9 @@ std::optional<std::string> addSoundEffects(Playback& playback, int trackId, cons
         SoundEffects::events(shownTrack, playback.map, audio.keySounds, audio.clickSounds,
                              audio.highlightSounds ? highlightDrags : std::vector<std::pair<double, double>>{});
     const double duration = playback.map.outputDuration();
-    const SoundEffects::Variants custom;
+    SoundEffects::Variants custom;
+    if (!events.empty())
+        custom = SoundLibrary::shared().decodedSounds(audio.soundStyle);
     auto rendered = SoundEffects::render(events, duration, custom, scratch);
     if (!rendered) {
         Log::write("sound effects failed: " + rendered.error());
