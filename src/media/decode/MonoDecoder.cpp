@@ -89,7 +89,7 @@ Result<void, std::string> decodeMono(const std::filesystem::path& file, int samp
     auto hand = [&](const float* data, long long count) {
         long long skip = std::max(0LL, first - position);
         if (skip < count && given < wanted) {
-            const auto n = static_cast<std::size_t>(std::min<long long>(count - skip, static_cast<long long>(wanted - given)));
+            const auto n = std::min(static_cast<std::size_t>(count - skip), wanted - given);
             sink(std::span<const float>(data + skip, n));
             given += n;
         }
