@@ -25,7 +25,8 @@ namespace {
 // sounds costs little memory; the silent rest is written from one block of zeros.
 class SparseBuffer {
 public:
-    static constexpr std::size_t kBlock = 8192;
+    // About 21 ms: a key's sound touches one or two blocks, so a busy hour stays small.
+    static constexpr std::size_t kBlock = 1024;
 
     explicit SparseBuffer(std::size_t frames) : frames_(frames), blocks_((frames + kBlock - 1) / kBlock) {}
 
@@ -118,21 +119,31 @@ Result<std::optional<std::filesystem::path>, std::string> render(const std::vect
         std::filesystem::remove(file, ec);
         return fail(writer.error());
     }
-    const std::vector<float> silence(SparseBuffer::kBlock, 0.0f);
     std::vector<float> limited(SparseBuffer::kBlock);
+    std::size_t silent = 0; // silent frames not yet written: written in one go
     for (std::size_t b = 0; b < buffer.blockCount(); ++b) {
         const std::size_t count = std::min(SparseBuffer::kBlock, buffer.frames() - b * SparseBuffer::kBlock);
-        const float* data = silence.data();
-        if (const float* block = buffer.block(b)) {
+        const float* block = buffer.block(b);
+        if (!block) {
+            silent += count;
+            continue;
+        }
+        auto wrote = writer->writeSilence(silent);
+        silent = 0;
+        if (wrote) {
             // A soft limiter: overlapping sounds bend toward full scale instead of clipping.
             for (std::size_t i = 0; i < count; ++i)
                 limited[i] = block[i] == 0 ? 0.0f : std::tanh(block[i]);
-            data = limited.data();
+            wrote = writer->write(limited.data(), count);
         }
-        if (auto wrote = writer->write(data, count); !wrote) {
+        if (!wrote) {
             std::filesystem::remove(file, ec);
             return fail(wrote.error());
         }
+    }
+    if (auto wrote = writer->writeSilence(silent); !wrote) {
+        std::filesystem::remove(file, ec);
+        return fail(wrote.error());
     }
     if (auto done = writer->finish(); !done) {
         std::filesystem::remove(file, ec);

@@ -61,14 +61,28 @@ Result<WavWriter, std::string> WavWriter::create(const std::filesystem::path& fi
 
 Result<void, std::string> WavWriter::write(const float* samples, std::size_t count)
 {
-    std::vector<char> bytes(count * 2);
+    bytes_.resize(count * 2);
     for (std::size_t i = 0; i < count; ++i) {
         const float s = std::clamp(samples[i], -1.0f, 1.0f);
         const auto v = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lrint(s * 32767.0f)));
-        bytes[2 * i] = static_cast<char>(v & 0xFF);
-        bytes[2 * i + 1] = static_cast<char>(v >> 8);
+        bytes_[2 * i] = static_cast<char>(v & 0xFF);
+        bytes_[2 * i + 1] = static_cast<char>(v >> 8);
     }
-    out_.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out_.write(bytes_.data(), static_cast<std::streamsize>(bytes_.size()));
+    written_ += count;
+    if (!out_)
+        return fail(writeProblem(file_));
+    return {};
+}
+
+Result<void, std::string> WavWriter::writeSilence(std::size_t count)
+{
+    static const std::vector<char> zeros(65536, 0);
+    for (std::size_t left = count * 2; left > 0;) {
+        const std::size_t n = std::min(left, zeros.size());
+        out_.write(zeros.data(), static_cast<std::streamsize>(n));
+        left -= n;
+    }
     written_ += count;
     if (!out_)
         return fail(writeProblem(file_));

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace qc::SoundEffects {
 
@@ -20,6 +21,8 @@ public:
 
     // Samples in −1...1 (beyond is clipped).
     Result<void, std::string> write(const float* samples, std::size_t count);
+    // `count` samples of silence, without converting anything.
+    Result<void, std::string> writeSilence(std::size_t count);
     // Fails when fewer frames than announced were written or the disk refused them.
     Result<void, std::string> finish();
 
@@ -29,6 +32,7 @@ private:
     std::ofstream out_;
     std::uint64_t frames_ = 0;
     std::uint64_t written_ = 0;
+    std::vector<char> bytes_;
 };
 
 } // namespace qc::SoundEffects
