@@ -172,6 +172,16 @@ TEST(EffectsTrackTest, CleanUpRemovesOnlyFilesNoRunningCopyOwns)
     make("quellcast-sfx--5-negative.wav", true);
     make("quellcast-sfx-x-old.wav", true);
     make("other-" + self + ".wav");
+    auto remaining = [&] {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            names.insert(entry.path().filename().string());
+        return names;
+    };
+    // A playback build keeps this process's files: each goes with its own playback.
+    cleanUpOldFiles(std::nullopt, dir.path(), false);
+    EXPECT_EQ(remaining().count("quellcast-sfx-" + self + "-older.wav"), 1u);
+    EXPECT_EQ(remaining().count("quellcast-sfx-" + std::to_string(ended) + "-ended.wav"), 0u);
     cleanUpOldFiles(kept, dir.path());
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

@@ -152,7 +152,8 @@ Result<std::optional<std::filesystem::path>, std::string> render(const std::vect
     return std::optional<std::filesystem::path>(file);
 }
 
-void cleanUpOldFiles(const std::optional<std::filesystem::path>& keep, const std::optional<std::filesystem::path>& folder)
+void cleanUpOldFiles(const std::optional<std::filesystem::path>& keep, const std::optional<std::filesystem::path>& folder,
+                     bool ownFiles)
 {
     const std::filesystem::path where = folder.value_or(files::temporaryFolder());
     std::error_code ec;
@@ -174,7 +175,7 @@ void cleanUpOldFiles(const std::optional<std::filesystem::path>& keep, const std
             continue;
         bool remove = false;
         if (const auto pid = processOf(name)) {
-            remove = *pid == self || !processRuns(*pid);
+            remove = *pid == self ? ownFiles : !processRuns(*pid);
         } else {
             const auto now = std::chrono::system_clock::now();
             const auto changed = std::chrono::system_clock::from_time_t(info.st_mtime);

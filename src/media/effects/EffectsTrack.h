@@ -35,7 +35,9 @@ Result<std::optional<std::filesystem::path>, std::string> render(const std::vect
 // but `keep`: this process's, and those of copies of the program that have ended. Files of a
 // copy that still runs, and files of other users, are never touched; a file whose name
 // carries no process number goes once it is a day old. Never fails.
+// With `ownFiles` false the files of this process stay too: a playback build uses that, since
+// each of this process's files goes with the last playback that reads it (`EffectsFile`).
 void cleanUpOldFiles(const std::optional<std::filesystem::path>& keep,
-                     const std::optional<std::filesystem::path>& folder);
+                     const std::optional<std::filesystem::path>& folder, bool ownFiles = true);
 
 } // namespace qc::SoundEffects

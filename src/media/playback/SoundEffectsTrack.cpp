@@ -25,6 +25,9 @@ std::optional<std::string> addSoundEffects(Playback& playback, int trackId, cons
         Log::write("sound effects failed: " + rendered.error());
         return "sound effects: " + rendered.error();
     }
+    // Files left by copies of the program that ended (a crash) go; this copy's own files go with
+    // the playbacks that read them.
+    SoundEffects::cleanUpOldFiles(std::nullopt, scratch, false);
     if (!*rendered)
         return std::nullopt;
     playback.effectsFile = std::make_shared<const SoundEffects::EffectsFile>(**rendered);

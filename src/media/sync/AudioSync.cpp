@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <future>
 #include <cstdio>
 #include <memory>
 
@@ -149,8 +150,10 @@ std::optional<double> refine(double offset, const SyncTrack& ref, const std::vec
     const double x = onGrid(b - offset - 0.015);
     if (x < 0)
         return std::nullopt;
+    auto extRead = std::async(std::launch::async,
+                              [&] { return readWindow(ext, x, static_cast<std::size_t>(std::llround((d + 0.03) * kRate))); });
     const auto refSamples = readWindow(ref, b, static_cast<std::size_t>(std::llround(d * kRate)));
-    const auto extSamples = readWindow(ext, x, static_cast<std::size_t>(std::llround((d + 0.03) * kRate)));
+    const auto extSamples = extRead.get();
     if (!refSamples || !extSamples)
         return std::nullopt;
     const std::size_t e = refSamples->size();
@@ -162,15 +165,20 @@ std::optional<double> refine(double offset, const SyncTrack& ref, const std::vec
     double E = 0;
     for (std::size_t n = 0; n < e; ++n)
         E += double(r[n]) * r[n];
+    const float* x0 = extSamples->data();
+    // The external window's energy slides along with the lag.
+    double Q = 0;
+    for (std::size_t n = 0; n < e; ++n)
+        Q += double(x0[n]) * x0[n];
     std::vector<double> score(L + 1);
     for (std::size_t i = 0; i <= L; ++i) {
-        const float* s = extSamples->data() + i;
-        double dot = 0, Q = 0;
-        for (std::size_t n = 0; n < e; ++n) {
+        if (i > 0)
+            Q += double(x0[i + e - 1]) * x0[i + e - 1] - double(x0[i - 1]) * x0[i - 1];
+        const float* s = x0 + i;
+        double dot = 0;
+        for (std::size_t n = 0; n < e; ++n)
             dot += double(r[n]) * s[n];
-            Q += double(s[n]) * s[n];
-        }
-        score[i] = std::abs(dot) / std::max(std::sqrt(E * Q), 1e-9);
+        score[i] = std::abs(dot) / std::max(std::sqrt(E * std::max(Q, 0.0)), 1e-9);
     }
     const std::size_t p = static_cast<std::size_t>(std::max_element(score.begin(), score.end()) - score.begin());
     const double s = score[p];
@@ -195,10 +203,12 @@ std::optional<double> refine(double offset, const SyncTrack& ref, const std::vec
 Result<AudioSyncResult, std::string> syncAudio(const SyncTrack& reference, const SyncTrack& external,
                                                const std::atomic<bool>* cancel)
 {
+    // The two files decode side by side: reading them is most of the work.
+    auto externalRead = std::async(std::launch::async, [&] { return audiosync::envelope(external, cancel); });
     auto refEnvelope = audiosync::envelope(reference, cancel);
+    auto extEnvelope = externalRead.get();
     if (!refEnvelope)
         return fail(refEnvelope.error());
-    auto extEnvelope = audiosync::envelope(external, cancel);
     if (!extEnvelope)
         return fail(extEnvelope.error());
     const audiosync::Lag lag = audiosync::bestLag(audiosync::whitened(*refEnvelope), audiosync::whitened(*extEnvelope));
