@@ -25,10 +25,10 @@ namespace {
 // sounds costs little memory; the silent rest is written from one block of zeros.
 class SparseBuffer {
 public:
-    // About 21 ms: a key's sound touches one or two blocks, so a busy hour stays small.
-    static constexpr std::size_t kBlock = 1024;
+    // About 5 ms: a key's sound touches two or three blocks, so a busy hour stays small.
+    static constexpr std::size_t kBlock = 256;
 
-    explicit SparseBuffer(std::size_t frames) : frames_(frames), blocks_((frames + kBlock - 1) / kBlock) {}
+    explicit SparseBuffer(std::size_t frames) : frames_(frames), blocks_((frames + kBlock - 1) / kBlock, nullptr) {}
 
     std::size_t frames() const { return frames_; }
 
@@ -37,19 +37,33 @@ public:
     {
         for (std::size_t i = 0; i < sound.size() && start + i < frames_; ++i) {
             const std::size_t at = start + i;
-            auto& block = blocks_[at / kBlock];
+            float*& block = blocks_[at / kBlock];
             if (!block)
-                block = std::make_unique<float[]>(kBlock); // zeroed
+                block = newBlock();
             block[at % kBlock] += sound[i];
         }
     }
 
-    float* block(std::size_t index) { return blocks_[index].get(); }
+    const float* block(std::size_t index) const { return blocks_[index]; }
     std::size_t blockCount() const { return blocks_.size(); }
 
 private:
+    // Blocks are handed out from pages of 256, so the many small sounds made and dropped in
+    // between do not scatter the blocks over the heap.
+    static constexpr std::size_t kPage = 1024;
+    float* newBlock()
+    {
+        if (used_ == kPage || pages_.empty()) {
+            pages_.push_back(std::make_unique<float[]>(kBlock * kPage)); // zeroed
+            used_ = 0;
+        }
+        return pages_.back().get() + kBlock * used_++;
+    }
+
     std::size_t frames_;
-    std::vector<std::unique_ptr<float[]>> blocks_;
+    std::vector<float*> blocks_;
+    std::vector<std::unique_ptr<float[]>> pages_;
+    std::size_t used_ = 0;
 };
 
 std::filesystem::path newFileIn(const std::filesystem::path& folder)
