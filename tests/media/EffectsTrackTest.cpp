@@ -172,6 +172,10 @@ TEST(EffectsTrackTest, CleanUpRemovesOnlyFilesNoRunningCopyOwns)
     make("quellcast-sfx--5-negative.wav", true);
     make("quellcast-sfx-x-old.wav", true);
     make("other-" + self + ".wav");
+    // Another user's file in a shared folder is never ours to delete, whatever its name says.
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot)
+        ASSERT_EQ(::chown(make("quellcast-sfx-" + self + "-foreign.wav").c_str(), 65534, 65534), 0);
     auto remaining = [&] {
         std::set<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
@@ -186,6 +190,8 @@ TEST(EffectsTrackTest, CleanUpRemovesOnlyFilesNoRunningCopyOwns)
     std::set<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         left.insert(entry.path().filename().string());
+    if (asRoot)
+        EXPECT_EQ(left.erase("quellcast-sfx-" + self + "-foreign.wav"), 1u);
     EXPECT_EQ(left, (std::set<std::string>{"quellcast-sfx-" + self + "-kept.wav", "quellcast-sfx-1-running.wav",
                                            "quellcast-sfx-nonumber.wav", "quellcast-sfx-0-group.wav",
                                            "other-" + self + ".wav"}));
