@@ -22,7 +22,10 @@ struct ResamplerFree {
 
 std::string named(const std::filesystem::path& file)
 {
-    return "\"" + file.filename().string() + "\"";
+    std::string text(1, '"');
+    text += file.filename().string();
+    text += '"';
+    return text;
 }
 
 std::string damaged(const std::filesystem::path& file, int rc)
