@@ -10,6 +10,8 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample libavdevice)
 # The GIF export's palette filters.
 pkg_check_modules(AVFILTER REQUIRED IMPORTED_TARGET libavfilter)
+# The Fourier transforms of the external voice's sync.
+pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 # Face finding in webcam footage.
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc objdetect)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET
