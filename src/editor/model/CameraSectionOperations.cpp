@@ -6,6 +6,8 @@ namespace qc::editor {
 namespace {
 
 constexpr double leastSection = 0.1;
+// A click 0.1 s after a cut, as typed or as the timeline's arithmetic gives it, is that close.
+constexpr double rounding = 1e-9;
 
 } // namespace
 
@@ -43,7 +45,7 @@ void EditorModel::splitCamera(std::optional<double> at)
     auto it = std::find_if(sections.rbegin(), sections.rend(), [&](const CameraSection& s) { return s.start <= t; });
     if (it == sections.rend())
         return;
-    if (!(t - it->start > leastSection && end(*it) - t > leastSection))
+    if (!(t - it->start > leastSection + rounding && end(*it) - t > leastSection + rounding))
         return;
     CameraSection section;
     section.id = Uuid::make();
