@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -582,6 +583,8 @@ private:
     std::pair<double, double> pathViewPan_{0, 0};
     mutable std::optional<std::vector<CursorSample>> cleanedSamples_;
     std::unique_ptr<qc::JobLine> polishing_;
+    // Stops the running polish when a newer one starts or the model goes.
+    std::stop_source polishStop_;
 
     std::unique_ptr<FolderWatcher> watcher_;
     std::unique_ptr<PendingCall> claudeCheck_;

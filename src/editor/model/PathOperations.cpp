@@ -116,9 +116,12 @@ void EditorModel::polish()
     };
     if (!polishing_)
         polishing_ = std::make_unique<JobLine>("pointer polish");
+    // A newer polish makes the running one pointless: it stops at its next check.
+    polishStop_.request_stop();
+    polishStop_ = std::stop_source();
     setStatus(std::string(polishingStatus));
     polishing_->latest(
-        [work = std::move(work)]() -> Outcome {
+        [work = std::move(work), stop = polishStop_.get_token()]() -> Outcome {
             Outcome out;
             auto ignored = work.ignored;
             const auto stray = CursorPolish::strayClicks(work.track);
@@ -144,13 +147,18 @@ void EditorModel::polish()
             in.ignoring = ignored;
             if (work.envelope)
                 in.speaking = CursorPolish::speaking(work.envelope->levels, work.envelope->step);
-            in.circles = CursorPolish::circles(work.track.samples, work.track.screenWidth, work.track.screenHeight)
-                             .value_or(std::vector<CursorPolish::Circle>{});
+            auto circles = CursorPolish::circles(work.track.samples, work.track.screenWidth, work.track.screenHeight, stop);
+            if (!circles)
+                return out;
+            in.circles = std::move(*circles);
             in.targets = work.track.clickTargets.value_or(std::vector<ClickTarget>{});
-            out.polished = CursorPolish::polished(work.base, in);
+            out.polished = CursorPolish::polished(work.base, in, stop);
             return out;
         },
-        [self = shared_from_this()](Outcome out) {
+        [weak = weak_from_this()](Outcome out) {
+            auto self = weak.lock();
+            if (!self)
+                return;
             self->polishing_.reset();
             if (!out.polished) {
                 if (self->status_ == polishingStatus)
