@@ -327,6 +327,7 @@ void EditorModel::previewTrim(const Layout& layout)
     if (keyKinds_)
         kinds = std::span<const KeyKind>(*keyKinds_);
     layoutMap_ = TimeMap(duration_, doc_.typing, keys_, kinds, layout.cuts, layout.holds);
+    layoutBase_ = Layout{doc_.cuts, doc_.splits, doc_.holds};
     setLayout(layout);
 }
 
@@ -335,11 +336,18 @@ void EditorModel::finishTrim(bool apply)
     reconcilePaused_ = true;
     if (apply && layout_) {
         const auto layout = *layout_;
-        storeCuts(layout.cuts);
-        setSplits(layout.splits);
-        setHolds(layout.holds);
+        // The layout was worked out from the clips as they were at the last move; an edit
+        // that landed since (an agent's, an undo) would be lost by writing it.
+        if (layoutBase_ == Layout{doc_.cuts, doc_.splits, doc_.holds}) {
+            storeCuts(layout.cuts);
+            setSplits(layout.splits);
+            setHolds(layout.holds);
+        } else {
+            setStatus("The clips changed while you were dragging, so the trim was not applied. Drag again to trim.");
+        }
     }
     setLayout(std::nullopt);
+    layoutBase_.reset();
     layoutMap_.reset();
     frozenTimelineDuration_.reset();
     reconcilePaused_ = false;

@@ -567,6 +567,8 @@ private:
 
     std::optional<ZoomSegment> ghostZoom_;
     std::optional<Layout> layout_;
+    // The document's clip lists the live layout was worked out from.
+    std::optional<Layout> layoutBase_;
     std::optional<RollPreview> rollPreview_;
 
     std::unique_ptr<EscapeWatch> escapeWatch_;

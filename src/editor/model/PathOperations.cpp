@@ -120,6 +120,7 @@ void EditorModel::polish()
     polishStop_.request_stop();
     polishStop_ = std::stop_source();
     setStatus(std::string(polishingStatus));
+    emit changed(Field::isPolishing);
     polishing_->latest(
         [work = std::move(work), stop = polishStop_.get_token()]() -> Outcome {
             Outcome out;
@@ -160,6 +161,7 @@ void EditorModel::polish()
             if (!self)
                 return;
             self->polishing_.reset();
+            emit self->changed(Field::isPolishing);
             if (!out.polished) {
                 if (self->status_ == polishingStatus)
                     self->setStatus(std::nullopt);

@@ -207,6 +207,16 @@ TEST(ClipTest, ALiveTrimTouchesNothingUntilItIsAppliedAsOneStep)
     editor.desktop->pressEscape();
     editor->finishTrim(!editor->endDrag());
     EXPECT_EQ(editor->currentDocument(), trimmed);
+
+    // A cut that lands after the last move (an agent's edit) is not overwritten by the trim.
+    editor->beginDrag({});
+    editor->previewTrim(editor->trimmed(first, false, -5));
+    auto cuts = editor->cuts();
+    cuts.push_back(cutEdit(40, 42));
+    editor->setCuts(cuts);
+    editor->finishTrim(!editor->endDrag());
+    expectSpans(spans(editor->cuts()), {{16, 20}, {40, 42}}, "outside cut kept");
+    EXPECT_EQ(editor->status(), "The clips changed while you were dragging, so the trim was not applied. Drag again to trim.");
 }
 
 } // namespace
