@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
+#include <charconv>
 
 namespace qc::editor {
 namespace {
@@ -62,9 +62,10 @@ void EditorModel::cut(double start, double end)
     auto cuts = doc_.cuts;
     cuts.push_back(newCut(start, end));
     storeCuts(std::move(cuts));
-    char text[96];
-    std::snprintf(text, sizeof text, "Removed %.1f s. Select the red marker to restore it.", end - start);
-    setStatus(std::string(text));
+    // Written the same whatever the user's locale, like every quoted sentence of the editor.
+    char length[32];
+    const auto written = std::to_chars(length, length + sizeof length, end - start, std::chars_format::fixed, 1);
+    setStatus("Removed " + std::string(length, written.ptr) + " s. Select the red marker to restore it.");
 }
 
 void EditorModel::splitAtPlayhead()
