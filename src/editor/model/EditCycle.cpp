@@ -39,7 +39,7 @@ void EditorModel::runRebuild()
         if (result.error)
             self->setStatus(*result.error);
         else
-            self->preview_ = std::move(result.item);
+            self->takePreview(std::move(result.item));
         emit self->previewRebuilt();
     });
 }
@@ -47,6 +47,7 @@ void EditorModel::runRebuild()
 void EditorModel::apply(const EditDocument& document)
 {
     applyingHistory_ = true;
+    reconcilePaused_ = true;
     doc_.polishedPath = document.polishedPath;
     if (doc_.ignoredClicks != document.ignoredClicks) {
         doc_.ignoredClicks = document.ignoredClicks;
@@ -70,6 +71,8 @@ void EditorModel::apply(const EditDocument& document)
     setHolds(document.holds);
     applyingHistory_ = false;
     committed_ = document;
+    reconcilePaused_ = false;
+    reconcileSelection();
     updateHistoryFlags();
 }
 

@@ -1,5 +1,8 @@
 #include "editor/model/EditorModel.h"
 
+#include "base/jobs/BackgroundJobs.h"
+
+#include "editor/model/PlayerLink.h"
 #include "editor/watch/FolderWatcher.h"
 
 namespace qc::editor {
@@ -17,18 +20,19 @@ EditorModel::EditorModel(Private, RecordingProject project, EditorOptions option
       committed_(doc_),
       savesEdits_(options.savesEdits)
 {
+    player_ = std::move(options.player);
+    desktop_ = std::move(options.desktop);
+    if (player_) {
+        playerLink_ = std::make_unique<PlayerLink>(*this);
+        player_->setObserver(playerLink_.get());
+    }
 }
 
-EditorModel::~EditorModel() = default;
-
-template <class T>
-bool EditorModel::assign(T& slot, T value, Field field)
+EditorModel::~EditorModel()
 {
-    if (slot == value)
-        return false;
-    slot = std::move(value);
-    emit changed(field);
-    return true;
+    polishStop_.request_stop();
+    if (player_)
+        player_->setObserver(nullptr);
 }
 
 // Document fields: a real change runs the edit cycle. Selection, highlight scripts and
@@ -37,8 +41,20 @@ void EditorModel::setSettings(CursorSettings value) { if (assign(doc_.settings, 
 void EditorModel::setZooms(std::vector<ZoomSegment> value) { if (assign(doc_.zooms, std::move(value), Field::zooms)) editsChanged(); }
 void EditorModel::setTypingEdits(std::vector<TypingEdit> value) { if (assign(doc_.typing, std::move(value), Field::typingEdits)) editsChanged(); }
 void EditorModel::setAudio(AudioSettings value) { if (assign(doc_.audio, std::move(value), Field::audio)) editsChanged(); }
-void EditorModel::setSplits(std::vector<double> value) { if (assign(doc_.splits, std::move(value), Field::splits)) editsChanged(); }
-void EditorModel::setCuts(std::vector<CutEdit> value) { if (assign(doc_.cuts, std::move(value), Field::cuts)) editsChanged(); }
+void EditorModel::setSplits(std::vector<double> value)
+{
+    if (assign(doc_.splits, std::move(value), Field::splits)) {
+        editsChanged();
+        reconcileSelection();
+    }
+}
+void EditorModel::setCuts(std::vector<CutEdit> value)
+{
+    if (assign(doc_.cuts, std::move(value), Field::cuts)) {
+        editsChanged();
+        reconcileSelection();
+    }
+}
 void EditorModel::setHolds(std::vector<FrameHold> value) { if (assign(doc_.holds, std::move(value), Field::holds)) editsChanged(); }
 void EditorModel::setCursorKeyframes(std::optional<std::vector<CursorKeyframe>> value) { if (assign(doc_.cursorKeyframes, std::move(value), Field::cursorKeyframes)) editsChanged(); }
 void EditorModel::setCamera(CameraSettings value) { if (assign(doc_.camera, std::move(value), Field::camera)) editsChanged(); }

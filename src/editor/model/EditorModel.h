@@ -2,12 +2,15 @@
 
 #include "editor/clock/EditorClock.h"
 #include "editor/model/EditorOptions.h"
+#include "editor/model/EditorSelection.h"
 #include "editor/model/PreviewItem.h"
 #include "media/audio/VoiceCut.h"
 #include "model/edits/EditDocument.h"
 #include "model/package/RecordingProject.h"
 #include "model/pointer/CursorTrack.h"
+#include "model/timemap/TimeMap.h"
 #include "model/typing/KeyKind.h"
+#include "model/typing/TypingBurst.h"
 #include "platform/movie/MovieError.h"
 #include "platform/movie/MovieInfo.h"
 
@@ -15,11 +18,17 @@
 #include <QSize>
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace qc {
+class JobLine;
+}
 
 namespace qc::editor {
 
@@ -50,6 +59,8 @@ public:
         cursorHides, highlights, highlightSettings, captions, cameraSections,
         videoSize, duration, status, claudeWorking, claudeAgent, canUndo, canRedo,
         cameraFootage, detectedFaceX,
+        selection, showsSelectionEditor, currentTime, currentOutputTime, previewOutputTime, isPlaying,
+        isPreviewing, ghostZoom, layout, rollPreview, isKeyframeMode, pathRange, pathView, isPolishing,
     };
     Q_ENUM(Field)
 
@@ -154,6 +165,229 @@ public:
     // renamed, for instance).
     void saveNow();
 
+
+    // ---- Selection ---------------------------------------------------------------------
+    using Selection = EditorSelection;
+    // A clip segment, recording seconds.
+    struct Segment {
+        double start = 0;
+        double end = 0;
+        bool operator==(const Segment&) const = default;
+    };
+
+    const std::optional<Selection>& selection() const { return selection_; }
+    // Any change but to a path point opens the selection drawer; a path point or nothing
+    // closes it (unless the change is a quiet one or a block drag runs).
+    void setSelection(std::optional<Selection> value);
+    bool showsSelectionEditor() const { return showsSelectionEditor_; }
+    void setShowsSelectionEditor(bool value);
+    // A click on an item: selects it, or toggles the drawer when it is selected already. A click
+    // with Ctrl held only moves the playhead and is ignored here.
+    void select(const Selection& item);
+    // The item a drag starts on; with the drawer open it waits for the drag's end.
+    void dragSelect(const Selection& item);
+    // One step of the Esc chain; true when it did something.
+    bool escape();
+    // Deletes the selected item and clears the selection.
+    void deleteSelection();
+    // Copies the selected zoom block to the clipboard; false when nothing was copied.
+    bool copySelectedZoom();
+    // Pastes a zoom block from the clipboard at the playhead; false when the clipboard holds
+    // none (true also when there was no room for it).
+    bool pasteZoom();
+    // Repairs or clears a selection whose item has gone.
+    void reconcileSelection();
+    // Whether the selected item's target is in the document.
+    bool exists(const Selection& item) const;
+    // The clip segments: the recording divided by the splits, without those a cut covers whole.
+    std::vector<Segment> segments() const;
+    std::optional<Uuid> selectedZoomID() const;
+    void setSelectedZoomID(std::optional<Uuid> id);
+    std::optional<Uuid> selectedTypingID() const;
+    void setSelectedTypingID(std::optional<Uuid> id);
+    std::optional<Uuid> selectedCursorHideID() const;
+    void setSelectedCursorHideID(std::optional<Uuid> id);
+
+    // ---- Playhead and transport (output seconds unless said) ---------------------------
+    double currentTime() const { return currentTime_; }
+    double currentOutputTime() const { return currentOutputTime_; }
+    const std::optional<double>& previewOutputTime() const { return previewOutputTime_; }
+    bool isPlaying() const { return isPlaying_; }
+    bool isPreviewing() const { return isPreviewing_; }
+    // The time map of the playing preview; none before the first build.
+    const std::optional<TimeMap>& timeMap() const { return timeMap_; }
+    // The time map of a trim or roll shown live; none outside such a drag.
+    const std::optional<TimeMap>& layoutMap() const { return layoutMap_; }
+    // Output time under the pointer on the timeline (set by the timeline); none when away.
+    const std::optional<double>& hoverOutputTime() const { return hoverOutputTime_; }
+    void setHoverOutputTime(std::optional<double> value) { hoverOutputTime_ = value; }
+
+    // Shows the frame at an output time (clamped), ending any scrub preview.
+    void seekToOutput(double output);
+    // Shows the frame at a recording time (clamped).
+    void seekToSource(double source);
+    // A scrub preview at an output time; the playhead stays. Ignored while playing.
+    void preview(double output);
+    // Ends a scrub preview and shows the playhead's frame again.
+    void endPreview();
+    void togglePlay();
+    // Pauses and moves by whole output frames (negative: back).
+    void step(int frames);
+    // To the next or previous edit point; nothing when there is none.
+    void jumpToEdit(bool forward);
+    // J/L: faster forwards on each press (1, 2, 4), or backwards.
+    void shuttle(bool forward);
+    // The output times of every edge on the timeline, with 0 and the end, in milliseconds.
+    std::vector<double> editPoints() const;
+    // The length of the output timeline as drawn.
+    double timelineDuration() const;
+    // The recording time the preview shows (the scrubbed one during a scrub preview).
+    double shownSourceTime() const;
+
+    // ---- Zoom blocks ------------------------------------------------------------------------
+    // The block `addZoom` would add at a recording time; none when there is no room.
+    std::optional<ZoomSegment> proposedZoom(double at, double length) const;
+    void addZoom(double at, double length);
+    // A block shown under the pointer before it is added; never saved.
+    const std::optional<ZoomSegment>& ghostZoom() const { return ghostZoom_; }
+    void setGhostZoom(std::optional<ZoomSegment> value);
+    // Replaces every block by the automatic ones made from the clicks.
+    void autoZoomsFromClicks();
+    // Splits a block at a recording time; none: under the pointer on the timeline, else at the
+    // playhead.
+    void splitZoom(std::optional<double> at = std::nullopt);
+    // The block that ends where `block` starts (in recording or output time).
+    std::optional<ZoomSegment> zoomBefore(const ZoomSegment& block) const;
+    // The output span of the move from the touching block before into `block`.
+    std::optional<std::pair<double, double>> transitionOutput(const ZoomSegment& block) const;
+    double maxTransition(const ZoomSegment& block) const;
+    // The output time at which `block` is fully zoomed in.
+    double fullyZoomedOutput(const ZoomSegment& block) const;
+    // Changes one block, then keeps it inside the recording and at least 0.3 s long.
+    void updateZoom(const Uuid& id, const std::function<void(ZoomSegment&)>& change);
+    void setZoomEase(const Uuid& id, double ease);
+    void resetZoomEase(const Uuid& id);
+    enum class Edge { leading, trailing };
+    // Drag steps: `atStart` is the list when the drag began, `delta` and `snap` output seconds.
+    void moveZoom(const Uuid& id, const std::vector<ZoomSegment>& atStart, double delta, double snap);
+    void resizeZoom(const Uuid& id, Edge edge, const std::vector<ZoomSegment>& atStart, double delta, double snap,
+                    bool moveSeam);
+
+    // ---- Typing speed-ups -------------------------------------------------------------------
+    // The bursts of typing no section covers yet.
+    std::vector<TypingBurst> typingSuggestions() const;
+    std::int64_t keyCount(const TypingEdit& edit) const;
+    std::int64_t typoCount(const TypingEdit& edit) const;
+    void speedUp(const TypingBurst& burst);
+    void speedUpAllTyping();
+    void mergeOverlappingTyping();
+    void updateTyping(const Uuid& id, const std::function<void(TypingEdit&)>& change);
+    std::optional<double> nextTypingEnd(const TypingEdit& edit) const;
+    void mergeWithNext(const Uuid& id);
+    // The selected section, and its replacement by the drawer (ignored once it has gone).
+    std::optional<TypingEdit> selectedTyping() const;
+    void replaceTyping(const TypingEdit& edit);
+
+    // ---- Clips: cuts, splits, holds, trims --------------------------------------------------
+    // The stretches kept aside while a trim or roll is dragged.
+    struct Layout {
+        std::vector<CutEdit> cuts;
+        std::vector<double> splits;
+        std::vector<FrameHold> holds;
+        bool operator==(const Layout&) const = default;
+    };
+    // The two sides of a join between segments and how far it may roll.
+    struct Join {
+        double end = 0;
+        double start = 0;
+        double lowest = 0;
+        double highest = 0;
+    };
+    struct RollPreview {
+        double after = 0;
+        double delta = 0;
+        bool operator==(const RollPreview&) const = default;
+    };
+    void cut(double start, double end);
+    void splitAtPlayhead();
+    Segment visibleBounds(const Segment& segment) const;
+    std::optional<std::size_t> holdIndex(const Segment& segment, const std::vector<FrameHold>* holds = nullptr) const;
+    std::optional<FrameHold> hold(const Segment& segment) const;
+    void setHold(bool on, const Segment& segment);
+    Layout trimmed(const Segment& segment, bool leading, double delta) const;
+    std::optional<Join> join(const Segment& segment) const;
+    Layout rolled(const Segment& segment, double delta) const;
+    void previewTrim(const Layout& layout);
+    void finishTrim(bool apply);
+    const std::optional<Layout>& layout() const { return layout_; }
+    const std::optional<RollPreview>& rollPreview() const { return rollPreview_; }
+    void setRollPreview(std::optional<RollPreview> value);
+    // A timeline drag: Esc during it puts the items the drag moved back where they were (leaving
+    // every other change made meanwhile alone), then calls `onCancel`.
+    void beginDrag(std::function<void()> onCancel);
+    // Ends the drag; true when it was cancelled with Esc.
+    bool endDrag();
+    bool isDragging() const { return escapeWatch_ != nullptr; }
+
+    // ---- Webcam sections ----------------------------------------------------------------------
+    std::optional<CameraSection> selectedCameraSection() const;
+    void replaceCameraSection(const CameraSection& section);
+    double end(const CameraSection& section) const;
+    void splitCamera(std::optional<double> at = std::nullopt);
+    void moveCameraCut(const Uuid& id, double to);
+    void mergeCameraSection(const Uuid& id);
+
+    // ---- Pointer hides (output seconds for the drags) -------------------------------------
+    void addCursorHide(double at, double length);
+    void moveCursorHide(const Uuid& id, const std::vector<CursorHide>& atStart, double offset);
+    void resizeCursorHide(const Uuid& id, Edge edge, const std::vector<CursorHide>& atStart, double offset);
+
+    // ---- Pointer path ----------------------------------------------------------------------
+    // Path-editing mode: the hand-edited path is shown and its points can be selected.
+    bool isKeyframeMode() const { return isKeyframeMode_; }
+    void setKeyframeMode(bool value);
+    // Enters the mode (seeding the hand-edited path from the recorded rests) or leaves it.
+    void toggleKeyframeMode();
+    // Tidies the path on a worker thread and applies the result as one edit; "Polishing…"
+    // shows meanwhile.
+    void polish();
+    bool isPolishing() const { return polishing_ != nullptr; }
+    void resetCursorPath();
+    void cleanUpMoves();
+    // Adds a resting point; none when a point already rests there.
+    std::optional<Uuid> addKeyframe(double at, std::optional<double> x, std::optional<double> y, double rest);
+    void moveKeyframe(const Uuid& id, double x, double y);
+    void setKeyframeTiming(const Uuid& id, std::optional<double> arrive, std::optional<double> depart);
+    void setKeyframePinned(const Uuid& id, bool pinned);
+    void selectKeyframe(const Uuid& id);
+    KeyframeMotion keyframeMotion() const;
+    void setKeyframeMotion(KeyframeMotion motion);
+    double keyframeBend() const;
+    void setKeyframeBend(double bend);
+    // The part of the timeline whose path is shown (output seconds); none: all of it.
+    struct Range {
+        double lower = 0;
+        double upper = 0;
+        bool operator==(const Range&) const = default;
+    };
+    const std::optional<Range>& pathRange() const { return pathRange_; }
+    void setPathRange(std::optional<double> in, std::optional<double> out);
+    double pathViewZoom() const { return pathViewZoom_; }
+    std::pair<double, double> pathViewPan() const { return pathViewPan_; }
+    void setPathView(double zoom, std::pair<double, double> pan);
+    // The pointer record as shown and rendered: without the ignored clicks and their releases.
+    CursorTrack shownTrack() const;
+    // The shown clicks that survive the edits.
+    std::vector<ClickEvent> shownClicks() const;
+    struct KeyframePlayback {
+        std::vector<CursorKeyframe> keyframes;
+        std::vector<double> departures;
+    };
+    KeyframePlayback keyframePlayback() const;
+    std::pair<double, double> keyframePosition(double at) const;
+    std::optional<CursorKeyframe> selectedKeyframe() const;
+    bool isPolished() const;
+
 signals:
     void changed(qc::editor::EditorModel::Field field);
     // A preview build finished (successfully or not).
@@ -213,6 +447,49 @@ private:
     void addTypingHides();
     void addZoomsFromClicks();
 
+    // The preview's item handed to the player.
+    void takePreview(std::shared_ptr<const PreviewItem> item);
+
+    // Conversions through the live trim's map, else the preview's, else none.
+    const TimeMap* currentMap() const;
+    double toOutput(double source) const;
+    double toSource(double output) const;
+    // The end of the output: the preview's map, else the recording's length.
+    double outputEnd() const;
+
+    // Transport.
+    void setPlayheadTimes(double output, double source);
+    void setIsPlaying(bool value);
+    void setIsPreviewing(bool value);
+    void setPreviewOutputTime(std::optional<double> value);
+    void playerTime(double output);
+    void playerRateChanged(double rate);
+    void seekPlayer(double output);
+    void previewSeekDone();
+
+    // Selection.
+    void setSelectionQuietly(std::optional<Selection> value);
+    void applyPendingDragSelection(Selection item);
+
+    // Edits made by the operations.
+    void storeCuts(std::vector<CutEdit> cuts);
+    void setLayout(std::optional<Layout> value);
+    // During a drag, the first value of each item the drag changes, so that Esc can put back
+    // exactly those items.
+    void rememberDragged(const ZoomSegment& block);
+    void rememberDragged(const CursorHide& hide);
+    void rememberDragged(const TypingEdit& edit);
+    void rememberDragged(const CameraSection& section);
+    void restoreDragged();
+    void dragEscaped();
+
+    // The pointer path.
+    const std::vector<CursorSample>& cleanedSamples() const;
+    std::vector<CursorKeyframe> recordedRests() const;
+    double screenAspect() const;
+    void editPath(const std::function<void(std::vector<CursorKeyframe>&)>& change);
+    void setIgnoredClicks(std::vector<double> clicks);
+
     RecordingProject project_;
     std::shared_ptr<EditorClock> clock_;
     std::shared_ptr<PreviewBuilding> previewBuilder_;
@@ -263,11 +540,69 @@ private:
     std::optional<std::string> saveFailureStatus_;
     int saveAttempts_ = 0;
 
+    std::optional<Selection> selection_;
+    bool showsSelectionEditor_ = false;
+    // While set, a selection change leaves the drawer as it is.
+    bool quietSelection_ = false;
+    // While set (an undo, an outside edit, the end of a trim), the selection is not repaired.
+    bool reconcilePaused_ = false;
+    std::optional<Selection> pendingDragSelection_;
+    std::unique_ptr<PendingCall> pendingSelectionTask_;
+
+    class PlayerLink;
+    std::shared_ptr<PreviewPlayer> player_;
+    std::unique_ptr<PlayerLink> playerLink_;
+    std::shared_ptr<EditorDesktop> desktop_;
+    double currentTime_ = 0;
+    double currentOutputTime_ = 0;
+    std::optional<double> previewOutputTime_;
+    bool isPlaying_ = false;
+    bool isPreviewing_ = false;
+    bool previewSeekInFlight_ = false;
+    std::optional<double> pendingPreview_;
+    std::optional<TimeMap> timeMap_;
+    std::optional<TimeMap> layoutMap_;
+    std::optional<double> hoverOutputTime_;
+    std::optional<double> frozenTimelineDuration_;
+
+    std::optional<ZoomSegment> ghostZoom_;
+    std::optional<Layout> layout_;
+    // The document's clip lists the live layout was worked out from.
+    std::optional<Layout> layoutBase_;
+    std::optional<RollPreview> rollPreview_;
+
+    std::unique_ptr<EscapeWatch> escapeWatch_;
+    std::function<void()> dragCancel_;
+    bool dragCancelled_ = false;
+    std::vector<ZoomSegment> draggedZooms_;
+    std::vector<CursorHide> draggedHides_;
+    std::vector<TypingEdit> draggedTyping_;
+    std::vector<CameraSection> draggedSections_;
+
+    bool isKeyframeMode_ = false;
+    std::optional<Range> pathRange_;
+    double pathViewZoom_ = 1;
+    std::pair<double, double> pathViewPan_{0, 0};
+    mutable std::optional<std::vector<CursorSample>> cleanedSamples_;
+    std::unique_ptr<qc::JobLine> polishing_;
+    // Stops the running polish when a newer one starts or the model goes.
+    std::stop_source polishStop_;
+
     std::unique_ptr<FolderWatcher> watcher_;
     std::unique_ptr<PendingCall> claudeCheck_;
     std::unique_ptr<PendingCall> claudeHideTask_;
     std::optional<std::string> claudeWorking_;
     std::optional<std::string> claudeAgent_;
 };
+
+template <class T>
+bool EditorModel::assign(T& slot, T value, Field field)
+{
+    if (slot == value)
+        return false;
+    slot = std::move(value);
+    emit changed(field);
+    return true;
+}
 
 } // namespace qc::editor

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "editor/clock/EditorClock.h"
+#include "editor/model/EditorDesktop.h"
 #include "editor/model/FaceFinding.h"
 #include "editor/model/PreviewBuilding.h"
+#include "editor/model/PreviewPlayer.h"
 
 #include <memory>
+#include <optional>
 
 namespace qc::editor {
 
@@ -23,6 +26,12 @@ struct EditorOptions {
     std::shared_ptr<FaceFinding> faces;
     // The user's choice of mirroring the webcam, for a first open; none reads the setting.
     std::optional<bool> mirrorCamera;
+    // The player that shows and sounds the preview; none for a model without a window (the
+    // transport then only moves the playhead fields).
+    std::shared_ptr<PreviewPlayer> player;
+    // The clipboard, modifier keys and Escape watch; none takes the desktop's own when the
+    // program runs a GUI application, else the model works without them.
+    std::shared_ptr<EditorDesktop> desktop;
 };
 
 } // namespace qc::editor

@@ -2,6 +2,7 @@
 #include "model/timemap/RecordingTimeMap.h"
 
 #include "base/log/Log.h"
+#include "editor/desktop/QtEditorDesktop.h"
 #include "editor/watch/FolderWatcher.h"
 #include "model/edits/EditStore.h"
 #include "motion/caret/VisualCarets.h"
@@ -28,6 +29,8 @@ Result<std::shared_ptr<EditorModel>, std::string> EditorModel::open(const Record
     if (!track)
         return fail(track.error().message);
 
+    if (!options.desktop)
+        options.desktop = QtEditorDesktop::forApplication();
     auto model = std::make_shared<EditorModel>(Private{}, project, std::move(options));
     if (track->carets) {
         const std::vector<double> noKeys;

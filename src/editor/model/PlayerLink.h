@@ -1,0 +1,20 @@
+#pragma once
+
+#include "editor/model/EditorModel.h"
+#include "editor/model/PreviewPlayer.h"
+
+namespace qc::editor {
+
+// Passes what the player tells on to the model that owns this link. Main thread.
+class EditorModel::PlayerLink final : public PlayerObserver {
+public:
+    explicit PlayerLink(EditorModel& model) : model_(model) {}
+    void playerTime(double output) override { model_.playerTime(output); }
+    void playerRateChanged(double rate) override { model_.playerRateChanged(rate); }
+    void playerReachedEnd() override { model_.playerRateChanged(0); }
+
+private:
+    EditorModel& model_;
+};
+
+} // namespace qc::editor
