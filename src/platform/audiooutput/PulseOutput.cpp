@@ -86,6 +86,7 @@ public:
         written_ = 0;
         heardAtStop_ = 0;
         latest_ = 0;
+        startedHost_ = HostClock::now();
         running_ = true;
         if (!failed_) {
             dropOperation(pa_stream_flush(stream_, nullptr, nullptr));
@@ -158,7 +159,12 @@ private:
         int negative = 0;
         if (pa_stream_get_latency(stream_, &usec, &negative) == 0) {
             const double latency = negative ? -double(usec) / 1e6 : double(usec) / 1e6;
-            latest_ = std::max(latest_, double(written_) / rate_ - latency);
+            // Right after a start the server's last timing report may still describe the
+            // stream before its flush; no more can have been heard than was written, nor
+            // than the time since the start.
+            const double heard = std::min({double(written_) / rate_ - latency, double(written_) / rate_,
+                                           HostClock::now() - startedHost_});
+            latest_ = std::max(latest_, heard);
         }
         return std::max(latest_, 0.0);
     }
@@ -254,6 +260,7 @@ private:
     bool failed_ = false;
     unsigned long long written_ = 0; // frames written since `start`
     double heardAtStop_ = 0;
+    double startedHost_ = 0;
     mutable double latest_ = 0;
     double failedHeard_ = 0;
     double failedHost_ = 0;
