@@ -9,7 +9,9 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 namespace qc::editor {
 namespace {
@@ -93,7 +95,16 @@ TEST_F(AgentFramesTest, TimesOutsideTheVideoShowItsEndsScaledToTheWidth)
 {
     media::PlaybackBuilder builder(test::snapshotOf(project_, zoomed()));
     const std::vector<double> times{-1, 99, 3.0, 1.0};
+    auto listing = [] {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(project_.folder))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        return files;
+    };
+    const auto before = listing();
     auto frames = renderedFrames(builder, times, 160);
+    EXPECT_EQ(listing(), before) << "pictures leave no sound file behind";
     ASSERT_TRUE(frames) << frames.error();
     ASSERT_EQ(frames->size(), 4u);
     EXPECT_EQ((*frames)[0].size(), QSize(160, 90));
