@@ -150,7 +150,7 @@ void FramePump::decodeLoop()
         // The time of the next frame, skipping those the clock has already passed.
         double time = job.start;
         bool last = job.direction == PumpJob::Direction::once;
-        if (sequence > 0) {
+        if (sequence > 0 || (job.startShown && job.direction != PumpJob::Direction::once)) {
             const double now = clock_();
             if (job.direction == PumpJob::Direction::forwards) {
                 ++frame;

@@ -32,6 +32,8 @@ struct PumpJob {
     double start = 0;
     enum class Direction { once, forwards, backwards };
     Direction direction = Direction::once;
+    // The frame at `start` is on screen already (playing from a pause): begin with the next.
+    bool startShown = false;
 };
 
 // Draws the preview's frames ahead of time: one thread decodes the screen pictures in the

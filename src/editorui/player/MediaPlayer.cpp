@@ -139,7 +139,8 @@ void MediaPlayer::setRate(double rate)
     if (rate_ != 0 && item_) {
         playAsked_ = HostClock::now();
         startClock(at);
-        pump_->run({item_, at, direction()});
+        // The paused frame stays up; the first frame to draw is the next one.
+        pump_->run({item_, at, direction(), true});
         setRunning(true);
     } else {
         pump_->idle();
