@@ -1,9 +1,9 @@
 // Plays a recording through the editor's preview player in a window with its sound and prints,
 // as one JSON line, what a person would notice:
-//   bench_player_driver <package> [seconds of playing]
-// The take gets a canvas (gradient, padding, corners, shadow), a zoom over its whole length that
+//   bench_player_driver <package> [seconds of playing] [full|plain]
+// In the "full" look (the default) the take gets a canvas (gradient, padding, corners, shadow), a zoom over its whole length that
 // follows a pointer circling the screen, and the pointer drawn with the longest motion blur, at
-// 60 frames a second. Measured: frames dropped per minute of playing, the time from the play
+// 60 frames a second; "plain" draws the pointer without blur on the bare screen. Measured: frames dropped per minute of playing, the time from the play
 // command to the first new frame painted, the time from a paused seek to its frame painted
 // (median and 95th percentile of 40 seeks), and the offset between the picture and the sound
 // heard on the default output's monitor (the median over every painted frame of five plays).
@@ -61,7 +61,7 @@ public:
     {
         std::lock_guard lock(mutex);
         for (std::size_t i = 0; i < chunk.frames && first < 0; ++i)
-            if (chunk.time > after && std::abs(chunk.samples[i * chunk.channels]) > 0.1f)
+            if (chunk.time > after && std::abs(chunk.samples[i * chunk.channels]) > 0.05f)
                 first = chunk.time + double(i) / 48000;
     }
     void ended(const std::string&) override {}
@@ -106,7 +106,7 @@ double quantile(std::vector<double> v, double q)
     return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, std::floor(q * v.size())))];
 }
 
-media::EditSnapshot lookedSnapshot(const RecordingProject& project, double length, int width, int height)
+media::EditSnapshot lookedSnapshot(const RecordingProject& project, double length, int width, int height, bool full)
 {
     media::EditSnapshot snapshot;
     snapshot.project = project;
@@ -126,6 +126,8 @@ media::EditSnapshot lookedSnapshot(const RecordingProject& project, double lengt
     pointer::VectorCursors::render(arrow, 28, 40, 4).save(QString::fromStdString((project.folder / "cursor-0.png").string()));
     EditDocument& edits = snapshot.edits;
     edits.canvas.frameRate = 60;
+    if (!full)
+        return snapshot;
     edits.canvas.padding = 0.08;
     edits.canvas.cornerRadius = 24;
     edits.canvas.shadow = 0.6;
@@ -152,13 +154,14 @@ int main(int argc, char** argv)
     av_log_set_level(AV_LOG_ERROR);
     const RecordingProject project{argv[1]};
     const double playing = argc > 2 ? std::atof(argv[2]) : 20;
+    const bool full = argc <= 3 || std::string(argv[3]) != "plain";
     auto reader = movie::MovieReader::open(project.screenURL(), 1);
     if (!reader) {
         std::fprintf(stderr, "%s\n", reader.error().message.c_str());
         return 1;
     }
     const auto info = (*reader)->info();
-    media::PlaybackBuilder builder(lookedSnapshot(project, info.duration, info.width, info.height));
+    media::PlaybackBuilder builder(lookedSnapshot(project, info.duration, info.width, info.height, full));
     auto playback = builder.makePlayback();
     if (!playback) {
         std::fprintf(stderr, "%s\n", playback.error().message.c_str());
@@ -239,11 +242,11 @@ int main(int argc, char** argv)
     const double expected = (reached - start) * 60;
     const double droppedPerMinute = (expected - shown) / std::max(reached - start, 1e-6) * 60;
 
-    std::printf("{\"cores\": %u, \"size\": \"%dx%d\", \"fps\": 60, \"played_s\": %.2f, \"frames_shown\": %lld, "
+    std::printf("{\"look\": \"%s\", \"cores\": %u, \"size\": \"%dx%d\", \"fps\": 60, \"played_s\": %.2f, \"frames_shown\": %lld, "
                 "\"frames_expected\": %.0f, \"dropped_per_minute\": %.1f, \"drawn_not_shown\": %lld, "
                 "\"play_to_first_frame_ms\": %.1f, \"seek_median_ms\": %.1f, \"seek_p95_ms\": %.1f, "
                 "\"av_offset_median_ms\": %.1f, \"av_offset_p95_abs_ms\": %.1f, \"audible\": %s}\n",
-                std::thread::hardware_concurrency(), info.width, info.height, reached - start, shown, expected,
+                full ? "full" : "plain", std::thread::hardware_concurrency(), info.width, info.height, reached - start, shown, expected,
                 droppedPerMinute, player.figures().framesDropped - before.framesDropped,
                 quantile(firstFrame, 0.5) * 1000, quantile(seeks, 0.5) * 1000, quantile(seeks, 0.95) * 1000,
                 quantile(offsets, 0.5) * 1000,

@@ -3,6 +3,7 @@
 #include "base/log/Log.h"
 #include "media/frames/FrameDrawing.h"
 #include "media/frames/ScreenPictures.h"
+#include "platform/clock/HostClock.h"
 
 #include <cmath>
 #include <exception>
@@ -36,6 +37,8 @@ struct FramePump::Decoded {
     double time = 0;
     movie::Picture picture;
     std::shared_ptr<const editor::PreviewItem> item;
+    double chosen = 0; // host clock
+    bool playing = false;
 };
 
 FramePump::FramePump(std::function<double()> clock, std::function<void()> ready, int workers)
@@ -147,12 +150,20 @@ void FramePump::decodeLoop()
                 frame = static_cast<long long>(std::floor(job.start * fps + 1e-6));
             }
         }
-        // The time of the next frame, skipping those the clock has already passed.
+        // The time of the next frame, skipping those the clock will have passed by the time it
+        // is drawn.
+        const double chosen = HostClock::now();
         double time = job.start;
         bool last = job.direction == PumpJob::Direction::once;
         if (sequence > 0 || (job.startShown && job.direction != PumpJob::Direction::once)) {
-            const double now = clock_();
+            double lead = 0;
+            {
+                std::lock_guard lock(mutex_);
+                lead = std::min(lead_, 0.5) * std::abs(job.rate);
+            }
+            const double clock = clock_();
             if (job.direction == PumpJob::Direction::forwards) {
+                const double now = clock + lead;
                 ++frame;
                 while (double(frame + 1) / fps <= now)
                     ++frame;
@@ -165,6 +176,7 @@ void FramePump::decodeLoop()
                 }
             } else {
                 // Frame f is on screen while the clock runs from (f + 1) / fps down to f / fps.
+                const double now = clock - lead;
                 --frame;
                 while (frame > 0 && double(frame) / fps > now)
                     --frame;
@@ -194,7 +206,8 @@ void FramePump::decodeLoop()
             std::lock_guard lock(mutex_);
             if (jobId_ != mine)
                 continue;
-            decoded_.push_back({mine, sequence++, time, std::move(*picture), job.item});
+            decoded_.push_back({mine, sequence++, time, std::move(*picture), job.item, chosen,
+                                job.direction != PumpJob::Direction::once});
             if (last)
                 active_ = false;
             changed_.notify_all();
@@ -236,6 +249,9 @@ void FramePump::drawLoop()
         {
             std::lock_guard lock(mutex_);
             --drawing_;
+            // Only frames in a row: a seek's long decode says nothing of playing.
+            if (item.playing && item.sequence > 0)
+                lead_ = 0.8 * lead_ + 0.2 * (HostClock::now() - item.chosen);
             if (item.job == jobId_ && !frame.image.isNull()) {
                 finished_.emplace(item.sequence, std::move(frame));
                 delivered = true;

@@ -34,6 +34,8 @@ struct PumpJob {
     Direction direction = Direction::once;
     // The frame at `start` is on screen already (playing from a pause): begin with the next.
     bool startShown = false;
+    // Output seconds a second of the host clock while playing.
+    double rate = 1;
 };
 
 // Draws the preview's frames ahead of time: one thread decodes the screen pictures in the
@@ -83,6 +85,9 @@ private:
     std::map<long long, DrawnFrame> finished_;
     long long lastTaken_ = -1;
     std::optional<std::string> failure_;
+    // How long a frame takes from the decision to decode it to being drawn, on the host clock,
+    // smoothed: the decoder aims that far ahead of the clock, so frames are ready when due.
+    double lead_ = 0;
 
     std::thread decoder_;
     std::vector<std::thread> workers_;

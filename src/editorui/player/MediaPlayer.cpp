@@ -140,7 +140,7 @@ void MediaPlayer::setRate(double rate)
         playAsked_ = HostClock::now();
         startClock(at);
         // The paused frame stays up; the first frame to draw is the next one.
-        pump_->run({item_, at, direction(), true});
+        pump_->run({item_, at, direction(), true, rate_});
         setRunning(true);
     } else {
         pump_->idle();
@@ -167,7 +167,7 @@ void MediaPlayer::seek(double output, std::function<void(bool finished)> done)
         dropSeeks();
         stopClock();
         startClock(t);
-        seek.job = pump_->run({item_, t, direction()});
+        seek.job = pump_->run({item_, t, direction(), false, rate_});
         ++figures_.seeksStarted;
         inFlight_ = std::move(seek);
         return;
@@ -227,7 +227,7 @@ void MediaPlayer::setItem(std::shared_ptr<const editor::PreviewItem> item, doubl
     if (rate_ != 0) {
         stopClock();
         startClock(t);
-        pump_->run({item_, t, direction()});
+        pump_->run({item_, t, direction(), false, rate_});
         setRunning(true);
     } else {
         startSeek({t, {}, 0, HostClock::now()});
@@ -246,7 +246,7 @@ void MediaPlayer::replacePicture(std::shared_ptr<const editor::PreviewItem> item
     if (!sameMix)
         mix(item_);
     if (rate_ != 0) {
-        pump_->run({item_, currentTime(), direction()});
+        pump_->run({item_, currentTime(), direction(), false, rate_});
     } else if (inFlight_) {
         if (!pending_)
             pending_ = Seek{position_, {}, 0, HostClock::now()};
