@@ -84,6 +84,12 @@ void FramePump::idle()
     changed_.notify_all();
 }
 
+void FramePump::setFrameArea(QSize area)
+{
+    std::lock_guard lock(mutex_);
+    area_ = area;
+}
+
 std::optional<DrawnFrame> FramePump::takeDue(std::optional<double> now, long long* dropped)
 {
     std::lock_guard lock(mutex_);
@@ -227,6 +233,7 @@ void FramePump::drawLoop()
     media::FrameDrawing drawing;
     while (true) {
         Decoded item;
+        QSize area;
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] { return quit_ || !decoded_.empty(); });
@@ -235,12 +242,17 @@ void FramePump::drawLoop()
             item = std::move(decoded_.front());
             decoded_.pop_front();
             ++drawing_;
+            area = area_;
         }
         DrawnFrame frame;
         try {
             frame.job = item.job;
             frame.time = item.time;
             frame.image = toQImage(drawing.draw(*item.item->renderer, item.picture.frame.get(), item.time));
+            // Scaling here, beside the drawing, keeps the main thread's paint cheap.
+            if (area.isValid() && !area.isEmpty() &&
+                (frame.image.width() > area.width() || frame.image.height() > area.height()))
+                frame.image = frame.image.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         } catch (const std::exception& error) {
             Log::write(std::string("preview: a frame could not be drawn: ") + error.what());
             failWith("The preview can't draw this frame. Try the edit again.");

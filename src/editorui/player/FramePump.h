@@ -56,6 +56,8 @@ public:
     std::uint64_t run(PumpJob job);
     // Stops the running job.
     void idle();
+    // Frames larger than this are scaled down to fit it, on the workers (empty: never).
+    void setFrameArea(QSize area);
 
     // The newest finished frame of the running job that is due at output time `now` (every
     // frame when `now` is absent). Older due frames are dropped and counted in `dropped`.
@@ -88,6 +90,7 @@ private:
     // How long a frame takes from the decision to decode it to being drawn, on the host clock,
     // smoothed: the decoder aims that far ahead of the clock, so frames are ready when due.
     double lead_ = 0;
+    QSize area_;
 
     std::thread decoder_;
     std::vector<std::thread> workers_;

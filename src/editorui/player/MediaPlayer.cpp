@@ -138,6 +138,7 @@ void MediaPlayer::setRate(double rate)
     position_ = at;
     if (rate_ != 0 && item_) {
         playAsked_ = HostClock::now();
+        pump_->setFrameArea(display_.frameArea());
         startClock(at);
         // The paused frame stays up; the first frame to draw is the next one.
         pump_->run({item_, at, direction(), true, rate_});
@@ -183,6 +184,7 @@ void MediaPlayer::seek(double output, std::function<void(bool finished)> done)
 
 void MediaPlayer::startSeek(Seek seek)
 {
+    pump_->setFrameArea(display_.frameArea());
     seek.job = pump_->run({item_, seek.time, PumpJob::Direction::once});
     ++figures_.seeksStarted;
     inFlight_ = std::move(seek);
@@ -288,6 +290,7 @@ void MediaPlayer::present()
 {
     if (!item_)
         return;
+    pump_->setFrameArea(display_.frameArea());
     if (auto failure = pump_->takeFailure())
         Log::write("preview: " + *failure);
     const bool playing = rate_ != 0;

@@ -27,12 +27,15 @@ void PlayerView::clearFrame()
     update();
 }
 
+QSize PlayerView::frameArea() const { return size() * devicePixelRatioF(); }
+
 void PlayerView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
     if (frame_.isNull())
         return;
+    // Frames usually arrive at the view's size already (scaled by the player's workers).
     QSize size = frame_.size().scaled(this->size(), Qt::KeepAspectRatio);
     const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != frame_.size());

@@ -17,6 +17,7 @@ public:
 
     void showFrame(const QImage& frame, double time) override;
     void clearFrame() override;
+    QSize frameArea() const override;
 
     // The output time of the frame shown; none while empty.
     std::optional<double> shownTime() const { return time_; }
