@@ -1,0 +1,261 @@
+// Plays a recording through the editor's preview player in a window with its sound and prints,
+// as one JSON line, what a person would notice:
+//   bench_player_driver <package> [seconds of playing] [full|plain]
+// In the "full" look (the default) the take gets a canvas (gradient, padding, corners, shadow), a zoom over its whole length that
+// follows a pointer circling the screen, and the pointer drawn with the longest motion blur, at
+// 60 frames a second; "plain" draws the pointer without blur on the bare screen. Measured: frames dropped per minute of playing, the time from the play
+// command to the first new frame painted, the time from a paused seek to its frame painted
+// (median and 95th percentile of 40 seeks), and the offset between the picture and the sound
+// heard on the default output's monitor (the median over every painted frame of five plays).
+// Needs a display and a sound server: run it in tests/harness/desktop.
+
+#include "editorui/player/MediaPlayer.h"
+#include "editorui/player/PlayerView.h"
+#include "media/playback/PlaybackBuilder.h"
+#include "model/pointer/CursorTrack.h"
+#include "platform/audio/AudioCapture.h"
+#include "platform/clock/HostClock.h"
+#include "platform/movie/MovieReader.h"
+#include "pointer/vector/VectorCursors.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <mutex>
+#include <functional>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace qc;
+
+struct Painted {
+    double host = 0;
+    double time = 0;
+};
+
+class NotingView : public editorui::PlayerView {
+public:
+    void showFrame(const QImage& frame, double time) override
+    {
+        PlayerView::showFrame(frame, time);
+        painted.push_back({HostClock::now(), time});
+    }
+    std::vector<Painted> painted;
+};
+
+// The first loud sample heard after `after`, on the host clock.
+class Onset : public audio::AudioSink {
+public:
+    void audio(const audio::AudioChunk& chunk) override
+    {
+        std::lock_guard lock(mutex);
+        for (std::size_t i = 0; i < chunk.frames && first < 0; ++i)
+            if (chunk.time > after && std::abs(chunk.samples[i * chunk.channels]) > 0.05f)
+                first = chunk.time + double(i) / 48000;
+    }
+    void ended(const std::string&) override {}
+    void reset()
+    {
+        std::lock_guard lock(mutex);
+        first = -1;
+        after = HostClock::now();
+    }
+    double heard()
+    {
+        std::lock_guard lock(mutex);
+        return first;
+    }
+    std::mutex mutex;
+    double first = -1;
+    double after = 0;
+};
+
+void spin(double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+bool waitUntil(const std::function<bool()>& done, double seconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < seconds * 1000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+double quantile(std::vector<double> v, double q)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, std::floor(q * v.size())))];
+}
+
+media::EditSnapshot lookedSnapshot(const RecordingProject& project, double length, int width, int height, bool full)
+{
+    media::EditSnapshot snapshot;
+    snapshot.project = project;
+    CursorTrack& track = snapshot.track;
+    track.audioTracks = std::vector<std::string>{"system"};
+    track.screenWidth = width;
+    track.screenHeight = height;
+    for (int i = 0; i <= static_cast<int>(length * 60); ++i) {
+        const double t = i / 60.0, a = t * 2 * M_PI / 8;
+        track.samples.push_back({t, 0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a), 0});
+    }
+    for (double t = 0.25; t < length; t += 0.5)
+        track.clicks.push_back({t, 0.5, 0.5, 0});
+    track.releases = std::vector<ClickEvent>{};
+    track.cursors = {{0, "cursor-0.png", 28, 40, 5, 5}};
+    const auto arrow = pointer::VectorCursors::candidatesFrom(QString())->front();
+    pointer::VectorCursors::render(arrow, 28, 40, 4).save(QString::fromStdString((project.folder / "cursor-0.png").string()));
+    EditDocument& edits = snapshot.edits;
+    edits.canvas.frameRate = 60;
+    if (!full)
+        return snapshot;
+    edits.canvas.padding = 0.08;
+    edits.canvas.cornerRadius = 24;
+    edits.canvas.shadow = 0.6;
+    edits.canvas.gradient = 0;
+    edits.settings.motionBlur = true;
+    edits.settings.shutterAngle = ShutterAngle::deg720;
+    ZoomSegment zoom;
+    zoom.start = 0;
+    zoom.end = length;
+    zoom.scale = 2;
+    edits.zooms = {zoom};
+    return snapshot;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <package> [seconds of playing]\n", argv[0]);
+        return 2;
+    }
+    av_log_set_level(AV_LOG_ERROR);
+    const RecordingProject project{argv[1]};
+    const double playing = argc > 2 ? std::atof(argv[2]) : 20;
+    const bool full = argc <= 3 || std::string(argv[3]) != "plain";
+    auto reader = movie::MovieReader::open(project.screenURL(), 1);
+    if (!reader) {
+        std::fprintf(stderr, "%s\n", reader.error().message.c_str());
+        return 1;
+    }
+    const auto info = (*reader)->info();
+    media::PlaybackBuilder builder(lookedSnapshot(project, info.duration, info.width, info.height, full));
+    auto playback = builder.makePlayback();
+    if (!playback) {
+        std::fprintf(stderr, "%s\n", playback.error().message.c_str());
+        return 1;
+    }
+    auto shared = std::make_shared<const media::Playback>(std::move(*playback));
+    auto renderer = builder.makeRenderer(*shared, true);
+    auto item = std::make_shared<editor::PreviewItem>();
+    item->playback = shared;
+    item->renderer = *renderer;
+    item->mix = builder.makeAudioMix(shared->audioTracks, shared->map);
+    const double duration = shared->map.outputDuration();
+
+    NotingView view;
+    view.resize(1280, 720);
+    view.show();
+    editorui::MediaPlayer player(view);
+    player.setItem(item, 0);
+    if (!waitUntil([&] { return player.soundReady() && view.shownTime(); }, 120)) {
+        std::fprintf(stderr, "the preview did not get ready\n");
+        return 1;
+    }
+
+    // Paused seeks to random times.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> anywhere(0, duration);
+    std::vector<double> seeks;
+    for (int i = 0; i < 40; ++i) {
+        const double asked = HostClock::now();
+        double took = -1;
+        player.seek(anywhere(random), [&](bool done) { took = done ? HostClock::now() - asked : 0; });
+        waitUntil([&] { return took >= 0; }, 10);
+        seeks.push_back(took);
+    }
+
+    // Plays: five short ones for the start and the sound, one long one for the dropped frames.
+    Onset onset;
+    auto capture = audio::AudioCapture::start({}, onset);
+    std::vector<double> firstFrame, offsets;
+    for (int run = 0; run < 5; ++run) {
+        const double from = 1 + run * 2.0;
+        bool seeked = false;
+        player.seek(from, [&](bool) { seeked = true; });
+        waitUntil([&] { return seeked; }, 10);
+        spin(0.3);
+        onset.reset();
+        view.painted.clear();
+        const double asked = HostClock::now();
+        player.play();
+        spin(1.5);
+        player.pause();
+        auto first = std::find_if(view.painted.begin(), view.painted.end(), [&](const Painted& p) { return p.time > from + 1e-6; });
+        if (first != view.painted.end())
+            firstFrame.push_back(first->host - asked);
+        if (capture && onset.heard() > 0) {
+            const double soundOrigin = onset.heard() - from;
+            for (const Painted& p : view.painted)
+                if (p.time > from + 1e-6)
+                    offsets.push_back(p.host - p.time - soundOrigin);
+        }
+    }
+    if (capture)
+        (*capture)->stop();
+
+    const double start = 0;
+    bool seeked = false;
+    player.seek(start, [&](bool) { seeked = true; });
+    waitUntil([&] { return seeked; }, 10);
+    view.painted.clear();
+    const auto before = player.figures();
+    const double span = std::min(playing, duration - 0.5);
+    player.play();
+    spin(span);
+    const double reached = player.currentTime();
+    player.pause();
+    const long long shown = static_cast<long long>(std::count_if(view.painted.begin(), view.painted.end(),
+                                                                 [&](const Painted& p) { return p.time > start + 1e-6; }));
+    const double expected = (reached - start) * 60;
+    const double droppedPerMinute = (expected - shown) / std::max(reached - start, 1e-6) * 60;
+
+    std::printf("{\"look\": \"%s\", \"cores\": %u, \"size\": \"%dx%d\", \"fps\": 60, \"played_s\": %.2f, \"frames_shown\": %lld, "
+                "\"frames_expected\": %.0f, \"dropped_per_minute\": %.1f, \"drawn_not_shown\": %lld, "
+                "\"play_to_first_frame_ms\": %.1f, \"seek_median_ms\": %.1f, \"seek_p95_ms\": %.1f, "
+                "\"av_offset_median_ms\": %.1f, \"av_offset_p95_abs_ms\": %.1f, \"audible\": %s}\n",
+                full ? "full" : "plain", std::thread::hardware_concurrency(), info.width, info.height, reached - start, shown, expected,
+                droppedPerMinute, player.figures().framesDropped - before.framesDropped,
+                quantile(firstFrame, 0.5) * 1000, quantile(seeks, 0.5) * 1000, quantile(seeks, 0.95) * 1000,
+                quantile(offsets, 0.5) * 1000,
+                [&] {
+                    std::vector<double> a;
+                    for (double o : offsets)
+                        a.push_back(std::abs(o));
+                    return quantile(a, 0.95) * 1000;
+                }(),
+                player.audible() ? "true" : "false");
+    return 0;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "editorui/player/FrameDisplay.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace qc::editorui {
+
+// The picture of the preview: the newest frame the player handed over, scaled to fit and
+// centred on black. It takes no input; the editor window's transport drives the player.
+class PlayerView : public QWidget, public FrameDisplay {
+    Q_OBJECT
+public:
+    explicit PlayerView(QWidget* parent = nullptr);
+
+    void showFrame(const QImage& frame, double time) override;
+    void clearFrame() override;
+    QSize frameArea() const override;
+
+    // The output time of the frame shown; none while empty.
+    std::optional<double> shownTime() const { return time_; }
+    const QImage& shownFrame() const { return frame_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QImage frame_;
+    std::optional<double> time_;
+};
+
+} // namespace qc::editorui

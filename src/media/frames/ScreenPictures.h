@@ -1,0 +1,38 @@
+#pragma once
+
+#include "base/Result.h"
+#include "media/composition/Composition.h"
+#include "platform/movie/MovieReader.h"
+
+#include <memory>
+#include <string>
+
+namespace qc::media {
+
+// The screen pictures a composition shows, by composition time: the picture of the screen
+// track's segment at that time; past the last segment, its last picture. Decoding is cheap
+// going forward and seeks going back. Not thread-safe: one thread asks; the pictures may go
+// anywhere.
+class ScreenPictures {
+public:
+    // Fails with the reader's sentence when the screen movie cannot be opened, or with "No
+    // video frames were captured." when the composition shows no screen.
+    static Result<ScreenPictures, std::string> open(const Composition& composition, int threads = 0);
+
+    // The source time a composition time shows, as the export reads it.
+    static double sourceTimeAt(const Composition& composition, double time);
+
+    Result<movie::Picture, std::string> at(double time);
+
+    const std::filesystem::path& file() const { return file_; }
+    // Takes the segments of another composition on the same screen movie, keeping the reader.
+    void follow(const Composition& composition) { composition_ = composition.screen.segments; }
+
+private:
+    ScreenPictures(std::unique_ptr<movie::MovieReader> reader, const Composition& composition);
+    std::shared_ptr<movie::MovieReader> reader_;
+    std::filesystem::path file_;
+    std::vector<TrackSegment> composition_;
+};
+
+} // namespace qc::media

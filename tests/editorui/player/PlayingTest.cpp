@@ -1,0 +1,291 @@
+#include "PlayerFixture.h"
+
+#include "editorui/player/MediaPlayer.h"
+#include "fixtures/FramePattern.h"
+#include "platform/audio/AudioCapture.h"
+#include "support/EventLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <random>
+
+namespace qc::editorui {
+namespace {
+
+using test::buildItem;
+using test::editsAt;
+using test::NotingView;
+
+// When a loud sound was first heard on the null sink's monitor since the last reset.
+class Onset : public audio::AudioSink {
+public:
+    void audio(const audio::AudioChunk& chunk) override
+    {
+        std::lock_guard lock(mutex);
+        for (std::size_t i = 0; i < chunk.frames && first < 0; ++i)
+            if (chunk.time > after && std::abs(chunk.samples[i * chunk.channels]) > 0.1f)
+                first = chunk.time + double(i) / 48000;
+    }
+    void ended(const std::string&) override {}
+    void reset()
+    {
+        std::lock_guard lock(mutex);
+        first = -1;
+        after = HostClock::now();
+    }
+    double heard()
+    {
+        std::lock_guard lock(mutex);
+        return first;
+    }
+    std::mutex mutex;
+    double first = -1;
+    double after = 0;
+};
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+class Observer : public editor::PlayerObserver {
+public:
+    void playerTime(double output) override { times.push_back(output); }
+    void playerRateChanged(double rate) override { rates.push_back(rate); }
+    void playerReachedEnd() override { ++ends; }
+    std::vector<double> times;
+    std::vector<double> rates;
+    int ends = 0;
+};
+
+class PlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new qc::test::TempDir;
+        fixtures::FixtureSpec spec;
+        spec.duration = 4;
+        spec.width = 320;
+        spec.height = 180;
+        spec.fps = 30;
+        auto made = fixtures::makeFixturePackage(folder_->path(), spec);
+        ASSERT_TRUE(made) << made.error();
+        project_ = *made;
+    }
+    static void TearDownTestSuite() { delete folder_; }
+
+    void SetUp() override
+    {
+        item = buildItem(project_, editsAt(30));
+        ASSERT_TRUE(item);
+        view.resize(320, 180);
+        view.show();
+        player.setObserver(&observer);
+    }
+
+    bool seekAndWait(double t)
+    {
+        bool finished = false, called = false;
+        player.seek(t, [&](bool f) { finished = f, called = true; });
+        return qc::test::waitUntil([&] { return called; }, 10) && finished;
+    }
+
+    int shownFrameNumber() const { return fixtures::readFrameNumber(view.shownFrame()).value_or(-1); }
+
+    static inline qc::test::TempDir* folder_ = nullptr;
+    static inline RecordingProject project_;
+    std::shared_ptr<const editor::PreviewItem> item;
+    NotingView view;
+    Observer observer;
+    MediaPlayer player{view};
+};
+
+TEST_F(PlayerTest, PlaysWithItsSoundInStep)
+{
+    player.setItem(item, 0.5);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.soundReady() && view.shownTime(); }));
+    ASSERT_TRUE(player.audible()) << "the test desktop has a sound server";
+    Onset onset;
+    auto capture = audio::AudioCapture::start({}, onset);
+    ASSERT_TRUE(capture) << capture.error();
+    qc::test::spinEventLoop(0.3);
+    ASSERT_LT(onset.heard(), 0) << "nothing sounds while paused";
+
+    // Three plays of a second each from different times: the picture and the tone start
+    // together and stay together. The tone runs through the whole take, so the sound heard
+    // first is that of the time the play started from; each painted frame tells the same of
+    // the picture. Medians, so that one late paint on a loaded machine does not decide.
+    std::vector<double> firsts, offsets;
+    for (const double from : {0.5, 1.5, 2.5}) {
+        ASSERT_TRUE(seekAndWait(from));
+        qc::test::spinEventLoop(0.2);
+        onset.reset();
+        view.painted.clear();
+        const double asked = HostClock::now();
+        player.play();
+        qc::test::spinEventLoop(1.0);
+        const double stoppedAt = player.currentTime();
+        player.pause();
+        qc::test::spinEventLoop(0.1);
+        ASSERT_GT(onset.heard(), asked) << "the tone was heard";
+        const double soundOrigin = onset.heard() - from;
+        std::vector<double> run;
+        for (const auto& p : view.painted)
+            if (p.time > from + 1e-6)
+                run.push_back(p.host - p.time - soundOrigin);
+        ASSERT_GT(run.size(), 15u) << "about 30 frames in 1 s";
+        firsts.push_back(run.front());
+        offsets.insert(offsets.end(), run.begin(), run.end());
+        // A loaded machine may starve the sound server for a moment, which holds the clock back.
+        EXPECT_GT(stoppedAt, from + 0.7);
+        EXPECT_LT(stoppedAt, from + 1.1);
+        // Frames are shown in order.
+        for (std::size_t i = 1; i < view.painted.size(); ++i)
+            EXPECT_GT(view.painted[i].time, view.painted[i - 1].time);
+    }
+    (*capture)->stop();
+    EXPECT_LT(std::abs(median(firsts)), 0.04) << "the first frame and the tone start together";
+    EXPECT_LT(std::abs(median(offsets)), 0.04) << "and stay together";
+    std::printf("A/V offset: first frames %+.1f %+.1f %+.1f ms, median of all %+.1f ms; %lld shown, %lld dropped; "
+                "play to first frame %.1f ms\n",
+                firsts[0] * 1000, firsts[1] * 1000, firsts[2] * 1000, median(offsets) * 1000,
+                player.figures().framesShown, player.figures().framesDropped, player.figures().playToFirstFrame * 1000);
+}
+
+TEST_F(PlayerTest, SeeksShowExactlyTheFrameAtTheTime)
+{
+    player.setItem(item, 0);
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> frames(0, 4 * 30 - 1);
+    std::uniform_real_distribution<double> within(0.1, 0.9);
+    for (int i = 0; i < 10; ++i) {
+        const int frame = frames(random);
+        const double t = (frame + within(random)) / 30;
+        ASSERT_TRUE(seekAndWait(t)) << t;
+        EXPECT_EQ(shownFrameNumber(), frame) << "at " << t << " s";
+        EXPECT_DOUBLE_EQ(player.currentTime(), t);
+        EXPECT_DOUBLE_EQ(observer.times.back(), t);
+    }
+    struct Case {
+        double asked;
+        double at;
+        int frame;
+    };
+    const double end = item->playback->map.outputDuration();
+    for (const Case& c : {Case{-3, 0, 0}, Case{99, end, 119}}) {
+        ASSERT_TRUE(seekAndWait(c.asked));
+        EXPECT_EQ(player.currentTime(), c.at);
+        EXPECT_EQ(shownFrameNumber(), c.frame) << "asked " << c.asked;
+    }
+}
+
+TEST_F(PlayerTest, ScrubbingKeepsOneSeekInFlightAndEndsOnTheLast)
+{
+    player.setItem(item, 0);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return view.shownTime().has_value(); }));
+    const long long before = player.figures().seeksStarted;
+    std::vector<int> outcomes(100, -1); // -1 not called, 0 replaced, 1 shown
+    std::vector<int> shownOrder;
+    int asked = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (asked == 100)
+            return timer.stop();
+        const int i = asked++;
+        player.seek(0.02 + i * 0.035, [&, i](bool finished) {
+            outcomes[i] = finished ? 1 : 0;
+            if (finished)
+                shownOrder.push_back(i);
+        });
+    });
+    timer.start(10);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return outcomes[99] >= 0; }, 20));
+    EXPECT_EQ(outcomes[99], 1) << "the last position is shown";
+    EXPECT_EQ(shownFrameNumber(), int(std::floor((0.02 + 99 * 0.035) * 30)));
+    EXPECT_TRUE(std::is_sorted(shownOrder.begin(), shownOrder.end()));
+    EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), -1), 0) << "every seek hears how it ended";
+    // Every seek started was shown before the next one started; the rest waited and were
+    // replaced (how many depends on how fast the machine draws).
+    const long long started = player.figures().seeksStarted - before;
+    EXPECT_EQ(started, static_cast<long long>(shownOrder.size()));
+    std::printf("100 scrub positions in 1 s: %lld seeks, last seek %.1f ms\n", started,
+                player.figures().lastSeekLatency * 1000);
+}
+
+TEST_F(PlayerTest, StopsAtEitherEndAndGoesOnAcrossARebuild)
+{
+    const double end = item->playback->map.outputDuration();
+    player.setItem(item, end - 0.2);
+    player.play();
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.rate() == 0; }, 5));
+    EXPECT_EQ(observer.ends, 1);
+    EXPECT_EQ(player.currentTime(), end);
+    EXPECT_TRUE(qc::test::waitUntil([&] { return shownFrameNumber() == 119; }, 5)) << "the end shows the last frame";
+    EXPECT_EQ(observer.rates, (std::vector<double>{1, 0}));
+
+    player.seek(0.4);
+    player.setRate(-2);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.rate() == 0; }, 5));
+    EXPECT_EQ(player.currentTime(), 0);
+    EXPECT_EQ(observer.ends, 1) << "reaching the start is no end of playback";
+    EXPECT_TRUE(qc::test::waitUntil([&] { return shownFrameNumber() == 0; }, 5)) << "the start shows its own frame";
+
+    // A rebuild while playing: the new item takes over at the time given, without a stop.
+    player.seek(1.0);
+    player.play();
+    qc::test::spinEventLoop(0.3);
+    auto rebuilt = buildItem(project_, editsAt(30));
+    const double at = player.currentTime();
+    const double swapped = HostClock::now();
+    player.setItem(rebuilt, at);
+    EXPECT_EQ(player.rate(), 1);
+    observer.times.clear();
+    qc::test::spinEventLoop(0.3);
+    ASSERT_FALSE(observer.times.empty());
+    EXPECT_GE(observer.times.front(), at - 0.001);
+    const double expected = at + (HostClock::now() - swapped);
+    EXPECT_NEAR(player.currentTime(), expected, 0.08);
+    // The new item's frames follow on (how closely depends on the machine's load).
+    EXPECT_GT(*view.shownTime(), at);
+    EXPECT_LE(*view.shownTime(), expected + 0.02);
+    player.pause();
+}
+
+} // namespace
+} // namespace qc::editorui
+
+namespace qc::editorui {
+namespace {
+
+TEST_F(PlayerTest, APictureOnlyEditRedrawsTheFrameInPlace)
+{
+    player.setItem(item, 1.2);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.soundReady() && view.shownTime(); }));
+    const QImage plain = view.shownFrame().copy();
+    const auto sound = player.figures();
+
+    EditDocument edits = editsAt(30);
+    ZoomSegment zoom;
+    zoom.start = 0.5;
+    zoom.end = 2.5;
+    zoom.scale = 2;
+    edits.zooms = {zoom};
+    auto zoomed = buildItem(project_, edits);
+    ASSERT_TRUE(zoomed);
+    // The preview build keeps the composition when only the picture changed.
+    auto sameSound = std::make_shared<editor::PreviewItem>(*zoomed);
+    sameSound->playback = item->playback;
+    const std::size_t paintedBefore = view.painted.size();
+    player.replacePicture(sameSound);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return view.painted.size() > paintedBefore; }, 10));
+    EXPECT_EQ(player.currentTime(), 1.2);
+    EXPECT_EQ(*view.shownTime(), 1.2);
+    EXPECT_NE(view.shownFrame(), plain) << "the frame is drawn again, magnified";
+    EXPECT_TRUE(player.soundReady()) << "the same mix is kept without mixing again";
+    EXPECT_EQ(player.figures().seeksStarted, sound.seeksStarted + 1);
+}
+
+} // namespace
+} // namespace qc::editorui

@@ -1,0 +1,124 @@
+#include "platform/audio/AudioCapture.h"
+#include "platform/audiooutput/AudioOutput.h"
+#include "platform/clock/HostClock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace qc::audio {
+namespace {
+
+// A 440 Hz tone at half scale, two channels.
+class ToneFeed : public AudioFeed {
+public:
+    void fill(float* out, std::size_t frames) override
+    {
+        for (std::size_t i = 0; i < frames; ++i, ++n) {
+            const float v = 0.5f * std::sin(2 * M_PI * 440 * double(n) / 48000);
+            out[2 * i] = out[2 * i + 1] = v;
+        }
+        filled += frames;
+    }
+    std::atomic<unsigned long long> filled{0};
+    unsigned long long n = 0;
+};
+
+// Loud pieces of the monitor, by the host time they were heard.
+class Listener : public AudioSink {
+public:
+    void audio(const AudioChunk& chunk) override
+    {
+        std::lock_guard lock(mutex);
+        for (std::size_t i = 0; i < chunk.frames; ++i)
+            if (std::abs(chunk.samples[i * chunk.channels]) > 0.1f) {
+                const double t = chunk.time + double(i) / 48000;
+                if (first < 0)
+                    first = t;
+                last = t;
+            }
+    }
+    void ended(const std::string&) override {}
+    std::mutex mutex;
+    double first = -1;
+    double last = -1;
+};
+
+void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::microseconds(long(seconds * 1e6))); }
+
+TEST(AudioOutput, PlaysTheFeedAndItsClockFollowsWhatIsHeard)
+{
+    ToneFeed feed;
+    auto output = AudioOutput::open(48000, 2, feed);
+    ASSERT_TRUE(output->audible());
+    Listener listener;
+    auto capture = AudioCapture::start({}, listener);
+    ASSERT_TRUE(capture) << capture.error();
+    sleepFor(0.3);
+
+    EXPECT_EQ(output->heard(), 0);
+    const double started = HostClock::now();
+    output->start();
+    sleepFor(1.0);
+    const double heard = output->heard();
+    const double elapsed = HostClock::now() - started;
+    // The clock lags the wall by the stream's latency, never more than a few tens of ms.
+    EXPECT_LE(heard, elapsed);
+    EXPECT_GE(heard, elapsed - 0.1);
+    EXPECT_LT(output->latency(), 0.1);
+
+    output->stop();
+    const double stopped = output->heard();
+    sleepFor(0.3);
+    EXPECT_EQ(output->heard(), stopped) << "a stopped output's clock stands still";
+    (*capture)->stop();
+
+    std::lock_guard lock(listener.mutex);
+    ASSERT_GT(listener.first, 0) << "the tone reached the sound server";
+    // The first sample was heard when the clock left 0.
+    EXPECT_NEAR(listener.first, started + (elapsed - heard), 0.04);
+    EXPECT_NEAR(listener.last - listener.first, stopped, 0.05);
+}
+
+TEST(AudioOutput, StartingAgainRestartsTheClockAndDropsOldSound)
+{
+    ToneFeed feed;
+    auto output = AudioOutput::open(48000, 2, feed);
+    output->start();
+    sleepFor(0.4);
+    output->stop();
+    output->start();
+    EXPECT_LT(output->heard(), 0.05);
+    sleepFor(0.3);
+    EXPECT_NEAR(output->heard(), 0.3, 0.08);
+    output->stop();
+}
+
+TEST(AudioOutput, WithoutASoundServerPlaysSilentlyByTheHostClock)
+{
+    const char* old = std::getenv("PULSE_SERVER");
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/quellcast-test-socket", 1);
+    ToneFeed feed;
+    auto output = AudioOutput::open(48000, 2, feed);
+    if (old)
+        ::setenv("PULSE_SERVER", old, 1);
+    else
+        ::unsetenv("PULSE_SERVER");
+    EXPECT_FALSE(output->audible());
+    output->start();
+    sleepFor(0.25);
+    EXPECT_NEAR(output->heard(), 0.25, 0.05);
+    output->stop();
+    const double stopped = output->heard();
+    sleepFor(0.1);
+    EXPECT_EQ(output->heard(), stopped);
+    EXPECT_EQ(feed.filled, 0u) << "nothing is pulled when nothing can be heard";
+}
+
+} // namespace
+} // namespace qc::audio
