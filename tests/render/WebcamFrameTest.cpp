@@ -1,4 +1,5 @@
 #include "image/CpuImageOps.h"
+#include "media/compositor/VideoComposition.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/support/ReferencePicture.h"
 
@@ -206,6 +207,44 @@ TEST(WebcamFrameTest, SectionChangesEaseCutsAreInstantAndFootageFades)
                              ops());
     EXPECT_EQ(odd.cameraSections().size(), 2u);
     EXPECT_EQ(odd.cameraLayout(5, camera, size, frame), bubble);
+}
+
+} // namespace
+} // namespace qc::render
+
+namespace qc::render {
+namespace {
+
+// The composition's tracks reach the renderer in a fixed order, the webcam never mistaken for
+// the second shot; a frame whose webcam track has no picture is drawn without it.
+TEST(WebcamFrameTest, CompositionTrackIdsAndMissingWebcamPictures)
+{
+    CameraSettings camera;
+    auto renderer = std::make_shared<const CursorRenderer>(inputs(camera, {}), ops());
+    media::Composition composition;
+    composition.duration = 3;
+    composition.screen = {media::Composition::kScreenTrackId, "screen.mov", {{0, 3, 0, 3}}};
+    auto plain = makeComposition(renderer, composition);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->instruction.requiredSourceTrackIDs, (std::vector<int>{1}));
+
+    composition.secondShot = media::VideoTrack{media::Composition::kSecondShotTrackId, "screen.mov", {{1, 0.3, 2, 0.05}}};
+    auto shotOnly = makeComposition(renderer, composition);
+    ASSERT_TRUE(shotOnly);
+    EXPECT_EQ(shotOnly->instruction.requiredSourceTrackIDs, (std::vector<int>{1, 7001}));
+    EXPECT_FALSE(shotOnly->instruction.cameraTrackID);
+
+    composition.camera = media::VideoTrack{2, "camera.mov", {{0, 3, 0, 3}}};
+    auto all = makeComposition(renderer, composition);
+    ASSERT_TRUE(all);
+    EXPECT_EQ(all->instruction.requiredSourceTrackIDs, (std::vector<int>{1, 2, 7001}));
+
+    const Image screen = screenPicture(), webcam = webcamPicture();
+    const auto withWebcam = renderFrame(*all, {1.0, &screen, &webcam, nullptr});
+    const auto without = renderFrame(*all, {1.0, &screen, nullptr, nullptr});
+    ASSERT_TRUE(withWebcam && without);
+    EXPECT_FALSE(sameFrames(*withWebcam, *without));
+    EXPECT_TRUE(sameFrames(*without, renderer->render(screen, 1.0, std::nullopt)));
 }
 
 } // namespace

@@ -224,7 +224,6 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
     const render::CursorRenderer& renderer = *job.video->instruction.renderer;
     const int canvasWidth = static_cast<int>(std::lround(renderer.canvasSize().width));
     const int canvasHeight = static_cast<int>(std::lround(renderer.canvasSize().height));
-    const bool unchanged = renderer.drawsScreenUnchanged();
     const std::size_t queueLimit = static_cast<std::size_t>(job.workers) * 2;
     const long long window = job.workers * 2 + 2;
 
@@ -285,6 +284,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 }
                 FramePtr frame;
                 const AVFrame* source = item.picture.frame.get();
+                const bool unchanged = renderer.drawsScreenUnchangedAt(item.time);
                 if (unchanged && passesThrough(source, job.target)) {
                     frame.reset(av_frame_clone(source));
                     if (frame) {

@@ -78,6 +78,13 @@ public:
         return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
                !pointerLayer_.draws() && !cameraSettings_ && !pictureTransitions_;
     }
+    // The same for the one frame at output time `t`: outside the windows of the picture
+    // transitions their frames pass unchanged too.
+    bool drawsScreenUnchangedAt(double t) const
+    {
+        return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
+               !pointerLayer_.draws() && !cameraSettings_ && !transitionAt(t);
+    }
 
     PixelSize canvasSize() const { return canvasSize_; }
     PixelSize outputSize() const { return outputSize_; }
