@@ -134,6 +134,12 @@ TEST(TransitionFrameTest, AppSwitchCardsShrinkInTheMiddleAndTravelTheChosenWay)
     const Image late = up.render(other, 2.0 + 0.3 * 0.5, nullptr, &screen);
     EXPECT_FALSE(warmAt(late, kWidth / 2, 20));
     test::expectMatchesReference(late, "transitions", "app-switch-up-75");
+    // A pointer record without the screen's size: corners and shadow as for one point a pixel,
+    // not a shadow as wide as thousands of frames.
+    RendererInputs unmeasured = inputs(CutEdit::Transition::appSwitch, false, CutEdit::Direction::up);
+    unmeasured.track.screenWidth = 0;
+    const CursorRenderer noSize(std::move(unmeasured), ops());
+    EXPECT_TRUE(sameFrames(noSize.render(other, 2.15, nullptr, &screen), late));
     // Motion blur in the app switch.
     const CursorRenderer blurred(inputs(CutEdit::Transition::appSwitch, true, CutEdit::Direction::up), ops());
     test::expectMatchesReference(blurred.render(other, 2.0 + 0.3 * 0.5, nullptr, &screen), "transitions", "app-switch-up-75-blurred");

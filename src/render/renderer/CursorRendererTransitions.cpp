@@ -106,8 +106,13 @@ Image CursorRenderer::appSwitchFrame(const Image& screen, const Image& otherShot
     Image picture = backgroundImage(canvasSettings_, {3 * W, 3 * H}, *ops_, {-W - 0.2 * e.view * tx, -H + 0.2 * e.view * ty},
                                     canvas);
 
-    const double g = W / std::max(track_.screenWidth, 1.0);
+    // Canvas pixels per recorded screen point. A record without the screen's size counts a
+    // point as a pixel of the video: taking the whole canvas width as one point would make the
+    // corners and the shadow thousands of pixels wide.
+    const double g = track_.screenWidth > 1 ? W / track_.screenWidth : placementScale_;
     const double radius = e.out * g * 12 / 0.6;
+    // However the screen was measured, the shadow stays within a fraction of the frame.
+    const double sigma = std::min(30 * g * k, 0.5 * std::min(W, H)), drop = std::min(18 * g * k, 0.3 * std::min(W, H));
     const auto card = [&](const Image& shot, double cx, double cy) {
         // Scaled by k about the corner, its centre then at the canvas centre plus k × (cx, cy).
         const Affine place = Affine::scale(k, k).then(Affine::translate(W / 2 + k * (cx - W / 2), H / 2 + k * (cy - H / 2)));
@@ -118,7 +123,7 @@ Image CursorRenderer::appSwitchFrame(const Image& screen, const Image& otherShot
         Image drawn = ops_->transformed(shot, place, shown);
         if (radius > 0.5) {
             drawn = ops_->blendWithMask(drawn, Image(), ops_->roundedRectangle(rect, radius * k, {1, 1, 1, 1}));
-            drawn = ops_->over(drawn, softShadow(*ops_, rect, radius * k, e.out * 0.5, 30 * g * k, 18 * g * k, canvas));
+            drawn = ops_->over(drawn, softShadow(*ops_, rect, radius * k, e.out * 0.5, sigma, drop, canvas));
         }
         picture = ops_->over(drawn, picture);
     };

@@ -163,8 +163,13 @@ Image compositeCamera(const ImageOps& ops, const Image& camera, const Image& bac
                          : ops.blendWithMask(placed, Image(), ops.roundedRectangle(r, radius, {1, 1, 1, float(opacity)}));
     if (l.shadow > 0.01) {
         const double side = std::min(r.width, r.height);
-        const Image shape = ops.roundedRectangle(r, radius, {0, 0, 0, float(0.45 * std::min(l.shadow, 1.0) * opacity)});
-        const Image shadow = ops.transformed(ops.gaussian(shape, 0.045 * side), Affine::translate(0, 0.025 * side), frame);
+        // A wide blur loses nothing at a quarter of the size; it is scaled back up in the same
+        // resample that moves it down.
+        const double sigma = 0.045 * side, q = sigma > 8 ? 0.25 : 1;
+        const Image shape = ops.roundedRectangle({r.x * q, r.y * q, r.width * q, r.height * q}, radius * q,
+                                                 {0, 0, 0, float(0.45 * std::min(l.shadow, 1.0) * opacity)});
+        const Image shadow = ops.transformed(ops.gaussian(shape, sigma * q),
+                                             Affine::scale(1 / q, 1 / q).then(Affine::translate(0, 0.025 * side)), frame);
         drawn = ops.over(drawn, shadow);
     }
     return ops.cropped(ops.over(drawn, background), frame);
