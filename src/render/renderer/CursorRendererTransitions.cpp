@@ -103,8 +103,18 @@ Image CursorRenderer::appSwitchFrame(const Image& screen, const Image& otherShot
 
     // The background of a canvas three times as large, drifting by a fifth of the cards'
     // travel; only what shows of it is made.
-    Image picture = backgroundImage(canvasSettings_, {3 * W, 3 * H}, *ops_, {-W - 0.2 * e.view * tx, -H + 0.2 * e.view * ty},
-                                    canvas);
+    const PointF corner{-W - 0.2 * e.view * tx, -H + 0.2 * e.view * ty};
+    Image picture;
+    if (canvasSettings_.background == CanvasSettings::Background::color) {
+        picture = backgroundImage(canvasSettings_, {3 * W, 3 * H}, *ops_, corner, canvas);
+    } else {
+        // The gradients are smooth: made at a quarter of the size and scaled up in one resample,
+        // they look the same and cost a sixteenth.
+        const double q = 0.25;
+        const PixelBox small = PixelBox::covering({-1, -1, W * q + 2, H * q + 2});
+        const Image plate = backgroundImage(canvasSettings_, {3 * W * q, 3 * H * q}, *ops_, {corner.x * q, corner.y * q}, small);
+        picture = ops_->transformed(plate, Affine::scale(1 / q, 1 / q), canvas);
+    }
 
     // Canvas pixels per recorded screen point. A record without the screen's size counts a
     // point as a pixel of the video: taking the whole canvas width as one point would make the
