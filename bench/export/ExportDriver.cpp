@@ -1,7 +1,7 @@
 // Exports a recording package the way the editor and the agent server do, and prints how long
 // each stage took as one JSON line.
 //
-//   bench_export_driver <package> <h264|hevc|proRes|gif> <plain|canvas|pointer|zoom|zoomblur> <target> [frame rate]
+//   bench_export_driver <package> <h264|hevc|proRes|gif> <plain|canvas|pointer|zoom|zoomblur|webcam|appswitch> <target> [frame rate]
 //
 // "canvas" puts the screen on a gradient with padding, rounded corners and a shadow. "pointer"
 // draws the pointer on the plain screen: a pointer record that sweeps across the screen and back
@@ -58,7 +58,7 @@ int main(int argc, char** argv)
 {
     using namespace qc;
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s <package> <h264|hevc|proRes|gif> <plain|canvas|pointer|zoom|zoomblur> <target> [frame rate]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <package> <h264|hevc|proRes|gif> <plain|canvas|pointer|zoom|zoomblur|webcam|appswitch> <target> [frame rate]\n", argv[0]);
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
@@ -127,6 +127,22 @@ int main(int argc, char** argv)
         segment.edges = ZoomSegment::EdgeStyle::stop;
         snapshot.edits.zooms = {segment};
         snapshot.edits.settings.motionBlur = look == "zoomblur";
+    }
+
+    if (look == "appswitch") {
+        // A fifth of a second cut out every 5 s, each joint shown as an app switch.
+        double length = 0;
+        if (auto reader = movie::MovieReader::open(project.screenURL(), 1))
+            length = (*reader)->info().duration;
+        for (double t = 5; t + 0.2 < length; t += 5) {
+            CutEdit cut;
+            cut.id = Uuid::make();
+            cut.start = t;
+            cut.end = t + 0.2;
+            cut.transition = CutEdit::Transition::appSwitch;
+            cut.transitionLength = CutEdit::Transition(CutEdit::Transition::appSwitch).defaultLength();
+            snapshot.edits.cuts.push_back(cut);
+        }
     }
 
     media::ExportControl control;

@@ -11,6 +11,10 @@ The fixture is generated here with FFmpeg's test sources: a moving 60 fps test p
 ratio to ffmpeg (the floor), frames per second, peak resident memory, our per-stage times and
 the PSNR of the plain H.264 export and of ffmpeg's against the source.
 
+Two more looks run when asked for: "webcam" (a 1280 x 720 webcam recording of its own, shown as the
+corner bubble with its shadow; the package is the same screen with "camera.mov" beside it) and
+"appswitch" (an app-switch cut every 5 s, with the default motion blur).
+
 For every format but GIF five looks run: "plain" (the screen as recorded, no pointer), "canvas"
 (gradient, padding, corners, shadow), "pointer" (the plain screen with the pointer drawn:
 a fast sweep that needs all 64 sub-frames of the longest motion blur, a click every half second
@@ -90,6 +94,16 @@ def main():
                            # neighbouring pictures.
                            ["-c:a", "pcm_s16le", "-ac", "2", "-metadata:s:a:0", "title=system",
                             "-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000", source], check=True)
+            if "webcam" in looks:
+                # The same screen beside a webcam recording, in a package of its own so that the
+                # other looks do not pick the webcam up.
+                webcam_package = os.path.join(tmp, size + "-webcam.quellcast")
+                os.makedirs(webcam_package)
+                os.symlink(source, os.path.join(webcam_package, "screen.mov"))
+                subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc=s=1280x720:r=30:d={a.seconds}",
+                                "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p"] + COLOUR +
+                               ["-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000",
+                                os.path.join(webcam_package, "camera.mov")], check=True)
             frames = a.seconds * 60
             for fmt in a.formats.split(","):
                 plain = None
@@ -100,7 +114,8 @@ def main():
                     for run in range(a.runs):
                         out = os.path.join(tmp, f"ours.{EXT[fmt]}")
                         ref = os.path.join(tmp, f"floor.{EXT[fmt]}")
-                        wall, rss, text = timed([driver, package, fmt, canvas, out, "60"])
+                        used = webcam_package if canvas == "webcam" else package
+                        wall, rss, text = timed([driver, used, fmt, canvas, out, "60"])
                         ours.append((wall, rss))
                         stages.append(json.loads(text.strip().splitlines()[-1]))
                         colour = COLOUR if fmt != "gif" else []

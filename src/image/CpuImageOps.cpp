@@ -345,8 +345,17 @@ Image CpuImageOps::clamped(const Image& source, PixelBox box) const
     for (int y = box.y; y < box.bottom(); ++y) {
         const std::uint8_t* src = source.row(std::clamp(y, sb.y, sb.bottom() - 1));
         std::uint8_t* row = out.mutableRow(y);
-        for (int x = box.x; x < box.right(); ++x)
-            std::memcpy(row + (x - box.x) * 4, src + (std::clamp(x, sb.x, sb.right() - 1) - sb.x) * 4, 4);
+        // Left of the picture, its first column repeated; then its own pixels; then its last.
+        int x = box.x;
+        for (; x < box.right() && x < sb.x; ++x)
+            std::memcpy(row + (x - box.x) * 4, src, 4);
+        const int end = std::min(box.right(), sb.right());
+        if (end > x) {
+            std::memcpy(row + (x - box.x) * 4, src + (x - sb.x) * 4, static_cast<std::size_t>(end - x) * 4);
+            x = end;
+        }
+        for (; x < box.right(); ++x)
+            std::memcpy(row + (x - box.x) * 4, src + (sb.width - 1) * 4, 4);
     }
     return out;
 }
@@ -718,6 +727,37 @@ Image CpuImageOps::mirrored(const Image& core, PixelBox box) const
         }
     });
     return out;
+}
+
+} // namespace qc::render
+
+namespace qc::render {
+
+Image CpuImageOps::directionalBlur(const Image& source, double spread, double angle, PixelBox within) const
+{
+    if (source.empty() || within.empty())
+        return {};
+    if (!(spread >= 1) || !std::isfinite(spread) || !std::isfinite(angle))
+        return cropped(source, within);
+    // Copies about a pixel and a half apart look continuous; 256 copies are plenty for any
+    // smear a frame shows.
+    const int passes = std::clamp(static_cast<int>(std::ceil(std::log2(spread / 1.5 + 1))), 1, 8);
+    const double dx = std::cos(angle), dy = std::sin(angle);
+    // Centre the smear on the picture: start half the spread back (to the nearest pixel, which
+    // needs no resample) and lay the copies forwards from there.
+    const Image back = source.movedTo(source.box().x - static_cast<int>(std::lround(spread / 2 * dx)),
+                                      source.box().y - static_cast<int>(std::lround(spread / 2 * dy)));
+    // The unmoved copy of each step must reach as far as the moved ones: repeat the edges first.
+    // Every step but the last keeps what the later steps move into view.
+    const int rx = static_cast<int>(std::ceil(std::abs(dx) * spread)) + 2, ry = static_cast<int>(std::ceil(std::abs(dy) * spread)) + 2;
+    const PixelBox grown{within.x - rx, within.y - ry, within.width + 2 * rx, within.height + 2 * ry};
+    Image result = clamped(back, grown);
+    const double step = spread / (std::ldexp(1.0, passes) - 1);
+    for (int i = 0; i < passes; ++i) {
+        const double by = std::ldexp(1.0, i) * step;
+        result = averagedWithMoved(result, Affine::translate(by * dx, by * dy), i + 1 < passes ? grown : within);
+    }
+    return result;
 }
 
 } // namespace qc::render

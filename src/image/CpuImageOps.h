@@ -28,6 +28,7 @@ public:
     // Zoom framing and zoom motion blur.
     Image averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const override;
     Image mirrored(const Image& core, PixelBox box) const override;
+    Image directionalBlur(const Image& source, double spread, double angle, PixelBox within) const override;
 };
 
 } // namespace qc::render

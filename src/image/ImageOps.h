@@ -76,6 +76,12 @@ public:
     // `core` mirrored across its four edges and corners, covering `box`: a pixel beyond an edge
     // reads the pixel as far inside it; beyond one mirrored copy the copies' edge pixels repeat.
     virtual Image mirrored(const Image& core, PixelBox box) const = 0;
+
+    // A picture sliding along `angle` (radians, 0 = along x, y down) during the exposure: the
+    // mean of copies spread evenly over `spread` pixels centred on the picture, its edge pixels
+    // repeated outwards; covers `within`. Made by halving steps of `averagedWithMoved`, so it
+    // costs a few full-frame passes however long the smear.
+    virtual Image directionalBlur(const Image& source, double spread, double angle, PixelBox within) const = 0;
 };
 
 } // namespace qc::render

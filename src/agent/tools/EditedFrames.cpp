@@ -59,6 +59,26 @@ Result<std::vector<std::optional<QImage>>, McpError> renderEditedFrames(const me
     auto screen = RawFrames::open(snapshot.project.screenURL());
     if (!screen)
         return fail(screen.error());
+    // The webcam and the other side of a picture transition, each from its own reader; a
+    // track that cannot be read leaves its layer out.
+    const auto openTrack = [](const std::optional<media::VideoTrack>& track) -> std::optional<RawFrames> {
+        if (!track || track->segments.empty())
+            return std::nullopt;
+        auto opened = RawFrames::open(track->file);
+        return opened ? std::optional<RawFrames>(std::move(*opened)) : std::nullopt;
+    };
+    std::optional<RawFrames> camera = openTrack(video->instruction.cameraTrackID ? playback->composition.camera : std::nullopt);
+    std::optional<RawFrames> otherShot = openTrack(video->instruction.slideTrackID ? playback->composition.secondShot : std::nullopt);
+    const auto pictureOf = [](std::optional<RawFrames>& frames, const std::optional<media::VideoTrack>& track,
+                              double time) -> std::optional<render::Image> {
+        if (!frames)
+            return std::nullopt;
+        const auto at = media::Composition::sourceTime(track->segments, time);
+        if (!at)
+            return std::nullopt;
+        auto picture = frames->shownAt(*at);
+        return picture ? std::optional<render::Image>(screenImage(*picture)) : std::nullopt;
+    };
 
     std::vector<std::optional<QImage>> frames;
     for (double time : outputTimes) {
@@ -73,7 +93,10 @@ Result<std::vector<std::optional<QImage>>, McpError> renderEditedFrames(const me
         if (!picture)
             return fail(picture.error());
         const render::Image image = screenImage(*picture);
-        auto drawn = render::renderFrame(*video, {time, &image, nullptr, nullptr});
+        const auto cameraImage = pictureOf(camera, playback->composition.camera, time);
+        const auto otherImage = pictureOf(otherShot, playback->composition.secondShot, time);
+        auto drawn = render::renderFrame(*video, {time, &image, cameraImage ? &*cameraImage : nullptr,
+                                                  otherImage ? &*otherImage : nullptr});
         if (!drawn)
             return fail(McpError{drawn.error()});
         QImage frame = toQImage(*drawn, video->renderSize);

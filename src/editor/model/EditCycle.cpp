@@ -32,7 +32,7 @@ void EditorModel::runRebuild()
     if (duration_ <= 0 || !previewBuilder_)
         return;
     const auto generation = ++rebuildGeneration_;
-    media::EditSnapshot snapshot{project_, doc_, track_, voiceEnvelope_, 0};
+    media::EditSnapshot snapshot{project_, doc_, track_, voiceEnvelope_, 0, detectedFaceX_};
     previewBuilder_->build(std::move(snapshot), duration_, [self = shared_from_this(), generation](PreviewResult result) {
         if (generation != self->rebuildGeneration_)
             return;

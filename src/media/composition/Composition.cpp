@@ -68,4 +68,55 @@ std::vector<TrackSegment> Composition::soundSegments(const std::vector<TimeMap::
     return segments;
 }
 
+std::vector<TrackSegment> Composition::secondShotSegments(const TimeMap& map)
+{
+    // 0.05 s of source around the joint, stretched over each half of its window.
+    constexpr double kShotSource = 0.05;
+    const auto drawsPictures = [&](double out) {
+        for (double slide : map.slideJumps())
+            if (std::abs(slide - out) < 1e-6)
+                return true;
+        for (const TimeMap::AppSwitchJump& change : map.appSwitchJumps())
+            if (std::abs(change.out - out) < 1e-6)
+                return true;
+        return false;
+    };
+    std::vector<TrackSegment> segments;
+    for (const TimeMap::CutJump& jump : map.cutJumps()) {
+        if (!(jump.half > 0) || !std::isfinite(jump.half) || !drawsPictures(jump.out))
+            continue;
+        const double half = quantized(jump.half);
+        segments.push_back({quantized(jump.out - jump.half), half, jump.after, kShotSource});
+        segments.push_back({quantized(jump.out), half, std::max(jump.before - kShotSource, 0.0), kShotSource});
+    }
+    std::stable_sort(segments.begin(), segments.end(), [](const TrackSegment& a, const TrackSegment& b) { return a.out < b.out; });
+    return segments;
+}
+
+std::vector<TrackSegment> Composition::cameraSegments(const std::vector<TimeMap::Slice>& slices, double offset, double length)
+{
+    std::vector<TrackSegment> segments;
+    if (!std::isfinite(offset) || !(length > 0) || !std::isfinite(length))
+        return segments;
+    for (const TimeMap::Slice& slice : slices) {
+        if (!(slice.dur > 0))
+            continue;
+        const double d = slice.src - offset;
+        if (slice.hold) {
+            // The webcam picture just before the held moment, kept away from the very end.
+            const double t = std::min(length - 0.25, d) - 0.04;
+            const double from = std::max(t, 0.0), to = std::min(t + 0.04, length);
+            if (to - from > 0.03)
+                segments.push_back({quantized(slice.out), quantized(slice.dur), from, to - from});
+            continue;
+        }
+        const double from = std::max(d, 0.0), to = std::min(d + slice.dur, length);
+        if (!(to - from > kShortestSound))
+            continue;
+        const double dur = quantized(to - from);
+        segments.push_back({quantized(slice.out + (from - d)), dur, from, dur});
+    }
+    return segments;
+}
+
 } // namespace qc::media

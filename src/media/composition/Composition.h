@@ -49,6 +49,11 @@ struct Composition {
 
     double duration = 0;
     VideoTrack screen;
+    // The webcam recording ("camera.mov") on its own clock: segment sources are webcam seconds.
+    std::optional<VideoTrack> camera;
+    // The other side of each slide or app-switch joint, from the screen recording, around the
+    // joint's window; id kSecondShotTrackId.
+    std::optional<VideoTrack> secondShot;
     std::vector<SoundTrack> sound;
 
     // The source second a track shows at composition second `t`; none where no segment lies.
@@ -59,6 +64,14 @@ struct Composition {
     static std::vector<TrackSegment> screenSegments(const TimeMap& map);
     // A sound track's pieces: every slice that is not held, cut to the source's own range
     // [rangeStart, rangeEnd) (in recording seconds), leaving out slivers of 0.0005 s or less.
+    // The second shot: for each joint drawn with a picture transition, the first picture after
+    // it held over the window's first half and the last picture before it held over the second
+    // half. Empty when no joint has such a transition.
+    static std::vector<TrackSegment> secondShotSegments(const TimeMap& map);
+    // The webcam track laid along `slices` (the voice's): a webcam second is a recording second
+    // minus `offset`; pieces outside the webcam's `length` seconds are left out, a held slice
+    // holds the webcam picture near its time.
+    static std::vector<TrackSegment> cameraSegments(const std::vector<TimeMap::Slice>& slices, double offset, double length);
     static std::vector<TrackSegment> soundSegments(const std::vector<TimeMap::Slice>& slices, double rangeStart,
                                                    double rangeEnd);
 };

@@ -1,6 +1,7 @@
 #include "media/export/FramePipeline.h"
 
 #include "base/jobs/CaughtWork.h"
+#include "base/log/Log.h"
 #include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/MovieReader.h"
 
@@ -35,6 +36,47 @@ struct Decoded {
     long long index = 0;
     double time = 0;
     movie::Picture picture;
+    // The webcam's picture and the other shot of a transition, when the frame has them.
+    std::optional<movie::Picture> camera;
+    std::optional<movie::Picture> otherShot;
+};
+
+// Reads the pictures of one extra video track of the composition (the webcam, the second shot)
+// by composition time, opening its file on first use. A track that cannot be read leaves its
+// pictures out, said once in the log: the frames are drawn without it.
+class TrackPictures {
+public:
+    explicit TrackPictures(std::optional<VideoTrack> track) : track_(std::move(track)) {}
+
+    std::optional<movie::Picture> at(double t)
+    {
+        if (!track_ || track_->segments.empty() || failed_)
+            return std::nullopt;
+        const auto s = Composition::sourceTime(track_->segments, t);
+        if (!s)
+            return std::nullopt;
+        if (!reader_) {
+            auto opened = movie::MovieReader::open(track_->file);
+            if (!opened) {
+                failed_ = true;
+                Log::write("export: left out " + track_->file.filename().string() + ": " + opened.error().message);
+                return std::nullopt;
+            }
+            reader_ = std::move(*opened);
+        }
+        auto picture = reader_->pictureAt(*s);
+        if (!picture) {
+            failed_ = true;
+            Log::write("export: left out " + track_->file.filename().string() + ": " + picture.error().message);
+            return std::nullopt;
+        }
+        return std::move(*picture);
+    }
+
+private:
+    std::optional<VideoTrack> track_;
+    std::unique_ptr<movie::MovieReader> reader_;
+    bool failed_ = false;
 };
 
 using movie::FramePtr;
@@ -183,7 +225,6 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
     const render::CursorRenderer& renderer = *job.video->instruction.renderer;
     const int canvasWidth = static_cast<int>(std::lround(renderer.canvasSize().width));
     const int canvasHeight = static_cast<int>(std::lround(renderer.canvasSize().height));
-    const bool unchanged = renderer.drawsScreenUnchanged();
     const std::size_t queueLimit = static_cast<std::size_t>(job.workers) * 2;
     const long long window = job.workers * 2 + 2;
 
@@ -201,21 +242,24 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
         }
         const auto& segments = job.composition->screen.segments;
         const double lastTime = segments.back().out + segments.back().dur;
+        TrackPictures camera(job.video->instruction.cameraTrackID ? job.composition->camera : std::nullopt);
+        TrackPictures otherShot(job.video->instruction.slideTrackID ? job.composition->secondShot : std::nullopt);
         for (long long i = 0; i < job.count; ++i) {
             const double t = std::min(job.start + i * job.step, lastTime - 1e-6);
             const double s = Composition::sourceTime(segments, t).value_or(segments.back().src + segments.back().srcDur);
             const auto began = Clock::now();
             auto picture = (*reader)->pictureAt(s);
-            shared.decodeNs += since(began);
             if (!picture) {
                 shared.failWith(picture.error().message);
                 return;
             }
+            Decoded item{i, job.start + i * job.step, std::move(*picture), camera.at(t), otherShot.at(t)};
+            shared.decodeNs += since(began);
             std::unique_lock lock(shared.mutex);
             shared.changed.wait(lock, [&] { return shared.stop || shared.decoded.size() < queueLimit; });
             if (shared.stop)
                 return;
-            shared.decoded.push_back({i, job.start + i * job.step, std::move(*picture)});
+            shared.decoded.push_back(std::move(item));
             shared.changed.notify_all();
         }
         std::lock_guard lock(shared.mutex);
@@ -226,7 +270,8 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
     std::vector<std::thread> workers;
     for (int w = 0; w < job.workers; ++w) {
         workers.emplace_back([&] { runCaught("Drawing the export's frames", [&] {
-            Converter converter;
+            // One converter per picture size keeps each scaler cached.
+            Converter converter, cameraConverter, shotConverter;
             while (true) {
                 Decoded item;
                 {
@@ -244,6 +289,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 }
                 FramePtr frame;
                 const AVFrame* source = item.picture.frame.get();
+                const bool unchanged = renderer.drawsScreenUnchangedAt(item.time);
                 if (unchanged && passesThrough(source, job.target)) {
                     frame.reset(av_frame_clone(source));
                     if (frame) {
@@ -258,11 +304,15 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 } else {
                     auto began = Clock::now();
                     const render::Image screen = converter.toImage(source);
+                    const render::Image camera = item.camera ? cameraConverter.toImage(item.camera->frame.get()) : render::Image();
+                    const render::Image otherShot = item.otherShot ? shotConverter.toImage(item.otherShot->frame.get()) : render::Image();
                     shared.convertNs += since(began);
                     began = Clock::now();
                     render::CompositionRequest request;
                     request.compositionTime = item.time;
                     request.screen = &screen;
+                    request.camera = item.camera ? &camera : nullptr;
+                    request.otherShot = item.otherShot ? &otherShot : nullptr;
                     auto picture = render::renderFrame(*job.video, request);
                     if (!picture) {
                         shared.failWith(picture.error());

@@ -21,6 +21,9 @@ struct EditSnapshot {
     std::optional<VoiceEnvelope> voiceEnvelope;
     // The sound library's change counter: new sounds make a new item.
     int soundsVersion = 0;
+    // Where the face finder saw the speaker across the webcam picture as recorded (0 left,
+    // 1 right); absent when it found none or has not looked yet.
+    std::optional<double> faceX;
 };
 
 } // namespace qc::media

@@ -27,6 +27,8 @@ struct Playback {
     std::optional<std::string> audioIssue;
     // The screen recording as read.
     movie::MovieInfo screen;
+    // The webcam recording as read; absent without a readable one.
+    std::optional<movie::MovieInfo> camera;
 };
 
 // Why a build failed: one sentence for the status line.

@@ -74,6 +74,15 @@ ItemKey PlaybackBuilder::itemKey() const
     return key;
 }
 
+CameraSettings PlaybackBuilder::playedCamera() const
+{
+    CameraSettings camera = snapshot_.edits.camera;
+    // The face finder looks at the picture as recorded; the settings speak of it as shown.
+    if (!camera.faceX && snapshot_.faceX && std::isfinite(*snapshot_.faceX))
+        camera.faceX = camera.mirror ? 1 - *snapshot_.faceX : *snapshot_.faceX;
+    return camera;
+}
+
 std::optional<ExternalAudio> PlaybackBuilder::playedExternalAudio() const
 {
     const auto& external = snapshot_.edits.audio.external;
@@ -140,6 +149,8 @@ Result<Playback, PlaybackError> PlaybackBuilder::makePlayback(const std::atomic<
     const std::vector<TimeMap::Slice> voice = voiceSlices(map);
     std::vector<std::string> issues;
     int nextId = Composition::kScreenTrackId + 1;
+
+    addPictureTracks(playback, voice, nextId);
     bool externalVoice = false;
 
     if (const auto external = playedExternalAudio()) {
@@ -204,6 +215,31 @@ Result<Playback, PlaybackError> PlaybackBuilder::makePlayback(const std::atomic<
     return playback;
 }
 
+void PlaybackBuilder::addPictureTracks(Playback& playback, const std::vector<TimeMap::Slice>& voice, int& nextId) const
+{
+    Composition& c = playback.composition;
+    // The other side of every slide and app-switch joint, read from the screen recording.
+    if (auto shots = Composition::secondShotSegments(playback.map); !shots.empty())
+        c.secondShot = VideoTrack{Composition::kSecondShotTrackId, c.screen.file, std::move(shots)};
+
+    // The webcam follows the voice, on its own clock.
+    const std::filesystem::path cameraFile = snapshot_.project.cameraURL();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(cameraFile, ec))
+        return;
+    auto camera = movie::MovieReader::open(cameraFile, 1);
+    if (!camera) {
+        Log::write("webcam left out: " + camera.error().message);
+        return;
+    }
+    playback.camera = (*camera)->info();
+    const double offset = snapshot_.track.cameraOffset.value_or(0);
+    auto segments = Composition::cameraSegments(voice, std::isfinite(offset) ? offset : 0, playback.camera->duration);
+    if (segments.empty())
+        return;
+    c.camera = VideoTrack{nextId++, cameraFile, std::move(segments)};
+}
+
 Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBuilder::makeRenderer(const Playback& playback,
                                                                                                     bool preview) const
 {
@@ -217,9 +253,12 @@ Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBui
     if (movesTime(playback.map))
         in.timeMap = playback.map;
     in.keyframes = e.cursorKeyframes;
-    std::error_code ec;
-    if (std::filesystem::exists(snapshot_.project.cameraURL(), ec))
-        in.camera = e.camera;
+    if (playback.camera) {
+        in.camera = playedCamera();
+        const double offset = snapshot_.track.cameraOffset.value_or(0);
+        if (std::isfinite(offset) && playback.camera->duration > 0)
+            in.cameraFootage = TimeMap::Range{offset, offset + playback.camera->duration};
+    }
     in.cameraSections = e.cameraSections;
     in.canvas = e.canvas;
     in.cursorHides = e.cursorHides;

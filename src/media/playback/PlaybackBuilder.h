@@ -48,6 +48,10 @@ public:
     std::vector<TimeMap::Slice> voiceSlices(const TimeMap& map) const;
     double voiceCut(double start, double end, double length) const;
 
+    // The webcam look as played: the face position found in the webcam picture fills in an
+    // automatic one.
+    CameraSettings playedCamera() const;
+
     // The external voice when one is attached, enabled and its file is in the package.
     std::optional<ExternalAudio> playedExternalAudio() const;
 
@@ -58,6 +62,9 @@ public:
     static PlaybackError noFrames();
 
 private:
+    // The second-shot track of the picture transitions and the webcam track.
+    void addPictureTracks(Playback& playback, const std::vector<TimeMap::Slice>& voice, int& nextId) const;
+
     EditSnapshot snapshot_;
     std::shared_ptr<const render::ImageOps> ops_;
 };

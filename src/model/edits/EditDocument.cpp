@@ -1,5 +1,6 @@
 #include "model/edits/EditDocument.h"
 
+#include "base/log/Log.h"
 #include "model/edits/HugeNumbers.h"
 #include "model/json/JsonFields.h"
 #include "platform/files/LimitedJson.h"
@@ -128,6 +129,29 @@ std::optional<std::vector<T>> readItems(const Json& value, const std::string& ki
             ids.apply(stored, *r);
         return r;
     });
+}
+
+// Webcam sections are read one by one: an unreadable section is left out and logged, and the
+// others stand, so one damaged entry does not throw away the user's whole webcam layout. Only
+// a list with nothing readable in it falls back to the older blocks, as before.
+std::optional<std::vector<CameraSection>> readCameraSections(const Json& value)
+{
+    if (!value.is_array())
+        return std::nullopt;
+    DerivedIds ids("camera section");
+    std::vector<CameraSection> sections;
+    for (const Json& stored : value) {
+        auto section = CameraSection::fromJson(stored);
+        if (!section) {
+            Log::write("webcam section left out: " + section.error());
+            continue;
+        }
+        ids.apply(stored, *section);
+        sections.push_back(std::move(*section));
+    }
+    if (sections.empty() && !value.empty())
+        return std::nullopt;
+    return sections;
 }
 
 std::optional<std::vector<double>> readNumbers(const Json& value)
@@ -286,7 +310,7 @@ EditDocument EditDocument::fromJson(const Json& value)
 
     std::optional<std::vector<CameraSection>> sections;
     if (const Json* v = member("cameraSections"))
-        sections = readItems<CameraSection>(*v, "camera section", CameraSection::fromJson);
+        sections = readCameraSections(*v);
     if (sections) {
         makeIdsUnique(*sections, "camera section");
         d.cameraSections = CameraSection::normalized(std::move(*sections), Uuid::fromName("camera section first"));

@@ -37,7 +37,7 @@ double CursorRenderer::splitShareFor(const RendererInputs& in)
     const bool splits = in.camera && std::any_of(in.cameraSections.begin(), in.cameraSections.end(), [](const CameraSection& s) {
                             return s.mode == CameraSection::Mode::split;
                         });
-    return splits ? std::clamp(in.camera->splitShare, 0.3, 0.65) : 0.0;
+    return splits ? CameraPlacement::safeSplitShare(in.camera->splitShare) : 0.0;
 }
 
 PixelSize CursorRenderer::canvasSizeFor(const RendererInputs& in)
@@ -80,16 +80,20 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
     // Webcam sections on the output clock.
     std::vector<CameraSection> sections;
     for (const CameraSection& section : in.cameraSections) {
+        // A start that is not a number has no place in the order; far-off ones are kept far off.
+        if (std::isnan(section.start))
+            continue;
         CameraSection moved = section;
+        moved.start = std::clamp(section.start, -1e9, 1e9);
         moved.id = Uuid::make();
-        moved.start = toOutput(section.start);
+        moved.start = toOutput(moved.start);
         sections.push_back(moved);
     }
     for (const CameraSection& section : CameraSection::normalized(std::move(sections)))
         cameraSections_.push_back({section.start, section.mode, section.cut});
 
     // The webcam footage, opened to infinity where it reaches (nearly) the ends of the video.
-    if (in.cameraFootage) {
+    if (in.cameraFootage && !std::isnan(in.cameraFootage->lower) && !std::isnan(in.cameraFootage->upper)) {
         double lower = toOutput(in.cameraFootage->lower), upper = toOutput(in.cameraFootage->upper);
         if (lower < upper) {
             if (!(lower > 0.05))
@@ -176,6 +180,8 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
             moveTimes_.push_back(b.t);
     }
 
+    for (const pointer::CutJump& jump : motion_.cuts().jumps())
+        pictureTransitions_ = pictureTransitions_ || (jump.slide != 0 && jump.half > 0);
     camera_ = makeCamera(in);
     if (!canvasBackdrop_)
         makeBackdropPlates(in.zooms);
@@ -195,11 +201,21 @@ double CursorRenderer::toSource(double output) const
 Image CursorRenderer::render(const Image& screen, double outputTime, const Image* camera, const Image* otherShot) const
 {
     const double s = toSource(outputTime);
-    // Cut transitions join here with the other shot; until they are drawn every frame is one shot.
-    (void)otherShot;
-    Image picture = render(screen, s, outputTime);
-    // The webcam and the subtitles are laid over the picture here once they are drawn.
-    (void)camera;
+    Image picture;
+    const pointer::CutJump* jump = otherShot && !otherShot->empty() ? transitionAt(outputTime) : nullptr;
+    if (jump) {
+        const double progress = pointer::CutGlides::progress(*jump, outputTime);
+        picture = jump->appSwitch ? appSwitchFrame(screen, *otherShot, *jump, progress, s, outputTime)
+                                  : slideFrame(screen, *otherShot, *jump, progress, s, outputTime);
+    } else {
+        picture = render(screen, s, outputTime);
+    }
+    if (camera && !camera->empty() && cameraSettings_) {
+        const PixelBox& c = camera->box();
+        const RectF frame{0, 0, canvasSize_.width, canvasSize_.height};
+        const CameraLayout layout = cameraLayout(outputTime, *cameraSettings_, {double(c.width), double(c.height)}, frame);
+        picture = compositeCamera(*ops_, *camera, picture, layout, canvasBox(canvasSize_), cameraSettings_->mirror);
+    }
     return picture;
 }
 

@@ -4,6 +4,7 @@
 #include "image/ImageOps.h"
 #include "render/renderer/PointerLayer.h"
 #include "render/renderer/RendererInputs.h"
+#include "render/webcam/CameraLayout.h"
 #include "zoom/camera/Camera.h"
 #include "zoom/framing/FramingGeometry.h"
 
@@ -53,6 +54,13 @@ public:
     // section, eased over the change between sections and the fades at the ends of the footage.
     static double splitAmount(double t, const std::vector<Section>& sections, const std::optional<Span>& footage);
 
+    // Where and how the webcam picture of size `camera` is drawn on `frame` at output time `t`:
+    // the placement of the section in effect, eased from the previous section's over the
+    // change (unless the section starts with a cut) and faded out where the footage ends.
+    CameraLayout cameraLayout(double t, const CameraSettings& settings, PixelSize camera, RectF frame) const;
+    // The placement of one section mode, without time.
+    static CameraLayout layoutFor(CameraSection::Mode mode, const CameraSettings& settings, PixelSize camera, RectF frame);
+
     // One finished frame of `outputSize` for output time `outputTime`. `screen` is the screen
     // picture at that time (at the video's size, placed at the origin); `camera` the webcam
     // picture and `otherShot` the picture of the other side of a cut, either may be absent.
@@ -68,7 +76,14 @@ public:
     bool drawsScreenUnchanged() const
     {
         return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
-               !pointerLayer_.draws();
+               !pointerLayer_.draws() && !cameraSettings_ && !pictureTransitions_;
+    }
+    // The same for the one frame at output time `t`: outside the windows of the picture
+    // transitions their frames pass unchanged too.
+    bool drawsScreenUnchangedAt(double t) const
+    {
+        return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
+               !pointerLayer_.draws() && !cameraSettings_ && !transitionAt(t);
     }
 
     PixelSize canvasSize() const { return canvasSize_; }
@@ -123,6 +138,21 @@ private:
     // The screen placed on the canvas backdrop, without the camera.
     Image unzoomed(const Image& screen) const;
     framing::Canvas framingCanvas(double t) const;
+    // The slide or app-switch joint whose window holds output time `t`, the first in order;
+    // null when no picture transition is in progress.
+    const pointer::CutJump* transitionAt(double t) const;
+    // One side of a transition: the frame framed with the zoom at source `at`, output `output`.
+    Image transitionShot(const Image& frame, double at, double output) const;
+    // The two shots sliding past each other, and the two shots as cards of an app switcher;
+    // both with the pointer drawn.
+    Image slideFrame(const Image& screen, const Image& otherShot, const pointer::CutJump& jump, double progress,
+                     double source, double output) const;
+    Image appSwitchFrame(const Image& screen, const Image& otherShot, const pointer::CutJump& jump, double progress,
+                         double source, double output) const;
+    // The transition's picture smeared along its motion over the frame's exposure; unchanged
+    // when motion blur is off or the smear is shorter than `least` pixels.
+    Image transitionBlur(const Image& picture, double length, double least, double spread, double angle) const;
+    double transitionExposure(const pointer::CutJump& jump) const;
     Camera makeCamera(const RendererInputs& inputs) const;
     void makeBackdropPlates(const std::vector<ZoomSegment>& zooms);
 
@@ -145,6 +175,8 @@ private:
     std::optional<CameraSettings> cameraSettings_;
     std::vector<Section> cameraSections_;
     std::optional<Span> cameraFootage_;
+    // Some joint is drawn with a slide or an app switch.
+    bool pictureTransitions_ = false;
     bool preview_ = false;
     std::vector<double> moveTimes_;
     std::vector<Span> hides_;

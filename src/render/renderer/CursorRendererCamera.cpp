@@ -135,3 +135,41 @@ Camera CursorRenderer::makeCamera(const RendererInputs& in) const
 }
 
 } // namespace qc::render
+
+namespace qc::render {
+
+CameraLayout CursorRenderer::layoutFor(CameraSection::Mode mode, const CameraSettings& settings, PixelSize camera, RectF frame)
+{
+    switch (mode) {
+    case CameraSection::Mode::picture: return CameraPlacement::picture(settings, camera, frame);
+    case CameraSection::Mode::fullscreen: return CameraPlacement::fullscreen(settings, camera, frame);
+    case CameraSection::Mode::split: return CameraPlacement::split(settings, camera, frame);
+    case CameraSection::Mode::hidden: return CameraPlacement::hidden(settings, camera, frame);
+    }
+    return CameraPlacement::picture(settings, camera, frame);
+}
+
+CameraLayout CursorRenderer::cameraLayout(double t, const CameraSettings& settings, PixelSize camera, RectF frame) const
+{
+    const std::vector<Section>& sections = cameraSections_;
+    if (sections.empty())
+        return CameraPlacement::picture(settings, camera, frame);
+    auto next = std::upper_bound(sections.begin(), sections.end(), t, [](double v, const Section& s) { return v < s.start; });
+    const std::size_t current = next == sections.begin() ? 0 : static_cast<std::size_t>(next - sections.begin()) - 1;
+    const Section& section = sections[current];
+    CameraLayout result = layoutFor(section.mode, settings, camera, frame);
+    if (current > 0 && !section.cut && t >= section.start) {
+        const double following = current + 1 < sections.size() ? sections[current + 1].start : std::numeric_limits<double>::infinity();
+        const double d = following - section.start;
+        const double length = d < 0.45 ? std::max(d, 0.01) : 0.45;
+        result = layoutFor(sections[current - 1].mode, settings, camera, frame).mixed(result, ease((t - section.start) / length));
+    }
+    if (cameraFootage_) {
+        const double f = std::min((t - cameraFootage_->start) / 0.45, (cameraFootage_->end - t) / 0.45);
+        if (f < 1)
+            result = CameraPlacement::hidden(settings, camera, frame).mixed(result, ease(f));
+    }
+    return result;
+}
+
+} // namespace qc::render

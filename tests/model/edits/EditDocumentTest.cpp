@@ -56,6 +56,10 @@ TEST(EditDocumentTest, CameraSectionsFromTheListTheOldBlocksOrTheSettings)
         {R"({"cameraSections": [{"start": 1, "mode": "Bad"}], "cameraSegments": [{"start": 1, "end": 2, "mode": "Split"}]})",
          {M::picture, M::split, M::picture}},
         {R"({"cameraSections": [{"start": 3, "mode": "Split"}]})", {M::split}},
+        // One unreadable section is left out; the others stand and the older blocks are not read.
+        {R"({"cameraSections": [{"start": 0, "mode": "Hidden"}, {"start": 2, "mode": "Bad"}, {"mode": "Picture"},
+             {"start": 4, "mode": "Split"}], "cameraSegments": [{"start": 1, "end": 2, "mode": "Full screen"}]})",
+         {M::hidden, M::split}},
     };
     for (const auto& c : cases) {
         std::vector<M> modes;
