@@ -26,8 +26,8 @@ std::string_view AppModel::Phase::name() const
     return "idle";
 }
 
-AppModel::AppModel(AppEngines engines, QObject* parent)
-    : QObject(parent), engines_(std::move(engines)), gate_(*engines_.permissions, this)
+AppModel::AppModel(AppEngines engines, SessionWindows& windows, QObject* parent)
+    : QObject(parent), engines_(std::move(engines)), ui_(windows), gate_(*engines_.permissions, windows, this)
 {
     auto& store = SettingsStore::application();
     captureMode_ = store.get(cs::captureMode);
@@ -200,8 +200,8 @@ void AppModel::unregisterSession(WindowSession* session)
         recordingSession_ = nullptr;
     const bool editorLeft = std::any_of(sessions_.begin(), sessions_.end(),
                                         [](WindowSession* s) { return s->hasEditor(); });
-    if (hadEditor && !editorLeft && openCaptureBar)
-        openCaptureBar();
+    if (hadEditor && !editorLeft)
+        ui_.openCaptureBar();
 }
 
 WindowSession* AppModel::activeSession() const
@@ -240,11 +240,8 @@ permission::TakeNeeds AppModel::takeNeeds() const
 
 QCoro::Task<int> AppModel::askUser(Question question)
 {
-    if (!ask)
-        co_return -1;
-    if (activateApplication)
-        activateApplication();
-    co_return co_await ask(question);
+    ui_.activateApplication();
+    co_return co_await ui_.ask(std::move(question));
 }
 
 } // namespace qc

@@ -204,8 +204,7 @@ void AppModel::save(FinishedCapture capture, std::optional<std::string> reason)
         openNotices_[RecordingsFolder::standardized(capture.project.folder).string()] = *reason;
     WindowSession* session =
         recordingSession_ != nullptr && !recordingSession_->hasEditor() ? recordingSession_ : nullptr;
-    if (openRecording)
-        openRecording(capture.project.folder, session);
+    ui_.openRecording(capture.project.folder, session);
 }
 
 QCoro::Task<> AppModel::stopAndSave(std::optional<std::string> reason)
@@ -314,11 +313,9 @@ void AppModel::showCaptureBar()
     const bool idle = phase_.is(Phase::Kind::idle);
     if (idle && !showCameraPreview_)
         setShowCameraPreview(true);
-    const bool move = captureBarHidden && captureBarHidden();
-    if (openCaptureBar)
-        openCaptureBar();
-    if (bringCaptureBarForward)
-        bringCaptureBarForward(idle && move);
+    const bool move = ui_.captureBarHidden();
+    ui_.openCaptureBar();
+    ui_.bringCaptureBarForward(idle && move);
     if (idle && captureMode_ == CaptureMode::area && !region_)
         pickRegion();
 }
@@ -327,10 +324,8 @@ void AppModel::moveCaptureBarHere()
 {
     if (!phase_.is(Phase::Kind::idle))
         return;
-    if (openCaptureBar)
-        openCaptureBar();
-    if (bringCaptureBarForward)
-        bringCaptureBarForward(true);
+    ui_.openCaptureBar();
+    ui_.bringCaptureBarForward(true);
     if (captureMode_ == CaptureMode::area && !region_)
         pickRegion();
 }

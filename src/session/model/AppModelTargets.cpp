@@ -110,13 +110,11 @@ void AppModel::pickWindow()
         return;
     }
     Log::write("window picker: Screen Recording not allowed yet, asking first");
-    if (openPermissionsWindow) {
-        QPointer<AppModel> self(this);
-        openPermissionsWindow({RecordingPermission::screen}, std::string("Pick a Window"), [self] {
-            if (self)
-                self->pickWindow();
-        });
-    }
+    QPointer<AppModel> self(this);
+    ui_.openPermissionsWindow({RecordingPermission::screen}, std::string("Pick a Window"), [self] {
+        if (self)
+            self->pickWindow();
+    });
 }
 
 void AppModel::pickRegion()

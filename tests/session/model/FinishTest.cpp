@@ -89,7 +89,7 @@ TEST_F(Finish, StopPutsEveryRecordOnTheVideoClockAndSavesAPackageTheStrictReader
     desk.host = 106.0;
     std::optional<std::filesystem::path> opened;
     WindowSession* openedIn = nullptr;
-    m.openRecording = [&](const std::filesystem::path& folder, WindowSession* session) {
+    desk.windows.recordingOpened = [&](const std::filesystem::path& folder, WindowSession* session) {
         opened = folder;
         openedIn = session;
     };
@@ -171,7 +171,7 @@ TEST_F(Finish, APointerImageThatCannotBeWrittenStillLeavesARecordingThatOpens)
     const auto folder = m.project()->folder;
     std::filesystem::create_directories(folder / "cursor-0.png" / "blocker");
     bool opened = false;
-    m.openRecording = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
+    desk.windows.recordingOpened = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
     run(m.stopAndSave());
     EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
     EXPECT_FALSE(opened);
@@ -227,12 +227,12 @@ TEST_F(Finish, RestartAndDiscardAskFirstAndDoWhatTheAnswerSays)
         m.togglePause();
         desk.wall += 10;
         std::optional<Question> asked;
-        m.ask = [&](const Question& q) -> QCoro::Task<int> {
+        desk.windows.answer = [&](const Question& q) -> QCoro::Task<int> {
             asked = q;
             co_return c.answer;
         };
         bool opened = false;
-        m.openRecording = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
+        desk.windows.recordingOpened = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
         run(c.restart ? m.restartRecording() : m.discardRecording());
         ASSERT_TRUE(asked);
         const std::string expected = c.restart

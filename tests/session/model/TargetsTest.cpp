@@ -131,12 +131,10 @@ TEST_F(Targets, SessionsRegisterOnceAndTheActiveOneIsTheKeyWindowElseTheLastActi
     a.active = true;
     EXPECT_EQ(m.activeSession(), &a);
 
-    int barOpened = 0;
-    m.openCaptureBar = [&] { ++barOpened; };
     FakeSession stranger;
     stranger.editor = true;
     m.unregisterSession(&stranger);
-    EXPECT_EQ(barOpened, 1) << "an editor gone with no editor left brings the capture bar back";
+    EXPECT_EQ(desk.windows.count("openCaptureBar"), 1) << "an editor gone with no editor left brings the capture bar back";
     m.unregisterSession(&b);
     EXPECT_EQ(m.activeSession(), &a);
 }
@@ -157,8 +155,8 @@ TEST_F(Targets, PickersOpenOnlyWhileIdle)
     desk.permissions->access_[RecordingPermission::screen] = PermissionBackend::Access::refused;
     desk.overlays->windowPickerShowing = false;
     std::optional<std::string> action;
-    m.openPermissionsWindow = [&](const std::vector<RecordingPermission>& kinds, std::optional<std::string> title,
-                                  std::function<void()>) {
+    desk.windows.permissionsOpened = [&](const std::vector<RecordingPermission>& kinds,
+                                         std::optional<std::string> title, std::function<void()>) {
         EXPECT_EQ(kinds, std::vector<RecordingPermission>{RecordingPermission::screen});
         action = title;
     };

@@ -1,4 +1,6 @@
 // Where handed-in folders and files go, and the main window's name field.
+#include "../../session/model/Fakes.h"
+
 #include "session/model/AppModel.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/RecordingWindow.h"
@@ -32,7 +34,8 @@ protected:
         return made;
     }
     test::TempDir dir;
-    AppModel model{engines()};
+    test::FakeWindows windows;
+    AppModel model{engines(), windows};
     AppDelegate delegate{model};
 };
 
