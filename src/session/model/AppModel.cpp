@@ -1,5 +1,8 @@
 #include "session/model/AppModel.h"
 
+#include "services/crash/CrashReporter.h"
+#include "services/updates/AppUpdater.h"
+
 #include "session/model/CaptureSettings.h"
 #include "session/take/WindowLookups.h"
 #include "model/package/RecordingsFolder.h"
@@ -99,8 +102,13 @@ void AppModel::setPhase(Phase phase)
 {
     phase_ = phase;
     announce(Field::phase);
-    if (phase_.is(Phase::Kind::idle))
+    // The trail a later crash report carries.
+    crash::CrashReporter::shared().addBreadcrumb("recording phase: " + std::string(phase_.name()));
+    if (phase_.is(Phase::Kind::idle)) {
         updateCameraPreview();
+        // An update found during the take installs now, unless something else still runs.
+        updates::AppUpdater::shared().resume();
+    }
     updateInputMonitor();
     updateWindowWatch();
 }

@@ -2,6 +2,7 @@
 #include "session/model/AppModel.h"
 
 #include "base/log/Log.h"
+#include "services/crash/CrashReporter.h"
 #include "model/package/RecordingsFolder.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
 
@@ -141,6 +142,7 @@ QCoro::Task<std::optional<FinishedCapture>> AppModel::finishCapture()
     if (!stopped) {
         const std::string why = stopped.error().description();
         Log::write("recording failed: " + why);
+        crash::CrashReporter::shared().report("recording", "RecorderError", static_cast<int>(stopped.error().kind));
         // What the other engines recorded is good without the screen video: it stays, put on
         // the clock of the take's first pointer sample, and the user is told where.
         const bool keepsPointer = !tracked.samples.empty();

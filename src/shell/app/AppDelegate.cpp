@@ -118,9 +118,11 @@ void AppDelegate::open(const std::filesystem::path& path, RecordingWindow* windo
 void AppDelegate::load(RecordingWindow& window, const std::filesystem::path& folder)
 {
     RecordingProject::upgradeFiles(folder);
-    if (const auto notice = model_.takeNotice(folder))
+    const auto notice = model_.takeNotice(folder);
+    if (notice)
         Log::write("app: opened " + folder.filename().string() + ": " + *notice);
     window.show(folder);
+    window.showNotice(notice);
     model_.setError(std::nullopt);
     if (model_.phase().is(AppModel::Phase::Kind::idle))
         model_.sessionWindows().closeCaptureBar();

@@ -13,6 +13,7 @@
 #include "shell/app/Recents.h"
 #include "shell/app/ShellWindows.h"
 #include "shell/app/SingleInstance.h"
+#include "shell/app/UpdateOffer.h"
 #include "shell/app/TrayItem.h"
 #include "services/updates/AppUpdater.h"
 #include "capturebar/model/HeldTeleprompter.h"
@@ -113,7 +114,11 @@ int runApplication(int argc, char** argv)
     windows.setCaptureBar(captureBar.get());
 
     setuplink::startSetupLink(model, windows, &app);
-    updates::AppUpdater::shared().start();
+    auto& updater = updates::AppUpdater::shared();
+    // An update waits while a take runs; the session resumes it when the take ends.
+    updater.busy = [&model] { return !model.phase().is(AppModel::Phase::Kind::idle); };
+    updater.offer = offerUpdate;
+    updater.start();
     TrayItem tray(model, delegate);
 
     QObject::connect(&instance, &SingleInstance::opened, &delegate,

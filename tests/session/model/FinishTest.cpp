@@ -1,6 +1,9 @@
 #include "TakeFixture.h"
 
 #include "model/pointer/CursorTrack.h"
+#include "services/crash/CrashReporter.h"
+
+#include <fstream>
 
 namespace qc::test {
 namespace {
@@ -161,6 +164,28 @@ TEST_F(Finish, AScreenVideoThatCannotBeFinishedWithNothingElseRecordedLeavesNoPa
     EXPECT_EQ(m.error(), "The recording couldn't be saved: Could not write the video: disk full");
     EXPECT_EQ(desk.trashed.size(), 1u);
     EXPECT_TRUE(packages().empty());
+}
+
+TEST_F(Finish, AFailedTakeIsReportedWithThePhasesThatLedToIt)
+{
+    ScopedEnv data("XDG_DATA_HOME", (temp_ / "data").string());
+    storeSettings({{"crashReports", "always"}});
+    auto& m = model();
+    startDisplayTake();
+    desk.screen.stopFailure = RecorderError::noFrames();
+    run(m.stopAndSave());
+    const auto pending = crash::CrashReporter::pendingFiles();
+    ASSERT_EQ(pending.size(), 1u);
+    const auto event = nlohmann::json::parse(std::ifstream(pending.front()));
+    EXPECT_EQ(event["tags"]["failure"], "recording");
+    EXPECT_EQ(event["exception"]["values"][0]["value"], "RecorderError 1");
+    std::vector<std::string> trail;
+    for (const auto& crumb : event["breadcrumbs"]["values"])
+        trail.push_back(crumb["message"]);
+    const std::vector<std::string> phases{"recording phase: starting", "recording phase: recording",
+                                          "recording phase: finishing"};
+    ASSERT_GE(trail.size(), phases.size());
+    EXPECT_EQ(std::vector<std::string>(trail.end() - 3, trail.end()), phases);
 }
 
 TEST_F(Finish, APointerImageThatCannotBeWrittenStillLeavesARecordingThatOpens)

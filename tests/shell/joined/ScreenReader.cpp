@@ -149,7 +149,19 @@ std::string ScreenReader::describe() const
 
 bool ScreenReader::press(const QString& name, double seconds) const
 {
-    const auto button = waitFor(name, buttonRole, seconds);
+    // Push buttons, and the check boxes that switches are.
+    constexpr unsigned checkBoxRole = 7;
+    std::optional<Node> button;
+    waitUntil(
+        [&] {
+            for (const Node& node : nodes())
+                if (node.name == name && (node.role == buttonRole || node.role == checkBoxRole)) {
+                    button = node;
+                    return true;
+                }
+            return false;
+        },
+        seconds);
     if (!button)
         return false;
     QDBusMessage call = QDBusMessage::createMethodCall(button->service, button->path, QStringLiteral("org.a11y.atspi.Action"),

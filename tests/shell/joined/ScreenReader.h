@@ -36,7 +36,7 @@ public:
     std::optional<Node> waitForDialog(const QString& name, double seconds = 20) const;
     // Every object as "name (role)", one a line, for a failure's message.
     std::string describe() const;
-    // Presses the button with this name as a screen reader's "press" does; false when no such
+    // Presses the button or switch with this name as a screen reader's "press" does; false when no such
     // button showed within `seconds` or it refused.
     bool press(const QString& name, double seconds = 20) const;
 
