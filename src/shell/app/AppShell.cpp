@@ -1,5 +1,6 @@
 #include "shell/app/AppShell.h"
 
+#include "services/crash/SelfTests.h"
 #include "services/crash/StartCrashReporting.h"
 #include "base/log/Log.h"
 #include "services/migration/Migrations.h"
@@ -80,6 +81,7 @@ int runApplication(int argc, char** argv)
     // Former settings and recordings move over before anything reads them.
     migration::runMigrations();
     crash::startCrashReporting(QApplication::arguments(), &app);
+    crash::scheduleSelfTests(QApplication::arguments(), &app);
 
     AppEngines engines = AppEngines::forDesktop();
     engines.overlays = std::make_unique<DesktopOverlays>();
