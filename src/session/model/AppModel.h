@@ -140,6 +140,9 @@ public:
     std::vector<std::uint32_t> editorWindows(const ShareableContent& content) const;
 
     // ---- The area menu and the window resize menu. ----
+    // The display of the area: the one holding most of it, else the selected display, else the
+    // main one; none when no display is listed.
+    std::optional<x11::DisplayInfo> areaScreen() const { return areaScreen(displays_); }
     void setAreaSize(QSizeF pixels);
     void setAreaRatio(CaptureRatio ratio);
     // Either a shape or exact pixels, never both.
