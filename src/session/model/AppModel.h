@@ -138,6 +138,10 @@ public:
     bool windowWatchRunning() const { return windowWatch_ != nullptr; }
     bool windowRefreshPending() const { return windowRefresh_.isActive(); }
     std::vector<std::uint32_t> editorWindows(const ShareableContent& content) const;
+    // The frontmost window of another application holding the whole area, from the windows on
+    // screen now (not the picker's list, which leaves small windows out and may be old);
+    // `match` is a window number or part of the application's name.
+    std::optional<AreaWindow> windowContaining(const QRectF& area, const std::optional<std::string>& match) const;
 
     // ---- The area menu and the window resize menu. ----
     // The display of the area: the one holding most of it, else the selected display, else the

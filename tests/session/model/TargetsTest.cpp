@@ -196,5 +196,32 @@ TEST_F(Targets, AnExactAreaSizeTakesTheShapeWhoseStandardSizeItIs)
     }
 }
 
+TEST_F(Targets, ALinkedWindowIsLookedUpAmongTheWindowsOnScreenNow)
+{
+    auto& m = model();
+    desk.content->content.windows = {window(11, "Editor", {0, 0, 1200, 800})};
+    m.refreshDisplays();
+    ASSERT_EQ(m.windows().size(), 1u);
+    // A small window the picker leaves out, and one that opened after the list was read.
+    desk.content->content.windows = {window(12, "Notes", {300, 300, 100, 70}), window(13, "Sketch", {0, 0, 800, 600}),
+                                     window(11, "Editor", {0, 0, 1200, 800})};
+    const struct {
+        QRectF area;
+        std::optional<std::string> match;
+        std::optional<std::uint32_t> found;
+    } cases[] = {
+        {{310, 310, 50, 40}, std::string("notes"), 12},
+        {{10, 10, 400, 300}, std::string("sketch"), 13},
+        {{10, 10, 400, 300}, std::string("11"), 11},
+        {{10, 10, 400, 300}, std::nullopt, 13},
+        {{10, 10, 1000, 700}, std::string("sketch"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto found = m.windowContaining(c.area, c.match);
+        EXPECT_EQ(found ? std::optional(found->id) : std::nullopt, c.found) << c.match.value_or("any");
+    }
+    EXPECT_EQ(m.windows().size(), 1u) << "the picker's list is left alone";
+}
+
 } // namespace
 } // namespace qc::test
