@@ -43,7 +43,10 @@ std::string joinedList(const std::vector<std::string>& names)
     return text + "and " + names.back();
 }
 
-PermissionGate::PermissionGate(PermissionBackend& backend, QObject* parent) : QObject(parent), backend_(backend) {}
+PermissionGate::PermissionGate(PermissionBackend& backend, PermissionAlerts& alerts, QObject* parent)
+    : QObject(parent), backend_(backend), alerts_(alerts)
+{
+}
 
 bool PermissionGate::allows(const std::vector<RecordingPermission>& kinds, const std::string& feature,
                             std::function<void()> enable)
@@ -113,13 +116,10 @@ PermissionGate::Alert PermissionGate::explanation(const std::vector<RecordingPer
 void PermissionGate::explain(const std::vector<RecordingPermission>& missing, const std::string& feature)
 {
     const Alert alert = explanation(missing, feature, backend_);
-    if (!presenter_) {
-        Log::write("permissions: " + alert.message + ". " + alert.informative);
-        return;
-    }
-    if (presenter_(alert) && alert.settingsFor) {
+    Log::write("permissions: " + alert.message + ". " + alert.informative);
+    if (alerts_.presentAlert(alert) && alert.settingsFor) {
         if (auto help = backend_.openSettings(*alert.settingsFor))
-            presenter_(Alert{std::string(permission::title(*alert.settingsFor)), *help, std::nullopt});
+            alerts_.presentAlert(Alert{std::string(permission::title(*alert.settingsFor)), *help, std::nullopt});
     }
 }
 

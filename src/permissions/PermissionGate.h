@@ -15,6 +15,20 @@ namespace qc {
 
 class PermissionBackend;
 
+// How the gate's alerts reach the user; the window side implements it.
+class PermissionAlerts {
+public:
+    struct Alert {
+        std::string message;
+        std::string informative;
+        // The kind whose settings the first button opens; none for a help text to read.
+        std::optional<RecordingPermission> settingsFor;
+    };
+    virtual ~PermissionAlerts() = default;
+    // Shows the alert and answers true when the user chose to open the settings.
+    virtual bool presentAlert(const Alert& alert) = 0;
+};
+
 // Stands in front of the features that need rights of their own (the microphone, the camera,
 // following the voice). Asked when a feature's switch goes on, it answers at once; when
 // something is missing it answers no, asks the system for what was never asked for, and then
@@ -25,19 +39,9 @@ class PermissionGate : public QObject {
     Q_OBJECT
 public:
     // What the user is told when a feature stays off.
-    struct Alert {
-        std::string message;
-        std::string informative;
-        // The kind whose settings the first button opens; none for a help text to read.
-        std::optional<RecordingPermission> settingsFor;
-    };
-    // Shows an alert and answers true when the user chose to open the settings.
-    using AlertPresenter = std::function<bool(const Alert&)>;
+    using Alert = PermissionAlerts::Alert;
 
-    explicit PermissionGate(PermissionBackend& backend, QObject* parent = nullptr);
-
-    // The window side registers how alerts are shown; without one the alert is only logged.
-    void setPresenter(AlertPresenter presenter) { presenter_ = std::move(presenter); }
+    PermissionGate(PermissionBackend& backend, PermissionAlerts& alerts, QObject* parent = nullptr);
 
     // True when every listed kind is granted. Otherwise false; `enable` is called later, at
     // most once, when every listed kind ended up granted, else the alert explains.
@@ -58,7 +62,7 @@ private:
     void explain(const std::vector<RecordingPermission>& missing, const std::string& feature);
 
     PermissionBackend& backend_;
-    AlertPresenter presenter_;
+    PermissionAlerts& alerts_;
     std::set<std::string> pending_;
     std::deque<Job> jobs_;
     bool running_ = false;

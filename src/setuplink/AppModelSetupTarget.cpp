@@ -6,7 +6,7 @@
 
 namespace qc::setuplink {
 
-AppModelSetupTarget::AppModelSetupTarget(AppModel& model, Hooks hooks) : model_(model), hooks_(std::move(hooks)) {}
+AppModelSetupTarget::AppModelSetupTarget(AppModel& model, SetupLinkWindows& windows) : model_(model), windows_(windows) {}
 
 std::string AppModelSetupTarget::appName() const
 {
@@ -23,7 +23,7 @@ std::vector<InputDevice> AppModelSetupTarget::microphones() const { return model
 
 std::optional<std::string> AppModelSetupTarget::defaultMicrophoneName() const
 {
-    return hooks_.defaultMicrophoneName ? hooks_.defaultMicrophoneName() : std::nullopt;
+    return model_.defaultMicrophoneName();
 }
 
 std::optional<std::string> AppModelSetupTarget::cameraDeviceID() const { return model_.cameraDeviceID(); }
@@ -36,21 +36,11 @@ bool AppModelSetupTarget::recordSystemAudio() const { return model_.recordSystem
 void AppModelSetupTarget::setRecordCamera(bool on) { model_.setRecordCamera(on); }
 void AppModelSetupTarget::setRecordMicrophone(bool on) { model_.setRecordMicrophone(on); }
 void AppModelSetupTarget::setRecordSystemAudio(bool on) { model_.setRecordSystemAudio(on); }
-bool AppModelSetupTarget::teleprompterOn() const { return hooks_.teleprompterOn && hooks_.teleprompterOn(); }
-bool AppModelSetupTarget::followVoice() const { return hooks_.followVoice && hooks_.followVoice(); }
-bool AppModelSetupTarget::teleprompterFrench() const { return hooks_.teleprompterFrench && hooks_.teleprompterFrench(); }
-
-void AppModelSetupTarget::setTeleprompterOn(bool on)
-{
-    if (hooks_.setTeleprompterOn)
-        hooks_.setTeleprompterOn(on);
-}
-
-void AppModelSetupTarget::setFollowVoice(bool on)
-{
-    if (hooks_.setFollowVoice)
-        hooks_.setFollowVoice(on);
-}
+bool AppModelSetupTarget::teleprompterOn() const { return windows_.teleprompterOn(); }
+bool AppModelSetupTarget::followVoice() const { return windows_.followVoice(); }
+bool AppModelSetupTarget::teleprompterFrench() const { return windows_.teleprompterFrench(); }
+void AppModelSetupTarget::setTeleprompterOn(bool on) { windows_.setTeleprompterOn(on); }
+void AppModelSetupTarget::setFollowVoice(bool on) { windows_.setFollowVoice(on); }
 
 PermissionStatus AppModelSetupTarget::permissionStatus(RecordingPermission kind) const
 {
@@ -59,12 +49,9 @@ PermissionStatus AppModelSetupTarget::permissionStatus(RecordingPermission kind)
 
 void AppModelSetupTarget::openSetupWindow()
 {
-    if (hooks_.showSetupWindow) {
-        AppModel* model = &model_;
-        hooks_.showSetupWindow([model] { model->connectAgent(); });
-    }
-    if (model_.activateApplication)
-        model_.activateApplication();
+    AppModel* model = &model_;
+    windows_.showSetupWindow([model] { model->connectAgent(); });
+    model_.sessionWindows().activateApplication();
 }
 
 } // namespace qc::setuplink

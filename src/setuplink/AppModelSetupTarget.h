@@ -10,25 +10,27 @@ class AppModel;
 
 namespace qc::setuplink {
 
+// What the setup link needs of the windows beside the session: the teleprompter's switches and
+// the setup window. The window layer implements it whole. Main thread.
+class SetupLinkWindows {
+public:
+    virtual ~SetupLinkWindows() = default;
+    virtual bool teleprompterOn() const = 0;
+    virtual bool followVoice() const = 0;
+    virtual bool teleprompterFrench() const = 0;
+    virtual void setTeleprompterOn(bool on) = 0;
+    virtual void setFollowVoice(bool on) = 0;
+    // Opens the setup window (every permission, a "Done" action); `connectAgent` is what its
+    // agent-connection button does.
+    virtual void showSetupWindow(std::function<void()> connectAgent) = 0;
+};
+
 // The setup link's view of the running application: the session model for the inputs, the
-// capture mode and the permissions. The teleprompter and the setup window are reached through
-// the callbacks, filled in by their owners; while one is unset the teleprompter reads as off
-// and in English and its switches change nothing. Main thread.
+// default microphone, the capture mode and the permissions; the teleprompter and the setup
+// window through the window side. Main thread.
 class AppModelSetupTarget : public SetupTarget {
 public:
-    struct Hooks {
-        std::function<std::optional<std::string>()> defaultMicrophoneName;
-        std::function<bool()> teleprompterOn;
-        std::function<bool()> followVoice;
-        std::function<bool()> teleprompterFrench;
-        std::function<void(bool)> setTeleprompterOn;
-        std::function<void(bool)> setFollowVoice;
-        // Opens the setup window (every permission, a "Done" action); `connectAgent` is what its
-        // agent-connection button does.
-        std::function<void(std::function<void()> connectAgent)> showSetupWindow;
-    };
-
-    AppModelSetupTarget(AppModel& model, Hooks hooks);
+    AppModelSetupTarget(AppModel& model, SetupLinkWindows& windows);
 
     std::string appName() const override;
     bool idle() const override;
@@ -57,7 +59,7 @@ public:
 
 private:
     AppModel& model_;
-    Hooks hooks_;
+    SetupLinkWindows& windows_;
 };
 
 } // namespace qc::setuplink

@@ -4,9 +4,9 @@
 
 namespace qc::setuplink {
 
-void startSetupLink(AppModel& model, AppModelSetupTarget::Hooks hooks, QObject* owner)
+void startSetupLink(AppModel& model, SetupLinkWindows& windows, QObject* owner)
 {
-    auto* handler = new SetupHandler(std::make_shared<AppModelSetupTarget>(model, std::move(hooks)), owner);
+    auto* handler = new SetupHandler(std::make_shared<AppModelSetupTarget>(model, windows), owner);
     new SetupListener(*handler, QDBusConnection::sessionBus(), {}, handler);
 }
 

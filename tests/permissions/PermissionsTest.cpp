@@ -105,13 +105,16 @@ TEST_F(Permissions, TheWindowComesUpForMissingScreenOrAccessibilityAlwaysAndForI
 
 TEST_F(Permissions, TheGateAnswersAtOnceAndEnablesOrExplainsLaterInOrder)
 {
-    PermissionGate gate(desktop);
-    std::vector<PermissionGate::Alert> alerts;
-    bool openSettings = true;
-    gate.setPresenter([&](const PermissionGate::Alert& alert) {
-        alerts.push_back(alert);
-        return openSettings;
-    });
+    struct Alerts : PermissionAlerts {
+        std::vector<Alert> shown;
+        bool presentAlert(const Alert& alert) override
+        {
+            shown.push_back(alert);
+            return true; // the user opens the settings
+        }
+    } presenter;
+    auto& alerts = presenter.shown;
+    PermissionGate gate(desktop, presenter);
     int enabled = 0;
     EXPECT_TRUE(gate.allows({}, "Nothing", [&] { ++enabled; }));
     EXPECT_TRUE(gate.allows({microphone}, "The microphone", [&] { ++enabled; }));

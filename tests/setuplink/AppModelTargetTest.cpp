@@ -20,15 +20,20 @@ TEST(AppModelSetupTarget, SetupChangesTheSessionsInputsAndKeepsThem)
     test::ScopedEnv state("XDG_STATE_HOME", (temp / "state").string());
     test::ScopedEnv runtime("XDG_RUNTIME_DIR", temp.path().string());
     test::FakeDesk desk;
-    AppModel model(desk.engines());
+    AppModel model(desk.engines(), desk.windows);
     desk.devices->cameraList = {{"cam-a", "Integrated Webcam"}, {"cam-b", "Logi Brio Webcam"}};
     desk.devices->microphoneList = {{"usb-mic", "Blue Yeti"}, {"hda", "Built-in usb-mic Array"}};
 
-    bool setupWindowOpened = false;
-    AppModelSetupTarget::Hooks hooks;
-    hooks.defaultMicrophoneName = [] { return std::optional<std::string>("Built-in"); };
-    hooks.showSetupWindow = [&](std::function<void()>) { setupWindowOpened = true; };
-    SetupHandler handler(std::make_shared<AppModelSetupTarget>(model, hooks));
+    struct Windows : SetupLinkWindows {
+        bool setupWindowOpened = false;
+        bool teleprompterOn() const override { return false; }
+        bool followVoice() const override { return false; }
+        bool teleprompterFrench() const override { return false; }
+        void setTeleprompterOn(bool) override {}
+        void setFollowVoice(bool) override {}
+        void showSetupWindow(std::function<void()>) override { setupWindowOpened = true; }
+    } windows;
+    SetupHandler handler(std::make_shared<AppModelSetupTarget>(model, windows));
 
     Request asked{"setup", {{"camera", "brio"}, {"microphone", "usb-mic"}, {"system_audio", "off"}}, newReplyFile(),
                   Uuid::make()};
@@ -41,7 +46,8 @@ TEST(AppModelSetupTarget, SetupChangesTheSessionsInputsAndKeepsThem)
 
     Request window{"permissions", {}, newReplyFile(), Uuid::make()};
     ASSERT_TRUE(handler.receive(window));
-    EXPECT_TRUE(setupWindowOpened);
+    EXPECT_TRUE(windows.setupWindowOpened);
+    EXPECT_EQ(desk.windows.count("activateApplication"), 1);
     EXPECT_TRUE(std::filesystem::exists(window.replyFile));
 }
 

@@ -110,10 +110,8 @@ QMenu* ProductMenu::buildMenu(QWidget* parent)
     AppModel& model = context_.model;
     auto* menu = new QMenu(parent);
     menu->addAction("Settings\u2026", [&model] {
-        if (model.activateApplication)
-            model.activateApplication();
-        if (model.openSettings)
-            model.openSettings();
+        model.sessionWindows().activateApplication();
+        model.sessionWindows().openSettings();
     });
     menu->addSeparator();
     const auto recents = context_.recents();
@@ -121,15 +119,14 @@ QMenu* ProductMenu::buildMenu(QWidget* parent)
         menu->addSection("Recent");
         for (const auto& folder : recents)
             menu->addAction(escapeMnemonic(recentTitle(folder)), [&model, folder] {
-                if (model.openRecording)
-                    model.openRecording(folder, nullptr);
+                model.sessionWindows().openRecording(folder, nullptr);
             });
     }
     menu->addAction("Open\u2026", [&model] {
         const QString folder = QFileDialog::getExistingDirectory(
             nullptr, "Open a Recording", QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
-        if (!folder.isEmpty() && model.openRecording)
-            model.openRecording(folder.toStdString(), nullptr);
+        if (!folder.isEmpty())
+            model.sessionWindows().openRecording(folder.toStdString(), nullptr);
     });
     menu->addSeparator();
     QAction* frame = menu->addAction("Show Recording Frame");

@@ -25,6 +25,15 @@ namespace qc::bar {
 
 namespace {
 
+// The screen Qt knows by the display's output name (X11 names its screens after the outputs).
+QScreen* screenNamed(const std::string& name)
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name().toStdString() == name)
+            return screen;
+    return QGuiApplication::primaryScreen();
+}
+
 QFont segmentFont()
 {
     QFont font;
@@ -368,10 +377,15 @@ QMenu* SourceSwitch::buildAreaMenu(QWidget* parent)
         shapes->addAction(item);
         connect(item, &QAction::triggered, menu, [&model, ratio] { model.setAreaRatio(ratio); });
     }
+    // Before any area is drawn the sizes that fit the selected or main display are offered.
     std::optional<AreaScreen> screen;
-    if (model.region()) {
-        if (QScreen* s = QGuiApplication::screenAt(model.region()->center().toPoint()))
-            screen = AreaScreen{QSizeF(s->geometry().size()), s->devicePixelRatio()};
+    if (const auto display = model.areaScreen()) {
+        double scale = 1;
+        if (QScreen* s = screenNamed(display->name))
+            scale = s->devicePixelRatio();
+        screen = AreaScreen{QSizeF(display->frame.width, display->frame.height) / scale, scale};
+    } else if (QScreen* main = QGuiApplication::primaryScreen()) {
+        screen = AreaScreen{QSizeF(main->geometry().size()), main->devicePixelRatio()};
     }
     menu->addSection(sizeSectionTitle(model.captureRatio()));
     for (const auto& row : areaSizeRows(model.captureRatio(), screen)) {

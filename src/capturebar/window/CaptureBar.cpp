@@ -122,12 +122,7 @@ CaptureBar::CaptureBar(BarContext context, QWidget* parent)
     row->setSpacing(6);
 
     AppModel& model = context_.model;
-    auto hide = [this] {
-        if (context_.model.closeCaptureBar)
-            context_.model.closeCaptureBar();
-        else
-            this->hide();
-    };
+    auto hide = [this] { this->hide(); };
     idle_ = new IdleBar(context_, hide, [this] { followScreen(); }, body_);
     saving_ = new SavingState(body_);
     row->addWidget(idle_);
@@ -156,10 +151,6 @@ CaptureBar::~CaptureBar()
 {
     *alive_ = false;
     AppModel& model = context_.model;
-    model.openCaptureBar = nullptr;
-    model.closeCaptureBar = nullptr;
-    model.bringCaptureBarForward = nullptr;
-    model.captureBarHidden = nullptr;
     model.setCaptureBarVisible(false);
 }
 
@@ -297,19 +288,6 @@ void CaptureBar::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     AppModel& model = context_.model;
     std::weak_ptr<bool> alive = alive_;
-    model.openCaptureBar = [this, alive] {
-        if (!alive.expired())
-            show();
-    };
-    model.closeCaptureBar = [this, alive] {
-        if (!alive.expired())
-            hide();
-    };
-    model.bringCaptureBarForward = [this, alive](bool toMouseScreen) {
-        if (!alive.expired())
-            bringForward(toMouseScreen);
-    };
-    model.captureBarHidden = [this, alive] { return !alive.expired() && !isVisible(); };
     model.setCaptureBarVisible(true);
     if (!placed_)
         placeOnPointerScreen();

@@ -14,7 +14,7 @@ class RecordingBar;
 // The floating capture bar: a frameless tool window that stays on top, never takes the focus
 // from the window the user works in, sits on the pointer's screen above its bottom edge and
 // shows the idle bar, the recording bar or the saving state as the session's phase says.
-// It registers its callbacks with the session when it comes on screen. Main thread.
+// The session reaches it through the window side's `SessionWindows`. Main thread.
 class CaptureBar : public QWidget {
     Q_OBJECT
 public:

@@ -168,25 +168,4 @@ bool PermissionsWindow::visible() const
     return window_ && window_->isVisible();
 }
 
-void PermissionsWindow::serve(AppModel& model)
-{
-    QPointer<PermissionsWindow> self(this);
-    model.openPermissionsWindow = [self](const std::vector<RecordingPermission>& kinds,
-                                         std::optional<std::string> action, std::function<void()> goAhead) {
-        if (self)
-            self->show(kinds, action ? std::optional<QString>(QString::fromStdString(*action)) : std::nullopt,
-                       std::move(goAhead));
-    };
-    model.permissionsWindowVisible = [self] { return self && self->visible(); };
-    model.openSetupWindow = [self](std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
-                                   std::function<void(bool)> closed) {
-        if (self)
-            self->showSetup(std::move(outdated), std::move(connectAgent), std::move(closed));
-    };
-    model.closePermissionsWindow = [self] {
-        if (self)
-            self->close();
-    };
-}
-
 } // namespace qc::permissionsui

@@ -52,9 +52,6 @@ public:
     // The agent applications' rows, in setup mode only.
     AgentRowsState* agentRows() const { return agentRows_.get(); }
 
-    // Lets the session open, ask about and close this window, and open the setup window.
-    void serve(AppModel& model);
-
 private:
     void open(std::vector<RecordingPermission> kinds, bool setup, std::optional<QString> action,
               std::function<void()> start, std::function<void()> connectAgent);

@@ -1,5 +1,8 @@
 #include "session/model/AppModel.h"
 
+#include "services/crash/CrashReporter.h"
+#include "services/updates/AppUpdater.h"
+
 #include "session/model/CaptureSettings.h"
 #include "session/take/WindowLookups.h"
 #include "model/package/RecordingsFolder.h"
@@ -26,8 +29,8 @@ std::string_view AppModel::Phase::name() const
     return "idle";
 }
 
-AppModel::AppModel(AppEngines engines, QObject* parent)
-    : QObject(parent), engines_(std::move(engines)), gate_(*engines_.permissions, this)
+AppModel::AppModel(AppEngines engines, SessionWindows& windows, QObject* parent)
+    : QObject(parent), engines_(std::move(engines)), ui_(windows), gate_(*engines_.permissions, windows, this)
 {
     auto& store = SettingsStore::application();
     captureMode_ = store.get(cs::captureMode);
@@ -99,8 +102,13 @@ void AppModel::setPhase(Phase phase)
 {
     phase_ = phase;
     announce(Field::phase);
-    if (phase_.is(Phase::Kind::idle))
+    // The trail a later crash report carries.
+    crash::CrashReporter::shared().addBreadcrumb("recording phase: " + std::string(phase_.name()));
+    if (phase_.is(Phase::Kind::idle)) {
         updateCameraPreview();
+        // An update found during the take installs now, unless something else still runs.
+        updates::AppUpdater::shared().resume();
+    }
     updateInputMonitor();
     updateWindowWatch();
 }
@@ -200,8 +208,8 @@ void AppModel::unregisterSession(WindowSession* session)
         recordingSession_ = nullptr;
     const bool editorLeft = std::any_of(sessions_.begin(), sessions_.end(),
                                         [](WindowSession* s) { return s->hasEditor(); });
-    if (hadEditor && !editorLeft && openCaptureBar)
-        openCaptureBar();
+    if (hadEditor && !editorLeft)
+        ui_.openCaptureBar();
 }
 
 WindowSession* AppModel::activeSession() const
@@ -240,11 +248,8 @@ permission::TakeNeeds AppModel::takeNeeds() const
 
 QCoro::Task<int> AppModel::askUser(Question question)
 {
-    if (!ask)
-        co_return -1;
-    if (activateApplication)
-        activateApplication();
-    co_return co_await ask(question);
+    ui_.activateApplication();
+    co_return co_await ui_.ask(std::move(question));
 }
 
 } // namespace qc

@@ -2,6 +2,7 @@
 
 #include "agentsetup/AgentTargets.h"
 #include "session/model/AppEngines.h"
+#include "session/model/SessionWindows.h"
 #include "session/take/FinishedCapture.h"
 #include "session/take/PauseBook.h"
 #include "session/take/TakeTypes.h"
@@ -34,7 +35,8 @@ class GlobalShortcuts;
 // The one session object of the application: the phase of the current take, the capture
 // targets and input settings (most of them kept between launches), the pause bookkeeping, the
 // main windows' sessions, and the engines and overlays a take uses. Every window binds to it;
-// it holds no widget. The window side registers its sessions and fills in the scene callbacks.
+// it holds no widget. The window side registers its sessions and provides the windows the
+// session opens and asks through.
 // Main thread only.
 class AppModel : public QObject {
     Q_OBJECT
@@ -67,7 +69,7 @@ public:
         captureBarVisible, showRecordingFrame, dimOutsideArea, pausedSince, pausedTotal, sessions,
     };
 
-    explicit AppModel(AppEngines engines, QObject* parent = nullptr);
+    AppModel(AppEngines engines, SessionWindows& windows, QObject* parent = nullptr);
     ~AppModel() override;
 
     // ---- Observed fields. Each setter runs the field's reaction. ----
@@ -136,8 +138,15 @@ public:
     bool windowWatchRunning() const { return windowWatch_ != nullptr; }
     bool windowRefreshPending() const { return windowRefresh_.isActive(); }
     std::vector<std::uint32_t> editorWindows(const ShareableContent& content) const;
+    // The frontmost window of another application holding the whole area, from the windows on
+    // screen now (not the picker's list, which leaves small windows out and may be old);
+    // `match` is a window number or part of the application's name.
+    std::optional<AreaWindow> windowContaining(const QRectF& area, const std::optional<std::string>& match) const;
 
     // ---- The area menu and the window resize menu. ----
+    // The display of the area: the one holding most of it, else the selected display, else the
+    // main one; none when no display is listed.
+    std::optional<x11::DisplayInfo> areaScreen() const { return areaScreen(displays_); }
     void setAreaSize(QSizeF pixels);
     void setAreaRatio(CaptureRatio ratio);
     // Either a shape or exact pixels, never both.
@@ -197,42 +206,16 @@ public:
     // What the setup window's agent action does: the AI agents page of the settings.
     void connectAgent();
 
+    // The name of the system's default microphone, read now.
+    std::optional<std::string> defaultMicrophoneName() const { return engines_.devices->defaultMicrophoneName(); }
     PermissionGate& gate() { return gate_; }
     PermissionBackend& permissionBackend() { return *engines_.permissions; }
     permission::TakeNeeds takeNeeds() const;
     const std::optional<RecordingProject>& project() const { return project_; }
     QRectF displayBounds() const { return displayBounds_; }
 
-    // ---- Filled in by the window side; each is skipped while unset. ----
-    std::function<void(const std::filesystem::path&)> openWindow;
-    std::function<void()> openStartWindow;
-    std::function<void()> openCaptureBar;
-    std::function<void()> closeCaptureBar;
-    std::function<void()> openSettings;
-    // Brings the capture bar forward, onto the screen under the pointer when asked to; the
-    // question says whether its window exists but is hidden.
-    std::function<void(bool toMouseScreen)> bringCaptureBarForward;
-    std::function<bool()> captureBarHidden;
-    // Opens a recording in the session's window, or in a free or new window without one.
-    std::function<void(const std::filesystem::path& folder, WindowSession* session)> openRecording;
-    // Asks a question; answers the index of the button chosen, or -1 when it was dismissed.
-    std::function<QCoro::Task<int>(const Question&)> ask;
-    // The permissions window for the kinds, with the title of its go-ahead action (none for a
-    // take); `goAhead` runs when the user goes ahead.
-    std::function<void(const std::vector<RecordingPermission>&, std::optional<std::string>, std::function<void()>)>
-        openPermissionsWindow;
-    std::function<bool()> permissionsWindowVisible;
-    // The setup window, with the agent applications needing an update; `closed` receives
-    // whether some of them still needed it when the window went away.
-    std::function<void(std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
-                       std::function<void(bool)> closed)>
-        openSetupWindow;
-    // The teleprompter's voice following: the permissions it needs (none while it is off), and
-    // switching it off.
-    std::function<std::vector<RecordingPermission>()> voicePermissions;
-    std::function<void()> stopFollowingVoice;
-    std::function<void()> closePermissionsWindow;
-    std::function<void()> activateApplication;
+    // The windows the session opens and asks through.
+    SessionWindows& sessionWindows() { return ui_; }
 
 signals:
     void changed(qc::AppModel::Field field);
@@ -262,6 +245,7 @@ private:
     std::string formattedLength(double seconds) const;
 
     AppEngines engines_;
+    SessionWindows& ui_;
     PermissionGate gate_;
 
     Phase phase_;

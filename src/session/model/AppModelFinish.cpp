@@ -2,6 +2,7 @@
 #include "session/model/AppModel.h"
 
 #include "base/log/Log.h"
+#include "services/crash/CrashReporter.h"
 #include "model/package/RecordingsFolder.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
 
@@ -141,6 +142,7 @@ QCoro::Task<std::optional<FinishedCapture>> AppModel::finishCapture()
     if (!stopped) {
         const std::string why = stopped.error().description();
         Log::write("recording failed: " + why);
+        crash::CrashReporter::shared().report("recording", "RecorderError", static_cast<int>(stopped.error().kind));
         // What the other engines recorded is good without the screen video: it stays, put on
         // the clock of the take's first pointer sample, and the user is told where.
         const bool keepsPointer = !tracked.samples.empty();
@@ -204,8 +206,7 @@ void AppModel::save(FinishedCapture capture, std::optional<std::string> reason)
         openNotices_[RecordingsFolder::standardized(capture.project.folder).string()] = *reason;
     WindowSession* session =
         recordingSession_ != nullptr && !recordingSession_->hasEditor() ? recordingSession_ : nullptr;
-    if (openRecording)
-        openRecording(capture.project.folder, session);
+    ui_.openRecording(capture.project.folder, session);
 }
 
 QCoro::Task<> AppModel::stopAndSave(std::optional<std::string> reason)
@@ -314,11 +315,9 @@ void AppModel::showCaptureBar()
     const bool idle = phase_.is(Phase::Kind::idle);
     if (idle && !showCameraPreview_)
         setShowCameraPreview(true);
-    const bool move = captureBarHidden && captureBarHidden();
-    if (openCaptureBar)
-        openCaptureBar();
-    if (bringCaptureBarForward)
-        bringCaptureBarForward(idle && move);
+    const bool move = ui_.captureBarHidden();
+    ui_.openCaptureBar();
+    ui_.bringCaptureBarForward(idle && move);
     if (idle && captureMode_ == CaptureMode::area && !region_)
         pickRegion();
 }
@@ -327,10 +326,8 @@ void AppModel::moveCaptureBarHere()
 {
     if (!phase_.is(Phase::Kind::idle))
         return;
-    if (openCaptureBar)
-        openCaptureBar();
-    if (bringCaptureBarForward)
-        bringCaptureBarForward(true);
+    ui_.openCaptureBar();
+    ui_.bringCaptureBarForward(true);
     if (captureMode_ == CaptureMode::area && !region_)
         pickRegion();
 }

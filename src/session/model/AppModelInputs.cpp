@@ -210,7 +210,10 @@ QCoro::Task<bool> AppModel::confirmInputs()
     const bool micDead = recordMicrophone_ && engines_.checks->micSeemsDead();
     if (!cameraBlack && !micDead)
         co_return true;
-    const std::string mic = nameOf(microphones_, microphoneDeviceID_, "the microphone");
+    // With no microphone chosen the system's default one records: it is named as the user knows it.
+    const std::string mic = microphoneDeviceID_
+        ? nameOf(microphones_, microphoneDeviceID_, "the microphone")
+        : engines_.devices->defaultMicrophoneName().value_or("the microphone");
     const std::string camera = nameOf(cameras_, cameraDeviceID_, "the camera");
     Question question;
     std::string third;

@@ -55,13 +55,11 @@ void AppModel::showSetupIfNeeded()
 
 void AppModel::showSetup(std::vector<agent::AgentTarget> outdated)
 {
-    if (!phase_.is(Phase::Kind::idle) || (permissionsWindowVisible && permissionsWindowVisible())) {
+    if (!phase_.is(Phase::Kind::idle) || ui_.permissionsWindowVisible()) {
         // A later check may try again.
         setupShownThisLaunch_ = false;
         return;
     }
-    if (!openSetupWindow)
-        return;
     auto& store = SettingsStore::application();
     const bool shownBefore = store.get(ss::setupShown);
     const std::string joined = agent::joinedNames(outdated);
@@ -74,7 +72,7 @@ void AppModel::showSetup(std::vector<agent::AgentTarget> outdated)
         return;
     store.set(ss::setupShown, true);
     QPointer<AppModel> self(this);
-    openSetupWindow(
+    ui_.openSetupWindow(
         std::move(outdated),
         [self] {
             if (self)
@@ -89,10 +87,8 @@ void AppModel::showSetup(std::vector<agent::AgentTarget> outdated)
 void AppModel::connectAgent()
 {
     SettingsStore::application().set(ss::settingsTab, "claude");
-    if (activateApplication)
-        activateApplication();
-    if (openSettings)
-        openSettings();
+    ui_.activateApplication();
+    ui_.openSettings();
 }
 
 void AppModel::dropRefusedFeatures()
@@ -102,9 +98,7 @@ void AppModel::dropRefusedFeatures()
         setRecordCamera(false);
     if (recordMicrophone_ && deviceRefused(backend, RecordingPermission::microphone))
         setRecordMicrophone(false);
-    if (!voicePermissions || !stopFollowingVoice)
-        return;
-    for (RecordingPermission kind : voicePermissions()) {
+    for (RecordingPermission kind : ui_.voicePermissions()) {
         bool granted = true;
         switch (kind) {
         case RecordingPermission::microphone:
@@ -113,7 +107,7 @@ void AppModel::dropRefusedFeatures()
         default: granted = permission::status(kind, backend) == PermissionStatus::granted; break;
         }
         if (!granted) {
-            stopFollowingVoice();
+            ui_.stopFollowingVoice();
             return;
         }
     }

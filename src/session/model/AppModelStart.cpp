@@ -44,25 +44,15 @@ QCoro::Task<> AppModel::startRecording(WindowSession* from, bool permissionsChec
 
     if (!permissionsChecked && permission::shouldAsk(takeNeeds(), *engines_.permissions)) {
         const auto kinds = permission::needed(takeNeeds());
-        if (openPermissionsWindow) {
-            QPointer<AppModel> self(this);
-            openPermissionsWindow(kinds, std::nullopt, [self, from] {
-                if (self)
-                    self->startRecording(from, true);
-            });
-        } else {
-            std::vector<std::string> missing;
-            for (RecordingPermission kind : kinds)
-                if (permission::status(kind, *engines_.permissions) != PermissionStatus::granted)
-                    missing.emplace_back(permission::title(kind));
-            const std::string why = "Quellcast needs " + joinedList(missing) + " to record. Allow it, then try again.";
-            setError(why);
-            Log::write("recording didn't start: " + why);
-        }
+        QPointer<AppModel> self(this);
+        ui_.openPermissionsWindow(kinds, std::nullopt, [self, from] {
+            if (self)
+                self->startRecording(from, true);
+        });
         co_return;
     }
-    if (permissionsWindowVisible && permissionsWindowVisible() && closePermissionsWindow)
-        closePermissionsWindow();
+    if (ui_.permissionsWindowVisible())
+        ui_.closePermissionsWindow();
 
     if (confirmingInputs_)
         co_return;
@@ -181,12 +171,8 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
             auto* checks = engines_.checks.get();
             const bool preview = showCameraPreview_;
             const bool mirrored = mirrorCamera_;
-            const InputDevice chosen = *device;
-            auto started = camera->start(chosen, [checks, preview, mirrored, chosen] {
-                if (preview)
-                    checks->showCameraPreview(chosen, mirrored);
-                else
-                    checks->closeCameraPreview();
+            auto started = camera->start(*device, [checks, preview, mirrored](std::shared_ptr<camera::CameraSource> source) {
+                checks->watchRecorderCamera(std::move(source), preview, mirrored);
             });
             if (!started) {
                 setError("The camera couldn't start: " + started.error());

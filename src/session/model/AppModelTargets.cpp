@@ -96,6 +96,16 @@ QCoro::Task<> AppModel::runWindowRefresh()
     engines_.overlays->updateWindowPicker(windows_);
 }
 
+std::optional<AreaWindow> AppModel::windowContaining(const QRectF& area, const std::optional<std::string>& match) const
+{
+    const auto listed = engines_.content->list();
+    if (!listed) {
+        Log::write("windows: couldn't list the windows on screen: " + listed.error());
+        return std::nullopt;
+    }
+    return qc::windowContaining(area, listed->windows, static_cast<std::int32_t>(::getpid()), match);
+}
+
 void AppModel::pickWindow()
 {
     if (!phase_.is(Phase::Kind::idle))
@@ -110,13 +120,11 @@ void AppModel::pickWindow()
         return;
     }
     Log::write("window picker: Screen Recording not allowed yet, asking first");
-    if (openPermissionsWindow) {
-        QPointer<AppModel> self(this);
-        openPermissionsWindow({RecordingPermission::screen}, std::string("Pick a Window"), [self] {
-            if (self)
-                self->pickWindow();
-        });
-    }
+    QPointer<AppModel> self(this);
+    ui_.openPermissionsWindow({RecordingPermission::screen}, std::string("Pick a Window"), [self] {
+        if (self)
+            self->pickWindow();
+    });
 }
 
 void AppModel::pickRegion()

@@ -6,14 +6,14 @@
 
 namespace qc {
 
-Result<void, std::string> CameraRecorderEngine::start(const InputDevice& device, std::function<void()> beforeRunning)
+Result<void, std::string> CameraRecorderEngine::start(const InputDevice& device, BeforeRunning beforeRunning)
 {
     for (const auto& camera : CameraRecorder::availableDevices()) {
         if (camera.id != device.id)
             continue;
-        auto started = recorder_.start(camera, [&](const std::shared_ptr<camera::CameraSource>&) {
+        auto started = recorder_.start(camera, [&](const std::shared_ptr<camera::CameraSource>& source) {
             if (beforeRunning)
-                beforeRunning();
+                beforeRunning(source);
         });
         if (!started)
             return fail(started.error().description());

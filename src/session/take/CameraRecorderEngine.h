@@ -11,7 +11,7 @@ public:
     explicit CameraRecorderEngine(std::filesystem::path output) : recorder_(std::move(output)) {}
 
     // Opens the camera whose id is `device.id`, as listed now. Main thread.
-    Result<void, std::string> start(const InputDevice& device, std::function<void()> beforeRunning) override;
+    Result<void, std::string> start(const InputDevice& device, BeforeRunning beforeRunning) override;
     void setPaused(bool paused) override { recorder_.setPaused(paused); }
     // Finishes "camera.mov" on the thread pool, so the main thread goes on while it drains.
     QCoro::Task<std::optional<double>> stop() override;

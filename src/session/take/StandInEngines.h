@@ -14,6 +14,7 @@ public:
     void setOnHeard(std::function<void()>) override {}
     void showCameraPreview(const InputDevice&, bool) override {}
     void closeCameraPreview() override {}
+    void watchRecorderCamera(std::shared_ptr<camera::CameraSource>, bool, bool) override {}
     void setOnPreviewClosed(std::function<void()>) override {}
 };
 

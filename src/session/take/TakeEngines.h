@@ -16,6 +16,10 @@
 #include <string>
 #include <vector>
 
+namespace qc::camera {
+class CameraSource;
+}
+
 namespace qc {
 
 // The engines a take drives, each behind the few calls the session makes of it, so the take's
@@ -51,9 +55,11 @@ public:
 class CameraEngine {
 public:
     virtual ~CameraEngine() = default;
-    // Starts the device; `beforeRunning` runs once the device is open, before frames flow.
-    // The error is a sentence for the user.
-    virtual Result<void, std::string> start(const InputDevice& device, std::function<void()> beforeRunning) = 0;
+    // Starts the device; `beforeRunning` runs once the device is open, before frames flow, with
+    // the recorder's own camera stream, the one stream of the device the others may watch. The
+    // error is a sentence for the user.
+    using BeforeRunning = std::function<void(std::shared_ptr<camera::CameraSource>)>;
+    virtual Result<void, std::string> start(const InputDevice& device, BeforeRunning beforeRunning) = 0;
     virtual void setPaused(bool paused) = 0;
     // The host-clock time of the first frame written, none when no frame was.
     virtual QCoro::Task<std::optional<double>> stop() = 0;
@@ -85,6 +91,10 @@ public:
     // The camera preview panel: shown on the device, or closed (its session stopped).
     virtual void showCameraPreview(const InputDevice& device, bool mirrored) = 0;
     virtual void closeCameraPreview() = 0;
+    // During a take: the black-picture check watches the webcam recorder's own stream, and the
+    // preview shows it when wanted (else it closes), so the device is never opened twice.
+    virtual void watchRecorderCamera(std::shared_ptr<camera::CameraSource> source, bool showPreview,
+                                     bool mirrored) = 0;
     virtual void setOnPreviewClosed(std::function<void()> closed) = 0;
 };
 

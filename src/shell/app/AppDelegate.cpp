@@ -50,18 +50,10 @@ std::optional<std::filesystem::path> recordingFor(const std::filesystem::path& p
 
 } // namespace
 
-AppDelegate::AppDelegate(AppModel& model, QObject* parent) : QObject(parent), model_(model)
-{
-    model_.openRecording = [this](const std::filesystem::path& folder, WindowSession* session) {
-        open(folder, dynamic_cast<RecordingWindow*>(session));
-    };
-    model_.openWindow = [this](const std::filesystem::path& folder) { open(folder); };
-}
+AppDelegate::AppDelegate(AppModel& model, QObject* parent) : QObject(parent), model_(model) {}
 
 AppDelegate::~AppDelegate()
 {
-    model_.openRecording = nullptr;
-    model_.openWindow = nullptr;
     for (const auto& window : windows_)
         delete window.data();
 }
@@ -126,12 +118,14 @@ void AppDelegate::open(const std::filesystem::path& path, RecordingWindow* windo
 void AppDelegate::load(RecordingWindow& window, const std::filesystem::path& folder)
 {
     RecordingProject::upgradeFiles(folder);
-    if (const auto notice = model_.takeNotice(folder))
+    const auto notice = model_.takeNotice(folder);
+    if (notice)
         Log::write("app: opened " + folder.filename().string() + ": " + *notice);
     window.show(folder);
+    window.showNotice(notice);
     model_.setError(std::nullopt);
-    if (model_.phase().is(AppModel::Phase::Kind::idle) && model_.closeCaptureBar)
-        model_.closeCaptureBar();
+    if (model_.phase().is(AppModel::Phase::Kind::idle))
+        model_.sessionWindows().closeCaptureBar();
     window.bringBack();
     markOpened(folder, now());
 }

@@ -1,5 +1,6 @@
 #include "shell/app/AppShell.h"
 
+#include "services/crash/SelfTests.h"
 #include "services/crash/StartCrashReporting.h"
 #include "base/log/Log.h"
 #include "services/migration/Migrations.h"
@@ -11,7 +12,9 @@
 #include "shell/app/MonitorLevels.h"
 #include "shell/app/QuitSignals.h"
 #include "shell/app/Recents.h"
+#include "shell/app/ShellWindows.h"
 #include "shell/app/SingleInstance.h"
+#include "shell/app/UpdateOffer.h"
 #include "shell/app/TrayItem.h"
 #include "services/updates/AppUpdater.h"
 #include "capturebar/model/HeldTeleprompter.h"
@@ -78,31 +81,29 @@ int runApplication(int argc, char** argv)
     // Former settings and recordings move over before anything reads them.
     migration::runMigrations();
     crash::startCrashReporting(QApplication::arguments(), &app);
+    crash::scheduleSelfTests(QApplication::arguments(), &app);
 
     AppEngines engines = AppEngines::forDesktop();
     engines.overlays = std::make_unique<DesktopOverlays>();
     auto checks = std::make_unique<DesktopInputChecks>();
     MonitorLevels levels(checks->monitor());
     engines.checks = std::move(checks);
-    AppModel model(std::move(engines));
-    AppDelegate delegate(model);
+    auto& permissionBackend = *engines.permissions;
     bool relaunch = false;
-    permissionsui::PermissionsWindow permissions(
-        model.permissionBackend(),
-        [&relaunch] {
-            relaunch = true;
-            QApplication::quit();
-        },
-        agent::AgentConfiguration::installed());
-    permissions.serve(model);
-
+    auto quitToRelaunch = [&relaunch] {
+        relaunch = true;
+        QApplication::quit();
+    };
     // The teleprompter is held by a stand-in until it is joined.
     bar::HeldTeleprompter teleprompter;
-    model.voicePermissions = [&teleprompter] {
-        return teleprompter.followVoice() ? bar::voicePermissions(teleprompter.language())
-                                          : std::vector<RecordingPermission>{};
-    };
-    model.stopFollowingVoice = [&teleprompter] { teleprompter.setFollowVoice(false); };
+    ShellWindows windows(permissionBackend, teleprompter, quitToRelaunch);
+    AppModel model(std::move(engines), windows);
+    AppDelegate delegate(model);
+    windows.setDelegate(&delegate);
+    permissionsui::PermissionsWindow permissions(model.permissionBackend(), quitToRelaunch,
+                                                 agent::AgentConfiguration::installed());
+    windows.setPermissionsWindow(&permissions);
+
     bar::BarContext context{model, teleprompter, levels};
     context.recents = [] {
         std::vector<std::filesystem::path> folders;
@@ -112,13 +113,14 @@ int runApplication(int argc, char** argv)
     };
     context.quit = [] { QApplication::quit(); };
     std::unique_ptr<bar::CaptureBar> captureBar(bar::showCaptureBar(context));
+    windows.setCaptureBar(captureBar.get());
 
-    setuplink::AppModelSetupTarget::Hooks hooks;
-    hooks.showSetupWindow = [&permissions](std::function<void()> connectAgent) {
-        permissions.showSetup({}, std::move(connectAgent), {});
-    };
-    setuplink::startSetupLink(model, std::move(hooks), &app);
-    updates::AppUpdater::shared().start();
+    setuplink::startSetupLink(model, windows, &app);
+    auto& updater = updates::AppUpdater::shared();
+    // An update waits while a take runs; the session resumes it when the take ends.
+    updater.busy = [&model] { return !model.phase().is(AppModel::Phase::Kind::idle); };
+    updater.offer = offerUpdate;
+    updater.start();
     TrayItem tray(model, delegate);
 
     QObject::connect(&instance, &SingleInstance::opened, &delegate,

@@ -4,6 +4,8 @@
 #include "shell/app/AppDelegate.h"
 #include "shell/app/Recents.h"
 #include "model/package/RecordingsFolder.h"
+#include "services/updates/AppUpdater.h"
+#include "services/updates/CheckForUpdatesAction.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -82,6 +84,12 @@ void addMainMenus(QMenuBar& bar, AppModel& model, AppDelegate& delegate)
     redo->setShortcut(QKeySequence::Redo);
     QObject::connect(undo, &QAction::triggered, &bar, [] { routeUndo(false); });
     QObject::connect(redo, &QAction::triggered, &bar, [] { routeUndo(true); });
+
+    // Builds that check for updates offer the check here; the others show no Help menu.
+    if (QAction* check = updates::makeCheckForUpdatesAction(updates::AppUpdater::shared(), &bar)) {
+        auto* help = bar.addMenu(QStringLiteral("&Help"));
+        help->addAction(check);
+    }
 }
 
 } // namespace qc::shell

@@ -10,7 +10,8 @@ namespace qc::shell {
 
 class AppDelegate;
 
-// The menus of a main window: File (Open…, Open Recent, New Recording) and Edit (Undo, Redo).
+// The menus of a main window: File (Open…, Open Recent, New Recording), Edit (Undo, Redo) and,
+// in builds that check for updates, Help (Check for Updates…).
 // Their items follow the phase and the recent list each time a menu opens.
 void addMainMenus(QMenuBar& bar, AppModel& model, AppDelegate& delegate);
 

@@ -13,7 +13,8 @@ namespace qc::shell {
 
 RecordingWindow::RecordingWindow(AppModel& model, AppDelegate& delegate, std::optional<std::filesystem::path> folder,
                                  QWidget* parent)
-    : QWidget(parent), model_(model), delegate_(delegate), name_(new QLineEdit(this)), problem_(new QLabel(this))
+    : QWidget(parent), model_(model), delegate_(delegate), name_(new QLineEdit(this)), problem_(new QLabel(this)),
+      notice_(new QLabel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(520, 360);
@@ -27,6 +28,12 @@ RecordingWindow::RecordingWindow(AppModel& model, AppDelegate& delegate, std::op
     problem_->setTextFormat(Qt::PlainText);
     problem_->setAlignment(Qt::AlignCenter);
     problem_->setAccessibleName(QStringLiteral("Rename problem"));
+    notice_->setTextFormat(Qt::PlainText);
+    notice_->setAlignment(Qt::AlignCenter);
+    notice_->setWordWrap(true);
+    notice_->setAccessibleName(QStringLiteral("Notice"));
+    notice_->hide();
+    layout->addWidget(notice_);
     layout->addStretch();
     layout->addWidget(name_);
     layout->addWidget(problem_);
@@ -50,6 +57,13 @@ void RecordingWindow::show(const std::optional<std::filesystem::path>& folder)
     name_->setText(name);
     name_->setEnabled(folder.has_value());
     problem_->clear();
+}
+
+void RecordingWindow::showNotice(const std::optional<std::string>& notice)
+{
+    notice_->setText(notice ? QString::fromStdString(*notice) : QString());
+    notice_->setAccessibleDescription(notice_->text());
+    notice_->setVisible(notice.has_value());
 }
 
 void RecordingWindow::rename()

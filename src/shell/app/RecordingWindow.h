@@ -30,6 +30,10 @@ public:
 
     const std::optional<std::filesystem::path>& folder() const { return folder_; }
     void show(const std::optional<std::filesystem::path>& folder);
+    // The sentence that came with the recording (why its take ended by itself), shown above its
+    // name until another recording shows; none hides it.
+    void showNotice(const std::optional<std::string>& notice);
+    QLabel* notice() const { return notice_; }
 
     bool hasEditor() const override { return folder_.has_value(); }
     bool windowExists() const override { return true; }
@@ -50,6 +54,7 @@ private:
     std::optional<std::filesystem::path> folder_;
     QLineEdit* name_;
     QLabel* problem_;
+    QLabel* notice_;
 };
 
 } // namespace qc::shell

@@ -4,7 +4,6 @@
 #include "session/model/AppModel.h"
 #include "shell/app/RemoteCommand.h"
 #include "shell/app/TakeTasks.h"
-#include "session/take/WindowLookups.h"
 #include "model/package/RecordingsFolder.h"
 
 #include <QApplication>
@@ -12,7 +11,6 @@
 #include <QPointer>
 
 #include <cmath>
-#include <unistd.h>
 
 namespace qc::shell {
 
@@ -39,7 +37,7 @@ void record(AppModel& model, const RecordCommand& command)
     const QRectF& area = command.area;
     AreaSource source;
     if (command.window) {
-        const auto found = windowContaining(area, model.windows(), static_cast<std::int32_t>(getpid()), command.window);
+        const auto found = model.windowContaining(area, command.window);
         if (!found) {
             const std::string sentence = "No \u201c" + *command.window + "\u201d window on screen holds the whole area " +
                                          wholeText(area.x()) + "," + wholeText(area.y()) + " " +

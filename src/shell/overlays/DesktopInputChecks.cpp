@@ -68,6 +68,25 @@ void DesktopInputChecks::closeCameraPreview()
 {
     panel_.close();
     releaseCamera();
+    recorderCamera_.reset();
+}
+
+void DesktopInputChecks::watchRecorderCamera(std::shared_ptr<camera::CameraSource> source, bool showPreview,
+                                             bool mirrored)
+{
+    releaseCamera();
+    recorderCamera_ = std::move(source);
+    if (!recorderCamera_) {
+        panel_.close();
+        return;
+    }
+    monitor_.watchCamera(*recorderCamera_);
+    if (!showPreview) {
+        panel_.close();
+        return;
+    }
+    panel_.setMirrored(mirrored);
+    panel_.show(recorderCamera_);
 }
 
 void DesktopInputChecks::setOnPreviewClosed(std::function<void()> closed)

@@ -30,6 +30,8 @@ public:
     // Closes the panel and lets go of the camera, so a take's recorder can open it.
     void closeCameraPreview() override;
     void setOnPreviewClosed(std::function<void()> closed) override;
+    // Watches the take's camera stream, which belongs to the recorder: it is never stopped here.
+    void watchRecorderCamera(std::shared_ptr<camera::CameraSource> source, bool showPreview, bool mirrored) override;
 
     // The meter's readings, for the capture bar's level bars.
     InputMonitor& monitor() { return monitor_; }
@@ -39,7 +41,10 @@ private:
 
     InputMonitor monitor_;
     CameraPreviewPanel panel_;
+    // The camera opened for the preview while idle, stopped when let go.
     std::shared_ptr<camera::CameraSource> camera_;
+    // The take recorder's stream, watched but not owned.
+    std::shared_ptr<camera::CameraSource> recorderCamera_;
     std::string cameraID_;
     std::function<void()> onPreviewClosed_;
 };

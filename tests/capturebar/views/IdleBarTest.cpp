@@ -149,6 +149,21 @@ TEST_F(IdleBarTest, MenusFollowTheSession)
     EXPECT_EQ(empty.last(), "Resize Window");
     EXPECT_FALSE(windows->actions().last()->isEnabled());
 
+    // Before any area is drawn the exact sizes that fit the main display (1920x1080) are offered.
+    model().refreshDisplays();
+    ASSERT_FALSE(model().region());
+    std::unique_ptr<QMenu> area(idle.sourceSwitch()->buildAreaMenu(nullptr));
+    std::map<QString, bool> sizes;
+    for (QAction* action : area->actions())
+        if (action->text().contains(QChar(0x00D7)))
+            sizes[action->text()] = action->isEnabled();
+    ASSERT_FALSE(sizes.empty()) << titles(area.get()).join(", ").toStdString();
+    int offered = 0;
+    for (const auto& [title, enabled] : sizes)
+        offered += enabled;
+    EXPECT_GT(offered, 0) << titles(area.get()).join(", ").toStdString();
+    EXPECT_LT(offered, int(sizes.size())) << "sizes beyond the display stay off";
+
     std::unique_ptr<QMenu> product(idle.productMenu()->buildMenu(nullptr));
     const QStringList items = titles(product.get());
     EXPECT_FALSE(items.contains("Recent"));

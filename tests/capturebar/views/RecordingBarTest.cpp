@@ -60,7 +60,7 @@ TEST_F(RecordingBarTest, StopSavesWithoutAsking)
     ASSERT_NE(recording, nullptr);
     EXPECT_EQ(recording->stopButton()->toolTip(), plainToolTip("Stop recording (Ctrl+Shift+2)"));
     int asked = 0;
-    model().ask = [&asked](const Question&) -> QCoro::Task<int> {
+    desk.windows.answer = [&asked](const Question&) -> QCoro::Task<int> {
         ++asked;
         co_return -1;
     };

@@ -18,10 +18,13 @@ protected:
     {
         window_.reset();
         model_.reset();
+        desk.windows.setupOpened = [this](std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
+                                          std::function<void(bool)> closed) {
+            window_->showSetup(std::move(outdated), std::move(connectAgent), std::move(closed));
+        };
         AppModel& m = model();
         window_ = std::make_unique<permissionsui::PermissionsWindow>(m.permissionBackend(), [] {},
                                                                       agents.configuration());
-        window_->serve(m);
     }
 
     QWidget* shownWindow() const

@@ -1,6 +1,7 @@
 #include "LocalServer.h"
 
 #include "services/crash/CrashReporter.h"
+#include "services/crash/SelfTests.h"
 #include "services/crash/CrashScrub.h"
 #include "services/crash/CrashSignals.h"
 #include "base/log/Log.h"
@@ -9,6 +10,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "support/TempDir.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -116,6 +118,22 @@ protected:
     std::function<bool()> settled = [] { return true; };
 };
 
+TEST(SelfTests, OnlyExactSwitchesOfABetaBuildCountEachOnce)
+{
+    using Tests = std::vector<SelfTest>;
+    const QStringList all{"--test-crash", "--test-hang", "--test-error", "--test-error"};
+    EXPECT_EQ(selfTestsAsked(all, true), (Tests{SelfTest::error, SelfTest::hang, SelfTest::crash}));
+    EXPECT_EQ(selfTestsAsked(all, false), Tests{}) << "ordinary builds ignore them";
+    EXPECT_EQ(selfTestsAsked({"--test-crash=1", "--TEST-ERROR", "-test-hang", "test-error"}, true), Tests{});
+}
+
+TEST(SelfTestChild, Crash)
+{
+    if (!std::getenv("QC_SELF_TEST_CHILD"))
+        GTEST_SKIP() << "only run as a crashing child";
+    runSelfTest(SelfTest::crash);
+}
+
 TEST_F(CrashReports, ACrashedRunLeavesAScrubbedFatalReport)
 {
     for (const char* how : {"signal", "exception"}) {
@@ -164,6 +182,30 @@ TEST_F(CrashReports, InAskModeOnlyFatalEventsAreKeptAndAtMostTwentyAreHandled)
     for (int i = 0; i < 25; ++i)
         reporter.handle(event("fatal"));
     EXPECT_EQ(CrashReporter::pendingFiles().size(), 19u); // the hang counted as well
+}
+
+TEST_F(CrashReports, TheSelfTestsReportAnErrorAndCrash)
+{
+    SettingsStore::application().set(modeSetting, Mode::always);
+    const auto before = QDateTime::currentSecsSinceEpoch();
+    runSelfTest(SelfTest::error);
+    const auto pending = CrashReporter::pendingFiles();
+    ASSERT_EQ(pending.size(), 1u);
+    const auto event = nlohmann::json::parse(*files::readFile(pending.front()));
+    EXPECT_EQ(event["exception"]["values"][0]["type"], "QuellcastTest");
+    const std::string value = event["exception"]["values"][0]["value"];
+    EXPECT_GE(std::stoll(value.substr(std::string("QuellcastTest ").size())), before) << "the code is the time";
+    EXPECT_EQ(event["tags"]["failure"], "test error");
+    EXPECT_EQ(event["breadcrumbs"]["values"].back()["message"], "test error requested");
+
+    QProcess child;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QC_SELF_TEST_CHILD", "1");
+    child.setProcessEnvironment(environment);
+    child.start(QString::fromStdString(fs::read_symlink("/proc/self/exe").string()), {"--gtest_filter=SelfTestChild.Crash"});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
+    EXPECT_NE(child.readAllStandardError().indexOf("Test crash (--test-crash)"), -1);
 }
 
 TEST_F(CrashReports, SendPostsTheEnvelopeAndRemovesTheReport)

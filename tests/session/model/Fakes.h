@@ -4,6 +4,7 @@
 // tried without a display, a sound server or a camera.
 
 #include "session/model/AppEngines.h"
+#include "session/model/SessionWindows.h"
 
 #include <QCoroTimer>
 
@@ -104,12 +105,12 @@ class FakeCamera : public CameraEngine {
 public:
     FakeCamera(Journal& journal, std::optional<double> firstFrame, std::optional<std::string> failure)
         : journal_(journal), firstFrame_(firstFrame), failure_(std::move(failure)) {}
-    Result<void, std::string> start(const InputDevice& device, std::function<void()> beforeRunning) override
+    Result<void, std::string> start(const InputDevice& device, BeforeRunning beforeRunning) override
     {
         journal_.add("camera.start " + device.id);
         if (failure_)
             return fail(*failure_);
-        beforeRunning();
+        beforeRunning(nullptr);
         return {};
     }
     void setPaused(bool paused) override { journal_.add(paused ? "camera.pause" : "camera.resume"); }
@@ -150,6 +151,8 @@ public:
     bool dead = false;
     bool micWanted = false;
     bool previewShown = false;
+    bool recorderPreview = false;
+    int recorderCameraWatched = 0;
     std::function<void()> heard;
     std::function<void()> previewClosed;
     bool cameraBlack() const override { return black; }
@@ -157,7 +160,17 @@ public:
     void monitorMic(bool wanted, const std::optional<std::string>&, bool) override { micWanted = wanted; }
     void setOnHeard(std::function<void()> h) override { heard = std::move(h); }
     void showCameraPreview(const InputDevice&, bool) override { previewShown = true; }
-    void closeCameraPreview() override { previewShown = false; }
+    void closeCameraPreview() override
+    {
+        previewShown = false;
+        recorderPreview = false;
+    }
+    void watchRecorderCamera(std::shared_ptr<camera::CameraSource>, bool showPreview, bool) override
+    {
+        ++recorderCameraWatched;
+        previewShown = false; // the preview's own stream is never opened beside the recorder's
+        recorderPreview = showPreview;
+    }
     void setOnPreviewClosed(std::function<void()> c) override { previewClosed = std::move(c); }
 };
 
@@ -255,6 +268,84 @@ public:
     void bringBack() override { ++broughtBack; }
 };
 
+// The window side, as the session sees it. Each call is counted; the scripted answers start as
+// a user who dismisses every question and has no window open.
+class FakeWindows : public SessionWindows {
+public:
+    std::function<void(const std::filesystem::path&, WindowSession*)> recordingOpened;
+    std::function<QCoro::Task<int>(const Question&)> answer;
+    std::function<void(const std::vector<RecordingPermission>&, std::optional<std::string>, std::function<void()>)>
+        permissionsOpened;
+    std::function<void(std::vector<agent::AgentTarget>, std::function<void()>, std::function<void(bool)>)> setupOpened;
+    std::function<bool(const PermissionAlerts::Alert&)> alert;
+    bool permissionsVisible = false;
+    bool barHidden = false;
+    std::vector<RecordingPermission> voice;
+    std::map<std::string, int> calls;
+    std::vector<Question> questions;
+    std::vector<PermissionAlerts::Alert> alerts;
+
+    int count(const std::string& call) const
+    {
+        const auto it = calls.find(call);
+        return it == calls.end() ? 0 : it->second;
+    }
+
+    void openRecording(const std::filesystem::path& folder, WindowSession* session) override
+    {
+        ++calls["openRecording"];
+        if (recordingOpened)
+            recordingOpened(folder, session);
+    }
+    void openCaptureBar() override { ++calls["openCaptureBar"]; }
+    void closeCaptureBar() override { ++calls["closeCaptureBar"]; }
+    void bringCaptureBarForward(bool toMouseScreen) override
+    {
+        ++calls[toMouseScreen ? "bringCaptureBarForward here" : "bringCaptureBarForward"];
+    }
+    bool captureBarHidden() const override { return barHidden; }
+    void openSettings() override { ++calls["openSettings"]; }
+    void activateApplication() override { ++calls["activateApplication"]; }
+    QCoro::Task<int> ask(Question question) override
+    {
+        questions.push_back(question);
+        if (!answer)
+            co_return -1;
+        co_return co_await answer(question);
+    }
+    void openPermissionsWindow(std::vector<RecordingPermission> kinds, std::optional<std::string> action,
+                               std::function<void()> goAhead) override
+    {
+        ++calls["openPermissionsWindow"];
+        if (permissionsOpened)
+            permissionsOpened(kinds, std::move(action), std::move(goAhead));
+    }
+    bool permissionsWindowVisible() const override { return permissionsVisible; }
+    void closePermissionsWindow() override
+    {
+        ++calls["closePermissionsWindow"];
+        permissionsVisible = false;
+    }
+    void openSetupWindow(std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
+                         std::function<void(bool)> closed) override
+    {
+        ++calls["openSetupWindow"];
+        if (setupOpened)
+            setupOpened(std::move(outdated), std::move(connectAgent), std::move(closed));
+    }
+    std::vector<RecordingPermission> voicePermissions() const override { return voice; }
+    void stopFollowingVoice() override
+    {
+        ++calls["stopFollowingVoice"];
+        voice.clear();
+    }
+    bool presentAlert(const PermissionAlerts::Alert& shown) override
+    {
+        alerts.push_back(shown);
+        return alert && alert(shown);
+    }
+};
+
 // One set of fakes and the engines made of them; the fakes stay reachable after the engines
 // went to the model.
 struct FakeDesk {
@@ -272,6 +363,7 @@ struct FakeDesk {
     double wall = 1'700'000'000.0;
     std::function<std::vector<agent::AgentTarget>()> agentsNeedingUpdate;
     std::chrono::milliseconds agentCheckWait{5000};
+    FakeWindows windows;
 
     AppEngines engines()
     {

@@ -1,6 +1,9 @@
 #include "TakeFixture.h"
 
 #include "model/pointer/CursorTrack.h"
+#include "services/crash/CrashReporter.h"
+
+#include <fstream>
 
 namespace qc::test {
 namespace {
@@ -89,7 +92,7 @@ TEST_F(Finish, StopPutsEveryRecordOnTheVideoClockAndSavesAPackageTheStrictReader
     desk.host = 106.0;
     std::optional<std::filesystem::path> opened;
     WindowSession* openedIn = nullptr;
-    m.openRecording = [&](const std::filesystem::path& folder, WindowSession* session) {
+    desk.windows.recordingOpened = [&](const std::filesystem::path& folder, WindowSession* session) {
         opened = folder;
         openedIn = session;
     };
@@ -163,6 +166,28 @@ TEST_F(Finish, AScreenVideoThatCannotBeFinishedWithNothingElseRecordedLeavesNoPa
     EXPECT_TRUE(packages().empty());
 }
 
+TEST_F(Finish, AFailedTakeIsReportedWithThePhasesThatLedToIt)
+{
+    ScopedEnv data("XDG_DATA_HOME", (temp_ / "data").string());
+    storeSettings({{"crashReports", "always"}});
+    auto& m = model();
+    startDisplayTake();
+    desk.screen.stopFailure = RecorderError::noFrames();
+    run(m.stopAndSave());
+    const auto pending = crash::CrashReporter::pendingFiles();
+    ASSERT_EQ(pending.size(), 1u);
+    const auto event = nlohmann::json::parse(std::ifstream(pending.front()));
+    EXPECT_EQ(event["tags"]["failure"], "recording");
+    EXPECT_EQ(event["exception"]["values"][0]["value"], "RecorderError 1");
+    std::vector<std::string> trail;
+    for (const auto& crumb : event["breadcrumbs"]["values"])
+        trail.push_back(crumb["message"]);
+    const std::vector<std::string> phases{"recording phase: starting", "recording phase: recording",
+                                          "recording phase: finishing"};
+    ASSERT_GE(trail.size(), phases.size());
+    EXPECT_EQ(std::vector<std::string>(trail.end() - 3, trail.end()), phases);
+}
+
 TEST_F(Finish, APointerImageThatCannotBeWrittenStillLeavesARecordingThatOpens)
 {
     auto& m = model();
@@ -171,7 +196,7 @@ TEST_F(Finish, APointerImageThatCannotBeWrittenStillLeavesARecordingThatOpens)
     const auto folder = m.project()->folder;
     std::filesystem::create_directories(folder / "cursor-0.png" / "blocker");
     bool opened = false;
-    m.openRecording = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
+    desk.windows.recordingOpened = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
     run(m.stopAndSave());
     EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
     EXPECT_FALSE(opened);
@@ -243,12 +268,12 @@ TEST_F(Finish, RestartAndDiscardAskFirstAndDoWhatTheAnswerSays)
         m.togglePause();
         desk.wall += 10;
         std::optional<Question> asked;
-        m.ask = [&](const Question& q) -> QCoro::Task<int> {
+        desk.windows.answer = [&](const Question& q) -> QCoro::Task<int> {
             asked = q;
             co_return c.answer;
         };
         bool opened = false;
-        m.openRecording = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
+        desk.windows.recordingOpened = [&](const std::filesystem::path&, WindowSession*) { opened = true; };
         run(c.restart ? m.restartRecording() : m.discardRecording());
         ASSERT_TRUE(asked);
         const std::string expected = c.restart

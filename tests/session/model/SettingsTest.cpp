@@ -40,7 +40,7 @@ TEST_F(Settings, ReadsEveryStoredChoiceWithTheDefaultForWhatIsMissingOrMisshapen
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeSettings(c.stored);
-        AppModel fresh(desk.engines());
+        AppModel fresh(desk.engines(), desk.windows);
         EXPECT_EQ(fresh.captureMode(), c.mode);
         EXPECT_EQ(fresh.region(), c.region);
         EXPECT_EQ(fresh.captureRatio(), c.ratio);
@@ -62,7 +62,7 @@ TEST_F(Settings, ChoicesAreKeptForTheNextLaunchAndAClearedAreaLeavesNoKey)
     model().setRegion(QRectF(100, 50, 640, 360));
     model().setRecordSystemAudio(false);
     {
-        AppModel next(desk.engines());
+        AppModel next(desk.engines(), desk.windows);
         EXPECT_EQ(next.captureMode(), CaptureMode::area);
         EXPECT_EQ(next.region(), QRectF(100, 50, 640, 360));
         EXPECT_FALSE(next.recordSystemAudio());

@@ -28,11 +28,10 @@ protected:
         openings.clear();
         AppModel& m = model();
         desk.permissions->access_ = std::move(access);
-        m.openSetupWindow = [this](std::vector<AgentTarget> outdated, std::function<void()> connect,
-                                   std::function<void(bool)> closed) {
+        desk.windows.setupOpened = [this](std::vector<AgentTarget> outdated, std::function<void()> connect,
+                                          std::function<void(bool)> closed) {
             openings.push_back({std::move(outdated), std::move(connect), std::move(closed)});
         };
-        m.permissionsWindowVisible = [this] { return permissionsWindowOpen; };
         // The start-up work is queued for the next turn of the event loop.
         spinEventLoop(0.1);
         return m;
@@ -54,7 +53,6 @@ protected:
     }
 
     std::vector<Opening> openings;
-    bool permissionsWindowOpen = false;
     std::atomic<bool> checked = false;
 };
 
@@ -142,13 +140,13 @@ TEST_F(SetupCheck, ASlowAgentCheckOpensTheWindowWithoutItAndItsAnswerIsDropped)
 
 TEST_F(SetupCheck, ABusySessionOrAnOpenPermissionsWindowLetsALaterCheckTry)
 {
-    permissionsWindowOpen = true;
+    desk.windows.permissionsVisible = true;
     launch();
     EXPECT_TRUE(openings.empty());
     EXPECT_FALSE(model().setupShownThisLaunch());
     EXPECT_FALSE(SettingsStore::application().get(setup_settings::setupShown));
 
-    permissionsWindowOpen = false;
+    desk.windows.permissionsVisible = false;
     model().showSetupIfNeeded();
     EXPECT_EQ(openings.size(), 1u);
 }
@@ -156,11 +154,9 @@ TEST_F(SetupCheck, ABusySessionOrAnOpenPermissionsWindowLetsALaterCheckTry)
 TEST_F(SetupCheck, TheAgentActionOpensTheAgentsSettingsPage)
 {
     launch();
-    int settingsOpened = 0;
-    model().openSettings = [&] { ++settingsOpened; };
     ASSERT_EQ(openings.size(), 1u);
     openings[0].connectAgent();
-    EXPECT_EQ(settingsOpened, 1);
+    EXPECT_EQ(desk.windows.count("openSettings"), 1);
     EXPECT_EQ(SettingsStore::application().get(setup_settings::settingsTab), "claude");
 }
 
@@ -184,15 +180,11 @@ TEST_F(SetupCheck, RefusedFeaturesAreSwitchedOffAtStartUp)
         model_.reset();
         AppModel& m = model();
         desk.permissions->access_ = c.access;
-        bool voice = true;
-        m.voicePermissions = [&] {
-            return voice ? std::vector<K>{K::microphone, K::speech} : std::vector<K>{};
-        };
-        m.stopFollowingVoice = [&] { voice = false; };
+        desk.windows.voice = {K::microphone, K::speech};
         ASSERT_TRUE(waitUntil([&] { return m.setupShownThisLaunch(); }));
         EXPECT_EQ(m.recordCamera(), c.camera);
         EXPECT_EQ(m.recordMicrophone(), c.microphone);
-        EXPECT_EQ(voice, c.voice);
+        EXPECT_EQ(!desk.windows.voice.empty(), c.voice);
         EXPECT_EQ(SettingsStore::application().get(capture_settings::recordCamera), c.camera) << "kept off";
     }
 }

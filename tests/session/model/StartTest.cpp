@@ -98,9 +98,14 @@ TEST_F(Start, StartsTheWebcamThenThePointerThenTheScreenAndOnlyThenRecords)
     m.refreshCameras();
     m.setCameraDeviceID("cam-2");
     m.setRecordCamera(true);
+    m.setCaptureBarVisible(true);
+    EXPECT_TRUE(desk.checks->previewShown) << "the preview opens the camera while idle";
     FakeSession from;
     from.id = 5;
     startDisplayTake(&from);
+    EXPECT_EQ(desk.checks->recorderCameraWatched, 1) << "the preview and the picture check watch the recorder's stream";
+    EXPECT_FALSE(desk.checks->previewShown) << "the camera is not opened a second time during the take";
+    EXPECT_TRUE(desk.checks->recorderPreview);
     const std::vector<std::string> order{"camera.start cam-2", "pointer.start", "screen.start"};
     std::vector<std::string> engines;
     for (const auto& call : desk.journal.calls)
@@ -176,8 +181,8 @@ TEST_F(Start, MissingPermissionsOpenTheWindowWhoseGoAheadStartsTheTake)
     desk.permissions->access_[RecordingPermission::accessibility] = PermissionBackend::Access::refused;
     std::vector<RecordingPermission> listed;
     std::function<void()> goAhead;
-    m.openPermissionsWindow = [&](const std::vector<RecordingPermission>& kinds, std::optional<std::string>,
-                                  std::function<void()> start) {
+    desk.windows.permissionsOpened = [&](const std::vector<RecordingPermission>& kinds, std::optional<std::string>,
+                                         std::function<void()> start) {
         listed = kinds;
         goAhead = std::move(start);
     };

@@ -41,7 +41,7 @@ protected:
     {
         if (!model_) {
             SettingsStore::application().set(RecordingsFolder::setting, recordings().string());
-            model_ = std::make_unique<AppModel>(desk.engines());
+            model_ = std::make_unique<AppModel>(desk.engines(), desk.windows);
         }
         return *model_;
     }

@@ -131,12 +131,10 @@ TEST_F(Targets, SessionsRegisterOnceAndTheActiveOneIsTheKeyWindowElseTheLastActi
     a.active = true;
     EXPECT_EQ(m.activeSession(), &a);
 
-    int barOpened = 0;
-    m.openCaptureBar = [&] { ++barOpened; };
     FakeSession stranger;
     stranger.editor = true;
     m.unregisterSession(&stranger);
-    EXPECT_EQ(barOpened, 1) << "an editor gone with no editor left brings the capture bar back";
+    EXPECT_EQ(desk.windows.count("openCaptureBar"), 1) << "an editor gone with no editor left brings the capture bar back";
     m.unregisterSession(&b);
     EXPECT_EQ(m.activeSession(), &a);
 }
@@ -157,8 +155,8 @@ TEST_F(Targets, PickersOpenOnlyWhileIdle)
     desk.permissions->access_[RecordingPermission::screen] = PermissionBackend::Access::refused;
     desk.overlays->windowPickerShowing = false;
     std::optional<std::string> action;
-    m.openPermissionsWindow = [&](const std::vector<RecordingPermission>& kinds, std::optional<std::string> title,
-                                  std::function<void()>) {
+    desk.windows.permissionsOpened = [&](const std::vector<RecordingPermission>& kinds,
+                                         std::optional<std::string> title, std::function<void()>) {
         EXPECT_EQ(kinds, std::vector<RecordingPermission>{RecordingPermission::screen});
         action = title;
     };
@@ -196,6 +194,33 @@ TEST_F(Targets, AnExactAreaSizeTakesTheShapeWhoseStandardSizeItIs)
         EXPECT_EQ(m.captureMode(), CaptureMode::area);
         EXPECT_TRUE(desk.overlays->regionShowing);
     }
+}
+
+TEST_F(Targets, ALinkedWindowIsLookedUpAmongTheWindowsOnScreenNow)
+{
+    auto& m = model();
+    desk.content->content.windows = {window(11, "Editor", {0, 0, 1200, 800})};
+    m.refreshDisplays();
+    ASSERT_EQ(m.windows().size(), 1u);
+    // A small window the picker leaves out, and one that opened after the list was read.
+    desk.content->content.windows = {window(12, "Notes", {300, 300, 100, 70}), window(13, "Sketch", {0, 0, 800, 600}),
+                                     window(11, "Editor", {0, 0, 1200, 800})};
+    const struct {
+        QRectF area;
+        std::optional<std::string> match;
+        std::optional<std::uint32_t> found;
+    } cases[] = {
+        {{310, 310, 50, 40}, std::string("notes"), 12},
+        {{10, 10, 400, 300}, std::string("sketch"), 13},
+        {{10, 10, 400, 300}, std::string("11"), 11},
+        {{10, 10, 400, 300}, std::nullopt, 13},
+        {{10, 10, 1000, 700}, std::string("sketch"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const auto found = m.windowContaining(c.area, c.match);
+        EXPECT_EQ(found ? std::optional(found->id) : std::nullopt, c.found) << c.match.value_or("any");
+    }
+    EXPECT_EQ(m.windows().size(), 1u) << "the picker's list is left alone";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // gtest goes before the X headers, whose macros (None, Bool, ...) would break it.
 #include <gtest/gtest.h>
 
+#include "../model/Fakes.h"
 #include "session/model/AppModel.h"
 #include "model/package/RecordingsFolder.h"
 #include "model/pointer/CursorTrack.h"
@@ -85,7 +86,8 @@ TEST(RecordingTake, AnAreaTakeWithPausesAndShortcutsGivesAMovieAndAPointerRecord
     ASSERT_TRUE(inside) << "the flash window did not come up";
     const QRect area = inside->adjusted(40, 40, -40, -40);
 
-    AppModel model(AppEngines::forDesktop());
+    test::FakeWindows windows;
+    AppModel model(AppEngines::forDesktop(), windows);
     model.setCaptureMode(CaptureMode::area);
     model.setRegion(QRectF(area));
     model.setRecordMicrophone(false);

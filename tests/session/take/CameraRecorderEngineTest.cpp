@@ -16,7 +16,7 @@ TEST(CameraRecorderEngine, ACameraThatIsGoneIsASentenceAndLeavesNoMovie)
     test::TempDir dir;
     CameraRecorderEngine engine(dir / "camera.mov");
     bool ran = false;
-    auto started = engine.start({"usb-Nowhere_Cam-video-index0", "Nowhere Cam"}, [&] { ran = true; });
+    auto started = engine.start({"usb-Nowhere_Cam-video-index0", "Nowhere Cam"}, [&](std::shared_ptr<camera::CameraSource>) { ran = true; });
     ASSERT_FALSE(started);
     EXPECT_NE(started.error().find("“Nowhere Cam” isn't connected"), std::string::npos) << started.error();
     EXPECT_FALSE(ran);

@@ -1,4 +1,6 @@
 // Where handed-in folders and files go, and the main window's name field.
+#include "../../session/model/Fakes.h"
+
 #include "session/model/AppModel.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/RecordingWindow.h"
@@ -6,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "services/updates/AppUpdater.h"
+
+#include <QAction>
 #include <QLineEdit>
+#include <QMenu>
 
 #include <fstream>
 
@@ -32,7 +38,8 @@ protected:
         return made;
     }
     test::TempDir dir;
-    AppModel model{engines()};
+    test::FakeWindows windows;
+    AppModel model{engines(), windows};
     AppDelegate delegate{model};
 };
 
@@ -89,6 +96,32 @@ TEST_F(Opening, TheNameFieldRenamesTheRecording)
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Launch \u2014 Quellcast"));
     EXPECT_TRUE(fs::exists(dir / "Launch.quellcast" / "cursor.cast"));
     EXPECT_EQ(delegate.busyFolders(), (std::set<fs::path>{dir / "Launch.quellcast"}));
+}
+
+TEST_F(Opening, BuildsThatCheckForUpdatesOfferTheCheckInTheHelpMenu)
+{
+    const auto findCheck = [](QWidget& window) -> QAction* {
+        for (auto* menu : window.findChildren<QMenu*>())
+            for (auto* action : menu->actions())
+                if (action->text() == QStringLiteral("Check for Updates…"))
+                    return action;
+        return nullptr;
+    };
+    delegate.open(makeRecording(dir / "Before.quellcast"));
+    ASSERT_EQ(delegate.windows().size(), 1u);
+    EXPECT_EQ(findCheck(*delegate.windows()[0]), nullptr) << "no item while the updater is off";
+
+    updates::UpdateSettings settings;
+    settings.enabled = true;
+    settings.feed = "https://updates.invalid/feed.json";
+    settings.publicKey = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA=";
+    updates::AppUpdater::shared().start(settings);
+    ASSERT_TRUE(updates::AppUpdater::shared().running());
+    delegate.open(makeRecording(dir / "After.quellcast"));
+    ASSERT_EQ(delegate.windows().size(), 2u);
+    QAction* check = findCheck(*delegate.windows()[1]);
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isEnabled());
 }
 
 } // namespace

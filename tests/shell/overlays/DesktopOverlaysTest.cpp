@@ -2,9 +2,11 @@
 #include "shell/overlays/DesktopOverlays.h"
 #include "captureui/region/RegionPicker.h"
 
+#include "platform/camera/pattern/ManualCamera.h"
 #include "support/EventLoop.h"
 
 #include <QApplication>
+#include <QThread>
 #include <QWidget>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -69,6 +71,25 @@ TEST(DesktopInputChecks, AMissingCameraShowsNothingAndTheMeterReadsTheDefaultInp
     EXPECT_EQ(checks.monitor().levels().size(), std::size_t(InputMonitor::kBarCount));
     EXPECT_FALSE(checks.cameraBlack());
     checks.monitorMic(false, std::nullopt, false);
+}
+
+// During a take the picture check watches the recorder's own stream, and lets it run when the
+// preview closes: the stream is the recorder's to stop.
+TEST(DesktopInputChecks, TheTakesCameraStreamIsWatchedNotOwned)
+{
+    DesktopInputChecks checks;
+    auto camera = std::make_shared<test::ManualCamera>();
+    ASSERT_TRUE(camera->start());
+    checks.watchRecorderCamera(camera, true, true);
+    double time = 100;
+    for (int i = 0; i < 12 && !checks.cameraBlack(); ++i) {
+        camera->push(test::solidFrame(64, 36, time, 0, 0, 0));
+        time += 0.5;
+        test::spinEventLoop(0.25);
+    }
+    EXPECT_TRUE(checks.cameraBlack()) << "the black picture was seen on the recorder's stream";
+    checks.closeCameraPreview();
+    EXPECT_TRUE(camera->running());
 }
 
 } // namespace

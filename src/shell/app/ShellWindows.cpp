@@ -1,0 +1,143 @@
+#include "shell/app/ShellWindows.h"
+
+#include "base/log/Log.h"
+#include "capturebar/model/Teleprompter.h"
+#include "capturebar/window/CaptureBar.h"
+#include "permissionsui/views/PermissionsSettingsPage.h"
+#include "permissionsui/views/PermissionsWindow.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/QuestionDialog.h"
+#include "shell/app/RecordingWindow.h"
+
+#include <QApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace qc::shell {
+
+ShellWindows::ShellWindows(PermissionBackend& backend, bar::Teleprompter& teleprompter, std::function<void()> relaunch)
+    : backend_(backend), teleprompter_(teleprompter), relaunch_(std::move(relaunch))
+{
+}
+
+ShellWindows::~ShellWindows()
+{
+    delete settings_.data();
+}
+
+void ShellWindows::setCaptureBar(bar::CaptureBar* bar) { bar_ = bar; }
+
+void ShellWindows::openRecording(const std::filesystem::path& folder, WindowSession* session)
+{
+    if (delegate_)
+        delegate_->open(folder, dynamic_cast<RecordingWindow*>(session));
+}
+
+void ShellWindows::openCaptureBar()
+{
+    if (bar_)
+        bar_->show();
+}
+
+void ShellWindows::closeCaptureBar()
+{
+    if (bar_)
+        bar_->hide();
+}
+
+void ShellWindows::bringCaptureBarForward(bool toMouseScreen)
+{
+    if (bar_)
+        bar_->bringForward(toMouseScreen);
+}
+
+bool ShellWindows::captureBarHidden() const { return bar_ && !bar_->isVisible(); }
+
+void ShellWindows::openSettings()
+{
+    // The settings window holds the permissions page until its other pages arrive.
+    if (!settings_) {
+        auto* window = new QWidget(nullptr, Qt::Window);
+        window->setWindowTitle(QStringLiteral("Quellcast Settings"));
+        window->setAccessibleName(QStringLiteral("Quellcast Settings"));
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        auto* layout = new QVBoxLayout(window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(window);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(new permissionsui::PermissionsSettingsPage(backend_, relaunch_));
+        layout->addWidget(scroll);
+        window->resize(560, 620);
+        settings_ = window;
+    }
+    settings_->show();
+    settings_->raise();
+    settings_->activateWindow();
+}
+
+void ShellWindows::activateApplication()
+{
+    // The window the user last worked in comes forward; a question then opens above it.
+    if (QWidget* active = QApplication::activeWindow()) {
+        active->raise();
+        return;
+    }
+    if (delegate_) {
+        const auto windows = delegate_->windows();
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+            if ((*it)->isVisible()) {
+                (*it)->raise();
+                (*it)->activateWindow();
+                return;
+            }
+    }
+}
+
+QCoro::Task<int> ShellWindows::ask(Question question) { return askInDialog(std::move(question)); }
+
+void ShellWindows::openPermissionsWindow(std::vector<RecordingPermission> kinds, std::optional<std::string> action,
+                                         std::function<void()> goAhead)
+{
+    if (permissions_)
+        permissions_->show(std::move(kinds), action ? std::optional<QString>(QString::fromStdString(*action)) : std::nullopt,
+                           std::move(goAhead));
+}
+
+bool ShellWindows::permissionsWindowVisible() const { return permissions_ && permissions_->visible(); }
+
+void ShellWindows::closePermissionsWindow()
+{
+    if (permissions_)
+        permissions_->close();
+}
+
+void ShellWindows::openSetupWindow(std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
+                                   std::function<void(bool)> closed)
+{
+    if (permissions_)
+        permissions_->showSetup(std::move(outdated), std::move(connectAgent), std::move(closed));
+}
+
+std::vector<RecordingPermission> ShellWindows::voicePermissions() const
+{
+    return teleprompter_.followVoice() ? bar::voicePermissions(teleprompter_.language())
+                                       : std::vector<RecordingPermission>{};
+}
+
+void ShellWindows::stopFollowingVoice() { teleprompter_.setFollowVoice(false); }
+
+bool ShellWindows::presentAlert(const PermissionAlerts::Alert& alert) { return showPermissionAlert(alert); }
+
+bool ShellWindows::teleprompterOn() const { return teleprompter_.enabled(); }
+bool ShellWindows::followVoice() const { return teleprompter_.followVoice(); }
+bool ShellWindows::teleprompterFrench() const { return teleprompter_.language() == bar::PrompterLanguage::french; }
+void ShellWindows::setTeleprompterOn(bool on) { teleprompter_.setEnabled(on); }
+void ShellWindows::setFollowVoice(bool on) { teleprompter_.setFollowVoice(on); }
+
+void ShellWindows::showSetupWindow(std::function<void()> connectAgent)
+{
+    openSetupWindow({}, std::move(connectAgent), {});
+}
+
+} // namespace qc::shell

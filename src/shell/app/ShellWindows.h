@@ -1,0 +1,79 @@
+#pragma once
+
+#include "session/model/SessionWindows.h"
+#include "setuplink/AppModelSetupTarget.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace qc {
+class PermissionBackend;
+}
+namespace qc::bar {
+class CaptureBar;
+class Teleprompter;
+}
+namespace qc::permissionsui {
+class PermissionsWindow;
+}
+
+namespace qc::shell {
+
+class AppDelegate;
+
+// The application's windows as the session and the setup link reach them: the recording
+// windows through the delegate, the capture bar, the permissions and setup window, questions
+// and permission alerts as dialogs, the settings, and the teleprompter. It is made before the
+// session, which needs it from the start, and is told of each window as start-up makes it;
+// until then a request for that window does nothing. Main thread.
+class ShellWindows final : public SessionWindows, public setuplink::SetupLinkWindows {
+public:
+    ShellWindows(PermissionBackend& backend, bar::Teleprompter& teleprompter, std::function<void()> relaunch);
+    ~ShellWindows() override;
+
+    void setDelegate(AppDelegate* delegate) { delegate_ = delegate; }
+    void setCaptureBar(bar::CaptureBar* bar);
+    void setPermissionsWindow(permissionsui::PermissionsWindow* window) { permissions_ = window; }
+    // The settings window, once it was opened.
+    QWidget* settingsWindow() const { return settings_; }
+
+    // SessionWindows
+    void openRecording(const std::filesystem::path& folder, WindowSession* session) override;
+    void openCaptureBar() override;
+    void closeCaptureBar() override;
+    void bringCaptureBarForward(bool toMouseScreen) override;
+    bool captureBarHidden() const override;
+    void openSettings() override;
+    void activateApplication() override;
+    QCoro::Task<int> ask(Question question) override;
+    void openPermissionsWindow(std::vector<RecordingPermission> kinds, std::optional<std::string> action,
+                               std::function<void()> goAhead) override;
+    bool permissionsWindowVisible() const override;
+    void closePermissionsWindow() override;
+    void openSetupWindow(std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
+                         std::function<void(bool)> closed) override;
+    std::vector<RecordingPermission> voicePermissions() const override;
+    void stopFollowingVoice() override;
+    bool presentAlert(const PermissionAlerts::Alert& alert) override;
+
+    // SetupLinkWindows
+    bool teleprompterOn() const override;
+    bool followVoice() const override;
+    bool teleprompterFrench() const override;
+    void setTeleprompterOn(bool on) override;
+    void setFollowVoice(bool on) override;
+    void showSetupWindow(std::function<void()> connectAgent) override;
+
+private:
+    PermissionBackend& backend_;
+    bar::Teleprompter& teleprompter_;
+    std::function<void()> relaunch_;
+    AppDelegate* delegate_ = nullptr;
+    QPointer<bar::CaptureBar> bar_;
+    permissionsui::PermissionsWindow* permissions_ = nullptr;
+    QPointer<QWidget> settings_;
+};
+
+} // namespace qc::shell

@@ -1,0 +1,247 @@
+// The shipped application answers what its pieces ask of the window side: questions come up as
+// real dialogs whose answers are carried out, a silent microphone is asked about before a take,
+// and the agent server learns the default microphone's name from the running application.
+#include "ScreenReader.h"
+
+#include "agent/client/ServerProcess.h"
+#include "model/package/RecordingsFolder.h"
+#include "platform/settings/SettingsStore.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+extern char** environ;
+
+namespace qc::test {
+namespace {
+
+std::filesystem::path logFile()
+{
+    return std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "Quellcast" / "Logs" / "Quellcast.log";
+}
+
+std::string logText()
+{
+    QFile file(QString::fromStdString(logFile().string()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+template <class Predicate>
+bool waitFor(Predicate done, double seconds)
+{
+    QDeadlineTimer deadline(qint64(seconds * 1000));
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+std::size_t occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// Waits until the log, from its first `from` bytes on, says `text` `times` times.
+bool logSays(const std::string& text, std::size_t from, std::size_t times = 1, double seconds = 30)
+{
+    return waitFor([&] { const auto log = logText(); return log.size() > from && occurrences(log.substr(from), text) >= times; },
+                   seconds);
+}
+
+int runCopy(const QStringList& arguments)
+{
+    QProcess copy;
+    copy.setProcessChannelMode(QProcess::ForwardedChannels);
+    copy.start(QStringLiteral(QC_QUELLCAST), arguments);
+    if (!copy.waitForFinished(60000))
+        return -1;
+    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+}
+
+// The recording folder the log names after the `n`th "recording to ", counting from `from`.
+std::filesystem::path recordedTo(std::size_t from, std::size_t n)
+{
+    const std::string log = logText().substr(from);
+    const std::string marker = "recording to ";
+    std::size_t at = std::string::npos;
+    for (std::size_t i = 0; i < n; ++i) {
+        at = log.find(marker, at == std::string::npos ? 0 : at + marker.size());
+        if (at == std::string::npos)
+            return {};
+    }
+    const auto start = at + marker.size();
+    return log.substr(start, log.find('\n', start) - start);
+}
+
+std::string command(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(10000);
+    return process.readAllStandardOutput().trimmed().toStdString();
+}
+
+
+class JoinedApp : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The user's go-ahead for the keyboard and caret data, and for a screen reader.
+        QProcess::execute(QStringLiteral("gdbus"),
+                          {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                           "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+        logStart_ = logText().size();
+        // A silent microphone of the test's own, the default input, with a name as people see it.
+        micModule_ = command(QStringLiteral("pactl"),
+                             {"load-module", "module-null-source", "source_name=desk_mic",
+                              "description='Desk Microphone'"});
+        command(QStringLiteral("pactl"), {"set-default-source", "desk_mic"});
+    }
+
+    void launch(const nlohmann::json& settings = nlohmann::json::object())
+    {
+        auto& store = SettingsStore::application();
+        std::filesystem::create_directories(store.file().parent_path());
+        nlohmann::json written = settings;
+        written["setupShown"] = true;
+        std::ofstream(store.file()) << written.dump();
+        app_.setProcessChannelMode(QProcess::ForwardedChannels);
+        app_.start(QStringLiteral(QC_QUELLCAST), {});
+        ASSERT_TRUE(app_.waitForStarted(30000));
+        ASSERT_TRUE(logSays("app: started (pid " + std::to_string(app_.processId()) + ")", logStart_)) << logText();
+    }
+
+    void TearDown() override
+    {
+        if (app_.state() != QProcess::NotRunning) {
+            app_.terminate();
+            app_.waitForFinished(30000);
+        }
+        if (!micModule_.empty())
+            command(QStringLiteral("pactl"), {"unload-module", QString::fromStdString(micModule_)});
+    }
+
+    std::string log() const { return logText().substr(logStart_); }
+
+    ScreenReader reader;
+    QProcess app_;
+    std::size_t logStart_ = 0;
+    std::string micModule_;
+};
+
+TEST_F(JoinedApp, RestartAndDeleteAskInADialogAndDoWhatTheAnswerSays)
+{
+    ASSERT_TRUE(reader.connected());
+    launch();
+    const auto first = RecordingsFolder::standard() / "Restarted.quellcast";
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=640&h=480&name=Restarted&countdown=0"}), 0);
+    ASSERT_TRUE(logSays("recording started", logStart_)) << log();
+    ASSERT_EQ(recordedTo(logStart_, 1), first);
+    QThread::sleep(2);
+
+    // The bar's Restart asks first, in a dialog of its own with the take's length.
+    ASSERT_TRUE(reader.press(QStringLiteral("Restart recording"))) << log();
+    ASSERT_TRUE(reader.waitForDialog(QStringLiteral("Restart the recording?"))) << log() << reader.describe();
+    bool explained = false;
+    for (const auto& node : reader.nodes())
+        explained = explained
+            || (node.name.startsWith(QStringLiteral("This 0:0"))
+                && node.name.endsWith(QStringLiteral(" take will be moved to the Trash and a new recording starts.")));
+    EXPECT_TRUE(explained);
+    EXPECT_TRUE(reader.find(QStringLiteral("Keep This Take"), ScreenReader::buttonRole));
+    EXPECT_TRUE(std::filesystem::exists(first)) << "nothing happens to the take before the answer";
+
+    // Restarting trashes the first take and records a new one.
+    ASSERT_TRUE(reader.press(QStringLiteral("Restart")));
+    ASSERT_TRUE(logSays("recording restarted: Restarted.quellcast moved to the Trash", logStart_)) << log();
+    ASSERT_TRUE(logSays("recording started", logStart_, 2)) << log();
+    EXPECT_FALSE(std::filesystem::exists(first));
+    const auto trash = std::filesystem::path(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString())
+        / "Trash" / "files" / "Restarted.quellcast";
+    EXPECT_TRUE(std::filesystem::exists(trash / "screen.mov")) << trash;
+    const auto second = recordedTo(logStart_, 2);
+    ASSERT_FALSE(second.empty());
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(std::filesystem::exists(second));
+    QThread::sleep(2);
+
+    // Delete asks too, and its answer removes the take.
+    ASSERT_TRUE(reader.press(QStringLiteral("Delete recording")));
+    ASSERT_TRUE(reader.waitForDialog(QStringLiteral("Delete this recording?"))) << log() << reader.describe();
+    EXPECT_TRUE(reader.find(QStringLiteral("Keep"), ScreenReader::buttonRole));
+    ASSERT_TRUE(reader.press(QStringLiteral("Delete")));
+    ASSERT_TRUE(logSays("recording deleted: " + second.filename().string(), logStart_)) << log();
+    EXPECT_FALSE(std::filesystem::exists(second));
+    EXPECT_EQ(occurrences(log(), "recording started"), 2u) << "nothing more was recorded";
+    EXPECT_EQ(app_.state(), QProcess::Running);
+}
+
+TEST_F(JoinedApp, ASilentMicrophoneIsAskedAboutAndRecordAnywayRecords)
+{
+    ASSERT_TRUE(reader.connected());
+    launch({{"recordMicrophone", true}});
+    // The microphone check listens for five seconds after the bar comes up; the room is silent.
+    QThread::sleep(7);
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Quiet&countdown=0"}), 0);
+    ASSERT_TRUE(reader.waitForDialog(QStringLiteral("No sound from the microphone"))) << log() << reader.describe();
+    EXPECT_TRUE(reader.find(QStringLiteral("Cancel"), ScreenReader::buttonRole));
+    EXPECT_TRUE(reader.find(QStringLiteral("Choose Another Mic\u2026"), ScreenReader::buttonRole));
+    const std::string microphone = "Desk Microphone";
+    bool named = false;
+    for (const auto& node : reader.nodes())
+        named = named
+            || node.name.toStdString() == microphone + " didn't pick up any sound while it was checked: is it muted, or "
+                                                       "the wrong input? Choose Another Mic\u2026 listens again while you pick.";
+    EXPECT_TRUE(named) << "the dialog names " << microphone;
+    EXPECT_EQ(occurrences(log(), "recording started"), 0u) << "no take before the answer";
+
+    ASSERT_TRUE(reader.press(QStringLiteral("Record Anyway")));
+    ASSERT_TRUE(logSays("recording started", logStart_)) << log();
+    QThread::sleep(1);
+    ASSERT_EQ(runCopy({"quellcast://stop"}), 0);
+    const auto package = RecordingsFolder::standard() / "Quiet.quellcast";
+    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << log();
+}
+
+TEST_F(JoinedApp, TheAgentServerReadsTheDefaultMicrophoneByName)
+{
+    launch();
+    std::map<std::string, std::string> environment;
+    for (char** entry = environ; *entry; ++entry) {
+        const std::string line = *entry;
+        const auto equals = line.find('=');
+        if (equals != std::string::npos)
+            environment[line.substr(0, equals)] = line.substr(equals + 1);
+    }
+    ServerProcess server(environment);
+    server.call(1, "get_recording_setup");
+    const auto response = server.awaitResponse(1);
+    ASSERT_FALSE(isToolError(response)) << response.dump();
+    const auto setup = nlohmann::json::parse(firstText(response));
+    EXPECT_EQ(setup["microphone"]["selected"], "Desk Microphone (system default)") << setup.dump(2);
+}
+
+} // namespace
+} // namespace qc::test

@@ -1,0 +1,174 @@
+#include "ScreenReader.h"
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QThread>
+
+namespace qc::test {
+
+namespace {
+
+const QString accessibleInterface = QStringLiteral("org.a11y.atspi.Accessible");
+
+QDBusConnection accessibilityBus()
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return QDBusConnection(QStringLiteral("none"));
+    return QDBusConnection::connectToBus(reply.arguments().first().toString(), QStringLiteral("qc-screen-reader"));
+}
+
+std::vector<std::pair<QString, QString>> children(const QDBusConnection& bus, const QString& service, const QString& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, accessibleInterface, QStringLiteral("GetChildren"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    std::vector<std::pair<QString, QString>> found;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return found;
+    const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString childService;
+        QDBusObjectPath childPath;
+        list.beginStructure();
+        list >> childService >> childPath;
+        list.endStructure();
+        found.emplace_back(childService, childPath.path());
+    }
+    list.endArray();
+    return found;
+}
+
+QVariant property(const QDBusConnection& bus, const QString& service, const QString& path, const QString& name)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << accessibleInterface << name;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+unsigned role(const QDBusConnection& bus, const QString& service, const QString& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, accessibleInterface, QStringLiteral("GetRole"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return 0;
+    return reply.arguments().first().toUInt();
+}
+
+template <class Predicate>
+bool waitUntil(Predicate done, double seconds)
+{
+    QDeadlineTimer deadline(qint64(seconds * 1000));
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+} // namespace
+
+ScreenReader::ScreenReader() : bus_(accessibilityBus()) {}
+
+void ScreenReader::collect(const QString& service, const QString& path, std::vector<Node>& into, int depth) const
+{
+    if (depth > 40)
+        return;
+    Node node{service, path, property(bus_, service, path, QStringLiteral("Name")).toString(),
+              property(bus_, service, path, QStringLiteral("Description")).toString(), role(bus_, service, path)};
+    into.push_back(node);
+    for (const auto& [childService, childPath] : children(bus_, service, path))
+        collect(childService, childPath, into, depth + 1);
+}
+
+std::vector<ScreenReader::Node> ScreenReader::nodes(const QString& application) const
+{
+    std::vector<Node> found;
+    for (const auto& [service, path] :
+         children(bus_, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"))) {
+        if (property(bus_, service, path, QStringLiteral("Name")).toString() == application)
+            collect(service, path, found, 0);
+    }
+    return found;
+}
+
+std::optional<ScreenReader::Node> ScreenReader::find(const QString& name, std::optional<unsigned> wanted) const
+{
+    for (const Node& node : nodes())
+        if (node.name == name && (!wanted || node.role == *wanted))
+            return node;
+    return std::nullopt;
+}
+
+std::optional<ScreenReader::Node> ScreenReader::waitFor(const QString& name, std::optional<unsigned> wanted,
+                                                        double seconds) const
+{
+    std::optional<Node> found;
+    waitUntil([&] { return (found = find(name, wanted)).has_value(); }, seconds);
+    return found;
+}
+
+std::optional<ScreenReader::Node> ScreenReader::waitForDialog(const QString& name, double seconds) const
+{
+    // Qt gives a message box the alert role, other dialogs the dialog role.
+    constexpr unsigned alertRole = 2;
+    constexpr unsigned dialogRole = 16;
+    std::optional<Node> found;
+    waitUntil(
+        [&] {
+            for (const Node& node : nodes())
+                if (node.name == name && (node.role == alertRole || node.role == dialogRole)) {
+                    found = node;
+                    return true;
+                }
+            return false;
+        },
+        seconds);
+    return found;
+}
+
+std::string ScreenReader::describe() const
+{
+    std::string text;
+    for (const Node& node : nodes())
+        text += node.name.toStdString() + " (" + std::to_string(node.role) + ")\n";
+    return text;
+}
+
+bool ScreenReader::press(const QString& name, double seconds) const
+{
+    // Push buttons, and the check boxes that switches are.
+    constexpr unsigned checkBoxRole = 7;
+    std::optional<Node> button;
+    waitUntil(
+        [&] {
+            for (const Node& node : nodes())
+                if (node.name == name && (node.role == buttonRole || node.role == checkBoxRole)) {
+                    button = node;
+                    return true;
+                }
+            return false;
+        },
+        seconds);
+    if (!button)
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(button->service, button->path, QStringLiteral("org.a11y.atspi.Action"),
+                                                       QStringLiteral("DoAction"));
+    call << 0;
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && reply.arguments().first().toBool();
+}
+
+} // namespace qc::test

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace qc::test {
+
+// The running application as a screen reader sees it over the accessibility bus: the named
+// objects of its windows, and pressing a button by its name.
+class ScreenReader {
+public:
+    struct Node {
+        QString service;
+        QString path;
+        QString name;
+        QString description;
+        unsigned role = 0;
+    };
+    static constexpr unsigned buttonRole = 43;
+
+    // Connects to the accessibility bus of the session.
+    ScreenReader();
+    bool connected() const { return bus_.isConnected(); }
+
+    // Every object of the application named `application` (its accessible name).
+    std::vector<Node> nodes(const QString& application = QStringLiteral("Quellcast")) const;
+    // The first object with this name (and role, when given).
+    std::optional<Node> find(const QString& name, std::optional<unsigned> role = std::nullopt) const;
+    // Waits until an object with this name and role shows, at most `seconds`.
+    std::optional<Node> waitFor(const QString& name, std::optional<unsigned> role, double seconds) const;
+    // Waits for a dialog or alert window with this name.
+    std::optional<Node> waitForDialog(const QString& name, double seconds = 20) const;
+    // Every object as "name (role)", one a line, for a failure's message.
+    std::string describe() const;
+    // Presses the button or switch with this name as a screen reader's "press" does; false when no such
+    // button showed within `seconds` or it refused.
+    bool press(const QString& name, double seconds = 20) const;
+
+private:
+    void collect(const QString& service, const QString& path, std::vector<Node>& into, int depth) const;
+
+    QDBusConnection bus_;
+};
+
+} // namespace qc::test
