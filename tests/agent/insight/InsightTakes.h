@@ -1,0 +1,75 @@
+#pragma once
+
+// Recording packages with exactly known content for the insight tools: the screen video made by
+// the ffmpeg program from plain colour sources (so screen changes are exact), sound tracks named
+// as a take names them, and a pointer record written by the record's own writer.
+
+#include "fixtures/FixturePackage.h"
+#include "model/pointer/CursorTrack.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <filesystem>
+#include <string>
+
+namespace qc::test {
+
+// Runs ffmpeg with `arguments`; the error is its standard error.
+inline Result<void, std::string> runFfmpeg(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + arguments);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return fail("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
+    return {};
+}
+
+// An 8 s movie at 10 pictures a second, 320 x 180: black 0-2 s, white 2-4 s, black 4-8 s,
+// losslessly coded so the greys are exact; a silent "system" track and a "mic" track with a
+// tone from 1 to 3 s.
+inline Result<void, std::string> writeColourMovie(const std::filesystem::path& file)
+{
+    return runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=320x180:r=10:d=2",
+                      "-f", "lavfi", "-i", "color=c=white:s=320x180:r=10:d=2",
+                      "-f", "lavfi", "-i", "color=c=black:s=320x180:r=10:d=4",
+                      "-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo",
+                      "-f", "lavfi", "-i", "sine=f=440:r=48000:d=2",
+                      "-filter_complex", "[0][1][2]concat=n=3:v=1:a=0[v];[4]adelay=1000|1000,apad[m]",
+                      "-map", "[v]", "-map", "3", "-map", "[m]", "-t", "8",
+                      "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                      "-metadata:s:a:0", "title=system", "-metadata:s:a:1", "title=mic",
+                      QString::fromStdString(file.string())});
+}
+
+// A package named `name` whose screen video is the colour movie above and whose pointer record
+// is `track` (screen size and pointer image taken from the shared fixture).
+inline Result<RecordingProject, std::string> makeColourTake(const std::filesystem::path& parent, const std::string& name,
+                                                            CursorTrack track)
+{
+    fixtures::FixtureSpec spec;
+    spec.name = name;
+    spec.duration = 1;
+    spec.width = 320;
+    spec.height = 180;
+    spec.fps = 10;
+    spec.micSound = true;
+    auto project = fixtures::makeFixturePackage(parent, spec);
+    if (!project)
+        return project;
+    if (auto movie = writeColourMovie(project->screenURL()); !movie)
+        return fail(movie.error());
+    const auto file = project->url(RecordingProject::DataFile::cursor);
+    auto made = CursorTrack::read(file);
+    if (!made)
+        return fail(made.error().message);
+    track.screenWidth = made->screenWidth;
+    track.screenHeight = made->screenHeight;
+    track.cursors = made->cursors;
+    track.audioTracks = made->audioTracks;
+    if (auto written = track.write(file); !written)
+        return fail(written.error().message);
+    return project;
+}
+
+} // namespace qc::test
