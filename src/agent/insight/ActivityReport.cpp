@@ -4,11 +4,10 @@
 #include "agent/core/ToolContent.h"
 #include "agent/insight/DecimalNumber.h"
 #include "agent/insight/PointerShapes.h"
+#include "agent/insight/RecordingCarets.h"
 #include "agent/insight/ScreenChange.h"
 #include "agent/recordings/MovieProbe.h"
 #include "model/pointer/CursorTrack.h"
-#include "motion/caret/CaretCache.h"
-#include "motion/caret/VisualCarets.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,18 +40,6 @@ std::string keyKindName(const std::optional<std::vector<std::int64_t>>& kinds, s
     }
 }
 
-std::vector<CaretSample> caretsOf(const RecordingProject& project, const CursorTrack& track)
-{
-    const std::vector<double> keys = track.keys.value_or(std::vector<double>{});
-    std::vector<CaretSample> accessibility =
-        VisualCarets::withoutStuckCarets(track.carets.value_or(std::vector<CaretSample>{}), keys, track.keyKinds);
-    const std::vector<CaretSample> visual =
-        CaretCache::read(project.folder, std::int64_t(keys.size())).value_or(std::vector<CaretSample>{});
-    std::vector<CaretSample> all = VisualCarets::merged(accessibility, visual);
-    std::stable_sort(all.begin(), all.end(), [](const CaretSample& a, const CaretSample& b) { return a.t < b.t; });
-    return all;
-}
-
 } // namespace
 
 Result<Json, McpError> activityReport(const RecordingProject& project, double resolution, double idleMin,
@@ -71,7 +58,7 @@ Result<Json, McpError> activityReport(const RecordingProject& project, double re
     const int count = std::max(1, int(std::ceil(duration / r)));
 
     const auto names = matchedPointerNames(project, *track);
-    const std::vector<CaretSample> carets = caretsOf(project, *track);
+    const std::vector<CaretSample> carets = recordingCarets(project, *track);
     std::vector<AppSwitch> apps = track->apps.value_or(std::vector<AppSwitch>{});
     std::stable_sort(apps.begin(), apps.end(), [](const AppSwitch& a, const AppSwitch& b) { return a.t < b.t; });
     auto changes = screenChange(project, r, count, stop);

@@ -3,6 +3,7 @@
 #include "agent/core/ToolContent.h"
 #include "agent/insight/EditingGuide.h"
 #include "agent/insight/LanguageCheck.h"
+#include "agent/insight/RecordingSummary.h"
 #include "agent/recordings/RecordingLookup.h"
 #include "agent/tools/InsightToolDefinitions.h"
 #include "agent/tools/PendingWork.h"
@@ -22,7 +23,10 @@ ToolOutcome getSummary(const ToolCall& call)
     auto project = resolveRecording(call.arguments);
     if (!project)
         return fail(project.error());
-    return fail(notAvailableYet("The summary"));
+    auto summary = recordingSummary(*project, call.stop);
+    if (!summary)
+        return fail(summary.error());
+    return Json::array({jsonTextItem(*summary)});
 }
 
 ToolOutcome getGuide(const ToolCall&)

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace qc::test {
@@ -43,9 +44,11 @@ inline Result<void, std::string> writeColourMovie(const std::filesystem::path& f
 }
 
 // A package named `name` whose screen video is the colour movie above and whose pointer record
-// is `track` (screen size and pointer image taken from the shared fixture).
+// is `track` (screen size and pointer image taken from the shared fixture; the sound track names
+// too, unless `track` gives its own), with `editsText` as its edit document when given.
 inline Result<RecordingProject, std::string> makeColourTake(const std::filesystem::path& parent, const std::string& name,
-                                                            CursorTrack track)
+                                                            CursorTrack track,
+                                                            std::optional<std::string> editsText = std::nullopt)
 {
     fixtures::FixtureSpec spec;
     spec.name = name;
@@ -54,6 +57,7 @@ inline Result<RecordingProject, std::string> makeColourTake(const std::filesyste
     spec.height = 180;
     spec.fps = 10;
     spec.micSound = true;
+    spec.editsText = std::move(editsText);
     auto project = fixtures::makeFixturePackage(parent, spec);
     if (!project)
         return project;
@@ -66,7 +70,8 @@ inline Result<RecordingProject, std::string> makeColourTake(const std::filesyste
     track.screenWidth = made->screenWidth;
     track.screenHeight = made->screenHeight;
     track.cursors = made->cursors;
-    track.audioTracks = made->audioTracks;
+    if (!track.audioTracks)
+        track.audioTracks = made->audioTracks;
     if (auto written = track.write(file); !written)
         return fail(written.error().message);
     return project;
