@@ -26,18 +26,26 @@ inline Result<void, std::string> runFfmpeg(const QStringList& arguments)
     return {};
 }
 
-// An 8 s movie at 10 pictures a second, 320 x 180: black 0-2 s, white 2-4 s, black 4-8 s,
-// losslessly coded so the greys are exact; a silent "system" track and a "mic" track with a
-// tone from 1 to 3 s.
-inline Result<void, std::string> writeColourMovie(const std::filesystem::path& file)
+// The sound of a colour movie's "mic" track: a tone from `start` for `length` seconds.
+struct Tone {
+    double start = 1;
+    double length = 2;
+};
+
+// A movie of `seconds` (at least 4) at 10 pictures a second, 320 x 180: black 0-2 s, white
+// 2-4 s, black from 4 s, losslessly coded so the greys are exact; a silent "system" track and a
+// "mic" track with `tone`.
+inline Result<void, std::string> writeColourMovie(const std::filesystem::path& file, int seconds = 8, Tone tone = {})
 {
+    const QString length = QString::number(seconds);
+    const QString delay = QString::number(int(tone.start * 1000));
     return runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=320x180:r=10:d=2",
                       "-f", "lavfi", "-i", "color=c=white:s=320x180:r=10:d=2",
-                      "-f", "lavfi", "-i", "color=c=black:s=320x180:r=10:d=4",
+                      "-f", "lavfi", "-i", "color=c=black:s=320x180:r=10:d=" + QString::number(seconds - 4),
                       "-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo",
-                      "-f", "lavfi", "-i", "sine=f=440:r=48000:d=2",
-                      "-filter_complex", "[0][1][2]concat=n=3:v=1:a=0[v];[4]adelay=1000|1000,apad[m]",
-                      "-map", "[v]", "-map", "3", "-map", "[m]", "-t", "8",
+                      "-f", "lavfi", "-i", "sine=f=440:r=48000:d=" + QString::number(tone.length),
+                      "-filter_complex", "[0][1][2]concat=n=3:v=1:a=0[v];[4]adelay=" + delay + "|" + delay + ",apad[m]",
+                      "-map", "[v]", "-map", "3", "-map", "[m]", "-t", length,
                       "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-c:a", "aac",
                       "-metadata:s:a:0", "title=system", "-metadata:s:a:1", "title=mic",
                       QString::fromStdString(file.string())});
@@ -48,7 +56,8 @@ inline Result<void, std::string> writeColourMovie(const std::filesystem::path& f
 // too, unless `track` gives its own), with `editsText` as its edit document when given.
 inline Result<RecordingProject, std::string> makeColourTake(const std::filesystem::path& parent, const std::string& name,
                                                             CursorTrack track,
-                                                            std::optional<std::string> editsText = std::nullopt)
+                                                            std::optional<std::string> editsText = std::nullopt,
+                                                            int seconds = 8, Tone tone = {})
 {
     fixtures::FixtureSpec spec;
     spec.name = name;
@@ -61,7 +70,7 @@ inline Result<RecordingProject, std::string> makeColourTake(const std::filesyste
     auto project = fixtures::makeFixturePackage(parent, spec);
     if (!project)
         return project;
-    if (auto movie = writeColourMovie(project->screenURL()); !movie)
+    if (auto movie = writeColourMovie(project->screenURL(), seconds, tone); !movie)
         return fail(movie.error());
     const auto file = project->url(RecordingProject::DataFile::cursor);
     auto made = CursorTrack::read(file);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+
 namespace qc::test {
 namespace {
 
@@ -150,6 +153,75 @@ TEST(SummaryTool, SpeechFromTheMicrophoneTrackTheRecordNames)
             EXPECT_FALSE(choice.contains("open")) << "without edits nothing is settled";
     }
     EXPECT_EQ(summaryOf(server, "Sound0")["speech"], "no microphone");
+}
+
+// A 12 s take with a webcam and talk from 0.5 to 11.5 s: one click on a button at 2.5 s (its
+// target recorded), and the pointer circling twice round the middle from 8 to 10 s while the
+// narration says "this button".
+TEST(SummaryTool, TargetsCirclesAndTalkWithNothingOnScreen)
+{
+    CursorTrack track;
+    for (int i = 0; i <= 12 * 60; ++i) {
+        const double t = i / 60.0;
+        double x = 0.5;
+        double y = 0.5;
+        if (t >= 8 && t <= 10) {
+            const double turn = (t - 8) * 2 * M_PI; // one turn a second
+            x = 0.5 + 0.1 * std::cos(turn);
+            y = 0.5 + 0.1 * 320.0 / 180.0 * std::sin(turn);
+        }
+        track.samples.push_back({t, x, y, 0});
+    }
+    track.clicks = {{2.5, 0.3, 0.4, 0}};
+    track.releases = std::vector<ClickEvent>{{2.55, 0.3, 0.4, 0}};
+    ClickTarget button;
+    button.t = 2.52;
+    button.role = "AXButton";
+    button.x = 0.25;
+    button.y = 0.35;
+    button.w = 0.1;
+    button.h = 0.1;
+    track.clickTargets = std::vector<ClickTarget>{button};
+
+    AgentHome home;
+    auto take = makeColourTake(home.recordingsFolder(), "Talk", track, std::nullopt, 12, Tone{0.5, 11});
+    ASSERT_TRUE(take) << take.error();
+    std::ofstream(take->cameraURL()) << "webcam";
+    std::ofstream(take->url(RecordingProject::DataFile::transcript)) << json{
+        {"version", 9}, {"language", "en"},
+        {"segments", {{{"start", 8.2}, {"end", 9.0}, {"text", "This button."},
+                       {"words", {{{"text", "This"}, {"start", 8.2}, {"end", 8.5}},
+                                  {{"text", "button."}, {"start", 8.5}, {"end", 9.0}}}}}}}}.dump();
+
+    ServerProcess server(home.environment());
+    const json summary = summaryOf(server, "Talk");
+    ASSERT_EQ(summary["events"].size(), 2u) << summary["events"].dump();
+    const json& click = summary["events"][0];
+    EXPECT_EQ(click["what"], "click");
+    EXPECT_EQ(click["hit"], "button");
+    EXPECT_EQ(click["hit_frame"], json::parse("[0.25, 0.35, 0.1, 0.1]"));
+    EXPECT_FALSE(click.contains("probably_stray")) << "takes with click targets are not guessed at";
+    EXPECT_FALSE(summary.contains("note_hits"));
+
+    const json& circle = summary["events"][1];
+    EXPECT_EQ(circle["what"], "circle");
+    // The gesture may take in the rest just before the first turn.
+    EXPECT_NEAR(circle["t"].get<double>(), 8, 0.4);
+    EXPECT_NEAR(circle["around"][0].get<double>(), 0.5, 0.02);
+    EXPECT_NEAR(circle["around"][1].get<double>(), 0.5, 0.02);
+    EXPECT_NEAR(circle["radius"].get<double>(), 0.1, 0.02);
+    EXPECT_EQ(circle["said"], "This button.");
+
+    // The talk is broken by the screen changes (1.5-2, 3.5-4 s) and the click (1.7-3.3 s): only
+    // what follows 4 s is long enough to list.
+    ASSERT_EQ(summary["talking_without_action"].size(), 1u) << summary.dump(2);
+    EXPECT_EQ(summary["talking_without_action"][0]["t"], 4);
+    EXPECT_NEAR(summary["talking_without_action"][0]["end"].get<double>(), 11.5, 0.15);
+    const json& webcam = summary["choices"].back();
+    EXPECT_EQ(webcam["topic"], "webcam");
+    EXPECT_TRUE(webcam["question"].get<std::string>().starts_with(
+        "You talk with nothing happening on screen at 4.0\u201311."))
+        << webcam["question"];
 }
 
 } // namespace
