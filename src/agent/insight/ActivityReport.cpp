@@ -67,38 +67,75 @@ Result<Json, McpError> activityReport(const RecordingProject& project, double re
 
     const std::vector<double> keys = track->keys.value_or(std::vector<double>{});
     const auto& samples = track->samples;
+
+    // Each event is put in its window once, so a long take at short windows stays linear.
+    const auto windowOf = [&](double t) -> std::optional<std::size_t> {
+        if (!(t >= 0) || !(t < duration))
+            return std::nullopt;
+        auto k = std::int64_t(std::floor(t / r));
+        if (r * double(k) > t)
+            --k;
+        else if (t >= r * double(k + 1))
+            ++k;
+        if (k < 0 || k >= count)
+            return std::nullopt;
+        return std::size_t(k);
+    };
+    const auto windowCount = std::size_t(count);
+    std::vector<std::vector<std::size_t>> clicksIn(windowCount), keysIn(windowCount), samplesIn(windowCount);
+    std::vector<std::optional<std::size_t>> caretIn(windowCount);
+    for (std::size_t k = 0; k < track->clicks.size(); ++k)
+        if (auto w = windowOf(track->clicks[k].t))
+            clicksIn[*w].push_back(k);
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        if (auto w = windowOf(keys[k]))
+            keysIn[*w].push_back(k);
+    for (std::size_t k = 0; k < samples.size(); ++k)
+        if (auto w = windowOf(samples[k].t))
+            samplesIn[*w].push_back(k);
+    for (std::size_t k = 0; k < carets.size(); ++k)
+        if (auto w = windowOf(carets[k].t))
+            caretIn[*w] = k; // by time, so the latest in the window
+    // The samples by time, to find the last one (in record order) before a window starts.
+    std::vector<std::size_t> byTime(samples.size());
+    for (std::size_t k = 0; k < byTime.size(); ++k)
+        byTime[k] = k;
+    std::stable_sort(byTime.begin(), byTime.end(), [&](std::size_t a, std::size_t b) { return samples[a].t < samples[b].t; });
+    std::size_t passed = 0;
+    std::optional<std::size_t> lastBefore;
+
     Json windows = Json::array();
     std::vector<bool> idle;
     for (int i = 0; i < count; ++i) {
+        const auto w = std::size_t(i);
         const double start = r * i;
         const double end = std::min(start + r, duration);
-        const auto inside = [&](double t) { return start <= t && t < end; };
 
         Json clicks = Json::array();
-        for (const ClickEvent& click : track->clicks)
-            if (inside(click.t))
-                clicks.push_back(Json{{"t", decimal(click.t, 2)}, {"x", decimal(click.x, 2)}, {"y", decimal(click.y, 2)}});
+        for (std::size_t k : clicksIn[w]) {
+            const ClickEvent& click = track->clicks[k];
+            clicks.push_back(Json{{"t", decimal(click.t, 2)}, {"x", decimal(click.x, 2)}, {"y", decimal(click.y, 2)}});
+        }
         std::map<std::string, int> keyCounts;
-        int keyPresses = 0;
-        for (std::size_t k = 0; k < keys.size(); ++k)
-            if (inside(keys[k])) {
-                ++keyCounts[keyKindName(track->keyKinds, k)];
-                ++keyPresses;
-            }
+        for (std::size_t k : keysIn[w])
+            ++keyCounts[keyKindName(track->keyKinds, k)];
 
         double moved = 0;
         std::map<std::string, int> shapes;
         const CursorSample* previous = nullptr;
-        for (const CursorSample& sample : samples) {
-            if (!inside(sample.t))
-                continue;
+        for (std::size_t k : samplesIn[w]) {
+            const CursorSample& sample = samples[k];
             if (previous)
                 moved += std::hypot(sample.x - previous->x, sample.y - previous->y);
             previous = &sample;
             ++shapes[pointerShape(names, sample.cursor)];
         }
-        const double change = std::size_t(i) < changes->size() ? (*changes)[std::size_t(i)] : 0;
-        const bool still = clicks.empty() && keyPresses == 0 && change < stillScreen && moved < stillPointer;
+        while (passed < byTime.size() && samples[byTime[passed]].t < start) {
+            lastBefore = std::max(lastBefore.value_or(0), byTime[passed]);
+            ++passed;
+        }
+        const double change = w < changes->size() ? (*changes)[w] : 0;
+        const bool still = clicks.empty() && keysIn[w].empty() && change < stillScreen && moved < stillPointer;
         idle.push_back(still);
 
         Json row{{"t", decimal(start, 2)},
@@ -115,22 +152,17 @@ Result<Json, McpError> activityReport(const RecordingProject& project, double re
             const auto most = std::max_element(shapes.begin(), shapes.end(),
                                                [](const auto& a, const auto& b) { return a.second < b.second; });
             row["cursor_shape"] = most->first;
-        } else {
-            for (auto it = samples.rbegin(); it != samples.rend(); ++it)
-                if (it->t < start) {
-                    row["cursor_shape"] = pointerShape(names, it->cursor);
-                    break;
-                }
+        } else if (lastBefore) {
+            row["cursor_shape"] = pointerShape(names, samples[*lastBefore].cursor);
         }
         if (!clicks.empty())
             row["clicks"] = std::move(clicks);
         if (!keyCounts.empty())
             row["keys"] = Json(keyCounts);
-        for (auto it = carets.rbegin(); it != carets.rend(); ++it)
-            if (inside(it->t)) {
-                row["caret"] = Json{{"exact", it->exact}, {"x", decimal(it->x, 2)}, {"y", decimal(it->y, 2)}};
-                break;
-            }
+        if (const auto k = caretIn[w]) {
+            const CaretSample& caret = carets[*k];
+            row["caret"] = Json{{"exact", caret.exact}, {"x", decimal(caret.x, 2)}, {"y", decimal(caret.y, 2)}};
+        }
         windows.push_back(std::move(row));
     }
 

@@ -1,6 +1,7 @@
 #include "agent/insight/OpenChoices.h"
 
 #include "agent/core/FixedNumber.h"
+#include "agent/insight/PointerPath.h"
 #include "model/typing/TypingBurst.h"
 
 #include <algorithm>
@@ -117,20 +118,13 @@ Json openChoices(const CursorTrack& track, double duration, double quietMin, boo
     }
     if (!quiet.empty()) {
         std::string listed;
+        const PointerPath path(track.samples);
         for (const Stretch& stretch : quiet) {
-            double path = 0;
-            const CursorSample* previous = nullptr;
-            for (const CursorSample& sample : track.samples) {
-                if (!(sample.t > stretch.first && sample.t < stretch.second))
-                    continue;
-                if (previous)
-                    path += std::hypot(sample.x - previous->x, sample.y - previous->y);
-                previous = &sample;
-            }
+            const bool moving = path.inside(stretch.first, stretch.second).length > 0.05;
             if (!listed.empty())
                 listed += ", ";
             listed += stretchText(stretch) + " s (" + seconds(stretch.second - stretch.first) + " s" +
-                      (path > 0.05 ? ", the cursor moving or scrolling" : "") + ")";
+                      (moving ? ", the cursor moving or scrolling" : "") + ")";
         }
         choices.push_back(choice("pauses",
             "Stretches with no clicks or keys: " + listed +

@@ -2,6 +2,7 @@
 
 #include "agent/insight/DecimalNumber.h"
 #include "agent/insight/OpenChoices.h"
+#include "agent/insight/PointerPath.h"
 #include "agent/insight/PointerShapes.h"
 #include "agent/insight/RecordingCarets.h"
 #include "agent/insight/StoredTranscript.h"
@@ -233,24 +234,15 @@ std::vector<Stretch> quietStretches(const CursorTrack& track, double duration)
     std::vector<double> ends = moments;
     ends.push_back(duration);
 
+    const PointerPath path(track.samples);
     std::vector<Stretch> quiet;
     for (std::size_t i = 0; i < starts.size(); ++i) {
         const double a = starts[i];
         const double b = ends[i];
         if (b - a < 1.5)
             continue;
-        int inside = 0;
-        double path = 0;
-        const CursorSample* previous = nullptr;
-        for (const CursorSample& sample : track.samples) {
-            if (!(sample.t > a && sample.t < b))
-                continue;
-            ++inside;
-            if (previous)
-                path += std::hypot(sample.x - previous->x, sample.y - previous->y);
-            previous = &sample;
-        }
-        if (inside < 2 || path < 0.01)
+        const PointerPath::Stretch inside = path.inside(a, b);
+        if (inside.samples < 2 || inside.length < 0.01)
             quiet.emplace_back(a, b);
     }
     return quiet;
