@@ -36,6 +36,8 @@ constexpr std::array<std::string_view, 5> fileDragNames{"copy", "dnd-copy", "ali
 
 std::map<std::int64_t, std::string> matchedPointerNames(const RecordingProject& project, const CursorTrack& track)
 {
+    if (track.cursors.empty())
+        return {};
     const QString theme =
         QString::fromStdString(SettingsStore::application().get(pointer::VectorCursors::themeFolderSetting));
     const pointer::VectorCursors matcher(track.cursors, pointer::VectorCursors::packageImages(project.folder),

@@ -112,19 +112,18 @@ Result<std::vector<double>, std::string> screenChange(const RecordingProject& pr
     auto grid = gridOf(project, stop);
     if (!grid)
         return fail(grid.error());
-    std::vector<Thumbnail> thumbnails;
+    // Pointers into the kept grid: a short window over a long take asks for many thumbnails.
+    static const Thumbnail none;
+    std::vector<const Thumbnail*> thumbnails;
     thumbnails.reserve(std::size_t(std::max(count, 0)) + 1);
     for (int i = 0; i <= std::max(count, 0); ++i) {
         const Thumbnail& picture = (*grid)->at(resolution * i);
-        if (!picture.empty())
-            thumbnails.push_back(picture);
-        else
-            thumbnails.push_back(thumbnails.empty() ? Thumbnail{} : thumbnails.back());
+        thumbnails.push_back(!picture.empty() ? &picture : thumbnails.empty() ? &none : thumbnails.back());
     }
     std::vector<double> values;
     values.reserve(std::size_t(std::max(count, 0)));
     for (int i = 0; i < count; ++i)
-        values.push_back(difference(thumbnails[std::size_t(i)], thumbnails[std::size_t(i) + 1]));
+        values.push_back(difference(*thumbnails[std::size_t(i)], *thumbnails[std::size_t(i) + 1]));
     return values;
 }
 

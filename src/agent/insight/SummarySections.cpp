@@ -47,20 +47,19 @@ Speech speech(const RecordingProject& project, const CursorTrack& track, double 
         return result;
     }
     const auto index = std::size_t(mic - names.begin());
-    auto reader = movie::MovieReader::open(project.screenURL(), 1);
-    if (!reader) {
-        result.failure = "The microphone track couldn't be read (" + reader.error().message +
+    const auto sound = movie::soundTracks(project.screenURL()); // ascending track id
+    if (!sound) {
+        result.failure = "The microphone track couldn't be read (" + sound.error().message +
                          "), so when the person speaks isn't known.";
         return result;
     }
-    const auto& sound = (*reader)->info().sound; // ascending track id
-    if (index >= sound.size()) {
+    if (index >= sound->size()) {
         result.failure = std::string("The pointer record lists a microphone track that the screen video doesn't have, "
                                      "so when the person speaks isn't known.");
         return result;
     }
     constexpr double step = 0.02;
-    const auto envelope = soundLoudness(project, sound[index].stream, step);
+    const auto envelope = soundLoudness(project, (*sound)[index].stream, step);
     if (!envelope) {
         result.failure = std::string("The microphone track couldn't be decoded, so when the person speaks isn't known.");
         return result;
