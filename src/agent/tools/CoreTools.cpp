@@ -5,6 +5,7 @@
 #include "agent/core/ToolContent.h"
 #include "agent/frames/FramePictures.h"
 #include "agent/frames/RawFrame.h"
+#include "agent/insight/ActivityReport.h"
 #include "agent/link/AppLink.h"
 #include "agent/recordings/MovieProbe.h"
 #include "agent/recordings/RecordingDetails.h"
@@ -76,9 +77,9 @@ ToolOutcome getRecording(const RecordingProject& project, const ToolCall&)
     return Json::array({jsonTextItem(*details)});
 }
 
-ToolOutcome getActivity(const RecordingProject&, const ToolCall&)
+ToolOutcome getActivity(const RecordingProject& project, const ToolCall& call)
 {
-    return fail(notAvailableYet("The activity timeline"));
+    return activityTool(project, call.arguments, call.stop);
 }
 
 ToolOutcome getFrames(const RecordingProject& project, const ToolCall& call)

@@ -2,6 +2,7 @@
 
 #include "agent/tools/CoreToolDefinitions.h"
 #include "agent/tools/CoreTools.h"
+#include "agent/tools/InsightTools.h"
 #include "agent/tools/ToolFamily.h"
 
 #include <array>
@@ -11,7 +12,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The families built so far own no tools yet: their tables are empty and their dispatchers
+// The families not built yet own no tools: their tables are empty and their dispatchers
 // decline every name.
 const Json& noTools()
 {
@@ -24,20 +25,19 @@ std::optional<ToolOutcome> declines(const ToolCall&)
     return std::nullopt;
 }
 
-constexpr ToolFamily insightTools{noTools, declines};
 constexpr ToolFamily editTools{noTools, declines};
 constexpr ToolFamily settingsTools{noTools, declines};
 constexpr ToolFamily cursorTools{noTools, declines};
 constexpr ToolFamily gestureTools{noTools, declines};
 
 // The order the families are offered a call in; the core tools come after them.
-constexpr std::array<const ToolFamily*, 5> dispatchOrder{&editTools, &settingsTools, &cursorTools, &gestureTools,
-                                                         &insightTools};
+const std::array<const ToolFamily*, 5> dispatchOrder{&editTools, &settingsTools, &cursorTools, &gestureTools,
+                                                      &insightToolFamily()};
 
 Json makeAllDefinitions()
 {
     Json all = coreToolDefinitions();
-    for (const ToolFamily* family : {&insightTools, &editTools, &settingsTools, &cursorTools, &gestureTools})
+    for (const ToolFamily* family : {&insightToolFamily(), &editTools, &settingsTools, &cursorTools, &gestureTools})
         for (const Json& definition : family->definitions())
             all.push_back(definition);
     return all;

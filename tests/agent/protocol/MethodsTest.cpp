@@ -74,7 +74,9 @@ TEST(Methods, ToolsListGivesTheCoreToolsWithAnnotations)
     }
     EXPECT_EQ(names, (std::vector<std::string>{"get_recording_setup", "set_recording_setup", "ask_for_permissions",
                                                "list_recordings", "get_recording", "get_activity", "get_frames",
-                                               "get_contact_sheet", "get_edited_frames", "export_clip"}));
+                                               "get_contact_sheet", "get_edited_frames", "export_clip",
+                                               "get_summary", "get_guide", "get_transcript", "check_language",
+                                               "get_motion", "batch"}));
     EXPECT_EQ(tools[6]["inputSchema"]["required"], json({"id", "times"}));
     EXPECT_EQ(tools[6]["inputSchema"]["properties"]["timebase"]["enum"], json({"source", "output"}));
     EXPECT_FALSE(tools[0]["inputSchema"].contains("required"));

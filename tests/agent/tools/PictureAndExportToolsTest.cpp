@@ -13,8 +13,6 @@ namespace {
 using json = nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr const char* notYet = "isn't available in this build of Quellcast yet";
-
 class PictureAndExportTools : public ::testing::Test {
 protected:
     void SetUp() override
@@ -67,7 +65,6 @@ TEST_F(PictureAndExportTools, FramesCheckTheirArgumentsInOrder)
         {"get_edited_frames", {{"id", "Cut"}, {"times", json::array()}}, "Give times, or start and end for a contact sheet."},
         {"get_edited_frames", {{"id", "Cut"}, {"start", 2}, {"end", 1}}, "end must be after start."},
         {"get_edited_frames", {{"id", "Cut"}, {"times", {1}}, {"max_width", -1}}, "max_width must be a positive number of pixels."},
-        {"get_activity", {{"id", "Raw"}}, notYet},
     });
 }
 

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "model/package/RecordingProject.h"
+#include "model/pointer/CaretSample.h"
+#include "model/pointer/CursorTrack.h"
+
+#include <vector>
+
+namespace qc::agent {
+
+// The take's text carets by time: the accessibility carets (stuck ones demoted to line hints)
+// merged with the carets found in the video, when "carets.cast" is current for this pointer
+// record; without it, the accessibility carets alone.
+std::vector<CaretSample> recordingCarets(const RecordingProject& project, const CursorTrack& track);
+
+} // namespace qc::agent

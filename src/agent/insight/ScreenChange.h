@@ -1,0 +1,31 @@
+#pragma once
+
+#include "base/Result.h"
+#include "media/audio/VoiceCut.h"
+#include "model/package/RecordingProject.h"
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+// How much a recording's own picture changes, and the loudness of its sound tracks, measured
+// once per screen video and kept while the server runs: an agent asks the same recording
+// several questions in a row, and each would otherwise decode the whole take again. An entry is
+// used only while "screen.mov" keeps the size and modification time it was measured at.
+// Request thread (guarded, so any thread works).
+namespace qc::agent {
+
+// One value per window i (0 <= i < count): the mean absolute grey difference, 0...1, between
+// the thumbnails of the pictures at resolution × i and resolution × (i + 1). A moment with no
+// picture (past the end) repeats the previous one, so its window reads 0. Fails with a
+// sentence when the screen video cannot be decoded at all: an undecodable video is not a still
+// one.
+Result<std::vector<double>, std::string> screenChange(const RecordingProject& project, double resolution, int count,
+                                                      std::stop_token stop = {});
+
+// The RMS loudness envelope of sound stream `stream` of "screen.mov" at `step` seconds; none
+// when the track cannot be read.
+std::optional<media::VoiceEnvelope> soundLoudness(const RecordingProject& project, int stream, double step);
+
+} // namespace qc::agent

@@ -1,0 +1,205 @@
+#include "agent/insight/ScreenThumbnails.h"
+
+#include "platform/movie/FFmpegPointers.h"
+
+extern "C" {
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+}
+
+#include <cmath>
+#include <optional>
+
+namespace qc::agent {
+namespace {
+
+using namespace qc::movie;
+
+std::string reason(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof text);
+    return text;
+}
+
+std::string cannot(const std::filesystem::path& movie, const std::string& why)
+{
+    return "The screen video " + movie.string() + " couldn't be decoded (" + why +
+           "), so how much the screen changes can't be measured.";
+}
+
+// Scales decoded pictures into thumbnails, reusing its scaler while the picture size holds.
+class ThumbnailScaler {
+public:
+    Thumbnail operator()(const AVFrame& frame)
+    {
+        scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, AVPixelFormat(frame.format),
+                                       ThumbnailGrid::width, ThumbnailGrid::height, AV_PIX_FMT_GRAY8, SWS_AREA,
+                                       nullptr, nullptr, nullptr);
+        if (!scaler_)
+            return {};
+        // Grey from the picture's own luma, stretched to the full 0...255 range so that black
+        // against white reads 1.
+        const int* table = sws_getCoefficients(frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace);
+        sws_setColorspaceDetails(scaler_, table, frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0, table, 1, 0, 1 << 16,
+                                 1 << 16);
+        Thumbnail out(std::size_t(ThumbnailGrid::width) * ThumbnailGrid::height, 0);
+        std::uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {ThumbnailGrid::width, 0, 0, 0};
+        if (sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
+            return {};
+        return out;
+    }
+    ~ThumbnailScaler() { sws_freeContext(scaler_); }
+
+private:
+    SwsContext* scaler_ = nullptr;
+};
+
+// Hands each grid point the picture it shows while the pictures arrive in time order.
+class GridFiller {
+public:
+    explicit GridFiller(ThumbnailGrid& grid) : grid_(grid) {}
+
+    void add(FramePtr frame, double time)
+    {
+        ++grid_.decodedPictures;
+        while (gridTime(grid_.thumbnails.size()) <= time + 1e-9) {
+            const double g = gridTime(grid_.thumbnails.size());
+            const bool takeNew = !previous_ || (time - g <= ThumbnailGrid::tolerance && time - g < g - previousTime_);
+            if (takeNew) {
+                if (!current_)
+                    current_ = scale_(*frame);
+                grid_.thumbnails.push_back(*current_);
+            } else {
+                grid_.thumbnails.push_back(previousThumbnail());
+            }
+        }
+        previous_ = std::move(frame);
+        previousTime_ = time;
+        previousThumbnail_ = std::move(current_);
+        current_.reset();
+    }
+
+    // The last picture stays on screen for its own duration, and a grid point within the
+    // tolerance after that still sees it.
+    void finish(double lastDuration)
+    {
+        if (!previous_)
+            return;
+        const double end = previousTime_ + std::max(0.0, lastDuration);
+        while (gridTime(grid_.thumbnails.size()) <= end + ThumbnailGrid::tolerance + 1e-9)
+            grid_.thumbnails.push_back(previousThumbnail());
+    }
+
+private:
+    static double gridTime(std::size_t index) { return double(index) * ThumbnailGrid::step; }
+
+    const Thumbnail& previousThumbnail()
+    {
+        if (!previousThumbnail_)
+            previousThumbnail_ = scale_(*previous_);
+        return *previousThumbnail_;
+    }
+
+    ThumbnailGrid& grid_;
+    ThumbnailScaler scale_;
+    FramePtr previous_;
+    double previousTime_ = 0;
+    std::optional<Thumbnail> previousThumbnail_;
+    std::optional<Thumbnail> current_;
+};
+
+} // namespace
+
+const Thumbnail& ThumbnailGrid::at(double time) const
+{
+    static const Thumbnail none;
+    if (!(time >= 0))
+        return none;
+    const auto index = std::size_t(std::llround(time / step));
+    return index < thumbnails.size() ? thumbnails[index] : none;
+}
+
+Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::path& movie, std::stop_token stop)
+{
+    AVFormatContext* rawInput = nullptr;
+    if (const int opened = avformat_open_input(&rawInput, movie.c_str(), nullptr, nullptr); opened < 0)
+        return fail(cannot(movie, reason(opened)));
+    InputPtr input(rawInput);
+    if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
+        return fail(cannot(movie, reason(found)));
+    const AVCodec* codec = nullptr;
+    const int streamIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (streamIndex < 0 || !codec)
+        return fail(cannot(movie, "it has no video track"));
+    AVStream* stream = input->streams[streamIndex];
+    for (unsigned i = 0; i < input->nb_streams; ++i)
+        if (int(i) != streamIndex)
+            input->streams[i]->discard = AVDISCARD_ALL;
+
+    CodecContextPtr decoder(avcodec_alloc_context3(codec));
+    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
+        return fail(cannot(movie, "its video track can't be read"));
+    decoder->thread_count = 0;
+    decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    decoder->pkt_timebase = stream->time_base;
+    if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
+        return fail(cannot(movie, reason(opened)));
+
+    const double timeBase = av_q2d(stream->time_base);
+    const double rate = av_q2d(stream->avg_frame_rate);
+    const double frameLength = rate > 0 ? 1 / rate : 0;
+    ThumbnailGrid grid;
+    GridFiller filler(grid);
+    double lastTime = -1;
+    double lastDuration = frameLength;
+
+    PacketPtr packet(av_packet_alloc());
+    FramePtr frame(av_frame_alloc());
+    if (!packet || !frame)
+        return fail(cannot(movie, "out of memory"));
+
+    auto drain = [&]() -> bool {
+        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+            const std::int64_t stamp =
+                frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
+            double time = stamp != AV_NOPTS_VALUE ? double(stamp) * timeBase : lastTime + frameLength;
+            // A picture stamped before the last one (a damaged stream) is shown in arrival order.
+            time = std::max(time, lastTime);
+            lastTime = time;
+            if (frame->pkt_duration > 0)
+                lastDuration = double(frame->pkt_duration) * timeBase;
+            FramePtr kept(av_frame_alloc());
+            if (!kept)
+                return false;
+            av_frame_move_ref(kept.get(), frame.get());
+            filler.add(std::move(kept), time);
+        }
+        return true;
+    };
+
+    while (av_read_frame(input.get(), packet.get()) >= 0) {
+        if (stop.stop_requested())
+            return fail(std::string("The request was cancelled."));
+        if (packet->stream_index == streamIndex) {
+            // A damaged packet is skipped; a full decoder is emptied and given the packet again.
+            while (avcodec_send_packet(decoder.get(), packet.get()) == AVERROR(EAGAIN))
+                if (!drain())
+                    return fail(cannot(movie, "out of memory"));
+        }
+        av_packet_unref(packet.get());
+        if (!drain())
+            return fail(cannot(movie, "out of memory"));
+    }
+    avcodec_send_packet(decoder.get(), nullptr);
+    if (!drain())
+        return fail(cannot(movie, "out of memory"));
+    filler.finish(lastDuration);
+
+    if (grid.decodedPictures == 0)
+        return fail(cannot(movie, "no picture in it could be decoded"));
+    return grid;
+}
+
+} // namespace qc::agent

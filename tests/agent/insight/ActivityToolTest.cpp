@@ -1,0 +1,166 @@
+// get_activity through the real server, on a take whose picture, pointer and keys are known.
+#include "agent/client/ServerProcess.h"
+#include "agent/insight/InsightTakes.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+namespace qc::test {
+namespace {
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+// The pointer rests at the middle, moves 0.1 to the right from 1.0 to 1.5 s and rests again;
+// one click at 4.2 s and four keys from 4.5 s (two letters, a delete, Enter); the browser comes
+// to the front at 3.5 s.
+CursorTrack activityTrack()
+{
+    CursorTrack track;
+    for (int i = 0; i <= 80; ++i) {
+        const double t = i / 10.0;
+        const double x = t < 1 ? 0.5 : t <= 1.5 ? 0.5 + (t - 1) * 0.2 : 0.6;
+        track.samples.push_back({t, x, 0.5, 0});
+    }
+    track.clicks = {{4.2, 0.3, 0.4, 0}};
+    track.releases = std::vector<ClickEvent>{{4.28, 0.3, 0.4, 0}};
+    track.keys = std::vector<double>{4.5, 4.6, 4.7, 4.8};
+    track.keyKinds = std::vector<std::int64_t>{0, 0, 1, 4};
+    track.apps = std::vector<AppSwitch>{{0, "Files", std::nullopt}, {3.5, "Browser", std::nullopt}};
+    track.carets = std::vector<CaretSample>{{4.6, 0.3, 0.45, 0.01, 0.02, true}};
+    return track;
+}
+
+int decodes(const std::string& log)
+{
+    const std::regex line("screen change: decoded");
+    return int(std::distance(std::sregex_iterator(log.begin(), log.end(), line), std::sregex_iterator()));
+}
+
+class ActivityTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto made = makeColourTake(home.recordingsFolder(), "Colours", activityTrack());
+        ASSERT_TRUE(made) << made.error();
+        project = *made;
+    }
+
+    json report(ServerProcess& server, const json& arguments)
+    {
+        server.call(++id, "get_activity", arguments);
+        const json response = server.awaitResponse(id);
+        EXPECT_FALSE(isToolError(response)) << response.dump();
+        return json::parse(firstText(response));
+    }
+
+    AgentHome home;
+    RecordingProject project;
+    int id = 0;
+};
+
+TEST_F(ActivityTool, RowsFollowTheTake)
+{
+    ServerProcess server(home.environment());
+    const json activity = report(server, {{"id", "Colours"}});
+    EXPECT_EQ(activity["id"], "Colours");
+    EXPECT_EQ(activity["length_seconds"], 8);
+    EXPECT_EQ(activity["resolution"], 1);
+    EXPECT_EQ(activity["app_switches"], json::parse(R"([{"app": "Files", "t": 0}, {"app": "Browser", "t": 3.5}])"));
+    // Windows 0 and 2 are idle alone (shorter than 1.5 s); 5...8 runs to the end of the take.
+    EXPECT_EQ(activity["idle_stretches"], json::parse(R"([{"start": 5, "end": 8}])"));
+
+    const json& rows = activity["windows"];
+    ASSERT_EQ(rows.size(), 8u);
+    // The picture goes black to white at 2 s and back at 4 s: exactly 1 across each change.
+    const std::vector<double> change{0, 1, 0, 1, 0, 0, 0, 0};
+    const std::vector<bool> idle{true, false, true, false, false, true, true, true};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i]["t"], int(i)) << i;
+        EXPECT_EQ(rows[i]["screen_change"].get<double>(), change[i]) << i;
+        EXPECT_EQ(rows[i]["idle"], idle[i]) << i;
+        EXPECT_EQ(rows[i]["app"], i < 3 ? "Files" : "Browser") << i;
+        EXPECT_TRUE(rows[i].contains("cursor_shape")) << i;
+        EXPECT_EQ(rows[i].contains("clicks"), i == 4) << i;
+        EXPECT_EQ(rows[i].contains("keys"), i == 4) << i;
+        EXPECT_EQ(rows[i].contains("caret"), i == 4) << i;
+    }
+    EXPECT_EQ(rows[1]["cursor_moved"], 0.1);
+    EXPECT_EQ(rows[0]["cursor_moved"], 0);
+    EXPECT_EQ(rows[4]["clicks"], json::parse(R"([{"t": 4.2, "x": 0.3, "y": 0.4}])"));
+    EXPECT_EQ(rows[4]["keys"], json::parse(R"({"backspace": 1, "character": 2, "return": 1})"));
+    EXPECT_EQ(rows[4]["caret"], json::parse(R"({"exact": true, "x": 0.3, "y": 0.45})"));
+}
+
+TEST_F(ActivityTool, WindowLengthsAndTheirBounds)
+{
+    struct Case {
+        json arguments;
+        double resolution;
+        std::size_t windows;
+        double lastChange;
+    };
+    // 0.05 is raised to 0.1; a window length given as text is ignored. With 3 s windows the last
+    // one (6...8) compares 6 s with 9 s, past the end: the 6 s picture is repeated and reads 0.
+    const std::vector<Case> cases{
+        {{{"id", "Colours"}, {"resolution", 0.05}}, 0.1, 80, 0},
+        {{{"id", "Colours"}, {"resolution", "2"}}, 1, 8, 0},
+        {{{"id", "Colours"}, {"resolution", 3}}, 3, 3, 0},
+    };
+    ServerProcess server(home.environment());
+    for (const Case& c : cases) {
+        const json activity = report(server, c.arguments);
+        EXPECT_EQ(activity["resolution"].get<double>(), c.resolution) << c.arguments.dump();
+        ASSERT_EQ(activity["windows"].size(), c.windows) << c.arguments.dump();
+        EXPECT_EQ(activity["windows"].back()["screen_change"].get<double>(), c.lastChange) << c.arguments.dump();
+    }
+    const json coarse = report(server, {{"id", "Colours"}, {"resolution", 3}});
+    EXPECT_EQ(coarse["windows"][0]["screen_change"], 1);
+    EXPECT_EQ(coarse["windows"][1]["screen_change"], 1);
+    // A 0.1 s window straddling the change at 2 s reads 1, its neighbours 0.
+    const json fine = report(server, {{"id", "Colours"}, {"resolution", 0.1}, {"idle_min", 100}});
+    EXPECT_EQ(fine["windows"][18]["screen_change"], 0);
+    EXPECT_EQ(fine["windows"][19]["screen_change"], 1);
+    EXPECT_EQ(fine["windows"][20]["screen_change"], 0);
+    EXPECT_EQ(fine["idle_stretches"], json::array());
+}
+
+TEST_F(ActivityTool, TheVideoIsDecodedOncePerVersionOfTheMovie)
+{
+    ServerProcess server(home.environment());
+    report(server, {{"id", "Colours"}});
+    report(server, {{"id", "Colours"}, {"resolution", 0.5}});
+    EXPECT_EQ(decodes(server.standardError()), 1) << server.standardError();
+
+    // A movie written again (another modification time) is measured again.
+    fs::last_write_time(project.screenURL(), fs::last_write_time(project.screenURL()) + std::chrono::seconds(5));
+    report(server, {{"id", "Colours"}});
+    EXPECT_EQ(decodes(server.standardError()), 2) << server.standardError();
+}
+
+TEST_F(ActivityTool, AnUndecodableVideoIsReportedNotReadAsStill)
+{
+    // Zero the coded pictures while the header stays whole: the length reads, no picture decodes.
+    std::fstream movie(project.screenURL(), std::ios::in | std::ios::out | std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(movie)), std::istreambuf_iterator<char>());
+    const std::size_t box = bytes.find("mdat");
+    ASSERT_NE(box, std::string::npos);
+    const std::uint32_t size = (std::uint8_t(bytes[box - 4]) << 24) | (std::uint8_t(bytes[box - 3]) << 16) |
+                               (std::uint8_t(bytes[box - 2]) << 8) | std::uint8_t(bytes[box - 1]);
+    std::fill(bytes.begin() + long(box) + 4, bytes.begin() + long(box) - 4 + long(size), '\0');
+    movie.seekp(0);
+    movie.write(bytes.data(), std::streamsize(bytes.size()));
+    movie.close();
+
+    ServerProcess server(home.environment());
+    server.call(1, "get_activity", {{"id", "Colours"}});
+    const json response = server.awaitResponse(1);
+    ASSERT_TRUE(isToolError(response)) << response.dump();
+    EXPECT_NE(firstText(response).find("couldn't be decoded"), std::string::npos) << firstText(response);
+    EXPECT_NE(firstText(response).find("can't be measured"), std::string::npos) << firstText(response);
+}
+
+} // namespace
+} // namespace qc::test

@@ -1,0 +1,89 @@
+#pragma once
+
+// Recording packages with exactly known content for the insight tools: the screen video made by
+// the ffmpeg program from plain colour sources (so screen changes are exact), sound tracks named
+// as a take names them, and a pointer record written by the record's own writer.
+
+#include "fixtures/FixturePackage.h"
+#include "model/pointer/CursorTrack.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace qc::test {
+
+// Runs ffmpeg with `arguments`; the error is its standard error.
+inline Result<void, std::string> runFfmpeg(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", QStringList{"-loglevel", "error", "-y"} + arguments);
+    if (!ffmpeg.waitForFinished(60000) || ffmpeg.exitCode() != 0)
+        return fail("ffmpeg failed: " + ffmpeg.readAllStandardError().toStdString());
+    return {};
+}
+
+// The sound of a colour movie's "mic" track: a tone from `start` for `length` seconds.
+struct Tone {
+    double start = 1;
+    double length = 2;
+};
+
+// A movie of `seconds` (at least 4) at 10 pictures a second, 320 x 180: black 0-2 s, white
+// 2-4 s, black from 4 s, losslessly coded so the greys are exact; a silent "system" track and a
+// "mic" track with `tone`.
+inline Result<void, std::string> writeColourMovie(const std::filesystem::path& file, int seconds = 8, Tone tone = {})
+{
+    const QString length = QString::number(seconds);
+    const QString delay = QString::number(int(tone.start * 1000));
+    return runFfmpeg({"-f", "lavfi", "-i", "color=c=black:s=320x180:r=10:d=2",
+                      "-f", "lavfi", "-i", "color=c=white:s=320x180:r=10:d=2",
+                      "-f", "lavfi", "-i", "color=c=black:s=320x180:r=10:d=" + QString::number(seconds - 4),
+                      "-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo",
+                      "-f", "lavfi", "-i", "sine=f=440:r=48000:d=" + QString::number(tone.length),
+                      "-filter_complex", "[0][1][2]concat=n=3:v=1:a=0[v];[4]adelay=" + delay + "|" + delay + ",apad[m]",
+                      "-map", "[v]", "-map", "3", "-map", "[m]", "-t", length,
+                      "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-c:a", "aac",
+                      "-metadata:s:a:0", "title=system", "-metadata:s:a:1", "title=mic",
+                      QString::fromStdString(file.string())});
+}
+
+// A package named `name` whose screen video is the colour movie above and whose pointer record
+// is `track` (screen size and pointer image taken from the shared fixture; the sound track names
+// too, unless `track` gives its own), with `editsText` as its edit document when given.
+inline Result<RecordingProject, std::string> makeColourTake(const std::filesystem::path& parent, const std::string& name,
+                                                            CursorTrack track,
+                                                            std::optional<std::string> editsText = std::nullopt,
+                                                            int seconds = 8, Tone tone = {})
+{
+    fixtures::FixtureSpec spec;
+    spec.name = name;
+    spec.duration = 1;
+    spec.width = 320;
+    spec.height = 180;
+    spec.fps = 10;
+    spec.micSound = true;
+    spec.editsText = std::move(editsText);
+    auto project = fixtures::makeFixturePackage(parent, spec);
+    if (!project)
+        return project;
+    if (auto movie = writeColourMovie(project->screenURL(), seconds, tone); !movie)
+        return fail(movie.error());
+    const auto file = project->url(RecordingProject::DataFile::cursor);
+    auto made = CursorTrack::read(file);
+    if (!made)
+        return fail(made.error().message);
+    track.screenWidth = made->screenWidth;
+    track.screenHeight = made->screenHeight;
+    track.cursors = made->cursors;
+    if (!track.audioTracks)
+        track.audioTracks = made->audioTracks;
+    if (auto written = track.write(file); !written)
+        return fail(written.error().message);
+    return project;
+}
+
+} // namespace qc::test
