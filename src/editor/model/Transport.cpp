@@ -54,7 +54,8 @@ void EditorModel::takePreview(std::shared_ptr<const PreviewItem> item)
         return;
     }
     // A new item: the playhead stays on the same frame of the recording.
-    const double at = std::clamp(toOutput(currentTime_), 0.0, std::max(outputEnd(), 0.0));
+    const double output = timeMap_ ? timeMap_->output(currentTime_) : currentTime_;
+    const double at = std::clamp(output, 0.0, std::max(outputEnd(), 0.0));
     setPlayheadTimes(at, currentTime_);
     player_->setItem(preview_, at);
 }

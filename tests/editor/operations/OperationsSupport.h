@@ -143,11 +143,13 @@ struct Editor {
     std::shared_ptr<FakeDesktop> desktop = std::make_shared<FakeDesktop>();
     std::shared_ptr<EditorModel> model;
 
-    explicit Editor(bool withPlayer = true, RecordingProject project = sharedRecording())
+    // `live`: the model saves its edits and follows changes made to its folder from outside.
+    explicit Editor(bool withPlayer = true, RecordingProject project = sharedRecording(), bool live = false)
     {
+        EditStore::bases().clear();
         EditorOptions options;
-        options.savesEdits = false;
-        options.watchFolder = false;
+        options.savesEdits = live;
+        options.watchFolder = live;
         options.clock = clock;
         options.preview = preview;
         if (withPlayer)
