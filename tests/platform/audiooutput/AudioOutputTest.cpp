@@ -29,7 +29,7 @@ public:
     unsigned long long n = 0;
 };
 
-// Loud pieces of the monitor, by the host time they were heard.
+// Loud stretches of the monitor, by the host time they were heard.
 class Listener : public AudioSink {
 public:
     void audio(const AudioChunk& chunk) override
