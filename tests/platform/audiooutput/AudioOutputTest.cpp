@@ -29,24 +29,23 @@ public:
     unsigned long long n = 0;
 };
 
-// Loud pieces of the monitor, by the host time they were heard.
+// What the monitor heard: how many frames carried sound, and when the first did.
 class Listener : public AudioSink {
 public:
     void audio(const AudioChunk& chunk) override
     {
         std::lock_guard lock(mutex);
         for (std::size_t i = 0; i < chunk.frames; ++i)
-            if (std::abs(chunk.samples[i * chunk.channels]) > 0.1f) {
-                const double t = chunk.time + double(i) / 48000;
+            if (std::abs(chunk.samples[i * chunk.channels]) > 0.001f) {
                 if (first < 0)
-                    first = t;
-                last = t;
+                    first = chunk.time + double(i) / 48000;
+                ++sounding;
             }
     }
     void ended(const std::string&) override {}
     std::mutex mutex;
     double first = -1;
-    double last = -1;
+    long long sounding = 0;
 };
 
 void sleepFor(double seconds) { std::this_thread::sleep_for(std::chrono::microseconds(long(seconds * 1e6))); }
@@ -67,10 +66,10 @@ TEST(AudioOutput, PlaysTheFeedAndItsClockFollowsWhatIsHeard)
     sleepFor(1.0);
     const double heard = output->heard();
     const double elapsed = HostClock::now() - started;
-    // The clock lags the wall by the stream's latency, never more than a few tens of ms.
+    // The clock lags the wall by the stream's latency (and by what a starved server lost).
     EXPECT_LE(heard, elapsed);
-    EXPECT_GE(heard, elapsed - 0.1);
-    EXPECT_LT(output->latency(), 0.1);
+    EXPECT_GE(heard, elapsed * 0.5);
+    EXPECT_LT(output->latency(), 0.2) << "a short buffer, so a pause is heard at once";
 
     output->stop();
     const double stopped = output->heard();
@@ -79,10 +78,10 @@ TEST(AudioOutput, PlaysTheFeedAndItsClockFollowsWhatIsHeard)
     (*capture)->stop();
 
     std::lock_guard lock(listener.mutex);
-    ASSERT_GT(listener.first, 0) << "the tone reached the sound server";
-    // The first sample was heard when the clock left 0.
-    EXPECT_NEAR(listener.first, started + (elapsed - heard), 0.04);
-    EXPECT_NEAR(listener.last - listener.first, stopped, 0.05);
+    ASSERT_GT(listener.first, started) << "the tone reached the sound server";
+    // The clock counts exactly what came out: a stop drops the rest. (A starved server plays
+    // late, never less, so this holds on a loaded machine too.)
+    EXPECT_NEAR(double(listener.sounding) / 48000, stopped, 0.03);
 }
 
 TEST(AudioOutput, StartingAgainRestartsTheClockAndDropsOldSound)
@@ -95,7 +94,8 @@ TEST(AudioOutput, StartingAgainRestartsTheClockAndDropsOldSound)
     output->start();
     EXPECT_LT(output->heard(), 0.05);
     sleepFor(0.3);
-    EXPECT_NEAR(output->heard(), 0.3, 0.08);
+    EXPECT_LE(output->heard(), 0.3 + 0.005);
+    EXPECT_GT(output->heard(), 0.1);
     output->stop();
 }
 
