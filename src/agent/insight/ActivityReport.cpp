@@ -3,6 +3,7 @@
 #include "agent/core/ToolArguments.h"
 #include "agent/core/ToolContent.h"
 #include "agent/insight/DecimalNumber.h"
+#include "agent/insight/PointerRecord.h"
 #include "agent/insight/PointerShapes.h"
 #include "agent/insight/RecordingCarets.h"
 #include "agent/insight/ScreenChange.h"
@@ -45,9 +46,10 @@ std::string keyKindName(const std::optional<std::vector<std::int64_t>>& kinds, s
 Result<Json, McpError> activityReport(const RecordingProject& project, double resolution, double idleMin,
                                       std::stop_token stop)
 {
-    auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
-    if (!track)
-        return fail(McpError{track.error().message});
+    auto record = pointerRecord(project);
+    if (!record)
+        return fail(record.error());
+    const CursorTrack* track = record->get();
     auto movie = probeMovie(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});

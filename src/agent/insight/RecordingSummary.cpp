@@ -3,13 +3,15 @@
 #include "agent/insight/DecimalNumber.h"
 #include "agent/insight/OpenChoices.h"
 #include "agent/insight/PointerPath.h"
+#include "agent/insight/PointerRecord.h"
 #include "agent/insight/PointerShapes.h"
 #include "agent/insight/RecordingCarets.h"
 #include "agent/insight/StoredTranscript.h"
 #include "agent/insight/SummarySections.h"
 #include "agent/insight/SummaryTimes.h"
-#include "agent/timeline/TimelineClock.h"
+#include "agent/recordings/MovieProbe.h"
 #include "model/edits/EditStore.h"
+#include "model/timemap/RecordingTimeMap.h"
 #include "model/typing/KeyKind.h"
 #include "motion/caret/CaretTrack.h"
 #include "motion/polish/Circles.h"
@@ -260,19 +262,22 @@ Json stretchRows(const std::vector<Stretch>& stretches, const SummaryTimes& time
 
 Result<Json, McpError> recordingSummary(const RecordingProject& project, std::stop_token stop)
 {
-    auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
-    if (!track)
-        return fail(McpError{track.error().message});
+    auto record = pointerRecord(project);
+    if (!record)
+        return fail(record.error());
+    const CursorTrack* track = record->get();
     auto loaded = EditStore::load(project);
     if (!loaded)
         return fail(McpError{loaded.error().message});
     const std::optional<EditDocument>& document = *loaded;
-    auto clock = TimelineClock::make(project, Json::object());
-    if (!clock)
-        return fail(clock.error());
-    const double duration = clock->duration;
+    // The recording's clock, as the timeline tools make it, from the record already read.
+    auto movie = probeMovie(project.screenURL());
+    if (!movie)
+        return fail(McpError{movie.error()});
+    const double duration = movie->duration;
+    const TimeMap map = recordingTimeMap(duration, *track, document.value_or(EditDocument{}));
 
-    SummaryTimes times{clock->map, {}};
+    SummaryTimes times{map, {}};
     if (document)
         for (const CutEdit& cut : document->cuts)
             times.cuts.emplace_back(cut.start, cut.end);
@@ -297,7 +302,7 @@ Result<Json, McpError> recordingSummary(const RecordingProject& project, std::st
     events = Json(ordered);
 
     Json answer{{"id", project.name()},
-                {"length", Json{{"recording", decimal(duration, 2)}, {"edited", decimal(clock->map.outputDuration(), 2)}}},
+                {"length", Json{{"recording", decimal(duration, 2)}, {"edited", decimal(map.outputDuration(), 2)}}},
                 {"screen_points", Json::array({std::int64_t(track->screenWidth), std::int64_t(track->screenHeight)})},
                 {"quiet", stretchRows(quiet, times)},
                 {"note", note}};

@@ -5,8 +5,10 @@
 extern "C" {
 #include <libavutil/error.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -28,10 +30,64 @@ std::string cannot(const std::filesystem::path& movie, const std::string& why)
            "), so how much the screen changes can't be measured.";
 }
 
-// Scales decoded pictures into thumbnails, reusing its scaler while the picture size holds.
+// Turns decoded pictures into thumbnails. A picture with an 8-bit luma plane (every format the
+// screen recorder and common encoders write) is averaged cell by cell straight from that plane:
+// a general scaler's area filter over a 1080p picture costs more than decoding it. Other
+// formats go through the scaler.
 class ThumbnailScaler {
 public:
     Thumbnail operator()(const AVFrame& frame)
+    {
+        const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame.format));
+        if (format && !(format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BE)) &&
+            format->nb_components >= 1 && format->comp[0].plane == 0 && format->comp[0].depth == 8 &&
+            format->comp[0].step == 1 && format->comp[0].offset == 0 && frame.width >= ThumbnailGrid::width &&
+            frame.height >= ThumbnailGrid::height)
+            return fromLuma(frame);
+        return scaled(frame);
+    }
+    ~ThumbnailScaler() { sws_freeContext(scaler_); }
+
+private:
+    static Thumbnail fromLuma(const AVFrame& frame)
+    {
+        constexpr int w = ThumbnailGrid::width;
+        constexpr int h = ThumbnailGrid::height;
+        const bool limited = frame.color_range != AVCOL_RANGE_JPEG &&
+                             AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ420P &&
+                             AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ422P &&
+                             AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ444P;
+        // A large picture is read on a lattice of every `step`-th row and column: still about a
+        // hundred samples per cell, at a fraction of the reads.
+        const int step = std::max(1, std::min(frame.width / (w * 8), frame.height / (h * 8)));
+        std::vector<std::uint64_t> sums(std::size_t(w) * h, 0);
+        std::vector<std::uint32_t> counts(std::size_t(w) * h, 0);
+        for (int y = 0; y < frame.height; y += step) {
+            const std::uint8_t* row = frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0];
+            const std::size_t cellRow = std::size_t(std::int64_t(y) * h / frame.height) * w;
+            for (int cx = 0; cx < w; ++cx) {
+                const int x0 = int((std::int64_t(cx) * frame.width + w - 1) / w);
+                const int x1 = int((std::int64_t(cx + 1) * frame.width + w - 1) / w);
+                const int first = (x0 + step - 1) / step * step;
+                std::uint32_t sum = 0;
+                std::uint32_t count = 0;
+                for (int x = first; x < x1; x += step, ++count)
+                    sum += row[x];
+                sums[cellRow + std::size_t(cx)] += sum;
+                counts[cellRow + std::size_t(cx)] += count;
+            }
+        }
+        Thumbnail out(std::size_t(w) * h, 0);
+        for (std::size_t k = 0; k < out.size(); ++k) {
+            const double mean = counts[k] > 0 ? double(sums[k]) / double(counts[k]) : 0;
+            // Video luma runs from 16 (black) to 235 (white) unless the picture says it is full range.
+            const double grey = limited ? (mean - 16.0) * 255.0 / 219.0 : mean;
+            out[k] = std::uint8_t(std::clamp(std::lround(grey), 0L, 255L));
+        }
+        return out;
+    }
+
+    Thumbnail scaled(const AVFrame& frame)
     {
         scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, AVPixelFormat(frame.format),
                                        ThumbnailGrid::width, ThumbnailGrid::height, AV_PIX_FMT_GRAY8, SWS_AREA,
@@ -50,9 +106,7 @@ public:
             return {};
         return out;
     }
-    ~ThumbnailScaler() { sws_freeContext(scaler_); }
 
-private:
     SwsContext* scaler_ = nullptr;
 };
 

@@ -140,6 +140,17 @@ TEST_F(ActivityTool, TheVideoIsDecodedOncePerVersionOfTheMovie)
     EXPECT_EQ(decodes(server.standardError()), 2) << server.standardError();
 }
 
+TEST_F(ActivityTool, ARewrittenPointerRecordIsReadAgain)
+{
+    ServerProcess server(home.environment());
+    EXPECT_FALSE(report(server, {{"id", "Colours"}})["windows"][6].contains("clicks"));
+    auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
+    ASSERT_TRUE(track);
+    track->clicks.push_back({6.5, 0.1, 0.1, 0});
+    ASSERT_TRUE(track->write(project.url(RecordingProject::DataFile::cursor)));
+    EXPECT_EQ(report(server, {{"id", "Colours"}})["windows"][6]["clicks"], json::parse(R"([{"t": 6.5, "x": 0.1, "y": 0.1}])"));
+}
+
 TEST_F(ActivityTool, AnUndecodableVideoIsReportedNotReadAsStill)
 {
     // Zero the coded pictures while the header stays whole: the length reads, no picture decodes.
