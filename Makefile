@@ -18,10 +18,16 @@ run: build
 	packaging/install-desktop-entry $(abspath $(RELEASE_DIR)/src/main/quellcast)
 	$(RELEASE_DIR)/src/main/quellcast
 
+# Prints the build and test times at the end, with the processors used, so a slow CI run shows
+# where its time went.
 test: setup
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQC_SANITIZE=ON
-	cmake --build $(TEST_DIR) -j $(JOBS)
-	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+	@start=$$(date +%s); \
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQC_SANITIZE=ON && \
+	cmake --build $(TEST_DIR) -j $(JOBS) && built=$$(date +%s) && \
+	{ cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS); status=$$?; \
+	  done=$$(date +%s); \
+	  echo "make test: build $$((built - start)) s, tests $$((done - built)) s on $(JOBS) processors"; \
+	  exit $$status; }
 
 bench: setup
 	cmake -S . -B $(BENCH_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DQC_TESTS=OFF -DQC_BENCH=ON

@@ -10,12 +10,35 @@ pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET
   libavformat libavcodec libavutil libswscale libswresample libavdevice)
 # The GIF export's palette filters.
 pkg_check_modules(AVFILTER REQUIRED IMPORTED_TARGET libavfilter)
+# The Fourier transforms of the external voice's sync.
+pkg_check_modules(KISSFFT REQUIRED IMPORTED_TARGET kissfft-float)
 # Face finding in webcam footage.
 find_package(OpenCV 4 REQUIRED COMPONENTS core imgproc objdetect)
 pkg_check_modules(X11 REQUIRED IMPORTED_TARGET
   x11 xext xdamage xfixes xi xtst xcomposite xrandr)
 pkg_check_modules(PULSE REQUIRED IMPORTED_TARGET libpulse)
 pkg_check_modules(ATSPI REQUIRED IMPORTED_TARGET atspi-2 gobject-2.0)
+# Transcription: the system speech recogniser (pocketsphinx with the distribution's English
+# model), speech-model downloads (libcurl, SHA-256 from libsodium) and their archives (libarchive).
+# Debian's pocketsphinx.pc names an include folder that the package does not install, which an
+# imported target refuses; the target is made from the folders that exist.
+pkg_check_modules(POCKETSPHINX REQUIRED pocketsphinx sphinxbase)
+set(_qc_sphinx_includes "")
+foreach(_qc_dir IN LISTS POCKETSPHINX_INCLUDE_DIRS)
+  if(IS_DIRECTORY "${_qc_dir}")
+    list(APPEND _qc_sphinx_includes "${_qc_dir}")
+  endif()
+endforeach()
+add_library(qc_pocketsphinx INTERFACE IMPORTED GLOBAL)
+target_include_directories(qc_pocketsphinx INTERFACE ${_qc_sphinx_includes})
+target_link_libraries(qc_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
+pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET GLOBAL libarchive)
+if(NOT TARGET PkgConfig::CURL)
+  pkg_check_modules(CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
+endif()
+if(NOT TARGET PkgConfig::SODIUM)
+  pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET GLOBAL libsodium)
+endif()
 
 if(QC_TESTS)
   find_package(GTest REQUIRED)

@@ -1,5 +1,6 @@
 #include "capture/pointer/CursorTracker.h"
 
+#include "base/log/Log.h"
 #include "model/typing/KeyKind.h"
 #include "platform/clock/HostClock.h"
 #include "platform/input/ApplicationId.h"
@@ -111,6 +112,8 @@ void CursorTracker::start(const QRectF& bounds, std::function<std::optional<QRec
     if (watcher) {
         watcher_ = std::move(*watcher);
         sink_ = std::make_unique<Sink>(*this);
+    } else {
+        Log::write("pointer tracker: " + watcher.error() + " This take records no pointer moves, clicks or keys.");
     }
     sampleCursorShape();
     appendCurrentPosition();

@@ -11,7 +11,8 @@ struct RecorderError {
     enum class Kind {
         writerFailed, // the movie could not be written; `underlying` says why when known
         noFrames,     // no picture ever reached the movie
-        captureFailed // the capture itself could not start; `underlying` is its sentence
+        captureFailed, // the capture itself could not start; `underlying` is its sentence
+        captureEnded   // the capture ended by itself (the display or window went away)
     };
     Kind kind = Kind::writerFailed;
     std::optional<std::string> underlying;
@@ -22,6 +23,7 @@ struct RecorderError {
     }
     static RecorderError noFrames() { return {Kind::noFrames, std::nullopt}; }
     static RecorderError captureFailed(std::string sentence) { return {Kind::captureFailed, std::move(sentence)}; }
+    static RecorderError captureEnded(std::string why) { return {Kind::captureEnded, std::move(why)}; }
 
     // The sentence shown to the user.
     std::string description() const
@@ -33,6 +35,8 @@ struct RecorderError {
             return "No video frames were captured.";
         case Kind::captureFailed:
             return underlying.value_or("The capture could not start.");
+        case Kind::captureEnded:
+            return "The capture ended by itself: " + underlying.value_or("unknown reason");
         }
         return {};
     }

@@ -51,7 +51,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         Impl* recorder = nullptr;
         Stream stream = systemStream;
         void audio(const audio::AudioChunk& chunk) override { recorder->sound(stream, chunk); }
-        void ended(const std::string& why) override { recorder->endedByItself(why); }
+        void ended(const std::string& why) override { recorder->endedByItself(RecorderError::captureEnded(why)); }
     };
 
     // Everything the capture threads and the caller share, behind one lock.
@@ -59,7 +59,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         std::unique_ptr<movie::MovieWriter> writer;
         std::optional<std::size_t> track[2]; // movie track of each sound stream
         std::vector<std::string> audioTracks;
-        std::function<void(const std::string&)> onUnexpectedStop;
+        std::function<void(const RecorderError&)> onUnexpectedStop;
         bool unexpectedReported = false;
         bool isStopping = false;
         bool isPaused = false;
@@ -80,6 +80,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
     SoundTap taps[2];
     bool started = false;
     bool stopped = false;
+    double fragmentSeconds = 10.0;
 
     Impl()
     {
@@ -89,77 +90,103 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         }
     }
 
-    // The writer failed: said once in the log, reported by stop(). The writer fails on its own
-    // thread, after the append that caused it has returned, so this is asked after each append,
-    // before each picture and at the stop: whatever the take records, the line is written. Locked.
-    void reportFailure()
+    // The writer failed: said once in the log, and the take is ended at once through the
+    // unexpected-stop handler (the caller then stops and keeps what was written). The writer
+    // fails on its own thread, after the append that caused it has returned, so this is asked
+    // after each append, before each picture and at the stop. Returns the failure when it is new;
+    // the caller hands it to `endedByItself` once the lock is released. Locked.
+    std::optional<RecorderError> reportFailure()
     {
         if (state.failureReported || !state.writer || !state.writer->failed())
-            return;
+            return std::nullopt;
         state.failureReported = true;
         const std::string why = state.writer->failure();
         Log::write("screen writer failed mid-recording: " + (why.empty() ? std::string("unknown") : why));
+        return RecorderError::writerFailed(why.empty() ? std::nullopt : std::optional<std::string>(why));
     }
 
     bool wantsFrame() override
     {
-        std::lock_guard lock(mutex);
-        reportFailure();
-        // While the encoder's queue is full, no picture is taken: capture slows down rather
-        // than pictures piling up in memory.
-        return !state.writer || state.isPaused || state.writer->videoReady();
+        std::optional<RecorderError> failed;
+        bool wants = false;
+        {
+            std::lock_guard lock(mutex);
+            failed = reportFailure();
+            // While the encoder's queue is full, no picture is taken: capture slows down rather
+            // than pictures piling up in memory.
+            wants = !state.writer || state.isPaused || state.writer->videoReady();
+        }
+        if (failed)
+            endedByItself(*failed);
+        return wants;
     }
 
     void frame(screen::ScreenFrame f) override
     {
+        if (auto failed = takeFrame(std::move(f)))
+            endedByItself(*failed);
+    }
+
+    std::optional<RecorderError> takeFrame(screen::ScreenFrame f)
+    {
         std::lock_guard lock(mutex);
         State& s = state;
         if (!s.writer)
-            return;
+            return std::nullopt;
         if (s.isPaused && s.firstFrameTime) {
             s.pausedLatest = std::move(f);
-            return;
+            return std::nullopt;
         }
         if (s.lastSample && f.time <= s.lastSample->time)
-            return;
+            return std::nullopt;
         if (!s.firstFrameTime) {
             s.writer->startSession(f.time);
             s.firstFrameTime = f.time;
         }
+        std::optional<RecorderError> failed;
         if (s.writer->videoReady()) {
             if (!s.writer->appendVideo(toVideo(f), f.time))
-                reportFailure();
+                failed = reportFailure();
         }
         s.lastSample = std::move(f);
+        return failed;
     }
 
     void sound(Stream stream, const audio::AudioChunk& chunk)
     {
+        if (auto failed = takeSound(stream, chunk))
+            endedByItself(*failed);
+    }
+
+    std::optional<RecorderError> takeSound(Stream stream, const audio::AudioChunk& chunk)
+    {
         std::lock_guard lock(mutex);
         State& s = state;
         if (s.isPaused)
-            return;
+            return std::nullopt;
         ++s.audioBuffers[stream];
         if (hasSound(chunk))
             ++s.audibleBuffers[stream];
         if (!s.writer || !s.firstFrameTime || chunk.time < *s.firstFrameTime)
-            return; // sound before the first picture is counted but never written
+            return std::nullopt; // sound before the first picture is counted but never written
         if (s.lastAudioTime[stream] && chunk.time <= *s.lastAudioTime[stream])
-            return;
+            return std::nullopt;
         if (!s.track[stream])
-            return;
-        if (s.writer->appendAudio(*s.track[stream], chunk.samples, chunk.frames, chunk.time))
+            return std::nullopt;
+        if (s.writer->appendAudio(*s.track[stream], chunk.samples, chunk.frames, chunk.time)) {
             s.lastAudioTime[stream] = chunk.time;
-        else
-            reportFailure();
+            return std::nullopt;
+        }
+        return reportFailure();
     }
 
-    void ended(const std::string& why) override { endedByItself(why); }
+    void ended(const std::string& why) override { endedByItself(RecorderError::captureEnded(why)); }
 
-    void endedByItself(const std::string& why)
+    void endedByItself(const RecorderError& why)
     {
-        Log::write("screen stream stopped by itself: " + why);
-        std::function<void(const std::string&)> handler;
+        if (why.kind == RecorderError::Kind::captureEnded)
+            Log::write("screen stream stopped by itself: " + why.underlying.value_or("unknown reason"));
+        std::function<void(const RecorderError&)> handler;
         {
             std::lock_guard lock(mutex);
             if (state.isStopping || state.unexpectedReported || !state.onUnexpectedStop)
@@ -181,7 +208,10 @@ struct ScreenRecorder::Impl : screen::FrameSink {
     }
 };
 
-ScreenRecorder::ScreenRecorder() : impl_(std::make_unique<Impl>()) {}
+ScreenRecorder::ScreenRecorder(double fragmentSeconds) : impl_(std::make_unique<Impl>())
+{
+    impl_->fragmentSeconds = fragmentSeconds;
+}
 
 ScreenRecorder::~ScreenRecorder()
 {
@@ -227,7 +257,7 @@ Result<void, RecorderError> ScreenRecorder::start(const screen::CaptureTarget& t
     settings.video.height = h;
     settings.video.bitRate = averageBitRate(w, h);
     settings.video.frameRate = 60;
-    settings.fragmentSeconds = 10.0;
+    settings.fragmentSeconds = d.fragmentSeconds;
     // Pictures in flight: the encoder's queue, plus the last picture (kept to repeat at the
     // stop) and the latest one seen while paused. Deeper queues ride out a busy moment of the
     // machine; the memory they take is bounded to about 100 MB.
@@ -385,6 +415,10 @@ Result<double, RecorderError> ScreenRecorder::stop()
             s.failureReported = true;
             Log::write("screen writer failed while finishing: " + finished.error().message);
         }
+        // A failure during the take was reported as it happened and ended the take: what was
+        // written before it plays, and is kept as the take.
+        if (s.unexpectedReported && writer->keptWholeFragments())
+            return first;
         return fail(RecorderError::writerFailed(finished.error().message));
     }
     return first;
@@ -396,7 +430,7 @@ std::vector<std::string> ScreenRecorder::audioTracks() const
     return impl_->state.audioTracks;
 }
 
-void ScreenRecorder::setOnUnexpectedStop(std::function<void(const std::string&)> handler)
+void ScreenRecorder::setOnUnexpectedStop(std::function<void(const RecorderError&)> handler)
 {
     std::lock_guard lock(impl_->mutex);
     impl_->state.onUnexpectedStop = std::move(handler);

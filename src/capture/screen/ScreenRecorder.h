@@ -25,7 +25,9 @@ struct PixelSize {
 // their own. All times are host-clock seconds. One recorder serves one take.
 class ScreenRecorder {
 public:
-    ScreenRecorder();
+    // `fragmentSeconds`: how much of the take a crash can lose at most, the length of each
+    // complete piece of the movie on disk.
+    explicit ScreenRecorder(double fragmentSeconds = 10.0);
     ~ScreenRecorder(); // a take still running is cut off without finishing the file
     ScreenRecorder(const ScreenRecorder&) = delete;
     ScreenRecorder& operator=(const ScreenRecorder&) = delete;
@@ -54,10 +56,12 @@ public:
     // Valid once `start` has returned. Any thread.
     std::vector<std::string> audioTracks() const;
 
-    // Called once, on a capture thread, when the capture ends by itself (the display went
-    // away, the window closed, the sound server dropped a stream) while no stop is under way.
-    // The handler must hop to its own thread before doing anything that waits. Any thread.
-    void setOnUnexpectedStop(std::function<void(const std::string&)> handler);
+    // Called once, on a capture thread, when the take cannot go on while no stop is under way:
+    // the capture ended by itself (the display went away, the window closed, the sound server
+    // dropped a stream: `captureEnded`) or the movie could not be written (a full disk, a lost
+    // folder: `writerFailed`). The handler must hop to its own thread before doing anything
+    // that waits. Any thread.
+    void setOnUnexpectedStop(std::function<void(const RecorderError&)> handler);
 
     // The movie's size for a pixel size, and its average video bit rate: 4.8 bits per pixel
     // per second (60 frames at 0.08).

@@ -1,5 +1,6 @@
 #include "media/export/FramePipeline.h"
 
+#include "base/jobs/CaughtWork.h"
 #include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/MovieReader.h"
 
@@ -188,7 +189,11 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
 
     Shared shared;
 
-    std::thread decoder([&] {
+    // A thread's body that throws fails the export with a sentence rather than ending the
+    // program; the consumer also says it is done, so the waiting below ends.
+    auto failed = [&shared](const std::string& why) { shared.failWith(why); };
+
+    std::thread decoder([&] { runCaught("Reading the recording for the export", [&] {
         auto reader = movie::MovieReader::open(job.composition->screen.file);
         if (!reader) {
             shared.failWith(reader.error().message);
@@ -216,11 +221,11 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
         std::lock_guard lock(shared.mutex);
         shared.decodingDone = true;
         shared.changed.notify_all();
-    });
+    }, failed); });
 
     std::vector<std::thread> workers;
     for (int w = 0; w < job.workers; ++w) {
-        workers.emplace_back([&] {
+        workers.emplace_back([&] { runCaught("Drawing the export's frames", [&] {
             Converter converter;
             while (true) {
                 Decoded item;
@@ -294,32 +299,34 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 shared.finished.emplace(item.index, std::move(frame));
                 shared.changed.notify_all();
             }
-        });
+        }, failed); });
     }
 
     std::thread consumer([&] {
-        for (long long next = 0; next < job.count; ++next) {
-            FramePtr frame;
-            {
-                std::unique_lock lock(shared.mutex);
-                shared.changed.wait(lock, [&] { return shared.stop || shared.finished.count(next) > 0; });
-                if (shared.stop)
+        runCaught("Writing the export", [&] {
+            for (long long next = 0; next < job.count; ++next) {
+                FramePtr frame;
+                {
+                    std::unique_lock lock(shared.mutex);
+                    shared.changed.wait(lock, [&] { return shared.stop || shared.finished.count(next) > 0; });
+                    if (shared.stop)
+                        break;
+                    auto found = shared.finished.find(next);
+                    frame = std::move(found->second);
+                    shared.finished.erase(found);
+                }
+                const auto began = Clock::now();
+                std::string problem = consume(frame.get(), next);
+                shared.encodeNs += since(began);
+                if (!problem.empty()) {
+                    shared.failWith(std::move(problem));
                     break;
-                auto found = shared.finished.find(next);
-                frame = std::move(found->second);
-                shared.finished.erase(found);
+                }
+                std::lock_guard lock(shared.mutex);
+                shared.consumed = next + 1;
+                shared.changed.notify_all();
             }
-            const auto began = Clock::now();
-            std::string problem = consume(frame.get(), next);
-            shared.encodeNs += since(began);
-            if (!problem.empty()) {
-                shared.failWith(std::move(problem));
-                break;
-            }
-            std::lock_guard lock(shared.mutex);
-            shared.consumed = next + 1;
-            shared.changed.notify_all();
-        }
+        }, failed);
         std::lock_guard lock(shared.mutex);
         shared.consumerDone = true;
         shared.changed.notify_all();

@@ -2,9 +2,11 @@
 
 #include "media/audio/AudioMix.h"
 #include "media/composition/Composition.h"
+#include "media/effects/EffectsFile.h"
 #include "model/timemap/TimeMap.h"
 #include "platform/movie/MovieInfo.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,6 +20,9 @@ struct Playback {
     TimeMap map;
     // The composition's sound tracks in the order they were added.
     std::vector<AudioTrackRole> audioTracks;
+    // The rendered key, click and marker sounds that the "sfx" track reads; none without
+    // added sounds. Shared by the copies of this playback, deleted with the last of them.
+    std::shared_ptr<const SoundEffects::EffectsFile> effectsFile;
     // The sound problems met while building, joined by "; "; none when there were none.
     std::optional<std::string> audioIssue;
     // The screen recording as read.

@@ -1,4 +1,6 @@
 #include "media/playback/PlaybackBuilder.h"
+#include "media/playback/SoundEffectsTrack.h"
+#include "model/package/RecordingsFolder.h"
 #include "model/timemap/RecordingTimeMap.h"
 
 #include "base/log/Log.h"
@@ -176,6 +178,14 @@ Result<Playback, PlaybackError> PlaybackBuilder::makePlayback(const std::atomic<
         c.sound.push_back(track);
         playback.audioTracks.push_back({track.id, track.role});
     }
+
+    if (cancel && cancel->load())
+        return fail(PlaybackError{});
+    // The highlight script of a still picture is not built here, so no drag makes a swipe yet.
+    if (auto issue = addSoundEffects(playback, nextId++, shownTrack(snapshot_.track, snapshot_.edits.ignoredClicks),
+                                     snapshot_.edits.audio, {},
+                                     RecordingsFolder::scratch(snapshot_.project.folder)))
+        issues.push_back(*issue);
 
     if (!issues.empty()) {
         std::string joined;

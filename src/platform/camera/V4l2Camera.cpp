@@ -1,5 +1,6 @@
 #include "platform/camera/V4l2Camera.h"
 
+#include "base/jobs/CaughtWork.h"
 #include "platform/camera/FrameConverter.h"
 #include "platform/clock/HostClock.h"
 
@@ -278,7 +279,9 @@ Result<void, std::string> V4l2Camera::start()
         return fail(CameraError::fromErrno(code, d.name).message);
     }
     d.streaming = true;
-    d.worker = std::thread([&d] { d.run(); });
+    // A camera that stops on an error ends as an unplugged one does: the recorder finishes with
+    // what it has, and the log says why.
+    d.worker = std::thread([&d] { runCaught("The camera", [&d] { d.run(); }, [](const std::string&) {}); });
     return {};
 }
 

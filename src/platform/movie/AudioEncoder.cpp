@@ -1,5 +1,6 @@
 #include "platform/movie/AudioEncoder.h"
 
+#include "platform/movie/SoundDrift.h"
 #include "platform/movie/VideoEncoder.h"
 
 extern "C" {
@@ -72,6 +73,9 @@ Result<void, MovieError> AudioEncoder::place(const float* interleaved, std::size
             return {};
         interleaved += overlap * channels_;
         frames -= static_cast<std::size_t>(overlap);
+    } else if (const long long change = driftCorrection(start, placed_, frames, codec_->sample_rate); change != 0) {
+        const std::vector<float> piece = stretched(interleaved, frames, channels_, change);
+        return push(piece.data(), piece.size() / static_cast<std::size_t>(channels_), sink);
     }
     return push(interleaved, frames, sink);
 }

@@ -15,8 +15,9 @@ namespace qc::movie {
 
 // One AAC track laid out on the movie's clock: each piece of sound goes where its time says,
 // silence fills what the source never delivered (a late start, a pause, a dropout), and sound
-// that overlaps what was already placed is cut, so the track stays in step with the picture
-// even when the sound card's clock and the host clock disagree.
+// that overlaps what was already placed is cut, and the slow drift of the sound card's clock
+// against the host clock is taken up a sample at a time, so the track stays in step with the
+// picture.
 // Not thread-safe: the movie writer's encoding thread owns it.
 class AudioEncoder {
 public:

@@ -1,5 +1,7 @@
 #include "platform/movie/MovieWriter.h"
 
+#include "base/jobs/CaughtWork.h"
+#include "base/log/Log.h"
 #include "platform/movie/AudioEncoder.h"
 #include "platform/movie/VideoEncoder.h"
 
@@ -71,6 +73,10 @@ struct MovieWriter::Impl {
     AVPacket* heldVideo = nullptr; // waits for the next picture to learn its duration
     long long lastVideoPts = -1;
     bool closed = false;
+    // The length of the file after the last write that went through whole: every fragment up
+    // to there is complete. A failed write can leave part of a fragment behind it.
+    std::int64_t wholeLength = 0;
+    std::int64_t headerLength = 0;
 
     ~Impl()
     {
@@ -113,6 +119,8 @@ struct MovieWriter::Impl {
             setFailure(fileFailure("could not write to", rc < 0 ? rc : format->pb->error));
             return false;
         }
+        // Packets are flushed as they are written, so what the file holds ends here.
+        wholeLength = avio_tell(format->pb);
         return true;
     }
 
@@ -145,6 +153,9 @@ struct MovieWriter::Impl {
     }
 
     void run();
+    // After a failed write (a full disk, a file-size limit) the file is cut back to its last
+    // complete fragment, so that it plays to the failure without a damaged picture at its end.
+    void cutToWholeFragments();
     void encodeVideo(VideoItem& item, double start);
     void encodeAudio(AudioItem& item, double start);
     void end(double time, double start);
@@ -162,14 +173,17 @@ void MovieWriter::Impl::run()
             shared.queue.pop_front();
             start = shared.sessionStart;
         }
+        // An error in one item fails the movie but keeps the thread taking items until the end,
+        // so that nobody waits for room in the queue or for the end of a thread that is gone.
+        auto failed = [this](const std::string& why) { setFailure(why); };
         if (auto* v = std::get_if<VideoItem>(&item)) {
-            encodeVideo(*v, start);
+            runCaught("Writing the movie", [&] { encodeVideo(*v, start); }, failed);
             std::lock_guard lock(mutex);
             --shared.videoQueued;
         } else if (auto* a = std::get_if<AudioItem>(&item)) {
-            encodeAudio(*a, start);
+            runCaught("Writing the movie", [&] { encodeAudio(*a, start); }, failed);
         } else {
-            end(std::get<EndItem>(item).time, start);
+            runCaught("Finishing the movie", [&] { end(std::get<EndItem>(item).time, start); }, failed);
             return;
         }
     }
@@ -202,6 +216,19 @@ void MovieWriter::Impl::encodeAudio(AudioItem& item, double start)
         setFailure(r.error().message);
 }
 
+void MovieWriter::Impl::cutToWholeFragments()
+{
+    if (wholeLength <= 0)
+        return;
+    std::error_code ec;
+    const auto length = std::filesystem::file_size(file, ec);
+    if (ec || length <= static_cast<std::uintmax_t>(wholeLength))
+        return;
+    std::filesystem::resize_file(file, static_cast<std::uintmax_t>(wholeLength), ec);
+    if (ec)
+        Log::write("could not cut \"" + file.string() + "\" back to its last whole fragment: " + ec.message());
+}
+
 void MovieWriter::Impl::end(double time, double start)
 {
     if (!hasFailed()) {
@@ -226,6 +253,8 @@ void MovieWriter::Impl::end(double time, double start)
     if (int rc = avio_closep(&format->pb); rc < 0)
         setFailure(fileFailure("could not finish", rc));
     closed = true;
+    if (hasFailed())
+        cutToWholeFragments();
 }
 
 MovieWriter::MovieWriter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -295,12 +324,20 @@ Result<std::unique_ptr<MovieWriter>, MovieError> MovieWriter::create(const std::
         std::filesystem::remove(file, ec);
         return fail(MovieError{impl->fileFailure("could not write to", rc)});
     }
+    avio_flush(impl->format->pb);
+    impl->wholeLength = avio_tell(impl->format->pb);
+    impl->headerLength = impl->wholeLength;
     Impl* raw = impl.get();
     impl->worker = std::thread([raw] { raw->run(); });
     return std::unique_ptr<MovieWriter>(new MovieWriter(std::move(impl)));
 }
 
 const std::string& MovieWriter::encoderName() const { return impl_->encoderName; }
+
+bool MovieWriter::keptWholeFragments() const
+{
+    return impl_->closed && impl_->wholeLength > impl_->headerLength;
+}
 
 void MovieWriter::startSession(double hostTime)
 {

@@ -44,6 +44,9 @@ public:
     // True once a write or an encoder has failed; `failure` says why. Any thread.
     bool failed() const;
     std::string failure() const;
+    // After `finish` or `cancel`: whether the file still holds at least one complete fragment
+    // after a failure cut it back, so that it plays up to the failure.
+    bool keptWholeFragments() const;
 
     // Ends the movie at `hostTime`, drains the encoders and closes the file. Fails when any
     // write failed; what reached the disk before stays playable. Blocks; any thread but a

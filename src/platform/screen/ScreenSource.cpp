@@ -1,5 +1,6 @@
 #include "platform/screen/ScreenSource.h"
 
+#include "base/jobs/CaughtWork.h"
 #include "platform/clock/HostClock.h"
 #include "platform/screen/ShmPool.h"
 #include "platform/screen/TopWindows.h"
@@ -223,7 +224,12 @@ Result<std::unique_ptr<ScreenSource>, std::string> ScreenSource::start(const Sou
     }
     trap.reset(); // from here on the connection belongs to the capture thread
     Impl* raw = impl.get();
-    impl->thread = std::thread([raw] { raw->run(); });
+    impl->thread = std::thread([raw] {
+        runCaught("The screen capture", [raw] { raw->run(); }, [raw](const std::string& why) {
+            raw->cleanUp();
+            raw->sink->ended(why);
+        });
+    });
     return std::unique_ptr<ScreenSource>(new ScreenSource(std::move(impl)));
 }
 

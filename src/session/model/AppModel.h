@@ -240,7 +240,7 @@ private:
     std::optional<x11::DisplayInfo> areaScreen(const std::vector<x11::DisplayInfo>& displays) const;
     std::optional<InputDevice> previewDevice() const;
     QCoro::Task<int> askUser(Question question);
-    void unexpectedStop(const std::string& why);
+    QCoro::Task<> unexpectedStop(RecorderError why);
     QCoro::Task<> startTake(WindowSession* from);
     std::string formattedLength(double seconds) const;
 

@@ -124,8 +124,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     auto resolved = resolveTarget(request, *content, *engines_.content);
     if (auto* failure = std::get_if<TargetFailure>(&resolved)) {
         setError(failure->error);
-        if (!failure->logLine.empty())
-            Log::write(failure->logLine);
+        Log::write(failure->logLine.empty() ? "recording didn't start: " + failure->error : failure->logLine);
         if (failure->then == TargetFailure::Then::refreshWindows) {
             refreshDisplays();
         } else if (failure->then == TargetFailure::Then::pickRegion) {
@@ -177,6 +176,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
             });
             if (!started) {
                 setError("The camera couldn't start: " + started.error());
+                Log::write("recording: the camera couldn't start, recording without it: " + started.error());
                 engines_.checks->closeCameraPreview();
                 camera.reset();
             }
@@ -227,7 +227,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         co_return;
     }
 
-    recorder->setOnUnexpectedStop([this](const std::string& why) {
+    recorder->setOnUnexpectedStop([this](const RecorderError& why) {
         // On a capture thread: the model owns the recorder, so it is alive while this runs.
         QMetaObject::invokeMethod(this, [this, why] { unexpectedStop(why); }, Qt::QueuedConnection);
     });
@@ -246,11 +246,24 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     installStopShortcut();
 }
 
-void AppModel::unexpectedStop(const std::string& why)
+QCoro::Task<> AppModel::unexpectedStop(RecorderError why)
 {
-    Log::write("recording: the capture ended by itself: " + why);
-    stopAndSave("Recording stopped because the window or display being recorded went away. Everything up to then "
-                "is kept.");
+    if (why.kind != RecorderError::Kind::writerFailed) {
+        Log::write("recording: the capture ended by itself: " + why.underlying.value_or("unknown reason"));
+        co_await stopAndSave("Recording stopped because the window or display being recorded went away. Everything "
+                             "up to then is kept.");
+        co_return;
+    }
+    // A full disk or a lost folder: the take ends at once rather than recording into nothing.
+    const std::string sentence = "Recording stopped because the video could not be written ("
+                                 + why.underlying.value_or("unknown error")
+                                 + "). Everything up to then is kept. Free some disk space, or choose another "
+                                   "recordings folder, before the next take.";
+    Log::write("recording: " + sentence);
+    QPointer<AppModel> self(this);
+    co_await stopAndSave(sentence);
+    if (self)
+        self->setError(sentence);
 }
 
 } // namespace qc

@@ -15,7 +15,7 @@ public:
     void resume() override { recorder_.resume(); }
     QCoro::Task<Result<double, RecorderError>> stop() override;
     std::vector<std::string> audioTracks() const override { return recorder_.audioTracks(); }
-    void setOnUnexpectedStop(std::function<void(const std::string&)> handler) override
+    void setOnUnexpectedStop(std::function<void(const RecorderError&)> handler) override
     {
         recorder_.setOnUnexpectedStop(std::move(handler));
     }

@@ -38,7 +38,7 @@ public:
     virtual QCoro::Task<Result<double, RecorderError>> stop() = 0;
     virtual std::vector<std::string> audioTracks() const = 0;
     // Called on any thread when the capture ends by itself, with the reason for the log.
-    virtual void setOnUnexpectedStop(std::function<void(const std::string&)> handler) = 0;
+    virtual void setOnUnexpectedStop(std::function<void(const RecorderError&)> handler) = 0;
 };
 
 // Records the pointer, clicks and keys. One for the life of the session.

@@ -12,7 +12,12 @@
 // Last: its X headers define macros that clash with other names.
 #include "support/x11/PrivateServer.h"
 
+#include <atomic>
 #include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <optional>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -84,9 +89,9 @@ TEST(ScreenRecorder, AWriteFailureInATakeWithoutSoundIsLoggedOnceAndNamesTheFile
     test::Painter painter(300, 300, 400, 300, 0x406080, true);
     std::optional<Result<double, RecorderError>> stopped;
     {
-        // Enough for the movie's header, not for its first fragment, which comes after 10 s.
+        // Enough for the movie's header, not for its first fragment, which comes after 0.5 s.
         FileSizeLimit limit(8 * 1024);
-        ScreenRecorder recorder;
+        ScreenRecorder recorder(0.5);
         ASSERT_TRUE(recorder.start(displayTarget(), {400, 300}, file, x11::Rect{300, 300, 400, 300}, false, false));
         // A minute covers a busy machine.
         const double giveUp = HostClock::now() + 60;
@@ -98,6 +103,58 @@ TEST(ScreenRecorder, AWriteFailureInATakeWithoutSoundIsLoggedOnceAndNamesTheFile
     ASSERT_FALSE(*stopped);
     EXPECT_EQ(stopped->error().description(),
               "Could not write the video: could not write to \"" + file.string() + "\": File too large");
+}
+
+TEST(ScreenRecorder, AWriteFailureMidTakeEndsItAtOnceAndKeepsAMovieThatPlaysToIt)
+{
+    desktop();
+    test::TempDir dir;
+    const auto file = dir / "screen.mov";
+    test::Painter painter(300, 300, 400, 300, 0x406080, true);
+    std::atomic<int> calls{0};
+    std::optional<RecorderError> told;
+    std::mutex toldMutex;
+    std::optional<Result<double, RecorderError>> stopped;
+    {
+        ScreenRecorder recorder(0.5);
+        recorder.setOnUnexpectedStop([&](const RecorderError& why) {
+            std::lock_guard lock(toldMutex);
+            told = why;
+            ++calls;
+        });
+        ASSERT_TRUE(recorder.start(displayTarget(), {400, 300}, file, x11::Rect{300, 300, 400, 300}, false, false));
+        std::error_code ec;
+        const auto header = std::filesystem::file_size(file, ec);
+        const double giveUp = HostClock::now() + 60;
+        while (std::filesystem::file_size(file, ec) <= header && HostClock::now() < giveUp)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_GT(std::filesystem::file_size(file, ec), header) << "no fragment was written";
+        {
+            // The disk fills up: the next fragment cannot be written whole.
+            FileSizeLimit limit(std::filesystem::file_size(file, ec) + 512);
+            while (calls == 0 && HostClock::now() < giveUp)
+                std::this_thread::sleep_for(20ms);
+            stopped = recorder.stop();
+        }
+    }
+    ASSERT_EQ(calls, 1) << "the take ends by itself once, as soon as the failure is seen";
+    {
+        std::lock_guard lock(toldMutex);
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->kind, RecorderError::Kind::writerFailed);
+        EXPECT_NE(told->description().find("File too large"), std::string::npos) << told->description();
+    }
+    ASSERT_TRUE(*stopped) << "what was written before the failure is the take: " << stopped->error().description();
+    // Read back by ffmpeg itself: no damaged picture or packet at the end.
+    FILE* pipe = ::popen(("ffmpeg -v error -nostdin -i '" + file.string() + "' -f null - 2>&1").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string errors;
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        errors.append(buffer, n);
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(errors, "");
+    EXPECT_GE(test::probeMovie(file, false).pictures.size(), 1u);
 }
 
 TEST(ScreenRecorder, AFileThatCantBeMadeIsNamed)

@@ -308,8 +308,9 @@ TEST(ScreenRecorder, AClosedWindowStopsTheTakeByItselfAndTheFileStillFinishes)
     std::string why;
     ASSERT_TRUE(recorder.start(t, {double(info->frame.width), double(info->frame.height)}, dir / "screen.mov",
                                std::nullopt, false, false));
-    recorder.setOnUnexpectedStop([&](const std::string& w) {
-        why = w;
+    recorder.setOnUnexpectedStop([&](const RecorderError& w) {
+        EXPECT_EQ(w.kind, RecorderError::Kind::captureEnded);
+        why = w.underlying.value_or("");
         ++calls;
     });
     std::this_thread::sleep_for(800ms);

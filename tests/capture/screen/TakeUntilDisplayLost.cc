@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     tracker.start(QRectF(frame.x, frame.y, frame.width, frame.height));
     qc::ScreenRecorder recorder;
     std::atomic<int> reports{0};
-    recorder.setOnUnexpectedStop([&](const std::string&) { ++reports; });
+    recorder.setOnUnexpectedStop([&](const qc::RecorderError&) { ++reports; });
     if (!recorder.start(target, {double(frame.width), double(frame.height)}, argv[1], std::nullopt, false, false))
         return 4;
 

@@ -9,9 +9,13 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
+#include <X11/extensions/record.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include <poll.h>
 
@@ -235,6 +239,99 @@ TEST(InputWatcher, CountsEachAutoRepeatOfAHeldKeyAsTheServerMakesThem)
     EXPECT_EQ(std::count(seen.keysyms.begin(), seen.keysyms.end(), std::uint32_t(XK_x)), std::ssize(delivered) - 1);
 
     XDestroyWindow(display, window);
+    XCloseDisplay(display);
+}
+
+// The key presses the server makes, with its own stamps, read through the RECORD extension as
+// an independent witness beside the watcher.
+class ServerKeyPresses {
+public:
+    ServerKeyPresses()
+    {
+        control_ = XOpenDisplay(nullptr);
+        data_ = XOpenDisplay(nullptr);
+        XRecordRange* range = XRecordAllocRange();
+        range->device_events.first = KeyPress;
+        range->device_events.last = KeyPress;
+        XRecordClientSpec clients = XRecordAllClients;
+        context_ = XRecordCreateContext(control_, 0, &clients, 1, &range, 1);
+        XFree(range);
+        XSync(control_, False);
+        XRecordEnableContextAsync(data_, context_, &ServerKeyPresses::take, reinterpret_cast<XPointer>(this));
+    }
+    ~ServerKeyPresses()
+    {
+        XRecordDisableContext(control_, context_);
+        XRecordFreeContext(control_, context_);
+        XSync(control_, False);
+        XCloseDisplay(data_);
+        XCloseDisplay(control_);
+    }
+    int fileDescriptor() const { return ConnectionNumber(data_); }
+    void read() { XRecordProcessReplies(data_); }
+
+    std::vector<std::uint32_t> stamps;
+
+private:
+    static void take(XPointer self, XRecordInterceptData* data)
+    {
+        if (data->category == XRecordFromServer && data->data_len * 4 >= sizeof(xEvent)) {
+            xEvent e;
+            std::copy(data->data, data->data + sizeof e, reinterpret_cast<unsigned char*>(&e));
+            if ((e.u.u.type & 0x7f) == KeyPress)
+                reinterpret_cast<ServerKeyPresses*>(self)->stamps.push_back(e.u.keyButtonPointer.time);
+        }
+        XRecordFreeData(data);
+    }
+
+    Display* control_ = nullptr;
+    Display* data_ = nullptr;
+    XRecordContext context_ = 0;
+};
+
+TEST(InputWatcher, StampsTheRepeatsOfAKeyHeldWithNoFocusedWindowAtTheServersTimes)
+{
+    auto watcher = InputWatcher::open();
+    ASSERT_TRUE(watcher) << watcher.error();
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    // Nothing has the keyboard: the server delivers the presses to no application, and its
+    // recording of them may reach its readers in late batches.
+    XSetInputFocus(display, None, RevertToNone, CurrentTime);
+    XSync(display, False);
+    ServerKeyPresses server;
+
+    test::FakeInput user;
+    Recorder seen;
+    auto watch = [&](double seconds) {
+        const double end = HostClock::now() + seconds;
+        while (HostClock::now() < end) {
+            pollfd fds[2] = {{(*watcher)->fileDescriptor(), POLLIN, 0}, {server.fileDescriptor(), POLLIN, 0}};
+            poll(fds, 2, 10);
+            (*watcher)->dispatch(seen);
+            server.read();
+        }
+    };
+    watch(0.05);
+    seen = {};
+    server.stamps.clear();
+    user.key(XK_x, true);
+    watch(2.0);
+    user.key(XK_x, false);
+    watch(1.5);
+
+    ASSERT_GT(server.stamps.size(), 5u) << "the server made no repeats to compare with";
+    ASSERT_EQ(seen.times.size(), server.stamps.size());
+    for (std::size_t i = 0; i < seen.times.size(); ++i) {
+        // The server's clock is the host's monotonic clock in milliseconds, wrapped to 32 bits.
+        const auto ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::llround(seen.times[i] * 1000.0)));
+        const auto difference = static_cast<std::int32_t>(ms - server.stamps[i]);
+        EXPECT_LE(std::abs(difference), 2) << "key " << i;
+        if (i > 0)
+            EXPECT_GE(seen.times[i], seen.times[i - 1]) << "key " << i << " out of order";
+    }
+
+    XSetInputFocus(display, PointerRoot, RevertToPointerRoot, CurrentTime);
     XCloseDisplay(display);
 }
 

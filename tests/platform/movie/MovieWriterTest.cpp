@@ -258,6 +258,22 @@ std::string quoted(const std::filesystem::path& path)
     return "'" + path.string() + "'"; // temporary folders hold no quotes
 }
 
+TEST(MovieWriter, AWriteFailureLeavesAMovieThatDecodesCleanlyUpToIt)
+{
+    // The limit falls inside a fragment: the part of it written before the failure must not
+    // stay at the end of the file as a damaged picture.
+    for (const rlim_t limit : {rlim_t(300 * 1024), rlim_t(433 * 1024 + 77)}) {
+        test::TempDir dir;
+        const auto file = dir / "full.mov";
+        ASSERT_EQ(writeInChild(file, 20.0, false, limit), 20) << "the write failure is reported";
+        const auto errors = outputOf("ffmpeg -v error -nostdin -i " + quoted(file) + " -f null - 2>&1");
+        ASSERT_TRUE(errors) << "ffmpeg could not read the movie";
+        EXPECT_EQ(*errors, "") << "limit " << limit;
+        const auto movie = test::probeMovie(file, false);
+        EXPECT_GE(movie.pictures.size(), 2u * 30u) << "the whole fragments before the failure are kept";
+    }
+}
+
 // Each known colour as a few solid pictures, in order.
 std::filesystem::path writeKnownColours(const test::TempDir& dir)
 {

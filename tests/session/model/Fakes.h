@@ -39,7 +39,7 @@ struct ScreenScript {
     // What the last start was given.
     std::optional<TakeTarget> target;
     bool microphone = false;
-    std::function<void(const std::string&)> unexpectedStop;
+    std::function<void(const RecorderError&)> unexpectedStop;
 };
 
 class FakeScreen : public ScreenEngine {
@@ -68,7 +68,7 @@ public:
         co_return script_.firstFrame;
     }
     std::vector<std::string> audioTracks() const override { return script_.audioTracks; }
-    void setOnUnexpectedStop(std::function<void(const std::string&)> handler) override
+    void setOnUnexpectedStop(std::function<void(const RecorderError&)> handler) override
     {
         script_.unexpectedStop = std::move(handler);
     }

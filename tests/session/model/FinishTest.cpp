@@ -212,12 +212,28 @@ TEST_F(Finish, AStreamThatEndsByItselfIsSavedWithTheReasonAsTheEditorsNotice)
     startDisplayTake();
     const auto folder = m.project()->folder;
     ASSERT_TRUE(desk.screen.unexpectedStop);
-    desk.screen.unexpectedStop("the window closed");
+    desk.screen.unexpectedStop(RecorderError::captureEnded("the window closed"));
     for (int i = 0; i < 100 && !m.phase().is(AppModel::Phase::Kind::idle); ++i)
         spinEventLoop(0.01);
     EXPECT_EQ(m.takeNotice(folder), "Recording stopped because the window or display being recorded went away. "
                                     "Everything up to then is kept.");
     EXPECT_FALSE(m.takeNotice(folder));
+}
+
+TEST_F(Finish, ATakeWhoseVideoCannotBeWrittenEndsAtOnceKeepsWhatWasWrittenAndSaysWhy)
+{
+    auto& m = model();
+    startDisplayTake();
+    const auto folder = m.project()->folder;
+    ASSERT_TRUE(desk.screen.unexpectedStop);
+    desk.screen.unexpectedStop(RecorderError::writerFailed("could not write to \"screen.mov\": No space left on device"));
+    for (int i = 0; i < 100 && !(m.phase().is(AppModel::Phase::Kind::idle) && m.error()); ++i)
+        spinEventLoop(0.01);
+    const std::string sentence = "Recording stopped because the video could not be written (could not write to "
+                                 "\"screen.mov\": No space left on device). Everything up to then is kept. Free some "
+                                 "disk space, or choose another recordings folder, before the next take.";
+    EXPECT_EQ(m.takeNotice(folder), sentence);
+    EXPECT_EQ(m.error(), sentence) << "the capture bar says it too";
 }
 
 struct AnswerCase {

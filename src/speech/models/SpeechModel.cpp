@@ -1,0 +1,63 @@
+#include "speech/models/SpeechModel.h"
+
+#include "base/log/Log.h"
+#include "speech/models/ModelFiles.h"
+#include "speech/models/ModelSettings.h"
+
+#include <filesystem>
+
+namespace qc::speech {
+
+std::string SpeechModel::title() const
+{
+    switch (kind) {
+    case Kind::parakeet:
+        return "Speech recognition (Parakeet)";
+    case Kind::whisper:
+        return "French speech recognition (Whisper)";
+    case Kind::aligner:
+        return language == "fr" ? "Word timing (French)" : "Word timing (English)";
+    }
+    return {};
+}
+
+bool SpeechModel::isAvailable() const
+{
+    return kind == Kind::aligner && validLanguageCode(language) && alignerDownloadBase().has_value();
+}
+
+bool SpeechModel::isInstalled() const
+{
+    switch (kind) {
+    case Kind::parakeet:
+        return false; // its runner is not part of this build
+    case Kind::whisper:
+        return whisperInstalled();
+    case Kind::aligner:
+        return alignerInstalled(language);
+    }
+    return false;
+}
+
+void SpeechModel::remove() const
+{
+    std::optional<std::filesystem::path> folder;
+    switch (kind) {
+    case Kind::parakeet:
+        folder = parakeetFolder();
+        break;
+    case Kind::whisper:
+        folder = whisperModelFile().parent_path();
+        break;
+    case Kind::aligner:
+        folder = alignerFolder(language); // none for a code that could name another folder
+        break;
+    }
+    if (folder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(*folder, ignored);
+    }
+    Log::write("speech models: removed " + title());
+}
+
+} // namespace qc::speech

@@ -1,0 +1,41 @@
+#include "speech/pipeline/TranscriptReuse.h"
+
+#include "speech/models/ModelFiles.h"
+#include "speech/models/SpeechEngine.h"
+#include "speech/recognizers/DownloadedRecognizers.h"
+#include "speech/recognizers/SystemRecognizer.h"
+
+namespace qc::speech {
+
+bool systemRecognizerInstalled()
+{
+    return SystemRecognizer::supports("en_US");
+}
+
+std::string bestEngine(const std::string& language)
+{
+    if (language == "fr" && currentSpeechEngine() != SpeechEngine::system && whisperReady())
+        return whisperEngine;
+    if (currentSpeechEngine() == SpeechEngine::system && systemRecognizerInstalled())
+        return systemEngine;
+    if (parakeetInstalled() || !systemRecognizerInstalled())
+        return parakeetEngine;
+    return systemEngine;
+}
+
+std::optional<RecordingTranscript> cachedTranscript(const RecordingProject& project,
+                                                    const std::optional<std::string>& language)
+{
+    auto t = RecordingTranscript::stored(project);
+    if (!t || t->version != RecordingTranscript::currentVersion)
+        return std::nullopt;
+    if (language && *language != t->language)
+        return std::nullopt;
+    if (!t->aligned.value_or(false) && alignerInstalled(t->language))
+        return std::nullopt;
+    if (t->engine.value_or(systemEngine) != bestEngine(t->language))
+        return std::nullopt;
+    return t;
+}
+
+} // namespace qc::speech

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "model/package/RecordingProject.h"
+#include "speech/transcript/RecordingTranscript.h"
+
+#include <optional>
+#include <string>
+
+namespace qc::speech {
+
+// The recogniser names stored in a transcript's "engine".
+inline constexpr const char* parakeetEngine = "parakeet";
+inline constexpr const char* whisperEngine = "whisper";
+inline constexpr const char* systemEngine = "system";
+
+// Whether the system recogniser is installed at all (its English model is present).
+bool systemRecognizerInstalled();
+
+// The recogniser that transcribing `language` would use now: "whisper", "system" or "parakeet".
+std::string bestEngine(const std::string& language);
+
+// The stored transcript when it is as good as a new one would be: version 9, in `language`
+// (none: any), aligned or without an installed aligner for its language, and made by the
+// recogniser that would be used now (an absent engine counts as "system"). Any thread.
+std::optional<RecordingTranscript> cachedTranscript(const RecordingProject& project,
+                                                    const std::optional<std::string>& language);
+
+} // namespace qc::speech

@@ -1,0 +1,96 @@
+#include "base/jobs/BackgroundJobs.h"
+#include "base/jobs/CaughtWork.h"
+
+#include "support/EventLoop.h"
+
+#include <QObject>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace qc {
+namespace {
+
+using test::waitUntil;
+
+TEST(JobLine, OnlyTheNewestRequestIsDeliveredAndOnTheMainThread)
+{
+    JobLine line("test");
+    std::vector<int> delivered;
+    std::atomic<bool> release{false};
+    const auto mainThread = std::this_thread::get_id();
+    bool onMain = true;
+    // The first request is still working when the second starts: its result is stale.
+    line.latest([&] { while (!release) std::this_thread::yield(); return 1; },
+                [&](int v) { delivered.push_back(v); onMain = onMain && std::this_thread::get_id() == mainThread; });
+    const auto tag = line.latest([] { return 2; }, [&](int v) { delivered.push_back(v); });
+    release = true;
+    ASSERT_TRUE(waitUntil([&] { return !delivered.empty(); }));
+    test::spinEventLoop(0.1);
+    EXPECT_EQ(delivered, std::vector<int>{2});
+    EXPECT_TRUE(onMain);
+    EXPECT_TRUE(line.current(tag));
+}
+
+TEST(JobLine, EachDeliversEveryResultAndNothingAfterTheLineIsGone)
+{
+    std::vector<int> delivered;
+    {
+        JobLine line("test");
+        line.each([] { return 1; }, [&](int v) { delivered.push_back(v); });
+        line.each([] { return 2; }, [&](int v) { delivered.push_back(v); });
+        ASSERT_TRUE(waitUntil([&] { return delivered.size() == 2; }));
+    }
+    std::atomic<bool> release{false};
+    {
+        JobLine line("test");
+        line.each([&] { while (!release) std::this_thread::yield(); return 3; },
+                  [&](int v) { delivered.push_back(v); });
+    }
+    release = true;
+    test::spinEventLoop(0.2);
+    EXPECT_EQ(delivered.size(), 2u) << "a result for a line that is gone is dropped";
+}
+
+TEST(InBackground, WorkThatThrowsDeliversNothingAndAGoneOwnerGetsNothing)
+{
+    bool delivered = false;
+    inBackground(nullptr, "test", []() -> int { throw std::runtime_error("disk on fire"); },
+                 [&](int) { delivered = true; });
+    auto owner = std::make_unique<QObject>();
+    std::atomic<bool> release{false};
+    inBackground(owner.get(), "test", [&] { while (!release) std::this_thread::yield(); return 1; },
+                 [&](int) { delivered = true; });
+    owner.reset();
+    release = true;
+    test::spinEventLoop(0.2);
+    EXPECT_FALSE(delivered);
+}
+
+TEST(AwaitInBackground, TheFutureCarriesTheResultOrWhatWasThrown)
+{
+    auto good = awaitInBackground([] { return 7; });
+    good.waitForFinished();
+    EXPECT_EQ(good.result(), 7);
+    auto bad = awaitInBackground([]() -> int { throw std::runtime_error("no device"); });
+    EXPECT_THROW(bad.waitForFinished(), std::runtime_error);
+}
+
+TEST(RunCaught, AnEscapingErrorBecomesOneSentenceForTheOwner)
+{
+    std::string told;
+    runCaught("The screen capture", [] { throw std::runtime_error("the display went away"); },
+              [&](const std::string& why) { told = why; });
+    EXPECT_EQ(told, "The screen capture stopped: the display went away");
+    told.clear();
+    runCaught("The camera", [] {}, [&](const std::string& why) { told = why; });
+    EXPECT_TRUE(told.empty());
+}
+
+} // namespace
+} // namespace qc

@@ -1,0 +1,312 @@
+#include "LocalServer.h"
+
+#include "platform/settings/SettingsStore.h"
+#include "speech/models/ModelDownloads.h"
+#include "speech/models/ModelFiles.h"
+#include "speech/models/ModelSettings.h"
+#include "speech/models/SpeechModels.h"
+#include "speech/models/Transfer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <fstream>
+#include <thread>
+
+namespace qc::speech {
+namespace {
+
+using Kind = SpeechFailure::Kind;
+using test::makeZip;
+using test::sha256Of;
+using test::writeText;
+
+class Downloads : public ::testing::Test {
+protected:
+    static std::string made(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        return folder.string();
+    }
+
+    qc::test::TempDir home;
+    qc::test::ScopedEnv config{"XDG_CONFIG_HOME", made(home.path() / "config")};
+    qc::test::ScopedEnv data{"XDG_DATA_HOME", made(home.path() / "data")};
+    std::filesystem::path served = home.path() / "served";
+    std::unique_ptr<test::LocalServer> server;
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(served);
+        server = std::make_unique<test::LocalServer>(served);
+        ASSERT_TRUE(server->running());
+        SettingsStore::application().set(alignerModelsURLSetting, server->url());
+    }
+
+    // An aligner archive split in `parts` pieces, with its manifest. Returns the digest.
+    std::string publishAligner(const std::string& language, const std::vector<std::string>& entries,
+                               const std::vector<std::string>& partNames, std::optional<std::string> digest = {})
+    {
+        const auto zip = home.path() / "archive.zip";
+        EXPECT_TRUE(makeZip(zip, entries));
+        std::ifstream in(zip, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        const std::size_t piece = (bytes.size() + partNames.size() - 1) / std::max<std::size_t>(1, partNames.size());
+        nlohmann::json parts = nlohmann::json::array();
+        for (std::size_t i = 0; i < partNames.size(); ++i) {
+            const std::size_t at = std::min(bytes.size(), i * piece);
+            writeText(served / partNames[i], bytes.substr(at, piece));
+            parts.push_back(partNames[i]);
+        }
+        const std::string sha = digest.value_or(sha256Of(zip));
+        writeText(served / ("aligner-" + language + ".json"),
+                  nlohmann::json{{"parts", parts}, {"sha256", sha}, {"bytes", bytes.size()}}.dump());
+        return sha;
+    }
+
+    // Nothing staged or half-installed is left in the models folder.
+    std::vector<std::string> leftovers() const
+    {
+        std::vector<std::string> out;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(modelsFolder(), ignored))
+            out.push_back(entry.path().filename().string());
+        return out;
+    }
+};
+
+const std::vector<std::string> goodAligner{"aligner-en/vocab.json={\"<pad>\":0,\"a\":1}", "aligner-en/model.onnx=weights"};
+
+TEST_F(Downloads, AlignerArrivesWholeWithProgress)
+{
+    const std::string sha = publishAligner("en", goodAligner, {"part-a", "part-b"});
+    // An upper-case digest in the manifest matches too.
+    auto manifest = nlohmann::json::parse(std::ifstream(served / "aligner-en.json"));
+    manifest["sha256"] = QString::fromStdString(sha).toUpper().toStdString();
+    writeText(served / "aligner-en.json", manifest.dump());
+
+    std::vector<double> seen;
+    auto done = downloadAligner("en", nullptr, [&](double f) { seen.push_back(f); });
+    ASSERT_TRUE(done) << done.error().description();
+    EXPECT_TRUE(alignerInstalled("en"));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    EXPECT_DOUBLE_EQ(seen.back(), 1.0);
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"aligner-en"});
+
+    // Installed: nothing is fetched again.
+    const int before = server->hits("aligner-en.json");
+    EXPECT_TRUE(downloadAligner("en", nullptr, {}));
+    EXPECT_EQ(server->hits("aligner-en.json"), before);
+}
+
+TEST_F(Downloads, FaultyAlignerDownloadsLeaveNothingBehind)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> entries;
+        std::vector<std::string> parts;
+        std::optional<std::string> digest;
+        Kind expected;
+    };
+    const Case cases[] = {
+        {"wrong digest", goodAligner, {"p1"}, std::string(64, '0'), Kind::corrupt},
+        {"missing part", goodAligner, {"p1"}, std::nullopt, Kind::notHosted}, // p1 removed below
+        {"truncated part", goodAligner, {"truncated-p1"}, std::nullopt, Kind::corrupt},
+        {"entry leaving the folder", {"aligner-en/vocab.json={}", "../evil.txt=x"}, {"p1"}, std::nullopt, Kind::corrupt},
+        {"absolute entry", {"aligner-en/vocab.json={}", "/tmp/quellcast-evil.txt=x"}, {"p1"}, std::nullopt, Kind::corrupt},
+        {"link entry", {"aligner-en/vocab.json={}", "aligner-en/model.onnx->/etc/passwd"}, {"p1"}, std::nullopt, Kind::corrupt},
+        {"size bomb", {"aligner-en/vocab.json={}", "aligner-en/model.onnx@zeros=20000000"}, {"p1"}, std::nullopt, Kind::corrupt},
+        {"other top folder", {"aligner-fr/vocab.json={}", "aligner-fr/model.onnx=w"}, {"p1"}, std::nullopt, Kind::corrupt},
+        {"part name with a folder", goodAligner, {"sub%2Fp1"}, std::nullopt, Kind::corrupt},
+        {"no parts", goodAligner, {}, std::nullopt, Kind::corrupt},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(served);
+        std::filesystem::create_directories(served);
+        publishAligner("en", c.entries, c.parts, c.digest);
+        if (std::string(c.name) == "missing part")
+            std::filesystem::remove(served / "p1");
+        auto done = downloadAligner("en", nullptr, {});
+        ASSERT_FALSE(done) << c.name;
+        EXPECT_EQ(done.error().kind, c.expected) << c.name << ": " << done.error().description();
+        EXPECT_FALSE(alignerInstalled("en")) << c.name;
+        EXPECT_TRUE(leftovers().empty()) << c.name;
+        EXPECT_FALSE(std::filesystem::exists(modelsFolder().parent_path() / "evil.txt")) << c.name;
+        EXPECT_FALSE(std::filesystem::exists("/tmp/quellcast-evil.txt")) << c.name;
+    }
+
+    // No manifest, and no download base at all.
+    std::filesystem::remove_all(served);
+    std::filesystem::create_directories(served);
+    EXPECT_EQ(downloadAligner("en", nullptr, {}).error().kind, Kind::notHosted);
+    SettingsStore::application().set(alignerModelsURLSetting, "");
+    EXPECT_EQ(downloadAligner("en", nullptr, {}).error().kind, Kind::notHosted);
+}
+
+TEST_F(Downloads, CancellingAPartTransferStopsAndCleansUp)
+{
+    std::vector<std::string> entries{"aligner-en/vocab.json={}"};
+    entries.push_back("aligner-en/model.onnx=" + test::randomText(60000));
+    publishAligner("en", entries, {"slow-p1"});
+    SpeechControl control;
+    auto done = downloadAligner("en", &control, [&](double f) {
+        if (f > 0.1)
+            control.cancel();
+    });
+    ASSERT_FALSE(done);
+    EXPECT_EQ(done.error().kind, Kind::cancelled);
+    EXPECT_TRUE(leftovers().empty());
+}
+
+TEST_F(Downloads, WhisperFileIsCheckedAndPutInPlace)
+{
+    const std::string model(300000, 'w');
+    writeText(served / "nolength-model.bin", model);
+    writeText(served / "truncated-model.bin", model);
+    writeText(served / "model.bin", model);
+    const std::string sha = sha256Of(served / "model.bin");
+    auto& settings = SettingsStore::application();
+    settings.set(whisperModelBytesSetting, std::int64_t(model.size()));
+
+    // No digest in the settings: never downloaded unchecked.
+    settings.set(whisperModelURLSetting, server->url("model.bin"));
+    EXPECT_EQ(downloadWhisper(nullptr, {}).error().kind, Kind::notHosted);
+    // Plain HTTP is only for this machine's own test server.
+    settings.set(whisperModelDigestSetting, sha);
+    settings.set(whisperModelURLSetting, "http://example.com/model.bin");
+    EXPECT_EQ(downloadWhisper(nullptr, {}).error().kind, Kind::notHosted);
+    EXPECT_FALSE(downloadAllowed("file:///etc/passwd"));
+    EXPECT_TRUE(downloadAllowed("https://example.com/model.bin"));
+
+    struct Case {
+        std::string url;
+        std::string digest;
+        Kind expected;
+    };
+    const Case failures[] = {
+        {server->url("model.bin"), std::string(64, 'a'), Kind::corrupt},
+        {server->url("truncated-model.bin"), sha, Kind::corrupt},
+        {server->url("missing.bin"), sha, Kind::notHosted},
+    };
+    for (const Case& c : failures) {
+        settings.set(whisperModelURLSetting, c.url);
+        settings.set(whisperModelDigestSetting, c.digest);
+        auto done = downloadWhisper(nullptr, {});
+        ASSERT_FALSE(done) << c.url;
+        EXPECT_EQ(done.error().kind, c.expected) << c.url;
+        EXPECT_FALSE(whisperInstalled());
+        EXPECT_TRUE(leftovers().empty()) << c.url;
+    }
+
+    // A server that sends no length reports nothing until the file is in place.
+    settings.set(whisperModelURLSetting, server->url("nolength-model.bin"));
+    settings.set(whisperModelDigestSetting, QString::fromStdString(sha).toUpper().toStdString());
+    std::vector<double> seen;
+    auto done = downloadWhisper(nullptr, [&](double f) { seen.push_back(f); });
+    ASSERT_TRUE(done) << done.error().description();
+    EXPECT_TRUE(whisperInstalled());
+    EXPECT_EQ(seen, std::vector<double>{1.0});
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"whisper"});
+}
+
+TEST_F(Downloads, StoreSharesOneDownloadAndReportsFailures)
+{
+    // The French aligner trickles in, so the store can be watched while it runs.
+    std::vector<std::string> entries{"aligner-fr/vocab.json={}"};
+    entries.push_back("aligner-fr/model.onnx=" + test::randomText(60000));
+    publishAligner("fr", entries, {"slow-fr"});
+
+    struct Watcher final : SpeechModelsObserver {
+        std::atomic<int> changes{0};
+        std::mutex mutex;
+        std::vector<SpeechModel> installed;
+        void speechModelsChanged() override { ++changes; }
+        void speechModelInstalled(const SpeechModel& model) override
+        {
+            std::lock_guard lock(mutex);
+            installed.push_back(model);
+        }
+    } watcher;
+    SpeechModels store;
+    store.setObserver(&watcher);
+    const auto model = SpeechModel::aligner("fr");
+    auto first = store.fetch(model);
+    auto second = store.fetch(model);
+    EXPECT_TRUE(store.isDownloading(model));
+    for (int i = 0; i < 200 && store.progress()[model] <= 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const auto line = store.statusLine("fr");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->starts_with("Improving accuracy: downloading the word-timing model\u2026 ")) << *line;
+    EXPECT_TRUE(line->ends_with("% (once, 600 MB)")) << *line;
+    EXPECT_FALSE(store.statusLine("en"));
+    EXPECT_TRUE(first.get()) << store.failures()[model];
+    EXPECT_TRUE(second.get());
+    EXPECT_EQ(server->hits("aligner-fr.json"), 1);
+    EXPECT_FALSE(store.isDownloading(model));
+    EXPECT_TRUE(store.progress().empty());
+    EXPECT_GE(watcher.changes.load(), 2);
+    {
+        std::lock_guard lock(watcher.mutex);
+        EXPECT_EQ(watcher.installed, std::vector<SpeechModel>{model});
+    }
+
+    // Installed: a result at once, nothing fetched. Removing deletes it.
+    EXPECT_TRUE(store.fetch(model).get());
+    EXPECT_EQ(server->hits("aligner-fr.json"), 1);
+    store.remove(model);
+    EXPECT_FALSE(alignerInstalled("fr"));
+
+    // Removing a model while it downloads stops the download and leaves nothing.
+    auto stopped = store.fetch(model);
+    store.remove(model);
+    EXPECT_FALSE(store.isDownloading(model));
+    EXPECT_FALSE(stopped.get());
+    EXPECT_FALSE(alignerInstalled("fr"));
+    EXPECT_TRUE(leftovers().empty());
+    EXPECT_EQ(store.failures()[model], SpeechFailure::cancel().description());
+
+    // A failed download keeps its sentence until the next fetch starts.
+    writeText(served / "aligner-fr.json", R"({"parts":["slow-fr"],"sha256":")" + std::string(64, '0') + "\"}");
+    EXPECT_FALSE(store.fetch(model).get());
+    EXPECT_EQ(store.failures()[model], "The downloaded model was damaged. Try again.");
+
+    // Models not available here: false at once, nothing recorded.
+    EXPECT_FALSE(store.fetch(SpeechModel::parakeet()).get());
+    SettingsStore::application().set(alignerModelsURLSetting, "");
+    EXPECT_FALSE(store.fetch(SpeechModel::aligner("en")).get());
+    EXPECT_FALSE(store.failures().contains(SpeechModel::aligner("en")));
+    EXPECT_TRUE(store.progress().empty());
+}
+
+TEST_F(Downloads, RemovingAModelNeverLeavesItsFolder)
+{
+    // Only plain language codes name a folder: anything else could reach outside the models folder.
+    for (const char* code : {"", "e", "EN", "en/..", "..", "engl", "e1"})
+        EXPECT_FALSE(alignerFolder(code)) << code;
+    EXPECT_EQ(alignerFolder("fra"), modelsFolder() / "aligner-fra");
+
+    std::filesystem::create_directories(modelsFolder() / "whisper");
+    const auto keep = modelsFolder().parent_path() / "keep.txt";
+    writeText(keep, "mine");
+    SpeechModel::aligner("../..").remove();
+    SpeechModel::aligner("..").remove();
+    EXPECT_TRUE(std::filesystem::exists(keep));
+    EXPECT_TRUE(std::filesystem::exists(modelsFolder() / "whisper"));
+    SpeechModel::whisper().remove();
+    EXPECT_FALSE(std::filesystem::exists(modelsFolder() / "whisper"));
+
+    EXPECT_EQ(SpeechModel::aligner("FR").title(), "Word timing (English)");
+    EXPECT_EQ(SpeechModel::aligner("fr").title(), "Word timing (French)");
+}
+
+} // namespace
+} // namespace qc::speech

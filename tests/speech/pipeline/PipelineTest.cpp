@@ -1,0 +1,177 @@
+#include "NarratedPackage.h"
+
+#include "speech/pipeline/MicAudio.h"
+#include "speech/pipeline/TranscriptionPipeline.h"
+#include "speech/recognizers/SystemRecognizer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace qc::speech {
+namespace {
+
+using Kind = SpeechFailure::Kind;
+
+// Word error rate: word-level edit distance over the reference's length.
+double wordErrorRate(const std::vector<std::string>& reference, const std::vector<std::string>& heard)
+{
+    std::vector<std::size_t> row(heard.size() + 1);
+    for (std::size_t j = 0; j <= heard.size(); ++j)
+        row[j] = j;
+    for (std::size_t i = 1; i <= reference.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= heard.size(); ++j) {
+            const std::size_t up = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (reference[i - 1] == heard[j - 1] ? 0 : 1)});
+            diagonal = up;
+        }
+    }
+    return double(row[heard.size()]) / double(reference.size());
+}
+
+std::vector<std::string> keys(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        out.push_back(RecordingTranscript::wordKey(w));
+    return out;
+}
+
+// Every test runs with its own settings, models and temporary folders.
+class Pipeline : public ::testing::Test {
+protected:
+    static std::string made(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        return folder.string();
+    }
+
+    qc::test::TempDir home;
+    qc::test::TempDir work;
+    qc::test::ScopedEnv config{"XDG_CONFIG_HOME", made(home.path() / "config")};
+    qc::test::ScopedEnv data{"XDG_DATA_HOME", made(home.path() / "data")};
+    qc::test::ScopedEnv tmp{"TMPDIR", made(home.path() / "tmp")};
+
+    void SetUp() override
+    {
+        if (!SystemRecognizer::supports("en_US"))
+            GTEST_SKIP() << "the pocketsphinx-en-us model is not installed";
+    }
+
+    bool scratchLeft() const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path() / "tmp"))
+            if (entry.path().filename().string().starts_with("quellcast-mic-"))
+                return true;
+        return false;
+    }
+};
+
+// The WER bound allows for pocketsphinx's generic English model hearing a synthetic voice: it
+// gets about two words in three of this narration right (0.33 measured).
+constexpr double maximumWordErrorRate = 0.5;
+
+TEST_F(Pipeline, TranscribesTheNarrationAndStoresIt)
+{
+    auto project = test::narratedPackage(work.path());
+    ASSERT_TRUE(project);
+    auto result = transcribeRecording(*project, std::nullopt, false);
+    ASSERT_TRUE(result) << result.error().description();
+    const RecordingTranscript& t = *result;
+    EXPECT_EQ(t.language, "en");
+    EXPECT_EQ(t.engine, "system");
+    EXPECT_EQ(t.aligned, false);
+
+    std::string heard;
+    double previous = -1;
+    for (const auto& w : t.words()) {
+        heard += w.text + " ";
+        EXPECT_GE(w.start, previous) << w.text;
+        EXPECT_GT(w.end, w.start) << w.text;
+        EXPECT_GE(w.start, 0.3) << "the narration starts 0.5 s in: " << w.text;
+        EXPECT_LE(w.end, 15.5) << w.text;
+        previous = w.start;
+    }
+    const double wer = wordErrorRate(keys(test::narrationText()), keys(heard));
+    EXPECT_LT(wer, maximumWordErrorRate) << "heard: " << heard;
+    EXPECT_GE(t.segments.size(), 2u) << "pauses and sentence ends split the narration";
+
+    auto stored = RecordingTranscript::stored(*project);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(*stored, t);
+    EXPECT_FALSE(scratchLeft());
+
+    // A second call reuses the stored transcript without touching the file.
+    const auto written = std::filesystem::last_write_time(project->folder / "transcript.cast");
+    auto again = transcribeRecording(*project, "en", false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, t);
+    EXPECT_EQ(std::filesystem::last_write_time(project->folder / "transcript.cast"), written);
+}
+
+TEST_F(Pipeline, FailuresWriteNothingAndLeaveNoScratchFile)
+{
+    auto project = test::narratedPackage(work.path());
+    ASSERT_TRUE(project);
+    const auto file = project->folder / "transcript.cast";
+
+    // Cancelled before recognising, and cancelled half-way through recognising.
+    SpeechControl early;
+    early.cancel();
+    auto stopped = transcribeRecording(*project, std::nullopt, true, &early);
+    ASSERT_FALSE(stopped);
+    EXPECT_EQ(stopped.error().kind, Kind::cancelled);
+
+    SpeechControl midway;
+    midway.onProgress = [&](double fraction) {
+        if (fraction > 0.5)
+            midway.cancel();
+    };
+    auto stoppedLater = transcribeRecording(*project, std::nullopt, true, &midway);
+    ASSERT_FALSE(stoppedLater);
+    EXPECT_EQ(stoppedLater.error().kind, Kind::cancelled);
+
+    // French has no system recogniser: the locale asked for is named.
+    auto french = transcribeRecording(*project, "fr", true);
+    ASSERT_FALSE(french);
+    EXPECT_EQ(french.error(), SpeechFailure::of(Kind::unsupportedLanguage, "fr_CA"));
+    EXPECT_EQ(french.error().description(), "Speech recognition isn't available for fr_CA on this computer.");
+
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(scratchLeft());
+}
+
+TEST_F(Pipeline, ARecordingWithoutAMicrophoneTrackSaysSo)
+{
+    auto project = test::narratedPackage(work.path(), "voice");
+    ASSERT_TRUE(project);
+    auto result = transcribeRecording(*project, std::nullopt, false);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().kind, Kind::noMicrophone);
+    EXPECT_EQ(result.error().description(), "This recording has no microphone track.");
+    EXPECT_FALSE(scratchLeft());
+
+    auto none = micSamples(*project, 0, 1);
+    ASSERT_FALSE(none);
+    EXPECT_EQ(none.error().kind, Kind::noMicrophone);
+}
+
+TEST_F(Pipeline, MicSamplesReadTheSecondSoundTrack)
+{
+    auto project = test::narratedPackage(work.path());
+    ASSERT_TRUE(project);
+    auto samples = micSamples(*project, -1.0, 0.25);
+    ASSERT_TRUE(samples) << samples.error().description();
+    EXPECT_EQ(samples->size(), 4000u); // from 0 (not −1) to 0.25 s at 16 kHz
+    float peak = 0;
+    for (float s : *samples)
+        peak = std::max(peak, std::abs(s));
+    EXPECT_LT(peak, 0.01f) << "silence before the narration, not the system tone";
+}
+
+} // namespace
+} // namespace qc::speech
