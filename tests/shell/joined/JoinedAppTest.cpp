@@ -1,4 +1,4 @@
-// The shipped application answers what its pieces ask of the window side: questions come up as
+// The shipped application answers what its parts ask of the window side: questions come up as
 // real dialogs whose answers are carried out, a silent microphone is asked about before a take,
 // and the agent server learns the default microphone's name from the running application.
 #include "ScreenReader.h"

@@ -1,0 +1,105 @@
+// The window side as the session reaches it, without the rest of the application.
+#include "capturebar/model/HeldTeleprompter.h"
+#include "permissions/LinuxPermissionBackend.h"
+#include "permissionsui/views/PermissionsSettingsPage.h"
+#include "shell/app/QuestionDialog.h"
+#include "shell/app/ShellWindows.h"
+
+#include "support/EventLoop.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+namespace qc::shell {
+namespace {
+
+// Answers the question dialog that comes up next with a key or the named button.
+void answerNextDialog(std::function<void(QMessageBox&)> answer)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        answer(*box);
+    });
+    timer->start(20);
+}
+
+void press(QMessageBox& box, const QString& title)
+{
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == title)
+            button->click();
+}
+
+TEST(QuestionDialog, AnswersTheIndexOfTheButtonAndEscapeNeverDestroys)
+{
+    Question restart;
+    restart.message = "Restart the recording?";
+    restart.informative = "This 0:05 take will be moved to the Trash and a new recording starts.";
+    restart.buttons = {"Restart", "Keep This Take"};
+    restart.firstIsDestructive = true;
+
+    answerNextDialog([](QMessageBox& box) {
+        EXPECT_EQ(box.text(), QStringLiteral("Restart the recording?"));
+        EXPECT_EQ(box.informativeText(), QStringLiteral("This 0:05 take will be moved to the Trash and a new recording starts."));
+        press(box, "Restart");
+    });
+    EXPECT_EQ(QCoro::waitFor(askInDialog(restart)), 0);
+
+    // Return and Escape both keep the take: the destructive answer is never the default.
+    for (int key : {Qt::Key_Escape, Qt::Key_Return}) {
+        answerNextDialog([key](QMessageBox& box) {
+            QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(&box, &event);
+        });
+        EXPECT_EQ(QCoro::waitFor(askInDialog(restart)), 1) << key;
+    }
+
+    Question inputs;
+    inputs.message = "No sound from the microphone";
+    inputs.buttons = {"Cancel", "Record Anyway", "Choose Another Mic\u2026"};
+    answerNextDialog([](QMessageBox& box) { press(box, QString::fromUtf8("Choose Another Mic\u2026")); });
+    EXPECT_EQ(QCoro::waitFor(askInDialog(inputs)), 2);
+    answerNextDialog([](QMessageBox& box) {
+        QKeyEvent event(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&box, &event);
+    });
+    EXPECT_EQ(QCoro::waitFor(askInDialog(inputs)), 0) << "Escape is Cancel";
+}
+
+TEST(ShellWindows, SettingsOpenThePermissionsPageInOneWindow)
+{
+    LinuxPermissionBackend backend;
+    bar::HeldTeleprompter teleprompter;
+    ShellWindows windows(backend, teleprompter, [] {});
+    EXPECT_EQ(windows.settingsWindow(), nullptr);
+    windows.openSettings();
+    QWidget* settings = windows.settingsWindow();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->isVisible());
+    EXPECT_EQ(settings->windowTitle(), QStringLiteral("Quellcast Settings"));
+    EXPECT_NE(settings->findChild<permissionsui::PermissionsSettingsPage*>(), nullptr);
+    windows.openSettings();
+    EXPECT_EQ(windows.settingsWindow(), settings) << "a second Settings… brings the same window";
+
+    // The teleprompter's switches reach the teleprompter; voice following asks for its rights.
+    EXPECT_TRUE(windows.voicePermissions().empty());
+    windows.setFollowVoice(true);
+    EXPECT_TRUE(teleprompter.followVoice());
+    EXPECT_FALSE(windows.voicePermissions().empty());
+    windows.stopFollowingVoice();
+    EXPECT_FALSE(teleprompter.followVoice());
+    EXPECT_FALSE(windows.permissionsWindowVisible());
+}
+
+} // namespace
+} // namespace qc::shell
