@@ -55,7 +55,8 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
       canvasSettings_(in.canvas),
       timeMap_(std::move(in.timeMap)),
       cameraSettings_(in.camera),
-      preview_(in.preview)
+      preview_(in.preview),
+      captions_(std::move(in.captions))
 {
     const double outputDuration = timeMap_ ? timeMap_->outputDuration() : in.duration;
 
@@ -198,9 +199,9 @@ Image CursorRenderer::render(const Image& screen, double outputTime, const Image
     // Cut transitions join here with the other shot; until they are drawn every frame is one shot.
     (void)otherShot;
     Image picture = render(screen, s, outputTime);
-    // The webcam and the subtitles are laid over the picture here once they are drawn.
+    // The webcam is laid over the picture here once it is drawn; the subtitles go over both.
     (void)camera;
-    return picture;
+    return withCaptions(picture, outputTime);
 }
 
 Image CursorRenderer::render(const Image& screen, double at, std::optional<double> output) const

@@ -68,7 +68,7 @@ public:
     bool drawsScreenUnchanged() const
     {
         return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
-               !pointerLayer_.draws();
+               !pointerLayer_.draws() && !captions_;
     }
 
     PixelSize canvasSize() const { return canvasSize_; }
@@ -109,6 +109,9 @@ private:
     double toSource(double output) const;
     // The screen picture moved onto the canvas.
     Image placed(const Image& screen) const;
+    // The subtitles at output time `t` laid over a finished canvas picture, above the seam of a
+    // split-screen webcam.
+    Image withCaptions(const Image& picture, double t) const;
     // The screen picture placed on the canvas backdrop and magnified by the zoom camera at
     // source time `at`, output time `at + delta`, in one resample of the screen picture, with
     // what the view shows beyond the picture's edge filled by the zoom's edge style and, when
@@ -162,6 +165,7 @@ private:
         Image shape;
     };
     std::vector<BackdropPlate> backdropPlates_;
+    std::shared_ptr<const captions::CaptionRenderer> captions_;
 };
 
 } // namespace qc::render
