@@ -1,4 +1,5 @@
 #include "editor/model/EditorModel.h"
+#include "speech/captions/CaptionFixes.h"
 
 #include <chrono>
 
@@ -33,6 +34,8 @@ void EditorModel::runRebuild()
         return;
     const auto generation = ++rebuildGeneration_;
     media::EditSnapshot snapshot{project_, doc_, track_, voiceEnvelope_, 0};
+    if (doc_.captions.enabled)
+        snapshot.captions = speech::captionSource(project_, doc_.captions.fixes);
     previewBuilder_->build(std::move(snapshot), duration_, [self = shared_from_this(), generation](PreviewResult result) {
         if (generation != self->rebuildGeneration_)
             return;

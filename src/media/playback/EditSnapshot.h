@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/audio/VoiceCut.h"
+#include "model/captions/CaptionTrack.h"
 #include "model/edits/EditDocument.h"
 #include "model/package/RecordingProject.h"
 #include "model/pointer/CursorTrack.h"
@@ -21,6 +22,9 @@ struct EditSnapshot {
     std::optional<VoiceEnvelope> voiceEnvelope;
     // The sound library's change counter: new sounds make a new item.
     int soundsVersion = 0;
+    // The words of the corrected transcript the subtitles are made of; absent without a
+    // transcript (or while subtitles are off, when nobody needs it).
+    std::optional<CaptionSource> captions;
 };
 
 } // namespace qc::media

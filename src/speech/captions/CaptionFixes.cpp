@@ -375,4 +375,12 @@ CaptionSource captionSource(const RecordingTranscript& transcript)
     return source;
 }
 
+std::optional<CaptionSource> captionSource(const RecordingProject& project, const std::vector<CaptionFix>& fixes)
+{
+    auto transcript = RecordingTranscript::stored(project);
+    if (!transcript)
+        return std::nullopt;
+    return captionSource(applying(*transcript, fixes));
+}
+
 } // namespace qc::speech

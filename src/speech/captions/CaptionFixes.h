@@ -56,5 +56,8 @@ std::vector<std::pair<double, double>> occurrences(const std::string& phrase, co
 
 // What the subtitles are built from: the transcript's sentences and its filler stretches.
 CaptionSource captionSource(const RecordingTranscript& transcript);
+// The same from the recording's stored transcript with these fixes applied (the editor's own,
+// which may be newer than the file's); none without a readable transcript. Any thread.
+std::optional<CaptionSource> captionSource(const RecordingProject& project, const std::vector<CaptionFix>& fixes);
 
 } // namespace qc::speech
