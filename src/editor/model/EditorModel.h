@@ -10,11 +10,15 @@
 #include "model/typing/KeyKind.h"
 #include "platform/movie/MovieError.h"
 #include "platform/movie/MovieInfo.h"
+#include "speech/transcript/RecordingTranscript.h"
 
 #include <QObject>
 #include <QSize>
 
+#include "base/jobs/BackgroundJobs.h"
+
 #include <deque>
+#include <set>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,7 +53,7 @@ public:
         settings, zooms, typingEdits, audio, splits, cuts, holds, cursorKeyframes, camera, canvas,
         cursorHides, highlights, highlightSettings, captions, cameraSections,
         videoSize, duration, status, claudeWorking, claudeAgent, canUndo, canRedo,
-        cameraFootage, detectedFaceX,
+        cameraFootage, detectedFaceX, transcript, isFixingWords,
     };
     Q_ENUM(Field)
 
@@ -150,6 +154,34 @@ public:
     // The product of the last successful preview build; none before the first.
     const std::shared_ptr<const PreviewItem>& preview() const { return preview_; }
 
+    // ---- The transcript and its fixes ------------------------------------------------------
+    // Word ranges are closed and count in the corrected transcript's words (all segments in
+    // order); a range past its end is ignored by every operation.
+    struct WordRange {
+        std::size_t lower = 0;
+        std::size_t upper = 0;
+    };
+    enum class StyleFlag { bold, italic, underline };
+
+    // The recognised transcript; none until one is loaded.
+    const std::optional<speech::RecordingTranscript>& transcript() const { return transcript_; }
+    void setTranscript(std::optional<speech::RecordingTranscript> value);
+    // The transcript with the caption fixes applied.
+    std::optional<speech::RecordingTranscript> correctedTranscript() const;
+    // Typed fixes are being timed against the voice; stays true until every one has ended.
+    bool isFixingWords() const { return fixesRunning_ > 0; }
+    // Replaces words with typed text (split at any whitespace), timed to the voice in the
+    // background; the fix covers whole earlier fixes it touches.
+    void fixWords(WordRange range, const std::string& text);
+    // Removes the fixes over the words, so the recognised words come back.
+    void restoreWords(WordRange range);
+    bool hasStyle(WordRange range, StyleFlag flag) const;
+    // Sets the flag on every word of the range, or clears it when all have it.
+    void toggleStyle(WordRange range, StyleFlag flag);
+    // The positions of the given words that come from a fix rather than the recogniser.
+    std::set<std::size_t> fixedIndices(const std::vector<speech::RecordingTranscript::Word>& words) const;
+    bool isFixed(WordRange range) const;
+
     // Writes the current document at once, cancelling a pending autosave (before the folder is
     // renamed, for instance).
     void saveNow();
@@ -191,6 +223,17 @@ private:
     void editsChanged();
     void apply(const EditDocument& document);
     void runRebuild();
+
+    // Transcript fixes.
+    struct FixSpan {
+        double start = 0;
+        double end = 0;
+        std::size_t lo = 0;
+        std::size_t hi = 0;
+    };
+    FixSpan fixSpan(WordRange range, const std::vector<speech::RecordingTranscript::Word>& words) const;
+    bool isRecognised(const speech::RecordingTranscript::Word& word) const;
+    void fixTimed(CaptionFix untimed, CaptionFix timed);
 
     // History.
     void recordHistory();
@@ -262,6 +305,10 @@ private:
     // The last autosave failed; its status line is replaced once a save succeeds.
     std::optional<std::string> saveFailureStatus_;
     int saveAttempts_ = 0;
+
+    std::optional<speech::RecordingTranscript> transcript_;
+    int fixesRunning_ = 0;
+    JobLine fixJobs_{"transcript"};
 
     std::unique_ptr<FolderWatcher> watcher_;
     std::unique_ptr<PendingCall> claudeCheck_;
