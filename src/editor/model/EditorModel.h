@@ -53,7 +53,7 @@ public:
         settings, zooms, typingEdits, audio, splits, cuts, holds, cursorKeyframes, camera, canvas,
         cursorHides, highlights, highlightSettings, captions, cameraSections,
         videoSize, duration, status, claudeWorking, claudeAgent, canUndo, canRedo,
-        cameraFootage, detectedFaceX, transcript, isFixingWords,
+        cameraFootage, detectedFaceX, transcript, isFixingWords, isTranscribing,
     };
     Q_ENUM(Field)
 
@@ -166,6 +166,18 @@ public:
     // The recognised transcript; none until one is loaded.
     const std::optional<speech::RecordingTranscript>& transcript() const { return transcript_; }
     void setTranscript(std::optional<speech::RecordingTranscript> value);
+    bool isTranscribing() const { return isTranscribing_; }
+    // Gets the transcript of the spoken language: the stored one while it is still good, else
+    // shows the stored one and transcribes in the background. `again` does not keep a loaded
+    // transcript of that language; `fresh` does not reuse the stored file either.
+    void loadTranscript(bool again, bool fresh);
+    // Transcribes again now, or once the running transcription ends.
+    void retranscribe();
+    // The captions' language, else the loaded transcript's, else the user's.
+    std::string spokenLanguage() const;
+    // Changes the subtitles' language; fixes and word styles are dropped unless the loaded
+    // transcript already is in that language.
+    void setSpokenLanguage(const std::string& language);
     // The transcript with the caption fixes applied.
     std::optional<speech::RecordingTranscript> correctedTranscript() const;
     // Typed fixes are being timed against the voice; stays true until every one has ended.
@@ -309,6 +321,9 @@ private:
     std::optional<speech::RecordingTranscript> transcript_;
     int fixesRunning_ = 0;
     JobLine fixJobs_{"transcript"};
+    bool isTranscribing_ = false;
+    bool retranscribeWhenDone_ = false;
+    JobLine transcribeJobs_{"transcript"};
 
     std::unique_ptr<FolderWatcher> watcher_;
     std::unique_ptr<PendingCall> claudeCheck_;
