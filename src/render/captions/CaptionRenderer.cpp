@@ -63,6 +63,23 @@ struct Line {
     QTextLine line;
 };
 
+// The picture with its opacity multiplied by `a`: on premultiplied pixels every channel scales
+// alike, which is the alpha-only colour matrix without undoing the premultiplication (a general
+// colour matrix costs several times more per fading frame).
+Image faded(const Image& source, double a)
+{
+    const PixelBox& box = source.box();
+    Image out = Image::allocate(box);
+    const auto scale = std::uint32_t(std::lround(a * 256));
+    for (int y = box.y; y < box.bottom(); ++y) {
+        const std::uint8_t* in = source.row(y);
+        std::uint8_t* row = out.mutableRow(y);
+        for (int i = 0; i < box.width * 4; ++i)
+            row[i] = std::uint8_t((in[i] * scale + 128) >> 8);
+    }
+    return out;
+}
+
 } // namespace
 
 CaptionRenderer::CaptionRenderer(CaptionTrack track, CaptionSettings settings, std::shared_ptr<const ImageOps> ops)
@@ -140,11 +157,8 @@ std::optional<Image> CaptionRenderer::image(double t, PixelSize size, Seam seam)
     Image placed = picture->movedTo(int(std::lround((W - w) / 2)), int(std::lround(H - up - ih)));
 
     const double a = std::min({(t - phrase->start) / fadeSeconds, (phrase->end - t) / fadeSeconds, 1.0});
-    if (a < 1) {
-        ColorMatrix fade;
-        fade.a[3] = float(std::max(a, 0.0));
-        placed = ops_->colorMatrix(placed, fade);
-    }
+    if (a < 1)
+        placed = faded(placed, std::max(a, 0.0));
     return placed;
 }
 
