@@ -2,6 +2,7 @@
 
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"
+#include "speech/captions/CaptionFixes.h"
 
 namespace qc::agent {
 
@@ -15,7 +16,10 @@ Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& projec
     auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
     if (!track)
         return fail(McpError{track.error().message});
-    return media::EditSnapshot{project, std::move(**edits), std::move(*track), std::nullopt, 0};
+    media::EditSnapshot snapshot{project, std::move(**edits), std::move(*track), std::nullopt, 0};
+    if (snapshot.edits.captions.enabled)
+        snapshot.captions = speech::captionSource(project, snapshot.edits.captions.fixes);
+    return snapshot;
 }
 
 } // namespace qc::agent

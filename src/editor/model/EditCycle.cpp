@@ -1,4 +1,5 @@
 #include "editor/model/EditorModel.h"
+#include "speech/captions/CaptionFixes.h"
 
 #include <chrono>
 
@@ -33,6 +34,10 @@ void EditorModel::runRebuild()
         return;
     const auto generation = ++rebuildGeneration_;
     media::EditSnapshot snapshot{project_, doc_, track_, voiceEnvelope_, 0, detectedFaceX_};
+    // The subtitles come from the transcript shown in the editor, else the stored one.
+    if (doc_.captions.enabled)
+        snapshot.captions = transcript_ ? std::optional(speech::captionSource(speech::applying(*transcript_, doc_.captions.fixes)))
+                                        : speech::captionSource(project_, doc_.captions.fixes);
     previewBuilder_->build(std::move(snapshot), duration_, [self = shared_from_this(), generation](PreviewResult result) {
         if (generation != self->rebuildGeneration_)
             return;

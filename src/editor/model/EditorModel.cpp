@@ -62,7 +62,16 @@ void EditorModel::setCanvas(CanvasSettings value) { if (assign(doc_.canvas, std:
 void EditorModel::setCursorHides(std::vector<CursorHide> value) { if (assign(doc_.cursorHides, std::move(value), Field::cursorHides)) editsChanged(); }
 void EditorModel::setHighlights(std::vector<TextHighlight> value) { if (assign(doc_.highlights, std::move(value), Field::highlights)) editsChanged(); }
 void EditorModel::setHighlightSettings(HighlightSettings value) { if (assign(doc_.highlightSettings, std::move(value), Field::highlightSettings)) editsChanged(); }
-void EditorModel::setCaptions(CaptionSettings value) { if (assign(doc_.captions, std::move(value), Field::captions)) editsChanged(); }
+void EditorModel::setCaptions(CaptionSettings value)
+{
+    const bool wasOn = doc_.captions.enabled;
+    const auto oldLanguage = doc_.captions.language;
+    if (!assign(doc_.captions, std::move(value), Field::captions))
+        return;
+    editsChanged();
+    if (doc_.captions.enabled && (!wasOn || oldLanguage != doc_.captions.language))
+        loadTranscript(false, false);
+}
 void EditorModel::setCameraSections(std::vector<CameraSection> value) { if (assign(doc_.cameraSections, std::move(value), Field::cameraSections)) editsChanged(); }
 
 void EditorModel::setStatus(std::optional<std::string> value) { assign(status_, std::move(value), Field::status); }

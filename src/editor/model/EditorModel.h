@@ -13,12 +13,16 @@
 #include "model/typing/TypingBurst.h"
 #include "platform/movie/MovieError.h"
 #include "platform/movie/MovieInfo.h"
+#include "speech/transcript/RecordingTranscript.h"
 
 #include <QObject>
 #include <QSize>
 
+#include "base/jobs/BackgroundJobs.h"
+
 #include <deque>
 #include <functional>
+#include <set>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -58,7 +62,7 @@ public:
         settings, zooms, typingEdits, audio, splits, cuts, holds, cursorKeyframes, camera, canvas,
         cursorHides, highlights, highlightSettings, captions, cameraSections,
         videoSize, duration, status, claudeWorking, claudeAgent, canUndo, canRedo,
-        cameraFootage, detectedFaceX,
+        cameraFootage, detectedFaceX, transcript, isFixingWords, isTranscribing,
         selection, showsSelectionEditor, currentTime, currentOutputTime, previewOutputTime, isPlaying,
         isPreviewing, ghostZoom, layout, rollPreview, isKeyframeMode, pathRange, pathView, isPolishing,
     };
@@ -160,6 +164,46 @@ public:
     void scheduleRebuild(int delayMs);
     // The product of the last successful preview build; none before the first.
     const std::shared_ptr<const PreviewItem>& preview() const { return preview_; }
+
+    // ---- The transcript and its fixes ------------------------------------------------------
+    // Word ranges are closed and count in the corrected transcript's words (all segments in
+    // order); a range past its end is ignored by every operation.
+    struct WordRange {
+        std::size_t lower = 0;
+        std::size_t upper = 0;
+    };
+    enum class StyleFlag { bold, italic, underline };
+
+    // The recognised transcript; none until one is loaded.
+    const std::optional<speech::RecordingTranscript>& transcript() const { return transcript_; }
+    void setTranscript(std::optional<speech::RecordingTranscript> value);
+    bool isTranscribing() const { return isTranscribing_; }
+    // Gets the transcript of the spoken language: the stored one while it is still good, else
+    // shows the stored one and transcribes in the background. `again` does not keep a loaded
+    // transcript of that language; `fresh` does not reuse the stored file either.
+    void loadTranscript(bool again, bool fresh);
+    // Transcribes again now, or once the running transcription ends.
+    void retranscribe();
+    // The captions' language, else the loaded transcript's, else the user's.
+    std::string spokenLanguage() const;
+    // Changes the subtitles' language; fixes and word styles are dropped unless the loaded
+    // transcript already is in that language.
+    void setSpokenLanguage(const std::string& language);
+    // The transcript with the caption fixes applied.
+    std::optional<speech::RecordingTranscript> correctedTranscript() const;
+    // Typed fixes are being timed against the voice; stays true until every one has ended.
+    bool isFixingWords() const { return fixesRunning_ > 0; }
+    // Replaces words with typed text (split at any whitespace), timed to the voice in the
+    // background; the fix covers whole earlier fixes it touches.
+    void fixWords(WordRange range, const std::string& text);
+    // Removes the fixes over the words, so the recognised words come back.
+    void restoreWords(WordRange range);
+    bool hasStyle(WordRange range, StyleFlag flag) const;
+    // Sets the flag on every word of the range, or clears it when all have it.
+    void toggleStyle(WordRange range, StyleFlag flag);
+    // The positions of the given words that come from a fix rather than the recogniser.
+    std::set<std::size_t> fixedIndices(const std::vector<speech::RecordingTranscript::Word>& words) const;
+    bool isFixed(WordRange range) const;
 
     // Writes the current document at once, cancelling a pending autosave (before the folder is
     // renamed, for instance).
@@ -426,6 +470,17 @@ private:
     void apply(const EditDocument& document);
     void runRebuild();
 
+    // Transcript fixes.
+    struct FixSpan {
+        double start = 0;
+        double end = 0;
+        std::size_t lo = 0;
+        std::size_t hi = 0;
+    };
+    FixSpan fixSpan(WordRange range, const std::vector<speech::RecordingTranscript::Word>& words) const;
+    bool isRecognised(const speech::RecordingTranscript::Word& word) const;
+    void fixTimed(CaptionFix untimed, CaptionFix timed);
+
     // History.
     void recordHistory();
     void startHistoryCommit();
@@ -587,6 +642,12 @@ private:
     std::unique_ptr<qc::JobLine> polishing_;
     // Stops the running polish when a newer one starts or the model goes.
     std::stop_source polishStop_;
+    std::optional<speech::RecordingTranscript> transcript_;
+    int fixesRunning_ = 0;
+    JobLine fixJobs_{"transcript"};
+    bool isTranscribing_ = false;
+    bool retranscribeWhenDone_ = false;
+    JobLine transcribeJobs_{"transcript"};
 
     std::unique_ptr<FolderWatcher> watcher_;
     std::unique_ptr<PendingCall> claudeCheck_;

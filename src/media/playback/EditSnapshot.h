@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/audio/VoiceCut.h"
+#include "model/captions/CaptionTrack.h"
 #include "model/edits/EditDocument.h"
 #include "model/package/RecordingProject.h"
 #include "model/pointer/CursorTrack.h"
@@ -24,6 +25,9 @@ struct EditSnapshot {
     // Where the face finder saw the speaker across the webcam picture as recorded (0 left,
     // 1 right); absent when it found none or has not looked yet.
     std::optional<double> faceX;
+    // The words of the corrected transcript the subtitles are made of; absent without a
+    // transcript (or while subtitles are off, when nobody needs it).
+    std::optional<CaptionSource> captions;
 };
 
 } // namespace qc::media

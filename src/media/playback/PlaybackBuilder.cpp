@@ -6,6 +6,7 @@
 #include "base/log/Log.h"
 #include "platform/movie/MovieReader.h"
 #include "platform/settings/SettingsStore.h"
+#include "render/captions/CaptionRenderer.h"
 #include "render/renderer/PointerImages.h"
 #include "image/CpuImageOps.h"
 
@@ -275,6 +276,17 @@ Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBui
     in.pointerImages = render::PointerImages::read(
         in.track.cursors, snapshot_.project.folder,
         QString::fromStdString(SettingsStore::application().get(pointer::VectorCursors::themeFolderSetting)));
+    if (e.captions.enabled && snapshot_.captions) {
+        const TimeMap& map = playback.map;
+        // A word stays when its start survives the edit; a cut hides its ends too.
+        auto shown = [&map](double t) {
+            return std::none_of(map.cuts().begin(), map.cuts().end(),
+                                [t](const TimeMap::Range& cut) { return cut.lower <= t && t <= cut.upper; });
+        };
+        CaptionTrack track(*snapshot_.captions, [&map](double t) { return map.output(t); }, shown, e.captions.maxWords,
+                           [&e](double start, double end) { return e.captions.wordStyle(start, end); });
+        in.captions = std::make_shared<render::captions::CaptionRenderer>(std::move(track), e.captions, ops_);
+    }
     return std::shared_ptr<const render::CursorRenderer>(std::make_shared<render::CursorRenderer>(std::move(in), ops_));
 }
 

@@ -6,8 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qc {
@@ -33,6 +36,21 @@ struct CaptionSettings {
     enum class Position { bottom, top };
     enum class Backing { box, outline, shadow };
     enum class Font { rounded, sans, serif, mono };
+    // Named looks that set the look fields at once; derived from the fields, never stored.
+    enum class Preset { classic, bold, clean, oneWord };
+
+    // The effective weight, slant and underline of one word.
+    struct ResolvedStyle {
+        int weight = 5;
+        bool italic = false;
+        bool underline = false;
+        bool operator==(const ResolvedStyle&) const = default;
+    };
+
+    // The weights offered for the built-in families, on the 0...15 scale, with their names.
+    static constexpr std::array<std::pair<int, std::string_view>, 8> systemWeights{{
+        {3, "Thin"}, {4, "Light"}, {5, "Regular"}, {6, "Medium"}, {8, "Semibold"}, {9, "Bold"}, {11, "Heavy"}, {12, "Black"},
+    }};
 
     bool enabled = false;
     // Scale of the text, 1 = normal; read values are clamped to 0.3...3.
@@ -67,6 +85,28 @@ struct CaptionSettings {
     nlohmann::json toJson() const;
 
     bool operator==(const CaptionSettings&) const = default;
+
+    // A transcript word as the subtitles display it: in capitals when `uppercase`, and without
+    // the punctuation around it when `punctuation` is off (a single character always stays).
+    std::string shown(const std::string& word) const;
+    // Resets the look to the classic one, then sets the preset's own values; leaves `enabled`,
+    // `size`, `position`, `language`, `wordStyles` and `fixes` alone.
+    void apply(Preset preset);
+    // The preset whose look equals this one; none for a look of the user's own.
+    std::optional<Preset> preset() const;
+    // `weight` when set, else bold (9) for a chosen family, else the built-in family's weight.
+    int baseWeight() const;
+    ResolvedStyle resolved(const std::optional<WordStyle>& style) const;
+    // The last word style whose range holds the midpoint of start...end (both ends inclusive).
+    std::optional<WordStyle> wordStyle(double start, double end) const;
+    // `other` with this record's `enabled`, `language`, `wordStyles` and `fixes`.
+    CaptionSettings withStyle(const CaptionSettings& other) const;
+    // `language`, else "fr" when the user's language is French, else "en".
+    std::string transcriptLanguage() const;
+
+    // A colour string "#RRGGBB" or "#RRGGBBAA" (the "#" and spaces around are optional) as sRGB
+    // components 0...1; none when malformed.
+    static std::optional<std::array<double, 4>> color(const std::string& text);
 };
 
 namespace json {
@@ -83,6 +123,15 @@ struct EnumCases<CaptionSettings::Backing> {
         std::pair{CaptionSettings::Backing::box, std::string_view("Box")},
         std::pair{CaptionSettings::Backing::outline, std::string_view("Outline")},
         std::pair{CaptionSettings::Backing::shadow, std::string_view("Shadow")},
+    };
+};
+template <>
+struct EnumCases<CaptionSettings::Preset> {
+    static constexpr std::array cases{
+        std::pair{CaptionSettings::Preset::classic, std::string_view("Classic")},
+        std::pair{CaptionSettings::Preset::bold, std::string_view("Bold")},
+        std::pair{CaptionSettings::Preset::clean, std::string_view("Clean")},
+        std::pair{CaptionSettings::Preset::oneWord, std::string_view("One word")},
     };
 };
 template <>

@@ -55,7 +55,8 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
       canvasSettings_(in.canvas),
       timeMap_(std::move(in.timeMap)),
       cameraSettings_(in.camera),
-      preview_(in.preview)
+      preview_(in.preview),
+      captions_(std::move(in.captions))
 {
     const double outputDuration = timeMap_ ? timeMap_->outputDuration() : in.duration;
 
@@ -216,7 +217,8 @@ Image CursorRenderer::render(const Image& screen, double outputTime, const Image
         const CameraLayout layout = cameraLayout(outputTime, *cameraSettings_, {double(c.width), double(c.height)}, frame);
         picture = compositeCamera(*ops_, *camera, picture, layout, canvasBox(canvasSize_), cameraSettings_->mirror);
     }
-    return picture;
+    // The subtitles go over the shot and the webcam.
+    return withCaptions(picture, outputTime);
 }
 
 Image CursorRenderer::render(const Image& screen, double at, std::optional<double> output) const

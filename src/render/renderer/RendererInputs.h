@@ -17,6 +17,9 @@
 namespace qc::render {
 
 struct PointerImages;
+namespace captions {
+class CaptionRenderer;
+}
 
 // Everything a frame renderer is built from, as the playback build gathers it. Times are
 // recording seconds unless said otherwise.
@@ -41,6 +44,8 @@ struct RendererInputs {
     bool preview = false;
     // The pictures of the pointer shapes; absent: the pointer is not drawn (ripples are).
     std::shared_ptr<const PointerImages> pointerImages;
+    // The subtitles laid over every frame; absent: none.
+    std::shared_ptr<const captions::CaptionRenderer> captions;
 };
 
 } // namespace qc::render

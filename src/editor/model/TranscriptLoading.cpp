@@ -1,0 +1,90 @@
+#include "editor/model/EditorModel.h"
+#include "speech/pipeline/TranscriptReuse.h"
+#include "speech/pipeline/TranscriptionPipeline.h"
+
+#include <algorithm>
+
+namespace qc::editor {
+
+std::string EditorModel::spokenLanguage() const
+{
+    if (doc_.captions.language)
+        return *doc_.captions.language;
+    if (transcript_)
+        return transcript_->language;
+    return doc_.captions.transcriptLanguage();
+}
+
+void EditorModel::setSpokenLanguage(const std::string& language)
+{
+    if (language == spokenLanguage() && doc_.captions.language == language)
+        return;
+    CaptionSettings captions = doc_.captions;
+    captions.language = language;
+    if (!transcript_ || transcript_->language != language) {
+        captions.fixes.clear();
+        captions.wordStyles.clear();
+    }
+    setCaptions(std::move(captions));
+    loadTranscript(false, false);
+}
+
+void EditorModel::loadTranscript(bool again, bool fresh)
+{
+    std::optional<std::string> wanted = doc_.captions.language;
+    if (!wanted) {
+        if (auto stored = speech::RecordingTranscript::storedLanguage(project_))
+            wanted = stored;
+    }
+    if (!again && !fresh && transcript_ && (!wanted || *wanted == transcript_->language))
+        return;
+    if (isTranscribing_)
+        return;
+    const auto& names = track_.audioTracks;
+    if (!names || std::find(names->begin(), names->end(), "mic") == names->end())
+        return;
+    if (!fresh) {
+        if (auto cached = speech::cachedTranscript(project_, wanted)) {
+            setTranscript(std::move(*cached));
+            return;
+        }
+    }
+    if (!transcript_) {
+        auto stored = speech::RecordingTranscript::stored(project_);
+        if (stored && (!wanted || stored->language == *wanted))
+            setTranscript(std::move(*stored)); // shown while a better one is made
+    }
+    isTranscribing_ = true;
+    emit changed(Field::isTranscribing);
+    setStatus(again || fresh ? "Improving the transcript…" : "Transcribing the narration…");
+    transcribeJobs_.each(
+        [project = project_, wanted, fresh] { return speech::transcribeRecording(project, wanted, fresh); },
+        [self = shared_from_this()](Result<speech::RecordingTranscript, speech::SpeechFailure> made) {
+            if (made) {
+                const std::size_t n = made->segments.size();
+                self->setTranscript(std::move(*made));
+                self->setStatus("Transcribed: " + std::to_string(n) + " sentence" + (n == 1 ? "" : "s") + ".");
+            } else {
+                self->setStatus(made.error().description());
+            }
+            self->isTranscribing_ = false;
+            emit self->changed(Field::isTranscribing);
+            if (self->retranscribeWhenDone_) {
+                self->retranscribeWhenDone_ = false;
+                self->retranscribe();
+            }
+        });
+}
+
+void EditorModel::retranscribe()
+{
+    if (!transcript_ && !doc_.captions.enabled)
+        return;
+    if (isTranscribing_) {
+        retranscribeWhenDone_ = true;
+        return;
+    }
+    loadTranscript(true, false);
+}
+
+} // namespace qc::editor

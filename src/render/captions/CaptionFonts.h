@@ -1,0 +1,40 @@
+#pragma once
+
+#include "model/look/CaptionSettings.h"
+#include "model/look/TranscriptWord.h"
+
+#include <QFont>
+
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Font faces of the subtitles. The four built-in families come from the fonts the set-up
+// installs: Inter for the rounded and sans families (Linux has no rounded system design, so the
+// rounded family takes the plain system face, as it does wherever that design is missing),
+// DejaVu Serif and DejaVu Sans Mono. Sizes are whole pixels.
+namespace qc::render::captions {
+
+// Taken by every lookup of a family chosen by name, on any thread; held by nothing else.
+std::mutex& fontLock();
+
+// A weight on the 0...15 scale as a font weight: below 3 ultra-light, 3 thin, 4 light,
+// 5 regular, 6 and 7 medium, 8 semibold, 9 and 10 bold, 11 heavy, above 11 black.
+QFont::Weight systemWeight(int weight);
+
+// A face of a built-in family; without a weight, the family's own (rounded 11, sans 12, serif
+// and mono 9).
+QFont builtInFont(CaptionSettings::Font family, int pixelSize, std::optional<int> weight, bool italic);
+
+// The face the subtitles are drawn with: the chosen family (its upright face when it has no
+// slanted one), else the built-in family. Never fails. Any thread.
+QFont captionFont(const CaptionSettings& settings, int pixelSize, int weight, bool italic);
+
+// The style names ("italic", "bold") that the chosen font cannot show for a word style.
+std::vector<std::string> unshown(const CaptionSettings& settings, const std::optional<WordStyle>& style);
+
+// A warning for the agent about word styles the font cannot show, or none.
+std::optional<std::string> unshownNote(const CaptionSettings& settings, const std::vector<TranscriptWord>& words);
+
+} // namespace qc::render::captions

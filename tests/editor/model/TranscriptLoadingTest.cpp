@@ -1,0 +1,58 @@
+#include "EditorTestSupport.h"
+
+#include "speech/pipeline/TranscriptReuse.h"
+
+namespace qc::editor::test {
+namespace {
+
+using Word = speech::RecordingTranscript::Word;
+
+// Subtitles turned on load the stored transcript when it is still good; changing the language
+// drops the fixes of the other language and asks for a transcript in the new one.
+TEST(TranscriptLoadingTest, TurningSubtitlesOnLoadsTheTranscriptAndALanguageChangeAsksAgain)
+{
+    qc::test::TempDir dir;
+    fixtures::FixtureSpec spec;
+    spec.duration = 2;
+    spec.width = 160;
+    spec.height = 90;
+    spec.micSound = true;
+    const RecordingProject project = makePackage(dir.path(), spec);
+    speech::RecordingTranscript stored;
+    stored.language = "en";
+    stored.engine = speech::bestEngine("en");
+    stored.segments = {{0.2, 0.8, "hello there", {Word{"hello", 0.2, 0.5}, Word{"there", 0.5, 0.8}}}};
+    std::ofstream(project.folder / std::string(speech::RecordingTranscript::fileName)) << stored.encoded();
+
+    OpenEditor editor(project);
+    ASSERT_TRUE(editor.model);
+    auto& model = *editor.model;
+    EXPECT_FALSE(model.transcript());
+    CaptionSettings c = model.captions();
+    c.size = 2; // not a reason to load
+    model.setCaptions(c);
+    EXPECT_FALSE(model.transcript());
+    c.enabled = true;
+    c.fixes = {CaptionFix{0.2, 0.5, "Hi", std::nullopt, std::nullopt}};
+    model.setCaptions(c);
+    ASSERT_TRUE(model.transcript());
+    EXPECT_FALSE(model.isTranscribing());
+    EXPECT_EQ(model.spokenLanguage(), "en");
+    EXPECT_EQ(model.correctedTranscript()->segments[0].text, "Hi there");
+
+    model.setSpokenLanguage("fr");
+    EXPECT_EQ(model.captions().language, "fr");
+    EXPECT_TRUE(model.captions().fixes.empty());
+    EXPECT_TRUE(model.isTranscribing());
+    EXPECT_EQ(model.status(), "Transcribing the narration…");
+    // A second request while one runs does nothing.
+    model.loadTranscript(false, false);
+    ASSERT_TRUE(waitFor([&] { return !model.isTranscribing(); }));
+    // French cannot be transcribed in this build: the sentence says so, the transcript stays.
+    EXPECT_TRUE(model.status());
+    EXPECT_NE(model.status(), "Transcribing the narration…");
+    EXPECT_EQ(model.transcript()->language, "en");
+}
+
+} // namespace
+} // namespace qc::editor::test
