@@ -11,12 +11,14 @@
 #include "shell/app/MonitorLevels.h"
 #include "shell/app/QuitSignals.h"
 #include "shell/app/Recents.h"
+#include "shell/app/ShellRecordings.h"
 #include "shell/app/SingleInstance.h"
 #include "shell/app/TrayItem.h"
 #include "services/updates/AppUpdater.h"
 #include "capturebar/model/HeldTeleprompter.h"
 #include "capturebar/window/CaptureBar.h"
 #include "permissionsui/views/PermissionsWindow.h"
+#include "settingsui/SettingsWindow.h"
 #include "ui-kit/theme/AppLook.h"
 
 #include <QApplication>
@@ -95,6 +97,12 @@ int runApplication(int argc, char** argv)
         },
         agent::AgentConfiguration::installed());
     permissions.serve(model);
+    ShellRecordings recordings(model, delegate);
+    settingsui::SettingsWindow settings(recordings, model.permissionBackend(), [&relaunch] {
+        relaunch = true;
+        QApplication::quit();
+    });
+    model.openSettings = [&settings] { settings.show(); };
 
     // The teleprompter is held by a stand-in until it is joined.
     bar::HeldTeleprompter teleprompter;
