@@ -4,9 +4,13 @@
 #include "platform/settings/SettingsStore.h"
 #include "session/model/SetupSettings.h"
 #include "settingsui/AgentsPage.h"
+#include "media/sounds/SoundLibrary.h"
 #include "settingsui/RecordingsPage.h"
-#include "settingsui/UnavailablePage.h"
+#include "settingsui/SoundsPage.h"
+#include "settingsui/SpeechPage.h"
+#include "speech/models/SpeechModels.h"
 #include "ui-kit/common/Icons.h"
+#include "ui-kit/theme/AppLook.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QIcon>
@@ -72,6 +76,9 @@ void SettingsWindow::build()
     window_ = new QWidget(nullptr, Qt::Window);
     window_->setWindowTitle(QStringLiteral("Quellcast Settings"));
     window_->setAccessibleName(QStringLiteral("Quellcast Settings"));
+    // The kit's dark look whatever the desktop's theme, like every other window of the application.
+    window_->setPalette(kitPalette());
+    window_->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(window_);
     layout->setContentsMargins(0, 0, 0, 0);
     tabs_ = new QTabWidget(window_);
@@ -82,16 +89,8 @@ void SettingsWindow::build()
         QWidget* page = nullptr;
         switch (tab) {
         case Tab::recordings: page = new RecordingsPage(recordings_); break;
-        case Tab::sounds:
-            page = new UnavailablePage(tabLabel(tab),
-                                       QStringLiteral("Custom keyboard, mouse and highlight sounds can't be chosen in "
-                                                      "this version of Quellcast; the built-in sounds are used."));
-            break;
-        case Tab::speech:
-            page = new UnavailablePage(tabLabel(tab),
-                                       QStringLiteral("The speech engine and its models can't be managed here in "
-                                                      "this version of Quellcast."));
-            break;
+        case Tab::sounds: page = scrolled(new SoundsPage(media::SoundLibrary::shared())); break;
+        case Tab::speech: page = scrolled(new SpeechPage(speech::SpeechModels::shared())); break;
         case Tab::agents: page = scrolled(new AgentsPage(agent::AgentConfiguration::installed())); break;
         case Tab::permissions: {
             auto* permissions = new permissionsui::PermissionsSettingsPage(permissions_, relaunch_);
@@ -153,8 +152,12 @@ void SettingsWindow::fitPage()
         return;
     QSize size = pageSize(*tab);
     const int bar = tabs_->tabBar()->sizeHint().height();
-    if (size.height() == 0)
-        size.setHeight(tabs_->currentWidget()->sizeHint().height());
+    if (size.height() == 0) {
+        QWidget* page = tabs_->currentWidget();
+        if (auto* scroll = qobject_cast<QScrollArea*>(page))
+            page = scroll->widget();
+        size.setHeight(page->sizeHint().height());
+    }
     window_->resize(size.width(), size.height() + bar);
 }
 

@@ -17,6 +17,7 @@
 #include "settingsui/SettingsWindow.h"
 #include "settingsui/TextFormats.h"
 #include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/theme/AppLook.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -61,6 +62,8 @@ std::string storedTab() { return SettingsStore::application().get(setup_settings
 
 class SettingsWindowTest : public ::testing::Test {
 protected:
+    void SetUp() override { applyKitLook(*qApp); }
+
     fs::path package(const std::string& name, double duration = 1.2)
     {
         fixtures::FixtureSpec spec;
