@@ -50,7 +50,7 @@ QSize pageSize(Tab tab)
 {
     switch (tab) {
     case Tab::recordings: return {640, 460};
-    case Tab::sounds: return {620, 0};
+    case Tab::sounds: return {620, 560};
     case Tab::speech:
     case Tab::agents:
     case Tab::permissions: return {580, 600};

@@ -24,6 +24,7 @@ QString tabLabel(Tab tab);
 // The symbol drawn beside the label.
 QString tabIcon(Tab tab);
 // The size the window takes while the page is shown; a height of 0 follows the page's content.
+// The sounds page's 560 holds its eight rows, footer and result line.
 QSize pageSize(Tab tab);
 
 } // namespace qc::settingsui

@@ -14,6 +14,7 @@
 #include "ui-kit/theme/Theme.h"
 
 #include <QIcon>
+#include <QLayout>
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
@@ -156,7 +157,11 @@ void SettingsWindow::fitPage()
         QWidget* page = tabs_->currentWidget();
         if (auto* scroll = qobject_cast<QScrollArea*>(page))
             page = scroll->widget();
-        size.setHeight(page->sizeHint().height());
+        if (page->layout())
+            page->layout()->activate();
+        // Wrapped text makes the height depend on the width the page gets.
+        const int high = page->hasHeightForWidth() ? page->heightForWidth(size.width()) : -1;
+        size.setHeight(std::max(high, page->sizeHint().height()));
     }
     window_->resize(size.width(), size.height() + bar);
 }

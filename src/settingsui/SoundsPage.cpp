@@ -120,8 +120,8 @@ void SoundsPage::rebuild()
         auto* state = new MiddleElidedLabel(this);
         state->setFont(kitFont(12));
         state->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        state->setMaximumWidth(180);
-        state->setMinimumWidth(80);
+        state->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        state->setFixedWidth(150);
         QPalette palette = state->palette();
         palette.setColor(QPalette::WindowText, custom ? Theme::text1() : Theme::text2());
         state->setPalette(palette);
