@@ -93,6 +93,11 @@ TEST_F(SettingsWindowTest, OpensOnTheStoredPageAndKeepsTheChoiceBothWays)
     window.show();
     ASSERT_TRUE(waitUntil([&] { return shown(); }));
     EXPECT_EQ(window.currentTab(), Tab::recordings) << "nothing stored opens the recordings";
+    auto* recordings = window.tabs()->findChild<settingsui::RecordingsPage*>();
+    ASSERT_NE(recordings, nullptr);
+    EXPECT_EQ(recordings->list().header(), "0 recordings \u00b7 0 bytes on disk");
+    for (const char* name : {"Show in File Manager", "Open", "Move to Trash"})
+        EXPECT_FALSE(buttonNamed(recordings, name)->isEnabled()) << name;
 
     // Each tab, chosen with the mouse, shows its page at the page's width and stores its tag.
     QTabBar* bar = window.tabs()->tabBar();
