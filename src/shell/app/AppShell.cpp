@@ -12,6 +12,7 @@
 #include "shell/app/MonitorLevels.h"
 #include "shell/app/QuitSignals.h"
 #include "shell/app/Recents.h"
+#include "shell/app/ShellRecordings.h"
 #include "shell/app/ShellWindows.h"
 #include "shell/app/SingleInstance.h"
 #include "shell/app/UpdateOffer.h"
@@ -20,6 +21,7 @@
 #include "capturebar/model/HeldTeleprompter.h"
 #include "capturebar/window/CaptureBar.h"
 #include "permissionsui/views/PermissionsWindow.h"
+#include "settingsui/SettingsWindow.h"
 #include "ui-kit/theme/AppLook.h"
 
 #include <QApplication>
@@ -103,6 +105,9 @@ int runApplication(int argc, char** argv)
     permissionsui::PermissionsWindow permissions(model.permissionBackend(), quitToRelaunch,
                                                  agent::AgentConfiguration::installed());
     windows.setPermissionsWindow(&permissions);
+    ShellRecordings recordings(model, delegate);
+    settingsui::SettingsWindow settings(recordings, model.permissionBackend(), quitToRelaunch);
+    windows.setSettingsWindow(&settings);
 
     bar::BarContext context{model, teleprompter, levels};
     context.recents = [] {

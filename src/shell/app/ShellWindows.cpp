@@ -1,5 +1,6 @@
 #include "shell/app/ShellWindows.h"
 
+#include "settingsui/SettingsWindow.h"
 #include "base/log/Log.h"
 #include "capturebar/model/Teleprompter.h"
 #include "capturebar/window/CaptureBar.h"
@@ -22,7 +23,6 @@ ShellWindows::ShellWindows(PermissionBackend& backend, bar::Teleprompter& telepr
 
 ShellWindows::~ShellWindows()
 {
-    delete settings_.data();
 }
 
 void ShellWindows::setCaptureBar(bar::CaptureBar* bar) { bar_ = bar; }
@@ -55,25 +55,13 @@ bool ShellWindows::captureBarHidden() const { return bar_ && !bar_->isVisible();
 
 void ShellWindows::openSettings()
 {
-    // The settings window holds the permissions page until its other pages arrive.
-    if (!settings_) {
-        auto* window = new QWidget(nullptr, Qt::Window);
-        window->setWindowTitle(QStringLiteral("Quellcast Settings"));
-        window->setAccessibleName(QStringLiteral("Quellcast Settings"));
-        window->setAttribute(Qt::WA_DeleteOnClose);
-        auto* layout = new QVBoxLayout(window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        auto* scroll = new QScrollArea(window);
-        scroll->setWidgetResizable(true);
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(new permissionsui::PermissionsSettingsPage(backend_, relaunch_));
-        layout->addWidget(scroll);
-        window->resize(560, 620);
-        settings_ = window;
-    }
-    settings_->show();
-    settings_->raise();
-    settings_->activateWindow();
+    if (settings_)
+        settings_->show();
+}
+
+QWidget* ShellWindows::settingsWindow() const
+{
+    return settings_ ? settings_->window() : nullptr;
 }
 
 void ShellWindows::activateApplication()

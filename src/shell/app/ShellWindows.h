@@ -18,6 +18,9 @@ class Teleprompter;
 namespace qc::permissionsui {
 class PermissionsWindow;
 }
+namespace qc::settingsui {
+class SettingsWindow;
+}
 
 namespace qc::shell {
 
@@ -36,8 +39,9 @@ public:
     void setDelegate(AppDelegate* delegate) { delegate_ = delegate; }
     void setCaptureBar(bar::CaptureBar* bar);
     void setPermissionsWindow(permissionsui::PermissionsWindow* window) { permissions_ = window; }
+    void setSettingsWindow(settingsui::SettingsWindow* window) { settings_ = window; }
     // The settings window, once it was opened.
-    QWidget* settingsWindow() const { return settings_; }
+    QWidget* settingsWindow() const;
 
     // SessionWindows
     void openRecording(const std::filesystem::path& folder, WindowSession* session) override;
@@ -73,7 +77,7 @@ private:
     AppDelegate* delegate_ = nullptr;
     QPointer<bar::CaptureBar> bar_;
     permissionsui::PermissionsWindow* permissions_ = nullptr;
-    QPointer<QWidget> settings_;
+    settingsui::SettingsWindow* settings_ = nullptr;
 };
 
 } // namespace qc::shell

@@ -81,6 +81,7 @@ void TrayItem::rebuild()
             case TrayAction::restartRecording: restartTake(model); break;
             case TrayAction::deleteRecording: deleteTake(model); break;
             case TrayAction::openRecent: delegate_.open(folder); break;
+            case TrayAction::openSettings: model->sessionWindows().openSettings(); break;
             case TrayAction::quit: delegate_.quit(); break;
             case TrayAction::separator: break;
             }

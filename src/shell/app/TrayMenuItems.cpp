@@ -24,6 +24,7 @@ std::vector<TrayMenuItem> trayMenuItems(const AppModel::Phase& phase, bool pause
         items.push_back({"Delete Recording\u2026", TrayAction::deleteRecording, live});
     }
     items.push_back(separator);
+    items.push_back({"Settings\u2026", TrayAction::openSettings});
     items.push_back({"Quit Quellcast", TrayAction::quit});
     return items;
 }

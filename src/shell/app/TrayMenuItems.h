@@ -12,7 +12,7 @@ namespace qc::shell {
 // What choosing a tray menu item does.
 enum class TrayAction {
     startRecording, showCaptureBar, moveCaptureBarHere, stopRecording, togglePause, restartRecording,
-    deleteRecording, openRecent, quit, separator,
+    deleteRecording, openRecent, openSettings, quit, separator,
 };
 
 struct TrayMenuItem {
@@ -26,7 +26,7 @@ struct TrayMenuItem {
 
 // The tray item's menu for the phase: while idle the ways to start, the capture bar's
 // placement and up to five recent recordings; in every other phase the four take controls,
-// enabled only while recording; always "Quit Quellcast" last.
+// enabled only while recording; always "Settings…" and "Quit Quellcast" last.
 std::vector<TrayMenuItem> trayMenuItems(const AppModel::Phase& phase, bool paused,
                                         const std::vector<RecentProject>& recents);
 

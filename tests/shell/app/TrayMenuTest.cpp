@@ -18,13 +18,13 @@ TEST(TrayMenu, FollowsThePhase)
     using Phase = AppModel::Phase;
     using Titles = std::vector<std::string>;
     EXPECT_EQ(titles(trayMenuItems(Phase::idle(), false, {})),
-              (Titles{"Start Recording", "Show Capture Bar", "Move Capture Bar Here", "-", "Quit Quellcast"}));
+              (Titles{"Start Recording", "Show Capture Bar", "Move Capture Bar Here", "-", "Settings\u2026", "Quit Quellcast"}));
     EXPECT_EQ(titles(trayMenuItems(Phase::recording(5), false, {})),
               (Titles{"Stop Recording", "Pause Recording", "Restart Recording\u2026", "Delete Recording\u2026", "-",
-                      "Quit Quellcast"}));
+                      "Settings\u2026", "Quit Quellcast"}));
     EXPECT_EQ(titles(trayMenuItems(Phase::recording(5), true, {})).at(1), "Resume Recording");
     const Titles offTakes{"Stop Recording (off)", "Pause Recording (off)", "Restart Recording\u2026 (off)",
-                          "Delete Recording\u2026 (off)", "-", "Quit Quellcast"};
+                          "Delete Recording\u2026 (off)", "-", "Settings\u2026", "Quit Quellcast"};
     const std::vector<RecentProject> recents{{"/r/Demo.quellcast", 1}};
     EXPECT_EQ(titles(trayMenuItems(Phase::starting(), false, recents)), offTakes);
     EXPECT_EQ(titles(trayMenuItems(Phase::finishing(), false, recents)), offTakes);

@@ -1,0 +1,300 @@
+// The settings window under the test desktop, on a temporary home with real recording packages,
+// the real Trash and the agent applications' files.
+
+#include "SettingsHome.h"
+
+#include "../fixtures/FixturePackage.h"
+#include "../support/EventLoop.h"
+
+#include "model/package/RecordingsFolder.h"
+#include "permissions/LinuxPermissionBackend.h"
+#include "permissionsui/views/PermissionsSettingsPage.h"
+#include "platform/settings/SettingsStore.h"
+#include "session/model/SetupSettings.h"
+#include "settingsui/AgentsPage.h"
+#include "settingsui/RecordingsFolderRow.h"
+#include "settingsui/RecordingsPage.h"
+#include "settingsui/SettingsWindow.h"
+#include "settingsui/TextFormats.h"
+#include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/theme/AppLook.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace qc::test {
+namespace {
+
+namespace fs = std::filesystem;
+using settingsui::Tab;
+
+void click(QWidget* widget, QPoint at)
+{
+    const QPointF local(at);
+    const QPointF global(widget->mapToGlobal(at));
+    QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+void click(QWidget* widget) { click(widget, widget->rect().center()); }
+
+QAbstractButton* buttonNamed(QWidget* root, const QString& name)
+{
+    for (auto* button : root->findChildren<QAbstractButton*>())
+        if (button->accessibleName() == name && button->isVisible())
+            return button;
+    return nullptr;
+}
+
+std::string storedTab() { return SettingsStore::application().get(setup_settings::settingsTab); }
+
+class SettingsWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override { applyKitLook(*qApp); }
+
+    fs::path package(const std::string& name, double duration = 1.2)
+    {
+        fixtures::FixtureSpec spec;
+        spec.name = name;
+        spec.duration = duration;
+        spec.width = 320;
+        spec.height = 180;
+        auto made = fixtures::makeFixturePackage(home.videos(), spec);
+        EXPECT_TRUE(made) << (made ? "" : made.error());
+        return RecordingsFolder::standardized(made->folder);
+    }
+
+    bool shown() const
+    {
+        QWidget* w = window.window();
+        return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+    }
+
+    SettingsHome home;
+    ShellListing listing;
+    LinuxPermissionBackend permissions;
+    settingsui::SettingsWindow window{listing, permissions, [] {}};
+};
+
+TEST_F(SettingsWindowTest, OpensOnTheStoredPageAndKeepsTheChoiceBothWays)
+{
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return shown(); }));
+    EXPECT_EQ(window.currentTab(), Tab::recordings) << "nothing stored opens the recordings";
+    auto* recordings = window.tabs()->findChild<settingsui::RecordingsPage*>();
+    ASSERT_NE(recordings, nullptr);
+    EXPECT_EQ(recordings->list().header(), "0 recordings \u00b7 0 bytes on disk");
+    for (const char* name : {"Show in File Manager", "Open", "Move to Trash"})
+        EXPECT_FALSE(buttonNamed(recordings, name)->isEnabled()) << name;
+
+    // Each tab, chosen with the mouse, shows its page at the page's width and stores its tag.
+    QTabBar* bar = window.tabs()->tabBar();
+    for (Tab tab : settingsui::allTabs) {
+        const int index = int(std::find(settingsui::allTabs.begin(), settingsui::allTabs.end(), tab) -
+                              settingsui::allTabs.begin());
+        click(bar, bar->tabRect(index).center());
+        ASSERT_TRUE(waitUntil([&] { return window.tabs()->currentWidget()->isVisible(); }));
+        EXPECT_EQ(window.currentTab(), tab);
+        EXPECT_EQ(storedTab(), settingsui::tabTag(tab));
+        EXPECT_EQ(window.window()->width(), settingsui::pageSize(tab).width()) << storedTab();
+        spinEventLoop(0.3);
+        screenshot(*window.window(), "tab-" + storedTab());
+    }
+
+    // Another writer's tag selects its page while the window is open.
+    SettingsStore::application().set(setup_settings::settingsTab, "claude");
+    EXPECT_TRUE(waitUntil([&] { return window.currentTab() == Tab::agents; }));
+    // A tag no page has shows the recordings.
+    SettingsStore::application().set(setup_settings::settingsTab, "appearance");
+    EXPECT_TRUE(waitUntil([&] { return window.currentTab() == Tab::recordings; }));
+
+    // Opening on a page stores it first, as the setup window's agent link does.
+    SettingsStore::application().set(setup_settings::settingsTab, "speech");
+    window.window()->close();
+    window.show(Tab::agents);
+    EXPECT_EQ(window.currentTab(), Tab::agents);
+    EXPECT_EQ(storedTab(), "claude");
+
+    // The permissions tab is the permissions page with its crash-report consent.
+    window.show(Tab::permissions);
+    auto* scroll = qobject_cast<QScrollArea*>(window.tabs()->currentWidget());
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_NE(qobject_cast<permissionsui::PermissionsSettingsPage*>(scroll->widget()), nullptr);
+}
+
+TEST_F(SettingsWindowTest, RecordingsListMatchesTheFolderAndMovesOneToTheTrash)
+{
+    const fs::path first = package("First");
+    const fs::path second = package("Second");
+    const fs::path open = package("Open One");
+    listing.busy = {open};
+
+    window.show(Tab::recordings);
+    auto* page = window.tabs()->findChild<settingsui::RecordingsPage*>();
+    ASSERT_NE(page, nullptr);
+    settingsui::RecordingsList& list = page->list();
+    ASSERT_TRUE(waitUntil([&] { return list.recordings().size() == 3 && list.size(first) && list.size(open); }));
+    std::set<fs::path> listed;
+    for (const auto& recording : list.recordings())
+        listed.insert(recording.folder);
+    EXPECT_EQ(listed, (std::set<fs::path>{first, second, open}));
+    EXPECT_EQ(page->rows().count(), 3);
+    EXPECT_GT(*list.size(first), 10000) << "the movie's blocks are counted";
+    EXPECT_TRUE(list.header().startsWith("3 recordings \u00b7 ")) << list.header().toStdString();
+    // Lengths and pictures arrive from the worker threads.
+    EXPECT_TRUE(waitUntil([&] {
+        for (int i = 0; i < page->rows().count(); ++i)
+            if (!page->rows().item(i)->data(Qt::AccessibleTextRole).toString().contains("0:01"))
+                return false;
+        return true;
+    }));
+    screenshot(*window.window(), "recordings");
+
+    // A busy recording in the selection is spared and not counted.
+    list.setSelection({first, open});
+    EXPECT_EQ(list.trashButtonTitle(), "Move 1 to Trash");
+    EXPECT_EQ(list.confirmationTitle(), "Move 1 recording to the Trash?");
+    list.setSelection({open});
+    EXPECT_EQ(list.trashButtonTitle(), "Move to Trash");
+    EXPECT_FALSE(buttonNamed(page, "Move to Trash")->isEnabled());
+
+    // Select the first row with the mouse, then Move to Trash and confirm.
+    list.setSelection({});
+    for (int i = 0; i < page->rows().count(); ++i)
+        if (page->rows().item(i)->data(Qt::UserRole + 1).toString().toStdString() == first.string())
+            click(page->rows().viewport(), page->rows().visualItemRect(page->rows().item(i)).center());
+    ASSERT_EQ(list.selection(), (std::set<fs::path>{first}));
+    const std::int64_t freed = *list.size(first);
+    QAbstractButton* trash = buttonNamed(page, "Move 1 to Trash");
+    ASSERT_NE(trash, nullptr);
+    click(trash);
+    ASSERT_TRUE(waitUntil([&] { return page->confirmation() && page->confirmation()->isVisible(); }));
+    EXPECT_EQ(page->confirmation()->text(), "Move 1 recording to the Trash?");
+    screenshot(*page->confirmation(), "recordings-confirm");
+    QAbstractButton* confirm = buttonNamed(page->confirmation(), "Move to Trash");
+    ASSERT_NE(confirm, nullptr);
+    click(confirm);
+
+    EXPECT_FALSE(fs::exists(first));
+    EXPECT_TRUE(fs::exists(home.trash() / first.filename())) << "in the freedesktop Trash, not deleted";
+    EXPECT_TRUE(fs::exists(second));
+    EXPECT_EQ(list.recordings().size(), 2u);
+    EXPECT_TRUE(list.selection().empty());
+    EXPECT_EQ(*list.message(), "moved 1 to the Trash, " + settingsui::byteCount(freed) + " freed");
+    ASSERT_TRUE(waitUntil([&] { return list.header().startsWith("2 recordings") && !list.size(first); }));
+    EXPECT_EQ(list.totalSize(), *list.size(second) + *list.size(open));
+    EXPECT_EQ(page->rows().count(), 2);
+    screenshot(*window.window(), "recordings-after-trash");
+}
+
+TEST_F(SettingsWindowTest, FolderRowRefusesFoldersThatCantTakeRecordings)
+{
+    window.show(Tab::recordings);
+    auto* row = window.tabs()->findChild<settingsui::RecordingsFolderRow*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->shownPath(), "~/Videos/Quellcast");
+    EXPECT_EQ(buttonNamed(row, "Use ~/Videos/Quellcast"), nullptr) << "hidden while the standard folder is used";
+
+    int changes = 0;
+    QObject::connect(row, &settingsui::RecordingsFolderRow::changed, [&] { ++changes; });
+    struct Refused {
+        fs::path folder;
+        const char* words;
+    };
+    const fs::path locked = home.home() / "Locked";
+    fs::create_directories(locked);
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    // The administrator may write anywhere, so a folder of the kernel's stands in for it there.
+    const fs::path unwritable = geteuid() == 0 ? fs::path("/proc") : locked;
+    for (const Refused& refused : {Refused{unwritable, "can't be written there"},
+                                   Refused{home.home() / "Missing", "doesn't exist"}}) {
+        EXPECT_FALSE(row->useFolder(refused.folder));
+        ASSERT_TRUE(row->problem());
+        EXPECT_TRUE(row->problem()->contains(refused.words)) << row->problem()->toStdString();
+        EXPECT_EQ(SettingsStore::application().get(RecordingsFolder::setting), "");
+    }
+    EXPECT_EQ(changes, 0);
+    screenshot(*window.window(), "recordings-folder-refused");
+    fs::permissions(locked, fs::perms::owner_all);
+
+    const fs::path elsewhere = home.home() / "Elsewhere";
+    fs::create_directories(elsewhere);
+    EXPECT_TRUE(row->useFolder(elsewhere));
+    EXPECT_FALSE(row->problem());
+    EXPECT_EQ(SettingsStore::application().get(RecordingsFolder::setting), elsewhere.string());
+    EXPECT_EQ(row->shownPath(), "~/Elsewhere");
+    QAbstractButton* standard = buttonNamed(row, "Use ~/Videos/Quellcast");
+    ASSERT_NE(standard, nullptr);
+    click(standard);
+    EXPECT_EQ(SettingsStore::application().get(RecordingsFolder::setting), "");
+    EXPECT_EQ(changes, 2);
+
+    // Choosing the standard folder itself stores the empty text.
+    EXPECT_TRUE(row->useFolder(home.videos() / "."));
+    EXPECT_EQ(SettingsStore::application().get(RecordingsFolder::setting), "");
+}
+
+TEST_F(SettingsWindowTest, AgentsPageAddsTheServerAndKeepsTheOtherKeys)
+{
+    // Claude Code: a stand-in for the claude command and its settings with keys of the user's.
+    writeFile(home.home() / ".local/bin/claude",
+              "#!/bin/sh\necho \"$@\" >> \"" + (home.home() / "claude.log").string() + "\"\n");
+    fs::permissions(home.home() / ".local/bin/claude", fs::perms::owner_all);
+    const fs::path codeSettings = home.home() / ".claude/settings.json";
+    writeFile(codeSettings, R"j({"theme": "dark", "permissions": {"allow": ["Bash(ls)"]}})j");
+    // Claude Desktop: its settings file with another server.
+    const fs::path desktop = home.home() / ".config/Claude/claude_desktop_config.json";
+    writeFile(desktop, R"({"theme": "light", "mcpServers": {"other": {"command": "/x"}}})");
+
+    window.show(Tab::agents);
+    QWidget* page = window.tabs()->currentWidget();
+    ASSERT_TRUE(waitUntil([&] { return buttonNamed(page, "Add Claude Code") && buttonNamed(page, "Add Claude Desktop"); }));
+    screenshot(*window.window(), "agents");
+
+    click(buttonNamed(page, "Add Claude Code"));
+    ASSERT_TRUE(waitUntil([&] { return readFile(home.home() / "claude.log").find("mcp add") != std::string::npos; }));
+    EXPECT_NE(readFile(home.home() / "claude.log").find("mcp add --scope user quellcast -- " +
+                                                        agent::claude_integration::thisExecutable() + " --mcp"),
+              std::string::npos);
+    ASSERT_TRUE(waitUntil([&] { return readFile(codeSettings).find("quellcast") != std::string::npos; }));
+    const auto code = nlohmann::json::parse(readFile(codeSettings));
+    EXPECT_EQ(code["theme"], "dark");
+    EXPECT_NE(code["permissions"]["allow"].dump().find("Bash(ls)"), std::string::npos);
+
+    click(buttonNamed(page, "Add Claude Desktop"));
+    ASSERT_TRUE(waitUntil([&] { return buttonNamed(page, "Remove Claude Desktop") != nullptr; }));
+    const auto written = nlohmann::json::parse(readFile(desktop));
+    EXPECT_EQ(written["theme"], "light");
+    EXPECT_EQ(written["mcpServers"]["other"]["command"], "/x");
+    EXPECT_EQ(written["mcpServers"]["quellcast"]["command"], agent::claude_integration::thisExecutable());
+    screenshot(*window.window(), "agents-added");
+
+    click(buttonNamed(page, "Remove Claude Desktop"));
+    ASSERT_TRUE(waitUntil([&] { return buttonNamed(page, "Add Claude Desktop") != nullptr; }));
+    EXPECT_FALSE(nlohmann::json::parse(readFile(desktop))["mcpServers"].contains("quellcast"));
+
+    // The by-hand panel: copying one format marks only that one as copied.
+    click(buttonNamed(page, "Other agents, or by hand"));
+    auto* agents = page->findChild<settingsui::AgentsPage*>();
+    ASSERT_NE(agents, nullptr);
+    click(buttonNamed(page, "Copy"));
+    EXPECT_EQ(agents->copied(), settingsui::ManualFormat::json);
+    EXPECT_NE(buttonNamed(page, "Copied"), nullptr);
+    EXPECT_TRUE(QApplication::clipboard() != nullptr);
+    screenshot(*window.window(), "agents-by-hand");
+}
+
+} // namespace
+} // namespace qc::test
