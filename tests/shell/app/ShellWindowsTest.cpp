@@ -3,6 +3,8 @@
 #include "permissions/LinuxPermissionBackend.h"
 #include "permissionsui/views/PermissionsSettingsPage.h"
 #include "shell/app/QuestionDialog.h"
+#include "settingsui/RecordingsSource.h"
+#include "settingsui/SettingsWindow.h"
 #include "shell/app/ShellWindows.h"
 
 #include "support/EventLoop.h"
@@ -76,12 +78,24 @@ TEST(QuestionDialog, AnswersTheIndexOfTheButtonAndEscapeNeverDestroys)
     EXPECT_EQ(QCoro::waitFor(askInDialog(inputs)), 0) << "Escape is Cancel";
 }
 
-TEST(ShellWindows, SettingsOpenThePermissionsPageInOneWindow)
+// No recordings: enough for the settings window's first page.
+struct NoRecordings : settingsui::RecordingsSource {
+    std::vector<settingsui::Recording> allRecordings() override { return {}; }
+    std::set<std::filesystem::path> busyFolders() const override { return {}; }
+    std::vector<std::filesystem::path> moveToTrash(const std::vector<std::filesystem::path>&) override { return {}; }
+    bool idle() const override { return true; }
+    void open(const std::filesystem::path&) override {}
+};
+
+TEST(ShellWindows, SettingsOpenTheSettingsWindowWithItsPermissionsPage)
 {
     LinuxPermissionBackend backend;
     bar::HeldTeleprompter teleprompter;
     ShellWindows windows(backend, teleprompter, [] {});
+    NoRecordings recordings;
+    settingsui::SettingsWindow settingsWindow(recordings, backend, [] {});
     EXPECT_EQ(windows.settingsWindow(), nullptr);
+    windows.setSettingsWindow(&settingsWindow);
     windows.openSettings();
     QWidget* settings = windows.settingsWindow();
     ASSERT_NE(settings, nullptr);
