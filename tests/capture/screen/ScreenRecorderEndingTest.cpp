@@ -146,7 +146,7 @@ TEST(ScreenRecorder, AWriteFailureMidTakeEndsItAtOnceAndKeepsAMovieThatPlaysToIt
     }
     ASSERT_TRUE(*stopped) << "what was written before the failure is the take: " << stopped->error().description();
     // Read back by ffmpeg itself: no damaged picture or packet at the end.
-    FILE* pipe = ::popen(("ffmpeg -v error -nostdin -i '" + file.string() + "' -f null - 2>&1").c_str(), "r");
+    FILE* pipe = ::popen(("ffmpeg -v error -nostdin -i '" + file.string() + "' -fps_mode passthrough -f null - 2>&1").c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string errors;
     char buffer[4096];

@@ -266,7 +266,7 @@ TEST(MovieWriter, AWriteFailureLeavesAMovieThatDecodesCleanlyUpToIt)
         test::TempDir dir;
         const auto file = dir / "full.mov";
         ASSERT_EQ(writeInChild(file, 20.0, false, limit), 20) << "the write failure is reported";
-        const auto errors = outputOf("ffmpeg -v error -nostdin -i " + quoted(file) + " -f null - 2>&1");
+        const auto errors = outputOf("ffmpeg -v error -nostdin -i " + quoted(file) + " -fps_mode passthrough -f null - 2>&1");
         ASSERT_TRUE(errors) << "ffmpeg could not read the movie";
         EXPECT_EQ(*errors, "") << "limit " << limit;
         const auto movie = test::probeMovie(file, false);
