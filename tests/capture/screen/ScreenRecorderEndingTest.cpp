@@ -153,7 +153,14 @@ TEST(ScreenRecorder, AWriteFailureMidTakeEndsItAtOnceAndKeepsAMovieThatPlaysToIt
     while (const std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
         errors.append(buffer, n);
     EXPECT_EQ(::pclose(pipe), 0);
-    EXPECT_EQ(errors, "");
+    // Only reading faults count: the null output's own complaint about two pictures that land on
+    // one of its time steps says nothing of the file.
+    std::string faults;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("non monotonically increasing dts") == std::string::npos)
+            faults += line + "\n";
+    EXPECT_EQ(faults, "");
     EXPECT_GE(test::probeMovie(file, false).pictures.size(), 1u);
 }
 
