@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/log/Log.h"
+#include "base/jobs/CaughtWork.h"
 
 #include <QCoreApplication>
 #include <QFuture>
@@ -21,23 +21,22 @@ namespace qc {
 namespace jobs {
 
 // Runs `work` and hands its result to `deliver`, which must be cheap: it only queues the
-// result for the main thread. Work that throws delivers nothing and leaves one sentence in the
-// log naming the job. Worker thread.
+// result for the main thread. Work that throws delivers nothing; the job's requester is not
+// waiting on a failure, so the one log sentence naming the job is the whole report. Worker thread.
 template <class Work, class Deliver>
 void runCaught(const std::string& name, Work& work, Deliver&& deliver)
 {
-    try {
-        if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
-            work();
-            deliver();
-        } else {
-            deliver(work());
-        }
-    } catch (const std::exception& error) {
-        Log::write(name + ": the background work stopped on an error: " + error.what());
-    } catch (...) {
-        Log::write(name + ": the background work stopped on an unknown error.");
-    }
+    qc::runCaught(
+        name.c_str(),
+        [&] {
+            if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+                work();
+                deliver();
+            } else {
+                deliver(work());
+            }
+        },
+        [](const std::string&) {});
 }
 
 // Queues `call` for the main thread. Any thread.
