@@ -1,6 +1,7 @@
 #include "settingsui/SoundsPage.h"
 
 #include "media/sounds/SoundLibrary.h"
+#include "media/sounds/SpeakerSoundPreview.h"
 #include "settingsui/MiddleElidedLabel.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
@@ -51,7 +52,8 @@ QString storedSoundName(const std::filesystem::path& file)
     return name.size() > 3 && name[2] == QLatin1Char('-') ? name.mid(3) : name;
 }
 
-SoundsPage::SoundsPage(media::SoundLibrary& library, QWidget* parent) : QWidget(parent), library_(library)
+SoundsPage::SoundsPage(media::SoundLibrary& library, QWidget* parent)
+    : QWidget(parent), library_(library), speaker_(std::make_unique<media::SpeakerSoundPreview>())
 {
     setAccessibleName(QStringLiteral("Sounds"));
     auto* column = new QVBoxLayout(this);
@@ -84,6 +86,8 @@ SoundsPage::SoundsPage(media::SoundLibrary& library, QWidget* parent) : QWidget(
     column->addStretch();
     rebuild();
 }
+
+SoundsPage::~SoundsPage() = default;
 
 void SoundsPage::showEvent(QShowEvent* event)
 {
@@ -134,10 +138,9 @@ void SoundsPage::rebuild()
         state->setToolTip(names.join(QLatin1Char('\n')));
         grid_->addWidget(state, line, 1);
 
-        // No sound output of the desktop is joined to the library's preview yet.
-        auto* play = rowButton(QStringLiteral("Play"), "Play " + label,
-                               QStringLiteral("Playing a sample isn't available in this version of Quellcast."), this);
-        play->setEnabled(false);
+        auto* play = rowButton(QStringLiteral("Play"), "Play " + label, QStringLiteral("Play"), this);
+        connect(play, &QAbstractButton::clicked, this,
+                [this, kind] { library_.preview(kind, SoundEffects::Style::recorded, *speaker_); });
         grid_->addWidget(play, line, 2);
         auto* choose = rowButton(QString::fromUtf8("Choose\u2026"), "Choose sounds for " + label,
                                  QStringLiteral("Replace this sound with one or more files"), this);

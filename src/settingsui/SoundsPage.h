@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@ class QLabel;
 
 namespace qc::media {
 class SoundLibrary;
+class SpeakerSoundPreview;
 }
 
 namespace qc::settingsui {
@@ -29,6 +31,7 @@ class SoundsPage : public QWidget {
     Q_OBJECT
 public:
     explicit SoundsPage(media::SoundLibrary& library, QWidget* parent = nullptr);
+    ~SoundsPage() override;
 
     // Stores chosen files for a kind, replacing its files or adding to them, and shows what
     // could not be read.
@@ -45,6 +48,8 @@ private:
     void rebuild();
 
     media::SoundLibrary& library_;
+    // Plays the Play buttons' samples; one at a time.
+    std::unique_ptr<media::SpeakerSoundPreview> speaker_;
     std::optional<QString> message_;
     QGridLayout* grid_;
     QLabel* messageLabel_;

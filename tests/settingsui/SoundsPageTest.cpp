@@ -2,13 +2,16 @@
 // that is not a sound.
 
 #include "SettingsHome.h"
+#include "support/EventLoop.h"
 
 #include "media/sounds/SoundLibrary.h"
 #include "settingsui/SoundsPage.h"
 
 #include <QAbstractButton>
+#include <QProcess>
 
 #include <cstdint>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace qc::test {
@@ -75,6 +78,35 @@ TEST(SoundsPage, StoresChosenFilesAndNamesTheUnreadableOnes)
     EXPECT_TRUE(reset->isEnabled());
     reset->click();
     EXPECT_EQ(page.status(Kind::key), "Built-in");
+}
+
+// The sound server's playback streams, one line each.
+std::string sinkInputs()
+{
+    QProcess pactl;
+    pactl.start(QStringLiteral("pactl"), {QStringLiteral("list"), QStringLiteral("short"), QStringLiteral("sink-inputs")});
+    pactl.waitForFinished(5000);
+    return pactl.readAllStandardOutput().toStdString();
+}
+
+TEST(SoundsPage, PlaySoundsTheKindOnTheSpeaker)
+{
+    TempDir temp;
+    media::SoundLibrary library(temp / "Sounds", std::nullopt);
+    auto page = std::make_unique<settingsui::SoundsPage>(library);
+    QAbstractButton* play = nullptr;
+    for (auto* button : page->findChildren<QAbstractButton*>())
+        if (button->accessibleName() == "Play Space bar")
+            play = button;
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(play->isEnabled());
+    const std::string before = sinkInputs();
+
+    play->click();
+    EXPECT_TRUE(waitUntil([&] { return sinkInputs() != before; }, 5)) << "a playback stream opens on the sound server";
+
+    page.reset();
+    EXPECT_TRUE(waitUntil([&] { return sinkInputs() == before; }, 5)) << "closing the page closes its stream";
 }
 
 TEST(SoundsPage, StoredNamesLoseOnlyATwoDigitNumber)
