@@ -4,6 +4,7 @@
 
 #include <pulse/pulseaudio.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,15 +24,22 @@ struct AudioCapture::Impl {
     double nextTime = -1; // where the previous piece ended, on the host clock
 
     // The server's timing jitters by a few milliseconds from piece to piece (two pieces read
-    // in one go can even get the same reading). A piece that starts about where the previous
-    // one ended is laid right after it, so the sound stays continuous to the sample; a real
-    // jump (a late start, a dropout, a clock that drifted) takes the server's reading.
+    // in one go can even get the same reading), and the card's sample clock runs a little fast
+    // or slow against the host clock (about 20 ms in a minute and a half on a common card). A
+    // piece that starts about where the previous one ended is laid after it, moved a small
+    // part of the way towards the server's reading: the jitter averages out over about a
+    // second, while the card's drift is followed as it grows instead of piling up until a jump.
+    // A real jump (a late start, a dropout) takes the server's reading.
     double stamp(double measured, std::size_t frames)
     {
-        const double time = nextTime >= 0 && std::abs(measured - nextTime) < 0.02 ? nextTime : measured;
-        nextTime = time + double(frames) / options.sampleRate;
+        const double length = double(frames) / options.sampleRate;
+        double time = measured;
+        if (nextTime >= 0 && std::abs(measured - nextTime) < 0.02)
+            time = nextTime + (measured - nextTime) * std::min(1.0, length / kFollowSeconds);
+        nextTime = time + length;
         return time;
     }
+    static constexpr double kFollowSeconds = 1.0;
 
     void reportEnd(const std::string& why)
     {
