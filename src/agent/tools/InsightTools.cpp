@@ -5,12 +5,17 @@
 #include "agent/insight/LanguageCheck.h"
 #include "agent/insight/RecordingSummary.h"
 #include "agent/recordings/RecordingLookup.h"
+#include "agent/timeline/TimelineClock.h"
+#include "agent/tools/EditedVideo.h"
 #include "agent/tools/InsightToolDefinitions.h"
+#include "agent/tools/MotionReport.h"
+#include "media/playback/PlaybackBuilder.h"
 #include "agent/tools/PendingWork.h"
 #include "model/pointer/CursorTrack.h"
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string_view>
 
 namespace qc::agent {
@@ -64,7 +69,31 @@ ToolOutcome getMotion(const ToolCall& call)
     auto project = resolveRecording(call.arguments);
     if (!project)
         return fail(project.error());
-    return fail(notAvailableYet("The camera and cursor samples of get_motion"));
+    const MotionRequest request = MotionRequest::read(call.arguments);
+    if (!(request.end > request.start))
+        return fail(McpError{"end must be after start."});
+    auto converted = outputTimes({request.start, request.end}, *project, call.arguments);
+    if (!converted)
+        return fail(converted.error());
+    const double length = converted->clock.map.outputDuration();
+    const double from = converted->times[0];
+    const double last = std::min(length - 0.001, converted->times[1]);
+    if (!(from < last)) {
+        char sentence[96];
+        std::snprintf(sentence, sizeof sentence, "The edited video is %.2f s long.", length);
+        return fail(McpError{sentence});
+    }
+    auto snapshot = editedVideo(*project);
+    if (!snapshot)
+        return fail(snapshot.error());
+    const media::PlaybackBuilder builder(*snapshot);
+    auto samples = editor::motionSamples(builder, motionSampleTimes(from, last, request.step));
+    if (!samples)
+        return fail(McpError{samples.error()});
+    const auto notes = motionNotes(*samples);
+    if (request.json)
+        return Json::array({jsonTextItem(motionAnswerJson(*samples, notes))});
+    return Json::array({textItem(motionAnswerTable(*samples, notes, request.step))});
 }
 
 ToolOutcome batch(const ToolCall&)
