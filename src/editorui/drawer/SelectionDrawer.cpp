@@ -50,7 +50,7 @@ bool ignored(Field field)
 // The name of the focused control inside `root`, so that a rebuilt drawer can focus its twin.
 QString focusedKey(QWidget* root)
 {
-    QWidget* focused = QApplication::focusWidget();
+    QWidget* focused = root ? root->window()->focusWidget() : nullptr;
     if (!root || !focused || !root->isAncestorOf(focused)) return {};
     return focused->objectName();
 }
