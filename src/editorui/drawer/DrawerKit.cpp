@@ -84,6 +84,7 @@ TintDot::TintDot(QColor tint, QWidget* parent) : QWidget(parent), tint_(tint)
 {
     setFixedSize(8, 8);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    setObjectName(QStringLiteral("drawer.dot"));
 }
 
 void TintDot::paintEvent(QPaintEvent*)
