@@ -43,6 +43,7 @@ QWidget* drawerFlow(const std::vector<QWidget*>& groups);
 
 // The coloured dot before a drawer's title, with a soft glow of its own colour.
 class TintDot : public QWidget {
+    Q_OBJECT
 public:
     explicit TintDot(QColor tint, QWidget* parent = nullptr);
     QSize sizeHint() const override { return {8, 8}; }
@@ -56,6 +57,7 @@ private:
 
 // One line of text whose digits keep their width as the number changes.
 class DigitLabel : public QWidget {
+    Q_OBJECT
 public:
     DigitLabel(const QFont& font, const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
                QWidget* parent = nullptr);

@@ -177,7 +177,10 @@ QWidget* makeClipSettings(const EditorPtr& editor, const editor::EditorModel::Se
                                }};
         auto* field = new PixelField(length, QStringLiteral("Seconds held"));
         field->setObjectName(QStringLiteral("clip.holdLength"));
-        refresh.add([field] { field->refresh(); });
+        // A length being typed is not overwritten by other changes before it is committed.
+        refresh.add([field] {
+            if (!field->isModified()) field->refresh();
+        });
         rows.push_back(drawerRow({new IconView(QStringLiteral("snowflake"), 11, QFont::Normal, holdBlue()), field,
                                   drawerCaption(QStringLiteral("s held"), Theme::fCaption(), Theme::text2())},
                                  8));

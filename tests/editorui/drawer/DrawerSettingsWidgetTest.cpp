@@ -273,6 +273,17 @@ TEST(SectionSettings, ShortFreezeGoesWithoutAskingAndTheFieldSetsTheLength)
     shown.sync();
     EXPECT_DOUBLE_EQ(shown.editor->hold(clip)->length, 3600);
 
+    // Another edit while a length is being typed leaves the typing alone.
+    field = shown.find<PixelField>("clip.holdLength");
+    field->selectAll();
+    QTest::keyClicks(field, "12");
+    shown.editor->setZooms({block(2, 8, "elsewhere")});
+    shown.sync();
+    EXPECT_EQ(field->text(), "12");
+    QTest::keyClick(field, Qt::Key_Return);
+    shown.sync();
+    EXPECT_DOUBLE_EQ(shown.editor->hold(clip)->length, 12);
+
     auto holds = shown.editor->holds();
     holds[0].length = 0.005;
     shown.editor->setHolds(holds);
