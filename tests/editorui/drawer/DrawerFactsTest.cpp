@@ -116,6 +116,22 @@ TEST(DrawerFrame, KindsWithoutSpanOrContent)
     EXPECT_TRUE(drawerActions(*editor).empty());
 }
 
+TEST(DrawerFrame, AVanishedItemKeepsItsTitleOnly)
+{
+    Editor editor;
+    const auto gone = block(1, 2, "gone");
+    editor->setSelection(EditorSelection::zoom(gone.id));
+    ASSERT_TRUE(editor->selection());
+    EXPECT_EQ(drawerTitle(editor->selection()), "Zoom");
+    EXPECT_EQ(drawerSpan(*editor), std::nullopt);
+    EXPECT_EQ(drawerContent(*editor), DrawerContent::none);
+
+    // A typing section that has gone offers only its removal.
+    const auto typing = typingEdit(9.9, 11);
+    editor->setSelection(EditorSelection::typing(typing.id));
+    EXPECT_EQ(titles(drawerActions(*editor)), std::vector<QString>{"Remove"});
+}
+
 TEST(DrawerFrame, HideSpanAndContent)
 {
     Editor editor;
