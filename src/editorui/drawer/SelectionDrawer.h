@@ -1,8 +1,13 @@
 #pragma once
 
+#include "editorui/drawer/DrawerKit.h"
+
+#include <QColor>
+#include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace qc::editor {
 class EditorModel;
@@ -12,14 +17,38 @@ namespace qc::editorui {
 
 // The inspector for the timeline's selected item: its title and span, its action pills and
 // its settings; in path mode the path drawer. The timeline places it beside the selection.
+//
+// It keeps no state of its own: it shows what the model holds and every control changes the
+// model through its operations. It is rebuilt when what it shows changes shape (another item,
+// another mode, a group that comes or goes) and otherwise only shows the new values, so a
+// control being dragged is never replaced under the pointer. Both happen on the event loop's
+// next turn after the model's change, never inside the control's own event.
 class SelectionDrawer : public QWidget {
     Q_OBJECT
 public:
     SelectionDrawer(std::shared_ptr<editor::EditorModel> editor, QWidget* parent = nullptr);
     ~SelectionDrawer() override;
 
+    // What the drawer shows now: the chip's title, the span line ("" when none) and its accent.
+    QString title() const { return title_; }
+    QString spanLine() const { return span_; }
+    QColor tint() const { return tint_; }
+
 private:
+    void scheduleUpdate();
+    void updateNow();
+    QString shapeKey() const;
+    void rebuild();
+    QWidget* buildFrame();
+
     std::shared_ptr<editor::EditorModel> editor_;
+    QWidget* body_ = nullptr;
+    DrawerRefresh refresh_;
+    QString key_;
+    QString title_;
+    QString span_;
+    QColor tint_;
+    bool pending_ = false;
 };
 
-} // namespace qc::editorui
+}  // namespace qc::editorui
