@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace qc::shell {
@@ -35,6 +36,16 @@ void record(AppModel& model, const RecordCommand& command)
         return;
     }
     const QRectF& area = command.area;
+    // The displays as last listed; an area on none of them could only end in the area picker,
+    // which no one asked for.
+    const auto& displays = model.displays();
+    const bool onAScreen = std::any_of(displays.begin(), displays.end(), [&](const x11::DisplayInfo& display) {
+        return QRectF(display.frame.x, display.frame.y, display.frame.width, display.frame.height).intersects(area);
+    });
+    if (!displays.empty() && !onAScreen) {
+        Log::write("remote: record ignored, the area " + rectText(area) + " lies on no screen");
+        return;
+    }
     AreaSource source;
     if (command.window) {
         const auto found = model.windowContaining(area, command.window);
@@ -72,8 +83,12 @@ void record(AppModel& model, const RecordCommand& command)
 bool handleRemote(AppModel& model, const QUrl& url)
 {
     const auto command = parseRemote(url, QDir::homePath().toStdString());
-    if (!command)
+    if (!command) {
+        // A link that does nothing still says so, for whoever wonders why nothing happened.
+        Log::write("remote: ignored " + url.toString(QUrl::FullyEncoded).toStdString() + ": \u201c"
+                   + url.host().toLower().toStdString() + "\u201d is no command here (record, stop)");
         return false;
+    }
     if (const auto* refused = std::get_if<RefusedCommand>(&*command)) {
         Log::write(refused->log);
     } else if (std::holds_alternative<StopCommand>(*command)) {
