@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace qc::shell {
 
@@ -27,6 +28,37 @@ std::string rectText(const QRectF& rect)
 std::string wholeText(double value)
 {
     return std::to_string(static_cast<long long>(std::trunc(value)));
+}
+
+// A link records its own area; once that take is over, the bar shows the source the user had
+// chosen, not the link's area. Until a take has run the link's choice stays, since a take held
+// up by the permissions window starts from it later.
+void restoreSourceAfterTake(AppModel& model)
+{
+    static const char* const name = "linkTakeSourceRestore";
+    if (model.findChild<QObject*>(name))
+        return; // an earlier link's take is still to end, and it keeps the user's own choice
+    auto* watch = new QObject(&model);
+    watch->setObjectName(name);
+    const CaptureMode mode = model.captureMode();
+    const std::optional<QRectF> region = model.region();
+    const CaptureRatio ratio = model.captureRatio();
+    auto ran = std::make_shared<bool>(false);
+    QObject::connect(&model, &AppModel::changed, watch, [&model, watch, mode, region, ratio, ran](AppModel::Field field) {
+        if (field != AppModel::Field::phase)
+            return;
+        if (!model.phase().is(AppModel::Phase::Kind::idle)) {
+            *ran = true;
+            return;
+        }
+        if (!*ran)
+            return;
+        watch->deleteLater();
+        QObject::disconnect(&model, nullptr, watch, nullptr);
+        model.setCaptureRatio(ratio);
+        model.setRegion(region);
+        model.setCaptureMode(mode);
+    });
 }
 
 void record(AppModel& model, const RecordCommand& command)
@@ -69,6 +101,7 @@ void record(AppModel& model, const RecordCommand& command)
         RecordingsFolder::setNext(NextTake{command.folder, command.name});
     else
         RecordingsFolder::setNext(std::nullopt);
+    restoreSourceAfterTake(model);
     model.setCaptureRatio(CaptureRatio(CaptureRatio::free));
     model.setCaptureMode(CaptureMode::area);
     model.setRegion(area);

@@ -301,4 +301,96 @@ TEST_F(BarInUse, LinksThatDoNothingSayWhyInTheLog)
     EXPECT_EQ(logText().find("recording started", logStart_), std::string::npos);
 }
 
+// A link records its own area, and afterwards the bar offers the source the user had chosen.
+TEST_F(BarInUse, ALinkTakeLeavesTheBarsSourceAsItWas)
+{
+    start();
+    // The stored source: the text after "captureMode" in the settings file.
+    const auto settings = [] {
+        std::ifstream file(qc::SettingsStore::application().file());
+        const std::string text(std::istreambuf_iterator<char>(file), {});
+        const auto at = text.find("\"captureMode\"");
+        return at == std::string::npos ? std::string() : text.substr(at, 30);
+    };
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&countdown=0"}), 0);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+    EXPECT_NE(settings().find("\"area\""), std::string::npos) << settings();
+    QThread::msleep(1000);
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    ASSERT_TRUE(logHas("recording stopped", logStart_)) << logText();
+    EXPECT_TRUE(waitFor([&] { return settings().find("\"area\"") == std::string::npos; }, 20))
+        << settings();
+}
+
+// From another application, Ctrl+Shift+0 puts the keyboard in the bar.
+TEST_F(BarInUse, AGlobalKeyPutsTheKeyboardInTheBar)
+{
+    start();
+    qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
+    QThread::msleep(500);
+    XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
+    XSync(user.display(), False);
+    const auto focusedWindow = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(user.display(), &focused, &revert);
+        return focused;
+    };
+    const auto focusedName = [&] {
+        const Window focused = focusedWindow();
+        char* title = nullptr;
+        std::string name;
+        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
+            name = title;
+            XFree(title);
+        }
+        return name;
+    };
+    ASSERT_TRUE(waitFor([&] { return focusedWindow() == other.id(); }, 5));
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    EXPECT_TRUE(waitFor([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+}
+
+// At scale 2 the teleprompter's popover is taller than the room above the bar or below it; it
+// opens inside the screen all the same.
+TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", "2");
+    start({}, environment);
+    const Box box = *bar();
+    const int screenWidth = DisplayWidth(user.display(), DefaultScreen(user.display()));
+    const int screenHeight = DisplayHeight(user.display(), DefaultScreen(user.display()));
+    // The popover is 360 points wide, 720 pixels here: the one floating window that wide.
+    const auto popover = [&]() -> std::optional<Box> {
+        for (const Box& floating : floatingWindows(user.display()))
+            if (floating.width >= 700)
+                return floating;
+        return std::nullopt;
+    };
+    // Right-click along the bar's controls from its right end until the teleprompter answers;
+    // other controls' menus are closed again.
+    std::optional<Box> shown;
+    const int y = box.y + box.height / 2;
+    for (int x = box.x + box.width - 2 * 28 - 20; x > box.x + 2 * 28 && !shown; x -= 24) {
+        user.moveTo(x, y);
+        user.click(3);
+        waitFor([&] { return popover().has_value(); }, 0.4);
+        shown = popover();
+        if (!shown && !floatingWindows(user.display()).empty()) {
+            user.tap(XK_Escape);
+            waitFor([&] { return floatingWindows(user.display()).empty(); }, 1);
+        }
+    }
+    ASSERT_TRUE(shown) << "no teleprompter popover opened";
+    EXPECT_GE(shown->x, 0);
+    EXPECT_GE(shown->y, 0);
+    EXPECT_LE(shown->x + shown->width, screenWidth);
+    EXPECT_LE(shown->y + shown->height, screenHeight) << "the popover runs off the bottom of the screen";
+}
+
 } // namespace
