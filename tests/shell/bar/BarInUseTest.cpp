@@ -393,4 +393,35 @@ TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
     EXPECT_LE(shown->y + shown->height, screenHeight) << "the popover runs off the bottom of the screen";
 }
 
+// The bar never has the focus, yet hovering a control shows its help.
+TEST_F(BarInUse, HelpShowsOnHoverWithoutTheFocus)
+{
+    start();
+    const Box box = *bar();
+    user.moveTo(box.x + 5, box.y - 200);
+    const auto describe = [&] {
+        std::string text;
+        for (const Box& f : floatingWindows(user.display()))
+            text += " " + std::to_string(f.width) + "x" + std::to_string(f.height) + "+" + std::to_string(f.x) + "+"
+                + std::to_string(f.y);
+        return text;
+    };
+    const std::size_t before = floatingWindows(user.display()).size();
+    // The record button at the bar's right end.
+    user.moveTo(box.x + box.width - 28 - 7 - 20, box.y + box.height / 2);
+    user.moveTo(box.x + box.width - 28 - 7 - 22, box.y + box.height / 2);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto floating = floatingWindows(user.display());
+            if (floating.size() <= before)
+                return false;
+            for (const Box& tip : floating)
+                if (pixels(user.display(), tip, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }).size() > 20)
+                    return true;
+            return false;
+        },
+        5))
+        << "no help showed over the record button; floating windows:" << describe();
+}
+
 } // namespace
