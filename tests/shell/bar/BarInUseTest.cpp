@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QThread>
 
+#include "model/package/RecordingsFolder.h"
+#include "model/pointer/CursorTrack.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <cstdlib>
@@ -422,6 +424,42 @@ TEST_F(BarInUse, HelpShowsOnHoverWithoutTheFocus)
         },
         5))
         << "no help showed over the record button; floating windows:" << describe();
+}
+
+// Presses on the bar during a take are no clicks of the recording: the bar is left out of the
+// picture, and a press on it would show as a click outside the frame. A press on the recorded
+// area still counts.
+TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
+{
+    start();
+    const auto package = qc::RecordingsFolder::standard() / "Presses.quellcast";
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=640&h=480&countdown=0&name=Presses"}), 0);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+    // The recording bar replaces the idle one and re-centres: wait until it stands still.
+    std::optional<Box> box;
+    ASSERT_TRUE(waitFor([&] {
+        const auto now = bar();
+        QThread::msleep(300);
+        const bool still = now && bar() == now;
+        box = now;
+        return still;
+    }, 10));
+    user.moveTo(box->x + 28 + 3, box->y + box->height / 2);
+    user.click();
+    QThread::msleep(200);
+    user.moveTo(320, 240);
+    user.click();
+    QThread::msleep(500);
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << logText();
+    const auto track = qc::CursorTrack::read(package / "cursor.cast");
+    ASSERT_TRUE(track.has_value());
+    std::string clicks;
+    for (const auto& click : track.value().clicks)
+        clicks += " (" + std::to_string(click.x) + ", " + std::to_string(click.y) + ")";
+    ASSERT_EQ(track.value().clicks.size(), 1u) << clicks << "; bar at " << box->x << "," << box->y << " " << box->width;
+    EXPECT_NEAR(track.value().clicks.front().x, 0.5, 0.01);
+    EXPECT_NEAR(track.value().clicks.front().y, 0.5, 0.01);
 }
 
 } // namespace
