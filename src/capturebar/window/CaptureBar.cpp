@@ -147,12 +147,6 @@ void CaptureBar::installGlobalKeys()
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         return;
     using namespace hotkeys::xkeys;
-    recordKey_ = std::make_unique<hotkeys::KeyGrabs>(
-        std::vector<hotkeys::KeyChord>{{returnKey, control, shortcutText(recordKeys()).toStdString()}});
-    connect(recordKey_.get(), &hotkeys::KeyGrabs::activated, this, [this] {
-        if (idle_->isVisible() && isVisible())
-            idle_->startTake();
-    });
     focusKey_ = std::make_unique<hotkeys::KeyGrabs>(
         std::vector<hotkeys::KeyChord>{{digit0, control | shift, shortcutText(focusBarKeys()).toStdString()}});
     connect(focusKey_.get(), &hotkeys::KeyGrabs::activated, this, [this] {
@@ -165,23 +159,6 @@ void CaptureBar::installGlobalKeys()
         });
     });
     for (const std::string& problem : focusKey_->install())
-        Log::write("capture bar: " + problem);
-}
-
-bool CaptureBar::recordKeyGrabbed() const { return recordKey_ && recordKey_->installed(); }
-
-void CaptureBar::updateRecordKey()
-{
-    if (!recordKey_)
-        return;
-    const bool wanted = isVisible() && idle_->isVisible();
-    if (wanted == recordKey_->installed())
-        return;
-    if (!wanted) {
-        recordKey_->remove();
-        return;
-    }
-    for (const std::string& problem : recordKey_->install())
         Log::write("capture bar: " + problem);
 }
 
@@ -238,7 +215,6 @@ void CaptureBar::phaseChanged()
     }
     wasIdle_ = idle;
     adjustSize();
-    updateRecordKey();
 }
 
 void CaptureBar::placeOnPointerScreen()
@@ -362,14 +338,12 @@ void CaptureBar::showEvent(QShowEvent* event)
         if (!alive.expired())
             model.refreshDisplays();
     });
-    updateRecordKey();
 }
 
 void CaptureBar::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     context_.model.setCaptureBarVisible(false);
-    updateRecordKey();
 }
 
 void CaptureBar::resizeEvent(QResizeEvent* event)

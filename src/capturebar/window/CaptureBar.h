@@ -40,8 +40,6 @@ public:
     QWidget* savingState() const { return saving_; }
     // The visible capsule inside the window's shadow margin.
     QRect capsuleRect() const;
-    // Whether Ctrl+Return is held for the bar on the whole desktop (while the idle bar shows).
-    bool recordKeyGrabbed() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,8 +56,6 @@ private:
     void refresh();
     void placeOnPointerScreen();
     void updateMask();
-    // Holds Ctrl+Return on the whole desktop while the idle bar shows, and lets it go otherwise.
-    void updateRecordKey();
     void installGlobalKeys();
 
     BarContext context_;
@@ -67,7 +63,6 @@ private:
     IdleBar* idle_;
     RecordingBar* recording_ = nullptr;
     QWidget* saving_;
-    std::unique_ptr<hotkeys::KeyGrabs> recordKey_;
     std::unique_ptr<hotkeys::KeyGrabs> focusKey_;
     std::optional<QPoint> dragOffset_; // the pointer's place in the window while it drags it
     bool placed_ = false;

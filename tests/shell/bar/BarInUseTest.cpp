@@ -230,7 +230,7 @@ TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
     EXPECT_TRUE(waitFor([&] { return !sentenceShown(); }, 5)) << "leaving closes it";
 }
 
-TEST_F(BarInUse, ControlReturnStartsATakeFromAnotherApplication)
+TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnStartsATake)
 {
     start();
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
@@ -238,6 +238,19 @@ TEST_F(BarInUse, ControlReturnStartsATakeFromAnotherApplication)
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
     QThread::msleep(200);
+    // Ctrl+Return stays the other application's own key.
+    user.key(XK_Control_L, true);
+    user.tap(XK_Return);
+    user.key(XK_Control_L, false);
+    QThread::msleep(1500);
+    EXPECT_FALSE(logHas("recording started", logStart_, 0.1)) << logText();
+
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    QThread::msleep(500);
     user.key(XK_Control_L, true);
     user.tap(XK_Return);
     user.key(XK_Control_L, false);
