@@ -77,14 +77,13 @@ PermissionStatus status(RecordingPermission kind, PermissionBackend& backend)
     return wasRequested(kind) ? PermissionStatus::denied : PermissionStatus::notAsked;
 }
 
-void request(RecordingPermission kind, PermissionBackend& backend)
+std::optional<std::string> request(RecordingPermission kind, PermissionBackend& backend)
 {
-    if (status(kind, backend) != PermissionStatus::notAsked) {
-        backend.openSettings(kind);
-        return;
-    }
+    if (status(kind, backend) != PermissionStatus::notAsked)
+        return backend.openSettings(kind);
     markRequested(kind);
     backend.prompt(kind);
+    return std::nullopt;
 }
 
 std::vector<RecordingPermission> needed(const TakeNeeds& take)

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,8 +36,9 @@ std::string_view title(RecordingPermission kind);
 PermissionStatus status(RecordingPermission kind, PermissionBackend& backend);
 
 // Asks once, else opens the desktop's settings for the kind. Callers read `status` again
-// afterwards. Main thread.
-void request(RecordingPermission kind, PermissionBackend& backend);
+// afterwards. Where no settings program could be opened, answers what the user can do instead,
+// so that the press is never without effect. Main thread.
+std::optional<std::string> request(RecordingPermission kind, PermissionBackend& backend);
 
 // What the next take needs to know about its inputs.
 struct TakeNeeds {

@@ -19,6 +19,11 @@ QKeySequence recordKeys()
     return QKeySequence(Qt::CTRL | Qt::Key_Return);
 }
 
+QKeySequence focusBarKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_0);
+}
+
 QKeySequence pauseKeys()
 {
     return QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_1);

@@ -12,6 +12,8 @@ QString withShortcut(const QString& help, const QKeySequence& keys);
 
 // The keys of the bar and of a running take.
 QKeySequence recordKeys();
+// Brings the bar forward with the keyboard in it, from any application.
+QKeySequence focusBarKeys();
 QKeySequence pauseKeys();
 QKeySequence stopKeys();
 

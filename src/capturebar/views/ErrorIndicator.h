@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QAbstractButton>
-#include "capturebar/views/Popover.h"
+#include "capturebar/views/WarningNote.h"
 
-#include <QPointer>
+#include <QAbstractButton>
 
 namespace qc::bar {
 
@@ -16,9 +15,9 @@ class ErrorIndicator : public QAbstractButton {
 public:
     explicit ErrorIndicator(QWidget* parent = nullptr);
     void setSentence(const QString& sentence);
-    bool showsError() const { return popover_ != nullptr; }
+    bool showsError() const { return note_.shown(); }
     void setShowsError(bool shows);
-    Popover* popover() const { return popover_; }
+    Popover* popover() const { return note_.popover(); }
     QSize sizeHint() const override { return {30, 34}; }
 
 protected:
@@ -29,7 +28,7 @@ protected:
 
 private:
     QString sentence_;
-    QPointer<Popover> popover_;
+    WarningNote note_;
 };
 
 } // namespace qc::bar

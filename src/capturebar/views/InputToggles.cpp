@@ -11,6 +11,7 @@
 #include "ui-kit/common/PlainText.h"
 
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QMenu>
 #include <QPainter>
 
@@ -38,7 +39,7 @@ QString microphoneName(const AppModel& model)
     return deviceName(model.microphoneDeviceID(), devices(model.microphones()), "System Default");
 }
 
-WarningBadge::WarningBadge(QWidget* parent, double points) : QWidget(parent), points_(points)
+WarningBadge::WarningBadge(QWidget* parent, double points) : QWidget(parent), note_(this), points_(points)
 {
     setFixedSize(14, 14);
     hide();
@@ -58,8 +59,11 @@ void WarningBadge::setMessage(const std::optional<QString>& message)
 {
     const bool appears = message && !message_, leaves = !message && message_;
     message_ = message;
-    setToolTip(message ? plainToolTip(*message) : QString());
     setAccessibleName(message ? "Warning: " + *message : QString());
+    setAccessibleDescription(message.value_or(QString()));
+    note_.setText(message.value_or(QString()));
+    if (!message)
+        note_.setShown(false);
     // A leaving triangle takes no clicks while it fades.
     setAttribute(Qt::WA_TransparentForMouseEvents, !message);
     if (!appears && !leaves)
@@ -89,6 +93,33 @@ void WarningBadge::paintEvent(QPaintEvent*)
     painter.scale(shown_, shown_);
     painter.translate(-centre);
     Icons::paint(painter, QRectF(rect()), "exclamationmark.triangle.fill", points_, QFont::Bold, QColor(255, 204, 0));
+}
+
+void WarningBadge::enterEvent(QEnterEvent* event)
+{
+    if (message_)
+        note_.setShown(true);
+    QWidget::enterEvent(event);
+}
+
+void WarningBadge::leaveEvent(QEvent* event)
+{
+    note_.setShown(false);
+    QWidget::leaveEvent(event);
+}
+
+void WarningBadge::mousePressEvent(QMouseEvent* event)
+{
+    // The press is the badge's own: it must not reach the toggle beneath and switch the input.
+    if (message_)
+        note_.toggle();
+    event->accept();
+}
+
+void WarningBadge::hideEvent(QHideEvent* event)
+{
+    note_.setShown(false);
+    QWidget::hideEvent(event);
 }
 
 InputToggles::InputToggles(BarContext context, QWidget* parent) : QWidget(parent), context_(std::move(context))

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "capturebar/views/Popover.h"
+#include "capturebar/views/WarningNote.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -52,8 +53,8 @@ private:
 };
 
 // A small yellow triangle over a control's corner, present only while there is a warning.
-// It grows from its centre while fading in, and shrinks while fading out; the message, tooltip
-// and accessible name change at once.
+// It grows from its centre while fading in, and shrinks while fading out; the message, its
+// panel and accessible name change at once.
 class WarningBadge : public QWidget {
     Q_OBJECT
 public:
@@ -62,11 +63,18 @@ public:
     const std::optional<QString>& message() const { return message_; }
     // How far the triangle is drawn in: its scale and its opacity, 0 to 1.
     double shown() const { return shown_; }
+    // The message's panel, shown on hover and toggled by a click.
+    WarningNote& note() { return note_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    WarningNote note_;
     double points_;
     std::optional<QString> message_;
     double shown_ = 0;

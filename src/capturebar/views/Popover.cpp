@@ -7,6 +7,8 @@
 #include <QPainterPath>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace qc::bar {
 
 Popover::Popover(QWidget* anchor, bool takesKeyboard)
@@ -28,12 +30,24 @@ void Popover::open()
 {
     adjustSize();
     const QPoint top = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, 0));
+    const int below = anchor_->mapToGlobal(QPoint(0, anchor_->height())).y() + 6;
     QPoint at(top.x() - width() / 2, top.y() - height() - 6);
     if (QScreen* screen = QGuiApplication::screenAt(top)) {
         const QRect area = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() - width())));
-        if (at.y() < area.top())
-            at.setY(anchor_->mapToGlobal(QPoint(0, anchor_->height())).y() + 6);
+        // Taller than the screen (a large scale on a small screen): it gives up height first.
+        if (height() > area.height())
+            resize(width(), area.height());
+        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
+        at.setY(top.y() - height() - 6);
+        // Above the anchor where it fits, else below it where that fits, else on the side with
+        // more room, pushed back inside the screen.
+        if (at.y() < area.top()) {
+            const int roomAbove = top.y() - area.top();
+            const int roomBelow = area.bottom() + 1 - below;
+            if (below + height() <= area.bottom() + 1 || roomBelow > roomAbove)
+                at.setY(below);
+            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
+        }
     }
     move(at);
     show();

@@ -7,19 +7,19 @@
 #include "capturebar/model/ProductMenuItems.h"
 #include "capturebar/views/BarSurfaces.h"
 #include "capturebar/views/RecordButtons.h"
+#include "model/package/RecordingsFolder.h"
 #include "platform/settings/SettingsStore.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
+#include "ui-kit/dialogs/RecordingChooser.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QActionGroup>
-#include <QFileDialog>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QPainter>
-#include <QStandardPaths>
 
 namespace qc::bar {
 
@@ -123,10 +123,8 @@ QMenu* ProductMenu::buildMenu(QWidget* parent)
             });
     }
     menu->addAction("Open\u2026", [&model] {
-        const QString folder = QFileDialog::getExistingDirectory(
-            nullptr, "Open a Recording", QStandardPaths::writableLocation(QStandardPaths::MoviesLocation));
-        if (!folder.isEmpty())
-            model.sessionWindows().openRecording(folder.toStdString(), nullptr);
+        if (const auto folder = chooseRecording(nullptr, RecordingsFolder::current()))
+            model.sessionWindows().openRecording(*folder, nullptr);
     });
     menu->addSeparator();
     QAction* frame = menu->addAction("Show Recording Frame");

@@ -220,8 +220,18 @@ SourceSwitch::SourceSwitch(BarContext context, std::function<void()> followBarSc
 
 void SourceSwitch::refresh()
 {
-    const AppModel& model = context_.model;
+    AppModel& model = context_.model;
     const CaptureMode mode = model.captureMode();
+    if (model.error() != seenError_) {
+        seenError_ = model.error();
+        errorMode_ = int(mode);
+    } else if (seenError_ && int(mode) != errorMode_ && model.phase().is(AppModel::Phase::Kind::idle)) {
+        // Cleared on a later turn: this runs inside the session's own change notice.
+        QTimer::singleShot(0, this, [this, stale = *seenError_] {
+            if (context_.model.error() == stale)
+                context_.model.setError(std::nullopt);
+        });
+    }
     const bool several = model.displays().size() >= 2;
     const bool displayMode = mode == CaptureMode::display;
     display_->show(several && displayMode ? screenName(model.selectedDisplayID(), namedDisplays(model)) : "Display",

@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <string>
 
 class QMenu;
 
@@ -75,6 +76,10 @@ private:
 
     BarContext context_;
     std::function<void()> followBarScreen_;
+    // The session's sentence as last seen and the source chosen when it appeared: a sentence
+    // about one source is stale once the user has chosen another.
+    std::optional<std::string> seenError_;
+    int errorMode_ = -1;
     SourceSegment* display_;
     SourceSegment* window_;
     SourceSegment* area_;

@@ -4,9 +4,12 @@
 #include "capturebar/model/BarPlacement.h"
 #include "capturebar/model/BarTexts.h"
 #include "capturebar/views/BarSurfaces.h"
+#include "capturebar/views/HelpDescriptions.h"
 #include "capturebar/views/IdleBar.h"
 #include "capturebar/views/RecordButtons.h"
 #include "capturebar/views/RecordingBar.h"
+#include "base/log/Log.h"
+#include "platform/hotkeys/KeyGrabs.h"
 #include "platform/x11/Compositing.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Theme.h"
@@ -77,23 +80,6 @@ private:
     int step_ = 0;
 };
 
-// The capsule's face: takes presses on its bare glass to move the window.
-class BarBody : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && window()->windowHandle()) {
-            window()->windowHandle()->startSystemMove();
-            event->accept();
-            return;
-        }
-        QWidget::mousePressEvent(event);
-    }
-};
-
 } // namespace
 
 
@@ -105,6 +91,9 @@ CaptureBar::CaptureBar(BarContext context, QWidget* parent)
     setAccessibleName("Capture Bar");
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
+    // The bar never holds the focus, and Qt shows tooltips only in the active window unless told
+    // otherwise: without this no help text of the bar could ever be read.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
     QPalette palette = this->palette();
     palette.setColor(QPalette::WindowText, Theme::text1());
     palette.setColor(QPalette::ButtonText, Theme::text1());
@@ -114,7 +103,8 @@ CaptureBar::CaptureBar(BarContext context, QWidget* parent)
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(shadowMargin, shadowMargin, shadowMargin, shadowMargin);
     outer->setSizeConstraint(QLayout::SetFixedSize);
-    body_ = new BarBody(this);
+    // Presses on the capsule's bare glass pass through to the window, which moves itself.
+    body_ = new QWidget(this);
     body_->setFixedHeight(barHeight);
     outer->addWidget(body_);
     auto* row = new QHBoxLayout(body_);
@@ -144,7 +134,32 @@ CaptureBar::CaptureBar(BarContext context, QWidget* parent)
             refresh();
     });
     wasIdle_ = model.phase().is(AppModel::Phase::Kind::idle);
+    installGlobalKeys();
     phaseChanged();
+    setAccessibleDescription(shortcutText(focusBarKeys()) + " brings the bar forward with the keyboard in it, "
+                             "from any application.");
+    describeByHelp(this);
+}
+
+void CaptureBar::installGlobalKeys()
+{
+    // Only an X display has keys to grab; elsewhere the bar's own shortcut is all there is.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return;
+    using namespace hotkeys::xkeys;
+    focusKey_ = std::make_unique<hotkeys::KeyGrabs>(
+        std::vector<hotkeys::KeyChord>{{digit0, control | shift, shortcutText(focusBarKeys()).toStdString()}});
+    connect(focusKey_.get(), &hotkeys::KeyGrabs::activated, this, [this] {
+        context_.model.showCaptureBar();
+        std::weak_ptr<bool> alive = alive_;
+        // After the bar has come forward, which happens on a later turn.
+        QTimer::singleShot(0, this, [this, alive] {
+            if (!alive.expired())
+                focusForKeyboard();
+        });
+    });
+    for (const std::string& problem : focusKey_->install())
+        Log::write("capture bar: " + problem);
 }
 
 CaptureBar::~CaptureBar()
@@ -276,11 +291,37 @@ void CaptureBar::paintEvent(QPaintEvent*)
 
 void CaptureBar::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton && windowHandle() && body_->geometry().contains(event->pos())) {
-        windowHandle()->startSystemMove();
+    // The bar moves itself while the button is held rather than handing the move to the window
+    // manager: a move handed over after a quick click would start once the button was already
+    // up, and the bar would then follow the pointer until the next click.
+    if (event->button() == Qt::LeftButton && body_->geometry().contains(event->position().toPoint())) {
+        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        event->accept();
         return;
     }
     QWidget::mousePressEvent(event);
+}
+
+void CaptureBar::mouseMoveEvent(QMouseEvent* event)
+{
+    if (dragOffset_ && (event->buttons() & Qt::LeftButton)) {
+        move(event->globalPosition().toPoint() - *dragOffset_);
+        event->accept();
+        return;
+    }
+    dragOffset_.reset();
+    QWidget::mouseMoveEvent(event);
+}
+
+void CaptureBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (dragOffset_ && event->button() == Qt::LeftButton) {
+        dragOffset_.reset();
+        followScreen();
+        event->accept();
+        return;
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void CaptureBar::showEvent(QShowEvent* event)
@@ -309,6 +350,11 @@ void CaptureBar::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     updateMask();
+    // Whatever changes the width (a warning sign, a longer source name, another phase), the bar
+    // keeps its middle and its bottom edge where the user left them.
+    const QSize old = event->oldSize();
+    if (isVisible() && old.isValid() && !old.isEmpty() && old != event->size())
+        move(x() + (old.width() - width()) / 2, y() + old.height() - height());
 }
 
 void CaptureBar::updateMask()

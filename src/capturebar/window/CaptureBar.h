@@ -5,6 +5,11 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
+
+namespace qc::hotkeys {
+class KeyGrabs;
+}
 
 namespace qc::bar {
 
@@ -39,6 +44,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -49,12 +56,15 @@ private:
     void refresh();
     void placeOnPointerScreen();
     void updateMask();
+    void installGlobalKeys();
 
     BarContext context_;
     QWidget* body_;
     IdleBar* idle_;
     RecordingBar* recording_ = nullptr;
     QWidget* saving_;
+    std::unique_ptr<hotkeys::KeyGrabs> focusKey_;
+    std::optional<QPoint> dragOffset_; // the pointer's place in the window while it drags it
     bool placed_ = false;
     bool wasIdle_ = true;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -41,7 +41,8 @@ QString goAheadText(const ScreenFacts& facts)
 
 } // namespace
 
-RowView rowView(RecordingPermission kind, PermissionStatus status, bool askedForScreen, Screen screen)
+RowView rowView(RecordingPermission kind, PermissionStatus status, bool askedForScreen, Screen screen, bool noDevice,
+                std::optional<QString> settingsHelp)
 {
     const bool isScreen = kind == RecordingPermission::screen;
     RowView row;
@@ -61,6 +62,15 @@ RowView rowView(RecordingPermission kind, PermissionStatus status, bool askedFor
     case PermissionStatus::granted: row.control = "Allowed"; break;
     case PermissionStatus::notAsked: row.control = QString::fromUtf8("Allow\u2026"); break;
     case PermissionStatus::denied: row.control = "Open Settings"; break;
+    }
+    if (status != PermissionStatus::granted && noDevice
+        && (kind == RecordingPermission::camera || kind == RecordingPermission::microphone)) {
+        // Neither asking nor the settings can help before a device is plugged in.
+        const QString device = kind == RecordingPermission::camera ? "camera" : "microphone";
+        row.deviceHint = "No " + device + " is connected. Connect one and this shows it by itself.";
+        row.control.clear();
+    } else if (status != PermissionStatus::granted) {
+        row.settingsHelp = std::move(settingsHelp);
     }
     return row;
 }
@@ -108,8 +118,11 @@ ScreenView screenView(const ScreenFacts& facts)
 
     auto rows = [&](const std::vector<RecordingPermission>& kinds) {
         std::vector<RowView> out;
-        for (auto kind : cardOrder(kinds, facts))
-            out.push_back(rowView(kind, statusOf(facts, kind), facts.askedForScreen, screen));
+        for (auto kind : cardOrder(kinds, facts)) {
+            const auto help = facts.settingsHelp.find(kind);
+            out.push_back(rowView(kind, statusOf(facts, kind), facts.askedForScreen, screen, facts.noDevice.count(kind) > 0,
+                                  help == facts.settingsHelp.end() ? std::nullopt : std::optional<QString>(help->second)));
+        }
         return out;
     };
     if (!missing.empty())

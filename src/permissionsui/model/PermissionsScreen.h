@@ -21,6 +21,8 @@ struct ScreenFacts {
     std::set<RecordingPermission> missingAtOpen;
     bool askedForScreen = false;
     std::optional<QString> action; // the caller's go-ahead text, before a take only
+    std::set<RecordingPermission> noDevice;              // camera or microphone: none connected
+    std::map<RecordingPermission, QString> settingsHelp; // what to do where no settings opened
 };
 
 struct RowView {
@@ -32,7 +34,10 @@ struct RowView {
     std::optional<QString> restartHint;      // before Screen Recording is asked for
     std::optional<QString> accessibilityHint;
     std::optional<QString> reopenHint;       // with a "Quit & Reopen" button
-    QString control;        // "Allowed", "Allow…" or "Open Settings"
+    std::optional<QString> deviceHint;       // no device of the kind is connected
+    std::optional<QString> settingsHelp;     // the settings couldn't be opened: what to do instead
+    // "Allowed", "Allow…" or "Open Settings"; empty where no press could help (no device).
+    QString control;
 };
 
 struct ScreenView {
@@ -54,7 +59,8 @@ struct ScreenView {
 
 PermissionStatus statusOf(const ScreenFacts& facts, RecordingPermission kind);
 ScreenView screenView(const ScreenFacts& facts);
-RowView rowView(RecordingPermission kind, PermissionStatus status, bool askedForScreen, Screen screen);
+RowView rowView(RecordingPermission kind, PermissionStatus status, bool askedForScreen, Screen screen,
+                bool noDevice = false, std::optional<QString> settingsHelp = std::nullopt);
 // The kinds in their order, with Screen Recording moved last while it is missing.
 std::vector<RecordingPermission> cardOrder(const std::vector<RecordingPermission>& kinds, const ScreenFacts& facts);
 // How tall the list may grow on a screen whose available height is given (none: no screen).

@@ -86,6 +86,10 @@ PermissionCard::PermissionCard(const RowView& row, std::function<void()> request
         connect(reopen, &QAbstractButton::clicked, this, [relaunch] { relaunch(); });
         text->addWidget(reopen, 0, Qt::AlignLeft);
     }
+    if (row.deviceHint)
+        text->addWidget(wrapped(*row.deviceHint, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
+    if (row.settingsHelp)
+        text->addWidget(wrapped(*row.settingsHelp, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
     line->addLayout(text, 1);
     line->addSpacing(8);
 
@@ -93,7 +97,7 @@ PermissionCard::PermissionCard(const RowView& row, std::function<void()> request
         QLabel* allowed = plainLabel(QString::fromUtf8("\u2713 Allowed"), kitFont(12, QFont::Medium), Theme::accent(), this);
         allowed->setAccessibleName("Allowed");
         line->addWidget(allowed, 0, Qt::AlignTop);
-    } else {
+    } else if (!row.control.isEmpty()) {
         auto* button = new StyledButton({row.control, {}}, std::make_shared<AccentOutlineButtonStyle>(26), this);
         button->setAccessibleName(row.control + " " + title(row.kind));
         connect(button, &QAbstractButton::clicked, this, [request] { request(); });

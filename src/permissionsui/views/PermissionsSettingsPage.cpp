@@ -1,5 +1,6 @@
 #include "permissionsui/views/PermissionsSettingsPage.h"
 
+#include "permissions/PermissionBackend.h"
 #include "permissions/PermissionsState.h"
 #include "permissionsui/model/PermissionsScreen.h"
 #include "platform/settings/Setting.h"
@@ -102,7 +103,11 @@ void PermissionsSettingsPage::rebuild()
         const RecordingPermission kind = kinds[i];
         const auto found = state_->statuses().find(kind);
         const PermissionStatus status = found == state_->statuses().end() ? PermissionStatus::notAsked : found->second;
-        const RowView row = rowView(kind, status, state_->askedForScreen(), Screen::settings);
+        const bool noDevice = (kind == RecordingPermission::camera || kind == RecordingPermission::microphone)
+            && backend_.access(kind) == PermissionBackend::Access::noDevice;
+        const auto help = settingsHelp_.find(kind);
+        const RowView row = rowView(kind, status, state_->askedForScreen(), Screen::settings, noDevice,
+                                    help == settingsHelp_.end() ? std::nullopt : std::optional<QString>(help->second));
         auto* line = new QWidget(list);
         line->setAccessibleName(title(kind));
         auto* h = new QHBoxLayout(line);
@@ -117,20 +122,28 @@ void PermissionsSettingsPage::rebuild()
         heading->addStretch();
         text->addLayout(heading);
         text->addWidget(note(row.purpose, 11, line));
+        for (const auto& hint : {row.deviceHint, row.settingsHelp})
+            if (hint)
+                text->addWidget(note(*hint, 11, line));
         h->addLayout(text, 1);
         h->addSpacing(8);
         if (status == PermissionStatus::granted) {
             QLabel* allowed = plainLabel(QString::fromUtf8("\u2713 Allowed"), kitFont(12), QColor(52, 199, 89), line);
             allowed->setAccessibleName("Allowed");
             h->addWidget(allowed, 0, Qt::AlignTop);
-        } else {
+        } else if (!row.control.isEmpty()) {
             auto* button = new QPushButton(row.control, line);
             button->setAccessibleName(row.control + " " + title(kind));
             connect(button, &QPushButton::clicked, this, [this, kind] {
                 if (kind == RecordingPermission::screen)
                     state_->setAskedForScreen(true);
-                permission::request(kind, backend_);
+                const auto help = permission::request(kind, backend_);
+                if (help)
+                    settingsHelp_[kind] = QString::fromStdString(*help);
+                else
+                    settingsHelp_.erase(kind);
                 state_->refresh();
+                rebuild();
             });
             h->addWidget(button, 0, Qt::AlignTop);
         }

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "permissions/RecordingPermission.h"
+
+#include <QString>
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
 
 class QVBoxLayout;
@@ -35,6 +39,7 @@ private:
     std::unique_ptr<PermissionsState> state_;
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
+    std::map<RecordingPermission, QString> settingsHelp_;
 };
 
 // The crash-report consent as the page shows it: on only for "always".

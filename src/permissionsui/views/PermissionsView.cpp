@@ -1,5 +1,6 @@
 #include "permissionsui/views/PermissionsView.h"
 
+#include "permissions/PermissionBackend.h"
 #include "permissions/PermissionsState.h"
 #include "permissionsui/model/AgentRowsState.h"
 #include "permissionsui/views/AgentBox.h"
@@ -48,6 +49,11 @@ ScreenFacts PermissionsView::facts() const
     facts.missingAtOpen = state_.missingAtOpen;
     facts.askedForScreen = state_.askedForScreen();
     facts.action = actions_.action;
+    for (RecordingPermission kind : facts.permissions)
+        if ((kind == RecordingPermission::camera || kind == RecordingPermission::microphone)
+            && backend_.access(kind) == PermissionBackend::Access::noDevice)
+            facts.noDevice.insert(kind);
+    facts.settingsHelp = settingsHelp_;
     return facts;
 }
 
@@ -63,8 +69,14 @@ void PermissionsView::request(RecordingPermission kind)
         state_.setAskedForScreen(true);
     if (state_.willAsk)
         state_.willAsk();
-    permission::request(kind, backend_);
+    const auto help = permission::request(kind, backend_);
+    if (help)
+        settingsHelp_[kind] = QString::fromStdString(*help);
+    else
+        settingsHelp_.erase(kind);
     state_.refresh();
+    // The help text is no status change, so the cards are redrawn here.
+    rebuild();
 }
 
 QWidget* PermissionsView::rows(const std::vector<RowView>& rows, QWidget* parent)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <optional>
 
 class QScrollArea;
@@ -52,6 +53,7 @@ private:
     ViewActions actions_;
     ScreenView view_;
     bool showsAllowed_ = false;
+    std::map<RecordingPermission, QString> settingsHelp_;
     QVBoxLayout* column_;
     QWidget* content_ = nullptr;
 };

@@ -193,7 +193,9 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     for (WindowSession* session : sessions_)
         if (session->hasEditor() && session->windowExists() && session->windowVisible())
             visibleEditors.insert(session->windowId());
-    engines_.pointer->setIgnoredClickArea({});
+    engines_.pointer->setIgnoredClickArea([alive = std::weak_ptr<bool>(alive_), this]() -> std::optional<QRectF> {
+        return alive.expired() ? std::nullopt : ui_.captureBarFrame();
+    });
     engines_.pointer->setRecordsOwnApp(!visibleEditors.empty());
     if (captureMode_ != CaptureMode::window && !visibleEditors.empty())
         Log::write("recording: " + std::to_string(request.editorWindows.size()) + " of "

@@ -5,6 +5,7 @@
 #include "session/take/TakeEngines.h"
 
 #include <QCoroTask>
+#include <QRectF>
 
 #include <filesystem>
 #include <functional>
@@ -32,6 +33,9 @@ public:
     virtual void bringCaptureBarForward(bool toMouseScreen) = 0;
     // Whether the capture bar exists but is hidden.
     virtual bool captureBarHidden() const = 0;
+    // Where the capture bar lies on screen, in root-window pixels, while it shows: it is left
+    // out of every recording, and so are presses on it. None when it is hidden.
+    virtual std::optional<QRectF> captureBarFrame() const { return std::nullopt; }
 
     virtual void openSettings() = 0;
     // Brings the application to the front, before a question or a window it opens.

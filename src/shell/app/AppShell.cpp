@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <unistd.h>
@@ -128,8 +129,15 @@ int runApplication(int argc, char** argv)
     updater.start();
     TrayItem tray(model, delegate);
 
-    QObject::connect(&instance, &SingleInstance::opened, &delegate,
-                     [&delegate](const QStringList& handed) { delegate.openArguments(handed, QDir::rootPath()); });
+    QObject::connect(&instance, &SingleInstance::opened, &delegate, [&delegate, &model](const QStringList& handed) {
+        // Started again with nothing to open, the user is looking for the application: the bar
+        // comes back even after Hide Bar, when nothing of it was left on screen.
+        if (std::all_of(handed.begin(), handed.end(), [](const QString& item) { return item.startsWith("--"); })) {
+            Log::write("app: started again, bringing the capture bar forward");
+            model.showCaptureBar();
+        }
+        delegate.openArguments(handed, QDir::rootPath());
+    });
     QTimer::singleShot(0, &delegate, [&delegate, arguments] { delegate.openArguments(arguments, QDir::rootPath()); });
 
     // Logging out, a service manager stopping the session or Ctrl+C in a terminal quits the way

@@ -6,9 +6,9 @@
 #include "model/package/RecordingsFolder.h"
 #include "services/updates/AppUpdater.h"
 #include "services/updates/CheckForUpdatesAction.h"
+#include "ui-kit/dialogs/RecordingChooser.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -20,14 +20,8 @@ namespace {
 
 void openThroughDialog(AppDelegate& delegate, QWidget* parent)
 {
-    QFileDialog dialog(parent, QStringLiteral("Open Recording"),
-                       QString::fromStdString(RecordingsFolder::current().string()));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open Recording"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return;
-    delegate.open(dialog.selectedFiles().first().toStdString());
+    if (const auto folder = chooseRecording(parent, RecordingsFolder::current()))
+        delegate.open(*folder);
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include <QDir>
 #include <QPointer>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace qc::shell {
 
@@ -28,6 +30,37 @@ std::string wholeText(double value)
     return std::to_string(static_cast<long long>(std::trunc(value)));
 }
 
+// A link records its own area; once that take is over, the bar shows the source the user had
+// chosen, not the link's area. Until a take has run the link's choice stays, since a take held
+// up by the permissions window starts from it later.
+void restoreSourceAfterTake(AppModel& model)
+{
+    static const char* const name = "linkTakeSourceRestore";
+    if (model.findChild<QObject*>(name))
+        return; // an earlier link's take is still to end, and it keeps the user's own choice
+    auto* watch = new QObject(&model);
+    watch->setObjectName(name);
+    const CaptureMode mode = model.captureMode();
+    const std::optional<QRectF> region = model.region();
+    const CaptureRatio ratio = model.captureRatio();
+    auto ran = std::make_shared<bool>(false);
+    QObject::connect(&model, &AppModel::changed, watch, [&model, watch, mode, region, ratio, ran](AppModel::Field field) {
+        if (field != AppModel::Field::phase)
+            return;
+        if (!model.phase().is(AppModel::Phase::Kind::idle)) {
+            *ran = true;
+            return;
+        }
+        if (!*ran)
+            return;
+        watch->deleteLater();
+        QObject::disconnect(&model, nullptr, watch, nullptr);
+        model.setCaptureRatio(ratio);
+        model.setRegion(region);
+        model.setCaptureMode(mode);
+    });
+}
+
 void record(AppModel& model, const RecordCommand& command)
 {
     if (!model.phase().is(AppModel::Phase::Kind::idle)) {
@@ -35,6 +68,16 @@ void record(AppModel& model, const RecordCommand& command)
         return;
     }
     const QRectF& area = command.area;
+    // The displays as last listed; an area on none of them could only end in the area picker,
+    // which no one asked for.
+    const auto& displays = model.displays();
+    const bool onAScreen = std::any_of(displays.begin(), displays.end(), [&](const x11::DisplayInfo& display) {
+        return QRectF(display.frame.x, display.frame.y, display.frame.width, display.frame.height).intersects(area);
+    });
+    if (!displays.empty() && !onAScreen) {
+        Log::write("remote: record ignored, the area " + rectText(area) + " lies on no screen");
+        return;
+    }
     AreaSource source;
     if (command.window) {
         const auto found = model.windowContaining(area, command.window);
@@ -58,6 +101,7 @@ void record(AppModel& model, const RecordCommand& command)
         RecordingsFolder::setNext(NextTake{command.folder, command.name});
     else
         RecordingsFolder::setNext(std::nullopt);
+    restoreSourceAfterTake(model);
     model.setCaptureRatio(CaptureRatio(CaptureRatio::free));
     model.setCaptureMode(CaptureMode::area);
     model.setRegion(area);
@@ -72,8 +116,12 @@ void record(AppModel& model, const RecordCommand& command)
 bool handleRemote(AppModel& model, const QUrl& url)
 {
     const auto command = parseRemote(url, QDir::homePath().toStdString());
-    if (!command)
+    if (!command) {
+        // A link that does nothing still says so, for whoever wonders why nothing happened.
+        Log::write("remote: ignored " + url.toString(QUrl::FullyEncoded).toStdString() + ": \u201c"
+                   + url.host().toLower().toStdString() + "\u201d is no command here (record, stop)");
         return false;
+    }
     if (const auto* refused = std::get_if<RefusedCommand>(&*command)) {
         Log::write(refused->log);
     } else if (std::holds_alternative<StopCommand>(*command)) {

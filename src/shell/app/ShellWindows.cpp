@@ -53,6 +53,16 @@ void ShellWindows::bringCaptureBarForward(bool toMouseScreen)
 
 bool ShellWindows::captureBarHidden() const { return bar_ && !bar_->isVisible(); }
 
+std::optional<QRectF> ShellWindows::captureBarFrame() const
+{
+    if (!bar_ || !bar_->isVisible())
+        return std::nullopt;
+    // Qt places windows in device-independent pixels; the pointer record counts the screen's.
+    const double scale = bar_->devicePixelRatioF();
+    const QRect frame = bar_->frameGeometry();
+    return QRectF(frame.x() * scale, frame.y() * scale, frame.width() * scale, frame.height() * scale);
+}
+
 void ShellWindows::openSettings()
 {
     if (settings_)

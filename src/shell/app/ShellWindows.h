@@ -49,6 +49,7 @@ public:
     void closeCaptureBar() override;
     void bringCaptureBarForward(bool toMouseScreen) override;
     bool captureBarHidden() const override;
+    std::optional<QRectF> captureBarFrame() const override;
     void openSettings() override;
     void activateApplication() override;
     QCoro::Task<int> ask(Question question) override;

@@ -17,7 +17,9 @@
 #include <QApplication>
 #include <QEnterEvent>
 
+#include <QGuiApplication>
 #include <QMenu>
+#include <QScreen>
 #include <QPlainTextEdit>
 
 
@@ -199,6 +201,46 @@ TEST_F(IdleBarTest, AMicrophoneThatStaysSilentShowsItsBadge)
     EXPECT_TRUE(badge->accessibleName().startsWith("Warning: No sound yet from System Default"));
     // The camera is off: a black picture raises nothing.
     EXPECT_FALSE(inputs.camera()->findChild<bar::WarningBadge*>()->isVisibleTo(inputs.camera()));
+}
+
+// A popover taller than the room above the bar and the room below it (a large scale on a small
+// screen) is kept inside the screen rather than running off its bottom edge.
+TEST_F(IdleBarTest, TeleprompterPopoverStaysOnTheScreen)
+{
+    auto& bar = captureBar();
+    ASSERT_TRUE(waitUntil([&] { return bar.isVisible(); }, 5000));
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int top : {area.top() + 40, area.center().y() - bar.height() / 2, area.bottom() - bar.height()}) {
+        SCOPED_TRACE(top);
+        bar.move(area.left() + 20, top);
+        auto* button = bar.idleBar()->teleprompterButton();
+        button->setEditing(true);
+        ASSERT_NE(button->popover(), nullptr);
+        const QRect popover = button->popover()->frameGeometry();
+        EXPECT_TRUE(area.contains(popover)) << popover.y() << "+" << popover.height() << " in " << area.height();
+        button->setEditing(false);
+    }
+}
+
+// The help a sighted user reads on hover is what a screen reader says, and the bar keeps its
+// middle when a warning sign widens it.
+TEST_F(IdleBarTest, HelpDescribesControlsAndTheBarKeepsItsMiddle)
+{
+    auto& bar = captureBar();
+    ASSERT_TRUE(waitUntil([&] { return bar.isVisible(); }, 5000));
+    EXPECT_TRUE(bar.testAttribute(Qt::WA_AlwaysShowToolTips));
+    auto* button = bar.idleBar()->teleprompterButton();
+    EXPECT_EQ(button->accessibleDescription(), "Teleprompter: off (right-click for the script)");
+    teleprompter.setEnabled(true);
+    EXPECT_EQ(button->accessibleDescription(), "Teleprompter: on (right-click for the script)");
+
+    const int middle = bar.frameGeometry().center().x();
+    const int bottom = bar.frameGeometry().bottom();
+    model().setError("The window could not be resized.");
+    ASSERT_TRUE(waitUntil([&] { return bar.idleBar()->errorIndicator()->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(bar.frameGeometry().center().x() - middle) <= 1; }, 5000))
+        << bar.frameGeometry().center().x() << " vs " << middle;
+    EXPECT_EQ(bar.frameGeometry().bottom(), bottom);
 }
 
 } // namespace qc::test

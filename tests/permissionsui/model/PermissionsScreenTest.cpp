@@ -1,4 +1,5 @@
 #include "permissionsui/model/PermissionsScreen.h"
+#include "ui-kit/common/Icons.h"
 
 #include <gtest/gtest.h>
 
@@ -138,4 +139,43 @@ TEST(PermissionsScreen, ListHeightLimit)
     EXPECT_DOUBLE_EQ(listLimit(500.0, 1000), 240);
     EXPECT_DOUBLE_EQ(listLimit(std::nullopt, 1000), 380);
     EXPECT_DOUBLE_EQ(listLimit(1200.0, 150), 150);
+}
+
+// A card never offers a press that cannot help: with no camera or microphone connected there is
+// no button but a line saying what to do, and where the settings program could not be opened
+// its help text stands on the card.
+TEST(PermissionsScreen, CardsWithoutADeadButton)
+{
+    const auto noCamera = rowView(K::camera, S::denied, false, Screen::setup, true);
+    EXPECT_TRUE(noCamera.control.isEmpty());
+    ASSERT_TRUE(noCamera.deviceHint);
+    EXPECT_TRUE(noCamera.deviceHint->startsWith("No camera is connected."));
+    const auto noMicrophone = rowView(K::microphone, S::notAsked, false, Screen::beforeTake, true);
+    EXPECT_TRUE(noMicrophone.control.isEmpty());
+    EXPECT_TRUE(noMicrophone.deviceHint->startsWith("No microphone is connected."));
+
+    // Only devices can be missing; granted cards stay as they are.
+    EXPECT_FALSE(rowView(K::accessibility, S::denied, false, Screen::setup, true).deviceHint);
+    EXPECT_EQ(rowView(K::camera, S::granted, false, Screen::setup, true).control, "Allowed");
+
+    auto f = facts({{K::screen, S::granted}, {K::camera, S::denied}, {K::accessibility, S::denied}}, true);
+    f.settingsHelp[K::accessibility] = "Turn on the desktop's accessibility support.";
+    f.noDevice.insert(K::camera);
+    const auto view = screenView(f);
+    ASSERT_EQ(view.missingRows.size(), 2u);
+    for (const auto& row : view.missingRows) {
+        if (row.kind == K::accessibility) {
+            EXPECT_EQ(row.control, "Open Settings");
+            EXPECT_EQ(row.settingsHelp, QString("Turn on the desktop's accessibility support."));
+        } else {
+            EXPECT_TRUE(row.control.isEmpty());
+            EXPECT_FALSE(row.settingsHelp);
+        }
+    }
+}
+
+TEST(PermissionsScreen, EveryKindHasASymbol)
+{
+    for (auto kind : qc::permission::allCases)
+        EXPECT_TRUE(qc::Icons::has(symbol(kind))) << title(kind).toStdString();
 }

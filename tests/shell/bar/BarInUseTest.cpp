@@ -1,0 +1,478 @@
+// The capture bar of the shipped application as a person meets it on an X desktop: warnings
+// that can be read, keys that reach it from other applications, a bar that comes back when the
+// application is started again, a background click that leaves it where it was, and links that
+// say in the log why they did nothing.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "model/package/RecordingsFolder.h"
+#include "model/pointer/CursorTrack.h"
+#include "platform/settings/SettingsStore.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// Last: their X headers define macros that clash with Qt's names.
+#include "platform/input/FakeInput.h"
+#include "support/x11/TestWindows.h"
+
+#include <X11/Xutil.h>
+
+namespace {
+
+std::string logText()
+{
+    QFile file(QString::fromStdString(
+        (std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "Quellcast" / "Logs" / "Quellcast.log").string()));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+template <class Predicate>
+bool waitFor(Predicate done, double seconds)
+{
+    QDeadlineTimer deadline(qint64(seconds * 1000));
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool logHas(const std::string& text, std::size_t from, double seconds = 30)
+{
+    return waitFor([&] { const auto log = logText(); return log.size() > from && log.find(text, from) != std::string::npos; },
+                   seconds);
+}
+
+int runCopy(const QStringList& arguments)
+{
+    QProcess copy;
+    copy.setProcessChannelMode(QProcess::ForwardedChannels);
+    copy.start(QStringLiteral(QC_QUELLCAST), arguments);
+    if (!copy.waitForFinished(60000))
+        return -1;
+    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+}
+
+struct Box {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Box&) const = default;
+};
+
+// A viewable window with this name anywhere under `window`, with its place on the root.
+std::optional<Box> findWindow(Display* display, Window window, const std::string& name)
+{
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+        char* title = nullptr;
+        if (XFetchName(display, window, &title) && title) {
+            const bool match = name == title;
+            XFree(title);
+            if (match) {
+                int x = 0, y = 0;
+                Window child;
+                XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+                return Box{x, y, attributes.width, attributes.height};
+            }
+        }
+    }
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    std::optional<Box> found;
+    if (XQueryTree(display, window, &root, &parent, &children, &count)) {
+        for (unsigned i = 0; i < count && !found; ++i)
+            found = findWindow(display, children[i], name);
+        if (children)
+            XFree(children);
+    }
+    return found;
+}
+
+// The override-redirect windows on screen now (menus, popovers, tooltips).
+std::vector<Box> floatingWindows(Display* display)
+{
+    std::vector<Box> out;
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return out;
+    for (unsigned i = 0; i < count; ++i) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
+            out.push_back({a.x, a.y, a.width, a.height});
+    }
+    if (children)
+        XFree(children);
+    return out;
+}
+
+struct Picture {
+    XImage* image = nullptr;
+    ~Picture()
+    {
+        if (image)
+            XDestroyImage(image);
+    }
+    unsigned long at(int x, int y) const { return XGetPixel(image, x, y); }
+};
+
+// Pixels of the screen whose colour `test` accepts, inside the box.
+template <class Test>
+std::vector<std::pair<int, int>> pixels(Display* display, const Box& box, Test test)
+{
+    Picture picture{XGetImage(display, DefaultRootWindow(display), box.x, box.y, unsigned(box.width),
+                              unsigned(box.height), AllPlanes, ZPixmap)};
+    std::vector<std::pair<int, int>> found;
+    if (!picture.image)
+        return found;
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) {
+            const unsigned long p = picture.at(x, y);
+            if (test(int((p >> 16) & 0xff), int((p >> 8) & 0xff), int(p & 0xff)))
+                found.push_back({box.x + x, box.y + y});
+        }
+    return found;
+}
+
+class BarInUse : public ::testing::Test {
+protected:
+    void start(const QStringList& arguments = {}, const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
+    {
+        // The user's go-ahead for the keyboard and caret data a take records.
+        QProcess::execute(QStringLiteral("gdbus"),
+                          {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                           "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+        logStart_ = logText().size();
+        // The setup window of a first launch would come up over the bar and take the keyboard.
+        auto& store = qc::SettingsStore::application();
+        if (!std::filesystem::exists(store.file())) {
+            std::filesystem::create_directories(store.file().parent_path());
+            std::ofstream(store.file()) << R"({"setupShown": true})";
+        }
+        app_.setProcessChannelMode(QProcess::ForwardedChannels);
+        app_.setProcessEnvironment(environment);
+        app_.start(QStringLiteral(QC_QUELLCAST), arguments);
+        ASSERT_TRUE(app_.waitForStarted(30000));
+        ASSERT_TRUE(logHas("app: started", logStart_)) << logText();
+        ASSERT_TRUE(waitFor([&] { return bar().has_value(); }, 20));
+        QThread::msleep(300); // the bar's first paint
+    }
+
+    void TearDown() override
+    {
+        if (app_.state() != QProcess::NotRunning) {
+            app_.terminate();
+            app_.waitForFinished(30000);
+        }
+    }
+
+    std::optional<Box> bar() const { return findWindow(user.display(), DefaultRootWindow(user.display()), "Capture Bar"); }
+
+    qc::test::FakeInput user;
+    QProcess app_;
+    std::size_t logStart_ = 0;
+};
+
+bool yellow(int r, int g, int b) { return r > 230 && g > 180 && g < 225 && b < 60; }
+
+TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
+{
+    const auto plain = std::filesystem::path(QDir::homePath().toStdString()) / "Holiday";
+    std::filesystem::create_directories(plain);
+    start({QString::fromStdString(plain.string())});
+    ASSERT_TRUE(logHas("app: started", logStart_));
+
+    // The triangle is the bar's only yellow.
+    std::vector<std::pair<int, int>> triangle;
+    ASSERT_TRUE(waitFor([&] { return !(triangle = pixels(user.display(), *bar(), [](int r, int g, int b) { return yellow(r, g, b); })).empty(); }, 20))
+        << "no warning sign on the bar";
+    long sx = 0, sy = 0;
+    for (const auto& [x, y] : triangle)
+        sx += x, sy += y;
+    const int tx = int(sx / long(triangle.size())), ty = int(sy / long(triangle.size()));
+    const Box barBox = *bar();
+
+    // A panel with light words on it above the bar.
+    const auto sentenceShown = [&] {
+        for (const Box& box : floatingWindows(user.display()))
+            if (box.y + box.height <= barBox.y + 40 && box.width >= 200
+                && pixels(user.display(), box, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }).size() > 50)
+                return true;
+        return false;
+    };
+    user.moveTo(barBox.x + 5, barBox.y - 200);
+    ASSERT_FALSE(waitFor(sentenceShown, 0.5));
+    user.moveTo(tx, ty);
+    const auto describe = [&] {
+        std::string text = "pointer at " + std::to_string(tx) + "," + std::to_string(ty) + "; floating:";
+        for (const Box& box : floatingWindows(user.display()))
+            text += " " + std::to_string(box.width) + "x" + std::to_string(box.height) + "+" + std::to_string(box.x) + "+"
+                + std::to_string(box.y);
+        return text;
+    };
+    EXPECT_TRUE(waitFor(sentenceShown, 5)) << "hovering shows the sentence; " << describe();
+    user.click();
+    EXPECT_TRUE(waitFor([&] { return !sentenceShown(); }, 5)) << "a click while it shows closes it";
+    user.click();
+    EXPECT_TRUE(waitFor(sentenceShown, 5)) << "a click shows it again";
+    user.moveTo(barBox.x + 5, barBox.y - 200);
+    EXPECT_TRUE(waitFor([&] { return !sentenceShown(); }, 5)) << "leaving closes it";
+}
+
+TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnStartsATake)
+{
+    start();
+    qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
+    QThread::msleep(500);
+    XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
+    XSync(user.display(), False);
+    QThread::msleep(200);
+    // Ctrl+Return stays the other application's own key.
+    user.key(XK_Control_L, true);
+    user.tap(XK_Return);
+    user.key(XK_Control_L, false);
+    QThread::msleep(1500);
+    EXPECT_FALSE(logHas("recording started", logStart_, 0.1)) << logText();
+
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    QThread::msleep(500);
+    user.key(XK_Control_L, true);
+    user.tap(XK_Return);
+    user.key(XK_Control_L, false);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
+}
+
+TEST_F(BarInUse, StartingAgainBringsAHiddenBarBack)
+{
+    start();
+    const Box box = *bar();
+    // Hide Bar is the menu's second entry from the end.
+    user.moveTo(box.x + 28 + 7 + 19, box.y + box.height / 2);
+    user.click();
+    ASSERT_TRUE(waitFor([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "the menu did not open";
+    QThread::msleep(300);
+    user.tap(XK_Up);
+    user.tap(XK_Up);
+    user.tap(XK_Return);
+    ASSERT_TRUE(waitFor([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
+    EXPECT_EQ(runCopy({}), 0);
+    EXPECT_TRUE(waitFor([&] { return bar().has_value(); }, 10)) << logText();
+}
+
+TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
+{
+    start();
+    const Box before = *bar();
+    // The capsule's padding, left of the first control.
+    const int x = before.x + 28 + 3, y = before.y + before.height / 2;
+    user.moveTo(x, y);
+    user.button(1, true);
+    QThread::msleep(10);
+    user.button(1, false);
+    for (int step = 1; step <= 10; ++step) {
+        user.moveTo(x + step * 20, y - step * 15);
+        QThread::msleep(30);
+    }
+    QThread::msleep(300);
+    EXPECT_EQ(bar(), before) << "the bar followed the pointer after the click";
+
+    // A real drag still moves it by as much as the pointer went.
+    user.moveTo(x, y);
+    user.button(1, true);
+    for (int step = 1; step <= 10; ++step) {
+        user.moveTo(x - step * 10, y - step * 10);
+        QThread::msleep(20);
+    }
+    user.button(1, false);
+    ASSERT_TRUE(waitFor([&] { return bar() && bar()->x == before.x - 100; }, 5));
+    EXPECT_EQ(bar()->y, before.y - 100);
+}
+
+TEST_F(BarInUse, LinksThatDoNothingSayWhyInTheLog)
+{
+    start();
+    EXPECT_EQ(runCopy({"quellcast://record?x=9000&y=9000&w=320&h=240&countdown=0"}), 0);
+    EXPECT_TRUE(logHas("remote: record ignored, the area (9000, 9000, 320, 240) lies on no screen", logStart_))
+        << logText();
+    EXPECT_EQ(runCopy({"quellcast://bogus"}), 0);
+    EXPECT_TRUE(logHas("remote: ignored quellcast://bogus", logStart_)) << logText();
+    EXPECT_EQ(logText().find("recording started", logStart_), std::string::npos);
+}
+
+// A link records its own area, and afterwards the bar offers the source the user had chosen.
+TEST_F(BarInUse, ALinkTakeLeavesTheBarsSourceAsItWas)
+{
+    start();
+    // The stored source: the text after "captureMode" in the settings file.
+    const auto settings = [] {
+        std::ifstream file(qc::SettingsStore::application().file());
+        const std::string text(std::istreambuf_iterator<char>(file), {});
+        const auto at = text.find("\"captureMode\"");
+        return at == std::string::npos ? std::string() : text.substr(at, 30);
+    };
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&countdown=0"}), 0);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+    EXPECT_NE(settings().find("\"area\""), std::string::npos) << settings();
+    QThread::msleep(1000);
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    ASSERT_TRUE(logHas("recording stopped", logStart_)) << logText();
+    EXPECT_TRUE(waitFor([&] { return settings().find("\"area\"") == std::string::npos; }, 20))
+        << settings();
+}
+
+// From another application, Ctrl+Shift+0 puts the keyboard in the bar.
+TEST_F(BarInUse, AGlobalKeyPutsTheKeyboardInTheBar)
+{
+    start();
+    qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
+    QThread::msleep(500);
+    XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
+    XSync(user.display(), False);
+    const auto focusedWindow = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(user.display(), &focused, &revert);
+        return focused;
+    };
+    const auto focusedName = [&] {
+        const Window focused = focusedWindow();
+        char* title = nullptr;
+        std::string name;
+        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
+            name = title;
+            XFree(title);
+        }
+        return name;
+    };
+    ASSERT_TRUE(waitFor([&] { return focusedWindow() == other.id(); }, 5));
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    EXPECT_TRUE(waitFor([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+}
+
+// At scale 2 the teleprompter's popover is taller than the room above the bar or below it; it
+// opens inside the screen all the same.
+TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", "2");
+    start({}, environment);
+    const Box box = *bar();
+    const int screenWidth = DisplayWidth(user.display(), DefaultScreen(user.display()));
+    const int screenHeight = DisplayHeight(user.display(), DefaultScreen(user.display()));
+    // The popover is 360 points wide, 720 pixels here: the one floating window that wide.
+    const auto popover = [&]() -> std::optional<Box> {
+        for (const Box& floating : floatingWindows(user.display()))
+            if (floating.width >= 700)
+                return floating;
+        return std::nullopt;
+    };
+    // Right-click along the bar's controls from its right end until the teleprompter answers;
+    // other controls' menus are closed again.
+    std::optional<Box> shown;
+    const int y = box.y + box.height / 2;
+    for (int x = box.x + box.width - 2 * 28 - 20; x > box.x + 2 * 28 && !shown; x -= 24) {
+        user.moveTo(x, y);
+        user.click(3);
+        waitFor([&] { return popover().has_value(); }, 0.4);
+        shown = popover();
+        if (!shown && !floatingWindows(user.display()).empty()) {
+            user.tap(XK_Escape);
+            waitFor([&] { return floatingWindows(user.display()).empty(); }, 1);
+        }
+    }
+    ASSERT_TRUE(shown) << "no teleprompter popover opened";
+    EXPECT_GE(shown->x, 0);
+    EXPECT_GE(shown->y, 0);
+    EXPECT_LE(shown->x + shown->width, screenWidth);
+    EXPECT_LE(shown->y + shown->height, screenHeight) << "the popover runs off the bottom of the screen";
+}
+
+// The bar never has the focus, yet hovering a control shows its help.
+TEST_F(BarInUse, HelpShowsOnHoverWithoutTheFocus)
+{
+    start();
+    const Box box = *bar();
+    user.moveTo(box.x + 5, box.y - 200);
+    const auto describe = [&] {
+        std::string text;
+        for (const Box& f : floatingWindows(user.display()))
+            text += " " + std::to_string(f.width) + "x" + std::to_string(f.height) + "+" + std::to_string(f.x) + "+"
+                + std::to_string(f.y);
+        return text;
+    };
+    const std::size_t before = floatingWindows(user.display()).size();
+    // The record button at the bar's right end.
+    user.moveTo(box.x + box.width - 28 - 7 - 20, box.y + box.height / 2);
+    user.moveTo(box.x + box.width - 28 - 7 - 22, box.y + box.height / 2);
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const auto floating = floatingWindows(user.display());
+            if (floating.size() <= before)
+                return false;
+            for (const Box& tip : floating)
+                if (pixels(user.display(), tip, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }).size() > 20)
+                    return true;
+            return false;
+        },
+        5))
+        << "no help showed over the record button; floating windows:" << describe();
+}
+
+// Presses on the bar during a take are no clicks of the recording: the bar is left out of the
+// picture, and a press on it would show as a click outside the frame. A press on the recorded
+// area still counts.
+TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
+{
+    start();
+    const auto package = qc::RecordingsFolder::standard() / "Presses.quellcast";
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=640&h=480&countdown=0&name=Presses"}), 0);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+    // The recording bar replaces the idle one and re-centres: wait until it stands still.
+    std::optional<Box> box;
+    ASSERT_TRUE(waitFor([&] {
+        const auto now = bar();
+        QThread::msleep(300);
+        const bool still = now && bar() == now;
+        box = now;
+        return still;
+    }, 10));
+    user.moveTo(box->x + 28 + 3, box->y + box->height / 2);
+    user.click();
+    QThread::msleep(200);
+    user.moveTo(320, 240);
+    user.click();
+    QThread::msleep(500);
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << logText();
+    const auto track = qc::CursorTrack::read(package / "cursor.cast");
+    ASSERT_TRUE(track.has_value());
+    std::string clicks;
+    for (const auto& click : track.value().clicks)
+        clicks += " (" + std::to_string(click.x) + ", " + std::to_string(click.y) + ")";
+    ASSERT_EQ(track.value().clicks.size(), 1u) << clicks << "; bar at " << box->x << "," << box->y << " " << box->width;
+    EXPECT_NEAR(track.value().clicks.front().x, 0.5, 0.01);
+    EXPECT_NEAR(track.value().clicks.front().y, 0.5, 0.01);
+}
+
+} // namespace
