@@ -5,6 +5,7 @@
 #include "agent/insight/LanguageCheck.h"
 #include "agent/insight/RecordingSummary.h"
 #include "agent/recordings/RecordingLookup.h"
+#include "agent/tools/Batch.h"
 #include "agent/tools/InsightToolDefinitions.h"
 #include "agent/tools/PendingWork.h"
 #include "model/pointer/CursorTrack.h"
@@ -67,9 +68,12 @@ ToolOutcome getMotion(const ToolCall& call)
     return fail(notAvailableYet("The camera and cursor samples of get_motion"));
 }
 
-ToolOutcome batch(const ToolCall&)
+ToolOutcome batch(const ToolCall& call)
 {
-    return fail(notAvailableYet("batch"));
+    auto reply = runBatch(call);
+    if (!reply)
+        return fail(reply.error());
+    return Json::array({textItem(*reply)});
 }
 
 struct InsightTool {
