@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace qc::test {
@@ -69,6 +70,14 @@ inline std::string idAfter(const std::string& text, const std::string& prefix)
 {
     const auto at = text.find(prefix);
     return at == std::string::npos ? std::string() : text.substr(at + prefix.size(), 36);
+}
+
+// "%.2f", whatever the locale.
+inline std::string f2(double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
 }
 
 inline constexpr const char* saved = " Saved; if the project is open in Quellcast it updates there, and \u2318Z undoes it.";
