@@ -190,7 +190,8 @@ Result<void, McpError> clearEdits(EditCall& call)
     d.splits.clear();
     d.typing.clear();
     d.ignoredClicks.clear();
-    d.cameraSections.clear();
+    // No webcam sections is the one section from the start that every document holds.
+    d.cameraSections = CameraSection::normalized({}, Uuid::fromName("camera section first"));
     d.cursorKeyframes.reset();
     d.polishedPath.reset();
     d.captions.enabled = false;
