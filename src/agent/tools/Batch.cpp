@@ -1,5 +1,6 @@
 #include "agent/tools/Batch.h"
 
+#include "agent/insight/PointerRecord.h"
 #include "agent/recordings/MovieProbe.h"
 #include "agent/recordings/RecordingLookup.h"
 #include "agent/core/ServerLog.h"
@@ -146,9 +147,8 @@ Result<std::string, McpError> runBatch(const ToolCall& request)
         dropRunSentence(line);
     if (reloaded && timing) {
         if (auto movie = probeMovie(project->screenURL())) {
-            auto track = CursorTrack::read(project->url(RecordingProject::DataFile::cursor));
-            lines.push_back(editing::runTimings(
-                *reloaded, track ? std::optional<CursorTrack>(std::move(*track)) : std::nullopt, movie->duration));
+            const auto track = pointerRecord(*project);
+            lines.push_back(editing::runTimings(*reloaded, track ? track->get() : nullptr, movie->duration));
         } else {
             serverLog("batch on " + project->folder.filename().string()
                       + ": saved, but the video's length couldn't be read for the zoom runs: " + movie.error());

@@ -1,5 +1,6 @@
 #include "agent/tools/edit/EditCall.h"
 
+#include "agent/insight/PointerRecord.h"
 #include "model/edits/EditStore.h"
 #include "platform/files/ReadFile.h"
 #include "speech/captions/CaptionFixes.h"
@@ -19,16 +20,16 @@ EditCall::EditCall(std::string tool, RecordingProject project, nlohmann::json ar
 {
 }
 
-const Result<CursorTrack, std::string>& EditCall::track()
+const CursorTrack* EditCall::track()
 {
-    if (!track_) {
-        auto read = CursorTrack::read(project_.url(RecordingProject::DataFile::cursor));
-        if (read)
-            track_.emplace(std::move(*read));
-        else
-            track_.emplace(fail(read.error().message));
-    }
-    return *track_;
+    if (!track_)
+        track_.emplace(pointerRecord(project_));
+    return *track_ ? track_->value().get() : nullptr;
+}
+
+std::string EditCall::trackError()
+{
+    return track() ? std::string() : track_->error().message;
 }
 
 const std::optional<speech::RecordingTranscript>& EditCall::transcript()

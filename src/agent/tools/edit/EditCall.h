@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -35,8 +36,10 @@ public:
     const EditDocument& before() const { return before_; }
     std::string message;
 
-    // The pointer record, or the sentence its read failed with.
-    const Result<CursorTrack, std::string>& track();
+    // The pointer record (kept by the server while the file stays as it is); null when it
+    // cannot be read, `trackError` then says why.
+    const CursorTrack* track();
+    std::string trackError();
     // The stored transcript with the caption fixes of the edits as they stand (held or on
     // disk); none without a current transcript.
     const std::optional<speech::RecordingTranscript>& transcript();
@@ -51,7 +54,7 @@ private:
     EditDocument before_;
     double duration_;
     std::stop_token stop_;
-    std::optional<Result<CursorTrack, std::string>> track_;
+    std::optional<Result<std::shared_ptr<const CursorTrack>, McpError>> track_;
     std::optional<std::optional<speech::RecordingTranscript>> transcript_;
     ScreenStills stills_;
 };

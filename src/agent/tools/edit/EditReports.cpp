@@ -193,7 +193,7 @@ std::string parkReport(const RecordingProject& project, const ZoomSegment& block
     return text + ".";
 }
 
-std::string runTimings(const EditDocument& document, const std::optional<CursorTrack>& track, double duration)
+std::string runTimings(const EditDocument& document, const CursorTrack* track, double duration)
 {
     if (!track || document.zooms.empty())
         return "Zoom runs: none.";
@@ -220,7 +220,7 @@ std::string runTimings(const EditDocument& document, const std::optional<CursorT
 void appendReports(EditCall& call)
 {
     const std::string& tool = call.tool();
-    const auto& track = call.track();
+    const CursorTrack* track = call.track();
     EditDocument& document = call.document();
     // The re-polish of a polished pointer path comes with the pointer polish tools; until
     // then an edit leaves a polished path as it is.

@@ -34,7 +34,7 @@ std::optional<std::string> brokenRuns(const EditDocument& before, const EditDocu
 // Where a typing zoom with a park option brings the pointer; empty when neither option applies.
 std::string parkReport(const RecordingProject& project, const ZoomSegment& block, const CursorTrack& track);
 // "Zoom runs in the edited video, final: …." for a whole document.
-std::string runTimings(const EditDocument& document, const std::optional<CursorTrack>& track, double duration);
+std::string runTimings(const EditDocument& document, const CursorTrack* track, double duration);
 
 inline constexpr std::string_view notPolished =
     " The cursor isn't polished yet: once the cuts and blocks are set, run polish for a demo-clean cursor.";

@@ -149,7 +149,7 @@ Span wordSafe(double start, double end, double s, double e, std::span<const Word
 
 MovedEdges speechSafe(EditCall& call, double start, double end, const std::vector<Span>& others)
 {
-    const auto& track = call.track();
+    const CursorTrack* track = call.track();
     if (!track)
         return {start, end, ""};
     const auto envelope = voiceEnvelope(call.project(), *track);

@@ -79,9 +79,9 @@ Result<void, McpError> speedUpTyping(EditCall& call)
     }
     if (const auto typos = args::boolean(call.arguments(), "remove_typos"))
         edit.removeTypos = *typos;
-    const auto& track = call.track();
+    const CursorTrack* track = call.track();
     if (!track)
-        return fail(McpError{track.error()});
+        return fail(McpError{call.trackError()});
 
     const std::vector<double> keys = track->keys.value_or(std::vector<double>{});
     const auto kinds = recordedKeyKinds(*track);
@@ -181,9 +181,9 @@ Result<void, McpError> updateCursorHide(EditCall& call)
 
 Result<void, McpError> clearEdits(EditCall& call)
 {
-    const auto& track = call.track();
+    const CursorTrack* track = call.track();
     if (!track)
-        return fail(McpError{track.error()});
+        return fail(McpError{call.trackError()});
     EditDocument& d = call.document();
     d.zooms.clear();
     d.cuts.clear();

@@ -215,7 +215,7 @@ std::string describeZoom(const ZoomSegment& z)
 
 bool isWindowRecording(EditCall& call)
 {
-    const auto& track = call.track();
+    const CursorTrack* track = call.track();
     if (!track)
         return false;
     if (track->captureMode)
@@ -247,7 +247,7 @@ double edgeTrim(EditCall& call, double start, double end)
     const double duration = call.duration();
     if (!(duration > 0))
         return 0;
-    const auto& track = call.track();
+    const CursorTrack* track = call.track();
     if (!track)
         return 0;
     int deepest = 0;
