@@ -129,6 +129,13 @@ void BM_AddZoom(benchmark::State& state)
 }
 BENCHMARK(BM_AddZoom)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+// The same with the trim given: what the tool costs without reading pictures.
+void BM_AddZoomTrimGiven(benchmark::State& state)
+{
+    measure(state, "add_zoom", [](int n) { return json{{"start", 24.0 + 30 * n}, {"end", 26.0 + 30 * n}, {"edge_trim", 2}}; });
+}
+BENCHMARK(BM_AddZoomTrimGiven)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
 void BM_Cut(benchmark::State& state)
 {
     measure(state, "cut", [](int n) { return json{{"start", 5.0 + 30 * n}, {"end", 6.0 + 30 * n}}; });
