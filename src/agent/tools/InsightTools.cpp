@@ -6,11 +6,12 @@
 #include "agent/insight/RecordingSummary.h"
 #include "agent/recordings/RecordingLookup.h"
 #include "agent/timeline/TimelineClock.h"
+#include "agent/tools/Batch.h"
 #include "agent/tools/EditedVideo.h"
 #include "agent/tools/InsightToolDefinitions.h"
 #include "agent/tools/MotionReport.h"
-#include "media/playback/PlaybackBuilder.h"
 #include "agent/tools/PendingWork.h"
+#include "media/playback/PlaybackBuilder.h"
 #include "model/pointer/CursorTrack.h"
 
 #include <algorithm>
@@ -96,9 +97,12 @@ ToolOutcome getMotion(const ToolCall& call)
     return Json::array({textItem(motionAnswerTable(*samples, notes, request.step))});
 }
 
-ToolOutcome batch(const ToolCall&)
+ToolOutcome batch(const ToolCall& call)
 {
-    return fail(notAvailableYet("batch"));
+    auto reply = runBatch(call);
+    if (!reply)
+        return fail(reply.error());
+    return Json::array({textItem(*reply)});
 }
 
 struct InsightTool {

@@ -3,6 +3,7 @@
 #include "agent/tools/CoreToolDefinitions.h"
 #include "agent/tools/CoreTools.h"
 #include "agent/tools/InsightTools.h"
+#include "agent/tools/edit/EditTools.h"
 #include "agent/tools/ToolFamily.h"
 
 #include <array>
@@ -25,25 +26,30 @@ std::optional<ToolOutcome> declines(const ToolCall&)
     return std::nullopt;
 }
 
-constexpr ToolFamily editTools{noTools, declines};
 constexpr ToolFamily settingsTools{noTools, declines};
 constexpr ToolFamily cursorTools{noTools, declines};
 constexpr ToolFamily gestureTools{noTools, declines};
 
 // The order the families are offered a call in; the core tools come after them.
-const std::array<const ToolFamily*, 5> dispatchOrder{&editTools, &settingsTools, &cursorTools, &gestureTools,
+const std::array<const ToolFamily*, 4> editing{&editToolFamily(), &settingsTools, &cursorTools, &gestureTools};
+const std::array<const ToolFamily*, 5> dispatchOrder{&editToolFamily(), &settingsTools, &cursorTools, &gestureTools,
                                                       &insightToolFamily()};
 
 Json makeAllDefinitions()
 {
     Json all = coreToolDefinitions();
-    for (const ToolFamily* family : {&insightToolFamily(), &editTools, &settingsTools, &cursorTools, &gestureTools})
+    for (const ToolFamily* family : {&insightToolFamily(), &editToolFamily(), &settingsTools, &cursorTools, &gestureTools})
         for (const Json& definition : family->definitions())
             all.push_back(definition);
     return all;
 }
 
 } // namespace
+
+std::span<const ToolFamily* const> editingFamilies()
+{
+    return editing;
+}
 
 const Json& allToolDefinitions()
 {

@@ -67,7 +67,8 @@ TEST(Methods, ToolsListGivesTheCoreToolsWithAnnotations)
         names.push_back(tool["name"]);
         const std::string name = tool["name"];
         const bool readOnly = name.starts_with("get_") || name.starts_with("list_");
-        EXPECT_EQ(tool["annotations"], json({{"readOnlyHint", readOnly}, {"destructiveHint", false}, {"openWorldHint", false}}))
+        EXPECT_EQ(tool["annotations"],
+                  json({{"readOnlyHint", readOnly}, {"destructiveHint", name == "clear_edits"}, {"openWorldHint", false}}))
             << name;
         EXPECT_EQ(tool["inputSchema"]["type"], "object") << name;
         EXPECT_FALSE(tool["description"].get<std::string>().empty()) << name;
@@ -76,7 +77,10 @@ TEST(Methods, ToolsListGivesTheCoreToolsWithAnnotations)
                                                "list_recordings", "get_recording", "get_activity", "get_frames",
                                                "get_contact_sheet", "get_edited_frames", "export_clip",
                                                "get_summary", "get_guide", "get_transcript", "check_language",
-                                               "get_motion", "batch"}));
+                                               "get_motion", "batch", "add_zoom", "update_zoom", "remove_zoom", "cut",
+                                               "update_cut", "restore_cut", "speed_up_typing", "remove_typing_speedup",
+                                               "hide_cursor", "show_cursor", "update_cursor_hide", "clear_edits",
+                                               "trim"}));
     EXPECT_EQ(tools[6]["inputSchema"]["required"], json({"id", "times"}));
     EXPECT_EQ(tools[6]["inputSchema"]["properties"]["timebase"]["enum"], json({"source", "output"}));
     EXPECT_FALSE(tools[0]["inputSchema"].contains("required"));
