@@ -66,10 +66,16 @@ EditorTimeline::EditorTimeline(std::shared_ptr<editor::EditorModel> editor, QWid
 
     connect(editor_.get(), &editor::EditorModel::changed, this,
             [this](editor::EditorModel::Field field) { editorChanged(int(field)); });
-    connect(editor_.get(), &editor::EditorModel::previewRebuilt, this, [this] { relayout(); });
+    connect(editor_.get(), &editor::EditorModel::previewRebuilt, this, [this] {
+        state_->refreshWaveforms();
+        relayout();
+    });
     connect(editor_.get(), &editor::EditorModel::loadFinished, this, [this] { relayout(); });
     connect(state_, &TimelineState::viewChanged, this, [this] { viewChanged(); });
-    connect(state_, &TimelineState::layoutChanged, this, [this] { relayout(); });
+    connect(state_, &TimelineState::layoutChanged, this, [this] {
+        state_->refreshWaveforms();
+        relayout();
+    });
     drawerLane_ = state_->drawerLane();
     relayout();
 }

@@ -79,6 +79,13 @@ void LaneArea::paintAll(QPainter& painter, const QRect& area)
     const LaneFrame f = frame();
     const LaneSet set = state_.laneSet();
     paintLanes(painter, state_.editor(), set, f, width(), laneBlocks(state_.editor(), set, f, width()));
+    for (bool audio : {true, false})
+        if (const auto top = set.waveformTop(audio)) {
+            const std::vector<WaveLayer> layers =
+                audio ? std::vector<WaveLayer>{{"system", withOpacity(Theme::clip(), 0.4)}, {"mic", Theme::clip()}}
+                      : std::vector<WaveLayer>{{"sfx", Theme::typing()}};
+            paintWaveform(painter, state_.waveforms(), layers, f, width(), *top, M::audioLaneHeight);
+        }
     paintRuler(painter, f);
     if (state_.hoverX)
         painter.fillRect(QRectF(*state_.hoverX - f.scrollX, 0, 1, height()), withOpacity(Theme::text2(), 0.6));

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace qc::editorui {
 
 using M = TimelineMetrics;
@@ -149,7 +151,7 @@ void paintLanes(QPainter& painter, const editor::EditorModel& editor, const Lane
     }
     for (bool audio : {true, false})
         if (const auto top = set.waveformTop(audio))
-            LaneTrack::paint(painter, track(*top, M::audioLaneHeight), withOpacity(audio ? Theme::clip() : Theme::typing(), 0.5));
+            LaneTrack::paint(painter, track(*top, M::audioLaneHeight), std::nullopt);
     if (set.pathMode)
         LaneTrack::paint(painter, track(set.pathLaneTop(), LaneSet::pathLaneHeight()), Theme::path());
 
@@ -178,6 +180,41 @@ void paintLanes(QPainter& painter, const editor::EditorModel& editor, const Lane
             BlockSurface::paintGlow(painter, shape, box, colour, 1);
         BlockSurface::paintBlock(painter, shape, box, colour, look, blockIcon(editor, block), qList(block.labels),
                                  Theme::text1());
+    }
+}
+
+void paintWaveform(QPainter& painter, const editor::Waveforms& peaks, const std::vector<WaveLayer>& layers,
+                   const LaneFrame& frame, double areaWidth, double top, double height)
+{
+    if (!(frame.pps > 0))
+        return;
+    // The canvas covers the visible lanes: x 0 is the visible lanes' left edge.
+    const double left = M::inset;
+    const double w = std::max(areaWidth - 2 * M::inset, 0.0);
+    const double h = height;
+    painter.fillRect(QRectF(left, top + h / 2 - 0.25, w, 0.5), withOpacity(Qt::white, 0.08));
+    for (const auto& layer : layers) {
+        const auto it = peaks.find(layer.role);
+        if (it == peaks.end() || it->second.empty())
+            continue;
+        const auto& p = it->second;
+        const auto count = static_cast<long long>(p.size());
+        QPainterPath bars;
+        for (double x = 0; w > 0; x += 1.5) {
+            const auto i0 = static_cast<long long>((frame.scrollX + x) / frame.pps / 0.01);
+            if (i0 >= count)
+                break;
+            const auto i1 = std::max(static_cast<long long>((frame.scrollX + x + 1.5) / frame.pps / 0.01), i0 + 1);
+            float v = 0;
+            if (i0 >= 0)
+                for (auto i = i0; i < std::min(i1, count); ++i)
+                    v = std::max(v, p[std::size_t(i)]);
+            const double half = std::max((h / 2 - 3) * std::pow(double(v), 0.7), 0.5);
+            bars.addRect(QRectF(left + x, top + h / 2 - half, 1, 2 * half));
+            if (!(w > x + 1.5))
+                break;
+        }
+        painter.fillPath(bars, layer.colour);
     }
 }
 

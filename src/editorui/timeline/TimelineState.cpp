@@ -95,6 +95,27 @@ LaneSet TimelineState::laneSet() const
     return set;
 }
 
+void TimelineState::refreshWaveforms()
+{
+    const LaneSet set = laneSet();
+    if (!set.showsAudioLane() && !set.showsSoundsLane())
+        return;
+    const auto& item = editor_->preview();
+    if (!item || !item->playback || item.get() == waveformsFor_)
+        return;
+    waveformsFor_ = item.get();
+    if (!waveformWork_) {
+        QPointer<TimelineState> self(this);
+        waveformWork_ = std::make_unique<editor::WaveformWork>([self](editor::Waveforms peaks) {
+            if (!self)
+                return;
+            self->waveforms_ = std::move(peaks);
+            emit self->viewChanged();
+        });
+    }
+    waveformWork_->start(item->playback);
+}
+
 void TimelineState::zoomTo(double target, double anchor)
 {
     const auto before = std::pair{view.zoom, view.scroll};

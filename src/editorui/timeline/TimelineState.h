@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorui/model/TimelineGeometry.h"
+#include "editor/preview/Waveforms.h"
 #include "editorui/model/TimelineZoom.h"
 #include "model/timecode/Timecode.h"
 
@@ -47,6 +48,11 @@ public:
     LaneSet laneSet() const;
     double lanesHeight() const { return laneSet().lanesHeight(); }
 
+    // The sound lanes' peaks, worked out in the background for each new preview while the
+    // waveform lanes are shown; the last complete set stays until the next is ready.
+    const editor::Waveforms& waveforms() const { return waveforms_; }
+    void refreshWaveforms();
+
     // Zooms keeping the time under lane-area x `anchor` in place.
     void zoomTo(double target, double anchor);
     // Tells the views that zoom, scroll or hover changed.
@@ -65,6 +71,9 @@ private:
     bool showAudioLanes_ = false;
     Timecode::Style timecodeStyle_ = Timecode::Style::timecode;
     int observer_ = -1;
+    editor::Waveforms waveforms_;
+    std::unique_ptr<editor::WaveformWork> waveformWork_;
+    const void* waveformsFor_ = nullptr;
 };
 
 } // namespace qc::editorui
