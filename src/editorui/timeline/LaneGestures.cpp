@@ -7,7 +7,9 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace qc::editorui {
 
@@ -23,7 +25,30 @@ constexpr double kEdge = 11;
 
 bool resizable(Kind kind)
 {
+    return kind == Kind::zoom || kind == Kind::hide || kind == Kind::typing || kind == Kind::segment;
+}
+
+// Blocks that move as a whole when dragged by the body.
+bool movable(Kind kind)
+{
     return kind == Kind::zoom || kind == Kind::hide;
+}
+
+// The removed stretches, merged where they touch, in recording order.
+std::vector<std::pair<double, double>> removed(const editor::EditorModel& editor)
+{
+    std::vector<std::pair<double, double>> ranges;
+    for (const auto& cut : editor.cuts())
+        ranges.emplace_back(cut.start, cut.end);
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<double, double>> merged;
+    for (const auto& r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().second + 1e-6)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    return merged;
 }
 } // namespace
 
@@ -70,10 +95,12 @@ bool LaneGestures::press(QPointF p, Qt::KeyboardModifiers modifiers)
     pending.block = *hit;
     pending.start = p;
     pending.modifiers = modifiers;
-    if (resizable(hit->kind) && hit->width() >= 2 * kEdge) {
-        if (p.x() <= hit->left + kEdge)
+    if (resizable(hit->kind)) {
+        // A short block keeps a third of its width for its body.
+        const double edge = std::min(kEdge, hit->width() / 3);
+        if (p.x() <= hit->left + edge)
             pending.action = Action::leading;
-        else if (p.x() >= hit->right - kEdge)
+        else if (p.x() >= hit->right - edge)
             pending.action = Action::trailing;
     }
     pending_ = pending;
@@ -87,12 +114,14 @@ bool LaneGestures::move(QPointF p)
     if (!drag_) {
         const bool body = pending_->action == Action::move;
         const double least = body ? 3 : 1;
-        if (!resizable(pending_->block.kind) && pending_->action != Action::bracketIn &&
-            pending_->action != Action::bracketOut)
+        const bool bracket = pending_->action == Action::bracketIn || pending_->action == Action::bracketOut;
+        if (!bracket && !(body ? movable(pending_->block.kind) : resizable(pending_->block.kind)))
             return true;
         if (std::abs(p.x() - pending_->start.x()) < least)
             return true;
         begin();
+        if (!drag_)
+            return true;
     }
     step(p.x() - drag_->pending.start.x());
     return true;
@@ -160,6 +189,27 @@ void LaneGestures::begin()
     }
     drag.zooms = editor.zooms();
     drag.hides = editor.cursorHides();
+    if (drag.pending.block.kind == Kind::segment) {
+        beginTrim(drag);
+        return;
+    }
+    if (drag.pending.block.kind == Kind::typing) {
+        for (const auto& edit : editor.typingEdits())
+            if (edit.id == drag.pending.block.id)
+                drag.typing = edit;
+        drag_ = drag;
+        editor.setDraggingTyping(true);
+        editor.setDraggingBlock(true);
+        const auto origin = drag.typing;
+        std::weak_ptr<editor::EditorModel> weak = state_.editorPtr();
+        editor.beginDrag([this, weak, origin] {
+            if (drag_)
+                drag_->cancelled = true;
+            if (auto model = weak.lock())
+                model->updateTyping(origin.id, [origin](TypingEdit& edit) { edit = origin; });
+        });
+        return;
+    }
     drag_ = drag;
     // Esc puts the lists back (the editor does) and the rest of the drag is ignored.
     editor.beginDrag([this] {
@@ -194,6 +244,10 @@ void LaneGestures::step(double dx)
         state_.viewDidChange();
         return;
     }
+    if (pending.block.kind == Kind::segment)
+        return stepTrim(delta);
+    if (pending.block.kind == Kind::typing)
+        return stepTyping(delta);
     const auto& b = pending.block;
     const auto edge = pending.action == Action::leading ? editor::EditorModel::Edge::leading
                                                         : editor::EditorModel::Edge::trailing;
@@ -218,13 +272,109 @@ void LaneGestures::step(double dx)
     }
 }
 
+void LaneGestures::beginTrim(Drag& drag)
+{
+    auto& editor = state_.editor();
+    const auto& b = drag.pending.block;
+    bool found = false;
+    for (const auto& segment : editor.segments()) {
+        const auto bounds = editor.visibleBounds(segment);
+        if (std::abs(bounds.start - b.sourceStart) <= 1e-6 && std::abs(bounds.end - b.sourceEnd) <= 1e-6) {
+            drag.segment = segment;
+            drag.visibleStart = bounds.start;
+            drag.visibleEnd = bounds.end;
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    drag.visibleOut = displayTime(editor, drag.visibleEnd) - displayTime(editor, drag.visibleStart);
+    drag.held = editor.holdIndex(drag.segment).has_value();
+    drag.extend = 0;
+    if (drag.pending.action == Action::trailing) {
+        if (drag.held)
+            drag.extend = std::numeric_limits<double>::infinity();
+        for (const auto& r : removed(editor))
+            if (!drag.held && std::abs(r.first - drag.visibleEnd) <= 1e-6)
+                drag.extend = std::min(r.second, editor.duration()) - drag.visibleEnd;
+    } else {
+        for (const auto& r : removed(editor))
+            if (std::abs(r.second - drag.visibleStart) <= 1e-6)
+                drag.extend = drag.visibleStart - std::max(r.first, 0.0);
+    }
+    drag_ = drag;
+    editor.setDraggingBlock(true);
+    std::weak_ptr<editor::EditorModel> weak = state_.editorPtr();
+    editor.beginDrag([this, weak] {
+        if (drag_)
+            drag_->cancelled = true;
+        if (auto model = weak.lock())
+            model->finishTrim(false);
+    });
+}
+
+void LaneGestures::stepTrim(double d)
+{
+    auto& editor = state_.editor();
+    const bool leading = drag_->pending.action == Action::leading;
+    // An inward trim keeps a tenth of a second; outward it stops at the removed material's end.
+    if (leading)
+        d = std::min(std::max(-drag_->extend, d), drag_->visibleOut - 0.1);
+    else
+        d = std::max(std::min(drag_->extend, d), -(drag_->visibleOut - 0.1));
+    editor.previewTrim(editor.trimmed(drag_->segment, leading, d));
+    double at = leading ? drag_->visibleStart + d
+                        : (!drag_->held || d < 0 ? drag_->visibleEnd + d - 0.02 : drag_->visibleEnd - 0.02);
+    if (editor.timeMap())
+        at = editor.timeMap()->output(at);
+    editor.preview(at);
+}
+
+void LaneGestures::stepTyping(double dx)
+{
+    auto& editor = state_.editor();
+    const auto origin = drag_->typing;
+    const bool leading = drag_->pending.action == Action::leading;
+    editor.dragSelect(EditorSelection::typing(origin.id));
+    editor.updateTyping(origin.id, [&](TypingEdit& edit) {
+        if (leading)
+            edit.start = std::min(origin.end - 0.3, sourceTime(editor, displayTime(editor, origin.start) + dx));
+        else
+            edit.end = sourceTime(editor, displayTime(editor, origin.end) + dx);
+    });
+    for (const auto& edit : editor.typingEdits())
+        if (edit.id == origin.id) {
+            const double at = leading ? edit.start : edit.end;
+            editor.preview(editor.timeMap() ? editor.timeMap()->output(at) : at);
+        }
+}
+
 void LaneGestures::finish()
 {
     auto& editor = state_.editor();
     const bool bracket = drag_->pending.action == Action::bracketIn || drag_->pending.action == Action::bracketOut;
+    const Kind kind = drag_->pending.block.kind;
     drag_.reset();
     if (bracket) {
         state_.viewDidChange();
+        return;
+    }
+    if (kind == Kind::segment) {
+        const bool cancelled = editor.endDrag();
+        editor.finishTrim(!cancelled);
+        editor.setDraggingBlock(false);
+        editor.endPreview();
+        return;
+    }
+    if (kind == Kind::typing) {
+        editor.endDrag();
+        if (editor.isDraggingTyping()) {
+            editor.setDraggingTyping(false);
+            editor.mergeOverlappingTyping();
+            editor.scheduleRebuild(80);
+        }
+        editor.setDraggingBlock(false);
+        editor.endPreview();
         return;
     }
     editor.endDrag();

@@ -2,7 +2,9 @@
 
 #include "editorui/model/LaneBlocks.h"
 #include "editorui/model/PathRange.h"
+#include "editor/model/EditorModel.h"
 #include "model/pointer/CursorHide.h"
+#include "model/typing/TypingEdit.h"
 #include "model/zoom/ZoomSegment.h"
 
 #include <QPointF>
@@ -49,8 +51,21 @@ private:
         std::vector<CursorHide> hides;
         std::optional<PathSpan> rangeStart;
         std::optional<PathSpan> live;
+        // A clip trim: the segment, its visible bounds, their output length and how far the
+        // edge may go outward (over removed material next to it).
+        editor::EditorModel::Segment segment;
+        double visibleStart = 0;
+        double visibleEnd = 0;
+        double visibleOut = 0;
+        double extend = 0;
+        bool held = false;
+        // A typing retime: the section as the drag began.
+        TypingEdit typing;
         bool cancelled = false;
     };
+    void beginTrim(Drag& drag);
+    void stepTrim(double delta);
+    void stepTyping(double delta);
 
     void begin();
     void step(double dx);

@@ -1,5 +1,7 @@
 #include "TimelineFixture.h"
 
+#include "editorui/model/LaneBlocks.h"
+
 namespace qc::editorui::test {
 namespace {
 
@@ -127,6 +129,79 @@ TEST(LaneGestures, ClickingASuggestionSpeedsItUp)
     f.settle();
     ASSERT_EQ(f.model().typingEdits().size(), 1u);
     EXPECT_LE(f.model().typingEdits()[0].start, suggestions[0].start + 1e-6);
+}
+
+} // namespace
+} // namespace qc::editorui::test
+
+namespace qc::editorui::test {
+namespace {
+
+TEST(LaneGestures, TrimShowsLiveAndEscRestores)
+{
+    TimelineFixture f;
+    f.model().setSplits({30});
+    f.settle();
+    const auto before = f.model().currentDocument();
+    auto* lanes = &f.lanes();
+    // The first segment's trailing edge, dragged inward by 5 s.
+    const QPoint edge(int(f.frame().viewX(30)) - 4, f.at(0, clipLane).y());
+    const double pps = f.frame().pps;
+    press(lanes, edge);
+    moveTo(lanes, edge - QPoint(int(5 * pps), 0));
+    EXPECT_TRUE(f.model().layoutMap()) << "the trim is shown live";
+    EXPECT_EQ(f.model().currentDocument(), before) << "the document waits for the drop";
+    ASSERT_TRUE(f.editor->desktop->pressEscape());
+    release(lanes, edge - QPoint(int(5 * pps), 0));
+    f.settle();
+    EXPECT_FALSE(f.model().layoutMap());
+    EXPECT_EQ(f.model().currentDocument(), before);
+
+    // The same trim dropped becomes a cut of about 5 s before the split.
+    press(lanes, edge);
+    moveTo(lanes, edge - QPoint(int(5 * pps), 0));
+    release(lanes, edge - QPoint(int(5 * pps), 0));
+    f.settle();
+    ASSERT_EQ(f.model().cuts().size(), 1u);
+    EXPECT_NEAR(f.model().cuts()[0].end - f.model().cuts()[0].start, 5, 0.1);
+    EXPECT_EQ(f.editor->undoStepsTo(before), 1);
+}
+
+TEST(LaneGestures, TypingEdgeRetimeMergesOnRelease)
+{
+    TimelineFixture f;
+    TypingEdit first;
+    first.id = Uuid::fromName("first");
+    first.start = 10;
+    first.end = 11;
+    TypingEdit second;
+    second.id = Uuid::fromName("second");
+    second.start = 30;
+    second.end = 31.5;
+    f.model().setTypingEdits({first, second});
+    f.settle();
+    auto* lanes = &f.lanes();
+    const auto& map = f.model().timeMap();
+    ASSERT_TRUE(map);
+    // Drag the first section's trailing edge well past the second's start. Sped up, the section
+    // is drawn at its 12 pt minimum; its right third is the edge.
+    const auto blocks = laneBlocks(f.model(), f.timeline->state().laneSet(), f.frame(), lanes->width());
+    const auto firstBlock = std::find_if(blocks.begin(), blocks.end(), [&](const LaneBlock& b) { return b.id == first.id; });
+    ASSERT_NE(firstBlock, blocks.end());
+    const QPoint edge(int(std::floor(firstBlock->right)) - 1, f.at(0, typingLane).y());
+    const QPoint drop(int(f.frame().viewX(map->output(31.2))), edge.y());
+    press(lanes, edge);
+    moveTo(lanes, edge + QPoint(5, 0));
+    moveTo(lanes, drop);
+    EXPECT_EQ(f.model().typingEdits().size(), 2u) << "they merge only on release";
+
+    EXPECT_TRUE(f.model().isDraggingTyping());
+    release(lanes, drop);
+    f.settle();
+    ASSERT_EQ(f.model().typingEdits().size(), 1u);
+    EXPECT_NEAR(f.model().typingEdits()[0].start, 10, 1e-6);
+    EXPECT_NEAR(f.model().typingEdits()[0].end, 31.5, 1e-6);
+    EXPECT_FALSE(f.model().isDraggingTyping());
 }
 
 } // namespace

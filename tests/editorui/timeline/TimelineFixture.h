@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../editor/operations/OperationsSupport.h"
+#include "model/typing/TypingEdit.h"
 
 #include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/LaneArea.h"
