@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace qc::editorui {
 
@@ -172,6 +173,47 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
         }
     }
     return builder.take();
+}
+
+std::optional<editor::EditorSelection> selectionOf(const editor::EditorModel& editor, const LaneBlock& block)
+{
+    switch (block.kind) {
+    case Kind::zoom:
+        return editor::EditorSelection::zoom(block.id);
+    case Kind::typing:
+        return editor::EditorSelection::typing(block.id);
+    case Kind::hide:
+        return editor::EditorSelection::cursorHide(block.id);
+    case Kind::section:
+        return editor::EditorSelection::cameraSection(block.id);
+    case Kind::segment:
+        for (const auto& segment : editor.segments()) {
+            const auto bounds = editor.visibleBounds(segment);
+            if (std::abs(bounds.start - block.sourceStart) <= 1e-6 && std::abs(bounds.end - block.sourceEnd) <= 1e-6)
+                return editor::EditorSelection::segment(segment.start, segment.end);
+        }
+        return std::nullopt;
+    case Kind::suggestion:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame)
+{
+    LaneFrame whole = frame;
+    whole.scrollX = 0;
+    BlockWalk walk;
+    for (auto& block : laneBlocks(editor, set, whole, std::numeric_limits<double>::infinity()))
+        if (block.kind != Kind::suggestion)
+            walk.blocks.push_back(std::move(block));
+    std::stable_sort(walk.blocks.begin(), walk.blocks.end(), [](const LaneBlock& a, const LaneBlock& b) {
+        return a.start != b.start ? a.start < b.start : a.lane < b.lane;
+    });
+    for (std::size_t i = 0; i < walk.blocks.size(); ++i)
+        if (walk.blocks[i].selected)
+            walk.current = i;
+    return walk;
 }
 
 std::optional<int> laneAt(const LaneSet& set, double y)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Uuid.h"
+#include "editor/model/EditorSelection.h"
 #include "editorui/model/TimelineGeometry.h"
 
 #include <optional>
@@ -46,6 +47,17 @@ std::optional<LaneBlock> blockAt(const std::vector<LaneBlock>& blocks, const Lan
 
 // Which lane (by index) lies at lane-area y; none over the ruler, waveforms, drawer or gaps.
 std::optional<int> laneAt(const LaneSet& set, double y);
+
+// The selection that stands for a block (a suggestion has none).
+std::optional<editor::EditorSelection> selectionOf(const editor::EditorModel& editor, const LaneBlock& block);
+
+// Every block of the shown lanes in time order (then lane order), however far off screen: what
+// the keyboard walks through. `current` is the selected block's position, if any is selected.
+struct BlockWalk {
+    std::vector<LaneBlock> blocks;
+    std::optional<std::size_t> current;
+};
+BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame);
 
 // Short "1.5 s" style text of a length in seconds, for labels and screen readers.
 std::string secondsText(double seconds);

@@ -1,6 +1,7 @@
 #include "editorui/timeline/EditorTimeline.h"
 
 #include "editor/model/EditorModel.h"
+#include "editorui/model/LaneBlocks.h"
 #include "editorui/timeline/DrawerFrame.h"
 #include "editorui/timeline/LaneAccessible.h"
 #include "editorui/timeline/LaneArea.h"
@@ -154,11 +155,37 @@ void EditorTimeline::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(0, 0, width(), 1), Theme::stroke());
 }
 
+void EditorTimeline::walkBlocks(int direction)
+{
+    const LaneFrame frame = lanes_->frame();
+    const auto walk = blockWalk(*editor_, state_->laneSet(), frame);
+    if (walk.blocks.empty())
+        return;
+    std::size_t next = 0;
+    if (walk.current)
+        next = direction < 0 ? (*walk.current == 0 ? 0 : *walk.current - 1)
+                             : std::min(*walk.current + 1, walk.blocks.size() - 1);
+    else if (direction < 0)
+        next = walk.blocks.size() - 1;
+    const auto& block = walk.blocks[next];
+    if (auto selection = selectionOf(*editor_, block))
+        editor_->setSelection(*selection);
+    // Bring the block into view: its start 40 pt from the left edge when it lies outside.
+    const double x = block.start * frame.pps;
+    if (x < frame.scrollX || x > frame.scrollX + frame.width - 20) {
+        state_->view.scroll = std::min(maxScroll(frame.width, state_->view.zoom), std::max(x - 40, 0.0));
+        state_->viewDidChange();
+    }
+}
+
 void EditorTimeline::keyPressEvent(QKeyEvent* event)
 {
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right: {
+        if (alt)
+            return walkBlocks(event->key() == Qt::Key_Left ? -1 : 1);
         // A frame at a time; with Shift a second at a time.
         const int direction = event->key() == Qt::Key_Left ? -1 : 1;
         if (event->modifiers().testFlag(Qt::ShiftModifier))
@@ -172,6 +199,11 @@ void EditorTimeline::keyPressEvent(QKeyEvent* event)
         return;
     case Qt::Key_End:
         editor_->seekToOutput(editor_->timelineDuration());
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (editor_->selection())
+            editor_->setShowsSelectionEditor(true);
         return;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:

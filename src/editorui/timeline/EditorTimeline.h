@@ -44,6 +44,8 @@ private:
     void editorChanged(int field);
     void relayout();
     void viewChanged();
+    // Alt+arrows select the previous or next block, whatever its lane.
+    void walkBlocks(int direction);
 
     std::shared_ptr<editor::EditorModel> editor_;
     TimelineState* state_;

@@ -192,3 +192,34 @@ TEST(TimelineFrame, LanesAndBlocksAreAccessible)
 
 } // namespace
 } // namespace qc::editorui::test
+
+namespace qc::editorui::test {
+namespace {
+
+TEST(TimelineFrame, KeyboardWalksTheBlocksAndOpensTheDrawer)
+{
+    TimelineFixture f(1100, 600);
+    f.model().setZooms({editor::test::block(20, 24, "a"), editor::test::block(40, 44, "b")});
+    f.model().setTypingEdits({});
+    f.model().setSelection(std::nullopt);
+    f.settle();
+    auto* timeline = f.timeline.get();
+    key(timeline, Qt::Key_Right, Qt::AltModifier); // the clip segment starts at 0
+    ASSERT_TRUE(f.model().selection());
+    EXPECT_EQ(f.model().selection()->kind, editor::EditorSelection::Kind::segment);
+    key(timeline, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(*f.model().selection(), editor::EditorSelection::zoom(f.model().zooms()[0].id));
+    key(timeline, Qt::Key_Right, Qt::AltModifier);
+    EXPECT_EQ(*f.model().selection(), editor::EditorSelection::zoom(f.model().zooms()[1].id));
+    key(timeline, Qt::Key_Left, Qt::AltModifier);
+    EXPECT_EQ(*f.model().selection(), editor::EditorSelection::zoom(f.model().zooms()[0].id));
+    f.model().setShowsSelectionEditor(false);
+    key(timeline, Qt::Key_Return);
+    EXPECT_TRUE(f.model().showsSelectionEditor());
+    key(timeline, Qt::Key_Delete);
+    f.settle();
+    EXPECT_EQ(f.model().zooms().size(), 1u);
+}
+
+} // namespace
+} // namespace qc::editorui::test
