@@ -148,6 +148,21 @@ void paintLanes(QPainter& painter, const editor::EditorModel& editor, const Lane
                                             : QObject::tr("No typing detected"));
         if (lane == cursorLane && editor.cursorHides().empty())
             paintHint(painter, shown, QObject::tr("Double-click here to hide the cursor"));
+        if (lane == webcamLane)
+            if (const auto& footage = editor.cameraFootage()) {
+                // Before the webcam started there is nothing to show.
+                const double before = displayTime(editor, footage->first) * frame.pps;
+                if (before > 70) {
+                    painter.save();
+                    QFont font = painter.font();
+                    font.setPointSizeF(9);
+                    painter.setFont(font);
+                    painter.setPen(Theme::text2());
+                    painter.drawText(QRectF(r.left(), r.top(), before, r.height()), Qt::AlignCenter,
+                                     QObject::tr("No webcam yet"));
+                    painter.restore();
+                }
+            }
     }
     for (bool audio : {true, false})
         if (const auto top = set.waveformTop(audio))
