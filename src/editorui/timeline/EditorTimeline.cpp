@@ -1,21 +1,217 @@
 #include "editorui/timeline/EditorTimeline.h"
 
 #include "editor/model/EditorModel.h"
+#include "editorui/model/LaneBlocks.h"
+#include "editorui/timeline/DrawerFrame.h"
+#include "editorui/timeline/LaneAccessible.h"
+#include "editorui/timeline/LaneArea.h"
+#include "editorui/timeline/LaneHeaders.h"
+#include "editorui/timeline/TimelineState.h"
+#include "editorui/timeline/TransportBar.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
 
 namespace qc::editorui {
 
+using Field = editor::EditorModel::Field;
+
 EditorTimeline::EditorTimeline(std::shared_ptr<editor::EditorModel> editor, QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)) {
+    : QWidget(parent), editor_(std::move(editor))
+{
+    installLaneAccessibility();
     setAccessibleName(tr("Timeline"));
     setFocusPolicy(Qt::StrongFocus);
-    setMinimumHeight(120);
+    state_ = new TimelineState(editor_, this);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 10, 0, 10);
+    column->setSpacing(8);
+    transport_ = new TransportBar(*state_, this);
+    transport_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    column->addWidget(transport_);
+
+    scroll_ = new QScrollArea(this);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFocusPolicy(Qt::NoFocus);
+    // The lanes lie on the timeline's own background, whatever the application's palette.
+    QPalette palette = scroll_->palette();
+    palette.setColor(QPalette::Window, Theme::window());
+    palette.setColor(QPalette::Base, Theme::window());
+    scroll_->setPalette(palette);
+    scroll_->viewport()->setPalette(palette);
+    scroll_->viewport()->setAutoFillBackground(true);
+    rows_ = new QWidget;
+    rows_->setPalette(palette);
+    rows_->setAutoFillBackground(true);
+    auto* row = new QHBoxLayout(rows_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    headers_ = new LaneHeaders(*state_, rows_);
+    row->addWidget(headers_, 0, Qt::AlignTop);
+    lanes_ = new LaneArea(*state_, rows_);
+    row->addWidget(lanes_, 1);
+    scroll_->setWidget(rows_);
+    column->addWidget(scroll_);
+    column->addStretch(1);
+
+    connect(editor_.get(), &editor::EditorModel::changed, this,
+            [this](editor::EditorModel::Field field) { editorChanged(int(field)); });
+    connect(editor_.get(), &editor::EditorModel::previewRebuilt, this, [this] {
+        state_->refreshWaveforms();
+        relayout();
+    });
+    connect(editor_.get(), &editor::EditorModel::loadFinished, this, [this] { relayout(); });
+    connect(state_, &TimelineState::viewChanged, this, [this] { viewChanged(); });
+    connect(state_, &TimelineState::layoutChanged, this, [this] {
+        state_->refreshWaveforms();
+        relayout();
+    });
+    drawerLane_ = state_->drawerLane();
+    relayout();
 }
 
 EditorTimeline::~EditorTimeline() = default;
 
-void EditorTimeline::setMaxLanesHeight(int height) {
+void EditorTimeline::setMaxLanesHeight(int height)
+{
     maxLanesHeight_ = height;
-    updateGeometry();
+    state_->maxLanesHeight = height;
+    relayout();
+}
+
+void EditorTimeline::editorChanged(int field)
+{
+    switch (Field(field)) {
+    case Field::currentOutputTime: {
+        const auto before = state_->view.scroll;
+        followPlayhead(state_->view, editor_->isPlaying(), lanes_->frame().pps, editor_->currentOutputTime());
+        if (before != state_->view.scroll)
+            state_->viewDidChange();
+        lanes_->update();
+        transport_->refresh();
+        return;
+    }
+    case Field::isPlaying:
+    case Field::currentTime:
+        transport_->refresh();
+        return;
+    case Field::ghostZoom:
+    case Field::previewOutputTime:
+    case Field::isPreviewing:
+        lanes_->update();
+        return;
+    default:
+        relayout();
+        return;
+    }
+}
+
+void EditorTimeline::viewChanged()
+{
+    lanes_->placeDrawer();
+    lanes_->update();
+    transport_->refresh();
+}
+
+void EditorTimeline::relayout()
+{
+    const auto lane = state_->drawerLane();
+    if (lanes_->placeDrawer() || lane != drawerLane_)
+        lanes_->placeDrawer(); // heights below the drawer depend on its measured size
+    const double lanesHeight = state_->lanesHeight();
+    rows_->setFixedHeight(int(std::ceil(lanesHeight)));
+    scroll_->setFixedHeight(int(std::ceil(scrollAreaHeight(maxLanesHeight_, lanesHeight))));
+    headers_->refresh();
+    transport_->refresh();
+    lanes_->update();
+    if (lane && lane != drawerLane_) {
+        // Once the lanes have parted, bring the drawer into view when they do not all fit.
+        QPointer<EditorTimeline> self(this);
+        QTimer::singleShot(300, this, [self] {
+            if (!self || !self->state_->drawerLane())
+                return;
+            if (self->state_->lanesHeight() > self->state_->maxLanesHeight)
+                self->scroll_->ensureWidgetVisible(self->lanes_->drawer(), 0, 0);
+        });
+    }
+    drawerLane_ = lane;
+}
+
+void EditorTimeline::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::window());
+    painter.fillRect(QRectF(0, 0, width(), 1), Theme::stroke());
+}
+
+void EditorTimeline::walkBlocks(int direction)
+{
+    const LaneFrame frame = lanes_->frame();
+    const auto walk = blockWalk(*editor_, state_->laneSet(), frame);
+    if (walk.blocks.empty())
+        return;
+    std::size_t next = 0;
+    if (walk.current)
+        next = direction < 0 ? (*walk.current == 0 ? 0 : *walk.current - 1)
+                             : std::min(*walk.current + 1, walk.blocks.size() - 1);
+    else if (direction < 0)
+        next = walk.blocks.size() - 1;
+    const auto& block = walk.blocks[next];
+    if (auto selection = selectionOf(*editor_, block))
+        editor_->setSelection(*selection);
+    // Bring the block into view: its start 40 pt from the left edge when it lies outside.
+    const double x = block.start * frame.pps;
+    if (x < frame.scrollX || x > frame.scrollX + frame.width - 20) {
+        state_->view.scroll = std::min(maxScroll(frame.width, state_->view.zoom), std::max(x - 40, 0.0));
+        state_->viewDidChange();
+    }
+}
+
+void EditorTimeline::keyPressEvent(QKeyEvent* event)
+{
+    const bool alt = event->modifiers().testFlag(Qt::AltModifier);
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right: {
+        if (alt)
+            return walkBlocks(event->key() == Qt::Key_Left ? -1 : 1);
+        // A frame at a time; with Shift a second at a time.
+        const int direction = event->key() == Qt::Key_Left ? -1 : 1;
+        if (event->modifiers().testFlag(Qt::ShiftModifier))
+            editor_->seekToOutput(editor_->currentOutputTime() + direction);
+        else
+            editor_->step(direction);
+        return;
+    }
+    case Qt::Key_Home:
+        editor_->seekToOutput(0);
+        return;
+    case Qt::Key_End:
+        editor_->seekToOutput(editor_->timelineDuration());
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (editor_->selection())
+            editor_->setShowsSelectionEditor(true);
+        return;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        editor_->deleteSelection();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
 }
 
 } // namespace qc::editorui

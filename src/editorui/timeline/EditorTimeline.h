@@ -3,12 +3,20 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 namespace qc::editor {
 class EditorModel;
 }
 
+class QScrollArea;
+
 namespace qc::editorui {
+
+class LaneArea;
+class LaneHeaders;
+class TimelineState;
+class TransportBar;
 
 // The editor's timeline: transport row, lane headers, the lane stack with its ruler and
 // playhead, and the selection drawer placed beside the selected item. It reads the editor
@@ -22,8 +30,31 @@ public:
     // The most height the lanes may take; the window sets it from its own height.
     void setMaxLanesHeight(int height);
 
+    TimelineState& state() const { return *state_; }
+    TransportBar* transport() const { return transport_; }
+    LaneHeaders* headers() const { return headers_; }
+    LaneArea* lanes() const { return lanes_; }
+    QScrollArea* laneScroll() const { return scroll_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    void editorChanged(int field);
+    void relayout();
+    void viewChanged();
+    // Alt+arrows select the previous or next block, whatever its lane.
+    void walkBlocks(int direction);
+
     std::shared_ptr<editor::EditorModel> editor_;
+    TimelineState* state_;
+    TransportBar* transport_;
+    QScrollArea* scroll_;
+    QWidget* rows_;
+    LaneHeaders* headers_;
+    LaneArea* lanes_;
+    std::optional<int> drawerLane_;
     int maxLanesHeight_ = 0;
 };
 

@@ -1,0 +1,242 @@
+#include "editorui/model/LaneBlocks.h"
+
+#include "editor/model/EditorModel.h"
+#include "editorui/model/DisplayTime.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace qc::editorui {
+
+using Kind = LaneBlock::Kind;
+using SelKind = editor::EditorSelection::Kind;
+
+namespace {
+
+std::string format(const char* pattern, double a, double b = 0)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, a, b);
+    return text;
+}
+
+// Whole minutes from a minute on, else tenths of a second.
+std::string durationText(double seconds)
+{
+    seconds = std::max(seconds, 0.0);
+    if (seconds >= 60) {
+        const auto whole = static_cast<long long>(seconds);
+        char text[32];
+        std::snprintf(text, sizeof text, "%lld:%02lld", whole / 60, whole % 60);
+        return text;
+    }
+    return format("%.1fs", seconds);
+}
+
+struct ZoomMode {
+    const char* name;
+};
+
+const char* zoomModeName(const ZoomSegment& zoom)
+{
+    if (!zoom.followCursor)
+        return "Manual";
+    if (zoom.followCaret)
+        return "Typing";
+    if (zoom.tightFollow)
+        return "Follow";
+    return "Auto";
+}
+
+const char* sectionName(CameraSection::Mode mode, bool shortName)
+{
+    switch (mode) {
+    case CameraSection::Mode::picture:
+        return "Picture";
+    case CameraSection::Mode::fullscreen:
+        return shortName ? "Full" : "Full screen";
+    case CameraSection::Mode::split:
+        return "Split";
+    case CameraSection::Mode::hidden:
+        return "Hidden";
+    }
+    return "";
+}
+
+class Builder {
+public:
+    Builder(const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame, double areaWidth)
+        : editor_(editor), set_(set), frame_(frame), areaWidth_(areaWidth)
+    {
+    }
+
+    // Adds a block unless it lies wholly outside the visible stretch.
+    LaneBlock* add(Kind kind, int lane, const Uuid& id, double sourceStart, double sourceEnd, bool selected)
+    {
+        LaneBlock block;
+        block.kind = kind;
+        block.lane = lane;
+        block.id = id;
+        block.sourceStart = sourceStart;
+        block.sourceEnd = sourceEnd;
+        block.start = displayTime(editor_, sourceStart);
+        block.end = displayTime(editor_, sourceEnd);
+        block.left = frame_.viewX(block.start);
+        block.right = block.left + std::max((block.end - block.start) * frame_.pps, kMinBlockWidth);
+        block.selected = selected;
+        if (block.right < 0 || block.left > areaWidth_)
+            return nullptr;
+        blocks_.push_back(std::move(block));
+        return &blocks_.back();
+    }
+
+    bool isSelected(SelKind kind, const Uuid& id) const
+    {
+        const auto& s = editor_.selection();
+        return s && s->kind == kind && s->id == id;
+    }
+
+    std::vector<LaneBlock> take() { return std::move(blocks_); }
+
+private:
+    const editor::EditorModel& editor_;
+    const LaneSet& set_;
+    const LaneFrame& frame_;
+    double areaWidth_;
+    std::vector<LaneBlock> blocks_;
+};
+
+} // namespace
+
+std::string secondsText(double seconds)
+{
+    return durationText(seconds);
+}
+
+std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame,
+                                  double areaWidth)
+{
+    Builder builder(editor, set, frame, areaWidth);
+    if (!(frame.pps > 0))
+        return {};
+    const auto& selection = editor.selection();
+
+    for (const auto& segment : editor.segments()) {
+        const bool selected = selection && selection->kind == SelKind::segment &&
+                              std::abs(selection->start - segment.start) <= 1e-6 &&
+                              std::abs(selection->end - segment.end) <= 1e-6;
+        const auto bounds = editor.visibleBounds(segment);
+        if (auto* block = builder.add(Kind::segment, clipLane, Uuid{}, bounds.start, bounds.end, selected))
+            block->labels = {durationText(block->end - block->start)};
+    }
+    if (set.pathMode)
+        return builder.take();
+
+    for (const auto& zoom : editor.zooms()) {
+        auto* block = builder.add(Kind::zoom, zoomLane, zoom.id, zoom.start, zoom.end, builder.isSelected(SelKind::zoom, zoom.id));
+        if (!block)
+            continue;
+        const std::string scale = format("%.1f\u00d7", zoom.scale);
+        const std::string mode = zoomModeName(zoom);
+        block->labels = {"Zoom " + scale + " \u00b7 " + mode, scale + " " + mode, scale};
+    }
+    for (const auto& edit : editor.typingEdits()) {
+        auto* block = builder.add(Kind::typing, typingLane, edit.id, edit.start, edit.end,
+                                  builder.isSelected(SelKind::typing, edit.id));
+        if (!block)
+            continue;
+        const auto keys = std::to_string(editor.keyCount(edit));
+        const std::string shrink = format("%.1f \u2192 %.1f s", edit.end - edit.start, block->end - block->start);
+        block->labels = {keys + " keys \u00b7 " + shrink, shrink, keys + " keys"};
+    }
+    for (const auto& burst : editor.typingSuggestions()) {
+        auto* block = builder.add(Kind::suggestion, typingLane, Uuid{}, burst.start, burst.end, false);
+        if (!block)
+            continue;
+        const auto keys = std::to_string(burst.keyCount);
+        block->labels = {keys + " keys \u00b7 click to speed up", keys + " keys \u00b7 speed up", keys + " keys"};
+    }
+    for (const auto& hide : editor.cursorHides())
+        builder.add(Kind::hide, cursorLane, hide.id, hide.start, hide.end, builder.isSelected(SelKind::cursorHide, hide.id));
+    if (set.showsWebcamLane()) {
+        const auto& sections = editor.cameraSections();
+        for (const auto& section : sections) {
+            auto* block = builder.add(Kind::section, webcamLane, section.id, section.start, editor.end(section),
+                                      builder.isSelected(SelKind::cameraSection, section.id));
+            if (!block)
+                continue;
+            const std::string name = sectionName(section.mode, false);
+            block->labels = {sections.size() == 1 ? name + " \u00b7 double-click or Ctrl+B to cut" : name, name,
+                             sectionName(section.mode, true)};
+        }
+    }
+    return builder.take();
+}
+
+std::optional<editor::EditorSelection> selectionOf(const editor::EditorModel& editor, const LaneBlock& block)
+{
+    switch (block.kind) {
+    case Kind::zoom:
+        return editor::EditorSelection::zoom(block.id);
+    case Kind::typing:
+        return editor::EditorSelection::typing(block.id);
+    case Kind::hide:
+        return editor::EditorSelection::cursorHide(block.id);
+    case Kind::section:
+        return editor::EditorSelection::cameraSection(block.id);
+    case Kind::segment:
+        for (const auto& segment : editor.segments()) {
+            const auto bounds = editor.visibleBounds(segment);
+            if (std::abs(bounds.start - block.sourceStart) <= 1e-6 && std::abs(bounds.end - block.sourceEnd) <= 1e-6)
+                return editor::EditorSelection::segment(segment.start, segment.end);
+        }
+        return std::nullopt;
+    case Kind::suggestion:
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame)
+{
+    LaneFrame whole = frame;
+    whole.scrollX = 0;
+    BlockWalk walk;
+    for (auto& block : laneBlocks(editor, set, whole, std::numeric_limits<double>::infinity()))
+        if (block.kind != Kind::suggestion)
+            walk.blocks.push_back(std::move(block));
+    std::stable_sort(walk.blocks.begin(), walk.blocks.end(), [](const LaneBlock& a, const LaneBlock& b) {
+        return a.start != b.start ? a.start < b.start : a.lane < b.lane;
+    });
+    for (std::size_t i = 0; i < walk.blocks.size(); ++i)
+        if (walk.blocks[i].selected)
+            walk.current = i;
+    return walk;
+}
+
+std::optional<int> laneAt(const LaneSet& set, double y)
+{
+    const int last = set.pathMode ? clipLane : (set.showsWebcamLane() ? webcamLane : cursorLane);
+    for (int lane = clipLane; lane <= last; ++lane) {
+        const double top = set.laneTop(lane);
+        if (y >= top && y <= top + TimelineMetrics::laneHeight)
+            return lane;
+    }
+    return std::nullopt;
+}
+
+std::optional<LaneBlock> blockAt(const std::vector<LaneBlock>& blocks, const LaneSet& set, double x, double y)
+{
+    const auto lane = laneAt(set, y);
+    if (!lane)
+        return std::nullopt;
+    // Later blocks are drawn on top, so they win.
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it)
+        if (it->lane == *lane && x >= it->left && x <= it->right)
+            return *it;
+    return std::nullopt;
+}
+
+} // namespace qc::editorui

@@ -1,0 +1,277 @@
+#include "editorui/timeline/LaneArea.h"
+
+#include "editor/model/EditorModel.h"
+#include "editorui/model/DisplayTime.h"
+#include "editorui/model/DrawerPlacement.h"
+#include "editorui/model/RulerTicks.h"
+#include "editorui/model/TimelineHover.h"
+#include "editorui/timeline/DrawerFrame.h"
+#include "editorui/timeline/LaneGestures.h"
+#include "editorui/timeline/LanePaint.h"
+#include "editorui/timeline/TimelineState.h"
+#include "ui-kit/theme/Colours.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <cmath>
+
+namespace qc::editorui {
+
+using M = TimelineMetrics;
+
+LaneArea::LaneArea(TimelineState& state, QWidget* parent)
+    : QWidget(parent), state_(state), drawer_(new DrawerFrame(state.editorPtr(), this)),
+      gestures_(new LaneGestures(state, *this))
+{
+    setAccessibleName(tr("Lanes"));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    grabGesture(Qt::PinchGesture);
+    drawer_->hide();
+}
+
+LaneArea::~LaneArea()
+{
+    delete gestures_;
+}
+
+LaneFrame LaneArea::frame() const
+{
+    return LaneFrame::make(width(), state_.view.zoom, state_.view.scroll, state_.duration());
+}
+
+bool LaneArea::placeDrawer()
+{
+    const LaneSet set = state_.laneSet();
+    if (!set.drawerLane) {
+        drawer_->hide();
+        return false;
+    }
+    const LaneFrame f = frame();
+    const QSize size = drawer_->measure(int(f.width));
+    const bool changed = size.width() != state_.drawerWidth || size.height() != state_.drawerHeight;
+    state_.drawerWidth = size.width();
+    state_.drawerHeight = size.height();
+    const auto place = editorui::placeDrawer(f.width, state_.drawerWidth, f.scrollX, f.pps, selectionSpan(state_.editor()));
+    const auto band = state_.laneSet().drawerBand();
+    drawer_->setTint(drawerColor(set.drawerLane));
+    drawer_->setPointer(place.pointerX);
+    drawer_->setGeometry(int(std::round(M::inset + place.left)), int(band->first), int(place.width), size.height());
+    drawer_->show();
+    return changed;
+}
+
+void LaneArea::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    paintAll(painter, event->rect());
+}
+
+void LaneArea::paintAll(QPainter& painter, const QRect& area)
+{
+    painter.setClipRect(area);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const LaneFrame f = frame();
+    const LaneSet set = state_.laneSet();
+    paintLanes(painter, state_.editor(), set, f, width(), laneBlocks(state_.editor(), set, f, width()));
+    for (bool audio : {true, false})
+        if (const auto top = set.waveformTop(audio)) {
+            const std::vector<WaveLayer> layers =
+                audio ? std::vector<WaveLayer>{{"system", withOpacity(Theme::clip(), 0.4)}, {"mic", Theme::clip()}}
+                      : std::vector<WaveLayer>{{"sfx", Theme::typing()}};
+            paintWaveform(painter, state_.waveforms(), layers, f, width(), *top, M::audioLaneHeight);
+        }
+    paintRuler(painter, f);
+    if (state_.hoverX)
+        painter.fillRect(QRectF(*state_.hoverX - f.scrollX, 0, 1, height()), withOpacity(Theme::text2(), 0.6));
+    paintPlayhead(painter, f, set);
+    if (const auto bar = scrollIndicator(state_.view, f.width)) {
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(bar->x, height() - 5, bar->width, 4), 2, 2);
+        painter.fillPath(capsule, withOpacity(Theme::text2(), 0.45));
+    }
+}
+
+void LaneArea::paintRuler(QPainter& painter, const LaneFrame& f)
+{
+    if (!(f.pps > 0))
+        return;
+    const auto ticks = rulerTicks(f.pps, f.width, f.scrollX, state_.duration(), frameGrid(state_.editor()));
+    QFont font = painter.font();
+    font.setPointSizeF(9);
+    painter.setFont(font);
+    painter.setPen(Theme::text2());
+    const QFontMetricsF metrics(font);
+    for (const auto& tick : ticks) {
+        const double x = M::inset + tick.x;
+        painter.fillRect(QRectF(x, M::rulerHeight - 6, 1, 6), Theme::text2());
+        const QString label = QString::fromStdString(tick.label);
+        const double w = metrics.horizontalAdvance(label);
+        const double left = tick.leftAnchored ? x : x - w / 2;
+        painter.drawText(QPointF(left, 6 + metrics.ascent()), label);
+    }
+    if (state_.editor().isKeyframeMode())
+        paintPathRange(painter, state_.editor(), f);
+}
+
+void LaneArea::paintPlayhead(QPainter& painter, const LaneFrame& f, const LaneSet& set)
+{
+    const double x = f.viewX(state_.editor().currentOutputTime());
+    const QColor colour = Theme::accent();
+    const double h = height();
+    if (const auto band = set.drawerBand()) {
+        painter.fillRect(QRectF(x - 1, 0, 2, std::max(band->first - 3, 0.0)), colour);
+        painter.fillRect(QRectF(x - 1, band->second + 3, 2, std::max(h - band->second - 3, 0.0)), colour);
+    } else {
+        painter.fillRect(QRectF(x - 1, 0, 2, h), colour);
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    painter.drawEllipse(QRectF(x - 5.5, -3, 11, 11));
+}
+
+void LaneArea::scrub(double x)
+{
+    const LaneFrame f = frame();
+    if (!(f.pps > 0))
+        return;
+    // The ruler's own x starts at the visible lanes' left edge.
+    const double t = (f.scrollX + x - M::inset) / f.pps;
+    state_.editor().seekToOutput(nearestFrame(t, frameGrid(state_.editor())));
+}
+
+void LaneArea::mousePressEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    if (p.y() < M::rulerHeight) {
+        if (gestures_->pressRuler(p))
+            return;
+        scrubbing_ = true;
+        scrub(p.x());
+        return;
+    }
+    if (gestures_->press(p, event->modifiers()))
+        return;
+    const LaneFrame f = frame();
+    if (state_.laneSet().inDrawer(p.y()) || !(f.pps > 0) || !f.onContent(p.x()))
+        return;
+    state_.editor().seekToOutput(nearestFrame(f.timeAt(p.x()), frameGrid(state_.editor())));
+}
+
+void LaneArea::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPointF p = event->position();
+    if (scrubbing_) {
+        scrub(p.x());
+        return;
+    }
+    if (gestures_->move(p))
+        return;
+    hoverAt(p);
+}
+
+void LaneArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    scrubbing_ = false;
+    gestures_->release(event->position());
+}
+
+void LaneArea::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (!gestures_->doubleClick(event->position()))
+        mousePressEvent(event);
+}
+
+void LaneArea::leaveEvent(QEvent*)
+{
+    endHover();
+}
+
+void LaneArea::hoverAt(QPointF p)
+{
+    const LaneFrame f = frame();
+    const LaneSet set = state_.laneSet();
+    if (set.inDrawer(p.y()) || !(f.pps > 0) || !f.onContent(p.x()) || p.y() < 0 || p.y() > height())
+        return endHover();
+    state_.hoverX = f.scrollX + p.x();
+    const double top = set.laneTop(zoomLane);
+    const bool overZoom = !set.pathMode && p.y() >= top && p.y() <= top + M::laneHeight;
+    applyHover(state_.editor(), f.timeAt(p.x()), overZoom);
+    state_.viewDidChange();
+}
+
+void LaneArea::endHover()
+{
+    if (!state_.hoverX && !state_.editor().hoverOutputTime())
+        return;
+    state_.hoverX.reset();
+    applyHover(state_.editor(), std::nullopt, false);
+    state_.viewDidChange();
+}
+
+void LaneArea::wheelEvent(QWheelEvent* event)
+{
+    WheelInput input;
+    const QPoint pixels = event->pixelDelta();
+    input.precise = !pixels.isNull();
+    if (input.precise) {
+        input.dx = pixels.x();
+        input.dy = pixels.y();
+    } else {
+        // One notch of a wheel is 120 eighths of a degree: one line.
+        input.dx = event->angleDelta().x() / 120.0;
+        input.dy = event->angleDelta().y() / 120.0;
+    }
+    input.control = event->modifiers().testFlag(Qt::ControlModifier);
+    if (handleScroll(state_.view, state_.duration(), state_.editor().isDraggingBlock(), input, event->position().x())) {
+        state_.viewDidChange();
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+bool LaneArea::event(QEvent* event)
+{
+    if (event->type() == QEvent::NativeGesture) {
+        auto* gesture = static_cast<QNativeGestureEvent*>(event);
+        if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+            // Each event carries the change since the last one; the pinch works on the product.
+            if (!state_.view.pinchStartZoom)
+                pinchTotal_ = 1;
+            pinchTotal_ *= 1 + gesture->value();
+            pinch(state_.view, state_.duration(), state_.editor().isDraggingBlock(), pinchTotal_,
+                  gesture->position().x());
+            state_.viewDidChange();
+            return true;
+        }
+        if (gesture->gestureType() == Qt::EndNativeGesture) {
+            endPinch(state_.view);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void LaneArea::resizeEvent(QResizeEvent*)
+{
+    const LaneFrame f = frame();
+    if (state_.view.timelineWidth != f.width) {
+        state_.view.timelineWidth = f.width;
+        state_.viewDidChange();
+    }
+}
+
+std::vector<LaneArea::Item> LaneArea::accessibleItems() const
+{
+    return laneItems(state_.editor(), state_.laneSet(), frame(), width());
+}
+
+} // namespace qc::editorui

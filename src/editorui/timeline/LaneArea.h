@@ -1,0 +1,68 @@
+#pragma once
+
+#include "editorui/model/TimelineGeometry.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace qc::editorui {
+
+class DrawerFrame;
+class LaneGestures;
+class TimelineState;
+
+// The lanes beside the header column: the ruler, every lane with its blocks, the hover line,
+// the playhead and the scroll indicator, all painted here (one widget however many blocks), and
+// the selection drawer placed under the selected item's lane. Clicks seek, hovering scrubs the
+// preview, the wheel and pinches zoom and scroll.
+class LaneArea : public QWidget {
+    Q_OBJECT
+public:
+    LaneArea(TimelineState& state, QWidget* parent = nullptr);
+    ~LaneArea() override;
+
+    LaneFrame frame() const;
+    DrawerFrame* drawer() const { return drawer_; }
+    // Places the drawer under its lane and measures it; true when its measured size changed.
+    bool placeDrawer();
+
+    // Accessible items: one per lane, then one per block, rectangles in this widget's
+    // coordinates.
+    struct Item {
+        QString name;
+        QString value;
+        QRectF rect;
+        bool selected = false;
+    };
+    std::vector<Item> accessibleItems() const;
+
+    // Paints everything into `painter` (the widget's own paint, and benchmarks).
+    void paintAll(QPainter& painter, const QRect& area);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void hoverAt(QPointF point);
+    void endHover();
+    void scrub(double x);
+    void paintRuler(QPainter& painter, const LaneFrame& frame);
+    void paintPlayhead(QPainter& painter, const LaneFrame& frame, const LaneSet& set);
+
+    TimelineState& state_;
+    DrawerFrame* drawer_;
+    LaneGestures* gestures_;
+    bool scrubbing_ = false;
+    double pinchTotal_ = 1;
+};
+
+} // namespace qc::editorui

@@ -1,0 +1,420 @@
+#include "editorui/timeline/LaneGestures.h"
+
+#include "editor/model/EditorModel.h"
+#include "editorui/model/DisplayTime.h"
+#include "editorui/timeline/LaneArea.h"
+#include "editorui/timeline/TimelineState.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qc::editorui {
+
+using M = TimelineMetrics;
+using Kind = LaneBlock::Kind;
+using editor::EditorSelection;
+
+namespace {
+// Snapping distance of zoom blocks, in points.
+constexpr double kSnap = 10;
+// Width of an edge's grab area.
+constexpr double kEdge = 11;
+
+bool resizable(Kind kind)
+{
+    return kind == Kind::zoom || kind == Kind::hide || kind == Kind::typing || kind == Kind::segment;
+}
+
+// Blocks that move as a whole when dragged by the body.
+bool movable(Kind kind)
+{
+    return kind == Kind::zoom || kind == Kind::hide;
+}
+
+// The removed stretches, merged where they touch, in recording order.
+std::vector<std::pair<double, double>> removed(const editor::EditorModel& editor)
+{
+    std::vector<std::pair<double, double>> ranges;
+    for (const auto& cut : editor.cuts())
+        ranges.emplace_back(cut.start, cut.end);
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<std::pair<double, double>> merged;
+    for (const auto& r : ranges) {
+        if (!merged.empty() && r.first <= merged.back().second + 1e-6)
+            merged.back().second = std::max(merged.back().second, r.second);
+        else
+            merged.push_back(r);
+    }
+    return merged;
+}
+} // namespace
+
+LaneGestures::LaneGestures(TimelineState& state, LaneArea& area) : state_(state), area_(area) {}
+
+LaneGestures::~LaneGestures()
+{
+    if (drag_)
+        finish();
+}
+
+bool LaneGestures::pressRuler(QPointF p)
+{
+    auto& editor = state_.editor();
+    if (!editor.isKeyframeMode())
+        return false;
+    const LaneFrame f = area_.frame();
+    const auto bar = pathRangeBar(editor.pathRange(), std::nullopt, editor.timelineDuration(), f.pps);
+    const double x = p.x() + f.scrollX - M::inset;
+    for (bool leading : {true, false}) {
+        const double left = leading ? bar.inBracketX : bar.outBracketX;
+        if (x >= left && x <= left + PathRangeBar::grip) {
+            Pending pending;
+            pending.action = leading ? Action::bracketIn : Action::bracketOut;
+            pending.start = p;
+            pending_ = pending;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LaneGestures::press(QPointF p, Qt::KeyboardModifiers modifiers)
+{
+    const LaneSet set = state_.laneSet();
+    const LaneFrame f = area_.frame();
+    if (set.inDrawer(p.y()) || !(f.pps > 0))
+        return false;
+    const auto blocks = laneBlocks(state_.editor(), set, f, area_.width());
+    const auto hit = blockAt(blocks, set, p.x(), p.y());
+    if (!hit)
+        return false;
+    Pending pending;
+    pending.block = *hit;
+    pending.start = p;
+    pending.modifiers = modifiers;
+    if (resizable(hit->kind)) {
+        // A short block keeps a third of its width for its body.
+        const double edge = std::min(kEdge, hit->width() / 3);
+        if (p.x() <= hit->left + edge)
+            pending.action = Action::leading;
+        else if (p.x() >= hit->right - edge)
+            pending.action = Action::trailing;
+    }
+    pending_ = pending;
+    return true;
+}
+
+bool LaneGestures::move(QPointF p)
+{
+    if (!pending_ && !drag_)
+        return false;
+    if (!drag_) {
+        const bool body = pending_->action == Action::move;
+        const double least = body ? 3 : 1;
+        const bool bracket = pending_->action == Action::bracketIn || pending_->action == Action::bracketOut;
+        if (!bracket && !(body ? movable(pending_->block.kind) : resizable(pending_->block.kind)))
+            return true;
+        if (std::abs(p.x() - pending_->start.x()) < least)
+            return true;
+        begin();
+        if (!drag_)
+            return true;
+    }
+    step(p.x() - drag_->pending.start.x());
+    return true;
+}
+
+void LaneGestures::release(QPointF)
+{
+    if (drag_) {
+        finish();
+        return;
+    }
+    if (pending_) {
+        const auto pending = *pending_;
+        pending_.reset();
+        click(pending);
+    }
+}
+
+void LaneGestures::click(const Pending& pending)
+{
+    auto& editor = state_.editor();
+    const auto& b = pending.block;
+    switch (b.kind) {
+    case Kind::zoom:
+        editor.select(EditorSelection::zoom(b.id));
+        break;
+    case Kind::typing:
+        editor.select(EditorSelection::typing(b.id));
+        break;
+    case Kind::hide:
+        editor.select(EditorSelection::cursorHide(b.id));
+        break;
+    case Kind::section:
+        editor.select(EditorSelection::cameraSection(b.id));
+        break;
+    case Kind::segment:
+        for (const auto& segment : editor.segments()) {
+            const auto bounds = editor.visibleBounds(segment);
+            if (std::abs(bounds.start - b.sourceStart) <= 1e-6 && std::abs(bounds.end - b.sourceEnd) <= 1e-6) {
+                editor.select(EditorSelection::segment(segment.start, segment.end));
+                break;
+            }
+        }
+        break;
+    case Kind::suggestion:
+        for (const auto& burst : editor.typingSuggestions())
+            if (std::abs(burst.start - b.sourceStart) <= 1e-9) {
+                editor.speedUp(burst);
+                break;
+            }
+        break;
+    }
+}
+
+void LaneGestures::begin()
+{
+    auto& editor = state_.editor();
+    Drag drag;
+    drag.pending = *pending_;
+    pending_.reset();
+    if (drag.pending.action == Action::bracketIn || drag.pending.action == Action::bracketOut) {
+        drag.rangeStart = editor.pathRange().value_or(PathSpan{0, std::max(editor.timelineDuration(), 0.001)});
+        drag_ = drag;
+        return;
+    }
+    drag.zooms = editor.zooms();
+    drag.hides = editor.cursorHides();
+    if (drag.pending.block.kind == Kind::segment) {
+        beginTrim(drag);
+        return;
+    }
+    if (drag.pending.block.kind == Kind::typing) {
+        for (const auto& edit : editor.typingEdits())
+            if (edit.id == drag.pending.block.id)
+                drag.typing = edit;
+        drag_ = drag;
+        editor.setDraggingTyping(true);
+        editor.setDraggingBlock(true);
+        const auto origin = drag.typing;
+        std::weak_ptr<editor::EditorModel> weak = state_.editorPtr();
+        editor.beginDrag([this, weak, origin] {
+            if (drag_)
+                drag_->cancelled = true;
+            if (auto model = weak.lock())
+                model->updateTyping(origin.id, [origin](TypingEdit& edit) { edit = origin; });
+        });
+        return;
+    }
+    drag_ = drag;
+    // Esc puts the lists back (the editor does) and the rest of the drag is ignored.
+    editor.beginDrag([this] {
+        if (drag_)
+            drag_->cancelled = true;
+    });
+    editor.setDraggingBlock(true);
+    const auto& b = drag_->pending.block;
+    if (b.kind == Kind::zoom)
+        editor.dragSelect(EditorSelection::zoom(b.id));
+    else if (b.kind == Kind::hide)
+        editor.dragSelect(EditorSelection::cursorHide(b.id));
+}
+
+void LaneGestures::step(double dx)
+{
+    auto& editor = state_.editor();
+    const double pps = area_.frame().pps;
+    if (!drag_ || drag_->cancelled || !(pps > 0))
+        return;
+    const auto& pending = drag_->pending;
+    const double delta = dx / pps;
+    if (pending.action == Action::bracketIn || pending.action == Action::bracketOut) {
+        const bool leading = pending.action == Action::bracketIn;
+        const auto s = dragBracket(leading, *drag_->rangeStart, drag_->live, dx, pps, editor.currentOutputTime(),
+                                   editor.timelineDuration());
+        drag_->live = s.live;
+        if (leading)
+            editor.setPathRange(s.time, std::nullopt);
+        else
+            editor.setPathRange(std::nullopt, s.time);
+        state_.viewDidChange();
+        return;
+    }
+    if (pending.block.kind == Kind::segment)
+        return stepTrim(delta);
+    if (pending.block.kind == Kind::typing)
+        return stepTyping(delta);
+    const auto& b = pending.block;
+    const auto edge = pending.action == Action::leading ? editor::EditorModel::Edge::leading
+                                                        : editor::EditorModel::Edge::trailing;
+    if (b.kind == Kind::zoom) {
+        const bool seam = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+        if (pending.action == Action::move)
+            editor.moveZoom(b.id, drag_->zooms, delta, kSnap / pps);
+        else
+            editor.resizeZoom(b.id, edge, drag_->zooms, delta, kSnap / pps, seam);
+        for (const auto& zoom : editor.zooms())
+            if (zoom.id == b.id) {
+                const double o1 = displayTime(editor, zoom.start);
+                const double o2 = displayTime(editor, zoom.end);
+                editor.preview(pending.action == Action::trailing ? o2 - std::min((o2 - o1) * 0.5, zoom.ease)
+                                                                  : editor.fullyZoomedOutput(zoom));
+            }
+    } else if (b.kind == Kind::hide) {
+        if (pending.action == Action::move)
+            editor.moveCursorHide(b.id, drag_->hides, delta);
+        else
+            editor.resizeCursorHide(b.id, edge, drag_->hides, delta);
+    }
+}
+
+void LaneGestures::beginTrim(Drag& drag)
+{
+    auto& editor = state_.editor();
+    const auto& b = drag.pending.block;
+    bool found = false;
+    for (const auto& segment : editor.segments()) {
+        const auto bounds = editor.visibleBounds(segment);
+        if (std::abs(bounds.start - b.sourceStart) <= 1e-6 && std::abs(bounds.end - b.sourceEnd) <= 1e-6) {
+            drag.segment = segment;
+            drag.visibleStart = bounds.start;
+            drag.visibleEnd = bounds.end;
+            found = true;
+        }
+    }
+    if (!found)
+        return;
+    drag.visibleOut = displayTime(editor, drag.visibleEnd) - displayTime(editor, drag.visibleStart);
+    drag.held = editor.holdIndex(drag.segment).has_value();
+    drag.extend = 0;
+    if (drag.pending.action == Action::trailing) {
+        if (drag.held)
+            drag.extend = std::numeric_limits<double>::infinity();
+        for (const auto& r : removed(editor))
+            if (!drag.held && std::abs(r.first - drag.visibleEnd) <= 1e-6)
+                drag.extend = std::min(r.second, editor.duration()) - drag.visibleEnd;
+    } else {
+        for (const auto& r : removed(editor))
+            if (std::abs(r.second - drag.visibleStart) <= 1e-6)
+                drag.extend = drag.visibleStart - std::max(r.first, 0.0);
+    }
+    drag_ = drag;
+    editor.setDraggingBlock(true);
+    std::weak_ptr<editor::EditorModel> weak = state_.editorPtr();
+    editor.beginDrag([this, weak] {
+        if (drag_)
+            drag_->cancelled = true;
+        if (auto model = weak.lock())
+            model->finishTrim(false);
+    });
+}
+
+void LaneGestures::stepTrim(double d)
+{
+    auto& editor = state_.editor();
+    const bool leading = drag_->pending.action == Action::leading;
+    // An inward trim keeps a tenth of a second; outward it stops at the removed material's end.
+    if (leading)
+        d = std::min(std::max(-drag_->extend, d), drag_->visibleOut - 0.1);
+    else
+        d = std::max(std::min(drag_->extend, d), -(drag_->visibleOut - 0.1));
+    editor.previewTrim(editor.trimmed(drag_->segment, leading, d));
+    double at = leading ? drag_->visibleStart + d
+                        : (!drag_->held || d < 0 ? drag_->visibleEnd + d - 0.02 : drag_->visibleEnd - 0.02);
+    if (editor.timeMap())
+        at = editor.timeMap()->output(at);
+    editor.preview(at);
+}
+
+void LaneGestures::stepTyping(double dx)
+{
+    auto& editor = state_.editor();
+    const auto origin = drag_->typing;
+    const bool leading = drag_->pending.action == Action::leading;
+    editor.dragSelect(EditorSelection::typing(origin.id));
+    editor.updateTyping(origin.id, [&](TypingEdit& edit) {
+        if (leading)
+            edit.start = std::min(origin.end - 0.3, sourceTime(editor, displayTime(editor, origin.start) + dx));
+        else
+            edit.end = sourceTime(editor, displayTime(editor, origin.end) + dx);
+    });
+    for (const auto& edit : editor.typingEdits())
+        if (edit.id == origin.id) {
+            const double at = leading ? edit.start : edit.end;
+            editor.preview(editor.timeMap() ? editor.timeMap()->output(at) : at);
+        }
+}
+
+void LaneGestures::finish()
+{
+    auto& editor = state_.editor();
+    const bool bracket = drag_->pending.action == Action::bracketIn || drag_->pending.action == Action::bracketOut;
+    const Kind kind = drag_->pending.block.kind;
+    drag_.reset();
+    if (bracket) {
+        state_.viewDidChange();
+        return;
+    }
+    if (kind == Kind::segment) {
+        const bool cancelled = editor.endDrag();
+        editor.finishTrim(!cancelled);
+        editor.setDraggingBlock(false);
+        editor.endPreview();
+        return;
+    }
+    if (kind == Kind::typing) {
+        editor.endDrag();
+        if (editor.isDraggingTyping()) {
+            editor.setDraggingTyping(false);
+            editor.mergeOverlappingTyping();
+            editor.scheduleRebuild(80);
+        }
+        editor.setDraggingBlock(false);
+        editor.endPreview();
+        return;
+    }
+    editor.endDrag();
+    editor.setDraggingBlock(false);
+    editor.endPreview();
+}
+
+bool LaneGestures::doubleClick(QPointF p)
+{
+    auto& editor = state_.editor();
+    const LaneSet set = state_.laneSet();
+    const LaneFrame f = area_.frame();
+    if (set.inDrawer(p.y()) || !(f.pps > 0) || set.pathMode)
+        return false;
+    pending_.reset();
+    const auto blocks = laneBlocks(editor, set, f, area_.width());
+    const double t = f.timeAt(p.x());
+    if (const auto hit = blockAt(blocks, set, p.x(), p.y())) {
+        if (hit->kind == Kind::zoom) {
+            editor.setSelectedZoomID(hit->id);
+            editor.splitZoom(sourceTime(editor, t));
+            return true;
+        }
+        if (hit->kind == Kind::section) {
+            editor.select(EditorSelection::cameraSection(hit->id));
+            editor.splitCamera(sourceTime(editor, t));
+            return true;
+        }
+        return false;
+    }
+    const auto lane = laneAt(set, p.y());
+    if (lane == zoomLane) {
+        editor.addZoom(sourceTime(editor, t - 0.5), 4);
+        return true;
+    }
+    if (lane == cursorLane) {
+        editor.addCursorHide(sourceTime(editor, t), 2);
+        return true;
+    }
+    return false;
+}
+
+} // namespace qc::editorui

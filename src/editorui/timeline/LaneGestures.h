@@ -1,0 +1,81 @@
+#pragma once
+
+#include "editorui/model/LaneBlocks.h"
+#include "editorui/model/PathRange.h"
+#include "editor/model/EditorModel.h"
+#include "model/pointer/CursorHide.h"
+#include "model/typing/TypingEdit.h"
+#include "model/zoom/ZoomSegment.h"
+
+#include <QPointF>
+
+#include <optional>
+#include <vector>
+
+namespace qc::editorui {
+
+class LaneArea;
+class TimelineState;
+
+// The pointer gestures on the lanes' blocks: select on click, move and resize zoom and
+// pointer-hide blocks, add a block by double-clicking an empty lane, split a zoom by
+// double-clicking it, speed up a suggestion, and drag the path range's brackets. Every drag
+// follows the editor's drag protocol: the list is copied when the drag passes its minimum
+// distance, every step is worked out from that copy with the whole translation, the editor
+// holds its undo step until the end, and Esc puts the copy back.
+class LaneGestures {
+public:
+    LaneGestures(TimelineState& state, LaneArea& area);
+    ~LaneGestures();
+
+    // Each returns true when it took the event.
+    bool pressRuler(QPointF point);
+    bool press(QPointF point, Qt::KeyboardModifiers modifiers);
+    bool move(QPointF point);
+    void release(QPointF point);
+    bool doubleClick(QPointF point);
+
+    bool dragging() const { return drag_.has_value(); }
+
+private:
+    enum class Action { move, leading, trailing, bracketIn, bracketOut };
+    struct Pending {
+        LaneBlock block;
+        Action action = Action::move;
+        QPointF start;
+        Qt::KeyboardModifiers modifiers;
+    };
+    struct Drag {
+        Pending pending;
+        std::vector<ZoomSegment> zooms;
+        std::vector<CursorHide> hides;
+        std::optional<PathSpan> rangeStart;
+        std::optional<PathSpan> live;
+        // A clip trim: the segment, its visible bounds, their output length and how far the
+        // edge may go outward (over removed material next to it).
+        editor::EditorModel::Segment segment;
+        double visibleStart = 0;
+        double visibleEnd = 0;
+        double visibleOut = 0;
+        double extend = 0;
+        bool held = false;
+        // A typing retime: the section as the drag began.
+        TypingEdit typing;
+        bool cancelled = false;
+    };
+    void beginTrim(Drag& drag);
+    void stepTrim(double delta);
+    void stepTyping(double delta);
+
+    void begin();
+    void step(double dx);
+    void finish();
+    void click(const Pending& pending);
+
+    TimelineState& state_;
+    LaneArea& area_;
+    std::optional<Pending> pending_;
+    std::optional<Drag> drag_;
+};
+
+} // namespace qc::editorui

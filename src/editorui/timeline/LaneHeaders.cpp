@@ -1,0 +1,210 @@
+#include "editorui/timeline/LaneHeaders.h"
+
+#include "editor/model/EditorModel.h"
+#include "editorui/timeline/TimelineState.h"
+#include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/Icons.h"
+#include "ui-kit/common/Spring.h"
+#include "ui-kit/drawer/DrawerButtonStyles.h"
+#include "ui-kit/theme/Colours.h"
+#include "ui-kit/theme/Theme.h"
+#include "ui-kit/timeline/LaneBandStart.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace qc::editorui {
+
+using M = TimelineMetrics;
+
+LaneHeaderRow::LaneHeaderRow(QString name, QString icon, QColor colour, std::optional<QColor> tint, double reach,
+                             std::vector<QWidget*> tools, QWidget* parent)
+    : QWidget(parent), name_(std::move(name)), icon_(std::move(icon)), colour_(colour), tint_(tint), reach_(reach)
+{
+    setAccessibleName(name_);
+    setAttribute(Qt::WA_Hover);
+    tools_ = new QWidget(this);
+    // Tools sit side by side, 3 pt apart, at their own sizes.
+    int x = 0;
+    int h = 0;
+    for (auto* tool : tools) {
+        tool->setParent(tools_);
+        const QSize size = tool->sizeHint();
+        tool->setGeometry(x, 0, size.width(), size.height());
+        tool->show();
+        x += size.width() + 3;
+        h = std::max(h, size.height());
+    }
+    tools_->resize(std::max(x - 3, 0), h);
+    fade_ = new QGraphicsOpacityEffect(tools_);
+    fade_->setOpacity(0.45);
+    tools_->setGraphicsEffect(fade_);
+    amount_ = new SpringValue(this, Spring{0.15, 1}, 0, [this] {
+        fade_->setOpacity(toolsOpacity());
+        update();
+    });
+}
+
+void LaneHeaderRow::resizeEvent(QResizeEvent*)
+{
+    // Icon and name are painted; the tools sit at the right end, 6 pt in.
+    tools_->move(width() - 6 - tools_->width(), (height() - tools_->height()) / 2);
+}
+
+LaneHeaderRow::~LaneHeaderRow()
+{
+    delete amount_;
+}
+
+double LaneHeaderRow::toolsOpacity() const
+{
+    return 0.45 + 0.55 * amount_->value();
+}
+
+void LaneHeaderRow::enterEvent(QEnterEvent*)
+{
+    hovering_ = true;
+    amount_->setTarget(1);
+}
+
+void LaneHeaderRow::leaveEvent(QEvent*)
+{
+    hovering_ = false;
+    amount_->setTarget(0);
+}
+
+void LaneHeaderRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    LaneBandStart::paint(painter, LaneBandStart::bandRect(rect(), reach_), bandColour(), amount_->value() > 0.5);
+    const QRectF iconBox(10, 0, 16, height());
+    Icons::paint(painter, iconBox, icon_, 11, QFont::DemiBold, colour_);
+    QFont font = painter.font();
+    font.setPointSizeF(12);
+    font.setWeight(QFont::Medium);
+    painter.setFont(font);
+    painter.setPen(Theme::text1());
+    painter.drawText(QRectF(10 + 16 + 7, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, name_);
+}
+
+LaneHeaders::LaneHeaders(TimelineState& state, QWidget* parent) : QWidget(parent), state_(state)
+{
+    setFixedWidth(int(M::headerWidth));
+    refresh();
+}
+
+LaneHeaderRow* LaneHeaders::row(const QString& name) const
+{
+    for (auto* r : rows_)
+        if (r->accessibleName() == name)
+            return r;
+    return nullptr;
+}
+
+void LaneHeaders::refresh()
+{
+    const LaneSet set = state_.laneSet();
+    Key key;
+    key.pathMode = set.pathMode;
+    key.audio = set.showsAudioLane();
+    key.sounds = set.showsSoundsLane();
+    key.webcam = set.showsWebcamLane();
+    key.external = state_.editor().audio().external.has_value();
+    if (built_ != key)
+        build(key);
+    // Rows sit opposite their lanes, the open drawer's room included.
+    const int w = int(M::headerWidth) - 12;
+    for (auto* r : rows_) {
+        const QString name = r->accessibleName();
+        double top = 0;
+        double h = M::laneHeight;
+        if (name == tr("Clip"))
+            top = set.laneTop(clipLane);
+        else if (name == tr("Path"))
+            top = set.pathLaneTop();
+        else if (name == tr("Zoom"))
+            top = set.laneTop(zoomLane);
+        else if (name == tr("Typing"))
+            top = set.laneTop(typingLane);
+        else if (name == tr("Cursor"))
+            top = set.laneTop(cursorLane);
+        else if (name == tr("Webcam"))
+            top = set.laneTop(webcamLane);
+        else if (name == tr("Audio") || name == tr("Sounds")) {
+            top = set.waveformTop(name == tr("Audio")).value_or(0);
+            h = M::audioLaneHeight;
+        }
+        r->setGeometry(12, int(top), w, int(h));
+    }
+    setFixedHeight(int(std::ceil(set.lanesHeight())));
+}
+
+void LaneHeaders::build(const Key& key)
+{
+    for (auto* r : rows_)
+        delete r;
+    rows_.clear();
+    built_ = key;
+    auto editor = state_.editorPtr();
+    auto tool = [this](const QString& icon, const QString& name, const QString& help, auto action, bool on = false,
+                       QColor tint = Qt::white) {
+        auto* button = new StyledButton(ButtonLabel({}, icon, name), std::make_shared<LaneToolStyle>(on, tint), this);
+        button->setToolTip(help);
+        if (!name.isEmpty())
+            button->setAccessibleName(name);
+        connect(button, &QAbstractButton::clicked, this, action);
+        return button;
+    };
+    auto add = [this](const QString& name, const QString& icon, QColor colour, std::optional<QColor> tint,
+                      std::vector<QWidget*> tools, const QString& help = {}) {
+        auto* r = new LaneHeaderRow(name, icon, colour, tint, M::inset, std::move(tools), this);
+        if (!help.isEmpty())
+            r->setToolTip(help);
+        r->show();
+        rows_.push_back(r);
+    };
+    add(tr("Clip"), QStringLiteral("film"), Theme::clip(), std::nullopt,
+        {tool(QStringLiteral("scissors"), tr("Split"),
+              tr("Split (W): the selected zoom block, or else the clip, at the hover line while hovering the timeline, "
+                 "otherwise at the playhead. Select a segment and press Delete to cut it out."),
+              [editor] { editor->splitAtPlayhead(); })});
+    if (key.audio)
+        add(tr("Audio"), QStringLiteral("waveform"), Theme::clip(), withOpacity(Theme::clip(), 0.5), {},
+            key.external ? tr("The voice (from the other device) and system audio, as in the edited video")
+                         : tr("The voice and system audio, as in the edited video (the voice is the brighter one)"));
+    if (key.pathMode) {
+        add(tr("Path"), QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), Theme::path(), std::nullopt,
+            {tool(QStringLiteral("checkmark"), tr("Done"), tr("Done editing the cursor path"),
+                  [editor] { editor->toggleKeyframeMode(); }, true, Theme::path())});
+        return;
+    }
+    add(tr("Zoom"), QStringLiteral("plus.magnifyingglass"), Theme::zoom(), std::nullopt,
+        {tool(QStringLiteral("plus"), tr("Add zoom"), tr("Add a zoom block at the playhead"),
+              [editor] { editor->addZoom(editor->currentTime(), 4); }),
+         tool(QStringLiteral("wand.and.sparkles"), tr("Auto zooms"), tr("Auto zooms: add zoom blocks around clusters of clicks"),
+              [editor] { editor->autoZoomsFromClicks(); })});
+    add(tr("Typing"), QStringLiteral("keyboard"), Theme::typing(), std::nullopt,
+        {tool(QStringLiteral("hare"), tr("Speed up all typing"), tr("Speed up every stretch of typing"),
+              [editor] { editor->speedUpAllTyping(); })});
+    if (key.sounds)
+        add(tr("Sounds"), QStringLiteral("waveform"), Theme::typing(), withOpacity(Theme::typing(), 0.5), {},
+            tr("The keystroke and click sounds added in the edit"));
+    add(tr("Cursor"), QStringLiteral("cursorarrow"), Theme::path(), std::nullopt,
+        {tool(QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), tr("Edit cursor path"),
+              tr("Edit the cursor path: move or delete the points where the cursor rests"),
+              [editor] { editor->toggleKeyframeMode(); }),
+         tool(QStringLiteral("sparkles"), tr("Polish cursor"),
+              tr("Polish: clean up the cursor for a demo. Clicks before typing land where the text starts, the cursor "
+                 "holds still while you type and comes back at the end of the text; hesitations go, pointing stays. "
+                 "Reset path undoes it."),
+              [editor] { editor->polish(); })});
+    if (key.webcam)
+        add(tr("Webcam"), QStringLiteral("web.camera"), Theme::camera(), Theme::camera(),
+            {tool(QStringLiteral("scissors"), tr("Cut webcam"),
+                  tr("Cut the webcam lane at the playhead (Ctrl+B), then pick what each section shows"),
+                  [editor] { editor->splitCamera(std::nullopt); })});
+}
+
+} // namespace qc::editorui

@@ -1,0 +1,288 @@
+#include "editorui/timeline/LanePaint.h"
+
+#include "editor/model/EditorModel.h"
+#include "editorui/model/DisplayTime.h"
+#include "editorui/model/PathRange.h"
+#include "ui-kit/common/Shape.h"
+#include "ui-kit/theme/Colours.h"
+#include "ui-kit/theme/Theme.h"
+#include "ui-kit/timeline/BlockLabel.h"
+#include "ui-kit/timeline/BlockSurface.h"
+#include "ui-kit/timeline/LaneTrack.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace qc::editorui {
+
+using M = TimelineMetrics;
+using Kind = LaneBlock::Kind;
+
+namespace {
+
+QString q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+std::vector<QString> qList(const std::vector<std::string>& texts)
+{
+    std::vector<QString> out;
+    out.reserve(texts.size());
+    for (const auto& t : texts)
+        out.push_back(q(t));
+    return out;
+}
+
+QColor blockColour(const editor::EditorModel& editor, const LaneBlock& block)
+{
+    switch (block.kind) {
+    case Kind::segment:
+        return Theme::clip();
+    case Kind::zoom:
+        return Theme::zoom();
+    case Kind::typing:
+    case Kind::suggestion:
+        return Theme::typing();
+    case Kind::hide:
+        return Theme::cursorHide();
+    case Kind::section:
+        for (const auto& section : editor.cameraSections())
+            if (section.id == block.id) {
+                if (section.mode == CameraSection::Mode::hidden)
+                    return QColor(142, 142, 147);
+                return section.mode == CameraSection::Mode::picture ? Theme::camera() : Theme::cameraFull();
+            }
+        return Theme::camera();
+    }
+    return Theme::clip();
+}
+
+QString blockIcon(const editor::EditorModel& editor, const LaneBlock& block)
+{
+    switch (block.kind) {
+    case Kind::zoom:
+        for (const auto& zoom : editor.zooms())
+            if (zoom.id == block.id) {
+                if (!zoom.followCursor)
+                    return QStringLiteral("viewfinder");
+                if (zoom.followCaret)
+                    return QStringLiteral("character.cursor.ibeam");
+                return zoom.tightFollow ? QStringLiteral("scope") : QStringLiteral("wand.and.sparkles");
+            }
+        return {};
+    case Kind::typing:
+    case Kind::suggestion:
+        return QStringLiteral("keyboard");
+    case Kind::hide:
+        return QStringLiteral("cursorarrow.slash");
+    case Kind::section:
+        for (const auto& section : editor.cameraSections())
+            if (section.id == block.id)
+                switch (section.mode) {
+                case CameraSection::Mode::picture:
+                    return QStringLiteral("pip");
+                case CameraSection::Mode::fullscreen:
+                    return QStringLiteral("arrow.up.left.and.arrow.down.right");
+                case CameraSection::Mode::split:
+                    return QStringLiteral("rectangle.split.1x2");
+                case CameraSection::Mode::hidden:
+                    return QStringLiteral("eye.slash");
+                }
+        return {};
+    case Kind::segment:
+        return {};
+    }
+    return {};
+}
+
+// A dashed outline block: a proposal that is not part of the edit yet.
+void paintDashed(QPainter& painter, const QRectF& box, const QColor& colour, double fill, const QString& icon,
+                 const std::vector<QString>& labels)
+{
+    QPainterPath path = Shape::rounded(10).path(box.adjusted(0.75, 0.75, -0.75, -0.75));
+    painter.fillPath(path, withOpacity(colour, fill));
+    QPen pen(colour, 1.5);
+    pen.setDashPattern({5 / 1.5, 3 / 1.5});
+    painter.strokePath(path, pen);
+    BlockLabel::paint(painter, box, icon, labels, Theme::text2());
+}
+
+void paintHint(QPainter& painter, const QRectF& track, const QString& text)
+{
+    painter.save();
+    QFont font = painter.font();
+    font.setPointSizeF(10);
+    painter.setFont(font);
+    painter.setPen(Theme::text2());
+    painter.drawText(track.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+    painter.restore();
+}
+
+} // namespace
+
+void paintLanes(QPainter& painter, const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame,
+                double areaWidth, const std::vector<LaneBlock>& blocks)
+{
+    const double left = M::inset - frame.scrollX;
+    auto track = [&](double top, double height) { return QRectF(left, top, frame.contentWidth, height); };
+    auto visible = [&](const QRectF& r) { return r.intersected(QRectF(0, r.top(), areaWidth, r.height())); };
+
+    std::vector<int> lanes = {clipLane};
+    if (!set.pathMode) {
+        lanes.insert(lanes.end(), {zoomLane, typingLane, cursorLane});
+        if (set.showsWebcamLane())
+            lanes.push_back(webcamLane);
+    }
+    for (int lane : lanes) {
+        const QRectF r = track(set.laneTop(lane), M::laneHeight);
+        LaneTrack::paint(painter, r, lane == webcamLane ? std::optional(Theme::camera()) : std::nullopt);
+        const QRectF shown = visible(r);
+        if (lane == zoomLane && editor.zooms().empty())
+            paintHint(painter, shown, QObject::tr("Double-click here to add a zoom"));
+        if (lane == typingLane && editor.typingEdits().empty() && editor.typingSuggestions().empty())
+            paintHint(painter, shown,
+                      editor.keys().empty() ? QObject::tr("Typing detection works on new recordings")
+                                            : QObject::tr("No typing detected"));
+        if (lane == cursorLane && editor.cursorHides().empty())
+            paintHint(painter, shown, QObject::tr("Double-click here to hide the cursor"));
+        if (lane == webcamLane)
+            if (const auto& footage = editor.cameraFootage()) {
+                // Before the webcam started there is nothing to show.
+                const double before = displayTime(editor, footage->first) * frame.pps;
+                if (before > 70) {
+                    painter.save();
+                    QFont font = painter.font();
+                    font.setPointSizeF(9);
+                    painter.setFont(font);
+                    painter.setPen(Theme::text2());
+                    painter.drawText(QRectF(r.left(), r.top(), before, r.height()), Qt::AlignCenter,
+                                     QObject::tr("No webcam yet"));
+                    painter.restore();
+                }
+            }
+    }
+    for (bool audio : {true, false})
+        if (const auto top = set.waveformTop(audio))
+            LaneTrack::paint(painter, track(*top, M::audioLaneHeight), std::nullopt);
+    if (set.pathMode)
+        LaneTrack::paint(painter, track(set.pathLaneTop(), LaneSet::pathLaneHeight()), Theme::path());
+
+    // Ghost zoom under the blocks: it is where a double-click would add one.
+    if (!set.pathMode && frame.pps > 0)
+        if (const auto& ghost = editor.ghostZoom()) {
+            const double s = displayTime(editor, ghost->start);
+            const double e = displayTime(editor, ghost->end);
+            const QRectF box(frame.viewX(s), set.laneTop(zoomLane), std::max(kMinBlockWidth, (e - s) * frame.pps),
+                             M::laneHeight);
+            paintDashed(painter, box, Theme::zoom(), 0.15, QStringLiteral("plus"),
+                        {QObject::tr("Double-click to add zoom"), QObject::tr("Double-click"), QObject::tr("Add")});
+        }
+
+    for (const auto& block : blocks) {
+        const QRectF box(block.left, set.laneTop(block.lane), block.width(), M::laneHeight);
+        const QColor colour = blockColour(editor, block);
+        if (block.kind == Kind::suggestion) {
+            paintDashed(painter, box, colour, 0.12, QStringLiteral("keyboard"), qList(block.labels));
+            continue;
+        }
+        BlockSurface::Look look;
+        look.selected = block.selected ? 1 : 0;
+        const Shape shape = block.kind == Kind::segment ? Shape::rounded(8) : Shape::rounded(9);
+        if (block.selected)
+            BlockSurface::paintGlow(painter, shape, box, colour, 1);
+        BlockSurface::paintBlock(painter, shape, box, colour, look, blockIcon(editor, block), qList(block.labels),
+                                 Theme::text1());
+    }
+}
+
+void paintWaveform(QPainter& painter, const editor::Waveforms& peaks, const std::vector<WaveLayer>& layers,
+                   const LaneFrame& frame, double areaWidth, double top, double height)
+{
+    if (!(frame.pps > 0))
+        return;
+    // The canvas covers the visible lanes: x 0 is the visible lanes' left edge.
+    const double left = M::inset;
+    const double w = std::max(areaWidth - 2 * M::inset, 0.0);
+    const double h = height;
+    painter.fillRect(QRectF(left, top + h / 2 - 0.25, w, 0.5), withOpacity(Qt::white, 0.08));
+    for (const auto& layer : layers) {
+        const auto it = peaks.find(layer.role);
+        if (it == peaks.end() || it->second.empty())
+            continue;
+        const auto& p = it->second;
+        const auto count = static_cast<long long>(p.size());
+        QPainterPath bars;
+        for (double x = 0; w > 0; x += 1.5) {
+            const auto i0 = static_cast<long long>((frame.scrollX + x) / frame.pps / 0.01);
+            if (i0 >= count)
+                break;
+            const auto i1 = std::max(static_cast<long long>((frame.scrollX + x + 1.5) / frame.pps / 0.01), i0 + 1);
+            float v = 0;
+            if (i0 >= 0)
+                for (auto i = i0; i < std::min(i1, count); ++i)
+                    v = std::max(v, p[std::size_t(i)]);
+            const double half = std::max((h / 2 - 3) * std::pow(double(v), 0.7), 0.5);
+            bars.addRect(QRectF(left + x, top + h / 2 - half, 1, 2 * half));
+            if (!(w > x + 1.5))
+                break;
+        }
+        painter.fillPath(bars, layer.colour);
+    }
+}
+
+void paintPathRange(QPainter& painter, const editor::EditorModel& editor, const LaneFrame& frame)
+{
+    const auto bar = pathRangeBar(editor.pathRange(), std::nullopt, editor.timelineDuration(), frame.pps);
+    const double left = M::inset - frame.scrollX;
+    const double h = M::rulerHeight;
+    painter.save();
+    painter.fillRect(QRectF(left, 0, std::max(bar.inX, 0.0), h), withOpacity(Qt::black, 0.45));
+    painter.fillRect(QRectF(left + bar.outX, 0, std::max(bar.total - bar.outX, 0.0), h), withOpacity(Qt::black, 0.45));
+    QPainterPath line;
+    line.addRoundedRect(QRectF(left + bar.inX, h - 3, std::max(bar.outX - bar.inX, 2.0), 3), 1.5, 1.5);
+    painter.fillPath(line, withOpacity(Theme::path(), bar.set ? 0.9 : 0.35));
+    QPen pen(Theme::path(), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    painter.setPen(pen);
+    for (bool leading : {true, false}) {
+        const double x = left + (leading ? bar.inBracketX : bar.outBracketX);
+        const double g = PathRangeBar::grip;
+        QPolygonF shape;
+        if (leading)
+            shape << QPointF(x + 8, 2) << QPointF(x + 4, 2) << QPointF(x + 4, h - 1) << QPointF(x + 8, h - 1);
+        else
+            shape << QPointF(x + g - 8, 2) << QPointF(x + g - 4, 2) << QPointF(x + g - 4, h - 1) << QPointF(x + g - 8, h - 1);
+        painter.drawPolyline(shape);
+    }
+    painter.restore();
+}
+
+std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame,
+                                      double areaWidth)
+{
+    std::vector<LaneArea::Item> items;
+    const auto blocks = laneBlocks(editor, set, frame, areaWidth);
+    const char* names[] = {"Clip lane", "Zoom lane", "Typing lane", "Cursor lane", "Webcam lane"};
+    std::vector<int> lanes = {clipLane};
+    if (!set.pathMode) {
+        lanes.insert(lanes.end(), {zoomLane, typingLane, cursorLane});
+        if (set.showsWebcamLane())
+            lanes.push_back(webcamLane);
+    }
+    for (int lane : lanes) {
+        const auto count = std::count_if(blocks.begin(), blocks.end(), [&](const LaneBlock& b) { return b.lane == lane; });
+        items.push_back({QObject::tr(names[lane]), QObject::tr("%n block(s) in view", nullptr, int(count)),
+                         QRectF(0, set.laneTop(lane), areaWidth, M::laneHeight), false});
+    }
+    for (const auto& block : blocks) {
+        const QString name = block.labels.empty() ? QObject::tr(names[block.lane]) : q(block.labels.front());
+        const QString span = QObject::tr("%1 to %2").arg(q(secondsText(block.start)), q(secondsText(block.end)));
+        items.push_back({name, span, QRectF(block.left, set.laneTop(block.lane), block.width(), M::laneHeight),
+                         block.selected});
+    }
+    return items;
+}
+
+} // namespace qc::editorui

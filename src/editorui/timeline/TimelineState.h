@@ -1,0 +1,79 @@
+#pragma once
+
+#include "editorui/model/TimelineGeometry.h"
+#include "editor/preview/Waveforms.h"
+#include "editorui/model/TimelineZoom.h"
+#include "model/timecode/Timecode.h"
+
+#include <QObject>
+
+#include <memory>
+#include <optional>
+
+namespace qc::editor {
+class EditorModel;
+}
+
+namespace qc::editorui {
+
+// The timeline's own view state, shared by its transport row, header column and lane area:
+// zoom and scroll, the hover line, the drawers' measured sizes, and the two choices kept in
+// the user's settings ("showAudioLanes", "timecodeStyle"). It survives every repaint; nothing
+// of it goes into the edits.
+class TimelineState : public QObject {
+    Q_OBJECT
+public:
+    TimelineState(std::shared_ptr<editor::EditorModel> editor, QObject* parent = nullptr);
+    ~TimelineState() override;
+
+    editor::EditorModel& editor() const { return *editor_; }
+    const std::shared_ptr<editor::EditorModel>& editorPtr() const { return editor_; }
+
+    TimelineView view;
+    // Content x of the hover line while the pointer is over the lanes.
+    std::optional<double> hoverX;
+    double drawerWidth = 0;
+    double drawerHeight = 0;
+    double pathDrawerHeight = 0;
+    double maxLanesHeight = 0;
+
+    bool showAudioLanes() const { return showAudioLanes_; }
+    void setShowAudioLanes(bool on);
+    Timecode::Style timecodeStyle() const { return timecodeStyle_; }
+    void toggleTimecodeStyle();
+    Timecode timecode() const;
+
+    double duration() const;
+    std::optional<int> drawerLane() const;
+    LaneSet laneSet() const;
+    double lanesHeight() const { return laneSet().lanesHeight(); }
+
+    // The sound lanes' peaks, worked out in the background for each new preview while the
+    // waveform lanes are shown; the last complete set stays until the next is ready.
+    const editor::Waveforms& waveforms() const { return waveforms_; }
+    void refreshWaveforms();
+
+    // Zooms keeping the time under lane-area x `anchor` in place.
+    void zoomTo(double target, double anchor);
+    // Tells the views that zoom, scroll or hover changed.
+    void viewDidChange() { emit viewChanged(); }
+    // Tells the views that the lane stack's heights changed.
+    void layoutDidChange() { emit layoutChanged(); }
+
+signals:
+    void viewChanged();
+    void layoutChanged();
+
+private:
+    void readSettings();
+
+    std::shared_ptr<editor::EditorModel> editor_;
+    bool showAudioLanes_ = false;
+    Timecode::Style timecodeStyle_ = Timecode::Style::timecode;
+    int observer_ = -1;
+    editor::Waveforms waveforms_;
+    std::unique_ptr<editor::WaveformWork> waveformWork_;
+    const void* waveformsFor_ = nullptr;
+};
+
+} // namespace qc::editorui

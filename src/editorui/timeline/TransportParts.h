@@ -1,0 +1,70 @@
+#pragma once
+
+#include "editorui/model/CoachTips.h"
+
+#include <QAbstractButton>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace qc::editor {
+class EditorModel;
+}
+
+namespace qc::editorui {
+
+// The round accent play / pause button.
+class PlayButton : public QAbstractButton {
+public:
+    explicit PlayButton(QWidget* parent = nullptr);
+    void setPlaying(bool playing);
+    QSize sizeHint() const override { return {30, 30}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool hitButton(const QPoint& pos) const override;
+
+private:
+    bool playing_ = false;
+};
+
+// A clickable time readout in monospaced digits, at least 76 pt wide.
+class TimeReadout : public QAbstractButton {
+public:
+    TimeReadout(Qt::Alignment alignment, QWidget* parent = nullptr);
+    void setTime(const QString& text);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Qt::Alignment alignment_;
+};
+
+// The glass pane behind the play group.
+class GlassGroup : public QWidget {
+public:
+    explicit GlassGroup(QWidget* parent = nullptr) : QWidget(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The coach strip: at most `limit` suggestions, each with its fix button, dots between them.
+class CoachStrip : public QWidget {
+public:
+    CoachStrip(std::shared_ptr<editor::EditorModel> editor, std::size_t limit, QWidget* parent = nullptr);
+    // Rebuilds the row when the tips changed.
+    void refresh();
+    const std::vector<CoachTip>& tips() const { return tips_; }
+
+private:
+    std::shared_ptr<editor::EditorModel> editor_;
+    std::size_t limit_;
+    std::vector<CoachTip> tips_;
+    bool built_ = false;
+};
+
+} // namespace qc::editorui
