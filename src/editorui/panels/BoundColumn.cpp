@@ -42,7 +42,7 @@ void BoundColumn::remake(Item& item)
     QWidget* old = item.widget;
     const bool hadFocus = old->isAncestorOf(QApplication::focusWidget()) || old->hasFocus();
     item.widget = item.make();
-    layout_->replaceWidget(old, item.widget);
+    delete layout_->replaceWidget(old, item.widget);
     old->hide();
     // The old row may be the one whose click brought us here: it goes once that event is over.
     old->deleteLater();

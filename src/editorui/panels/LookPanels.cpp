@@ -1,15 +1,24 @@
 #include "editorui/panels/LookPanels.h"
 
+#include "editorui/panels/AudioPanel.h"
 #include "editorui/panels/CanvasPanel.h"
 #include "editorui/panels/CursorPanel.h"
+#include "editorui/panels/WebcamPanel.h"
 
 namespace qc::editorui {
 
 QWidget* makeLookPanel(LookPanel panel, std::shared_ptr<editor::EditorModel> editor, QWidget* parent)
 {
+    return makeLookPanel(panel, std::move(editor), nullptr, parent);
+}
+
+QWidget* makeLookPanel(LookPanel panel, std::shared_ptr<editor::EditorModel> editor, PanelLinks* links, QWidget* parent)
+{
     switch (panel) {
     case LookPanel::canvas: return makeCanvasPanel(std::move(editor), parent);
     case LookPanel::cursor: return makeCursorPanel(std::move(editor), parent);
+    case LookPanel::webcam: return makeWebcamPanel(std::move(editor), parent);
+    case LookPanel::audio: return makeAudioPanel(std::move(editor), links, parent);
     default: break;
     }
     return new QWidget(parent);

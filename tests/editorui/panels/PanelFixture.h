@@ -16,7 +16,10 @@
 #include <QImage>
 #include <QWidget>
 
+#include <fstream>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 namespace qc::editorui::test {
 
@@ -32,18 +35,22 @@ struct PanelEditor {
     // Ends the build counting with the fixture: a build still running may finish after it.
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
 
-    explicit PanelEditor(fixtures::FixtureSpec spec = small(), bool preview = true)
+    explicit PanelEditor(fixtures::FixtureSpec spec = small(), bool preview = true,
+                         std::shared_ptr<editor::FaceFinding> faces = nullptr)
     {
         auto project = fixtures::makeFixturePackage(dir.path(), spec);
         if (!project) {
             ADD_FAILURE() << project.error();
             return;
         }
+        // The webcam starts with the screen: the record says so, as a take's does.
+        if (spec.webcam) startCameraWithScreen(*project);
         EditStore::bases().clear();
         editor::EditorOptions options;
         options.watchFolder = false;
         options.clock = clock;
         options.mirrorCamera = true;
+        options.faces = std::move(faces);
         if (preview) options.preview = std::make_shared<editor::MediaPreviewBuilder>();
         auto opened = editor::EditorModel::open(*project, options);
         if (!opened) {
@@ -66,6 +73,16 @@ struct PanelEditor {
         qc::test::spinEventLoop(0.05);
         model.reset();
         clock->clear();
+    }
+
+    static void startCameraWithScreen(const RecordingProject& project)
+    {
+        const auto file = project.url(RecordingProject::DataFile::cursor);
+        std::ifstream in(file);
+        auto record = nlohmann::json::parse(in);
+        in.close();
+        record["cameraOffset"] = 0.0;
+        std::ofstream(file) << record.dump();
     }
 
     static fixtures::FixtureSpec small()
