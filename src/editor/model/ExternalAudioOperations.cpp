@@ -45,11 +45,15 @@ void EditorModel::syncExternalAudio()
                             const auto outcome = media::externalvoice::finishSync(doc_.audio, file, result);
                             if (outcome.audio)
                                 setAudio(*outcome.audio);
-                            // A result for a file that has since been replaced says nothing about
-                            // the one attached now.
-                            if (outcome.audio || !result)
+                            // A result for a file that has since been replaced or removed says
+                            // nothing about what is attached now.
+                            if (doc_.audio.external && doc_.audio.external->file == file)
                                 setExternalAudioProblem(outcome.problem);
                             assign(isSyncingAudio_, false, Field::isSyncingAudio);
+                            // A file attached while this one was being lined up has waited for
+                            // its turn: it is lined up now.
+                            if (doc_.audio.external && doc_.audio.external->file != file && !doc_.audio.external->match)
+                                syncExternalAudio();
                         });
 }
 

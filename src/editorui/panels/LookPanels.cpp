@@ -3,6 +3,7 @@
 #include "editorui/panels/AudioPanel.h"
 #include "editorui/panels/CanvasPanel.h"
 #include "editorui/panels/CursorPanel.h"
+#include "editorui/panels/TextPanel.h"
 #include "editorui/panels/WebcamPanel.h"
 
 namespace qc::editorui {
@@ -15,6 +16,7 @@ QWidget* makeLookPanel(LookPanel panel, std::shared_ptr<editor::EditorModel> edi
 QWidget* makeLookPanel(LookPanel panel, std::shared_ptr<editor::EditorModel> editor, PanelLinks* links, QWidget* parent)
 {
     switch (panel) {
+    case LookPanel::text: return makeTextPanel(std::move(editor), 0, parent);
     case LookPanel::canvas: return makeCanvasPanel(std::move(editor), parent);
     case LookPanel::cursor: return makeCursorPanel(std::move(editor), parent);
     case LookPanel::webcam: return makeWebcamPanel(std::move(editor), parent);

@@ -134,6 +134,17 @@ TEST(AudioPanelTest, AnExternalVoiceIsAddedLinedUpSwitchedOffAndRemoved)
     EXPECT_FALSE(showsText(*panel, "A problem."));
     EXPECT_TRUE(hasVisible(*panel, QString::fromUtf8("Add Audio File\u2026")));
     EXPECT_TRUE(std::filesystem::exists(file)) << "the copied file stays in the recording";
+
+    // A file chosen while another is being lined up is lined up once that ends.
+    QTest::mouseClick(control<QAbstractButton>(*panel, QString::fromUtf8("Add Audio File\u2026")), Qt::LeftButton);
+    ASSERT_TRUE(m.isSyncingAudio());
+    EXPECT_TRUE(showsText(*panel, QString::fromUtf8("Matching the waveforms\u2026")));
+    EXPECT_FALSE(control<QAbstractButton>(*panel, QString::fromUtf8("Syncing\u2026"))->isEnabled());
+    QTest::mouseClick(control<QAbstractButton>(*panel, QString::fromUtf8("Replace\u2026")), Qt::LeftButton);
+    const std::string replacement = m.audio().external->file;
+    ASSERT_TRUE(qc::test::waitUntil(
+        [&] { return !m.isSyncingAudio() && (m.audio().external->match || m.externalAudioProblem()); }));
+    EXPECT_EQ(m.audio().external->file, replacement);
 }
 
 } // namespace
