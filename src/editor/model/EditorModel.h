@@ -21,6 +21,7 @@
 #include "base/jobs/BackgroundJobs.h"
 
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <memory>
@@ -65,6 +66,7 @@ public:
         cameraFootage, detectedFaceX, transcript, isFixingWords, isTranscribing,
         selection, showsSelectionEditor, currentTime, currentOutputTime, previewOutputTime, isPlaying,
         isPreviewing, ghostZoom, layout, rollPreview, isKeyframeMode, pathRange, pathView, isPolishing,
+        isSyncingAudio, externalAudioProblem,
     };
     Q_ENUM(Field)
 
@@ -372,6 +374,8 @@ public:
     // Ends the drag; true when it was cancelled with Esc.
     bool endDrag();
     bool isDragging() const { return escapeWatch_ != nullptr; }
+    // Esc was pressed during the running drag (until `endDrag`).
+    bool dragCancelled() const { return dragCancelled_; }
 
     // ---- Webcam sections ----------------------------------------------------------------------
     std::optional<CameraSection> selectedCameraSection() const;
@@ -431,6 +435,25 @@ public:
     std::pair<double, double> keyframePosition(double at) const;
     std::optional<CursorKeyframe> selectedKeyframe() const;
     bool isPolished() const;
+
+    // ---- External voice ---------------------------------------------------------------------
+    // A voice recorded on another device, copied into the package and lined up with the
+    // recording's own sound on a worker thread.
+    bool isSyncingAudio() const { return isSyncingAudio_; }
+    // The last problem sentence about the external voice; none when all is well.
+    const std::optional<std::string>& externalAudioProblem() const { return externalAudioProblem_; }
+    void setExternalAudioProblem(std::optional<std::string> value);
+    // Copies the file into the package, attaches it (replacing the attached one, whose file
+    // stays) and lines it up; a failed copy only sets the problem sentence.
+    void importExternalAudio(const std::filesystem::path& source);
+    // Lines the attached voice up again; nothing without one or while a sync runs.
+    void syncExternalAudio();
+    // The audio settings as they play and export.
+    const AudioSettings& playedAudio() const { return doc_.audio; }
+    // The attached voice while it is enabled and its file is in the package.
+    std::optional<ExternalAudio> playedExternalAudio() const;
+    // The webcam look as played: the face found in the footage fills in an automatic position.
+    CameraSettings playedCamera() const;
 
 signals:
     void changed(qc::editor::EditorModel::Field field);
@@ -648,6 +671,10 @@ private:
     bool isTranscribing_ = false;
     bool retranscribeWhenDone_ = false;
     JobLine transcribeJobs_{"transcript"};
+
+    bool isSyncingAudio_ = false;
+    std::optional<std::string> externalAudioProblem_;
+    JobLine audioSyncJobs_{"external audio"};
 
     std::unique_ptr<FolderWatcher> watcher_;
     std::unique_ptr<PendingCall> claudeCheck_;

@@ -1,27 +1,29 @@
 #include "editorui/panels/LookPanels.h"
 
-#include "editor/model/EditorModel.h"
-
-#include <QLabel>
+#include "editorui/panels/AudioPanel.h"
+#include "editorui/panels/CanvasPanel.h"
+#include "editorui/panels/CursorPanel.h"
+#include "editorui/panels/TextPanel.h"
+#include "editorui/panels/WebcamPanel.h"
 
 namespace qc::editorui {
 
-QWidget* makeLookPanel(LookPanel, std::shared_ptr<editor::EditorModel>, QWidget* parent) {
+QWidget* makeLookPanel(LookPanel panel, std::shared_ptr<editor::EditorModel> editor, QWidget* parent)
+{
+    return makeLookPanel(panel, std::move(editor), nullptr, parent);
+}
+
+QWidget* makeLookPanel(LookPanel panel, std::shared_ptr<editor::EditorModel> editor, PanelLinks* links, QWidget* parent)
+{
+    switch (panel) {
+    case LookPanel::text: return makeTextPanel(std::move(editor), 0, parent);
+    case LookPanel::canvas: return makeCanvasPanel(std::move(editor), parent);
+    case LookPanel::cursor: return makeCursorPanel(std::move(editor), parent);
+    case LookPanel::webcam: return makeWebcamPanel(std::move(editor), parent);
+    case LookPanel::audio: return makeAudioPanel(std::move(editor), links, parent);
+    default: break;
+    }
     return new QWidget(parent);
 }
-
-PathOverlay::PathOverlay(std::shared_ptr<editor::EditorModel> editor, QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)) {
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-PathOverlay::~PathOverlay() = default;
-
-ZoomFocusPicker::ZoomFocusPicker(std::shared_ptr<editor::EditorModel> editor, Uuid zoom, QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)), zoom_(zoom) {
-    setAccessibleName(tr("Zoom focus"));
-}
-
-ZoomFocusPicker::~ZoomFocusPicker() = default;
 
 } // namespace qc::editorui
