@@ -41,6 +41,11 @@ QCoro::Task<> AppModel::startRecording(WindowSession* from, bool permissionsChec
         co_return;
     if (!showCameraPreview_)
         setShowCameraPreview(true);
+    if (auto hold = ui_.teleprompterHold()) {
+        setError(*hold);
+        showCaptureBar();
+        co_return;
+    }
 
     if (!permissionsChecked && permission::shouldAsk(takeNeeds(), *engines_.permissions)) {
         const auto kinds = permission::needed(takeNeeds());
@@ -193,7 +198,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     for (WindowSession* session : sessions_)
         if (session->hasEditor() && session->windowExists() && session->windowVisible())
             visibleEditors.insert(session->windowId());
-    engines_.pointer->setIgnoredClickArea({});
+    engines_.pointer->setIgnoredClickArea([this] { return ui_.teleprompterGrabbedFrame(); });
     engines_.pointer->setRecordsOwnApp(!visibleEditors.empty());
     if (captureMode_ != CaptureMode::window && !visibleEditors.empty())
         Log::write("recording: " + std::to_string(request.editorWindows.size()) + " of "
@@ -241,6 +246,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     engines_.overlays->hideWindowPicker();
     if (showRecordingFrame_)
         engines_.overlays->showRecordingFrame(target.frame, dimOutsideArea_);
+    ui_.showTeleprompter();
     if (from != nullptr && from->windowExists())
         from->minimise();
     installStopShortcut();

@@ -51,6 +51,11 @@ TeleprompterModel::~TeleprompterModel()
         follower_->stop();
 }
 
+void TeleprompterModel::setPermissionGate(PermissionGate* gate)
+{
+    gate_ = gate;
+}
+
 void TeleprompterModel::notify(bool setting)
 {
     if (setting)

@@ -53,6 +53,7 @@ public:
     TeleprompterModel(SettingsStore& store, VoiceFollowers& followers, PermissionGate* gate,
                       QObject* parent = nullptr);
     ~TeleprompterModel() override;
+    void setPermissionGate(PermissionGate* gate);
 
     // Settings, stored at once.
     bool enabled() const { return enabled_; }

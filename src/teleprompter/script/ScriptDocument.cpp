@@ -122,11 +122,14 @@ ScriptDocument::ScriptDocument(const QString& script, PrompterLanguage lang)
         int start, end, block;
     };
     std::vector<RawSentence> rawSentences;
+    // A line break inside a paragraph does not end a sentence: a sentence may run over lines.
+    QString sentenceText = spokenText;
+    sentenceText.replace('\n', ' ').replace('\r', ' ');
     for (int b = 0; b < int(rawBlocks.size()); ++b) {
         const auto [start, end] = rawBlocks[b];
         if (end <= start)
             continue;
-        for (const auto& [s, e] : tokens(*sentenceCutter, spokenText, start, end, false))
+        for (const auto& [s, e] : tokens(*sentenceCutter, sentenceText, start, end, false))
             rawSentences.push_back({s, e, b});
     }
 

@@ -333,6 +333,12 @@ public:
         if (setupOpened)
             setupOpened(std::move(outdated), std::move(connectAgent), std::move(closed));
     }
+    std::optional<std::string> teleprompterHold() const override { return prompterHold; }
+    void showTeleprompter() override { ++calls["showTeleprompter"]; }
+    void closeTeleprompter() override { ++calls["closeTeleprompter"]; }
+    std::optional<QRectF> teleprompterGrabbedFrame() const override { return prompterFrame; }
+    std::optional<std::string> prompterHold;
+    std::optional<QRectF> prompterFrame;
     std::vector<RecordingPermission> voicePermissions() const override { return voice; }
     void stopFollowingVoice() override
     {
