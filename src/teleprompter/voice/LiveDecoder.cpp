@@ -103,15 +103,19 @@ void LiveDecoder::run()
             ngram_model_t* script = ngram_model_read(config.get(), setup_.script->arpa.string().c_str(), NGRAM_ARPA,
                                                      ps_get_logmath(decoder.get()));
             if (general != nullptr && script != nullptr) {
-                ngram_model_retain(general);
                 ngram_model_t* models[2] = {script, general};
                 char scriptName[] = "script";
                 char generalName[] = "general";
                 char* names[2] = {scriptName, generalName};
                 const float32 weights[2] = {setup_.scriptWeight, 1.0f - setup_.scriptWeight};
+                // The set holds its own references to the two models, and the search to the set.
                 ngram_model_t* mixed = ngram_model_set_init(config.get(), models, names, weights, 2);
-                if (mixed != nullptr && ps_set_lm(decoder.get(), "script", mixed) == 0)
-                    ps_set_search(decoder.get(), "script");
+                ngram_model_free(script);
+                if (mixed != nullptr) {
+                    if (ps_set_lm(decoder.get(), "script", mixed) == 0)
+                        ps_set_search(decoder.get(), "script");
+                    ngram_model_free(mixed);
+                }
             } else if (script != nullptr) {
                 ngram_model_free(script);
             }

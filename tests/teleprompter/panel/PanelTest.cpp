@@ -3,6 +3,7 @@
 #include "teleprompter/panel/PanelTexts.h"
 #include "teleprompter/panel/PromptText.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
+#include "support/EventLoop.h"
 
 #include <QMenu>
 #include <QTemporaryDir>
@@ -143,6 +144,27 @@ TEST(PromptText, LinesAndReadMarking)
 
     text.setContent("[smile] Hello", PrompterLanguage::english, 32);
     EXPECT_EQ(text.layout().wordCount, 1);
+}
+
+} // namespace
+} // namespace qc::teleprompter
+
+namespace qc::teleprompter {
+namespace {
+
+TEST_F(PanelTest, ShownPanelScrollsAtTheSetSpeed)
+{
+    QString lines;
+    for (int i = 0; i < 60; ++i)
+        lines += QStringLiteral("Line number %1 of a long script.\n").arg(i);
+    model.setScript(lines);
+    TeleprompterPanel panel(store);
+    model.restart();
+    panel.show(model);
+    EXPECT_GT(model.contentHeight(), 1000);
+    model.togglePlaying();
+    EXPECT_TRUE(test::waitUntil([&] { return model.offset() > 5; }, 10));
+    panel.close();
 }
 
 } // namespace
