@@ -20,6 +20,8 @@
 #include <fstream>
 #include <thread>
 
+#include <sys/resource.h>
+
 namespace qc::teleprompter {
 namespace {
 
@@ -103,17 +105,34 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
                 if (dimmedAt[i] < 0)
                     dimmedAt[i] = seconds();
     });
+    const auto cpuSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    const double cpuBefore = cpuSeconds();
     std::thread player([&] { std::system(("paplay --device=voice_sink '" + wav + "'").c_str()); });
     const int third = document.sentences[2].firstWord;
     const bool reached = test::waitUntil([&] { return model.readWord().value_or(0) >= third - 1; }, 40);
     player.join();
+    std::fprintf(stderr, "processor while following: %.0f %% of one core\n", 100 * (cpuSeconds() - cpuBefore) / seconds());
     std::fprintf(stderr, "reached %d after %.1f s, read %d\n", int(reached), seconds(), model.readWord().value_or(-1));
     test::spinEventLoop(0.3);
     const double offset = model.offset();
-    model.stopVoice();
-    run("pactl unload-module " + module);
     EXPECT_TRUE(reached) << "read words: " << model.readWord().value_or(-1);
     EXPECT_GT(offset, 40.0) << "the text scrolled towards the third line";
+
+    // The microphone goes away: the recogniser is restarted a few times with a growing wait,
+    // then the failure is reported once, and nothing more is tried.
+    int failures = 0;
+    QObject::connect(model.follower(), &VoiceFollowing::failure, [&] { ++failures; });
+    run("pactl unload-module " + module);
+    EXPECT_TRUE(test::waitUntil([&] { return model.voiceError().has_value(); }, 30));
+    EXPECT_TRUE(model.voiceError().value_or("").contains("kept failing")) << model.voiceError().value_or("").toStdString();
+    EXPECT_FALSE(model.isListening());
+    test::spinEventLoop(2);
+    EXPECT_EQ(failures, 1);
+    model.stopVoice();
 
     // The lag from the end of a spoken word (the system recogniser's own timing of the file)
     // to its dimming.
@@ -123,11 +142,16 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
         std::size_t w = 0;
         for (const auto& segment : *heard)
             for (const auto& word : segment.words) {
-                while (w < third && document.words[w].normalized != ScriptDocument::normalize(QString::fromStdString(word.text)))
-                    ++w;
-                if (w < std::size_t(third) && dimmedAt[w] >= 0)
-                    lags.push_back(dimmedAt[w] - word.end);
-                ++w;
+                // The recogniser's word matched to the next script word within three; a word it
+                // got wrong is passed over.
+                const QString form = ScriptDocument::normalize(QString::fromStdString(word.text));
+                for (std::size_t k = w; k < std::min(w + 3, std::size_t(third)); ++k)
+                    if (document.words[k].normalized == form) {
+                        if (dimmedAt[k] >= 0)
+                            lags.push_back(dimmedAt[k] - word.end);
+                        w = k + 1;
+                        break;
+                    }
             }
         if (!lags.empty()) {
             std::sort(lags.begin(), lags.end());
