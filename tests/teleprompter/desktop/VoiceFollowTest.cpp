@@ -62,9 +62,10 @@ protected:
 };
 
 // espeak-ng reads the first two sentences into a PulseAudio source; the teleprompter follows
-// them to the start of the third and scrolls. Disabled: in about a third of the runs on the
-// shared test machine the follower stops after the first three words and hears nothing more
-// (the processor share drops with it), which is still to be found.
+// them to the start of the third and scrolls. Disabled: the recogniser hears espeak-ng's voice
+// poorly ("we probably got da best over the lazy" for "the quick brown fox jumps over the
+// lazy"), and in about a third of the runs too few words match for the follower to get past
+// the first sentence.
 TEST_F(Desktop, DISABLED_FollowsAVoiceReadingTheScript)
 {
     ASSERT_TRUE(speech::SystemRecognizer::supports("en_US"));
