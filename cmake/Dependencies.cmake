@@ -32,6 +32,8 @@ endforeach()
 add_library(qc_pocketsphinx INTERFACE IMPORTED GLOBAL)
 target_include_directories(qc_pocketsphinx INTERFACE ${_qc_sphinx_includes})
 target_link_libraries(qc_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
+# Sentence and word boundaries and the word folding of the teleprompter's scripts.
+pkg_check_modules(ICU REQUIRED IMPORTED_TARGET GLOBAL icu-uc icu-i18n)
 pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET GLOBAL libarchive)
 if(NOT TARGET PkgConfig::CURL)
   pkg_check_modules(CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)

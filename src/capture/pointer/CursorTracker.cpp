@@ -200,10 +200,10 @@ void CursorTracker::pointerMoved(double t, const input::Point& at)
 
 void CursorTracker::buttonChanged(double t, int button, bool pressed, const input::Point& at)
 {
-    if (ignoredClickArea) {
-        if (auto area = ignoredClickArea(); area && area->contains(QPointF(at.x, at.y)))
-            return;
-    }
+    if (ignoredClickAreas)
+        for (const QRectF& area : ignoredClickAreas())
+            if (area.contains(QPointF(at.x, at.y)))
+                return;
     const ClickEvent event{t, fractionX(at.x), fractionY(at.y), button};
     if (pressed) {
         clicks_.push_back(event);

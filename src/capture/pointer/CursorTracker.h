@@ -69,9 +69,10 @@ public:
     CursorTracker(const CursorTracker&) = delete;
     CursorTracker& operator=(const CursorTracker&) = delete;
 
-    // Presses and releases made while the pointer lies inside the rectangle this returns are
-    // not recorded (the capture bar's own buttons). Set before start.
-    std::function<std::optional<QRectF>()> ignoredClickArea;
+    // Presses and releases made while the pointer lies inside one of the rectangles this
+    // returns are not recorded (our own windows over the screen: the capture bar, the
+    // teleprompter while it takes the mouse). Set before start.
+    std::function<std::vector<QRectF>()> ignoredClickAreas;
     // Whether this application becoming the active one is recorded as a switch. Set before start.
     bool recordsOwnApp = false;
 

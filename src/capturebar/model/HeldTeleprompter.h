@@ -5,8 +5,7 @@
 namespace qc::bar {
 
 // A teleprompter that only holds its settings, with a speech model that is always ready unless
-// told otherwise: what the bar talks to until the real teleprompter is joined, and what tests
-// drive.
+// told otherwise: what the bar's tests drive.
 class HeldTeleprompter : public Teleprompter {
 public:
     using Teleprompter::Teleprompter;

@@ -116,6 +116,7 @@ QCoro::Task<std::optional<FinishedCapture>> AppModel::finishCapture()
     setPhase(Phase::finishing());
     removeStopShortcut();
     closeTakeOverlays();
+    ui_.closeTeleprompter();
     bringWindowBack();
     const CursorTracker::Result tracked = engines_.pointer->stop();
     std::unique_ptr<ScreenEngine> recorder = std::move(recorder_);

@@ -41,6 +41,11 @@ QCoro::Task<> AppModel::startRecording(WindowSession* from, bool permissionsChec
         co_return;
     if (!showCameraPreview_)
         setShowCameraPreview(true);
+    if (auto hold = ui_.teleprompterHold()) {
+        setError(*hold);
+        showCaptureBar();
+        co_return;
+    }
 
     if (!permissionsChecked && permission::shouldAsk(takeNeeds(), *engines_.permissions)) {
         const auto kinds = permission::needed(takeNeeds());
@@ -193,8 +198,16 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     for (WindowSession* session : sessions_)
         if (session->hasEditor() && session->windowExists() && session->windowVisible())
             visibleEditors.insert(session->windowId());
-    engines_.pointer->setIgnoredClickArea([alive = std::weak_ptr<bool>(alive_), this]() -> std::optional<QRectF> {
-        return alive.expired() ? std::nullopt : ui_.captureBarFrame();
+    // Presses on our own windows over the screen are not part of the take.
+    engines_.pointer->setIgnoredClickAreas([alive = std::weak_ptr<bool>(alive_), this]() -> std::vector<QRectF> {
+        std::vector<QRectF> areas;
+        if (alive.expired())
+            return areas;
+        if (auto bar = ui_.captureBarFrame())
+            areas.push_back(*bar);
+        if (auto prompter = ui_.teleprompterGrabbedFrame())
+            areas.push_back(*prompter);
+        return areas;
     });
     engines_.pointer->setRecordsOwnApp(!visibleEditors.empty());
     if (captureMode_ != CaptureMode::window && !visibleEditors.empty())
@@ -243,6 +256,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     engines_.overlays->hideWindowPicker();
     if (showRecordingFrame_)
         engines_.overlays->showRecordingFrame(target.frame, dimOutsideArea_);
+    ui_.showTeleprompter();
     if (from != nullptr && from->windowExists())
         from->minimise();
     installStopShortcut();

@@ -59,6 +59,16 @@ public:
     // switching it off.
     virtual std::vector<RecordingPermission> voicePermissions() const = 0;
     virtual void stopFollowingVoice() = 0;
+
+    // The teleprompter around a take: the sentence that keeps a take from starting while the
+    // speech model voice following needs is not ready (none when the take may start); showing
+    // it from the top of the script when a take starts with it on; closing it when the take
+    // ends; and the frame of its panel while the panel takes the mouse, where clicks are not
+    // recorded.
+    virtual std::optional<std::string> teleprompterHold() const = 0;
+    virtual void showTeleprompter() = 0;
+    virtual void closeTeleprompter() = 0;
+    virtual std::optional<QRectF> teleprompterGrabbedFrame() const = 0;
 };
 
 } // namespace qc

@@ -8,9 +8,9 @@ namespace qc {
 // The pointer engine of a real take: the pointer tracker.
 class CursorTrackerEngine : public PointerEngine {
 public:
-    void setIgnoredClickArea(std::function<std::optional<QRectF>()> area) override
+    void setIgnoredClickAreas(std::function<std::vector<QRectF>()> areas) override
     {
-        tracker_.ignoredClickArea = std::move(area);
+        tracker_.ignoredClickAreas = std::move(areas);
     }
     void setRecordsOwnApp(bool records) override { tracker_.recordsOwnApp = records; }
     void start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow) override

@@ -45,7 +45,7 @@ public:
 class PointerEngine {
 public:
     virtual ~PointerEngine() = default;
-    virtual void setIgnoredClickArea(std::function<std::optional<QRectF>()> area) = 0;
+    virtual void setIgnoredClickAreas(std::function<std::vector<QRectF>()> areas) = 0;
     virtual void setRecordsOwnApp(bool records) = 0;
     virtual void start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow) = 0;
     virtual CursorTracker::Result stop() = 0;

@@ -18,7 +18,11 @@
 #include "shell/app/UpdateOffer.h"
 #include "shell/app/TrayItem.h"
 #include "services/updates/AppUpdater.h"
-#include "capturebar/model/HeldTeleprompter.h"
+#include "shell/app/BarTeleprompter.h"
+#include "platform/settings/SettingsStore.h"
+#include "teleprompter/model/TeleprompterModel.h"
+#include "teleprompter/panel/TeleprompterPanel.h"
+#include "teleprompter/voice/VoiceFollower.h"
 #include "capturebar/window/CaptureBar.h"
 #include "permissionsui/views/PermissionsWindow.h"
 #include "settingsui/SettingsWindow.h"
@@ -97,10 +101,17 @@ int runApplication(int argc, char** argv)
         relaunch = true;
         QApplication::quit();
     };
-    // The teleprompter is held by a stand-in until it is joined.
-    bar::HeldTeleprompter teleprompter;
+    // The one teleprompter: its model (the bar edits its settings) and its panel during takes.
+    teleprompter::LiveFollowers followers;
+    teleprompter::TeleprompterModel prompter(SettingsStore::application(), followers, nullptr);
+    BarTeleprompter teleprompter(prompter);
+    teleprompter::TeleprompterPanel prompterPanel(SettingsStore::application());
     ShellWindows windows(permissionBackend, teleprompter, quitToRelaunch);
     AppModel model(std::move(engines), windows);
+    prompter.setPermissionGate(&model.gate());
+    prompter.microphoneID = [&model] { return model.microphoneDeviceID(); };
+    windows.setTeleprompter(&prompter, &prompterPanel);
+    prompter.prepareVoiceModel();
     AppDelegate delegate(model);
     windows.setDelegate(&delegate);
     permissionsui::PermissionsWindow permissions(model.permissionBackend(), quitToRelaunch,

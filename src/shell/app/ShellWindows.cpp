@@ -3,6 +3,8 @@
 #include "settingsui/SettingsWindow.h"
 #include "base/log/Log.h"
 #include "capturebar/model/Teleprompter.h"
+#include "teleprompter/model/TeleprompterModel.h"
+#include "teleprompter/panel/TeleprompterPanel.h"
 #include "capturebar/window/CaptureBar.h"
 #include "permissionsui/views/PermissionsSettingsPage.h"
 #include "permissionsui/views/PermissionsWindow.h"
@@ -124,6 +126,41 @@ std::vector<RecordingPermission> ShellWindows::voicePermissions() const
 }
 
 void ShellWindows::stopFollowingVoice() { teleprompter_.setFollowVoice(false); }
+
+std::optional<std::string> ShellWindows::teleprompterHold() const
+{
+    if (!teleprompter_.enabled())
+        return std::nullopt;
+    const bar::VoiceModelState state = teleprompter_.voiceModel();
+    if (std::holds_alternative<bar::VoiceModelDownloading>(state))
+        return "Voice follow's speech model is still downloading: recording can start once it's in (or turn off "
+               "Follow my voice).";
+    if (const auto* failed = std::get_if<bar::VoiceModelFailed>(&state))
+        return "Voice follow's speech model didn't download: " + failed->message.toStdString()
+            + " Click Download Model to try again, or turn off Follow my voice to record now.";
+    return std::nullopt;
+}
+
+void ShellWindows::showTeleprompter()
+{
+    if (!prompter_ || !prompterPanel_ || !prompter_->enabled())
+        return;
+    prompter_->restart();
+    prompterPanel_->show(*prompter_);
+}
+
+void ShellWindows::closeTeleprompter()
+{
+    if (prompter_)
+        prompter_->stop();
+    if (prompterPanel_)
+        prompterPanel_->close();
+}
+
+std::optional<QRectF> ShellWindows::teleprompterGrabbedFrame() const
+{
+    return prompterPanel_ ? prompterPanel_->grabbedFrame() : std::nullopt;
+}
 
 bool ShellWindows::presentAlert(const PermissionAlerts::Alert& alert) { return showPermissionAlert(alert); }
 

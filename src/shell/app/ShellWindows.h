@@ -15,6 +15,10 @@ namespace qc::bar {
 class CaptureBar;
 class Teleprompter;
 }
+namespace qc::teleprompter {
+class TeleprompterModel;
+class TeleprompterPanel;
+}
 namespace qc::permissionsui {
 class PermissionsWindow;
 }
@@ -40,6 +44,11 @@ public:
     void setCaptureBar(bar::CaptureBar* bar);
     void setPermissionsWindow(permissionsui::PermissionsWindow* window) { permissions_ = window; }
     void setSettingsWindow(settingsui::SettingsWindow* window) { settings_ = window; }
+    void setTeleprompter(teleprompter::TeleprompterModel* model, teleprompter::TeleprompterPanel* panel)
+    {
+        prompter_ = model;
+        prompterPanel_ = panel;
+    }
     // The settings window, once it was opened.
     QWidget* settingsWindow() const;
 
@@ -61,6 +70,10 @@ public:
                          std::function<void(bool)> closed) override;
     std::vector<RecordingPermission> voicePermissions() const override;
     void stopFollowingVoice() override;
+    std::optional<std::string> teleprompterHold() const override;
+    void showTeleprompter() override;
+    void closeTeleprompter() override;
+    std::optional<QRectF> teleprompterGrabbedFrame() const override;
     bool presentAlert(const PermissionAlerts::Alert& alert) override;
 
     // SetupLinkWindows
@@ -79,6 +92,8 @@ private:
     QPointer<bar::CaptureBar> bar_;
     permissionsui::PermissionsWindow* permissions_ = nullptr;
     settingsui::SettingsWindow* settings_ = nullptr;
+    teleprompter::TeleprompterModel* prompter_ = nullptr;
+    teleprompter::TeleprompterPanel* prompterPanel_ = nullptr;
 };
 
 } // namespace qc::shell

@@ -47,6 +47,11 @@ constexpr double frameSeconds = 0.01; // pocketsphinx's default frame rate is 10
 
 } // namespace
 
+SystemRecognizer::EnglishModel SystemRecognizer::englishModel()
+{
+    return {modelRoot / "en-us", modelRoot / "en-us.lm.bin", modelRoot / "cmudict-en-us.dict"};
+}
+
 bool SystemRecognizer::supports(std::string_view locale)
 {
     return locale.starts_with("en") && modelPresent();

@@ -5,6 +5,7 @@
 #include "speech/transcript/RecordingTranscript.h"
 #include "speech/transcript/SpeechFailure.h"
 
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -20,6 +21,15 @@ public:
 
     // Whether the system recogniser can transcribe the locale ("en_US", "fr_CA", …) here.
     static bool supports(std::string_view locale);
+
+    // The distribution's US English model: its acoustic model folder, general language model
+    // and pronunciation dictionary (present when `supports("en_US")`).
+    struct EnglishModel {
+        std::filesystem::path acoustic;
+        std::filesystem::path languageModel;
+        std::filesystem::path dictionary;
+    };
+    static EnglishModel englishModel();
 
     // The narration (16 kHz mono samples from recording time 0) as sentences of timed words,
     // sorted by start. Fails with `unsupportedLanguage` naming the locale asked for, `cancelled`

@@ -88,7 +88,7 @@ TEST(CursorTracker, KeepsPositionsOutsideTheRectangleAndLeavesOutPressesInTheIgn
     test::FakeInput user;
     user.moveTo(100, 50);
     CursorTracker tracker;
-    tracker.ignoredClickArea = [] { return std::optional(QRectF(450, 0, 100, 100)); };
+    tracker.ignoredClickAreas = [] { return std::vector<QRectF>{QRectF(450, 0, 100, 100)}; };
     tracker.start(QRectF(0, 0, 400, 200));
     spinEventLoop(0.1);
     user.moveTo(500, 50);

@@ -84,7 +84,7 @@ public:
     CursorTracker::Result result;
     QRectF bounds;
     bool recordsOwnApp = false;
-    void setIgnoredClickArea(std::function<std::optional<QRectF>()>) override {}
+    void setIgnoredClickAreas(std::function<std::vector<QRectF>()>) override {}
     void setRecordsOwnApp(bool records) override { recordsOwnApp = records; }
     void start(const QRectF& b, std::function<std::optional<QRectF>()>) override
     {
@@ -333,6 +333,12 @@ public:
         if (setupOpened)
             setupOpened(std::move(outdated), std::move(connectAgent), std::move(closed));
     }
+    std::optional<std::string> teleprompterHold() const override { return prompterHold; }
+    void showTeleprompter() override { ++calls["showTeleprompter"]; }
+    void closeTeleprompter() override { ++calls["closeTeleprompter"]; }
+    std::optional<QRectF> teleprompterGrabbedFrame() const override { return prompterFrame; }
+    std::optional<std::string> prompterHold;
+    std::optional<QRectF> prompterFrame;
     std::vector<RecordingPermission> voicePermissions() const override { return voice; }
     void stopFollowingVoice() override
     {

@@ -215,3 +215,26 @@ TEST_F(Start, AnAreaIsCutToTheDisplayHoldingMostOfIt)
 
 } // namespace
 } // namespace qc::test
+
+namespace qc::test {
+namespace {
+
+TEST_F(Start, TheTeleprompterHoldsTheTakeBackOrComesWithIt)
+{
+    auto& m = model();
+    desk.windows.prompterHold = "Voice follow's speech model is still downloading: recording can start once it's in "
+                                "(or turn off Follow my voice).";
+    run(m.startRecording(nullptr, true));
+    EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
+    EXPECT_EQ(m.error(), desk.windows.prompterHold);
+    EXPECT_EQ(desk.journal.count("screen.start"), 0);
+
+    desk.windows.prompterHold.reset();
+    startDisplayTake();
+    EXPECT_EQ(desk.windows.calls["showTeleprompter"], 1);
+    run(m.finishCapture());
+    EXPECT_EQ(desk.windows.calls["closeTeleprompter"], 1);
+}
+
+} // namespace
+} // namespace qc::test

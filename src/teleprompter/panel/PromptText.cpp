@@ -1,0 +1,136 @@
+#include "teleprompter/panel/PromptText.h"
+
+#include "teleprompter/script/ScriptDocument.h"
+
+#include <QPainter>
+#include <QTextLine>
+
+#include <algorithm>
+
+namespace qc::teleprompter {
+
+bool PromptText::setContent(const QString& text, PrompterLanguage language, double fontSize)
+{
+    if (text == text_ && language == language_ && fontSize == fontSize_)
+        return false;
+    text_ = text;
+    language_ = language;
+    fontSize_ = fontSize;
+    font_ = QFont();
+    font_.setPixelSize(std::max(1, int(std::lround(fontSize))));
+    font_.setWeight(QFont::Medium);
+    paragraphs_.clear();
+    int start = 0;
+    for (const QString& line : text.split('\n')) {
+        Paragraph paragraph;
+        paragraph.start = start;
+        QString shown = line;
+        shown.replace('\r', ' ');
+        paragraph.layout = std::make_unique<QTextLayout>(shown, font_);
+        paragraphs_.push_back(std::move(paragraph));
+        start += int(line.size()) + 1;
+    }
+    wordRanges_.clear();
+    for (const ScriptWord& word : ScriptDocument(text, language).words)
+        wordRanges_.emplace_back(word.range.location, word.range.length);
+    readWord_.reset();
+    measuredWidth_ = -1;
+    remeasure(viewWidth_);
+    return true;
+}
+
+bool PromptText::setViewWidth(double width)
+{
+    viewWidth_ = width;
+    const double before = measuredWidth_;
+    remeasure(width);
+    return measuredWidth_ != before;
+}
+
+void PromptText::remeasure(double viewWidth)
+{
+    const double width = std::max(50.0, viewWidth - leftMargin - rightMargin);
+    if (width == measuredWidth_)
+        return;
+    measuredWidth_ = width;
+    const double spacing = fontSize_ * 0.25;
+    double y = 0;
+    double bottom = 0;
+    for (Paragraph& paragraph : paragraphs_) {
+        QTextLayout& layout = *paragraph.layout;
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            bottom = y + line.height();
+            y += line.height() + spacing;
+        }
+        layout.endLayout();
+    }
+    height_ = bottom;
+    layout_ = PrompterLayout{};
+    layout_.lineHeight = fontSize_ * 1.45;
+    layout_.wordCount = int(wordRanges_.size());
+    std::size_t p = 0;
+    for (int i = 0; i < int(wordRanges_.size()); ++i) {
+        const int location = wordRanges_[i].first;
+        while (p + 1 < paragraphs_.size() && paragraphs_[p + 1].start <= location)
+            ++p;
+        const QTextLayout& layout = *paragraphs_[p].layout;
+        const QTextLine line = layout.lineForTextPosition(location - paragraphs_[p].start);
+        if (!line.isValid())
+            continue;
+        const double top = line.y();
+        if (layout_.lineTops.empty() || top > layout_.lineTops.back() + 0.5) {
+            layout_.lineTops.push_back(top);
+            layout_.lineFirstWord.push_back(i);
+        }
+    }
+}
+
+void PromptText::setReadWord(std::optional<int> count)
+{
+    readWord_ = count;
+}
+
+void PromptText::paint(QPainter& painter, const QPointF& origin, const QRectF& clip) const
+{
+    int dimEnd = 0;
+    if (readWord_ && *readWord_ >= 1 && !wordRanges_.empty()) {
+        const auto& word = wordRanges_[std::min<std::size_t>(*readWord_, wordRanges_.size()) - 1];
+        dimEnd = word.first + word.second;
+    }
+    const QColor bright(255, 255, 255);
+    const QColor dim(255, 255, 255, 115);
+    const QColor shadow(0, 0, 0, 230);
+    painter.setFont(font_);
+    for (const Paragraph& paragraph : paragraphs_) {
+        const QRectF box = paragraph.layout->boundingRect().translated(origin);
+        if (box.bottom() < clip.top() || box.top() > clip.bottom())
+            continue;
+        const int length = int(paragraph.layout->text().size());
+        // The shadow first, then the text with its read part dimmed.
+        QVector<QTextLayout::FormatRange> shadowFormat(1);
+        shadowFormat[0].start = 0;
+        shadowFormat[0].length = length;
+        shadowFormat[0].format.setForeground(shadow);
+        painter.setPen(shadow);
+        paragraph.layout->draw(&painter, origin + QPointF(0, 1), shadowFormat);
+        QVector<QTextLayout::FormatRange> formats;
+        const int dimmed = std::clamp(dimEnd - paragraph.start, 0, length);
+        if (dimmed > 0) {
+            QTextLayout::FormatRange range;
+            range.start = 0;
+            range.length = dimmed;
+            range.format.setForeground(dim);
+            formats.push_back(range);
+        }
+        painter.setPen(bright);
+        paragraph.layout->draw(&painter, origin, formats);
+    }
+}
+
+} // namespace qc::teleprompter

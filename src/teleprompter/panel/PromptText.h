@@ -1,0 +1,60 @@
+#pragma once
+
+#include "teleprompter/model/PrompterLayout.h"
+#include "teleprompter/script/PrompterLanguage.h"
+
+#include <QFont>
+#include <QString>
+#include <QTextLayout>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QPainter;
+
+namespace qc::teleprompter {
+
+// The script laid out for the panel: lines of the panel's width, the line map of the words
+// (which line each word begins on) and the read words dimmed. Laid out again only when the
+// text, the type size, the language or the width change; scrolling and read marking only
+// redraw. Main thread.
+class PromptText {
+public:
+    static constexpr double leftMargin = 36;
+    static constexpr double rightMargin = 28;
+
+    // Each answers whether the text was laid out again.
+    bool setContent(const QString& text, PrompterLanguage language, double fontSize);
+    bool setViewWidth(double width);
+    // Words shown as read: the first `count` words and everything between them.
+    void setReadWord(std::optional<int> count);
+
+    const PrompterLayout& layout() const { return layout_; }
+    double height() const { return height_; }
+    double textWidth() const { return measuredWidth_; }
+
+    // Draws the lines that cross `clip` with the text's top-left corner at `origin`.
+    void paint(QPainter& painter, const QPointF& origin, const QRectF& clip) const;
+
+private:
+    void remeasure(double width);
+
+    struct Paragraph {
+        int start = 0;
+        std::unique_ptr<QTextLayout> layout;
+    };
+    QString text_;
+    PrompterLanguage language_ = PrompterLanguage::english;
+    double fontSize_ = 0;
+    double viewWidth_ = 0;
+    double measuredWidth_ = -1;
+    QFont font_;
+    std::vector<Paragraph> paragraphs_;
+    std::vector<std::pair<int, int>> wordRanges_; // location, length
+    std::optional<int> readWord_;
+    PrompterLayout layout_;
+    double height_ = 0;
+};
+
+} // namespace qc::teleprompter

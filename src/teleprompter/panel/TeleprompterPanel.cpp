@@ -1,0 +1,240 @@
+#include "teleprompter/panel/TeleprompterPanel.h"
+
+#include "base/log/Log.h"
+#include "teleprompter/model/TeleprompterModel.h"
+#include "teleprompter/panel/PanelTexts.h"
+#include "teleprompter/panel/PanelWindow.h"
+
+#include <QActionGroup>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScreen>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace qc::teleprompter {
+
+namespace {
+
+::Display* qtDisplay()
+{
+    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->display() : nullptr;
+}
+
+struct PointerState {
+    bool control = false;
+    bool button = false;
+};
+
+PointerState pointerState()
+{
+    ::Display* display = qtDisplay();
+    if (display == nullptr)
+        return {QGuiApplication::queryKeyboardModifiers().testFlag(Qt::ControlModifier), false};
+    Window root = 0, child = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return {(mask & ControlMask) != 0, (mask & (Button1Mask | Button2Mask | Button3Mask)) != 0};
+}
+
+// The hot keys, in the order of their ids, and their names for the log.
+const std::pair<unsigned long, const char*> hotKeyTable[] = {
+    {XK_p, "Ctrl+Alt+P"},      {XK_bracketleft, "Ctrl+Alt+["}, {XK_bracketright, "Ctrl+Alt+]"},
+    {XK_comma, "Ctrl+Alt+,"}, {XK_period, "Ctrl+Alt+."},      {XK_0, "Ctrl+Alt+0"},
+};
+
+} // namespace
+
+TeleprompterPanel::TeleprompterPanel(SettingsStore& store, QObject* parent) : QObject(parent), store_(store)
+{
+    grabTimer_.setInterval(50);
+    connect(&grabTimer_, &QTimer::timeout, this, &TeleprompterPanel::updateGrab);
+    connect(&hotKeys_, &hotkeys::HotKeys::pressed, this, &TeleprompterPanel::hotKey);
+}
+
+TeleprompterPanel::~TeleprompterPanel()
+{
+    close();
+}
+
+void TeleprompterPanel::show(TeleprompterModel& model)
+{
+    if (panel_)
+        return;
+    QRect visible(0, 0, 1280, 800);
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        visible = screen->availableGeometry();
+    QRect frame(visible.center().x() + 1 - 340, visible.top() + 8, 680, 230);
+    if (auto saved = PanelWindow::savedFrame(store_))
+        frame = *saved;
+    QPointer<TeleprompterPanel> self(this);
+    panel_ = std::make_unique<PanelWindow>(model, store_, [self]() -> QMenu* { return self ? self->contextMenu() : nullptr; });
+    panel_->setGeometry(frame);
+    connect(panel_.get(), &PanelWindow::closing, this, [self] {
+        if (self)
+            QTimer::singleShot(0, self, [self] {
+                if (self)
+                    self->close();
+            });
+    });
+    panel_->show();
+    model_ = &model;
+    model.setSessionActive(true);
+    if (model.followVoice())
+        model.startVoice();
+    grabTimer_.start();
+    registerHotKeys();
+}
+
+void TeleprompterPanel::close()
+{
+    if (!panel_)
+        return;
+    grabTimer_.stop();
+    if (model_)
+        model_->setGrabbed(false);
+    hotKeys_.release();
+    std::unique_ptr<PanelWindow> panel = std::move(panel_);
+    panel->hide();
+    if (model_) {
+        model_->setSessionActive(false);
+        model_->stopVoice();
+        model_->stop();
+    }
+    model_ = nullptr;
+    panel.release()->deleteLater();
+}
+
+std::optional<QRectF> TeleprompterPanel::grabbedFrame() const
+{
+    if (!panel_ || !panel_->takesMouse())
+        return std::nullopt;
+    return QRectF(panel_->frameGeometry());
+}
+
+void TeleprompterPanel::updateGrab()
+{
+    if (!panel_)
+        return;
+    const PointerState state = pointerState();
+    // A drag or resize begun with Ctrl goes on until the button is released.
+    if (!state.control && state.button && panel_->takesMouse())
+        return;
+    if (panel_->takesMouse() == state.control)
+        return;
+    panel_->setTakesMouse(state.control);
+    if (model_)
+        model_->setGrabbed(state.control);
+}
+
+void TeleprompterPanel::registerHotKeys()
+{
+    std::vector<hotkeys::HotKeys::Key> keys;
+    for (const auto& [keysym, name] : hotKeyTable)
+        keys.push_back({keysym, ControlMask | Mod1Mask});
+    for (int id : hotKeys_.grab(keys))
+        Log::write(std::string("teleprompter: shortcut ") + hotKeyTable[id - 1].second
+                   + " not available (another program holds it)");
+}
+
+void TeleprompterPanel::hotKey(int id)
+{
+    TeleprompterModel* model = model_;
+    if (!model)
+        return;
+    switch (id) {
+    case 1: model->togglePlaying(); break;
+    case 2: model->step(-1); break;
+    case 3: model->step(1); break;
+    case 4: model->setSpeed(PanelTexts::slower(model->speed())); break;
+    case 5: model->setSpeed(PanelTexts::faster(model->speed())); break;
+    case 6: model->restart(); break;
+    default: break;
+    }
+}
+
+QMenu* TeleprompterPanel::contextMenu()
+{
+    QPointer<TeleprompterModel> model = model_;
+    if (!model)
+        return nullptr;
+    auto* menu = new QMenu;
+    menu->setAccessibleName("Teleprompter options");
+    const auto action = [menu](const QString& title, bool enabled, auto run) {
+        QAction* item = menu->addAction(title);
+        item->setEnabled(enabled);
+        QObject::connect(item, &QAction::triggered, menu, run);
+        return item;
+    };
+    const auto label = [menu](const QString& title) { menu->addAction(title)->setEnabled(false); };
+    const bool voice = model->followVoice();
+    action(PanelTexts::playTitle(*model), true, [model] {
+        if (model)
+            model->togglePlaying();
+    });
+    action("Back to Start   Ctrl+Alt+0", true, [model] {
+        if (model)
+            model->restart();
+    });
+    menu->addSeparator();
+    label(PanelTexts::speedLabel(*model));
+    action("Faster   Ctrl+Alt+.", !voice && model->speed() < 300, [model] {
+        if (model)
+            model->setSpeed(PanelTexts::faster(model->speed()));
+    });
+    action("Slower   Ctrl+Alt+,", !voice && model->speed() > 10, [model] {
+        if (model)
+            model->setSpeed(PanelTexts::slower(model->speed()));
+    });
+    menu->addSeparator();
+    label(PanelTexts::sizeLabel(model->fontSize()));
+    action("Bigger Text", model->fontSize() < 72, [model] {
+        if (model)
+            model->setFontSize(std::min(model->fontSize() + 4, 72.0));
+    });
+    action("Smaller Text", model->fontSize() > 18, [model] {
+        if (model)
+            model->setFontSize(std::max(model->fontSize() - 4, 18.0));
+    });
+    menu->addSeparator();
+    label(PanelTexts::backgroundLabel(model->backgroundOpacity()));
+    action("Darker", model->backgroundOpacity() < 1, [model] {
+        if (model)
+            model->setBackgroundOpacity(std::min(model->backgroundOpacity() + 0.1, 1.0));
+    });
+    action("Lighter", model->backgroundOpacity() > 0, [model] {
+        if (model)
+            model->setBackgroundOpacity(std::max(model->backgroundOpacity() - 0.1, 0.0));
+    });
+    menu->addSeparator();
+    QAction* follow = action("Follow My Voice", true, [model] {
+        if (model)
+            model->setFollowVoice(!model->followVoice());
+    });
+    follow->setCheckable(true);
+    follow->setChecked(voice);
+    QMenu* languages = menu->addMenu("Language");
+    for (const auto& [language, title] : {std::pair{PrompterLanguage::english, "English"},
+                                          std::pair{PrompterLanguage::french, "French (beta)"}}) {
+        QAction* item = languages->addAction(title);
+        item->setCheckable(true);
+        item->setChecked(model->language() == language);
+        const PrompterLanguage chosen = language;
+        QObject::connect(item, &QAction::triggered, menu, [model, chosen] {
+            if (model)
+                model->setLanguage(chosen);
+        });
+    }
+    menu->addSeparator();
+    QPointer<TeleprompterPanel> self(this);
+    action("Close Teleprompter", true, [self] {
+        if (self)
+            self->close();
+    });
+    return menu;
+}
+
+} // namespace qc::teleprompter

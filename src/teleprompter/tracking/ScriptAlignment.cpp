@@ -1,0 +1,294 @@
+// The alignment step of the tracker: the latest heard words against a window of the script,
+// and the rules that decide whether an alignment may move the reading position.
+#include "teleprompter/tracking/ScriptTracker.h"
+
+#include "teleprompter/script/WordMatching.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace qc::teleprompter {
+
+namespace {
+
+// A heard word cut short: the script word begins with it. The credit it earns, or none.
+std::optional<std::pair<float, double>> cutShortCredit(const QString& heard, const QString& script)
+{
+    const int h = WordMatching::characterCount(heard);
+    const int s = WordMatching::characterCount(script);
+    if (h < 2 || h >= s || !script.startsWith(heard))
+        return std::nullopt;
+    const double ratio = double(h) / double(s);
+    return std::make_pair(float(0.55 + 0.4 * ratio), ratio);
+}
+
+} // namespace
+
+std::vector<ScriptTracker::Heard> ScriptTracker::tail() const
+{
+    std::vector<Heard> all = committed_;
+    all.insert(all.end(), current_.begin(), current_.end());
+    if (int(all.size()) > tuning_.heardWindow)
+        all.erase(all.begin(), all.end() - tuning_.heardWindow);
+    std::erase_if(all, [this](const Heard& h) { return h.ordinal < historyFloor_; });
+    return all;
+}
+
+int ScriptTracker::backFloor() const
+{
+    if (document_.words.empty())
+        return 0;
+    const int s = document_.words[positionWord()].sentenceIndex;
+    return document_.sentences[std::max(s - tuning_.maxBackSentences, 0)].firstWord;
+}
+
+void ScriptTracker::track()
+{
+    const std::vector<Heard> heard = tail();
+    if (heard.empty() || document_.words.empty())
+        return;
+    const auto started = std::chrono::steady_clock::now();
+    const int c = int(std::floor(position_));
+    const int last = int(document_.words.size()) - 1;
+    const bool wide = state_ == TrackingState::offScript || state_ == TrackingState::lost
+        || unmatchedTalk_ >= tuning_.widenSearchAfter;
+    const int b = document_.words[std::min(c, last)].blockIndex;
+    const int blockB = std::min(b + tuning_.wideBlocksAhead, int(document_.blocks.size()) - 1);
+    const int wideHi = std::min(last, std::max(c + tuning_.wideMinAhead, document_.blocks[blockB].lastWord));
+    int lo = 0;
+    int hi = 0;
+    if (wide) {
+        lo = std::max(0, c - tuning_.wideBehind);
+        hi = wideHi;
+    } else {
+        lo = std::max(0, c - tuning_.windowBehind);
+        hi = std::min(last, c + tuning_.windowAhead);
+    }
+    lo = std::max(lo, backFloor());
+
+    [&] {
+        const auto a = align(heard, lo, hi, c, state_ == TrackingState::lost);
+        if (a && accept(*a, heard))
+            return;
+        std::vector<Heard> unmatched;
+        for (const Heard& h : heard)
+            if (h.ordinal > matchedOrdinal_)
+                unmatched.push_back(h);
+        if (int(unmatched.size()) < tuning_.offScriptMinWords) {
+            checkMeaning(heard, false);
+            return;
+        }
+        const auto retry = align(unmatched, std::max(c - tuning_.wideBehind, backFloor()), wideHi, c, true);
+        if (!retry || !accept(*retry, unmatched))
+            checkMeaning(heard, false);
+    }();
+    lastAlignmentMicros_ =
+        double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - started).count())
+        / 1000.0;
+}
+
+std::shared_ptr<ScriptTracker::SimilarityRow> ScriptTracker::similarityRow(const Heard& heard)
+{
+    QString key = heard.word;
+    if (!heard.alternatives.empty()) {
+        QStringList parts{heard.word};
+        for (const QString& alternative : heard.alternatives)
+            parts << alternative;
+        key = parts.join('|');
+    }
+    if (auto it = simCache_.constFind(key); it != simCache_.constEnd())
+        return it.value();
+    if (simCache_.size() > 400)
+        simCache_.clear();
+    auto row = std::make_shared<SimilarityRow>();
+    row->values.assign(index_.vocabulary.size(), -1.0f);
+    simCache_.insert(key, row);
+    return row;
+}
+
+std::optional<ScriptTracker::Alignment> ScriptTracker::align(const std::vector<Heard>& heard, int lo, int hi,
+                                                             double center, bool relaxedPrior)
+{
+    const int n = int(heard.size());
+    const int m = hi - lo + 1;
+    if (n == 0 || m < 1)
+        return std::nullopt;
+    std::vector<float> wh(n);
+    for (int i = 0; i < n; ++i) {
+        const float recency = std::pow(tuning_.recencyDecay, float(n - 1 - i));
+        wh[i] = recency * (heard[i].confidence ? 0.6f + 0.4f * *heard[i].confidence : 1.0f);
+    }
+    std::vector<std::vector<float>> S(n, std::vector<float>(m, 0));
+    for (int i = 0; i < n; ++i) {
+        const auto row = similarityRow(heard[i]);
+        for (int j = 0; j < m; ++j) {
+            const int id = index_.vocabID[lo + j];
+            float& value = row->values[id];
+            if (value < 0) {
+                const QString& v = index_.vocabulary[id];
+                float r = WordMatching::similarity(heard[i].word, v);
+                for (const QString& alternative : heard[i].alternatives)
+                    r = std::max(r, 0.92f * WordMatching::similarity(alternative, v));
+                value = r;
+            }
+            S[i][j] = value;
+            if (heard[i].partial)
+                if (auto credit = cutShortCredit(heard[i].word, index_.normalized[lo + j]))
+                    S[i][j] = std::max(S[i][j], credit->first);
+        }
+    }
+    std::vector<std::vector<float>> D(n + 1, std::vector<float>(m + 1, 0));
+    std::vector<std::vector<int>> K(n + 1, std::vector<int>(m + 1, 0));
+    for (int i = 1; i <= n; ++i) {
+        for (int j = 1; j <= m; ++j) {
+            const float V = wh[i - 1];
+            const float s = S[i - 1][j - 1];
+            const float w = index_.weight[lo + j - 1];
+            const float c = std::min(w, 1.0f);
+            const float g = s >= tuning_.matchThreshold ? (s - 0.4f) * V * w / 0.6f : -tuning_.mismatchPenalty * V * c;
+            const float diagonal = D[i - 1][j - 1] + g;
+            const float t = std::max(diagonal, 0.0f);
+            const float up = D[i - 1][j] - tuning_.extraWordPenalty * V;
+            const float left = D[i][j - 1] - tuning_.skippedWordPenalty * c;
+            D[i][j] = std::max({t, up, left});
+            if (left > std::max(t, up))
+                K[i][j] = 3;
+            else if (up > t)
+                K[i][j] = 2;
+            else if (diagonal > 0)
+                K[i][j] = 1;
+            else
+                K[i][j] = 0;
+        }
+    }
+    const double J = relaxedPrior ? tuning_.jumpCost / 2 : tuning_.jumpCost;
+    int endColumn = -1;
+    double bestScore = 0.0001;
+    for (int j = 1; j <= m; ++j) {
+        if (D[n][j] <= 0)
+            continue;
+        const double d = double(lo + j) - center;
+        double cost = 0;
+        if (d > tuning_.freeAhead)
+            cost = J * std::log2((d - tuning_.freeAhead) / tuning_.jumpScale + 1);
+        else if (d < -tuning_.freeBehind)
+            cost = J * tuning_.backJumpFactor * std::log2((-tuning_.freeBehind - d) / tuning_.jumpScale + 1);
+        const double score = double(D[n][j]) - cost;
+        if (score > bestScore) {
+            bestScore = score;
+            endColumn = j;
+        }
+    }
+    if (endColumn < 0)
+        return std::nullopt;
+    Alignment result;
+    result.endScore = float(bestScore);
+    bool matched = false;
+    int i = n;
+    int j = endColumn;
+    while (i >= 1 && j >= 1) {
+        const int kind = K[i][j];
+        if (kind == 1) {
+            if (S[i - 1][j - 1] >= tuning_.matchThreshold) {
+                if (!matched) {
+                    matched = true;
+                    result.lastHeard = i - 1;
+                    result.lastScriptWord = lo + j - 1;
+                    result.lastSimilarity = S[i - 1][j - 1];
+                    result.lastCoverage = 1;
+                    const Heard& h = heard[i - 1];
+                    if (h.partial)
+                        if (auto credit = cutShortCredit(h.word, index_.normalized[lo + j - 1]))
+                            if (result.lastSimilarity <= credit->first)
+                                result.lastCoverage = credit->second;
+                }
+                if (i - 1 >= n - 5) {
+                    ++result.recentMatches;
+                    result.recentWeight += index_.weight[lo + j - 1];
+                }
+            }
+            --i;
+            --j;
+        } else if (kind == 2) {
+            --i;
+        } else if (kind == 3) {
+            --j;
+        } else {
+            break;
+        }
+    }
+    if (!matched)
+        return std::nullopt;
+    return result;
+}
+
+bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
+{
+    const Heard& last = heard[a.lastHeard];
+    const std::int64_t o = last.ordinal;
+    if (o < matchedOrdinal_ || (o == matchedOrdinal_ && !last.partial))
+        return false;
+    const double target = a.lastCoverage < 1 ? a.lastScriptWord + a.lastCoverage : a.lastScriptWord + 1.0;
+    if (a.lastScriptWord < backFloor())
+        return false;
+    const double d = target - position_;
+    const bool searching = state_ == TrackingState::offScript || state_ == TrackingState::lost;
+    int fresh = 0;
+    for (const Heard& h : heard)
+        if (h.ordinal > matchedOrdinal_)
+            ++fresh;
+    if (!searching && d >= -tuning_.freeBehind && d <= tuning_.smallStep && fresh <= 3) {
+        if (!(d <= 1.5 || a.lastSimilarity >= 0.85f || a.recentMatches >= 2))
+            return false;
+    } else if (d >= -2 && d <= tuning_.bigJump) {
+        if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.midJumpMinWeight)
+            return false;
+    } else if (d >= -tuning_.restartBack && d < -2) {
+        if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.restartMinWeight)
+            return false;
+    } else if (a.recentMatches < tuning_.jumpMinMatches || a.recentWeight < tuning_.jumpMinWeight) {
+        return false;
+    }
+    if (tuning_.confirmJumps) {
+        const bool atOnce = (d >= -2 && d <= 4)
+            || (a.recentMatches >= tuning_.strongJumpMatches && a.recentWeight >= tuning_.strongJumpWeight);
+        if (!atOnce) {
+            if (!pendingJump_) {
+                pendingJump_ = PendingJump{target, o};
+                return false;
+            }
+            if (pendingJump_->ordinal >= o)
+                return false;
+            const double drift = (target - pendingJump_->target) - double(o - pendingJump_->ordinal);
+            if (std::abs(drift) > 2.5) {
+                pendingJump_ = PendingJump{target, o};
+                return false;
+            }
+        }
+    }
+    pendingJump_.reset();
+    const bool jump = d > tuning_.bigJump || d < -2;
+    matchedOrdinal_ = o;
+    lastMatchWeight_ = a.recentWeight;
+    unmatchedTalk_ = 0;
+    paraphraseSentence_.reset();
+    state_ = TrackingState::following;
+    if (d > 0) {
+        position_ = target;
+        sinceAdvance_ = 0;
+        if (jump)
+            paceSamples_.clear();
+        else
+            recordPace();
+    } else if (jump) {
+        position_ = target;
+        sinceAdvance_ = 0;
+        paceSamples_.clear();
+    }
+    return true;
+}
+
+} // namespace qc::teleprompter

@@ -1,0 +1,298 @@
+#include "teleprompter/tracking/ScriptTracker.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qc::teleprompter {
+
+std::string_view caseName(TrackingState state)
+{
+    switch (state) {
+    case TrackingState::idle: return "idle";
+    case TrackingState::following: return "following";
+    case TrackingState::paraphrasing: return "paraphrasing";
+    case TrackingState::offScript: return "offScript";
+    case TrackingState::lost: return "lost";
+    }
+    return "idle";
+}
+
+namespace {
+
+double hundredths(double value)
+{
+    return std::round(value * 100) / 100; // std::round takes halves away from zero
+}
+
+} // namespace
+
+ScriptTracker::ScriptTracker(const ScriptDocument& document)
+    : document_(document), index_(document_, tuning_.functionWordWeight), pace_(tuning_.defaultWordsPerSecond)
+{
+}
+
+int ScriptTracker::positionWord() const
+{
+    const int count = int(document_.words.size());
+    if (count == 0)
+        return 0;
+    return std::clamp(int(std::floor(position_)), 0, count - 1);
+}
+
+int ScriptTracker::unmatchedCount() const
+{
+    int count = 0;
+    for (const Heard& heard : tail())
+        if (heard.ordinal > matchedOrdinal_)
+            ++count;
+    return count;
+}
+
+std::optional<TrackingOutput> ScriptTracker::process(const TranscriptUpdate& update, const std::set<int>& ignoring)
+{
+    if (lastUpdateTime_ && (!lastTick_ || updatesSinceTick_ >= 10))
+        advanceClocks(std::min(std::max(update.time - *lastUpdateTime_, 0.0), 2.0));
+    lastUpdateTime_ = update.time;
+    ++updatesSinceTick_;
+    if (update.segmentID <= lastFinalSegment_)
+        return std::nullopt;
+    if (!currentSegment_ || *currentSegment_ != update.segmentID) {
+        commitCurrent();
+        currentSegment_ = update.segmentID;
+    }
+    std::vector<Heard> fresh;
+    for (int i = 0; i < int(update.words.size()); ++i) {
+        const HeardWord& word = update.words[i];
+        if (ignoring.count(i) || word.normalized.isEmpty())
+            continue;
+        fresh.push_back({word.normalized, word.alternatives, word.confidence, false, 0});
+    }
+    std::size_t same = 0;
+    while (same < fresh.size() && same < current_.size() && fresh[same].word == current_[same].word) {
+        fresh[same].ordinal = current_[same].ordinal;
+        ++same;
+    }
+    for (std::size_t i = same; i < fresh.size(); ++i)
+        fresh[i].ordinal = nextOrdinal_++;
+    if (!update.isFinal && !fresh.empty())
+        fresh.back().partial = true;
+    bool changed = fresh.size() != current_.size();
+    for (std::size_t i = 0; !changed && i < fresh.size(); ++i)
+        changed = fresh[i].word != current_[i].word;
+    if (changed)
+        sinceSpeech_ = 0;
+    current_ = std::move(fresh);
+    if (update.isFinal) {
+        for (Heard& heard : current_)
+            heard.partial = false;
+        commitCurrent();
+        lastFinalSegment_ = update.segmentID;
+        currentSegment_.reset();
+    }
+    if (!changed)
+        return std::nullopt;
+    track();
+    applyTimers();
+    return handOut();
+}
+
+std::optional<TrackingOutput> ScriptTracker::tick(double now)
+{
+    const double dt = lastTick_ ? std::min(std::max(now - *lastTick_, 0.0), 2.0) : 0.0;
+    lastTick_ = now;
+    updatesSinceTick_ = 0;
+    advanceClocks(dt);
+    applyTimers();
+    if (!document_.words.empty() && sinceSpeech_ < 5) {
+        const int s = document_.words[positionWord()].sentenceIndex;
+        if (!meaning_)
+            meaning_ = std::make_unique<MeaningMatcher>(document_, index_, tuning_);
+        meaning_->prefetch({s, s + 1, s + 2, s + 3});
+    }
+    return handOut();
+}
+
+void ScriptTracker::reset(int toWord)
+{
+    position_ = double(std::clamp(toWord, 0, int(document_.words.size())));
+    state_ = TrackingState::idle;
+    historyFloor_ = nextOrdinal_;
+    matchedOrdinal_ = nextOrdinal_ - 1;
+    committed_.clear();
+    paraphraseSentence_.reset();
+    pendingJump_.reset();
+    lastOutput_.reset();
+    sinceAdvance_ = 0;
+    unmatchedTalk_ = 0;
+    paceSamples_.clear();
+}
+
+void ScriptTracker::advanceClocks(double dt)
+{
+    if (dt <= 0)
+        return;
+    const double s = sinceSpeech_;
+    clock_ += dt;
+    if (s < tuning_.silenceAfter)
+        speechClock_ += dt;
+    if (s < tuning_.speechActiveWindow)
+        unmatchedTalk_ += dt;
+    sinceSpeech_ = s + dt;
+    sinceAdvance_ += dt;
+    if (s < tuning_.silenceAfter && state_ == TrackingState::paraphrasing && paraphraseSentence_) {
+        const double end = document_.sentences[*paraphraseSentence_].lastWord + 1;
+        if (position_ < end)
+            position_ = std::min(position_ + dt * pace_, end);
+    }
+}
+
+void ScriptTracker::commitCurrent()
+{
+    if (current_.empty())
+        return;
+    committed_.insert(committed_.end(), current_.begin(), current_.end());
+    current_.clear();
+    if (committed_.size() > 64)
+        committed_.erase(committed_.begin(), committed_.end() - 64);
+}
+
+void ScriptTracker::applyTimers()
+{
+    if (state_ == TrackingState::lost)
+        return;
+    if (state_ != TrackingState::offScript && unmatchedTalk_ >= tuning_.offScriptAfter)
+        checkMeaning(tail(), true);
+    const int u = unmatchedCount();
+    if (unmatchedTalk_ >= tuning_.lostAfter && u >= tuning_.offScriptMinWords)
+        state_ = TrackingState::lost;
+    else if (u >= tuning_.offScriptMinWords && unmatchedTalk_ >= tuning_.offScriptAfter)
+        state_ = TrackingState::offScript;
+    else
+        return;
+    paraphraseSentence_.reset();
+}
+
+double ScriptTracker::maxLead() const
+{
+    if (document_.words.empty())
+        return 0;
+    const ScriptSpan& sentence = document_.sentences[document_.words[positionWord()].sentenceIndex];
+    if (position_ - sentence.firstWord < 0.01)
+        return tuning_.sentenceStartLead;
+    return std::max(std::min(sentence.lastWord + 1 - position_, tuning_.maxLeadWords), 0.0);
+}
+
+TrackingOutput ScriptTracker::output() const
+{
+    double p = position_;
+    double paceOut = 0;
+    double confidence = 0.1;
+    const bool silent = sinceSpeech_ >= tuning_.silenceAfter;
+    switch (state_) {
+    case TrackingState::following:
+        if (!silent) {
+            paceOut = pace_;
+            p += std::min(maxLead(), pace_ * (sinceAdvance_ + tuning_.recognizerLatency));
+        } else if (lastOutput_ && lastOutput_->state == TrackingState::following && p < lastOutput_->wordPosition
+                   && lastOutput_->wordPosition - p <= 2) {
+            p = lastOutput_->wordPosition; // the display does not step back when the reader pauses
+        }
+        confidence = 0.6 + 0.4 * std::min(double(lastMatchWeight_) / 3, 1.0);
+        break;
+    case TrackingState::paraphrasing:
+        if (!silent && paraphraseSentence_ && position_ < document_.sentences[*paraphraseSentence_].lastWord + 1)
+            paceOut = pace_;
+        confidence = 0.5;
+        break;
+    case TrackingState::offScript:
+        confidence = 0.3;
+        break;
+    case TrackingState::idle:
+    case TrackingState::lost:
+        confidence = 0.1;
+        break;
+    }
+    TrackingOutput result;
+    result.wordPosition = hundredths(std::min(p, double(document_.words.size())));
+    result.wordsPerSecond = hundredths(paceOut);
+    result.state = state_;
+    result.confidence = hundredths(confidence);
+    return result;
+}
+
+std::optional<TrackingOutput> ScriptTracker::handOut()
+{
+    const TrackingOutput fresh = output();
+    if (lastOutput_ && *lastOutput_ == fresh)
+        return std::nullopt;
+    lastOutput_ = fresh;
+    return fresh;
+}
+
+void ScriptTracker::recordPace()
+{
+    paceSamples_.emplace_back(speechClock_, position_);
+    std::erase_if(paceSamples_, [this](const auto& sample) { return sample.first < speechClock_ - tuning_.paceWindow; });
+    if (paceSamples_.empty())
+        return;
+    const auto& first = paceSamples_.front();
+    const auto& last = paceSamples_.back();
+    if (last.first - first.first < 1)
+        return;
+    const double slope = (last.second - first.second) / (last.first - first.first);
+    const double clamped = std::clamp(slope, tuning_.minWordsPerSecond, tuning_.maxWordsPerSecond);
+    pace_ += (clamped - pace_) * tuning_.paceSmoothing;
+}
+
+void ScriptTracker::checkMeaning(const std::vector<Heard>& heard, bool force)
+{
+    std::vector<QString> words;
+    for (const Heard& h : heard)
+        if (h.ordinal > matchedOrdinal_)
+            words.push_back(h.word);
+    if (force) {
+        if (int(words.size()) < tuning_.offScriptMinWords)
+            return;
+    } else if (int(words.size()) < tuning_.meaningMinWords || clock_ - lastMeaningCheck_ < tuning_.meaningInterval) {
+        return;
+    }
+    lastMeaningCheck_ = clock_;
+    if (words.size() > 12)
+        words.erase(words.begin(), words.end() - 12);
+    if (document_.words.empty())
+        return;
+    const int g = paraphraseSentence_.value_or(document_.words[positionWord()].sentenceIndex);
+    std::vector<int> candidates;
+    for (int s = g; s <= std::min(g + tuning_.meaningSentencesAhead, int(document_.sentences.size()) - 1); ++s)
+        candidates.push_back(s);
+    if (!meaning_)
+        meaning_ = std::make_unique<MeaningMatcher>(document_, index_, tuning_);
+    const auto scores = meaning_->scores(words, candidates);
+    std::optional<int> best;
+    double bestValue = 0;
+    std::vector<std::pair<int, MeaningMatcher::Score>> pairs;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const double value = std::max(0.9 * scores[i].overlap, scores[i].embedding.value_or(0));
+        if (value > bestValue) {
+            bestValue = value;
+            best = candidates[i];
+        }
+        pairs.emplace_back(candidates[i], scores[i]);
+    }
+    if (onMeaningCheck)
+        onMeaningCheck(words, pairs);
+    if (!best || bestValue < tuning_.meaningThreshold)
+        return;
+    if (!paraphraseSentence_ || *paraphraseSentence_ != *best) {
+        paraphraseSentence_ = *best;
+        const int first = document_.sentences[*best].firstWord;
+        if (position_ < first) {
+            position_ = first;
+            sinceAdvance_ = 0;
+        }
+    }
+    state_ = TrackingState::paraphrasing;
+    unmatchedTalk_ = 0;
+}
+
+} // namespace qc::teleprompter

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "teleprompter/script/ScriptDocument.h"
+#include "teleprompter/script/ScriptIndex.h"
+#include "teleprompter/tracking/MeaningMatcher.h"
+#include "teleprompter/tracking/TrackingTypes.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace qc::teleprompter {
+
+// Follows a reader through a script from what a live recogniser hears: aligns the latest heard
+// words with the script, recognises paraphrases, off-script talk and a lost reader, estimates
+// the pace, and says where the display should be. Fed every recogniser update and a tick every
+// 0.1 s. Main thread.
+class ScriptTracker {
+public:
+    explicit ScriptTracker(const ScriptDocument& document);
+
+    // An output only when the update changed the heard words and the output differs from the
+    // last one handed out. `ignoring` lists positions in `update.words` to leave out.
+    std::optional<TrackingOutput> process(const TranscriptUpdate& update, const std::set<int>& ignoring = {});
+    // `now` is seconds on the clock of `TranscriptUpdate::time`.
+    std::optional<TrackingOutput> tick(double now);
+    // Moves to a word and forgets everything heard so far.
+    void reset(int toWord);
+
+    double lastAlignmentMicros() const { return lastAlignmentMicros_; }
+    using MeaningObserver = std::function<void(const std::vector<QString>&,
+                                               const std::vector<std::pair<int, MeaningMatcher::Score>>&)>;
+    MeaningObserver onMeaningCheck;
+
+    // Read by tests and the log.
+    TrackingState state() const { return state_; }
+    double position() const { return position_; }
+    double pace() const { return pace_; }
+    const ScriptDocument& document() const { return document_; }
+
+private:
+    struct Heard {
+        QString word;
+        std::vector<QString> alternatives;
+        std::optional<float> confidence;
+        bool partial = false;
+        std::int64_t ordinal = 0;
+    };
+    struct SimilarityRow {
+        std::vector<float> values;
+    };
+    struct Alignment {
+        float endScore = 0;
+        int lastHeard = 0;
+        int lastScriptWord = 0;
+        float lastSimilarity = 0;
+        double lastCoverage = 1;
+        int recentMatches = 0;
+        float recentWeight = 0;
+    };
+    struct PendingJump {
+        double target = 0;
+        std::int64_t ordinal = 0;
+    };
+
+    void advanceClocks(double dt);
+    void commitCurrent();
+    void applyTimers();
+    TrackingOutput output() const;
+    double maxLead() const;
+    void recordPace();
+    std::optional<TrackingOutput> handOut();
+
+    void track();
+    std::vector<Heard> tail() const;
+    int backFloor() const;
+    std::optional<Alignment> align(const std::vector<Heard>& heard, int lo, int hi, double center, bool relaxedPrior);
+    bool accept(const Alignment& alignment, const std::vector<Heard>& heard);
+    std::shared_ptr<SimilarityRow> similarityRow(const Heard& heard);
+    void checkMeaning(const std::vector<Heard>& heard, bool force);
+
+    int positionWord() const;
+    int unmatchedCount() const;
+
+    ScriptDocument document_;
+    TrackerTuning tuning_;
+    ScriptIndex index_;
+    std::unique_ptr<MeaningMatcher> meaning_;
+    std::vector<Heard> committed_;
+    std::int64_t nextOrdinal_ = 0;
+    std::vector<Heard> current_;
+    std::optional<std::int64_t> currentSegment_;
+    std::int64_t lastFinalSegment_ = std::numeric_limits<std::int64_t>::min();
+    std::int64_t historyFloor_ = 0;
+    double position_ = 0;
+    TrackingState state_ = TrackingState::idle;
+    std::int64_t matchedOrdinal_ = -1;
+    float lastMatchWeight_ = 0;
+    std::optional<int> paraphraseSentence_;
+    std::optional<PendingJump> pendingJump_;
+    double clock_ = 0;
+    double speechClock_ = 0;
+    double sinceSpeech_ = std::numeric_limits<double>::infinity();
+    double sinceAdvance_ = 0;
+    double unmatchedTalk_ = 0;
+    std::optional<double> lastTick_;
+    int updatesSinceTick_ = 0;
+    std::optional<double> lastUpdateTime_;
+    double lastMeaningCheck_ = -std::numeric_limits<double>::infinity();
+    std::vector<std::pair<double, double>> paceSamples_;
+    double pace_ = 2.6;
+    std::optional<TrackingOutput> lastOutput_;
+    double lastAlignmentMicros_ = 0;
+    QHash<QString, std::shared_ptr<SimilarityRow>> simCache_;
+};
+
+} // namespace qc::teleprompter

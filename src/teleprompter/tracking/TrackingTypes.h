@@ -1,0 +1,76 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace qc::teleprompter {
+
+enum class TrackingState { idle, following, paraphrasing, offScript, lost };
+
+std::string_view caseName(TrackingState state);
+
+// Where the reader is, in script words (fractional inside a word), how fast the display should
+// move, the state and a confidence. Every number is a multiple of 1/100.
+struct TrackingOutput {
+    double wordPosition = 0;
+    std::optional<double> wordsPerSecond;
+    TrackingState state = TrackingState::idle;
+    double confidence = 0;
+    friend bool operator==(const TrackingOutput&, const TrackingOutput&) = default;
+};
+
+// The tracker's constants; a tracker always uses these values.
+struct TrackerTuning {
+    double offScriptAfter = 1.4;
+    double lostAfter = 3.5;
+    double silenceAfter = 1.1;
+    double speechActiveWindow = 0.6;
+    int offScriptMinWords = 3;
+    double recognizerLatency = 0.6;
+    double maxLeadWords = 2.0;
+    double sentenceStartLead = 0.5;
+    double widenSearchAfter = 0.6;
+    int heardWindow = 14;
+    float recencyDecay = 0.86f;
+    int windowBehind = 20;
+    int windowAhead = 60;
+    int wideBlocksAhead = 3;
+    int wideMinAhead = 150;
+    int wideBehind = 40;
+    float matchThreshold = 0.72f;
+    float extraWordPenalty = 0.3f;
+    float skippedWordPenalty = 0.12f;
+    float mismatchPenalty = 0.35f;
+    int freeAhead = 8;
+    int freeBehind = 2;
+    float jumpCost = 0.7f;
+    float jumpScale = 8.0f;
+    float backJumpFactor = 1.6f;
+    int smallStep = 4;
+    int bigJump = 12;
+    int jumpMinMatches = 3;
+    float jumpMinWeight = 2.0f;
+    int maxBackSentences = 1;
+    int midJumpMinMatches = 3;
+    bool confirmJumps = true;
+    int strongJumpMatches = 4;
+    float strongJumpWeight = 1.8f;
+    float midJumpMinWeight = 1.4f;
+    int restartBack = 20;
+    float restartMinWeight = 1.4f;
+    float functionWordWeight = 0.25f;
+    int meaningMinWords = 4;
+    double meaningInterval = 0.3;
+    double meaningThreshold = 0.5;
+    double meaningCosine = 0.62;
+    double meaningMargin = 0.18;
+    int meaningSentencesAhead = 2;
+    bool useEmbedding = true;
+    double defaultWordsPerSecond = 2.6;
+    double minWordsPerSecond = 1.0;
+    double maxWordsPerSecond = 5.5;
+    double paceWindow = 4.0;
+    double paceSmoothing = 0.25;
+};
+
+} // namespace qc::teleprompter

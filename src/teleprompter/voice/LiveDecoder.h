@@ -1,0 +1,55 @@
+#pragma once
+
+#include "teleprompter/voice/ScriptLanguageModel.h"
+
+#include <QStringList>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace qc::teleprompter {
+
+class SpeechAudioPipe;
+
+// Live recognition of English with pocketsphinx on a thread of its own: it reads the pipe,
+// reports the words of the utterance being spoken as they change, and the final words when
+// the speaker pauses. With a script model, the decoder's general model is mixed with it.
+class LiveDecoder {
+public:
+    struct Setup {
+        std::filesystem::path acoustic;
+        std::filesystem::path languageModel;
+        std::filesystem::path dictionary;
+        std::optional<ScriptLanguageModel::Files> script;
+        float scriptWeight = 0.6f;
+    };
+    // Each is called on the decoder's thread.
+    struct Callbacks {
+        std::function<void(bool ok, const std::string& why)> ready;
+        std::function<void(const QStringList& words, bool isFinal)> result;
+        std::function<void(const std::string& why)> failed;
+    };
+
+    LiveDecoder(SpeechAudioPipe& pipe, Setup setup, Callbacks callbacks);
+    ~LiveDecoder(); // stops
+    LiveDecoder(const LiveDecoder&) = delete;
+    LiveDecoder& operator=(const LiveDecoder&) = delete;
+
+    // Waits for the thread to end; nothing is called afterwards.
+    void stop();
+
+private:
+    void run();
+
+    SpeechAudioPipe& pipe_;
+    Setup setup_;
+    Callbacks callbacks_;
+    std::atomic<bool> stopping_{false};
+    std::thread thread_;
+};
+
+} // namespace qc::teleprompter

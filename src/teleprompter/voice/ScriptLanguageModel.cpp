@@ -1,0 +1,237 @@
+#include "teleprompter/voice/ScriptLanguageModel.h"
+
+#include "base/folders/StandardLocations.h"
+
+#include <QSaveFile>
+#include <QStringList>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+namespace qc::teleprompter::ScriptLanguageModel {
+
+namespace {
+
+// The dictionary's spelling of a script word: lower case, curly apostrophes straight,
+// punctuation trimmed from both ends.
+std::string token(const QString& text)
+{
+    QString word = text.toLower();
+    word.replace(QChar(0x2019), '\'');
+    while (!word.isEmpty() && !word.front().isLetterOrNumber())
+        word.remove(0, 1);
+    while (!word.isEmpty() && !word.back().isLetterOrNumber())
+        word.chop(1);
+    return word.toStdString();
+}
+
+using Gram = std::vector<std::string>;
+
+std::string format(double value)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.setf(std::ios::fixed);
+    out.precision(6);
+    out << value;
+    return out.str();
+}
+
+} // namespace
+
+std::string key(const QString& spokenText)
+{
+    std::uint64_t hash = 14695981039346656037ull;
+    const QByteArray bytes = spokenText.toUtf8() + "v1";
+    for (const char byte : bytes) {
+        hash ^= static_cast<unsigned char>(byte);
+        hash *= 1099511628211ull;
+    }
+    if (hash == 0)
+        return "0";
+    std::string digits;
+    while (hash > 0) {
+        const int digit = int(hash % 36);
+        digits.insert(digits.begin(), char(digit < 10 ? '0' + digit : 'a' + digit - 10));
+        hash /= 36;
+    }
+    return digits;
+}
+
+std::vector<std::pair<QString, int>> phrases(const ScriptDocument& document)
+{
+    std::vector<std::pair<QString, int>> result;
+    for (const ScriptSpan& sentence : document.sentences) {
+        const int start = document.words[sentence.firstWord].range.location;
+        const int end = document.words[sentence.lastWord].range.end();
+        QString text = document.spokenText.mid(start, end - start);
+        text.replace('\n', ' ');
+        result.emplace_back(text, 10);
+    }
+    const int count = int(document.words.size());
+    for (int start = 0; count >= 6 && start + 6 <= count; start += 3) {
+        QStringList window;
+        for (int i = start; i < start + 6; ++i)
+            window << document.words[i].text;
+        result.emplace_back(window.join(' '), 3);
+    }
+    return result;
+}
+
+std::map<std::string, std::vector<std::string>> pronunciations(const std::vector<std::pair<QString, int>>& phrases,
+                                                               const std::filesystem::path& dictionary)
+{
+    std::set<std::string> wanted;
+    for (const auto& [text, count] : phrases)
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+            if (auto t = token(word); !t.empty())
+                wanted.insert(t);
+    std::map<std::string, std::vector<std::string>> found;
+    std::ifstream in(dictionary);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto space = line.find(' ');
+        if (space == std::string::npos)
+            continue;
+        std::string word = line.substr(0, space);
+        const auto variant = word.find('(');
+        const std::string base = variant == std::string::npos ? word : word.substr(0, variant);
+        if (wanted.count(base))
+            found[base].push_back(line);
+    }
+    return found;
+}
+
+std::string arpa(const std::vector<std::pair<QString, int>>& phrases,
+                 const std::map<std::string, std::vector<std::string>>& known)
+{
+    // Counts of every n-gram up to three words, over sentences bounded by <s> and </s>.
+    std::map<Gram, double> counts[3];
+    for (const auto& [text, weight] : phrases) {
+        std::vector<Gram> pieces(1);
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts)) {
+            const std::string t = token(word);
+            if (t.empty())
+                continue;
+            if (!known.count(t)) {
+                pieces.emplace_back(); // a word the recogniser cannot say cuts the phrase
+                continue;
+            }
+            pieces.back().push_back(t);
+        }
+        for (Gram& piece : pieces) {
+            if (piece.empty())
+                continue;
+            piece.insert(piece.begin(), "<s>");
+            piece.push_back("</s>");
+            for (std::size_t i = 0; i < piece.size(); ++i)
+                for (std::size_t n = 1; n <= 3 && i + n <= piece.size(); ++n)
+                    counts[n - 1][Gram(piece.begin() + long(i), piece.begin() + long(i + n))] += weight;
+        }
+    }
+    constexpr double discount = 0.5;
+    // Unigrams: plain relative frequencies (every word was seen).
+    double total = 0;
+    for (const auto& [gram, count] : counts[0])
+        if (gram[0] != "<s>")
+            total += count;
+    std::map<Gram, double> prob[3];
+    for (const auto& [gram, count] : counts[0])
+        prob[0][gram] = gram[0] == "<s>" ? 0.0 : count / std::max(total, 1.0);
+    // Higher orders: discounted, the rest of the mass backing off to the lower order.
+    std::map<Gram, double> contextTotal[3];
+    for (int n = 1; n < 3; ++n)
+        for (const auto& [gram, count] : counts[n])
+            contextTotal[n][Gram(gram.begin(), gram.end() - 1)] += count;
+    std::map<Gram, double> backoff;
+    for (int n = 1; n < 3; ++n) {
+        for (const auto& [gram, count] : counts[n]) {
+            const Gram context(gram.begin(), gram.end() - 1);
+            prob[n][gram] = (count - discount) / contextTotal[n][context];
+        }
+    }
+    // The back-off probability of a word after a context, using lower orders as needed.
+    std::function<double(const Gram&)> backedOff = [&](const Gram& gram) -> double {
+        const int n = int(gram.size()) - 1;
+        if (n == 0)
+            return prob[0].count(gram) ? prob[0][gram] : 1e-7;
+        if (auto it = prob[n].find(gram); it != prob[n].end())
+            return it->second;
+        const Gram context(gram.begin(), gram.end() - 1);
+        const double weight = backoff.count(context) ? backoff[context] : 1.0;
+        return weight * backedOff(Gram(gram.begin() + 1, gram.end()));
+    };
+    for (int n = 1; n < 3; ++n) {
+        std::map<Gram, std::pair<double, double>> mass; // context → (seen prob, lower prob of seen)
+        for (const auto& [gram, p] : prob[n]) {
+            const Gram context(gram.begin(), gram.end() - 1);
+            mass[context].first += p;
+            mass[context].second += backedOff(Gram(gram.begin() + 1, gram.end()));
+        }
+        for (const auto& [context, m] : mass)
+            backoff[context] = std::max(1.0 - m.first, 1e-6) / std::max(1.0 - m.second, 1e-6);
+    }
+    std::ostringstream out;
+    out << "\\data\\\n";
+    for (int n = 0; n < 3; ++n)
+        out << "ngram " << n + 1 << "=" << prob[n].size() << "\n";
+    for (int n = 0; n < 3; ++n) {
+        out << "\n\\" << n + 1 << "-grams:\n";
+        for (const auto& [gram, p] : prob[n]) {
+            out << (p > 0 ? format(std::log10(p)) : std::string("-99.000000"));
+            for (const std::string& word : gram)
+                out << ' ' << word;
+            if (n < 2) {
+                const auto it = backoff.find(gram);
+                out << ' ' << format(std::log10(it != backoff.end() ? it->second : 1.0));
+            }
+            out << "\n";
+        }
+    }
+    out << "\n\\end\\\n";
+    return out.str();
+}
+
+std::filesystem::path folder()
+{
+    return files::cachesFolder() / "ScriptLanguageModels";
+}
+
+Result<Files, std::string> prepare(const ScriptDocument& document, const std::filesystem::path& cache,
+                                   const std::filesystem::path& generalDictionary)
+{
+    std::error_code error;
+    std::filesystem::create_directories(cache, error);
+    if (error)
+        return fail("the cache folder " + cache.string() + " couldn't be made: " + error.message());
+    const std::string name = "script-" + key(document.spokenText);
+    Files files{cache / (name + ".arpa"), cache / (name + ".dict")};
+    if (std::filesystem::exists(files.arpa, error))
+        return files;
+    // Only one script's model is kept.
+    for (const auto& entry : std::filesystem::directory_iterator(cache, error)) {
+        std::error_code ignored;
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+    const auto trained = phrases(document);
+    const auto known = pronunciations(trained, generalDictionary);
+    std::string dictionary;
+    for (const auto& [word, lines] : known)
+        for (const std::string& line : lines)
+            dictionary += line + "\n";
+    const auto write = [](const std::filesystem::path& path, const std::string& content) {
+        QSaveFile file(QString::fromStdString(path.string()));
+        return file.open(QIODevice::WriteOnly) && file.write(content.data(), qint64(content.size())) == qint64(content.size())
+            && file.commit();
+    };
+    // The model goes last: its presence says both files are complete.
+    if (!write(files.dictionary, dictionary) || !write(files.arpa, arpa(trained, known)))
+        return fail("the script language model couldn't be written to " + cache.string());
+    return files;
+}
+
+} // namespace qc::teleprompter::ScriptLanguageModel

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/Result.h"
+#include "teleprompter/script/ScriptDocument.h"
+
+#include <QString>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qc::teleprompter {
+
+// A language model made from the script, which the English recogniser mixes with its general
+// model so that it expects the script's sentences: an ARPA trigram model of the script's
+// sentences and overlapping six-word runs, and the pronunciations of its words taken from the
+// recogniser's dictionary (words it has none for are left out). Cached by the script's spoken
+// text; only one script's model is kept.
+namespace ScriptLanguageModel {
+
+struct Files {
+    std::filesystem::path arpa;
+    std::filesystem::path dictionary;
+};
+
+// The cache key of a spoken text: 64-bit FNV-1a of its UTF-8 bytes and "v1", in base 36.
+std::string key(const QString& spokenText);
+
+// The training phrases and how often each counts: every sentence 10 times, every run of six
+// words (starting every third word) 3 times.
+std::vector<std::pair<QString, int>> phrases(const ScriptDocument& document);
+
+// An ARPA trigram model of the phrases, with absolute discounting and back-off. Words are
+// lower case; phrases are cut where a word is not in `known`.
+std::string arpa(const std::vector<std::pair<QString, int>>& phrases, const std::map<std::string, std::vector<std::string>>& known);
+
+// The pronunciations of the words of the phrases from a dictionary file ("word PH ON ES",
+// variants as "word(2)").
+std::map<std::string, std::vector<std::string>> pronunciations(const std::vector<std::pair<QString, int>>& phrases,
+                                                               const std::filesystem::path& dictionary);
+
+// The model for the document in `folder` (the cache), built unless it is there already.
+// Slow the first time: a worker thread.
+Result<Files, std::string> prepare(const ScriptDocument& document, const std::filesystem::path& folder,
+                                   const std::filesystem::path& generalDictionary);
+
+// The folder of the cache: "ScriptLanguageModels" in the caches folder.
+std::filesystem::path folder();
+
+} // namespace ScriptLanguageModel
+
+} // namespace qc::teleprompter

@@ -1,0 +1,251 @@
+#include "teleprompter/voice/SpeechFollowSource.h"
+
+#include "base/jobs/BackgroundJobs.h"
+#include "base/log/Log.h"
+#include "platform/audio/AudioCapture.h"
+#include "speech/recognizers/SystemRecognizer.h"
+#include "teleprompter/voice/LiveDecoder.h"
+#include "teleprompter/voice/ScriptLanguageModel.h"
+#include "teleprompter/voice/SpeechAudioPipe.h"
+
+#include <QCoroFuture>
+#include <QCoroTimer>
+#include <QFuture>
+#include <QPointer>
+#include <QPromise>
+#include <QTimer>
+
+#include <cstdio>
+#include <iterator>
+
+namespace qc::teleprompter {
+
+namespace {
+
+constexpr int captureRate = 48000;
+
+std::string seconds(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+} // namespace
+
+SpeechFollowSource::SpeechFollowSource() = default;
+
+SpeechFollowSource::~SpeechFollowSource()
+{
+    stop();
+}
+
+double SpeechFollowSource::now() const
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}
+
+std::optional<std::string> SpeechFollowSource::unsupported(PrompterLanguage language)
+{
+    if (language == PrompterLanguage::french)
+        return "Following the voice in French isn't available on this computer yet: only English can be followed.";
+    if (!speech::SystemRecognizer::supports("en_US"))
+        return "English speech recognition isn't available on this computer. Install the pocketsphinx-en-us "
+               "package and try again.";
+    return std::nullopt;
+}
+
+QCoro::Task<Result<void, std::string>> SpeechFollowSource::start(const ScriptDocument& script,
+                                                                std::optional<std::string> microphoneID)
+{
+    if (running_)
+        co_return Result<void, std::string>();
+    language_ = script.language;
+    microphoneID_ = std::move(microphoneID);
+    started_ = std::chrono::steady_clock::now();
+    failures_ = 0;
+    ++generation_;
+    if (auto sentence = unsupported(language_))
+        co_return fail(*sentence);
+
+    // The script's language model is built away from the main thread (once per script).
+    QPointer<SpeechFollowSource> self(this);
+    const auto began = std::chrono::steady_clock::now();
+    auto promise = std::make_shared<QPromise<Result<ScriptLanguageModel::Files, std::string>>>();
+    QFuture<Result<ScriptLanguageModel::Files, std::string>> built = promise->future();
+    promise->start();
+    const auto dictionary = speech::SystemRecognizer::englishModel().dictionary;
+    inBackground(
+        nullptr, "voice follow: script language model",
+        [script, dictionary]() -> Result<ScriptLanguageModel::Files, std::string> {
+            try {
+                return ScriptLanguageModel::prepare(script, ScriptLanguageModel::folder(), dictionary);
+            } catch (const std::exception& error) {
+                return fail(std::string(error.what()));
+            }
+        },
+        [promise](Result<ScriptLanguageModel::Files, std::string> result) {
+            promise->addResult(std::move(result));
+            promise->finish();
+        });
+    const auto model = co_await built;
+    if (!self)
+        co_return fail(std::string("voice following ended"));
+    scriptArpa_.reset();
+    scriptDictionary_.reset();
+    if (model) {
+        scriptArpa_ = model->arpa.string();
+        scriptDictionary_ = model->dictionary.string();
+        Log::write("voice follow: script language model ready in "
+                   + seconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) + " s");
+    } else {
+        Log::write("voice follow: script language model failed: " + model.error());
+    }
+    running_ = true;
+    auto listening = co_await startListening();
+    if (!self)
+        co_return fail(std::string("voice following ended"));
+    if (!listening) {
+        stop();
+        co_return listening;
+    }
+    co_return Result<void, std::string>();
+}
+
+QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()
+{
+    pipe_ = std::make_unique<SpeechAudioPipe>(captureRate, 1);
+    if (!pipe_->converts())
+        co_return fail(std::string("Couldn't start the microphone: the sound couldn't be converted for the recogniser."));
+    audio::AudioOptions options;
+    options.source = audio::AudioSource::microphone;
+    options.device = microphoneID_;
+    options.channels = 1;
+    options.sampleRate = captureRate;
+    auto capture = audio::AudioCapture::start(options, *pipe_);
+    if (!capture)
+        co_return fail("Couldn't start the microphone: " + capture.error());
+    capture_ = std::move(*capture);
+
+    const std::uint64_t token = ++token_;
+    auto readiness = std::make_shared<QPromise<std::string>>();
+    QFuture<std::string> ready = readiness->future();
+    readiness->start();
+    auto settled = std::make_shared<std::atomic<bool>>(false);
+    const auto settle = [readiness, settled](const std::string& why) {
+        if (!settled->exchange(true)) {
+            readiness->addResult(why);
+            readiness->finish();
+        }
+    };
+    QPointer<SpeechFollowSource> self(this);
+    LiveDecoder::Setup setup;
+    const auto english = speech::SystemRecognizer::englishModel();
+    setup.acoustic = english.acoustic;
+    setup.languageModel = english.languageModel;
+    setup.dictionary = english.dictionary;
+    if (scriptArpa_ && scriptDictionary_)
+        setup.script = ScriptLanguageModel::Files{*scriptArpa_, *scriptDictionary_};
+    LiveDecoder::Callbacks callbacks;
+    callbacks.ready = [settle](bool ok, const std::string& why) { settle(ok ? std::string() : why); };
+    callbacks.result = [self, token](const QStringList& words, bool isFinal) {
+        jobs::onMainThread([self, token, words, isFinal] {
+            if (self)
+                self->recognised(token, words, isFinal);
+        });
+    };
+    callbacks.failed = [self, token, settle](const std::string& why) {
+        settle(why);
+        jobs::onMainThread([self, token, why] {
+            if (self)
+                self->recognitionFailed(token, why);
+        });
+    };
+    pipe_->connect();
+    decoder_ = std::make_unique<LiveDecoder>(*pipe_, std::move(setup), std::move(callbacks));
+    const std::string why = co_await ready;
+    if (!self)
+        co_return fail(std::string("voice following ended"));
+    if (!why.empty()) {
+        stopListening();
+        co_return fail("The speech recogniser couldn't start: " + why + ".");
+    }
+    Log::write(std::string("voice follow: listening, en_US pocketsphinx (16000 Hz, 1 ch, lm=")
+               + (scriptArpa_ ? "true" : "false") + ")");
+    co_return Result<void, std::string>();
+}
+
+void SpeechFollowSource::stopListening()
+{
+    ++token_;
+    if (pipe_)
+        pipe_->disconnect();
+    decoder_.reset(); // joins the decoder's thread
+    capture_.reset();
+    pipe_.reset();
+}
+
+void SpeechFollowSource::stop()
+{
+    if (!running_)
+        return;
+    running_ = false;
+    ++generation_;
+    stopListening();
+    for (const auto& update : splitter_.flush(now()))
+        if (onUpdate)
+            onUpdate(update);
+}
+
+void SpeechFollowSource::recognised(std::uint64_t token, const QStringList& words, bool isFinal)
+{
+    if (!running_ || token != token_)
+        return;
+    failures_ = 0; // the recogniser works again
+    std::vector<RecognisedSegment> segments;
+    for (const QString& word : words)
+        segments.push_back({word, 0, {}});
+    for (const auto& update : splitter_.ingest(heardWords(segments, language_), isFinal, now()))
+        if (onUpdate)
+            onUpdate(update);
+}
+
+void SpeechFollowSource::recognitionFailed(std::uint64_t token, const std::string& why)
+{
+    if (!running_ || token != token_)
+        return;
+    Log::write("voice follow: recognition error: " + why);
+    for (const auto& update : splitter_.flush(now()))
+        if (onUpdate)
+            onUpdate(update);
+    stopListening();
+    if (failures_ >= int(std::size(retryDelays))) {
+        // Given up: said once, in the log and to the owner, never again for this run.
+        Log::write("voice follow: the speech recogniser kept failing after " + std::to_string(failures_)
+                   + " restarts; listening stopped");
+        const QString sentence = QString::fromStdString(
+            "Voice following stopped: the speech recogniser kept failing (" + why
+            + "). Turn Follow My Voice off and on again to retry.");
+        running_ = false;
+        ++generation_;
+        if (onFailure)
+            onFailure(sentence);
+        return;
+    }
+    const double delay = retryDelays[failures_++];
+    const std::uint64_t generation = generation_;
+    QTimer::singleShot(int(delay * 1000), this, [this, generation] { retry(generation); });
+}
+
+QCoro::Task<> SpeechFollowSource::retry(std::uint64_t generation)
+{
+    if (!running_ || generation_ != generation)
+        co_return;
+    QPointer<SpeechFollowSource> self(this);
+    const auto restarted = co_await startListening();
+    if (!self || restarted)
+        co_return;
+    recognitionFailed(token_, restarted.error());
+}
+
+} // namespace qc::teleprompter

@@ -1,0 +1,76 @@
+#include "teleprompter/voice/VoiceFollower.h"
+
+#include "base/log/Log.h"
+
+#include <QPointer>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace qc::teleprompter {
+
+VoiceFollower::VoiceFollower(const ScriptDocument& document)
+    : document_(document), tracker_(document_)
+{
+    tickTimer_.setInterval(100);
+    connect(&tickTimer_, &QTimer::timeout, this, [this] {
+        if (auto output = tracker_.tick(source_.now()))
+            emit this->output(*output);
+    });
+}
+
+VoiceFollower::~VoiceFollower()
+{
+    stop();
+}
+
+QCoro::Task<Result<void, std::string>> VoiceFollower::start(int atWord, std::optional<std::string> microphoneID)
+{
+    tracker_.reset(atWord);
+    source_.onUpdate = [this](const TranscriptUpdate& update) { handle(update); };
+    source_.onFailure = [this](const QString& message) { emit failure(message); };
+    Log::write(std::string("voice follow: start (")
+               + (document_.language == PrompterLanguage::french ? "French (beta)" : "English") + ", "
+               + std::to_string(document_.words.size()) + " words, at word " + std::to_string(atWord) + ")");
+    QPointer<VoiceFollower> self(this);
+    auto started = co_await source_.start(document_, std::move(microphoneID));
+    if (!self || !started)
+        co_return started;
+    tickTimer_.start();
+    co_return started;
+}
+
+void VoiceFollower::stop()
+{
+    tickTimer_.stop();
+    source_.onUpdate = nullptr;
+    source_.onFailure = nullptr;
+    source_.stop();
+}
+
+void VoiceFollower::handle(const TranscriptUpdate& update)
+{
+    if (paused_)
+        return;
+    const auto result = tracker_.process(update);
+    if (!result)
+        return;
+    if (update.isFinal) {
+        QStringList last;
+        const std::size_t from = update.words.size() > 12 ? update.words.size() - 12 : 0;
+        for (std::size_t i = from; i < update.words.size(); ++i)
+            last << update.words[i].text;
+        char position[32];
+        std::snprintf(position, sizeof position, "%.1f", result->wordPosition);
+        Log::write("voice follow: heard \"" + last.join(' ').toStdString() + "\" \u2192 "
+                   + std::string(caseName(result->state)) + " at word " + position);
+    }
+    emit output(*result);
+}
+
+std::unique_ptr<VoiceFollowing> LiveFollowers::make(const ScriptDocument& document)
+{
+    return std::make_unique<VoiceFollower>(document);
+}
+
+} // namespace qc::teleprompter

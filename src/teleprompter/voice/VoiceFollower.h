@@ -1,0 +1,43 @@
+#pragma once
+
+#include "teleprompter/model/VoiceFollowing.h"
+#include "teleprompter/tracking/ScriptTracker.h"
+#include "teleprompter/voice/SpeechFollowSource.h"
+
+#include <QTimer>
+
+namespace qc::teleprompter {
+
+// Voice following on this system: the microphone heard by the English recogniser, the tracker
+// fed every update and ticked every 0.1 s, each of its outputs reported. Main thread.
+class VoiceFollower final : public VoiceFollowing {
+    Q_OBJECT
+public:
+    explicit VoiceFollower(const ScriptDocument& document);
+    ~VoiceFollower() override;
+
+    QCoro::Task<Result<void, std::string>> start(int atWord, std::optional<std::string> microphoneID) override;
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool isPaused() const override { return paused_; }
+    void resetTracker(int toWord) override { tracker_.reset(toWord); }
+    void stop() override;
+
+private:
+    void handle(const TranscriptUpdate& update);
+
+    ScriptDocument document_;
+    SpeechFollowSource source_;
+    ScriptTracker tracker_;
+    QTimer tickTimer_;
+    bool paused_ = false;
+};
+
+// Makes the followers of the shipped application.
+class LiveFollowers final : public VoiceFollowers {
+public:
+    std::unique_ptr<VoiceFollowing> make(const ScriptDocument& document) override;
+    // The English recogniser comes with the system; no recogniser needs a download.
+    bool needsDownloadedModel(PrompterLanguage) const override { return false; }
+};
+
+} // namespace qc::teleprompter

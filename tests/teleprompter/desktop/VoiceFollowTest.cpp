@@ -1,0 +1,197 @@
+#include "platform/settings/SettingsStore.h"
+#include "speech/recognizers/SystemRecognizer.h"
+#include "support/EventLoop.h"
+#include "teleprompter/model/TeleprompterModel.h"
+#include "teleprompter/panel/TeleprompterPanel.h"
+#include "teleprompter/voice/VoiceFollower.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include <sys/resource.h>
+
+namespace qc::teleprompter {
+namespace {
+
+std::string run(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 256> buffer{};
+        while (fgets(buffer.data(), int(buffer.size()), pipe))
+            output += buffer.data();
+        pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    return output;
+}
+
+std::vector<float> readWave(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<float> samples;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2)
+        samples.push_back(float(std::int16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8))) / 32768.f);
+    return samples;
+}
+
+const QString script = QStringLiteral(
+    "The quick brown fox jumps over the lazy dog. Every morning I drink a cup of hot coffee with milk. "
+    "Tomorrow we will travel to the mountains by train.");
+
+class Desktop : public ::testing::Test {
+protected:
+    Desktop() : store(std::filesystem::path(dir.path().toStdString()) / "settings.json") {}
+    QTemporaryDir dir;
+    SettingsStore store;
+    LiveFollowers followers;
+};
+
+// espeak-ng reads the first two sentences into a PulseAudio source; the teleprompter follows
+// them to the start of the third and scrolls. Disabled: the recogniser hears espeak-ng's voice
+// poorly ("we probably got da best over the lazy" for "the quick brown fox jumps over the
+// lazy"), and in about a third of the runs too few words match for the follower to get past
+// the first sentence.
+TEST_F(Desktop, DISABLED_FollowsAVoiceReadingTheScript)
+{
+    ASSERT_TRUE(speech::SystemRecognizer::supports("en_US"));
+    const std::string module = run("pactl load-module module-null-sink sink_name=voice_sink rate=48000 channels=1");
+    ASSERT_FALSE(module.empty());
+    // A quiet stream keeps the sink awake, so its monitor hears the voice from its first word.
+    const std::string keepAwake = run("sh -c 'pacat --playback --device=voice_sink --raw --latency-msec=20 "
+                                      "</dev/zero >/dev/null 2>&1 & echo $!'");
+    const std::string wav = dir.path().toStdString() + "/voice.wav";
+    ASSERT_EQ(std::system(("espeak-ng -v en-us -s 150 -w '" + wav + "' 'The quick brown fox jumps over the lazy dog. "
+                           "Every morning I drink a cup of hot coffee with milk.'").c_str()), 0);
+
+    const std::string wav16 = dir.path().toStdString() + "/voice16.wav";
+    ASSERT_EQ(std::system(("sox '" + wav + "' -r 16000 -c 1 -b 16 '" + wav16 + "'").c_str()), 0);
+    qputenv("XDG_CACHE_HOME", dir.path().toUtf8());
+    const auto setUpAt = std::chrono::steady_clock::now();
+    TeleprompterModel model(store, followers, nullptr);
+    model.setScript(script);
+    model.microphoneID = [] { return std::string("voice_sink.monitor"); };
+    const ScriptDocument document(script, PrompterLanguage::english);
+    // A layout of one line per sentence, 46.4 points apart.
+    PrompterLayout layout{{}, {}, 46.4, int(document.words.size())};
+    for (const auto& sentence : document.sentences) {
+        layout.lineTops.push_back(46.4 * sentence.index);
+        layout.lineFirstWord.push_back(sentence.firstWord);
+    }
+    model.setContentHeight(46.4 * 3);
+    model.setLayout(layout);
+    model.setSessionActive(true);
+    model.setFollowVoice(true);
+    ASSERT_TRUE(model.hasFollower());
+    ASSERT_TRUE(test::waitUntil([&] { return model.isListening() || model.voiceError(); }, 60));
+    ASSERT_FALSE(model.voiceError()) << model.voiceError()->toStdString();
+    std::fprintf(stderr, "listening after %.1f s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - setUpAt).count());
+
+    const auto began = std::chrono::steady_clock::now();
+    const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
+    const auto cpuSeconds = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    const double cpuBefore = cpuSeconds();
+    std::thread player([&] { std::system(("paplay --device=voice_sink '" + wav + "'").c_str()); });
+    const int third = document.sentences[2].firstWord;
+    // The last word or two may be misheard; the follower must be at the end of the second
+    // sentence, where the reading line moves on to the third.
+    const bool reached = test::waitUntil([&] { return model.readWord().value_or(0) >= third - 3; }, 45);
+    const double reachedAt = seconds();
+    player.join();
+    std::fprintf(stderr, "processor while following: %.0f %% of one core\n", 100 * (cpuSeconds() - cpuBefore) / seconds());
+    std::fprintf(stderr, "reached %d after %.1f s, read %d\n", int(reached), seconds(), model.readWord().value_or(-1));
+    test::spinEventLoop(0.3);
+    const double offset = model.offset();
+    EXPECT_TRUE(reached) << "read words: " << model.readWord().value_or(-1);
+    EXPECT_GT(offset, 40.0) << "the text scrolled towards the third line";
+
+    model.stopVoice();
+    run("kill " + keepAwake);
+    run("pactl unload-module " + module);
+
+    // The lag from the end of the speech to the dimming of its last words.
+    const double spoken = double(readWave(wav16).size()) / 16000;
+    std::fprintf(stderr, "voice follow: speech of %.1f s, its end dimmed %.1f s later\n", spoken, reachedAt - spoken);
+}
+
+// The microphone goes away while following: the recogniser is restarted a few times with a
+// growing wait, then the failure is reported once, and nothing more is tried.
+TEST_F(Desktop, ALostMicrophoneIsRetriedThenReportedOnce)
+{
+    const std::string module = run("pactl load-module module-null-sink sink_name=lost_sink rate=48000 channels=1");
+    ASSERT_FALSE(module.empty());
+    qputenv("XDG_CACHE_HOME", dir.path().toUtf8());
+    TeleprompterModel model(store, followers, nullptr);
+    model.setScript(script);
+    model.microphoneID = [] { return std::string("lost_sink.monitor"); };
+    model.setSessionActive(true);
+    model.setFollowVoice(true);
+    ASSERT_TRUE(test::waitUntil([&] { return model.isListening() || model.voiceError(); }, 60));
+    ASSERT_FALSE(model.voiceError()) << model.voiceError()->toStdString();
+    int failures = 0;
+    QObject::connect(model.follower(), &VoiceFollowing::failure, [&] { ++failures; });
+    run("pactl unload-module " + module);
+    EXPECT_TRUE(test::waitUntil([&] { return model.voiceError().has_value(); }, 30));
+    EXPECT_TRUE(model.voiceError().value_or("").contains("kept failing")) << model.voiceError().value_or("").toStdString();
+    EXPECT_FALSE(model.isListening());
+    test::spinEventLoop(2);
+    EXPECT_EQ(failures, 1);
+    model.stopVoice();
+}
+
+// Ctrl+Alt+P, pressed through XTest like any key, pauses the scrolling from any application.
+TEST_F(Desktop, AHotKeyPausesTheScroll)
+{
+    TeleprompterModel model(store, followers, nullptr);
+    QString lines;
+    for (int i = 0; i < 60; ++i)
+        lines += QStringLiteral("Line number %1 of a long script.\n").arg(i);
+    model.setScript(lines);
+    TeleprompterPanel panel(store);
+    model.restart();
+    panel.show(model);
+    model.togglePlaying();
+    ASSERT_TRUE(model.isPlaying());
+    ASSERT_TRUE(test::waitUntil([&] { return model.offset() > 5; }, 10));
+
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    const auto press = [&](KeySym sym, bool down) {
+        XTestFakeKeyEvent(display, XKeysymToKeycode(display, sym), down ? True : False, CurrentTime);
+    };
+    press(XK_Control_L, true);
+    press(XK_Alt_L, true);
+    press(XK_p, true);
+    press(XK_p, false);
+    press(XK_Alt_L, false);
+    press(XK_Control_L, false);
+    XFlush(display);
+    EXPECT_TRUE(test::waitUntil([&] { return !model.isPlaying(); }, 5));
+    const double paused = model.offset();
+    test::spinEventLoop(0.3);
+    EXPECT_EQ(model.offset(), paused);
+    XCloseDisplay(display);
+    panel.close();
+    EXPECT_FALSE(model.sessionActive());
+}
+
+} // namespace
+} // namespace qc::teleprompter

@@ -1,0 +1,171 @@
+#include "platform/settings/SettingsStore.h"
+#include "teleprompter/model/TeleprompterModel.h"
+#include "teleprompter/panel/PanelTexts.h"
+#include "teleprompter/panel/PromptText.h"
+#include "teleprompter/panel/TeleprompterPanel.h"
+#include "support/EventLoop.h"
+
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace qc::teleprompter {
+namespace {
+
+class QuietFollower : public VoiceFollowing {
+public:
+    QCoro::Task<Result<void, std::string>> start(int, std::optional<std::string>) override
+    {
+        co_return Result<void, std::string>();
+    }
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool isPaused() const override { return paused_; }
+    void resetTracker(int) override {}
+    void stop() override {}
+    void report(TrackingState state) { emit output(TrackingOutput{1, 2.0, state, 0.8}); }
+    void fail(const QString& message) { emit failure(message); }
+
+private:
+    bool paused_ = false;
+};
+
+class QuietFollowers : public VoiceFollowers {
+public:
+    std::unique_ptr<VoiceFollowing> make(const ScriptDocument&) override
+    {
+        auto follower = std::make_unique<QuietFollower>();
+        last = follower.get();
+        return follower;
+    }
+    bool needsDownloadedModel(PrompterLanguage) const override { return false; }
+    QuietFollower* last = nullptr;
+};
+
+class PanelTest : public ::testing::Test {
+protected:
+    PanelTest()
+        : store(std::filesystem::path(dir.path().toStdString()) / "settings.json"), model(store, followers, nullptr)
+    {
+    }
+    QTemporaryDir dir;
+    SettingsStore store;
+    QuietFollowers followers;
+    TeleprompterModel model;
+};
+
+TEST_F(PanelTest, VoiceStatusFollowsTheModel)
+{
+    EXPECT_EQ(PanelTexts::voiceStatus(model).text, "No script");
+    model.setScript("Hello there, reader.");
+    EXPECT_EQ(PanelTexts::voiceStatus(model).text, QString::fromUtf8("Starting\u2026"));
+    model.setSessionActive(true);
+    model.setFollowVoice(true);
+    ASSERT_TRUE(followers.last);
+    EXPECT_EQ(PanelTexts::voiceStatus(model).text, QString::fromUtf8("Listening \u2014 start reading"));
+    followers.last->report(TrackingState::following);
+    auto status = PanelTexts::voiceStatus(model);
+    EXPECT_EQ(status.text, "Following");
+    EXPECT_EQ(status.colour, PanelTexts::VoiceStatus::Colour::green);
+    followers.last->report(TrackingState::offScript);
+    EXPECT_EQ(PanelTexts::voiceStatus(model).colour, PanelTexts::VoiceStatus::Colour::white);
+    model.togglePlaying();
+    EXPECT_EQ(PanelTexts::voiceStatus(model).text, "Paused");
+    followers.last->fail("The microphone went away.");
+    status = PanelTexts::voiceStatus(model);
+    EXPECT_EQ(status.text, "The microphone went away.");
+    EXPECT_EQ(status.icon, "mic.slash.fill");
+}
+
+TEST_F(PanelTest, NumbersShownToTheReader)
+{
+    EXPECT_EQ(PanelTexts::speedText(39.5), "40 pt/s");
+    EXPECT_EQ(PanelTexts::speedText(40.4), "40 pt/s");
+    EXPECT_EQ(PanelTexts::speedText(40.5), "41 pt/s");
+    EXPECT_EQ(PanelTexts::backgroundLabel(0.3), "Background: 30 %");
+    EXPECT_EQ(PanelTexts::sizeLabel(32.9), "Text Size: 32 pt");
+    EXPECT_EQ(PanelTexts::faster(299), 300);
+    EXPECT_EQ(PanelTexts::slower(10), 10);
+    EXPECT_NEAR(PanelTexts::slower(PanelTexts::faster(40)), 40, 1e-9);
+}
+
+TEST_F(PanelTest, MenuFollowsTheModel)
+{
+    TeleprompterPanel panel(store);
+    EXPECT_EQ(panel.contextMenu(), nullptr); // no model shown
+    model.setSpeed(10);
+    model.setFontSize(70);
+    panel.show(model);
+    std::unique_ptr<QMenu> menu(panel.contextMenu());
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    std::map<QString, bool> enabled;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            continue;
+        titles << action->text();
+        enabled[action->text()] = action->isEnabled();
+    }
+    EXPECT_EQ(titles.value(0), "Play   Ctrl+Alt+P");
+    EXPECT_EQ(titles.value(2), "Speed: 10 pt/s");
+    EXPECT_FALSE(enabled["Slower   Ctrl+Alt+,"]);
+    EXPECT_TRUE(enabled["Faster   Ctrl+Alt+."]);
+    EXPECT_EQ(titles.value(5), "Text Size: 70 pt");
+    for (QAction* action : menu->actions())
+        if (action->text() == "Bigger Text")
+            action->trigger();
+    EXPECT_EQ(model.fontSize(), 72);
+    std::unique_ptr<QMenu> again(panel.contextMenu());
+    for (QAction* action : again->actions())
+        if (action->text() == "Bigger Text")
+            EXPECT_FALSE(action->isEnabled());
+    panel.close();
+    EXPECT_FALSE(model.sessionActive());
+    panel.close(); // a second close does nothing
+}
+
+TEST(PromptText, LinesAndReadMarking)
+{
+    PromptText text;
+    text.setViewWidth(600);
+    text.setContent("one two three", PrompterLanguage::english, 32);
+    EXPECT_EQ(text.layout().lineTops.size(), 1u);
+    EXPECT_EQ(text.layout().wordCount, 3);
+    EXPECT_DOUBLE_EQ(text.layout().lineHeight, 32 * 1.45);
+
+    text.setContent("one\n\n\ntwo", PrompterLanguage::english, 36);
+    EXPECT_EQ(text.layout().lineFirstWord, (std::vector<int>{0, 1}));
+    EXPECT_NEAR(text.layout().lineHeight, 52.2, 1e-9);
+    EXPECT_GT(text.layout().lineTops[1], text.layout().lineTops[0]);
+
+    EXPECT_TRUE(text.setViewWidth(100));
+    EXPECT_EQ(text.textWidth(), 50);
+    EXPECT_FALSE(text.setViewWidth(110)); // still 50 wide: no new layout
+
+    text.setContent("[smile] Hello", PrompterLanguage::english, 32);
+    EXPECT_EQ(text.layout().wordCount, 1);
+}
+
+} // namespace
+} // namespace qc::teleprompter
+
+namespace qc::teleprompter {
+namespace {
+
+TEST_F(PanelTest, ShownPanelScrollsAtTheSetSpeed)
+{
+    QString lines;
+    for (int i = 0; i < 60; ++i)
+        lines += QStringLiteral("Line number %1 of a long script.\n").arg(i);
+    model.setScript(lines);
+    TeleprompterPanel panel(store);
+    model.restart();
+    panel.show(model);
+    EXPECT_GT(model.contentHeight(), 1000);
+    model.togglePlaying();
+    EXPECT_TRUE(test::waitUntil([&] { return model.offset() > 5; }, 10));
+    panel.close();
+}
+
+} // namespace
+} // namespace qc::teleprompter

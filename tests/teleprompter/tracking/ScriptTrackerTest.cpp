@@ -1,0 +1,229 @@
+#include "teleprompter/tracking/MeaningMatcher.h"
+#include "teleprompter/tracking/ScriptTracker.h"
+
+#include <QStringList>
+
+#include <gtest/gtest.h>
+
+namespace qc::teleprompter {
+namespace {
+
+// Five sentences of content words, 8 words each: word i of sentence s is unique.
+const QString script = QStringLiteral(
+    "Quellcast records your screen while narration flows naturally. "
+    "Every window gets captured beautifully without dropped frames. "
+    "Editors trim silence automatically before exporting polished movies. "
+    "Subtitles appear instantly because speech recognition runs locally. "
+    "Teleprompters follow readers carefully through lengthy technical scripts.");
+
+HeardWord heard(const QString& text)
+{
+    return HeardWord{text, ScriptDocument::normalize(text), std::nullopt, {}};
+}
+
+// A reader speaking into a recogniser: each word extends the open segment as a partial update,
+// 0.3 s apart, with the tracker ticking every 0.1 s in between.
+class Reader {
+public:
+    explicit Reader(ScriptTracker& tracker) : tracker_(tracker) {}
+
+    void say(const QString& words, bool endSegment = true)
+    {
+        for (const QString& word : words.split(' ', Qt::SkipEmptyParts)) {
+            segment_.push_back(heard(word));
+            wait(0.3);
+            tracker_.process({segmentID_, segment_, false, now_});
+        }
+        if (endSegment)
+            finish();
+    }
+    void finish()
+    {
+        tracker_.process({segmentID_, segment_, true, now_});
+        ++segmentID_;
+        segment_.clear();
+    }
+    void wait(double seconds)
+    {
+        for (double t = 0; t < seconds - 1e-9; t += 0.1) {
+            now_ += 0.1;
+            tracker_.tick(now_);
+        }
+    }
+
+private:
+    ScriptTracker& tracker_;
+    std::int64_t segmentID_ = 0;
+    std::vector<HeardWord> segment_;
+    double now_ = 0;
+};
+
+TEST(ScriptTracker, TicksAloneGiveOneIdleOutput)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    const auto first = tracker.tick(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, (TrackingOutput{0, 0.0, TrackingState::idle, 0.1}));
+    for (double t = 0.1; t < 3; t += 0.1)
+        EXPECT_FALSE(tracker.tick(t));
+}
+
+TEST(ScriptTracker, RepeatedAndLateUpdatesAreIgnored)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    const TranscriptUpdate partial{3, {heard("Quellcast"), heard("records")}, false, 1};
+    EXPECT_TRUE(tracker.process(partial));
+    EXPECT_FALSE(tracker.process(partial));
+    EXPECT_TRUE(tracker.process({3, {heard("Quellcast"), heard("records"), heard("your")}, true, 1.2}));
+    EXPECT_FALSE(tracker.process({3, {heard("screen")}, false, 1.3}));
+    EXPECT_FALSE(tracker.process({2, {heard("screen")}, false, 1.3}));
+}
+
+TEST(ScriptTracker, FollowsAReaderWordByWord)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen while narration");
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 6);
+    reader.say("flows naturally every window gets captured");
+    EXPECT_DOUBLE_EQ(tracker.position(), 12);
+    EXPECT_GT(tracker.pace(), 2.6); // read faster than the default pace
+}
+
+TEST(ScriptTracker, RecognisesAWordStillBeingSpoken)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen while", false);
+    // "narration" half said: the position stops inside the word.
+    tracker.process({0, {heard("Quellcast"), heard("records"), heard("your"), heard("screen"), heard("while"),
+                         heard("narra")}, false, 2.0});
+    EXPECT_NEAR(tracker.position(), 5 + 5.0 / 9, 1e-9);
+}
+
+TEST(ScriptTracker, SkipsAheadOnlyWithConfirmedEvidence)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen");
+    ASSERT_DOUBLE_EQ(tracker.position(), 4);
+    // The reader skips to the fourth sentence (word 24).
+    reader.say("Subtitles appear instantly because speech recognition");
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 30);
+}
+
+TEST(ScriptTracker, AReaderGoingBackRereadsFromThere)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen while narration flows naturally every window gets captured");
+    ASSERT_DOUBLE_EQ(tracker.position(), 12);
+    reader.say("Quellcast records your screen");
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 4);
+}
+
+TEST(ScriptTracker, OffScriptTalkBecomesOffScriptThenLost)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen");
+    std::vector<TrackingState> states;
+    for (const char* word : {"oops", "sorry", "hang", "on", "let", "me", "grab", "coffee", "quickly", "brb", "ok", "hmm", "argh", "nope", "meh"}) {
+        reader.say(word, false);
+        states.push_back(tracker.state());
+    }
+    EXPECT_NE(std::find(states.begin(), states.end(), TrackingState::offScript), states.end());
+    EXPECT_EQ(states.back(), TrackingState::lost);
+    EXPECT_DOUBLE_EQ(tracker.position(), 4); // the place is held
+    reader.finish();
+    // Reading again finds the place.
+    reader.say("while narration flows naturally every");
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 9);
+}
+
+TEST(ScriptTracker, TwoUnmatchedWordsNeverMakeTheReaderOffScript)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen");
+    reader.say("umm", false);
+    reader.say("ahh", false);
+    reader.wait(5);
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+}
+
+TEST(ScriptTracker, SilenceHoldsTheLeadAndStopsThePace)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your");
+    std::optional<TrackingOutput> last;
+    double now = 1.05;
+    for (int i = 0; i < 30; ++i)
+        if (auto output = tracker.tick(now += 0.1))
+            last = output;
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->wordsPerSecond, 0.0);
+    EXPECT_GT(last->wordPosition, 3); // the lead it had is kept
+    EXPECT_LE(last->wordPosition, 5);
+}
+
+TEST(ScriptTracker, ParaphraseCreepsThroughTheSentence)
+{
+    const QString french = QStringLiteral("Le chat noir dort sur le canapé rouge. Demain nous partirons en vacances au bord de la mer.");
+    ScriptTracker tracker(ScriptDocument(french, PrompterLanguage::french));
+    Reader reader(tracker);
+    std::vector<std::vector<std::pair<int, MeaningMatcher::Score>>> checks;
+    tracker.onMeaningCheck = [&](const auto&, const auto& scores) { checks.push_back(scores); };
+    // Three content words of the second sentence out of five, in other words and order.
+    reader.say("plage vacances soleil mer partirons", false);
+    ASSERT_FALSE(checks.empty());
+    EXPECT_EQ(tracker.state(), TrackingState::paraphrasing);
+    EXPECT_GE(tracker.position(), 8); // brought to the sentence's first word
+}
+
+TEST(ScriptTracker, ResetForgetsWhatWasHeard)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    tracker.reset(-5);
+    EXPECT_EQ(tracker.position(), 0);
+    tracker.reset(500);
+    EXPECT_EQ(tracker.position(), 40);
+    tracker.reset(0);
+    tracker.process({0, {heard("Quellcast"), heard("records")}, false, 1});
+    tracker.reset(20);
+    // Words of the open segment heard before the reset never align again.
+    tracker.process({0, {heard("Quellcast"), heard("records"), heard("Editors")}, false, 1.3});
+    EXPECT_EQ(tracker.position(), 20);
+    EXPECT_EQ(tracker.state(), TrackingState::idle);
+    tracker.process({0, {heard("Quellcast"), heard("records"), heard("Editors"), heard("trim")}, false, 1.6});
+    tracker.process({0, {heard("Quellcast"), heard("records"), heard("Editors"), heard("trim"), heard("silence")}, false, 1.9});
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+}
+
+TEST(MeaningMatcher, OverlapAndBackground)
+{
+    const ScriptDocument french(QStringLiteral("Demain nous partirons en vacances au bord de la mer."),
+                                PrompterLanguage::french);
+    const ScriptIndex index(french, 0.25f);
+    const MeaningMatcher matcher(french, index, TrackerTuning{});
+    const auto scores = matcher.scores({"plage", "vacances", "soleil", "mer", "partirons"}, {0});
+    ASSERT_EQ(scores.size(), 1u);
+    EXPECT_NEAR(scores[0].overlap, 0.6, 1e-9);
+    EXPECT_FALSE(scores[0].embedding);
+    EXPECT_EQ(matcher.scores({"le", "de", "la"}, {0})[0].overlap, 0);
+
+    QString twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty += QStringLiteral("Sentence number %1 here. ").arg(i);
+    const ScriptDocument many(twenty, PrompterLanguage::english);
+    const ScriptIndex manyIndex(many, 0.25f);
+    EXPECT_EQ(MeaningMatcher(many, manyIndex, {}).backgroundSentences(), (std::vector<int>{0, 2, 5, 7, 10, 12, 15, 17}));
+}
+
+} // namespace
+} // namespace qc::teleprompter

@@ -1,0 +1,90 @@
+#include "teleprompter/voice/ScriptLanguageModel.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <pocketsphinx.h>
+#include <sphinxbase/ngram_model.h>
+
+#include <fstream>
+
+namespace qc::teleprompter {
+namespace {
+
+QString wordsText(int count)
+{
+    QStringList words;
+    for (int i = 1; i <= count; ++i)
+        words << QStringLiteral("w%1").arg(i);
+    return words.join(' ');
+}
+
+TEST(ScriptLanguageModel, KeyOfTheSpokenText)
+{
+    EXPECT_EQ(ScriptLanguageModel::key("abc"), "1igf1qmanzeg2");
+    EXPECT_NE(ScriptLanguageModel::key("abd"), ScriptLanguageModel::key("abc"));
+}
+
+TEST(ScriptLanguageModel, SentencesAndOverlappingWindows)
+{
+    const struct {
+        int words;
+        std::vector<QString> windows;
+    } cases[] = {
+        {5, {}},
+        {6, {"w1 w2 w3 w4 w5 w6"}},
+        {8, {"w1 w2 w3 w4 w5 w6"}},
+        {9, {"w1 w2 w3 w4 w5 w6", "w4 w5 w6 w7 w8 w9"}},
+    };
+    for (const auto& c : cases) {
+        const auto phrases = ScriptLanguageModel::phrases(ScriptDocument(wordsText(c.words), PrompterLanguage::english));
+        ASSERT_EQ(phrases.size(), 1 + c.windows.size()) << c.words;
+        EXPECT_EQ(phrases[0], std::make_pair(wordsText(c.words), 10));
+        for (std::size_t i = 0; i < c.windows.size(); ++i)
+            EXPECT_EQ(phrases[1 + i], std::make_pair(c.windows[i], 3));
+    }
+    const auto twoLines = ScriptLanguageModel::phrases(
+        ScriptDocument("A sentence that runs\nover two lines. [laughs] Next one.", PrompterLanguage::english));
+    EXPECT_EQ(twoLines[0].first, QString("A sentence that runs over two lines"));
+    EXPECT_EQ(twoLines[1].first, QString("Next one"));
+}
+
+// The model and the dictionary are what pocketsphinx reads: it must load them.
+TEST(ScriptLanguageModel, WritesAModelTheRecogniserLoadsAndCachesIt)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path dictionary = folder / "general.dict";
+    std::ofstream(dictionary) << "hello HH AH L OW\nthere DH EH R\nworld W ER L D\nhello(2) HH EH L OW\n";
+    const ScriptDocument document("Hello there, world. Hello Quellcast world!", PrompterLanguage::english);
+    const std::filesystem::path cache = folder / "cache";
+    std::filesystem::create_directories(cache);
+    std::ofstream(cache / "script-old.arpa") << "stale";
+    const auto files = ScriptLanguageModel::prepare(document, cache, dictionary);
+    ASSERT_TRUE(files) << files.error();
+    EXPECT_FALSE(std::filesystem::exists(cache / "script-old.arpa")); // one script's model at a time
+    EXPECT_EQ(files->arpa.filename(), "script-" + ScriptLanguageModel::key(document.spokenText) + ".arpa");
+    std::ifstream dict(files->dictionary);
+    std::string all((std::istreambuf_iterator<char>(dict)), {});
+    EXPECT_EQ(all, "hello HH AH L OW\nhello(2) HH EH L OW\nthere DH EH R\nworld W ER L D\n");
+
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-logfn", "/dev/null", nullptr);
+    logmath_t* logmath = logmath_init(1.0001, 0, 0);
+    ngram_model_t* model = ngram_model_read(config, files->arpa.string().c_str(), NGRAM_ARPA, logmath);
+    ASSERT_NE(model, nullptr);
+    EXPECT_NE(ngram_wid(model, "hello"), ngram_unknown_wid(model));
+    EXPECT_EQ(ngram_wid(model, "quellcast"), ngram_unknown_wid(model)); // no pronunciation: left out
+    ngram_model_free(model);
+    logmath_free(logmath);
+    cmd_ln_free_r(config);
+
+    // A second preparation of the same text finds the model and leaves the folder alone.
+    const auto before = std::filesystem::last_write_time(files->arpa);
+    const auto again = ScriptLanguageModel::prepare(document, cache, dictionary);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(std::filesystem::last_write_time(again->arpa), before);
+}
+
+} // namespace
+} // namespace qc::teleprompter
