@@ -35,14 +35,14 @@ def timed(cmd):
 def take(folder, name, seconds, size):
     package = os.path.join(folder, name + ".quellcast")
     os.makedirs(package)
-    piece = os.path.join(folder, name + "-piece.mov")
+    unit = os.path.join(folder, name + "-minute.mov")
     subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc2=s={size}:r=30:d=60",
                     "-f", "lavfi", "-i", "sine=f=440:d=60:sample_rate=48000",
                     "-f", "lavfi", "-i", "sine=f=660:d=60:sample_rate=48000",
                     "-map", "0", "-map", "1", "-map", "2", "-c:v", "libx264", "-preset", "ultrafast", "-g", "60",
                     "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac:a:0", "2", "-ac:a:1", "1",
-                    "-metadata:s:a:0", "title=system", "-metadata:s:a:1", "title=mic", piece], check=True)
-    subprocess.run(["ffmpeg", "-v", "error", "-y", "-stream_loop", str(max(0, seconds // 60 - 1)), "-i", piece,
+                    "-metadata:s:a:0", "title=system", "-metadata:s:a:1", "title=mic", unit], check=True)
+    subprocess.run(["ffmpeg", "-v", "error", "-y", "-stream_loop", str(max(0, seconds // 60 - 1)), "-i", unit,
                     "-map", "0", "-c", "copy", "-t", str(seconds), os.path.join(package, "screen.mov")], check=True)
     return package
 

@@ -44,13 +44,13 @@ RecordingProject longTake(const std::filesystem::path& folder, const std::string
     spec.micSound = true;
     auto made = fixtures::makeFixturePackage(folder, spec);
     EXPECT_TRUE(made) << made.error();
-    const auto piece = folder / (name + "-piece.mov");
-    const std::string makePiece =
+    const auto tenSeconds = folder / (name + "-ten.mov");
+    const std::string makeTenSeconds =
         "ffmpeg -v quiet -y -f lavfi -i color=c=gray:s=64x64:r=5:d=10 -f lavfi -i anullsrc=r=8000:cl=stereo "
         "-f lavfi -i anullsrc=r=8000:cl=mono -t 10 -map 0 -map 1 -map 2 -c:v libx264 -g 10 -c:a aac "
-        + piece.string();
-    EXPECT_EQ(std::system(makePiece.c_str()), 0);
-    const std::string repeat = "ffmpeg -v quiet -y -stream_loop " + std::to_string(seconds / 10) + " -i " + piece.string()
+        + tenSeconds.string();
+    EXPECT_EQ(std::system(makeTenSeconds.c_str()), 0);
+    const std::string repeat = "ffmpeg -v quiet -y -stream_loop " + std::to_string(seconds / 10) + " -i " + tenSeconds.string()
                                + " -map 0 -c copy -t " + std::to_string(seconds) + " " + made->screenURL().string();
     EXPECT_EQ(std::system(repeat.c_str()), 0);
     return *made;

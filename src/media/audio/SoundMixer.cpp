@@ -12,12 +12,12 @@ struct SoundMixer::Track {
     const TrackVolume* volume = nullptr;
     std::unique_ptr<movie::SoundReader> reader;
     // Each segment in whole sample frames: composition start, length and source start.
-    struct Piece {
+    struct Span {
         long long first = 0;
         long long count = 0;
         long long from = 0;
     };
-    std::vector<Piece> pieces;
+    std::vector<Span> spans;
 };
 
 SoundMixer::SoundMixer(const Composition& composition, const AudioMix& mix, double duration, int sampleRate, int channels)
@@ -32,7 +32,7 @@ SoundMixer::SoundMixer(const Composition& composition, const AudioMix& mix, doub
         track->source = &source;
         track->volume = volume;
         for (const TrackSegment& segment : source.segments)
-            track->pieces.push_back({std::llround(segment.out * sampleRate), std::llround(segment.dur * sampleRate),
+            track->spans.push_back({std::llround(segment.out * sampleRate), std::llround(segment.dur * sampleRate),
                                      std::llround((segment.src - source.shift) * sampleRate)});
         auto reader = movie::SoundReader::open(source.file, source.stream, sampleRate, channels);
         if (!reader) {
@@ -73,16 +73,16 @@ void SoundMixer::mix(long long from, std::size_t frames, float* out)
     for (auto& track : tracks_) {
         if (!track->reader)
             continue;
-        // Pieces lie in composition order; find the first that ends after `from`.
-        auto piece = std::partition_point(track->pieces.begin(), track->pieces.end(),
-                                          [&](const Track::Piece& p) { return p.first + p.count <= from; });
-        for (; piece != track->pieces.end() && piece->first < end; ++piece) {
-            const long long first = std::max({from, piece->first, 0LL});
-            const long long last = std::min(end, piece->first + piece->count);
+        // Spans lie in composition order; find the first that ends after `from`.
+        auto span = std::partition_point(track->spans.begin(), track->spans.end(),
+                                          [&](const Track::Span& p) { return p.first + p.count <= from; });
+        for (; span != track->spans.end() && span->first < end; ++span) {
+            const long long first = std::max({from, span->first, 0LL});
+            const long long last = std::min(end, span->first + span->count);
             if (last <= first)
                 continue;
             // Source samples before the file's start are silence, as the reader gives them.
-            const long long source = piece->from + (first - piece->first);
+            const long long source = span->from + (first - span->first);
             const auto count = static_cast<std::size_t>(last - first);
             scratch_.resize(count * channels);
             if (source + static_cast<long long>(count) <= 0)
