@@ -27,6 +27,9 @@ extern "C" {
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <string>
 
 namespace {
@@ -58,7 +61,7 @@ int main(int argc, char** argv)
 {
     using namespace qc;
     if (argc < 5) {
-        std::fprintf(stderr, "usage: %s <package> <h264|hevc|proRes|gif> <plain|canvas|pointer|zoom|zoomblur|webcam|appswitch> <target> [frame rate]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <package> <h264|hevc|proRes|gif> <plain|canvas|pointer|zoom|zoomblur|webcam|appswitch> <target> [frame rate [start end]]\n", argv[0]);
         return 2;
     }
     av_log_set_level(AV_LOG_ERROR);
@@ -80,7 +83,11 @@ int main(int argc, char** argv)
     if (track) {
         snapshot.track = *track;
     } else {
-        snapshot.track.audioTracks = std::vector<std::string>{"system"};
+        // The first sound track is the system sound, a second one the microphone.
+        std::vector<std::string> roles{"system", "mic"};
+        if (auto movie = movie::MovieReader::open(project.screenURL()))
+            roles.resize(std::min(roles.size(), (*movie)->info().sound.size()));
+        snapshot.track.audioTracks = roles;
         (void)snapshot.track.write(project.url(RecordingProject::DataFile::cursor));
     }
     if (pointer) {
@@ -147,7 +154,10 @@ int main(int argc, char** argv)
 
     media::ExportControl control;
     const auto began = std::chrono::steady_clock::now();
-    const media::ExportOutcome outcome = media::exportRecording(media::PlaybackBuilder(snapshot), {argv[4], *format, {}}, control);
+    std::optional<std::pair<double, double>> range;
+    if (argc > 7)
+        range = std::pair{std::atof(argv[6]), std::atof(argv[7])};
+    const media::ExportOutcome outcome = media::exportRecording(media::PlaybackBuilder(snapshot), {argv[4], *format, range}, control);
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (!outcome.succeeded()) {
         std::fprintf(stderr, "%s\n", outcome.status().c_str());

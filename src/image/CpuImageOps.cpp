@@ -614,15 +614,26 @@ Taps clampedTaps(int outStart, int outCount, double scale, double offset, int so
 inline std::uint32_t lerpPixel(std::uint32_t p, std::uint32_t q, std::uint32_t w)
 {
     const std::uint32_t keep = 256 - w;
-    const std::uint32_t rb = (((p & 0x00FF00FFu) * keep + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-    const std::uint32_t ga = (((p >> 8) & 0x00FF00FFu) * keep + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    // Rounded to the nearest level (255 × 256 + 128 still fits each half-word): truncating
+    // would darken every resampled copy by half a level.
+    const std::uint32_t rb = (((p & 0x00FF00FFu) * keep + (q & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ga = (((p >> 8) & 0x00FF00FFu) * keep + ((q >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
     return rb | ga;
 }
 
 } // namespace
 
-Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const
+Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, PixelBox within, int step) const
 {
+    // The mean of two bytes lies half-way between two levels half the time: rounding it the
+    // same way in every step of a chain would brighten the result by up to a level, so the
+    // steps take turns rounding up and down.
+    const bool roundUp = step % 2 == 0;
+    const std::uint8_t half = roundUp ? 1 : 0;
+    const auto mean = [roundUp](std::uint32_t a, std::uint32_t b) {
+        const std::uint32_t odd = ((a ^ b) & 0xFEFEFEFEu) >> 1;
+        return roundUp ? (a | b) - odd : (a & b) + odd;
+    };
     if (source.empty() || within.empty())
         return {};
     if (!motion.invertible() || !motion.isAxisAligned() || !std::isfinite(motion.a) || !std::isfinite(motion.d) ||
@@ -670,7 +681,7 @@ Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, 
                 for (; x < first; ++x) {
                     const int n = columns.near[x], f = columns.far[x];
                     const std::uint32_t moved = lerpPixel(lerpPixel(r0[n], r0[f], shift->fx), lerpPixel(r1[n], r1[f], shift->fx), fy);
-                    dst[x] = (dst[x] | moved) - (((dst[x] ^ moved) & 0xFEFEFEFEu) >> 1);
+                    dst[x] = mean(dst[x], moved);
                 }
                 // Across, then down, in 16-bit steps (255 × 256 + 128 still fits).
                 const std::uint16_t keepX = static_cast<std::uint16_t>(256 - shift->fx), takeX = static_cast<std::uint16_t>(shift->fx);
@@ -684,7 +695,7 @@ Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, 
                     const std::uint16_t top = static_cast<std::uint16_t>(static_cast<std::uint16_t>(a[k] * keepX + a[k + 4] * takeX + 128) >> 8);
                     const std::uint16_t bottom = static_cast<std::uint16_t>(static_cast<std::uint16_t>(c[k] * keepX + c[k + 4] * takeX + 128) >> 8);
                     const std::uint16_t moved = static_cast<std::uint16_t>(static_cast<std::uint16_t>(top * keepY + bottom * takeY + 128) >> 8);
-                    o[k] = static_cast<std::uint8_t>((o[k] + moved + 1) >> 1);
+                    o[k] = static_cast<std::uint8_t>((o[k] + moved + half) >> 1);
                 }
                 x = end;
             }
@@ -692,8 +703,7 @@ Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, 
                 const int n = columns.near[x], f = columns.far[x];
                 const std::uint32_t fx = static_cast<std::uint32_t>(columns.weight[x]);
                 const std::uint32_t moved = lerpPixel(lerpPixel(r0[n], r0[f], fx), lerpPixel(r1[n], r1[f], fx), fy);
-                // The rounded-up mean of the two, byte by byte.
-                dst[x] = (dst[x] | moved) - (((dst[x] ^ moved) & 0xFEFEFEFEu) >> 1);
+                dst[x] = mean(dst[x], moved);
             }
         }
     });
@@ -755,7 +765,7 @@ Image CpuImageOps::directionalBlur(const Image& source, double spread, double an
     const double step = spread / (std::ldexp(1.0, passes) - 1);
     for (int i = 0; i < passes; ++i) {
         const double by = std::ldexp(1.0, i) * step;
-        result = averagedWithMoved(result, Affine::translate(by * dx, by * dy), i + 1 < passes ? grown : within);
+        result = averagedWithMoved(result, Affine::translate(by * dx, by * dy), i + 1 < passes ? grown : within, i);
     }
     return result;
 }

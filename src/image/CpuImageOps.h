@@ -26,7 +26,7 @@ public:
 
     Image summed(const Image& source, std::span<const Copy> copies, PixelBox within) const override;
     // Zoom framing and zoom motion blur.
-    Image averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const override;
+    Image averagedWithMoved(const Image& source, const Affine& motion, PixelBox within, int step) const override;
     Image mirrored(const Image& core, PixelBox box) const override;
     Image directionalBlur(const Image& source, double spread, double angle, PixelBox within) const override;
 };

@@ -71,8 +71,10 @@ public:
     // Zoom framing and zoom motion blur.
     // The even mix of `source` and a copy of it moved by `motion` (scales and moves only), the
     // copy's edge pixels repeated outwards; covers `within`. One halving step of the zoom
-    // motion blur: n steps average 2^n copies.
-    virtual Image averagedWithMoved(const Image& source, const Affine& motion, PixelBox within) const = 0;
+    // motion blur: n steps average 2^n copies. `step` numbers the steps of one chain from 0:
+    // even steps round the 8-bit mean up and odd ones down, so the chain keeps the brightness
+    // of the mean of its copies.
+    virtual Image averagedWithMoved(const Image& source, const Affine& motion, PixelBox within, int step) const = 0;
     // `core` mirrored across its four edges and corners, covering `box`: a pixel beyond an edge
     // reads the pixel as far inside it; beyond one mirrored copy the copies' edge pixels repeat.
     virtual Image mirrored(const Image& core, PixelBox box) const = 0;

@@ -1,10 +1,13 @@
 #include "media/export/Exporter.h"
 #include "media/support/RecordingFixture.h"
+#include "platform/movie/MovieReader.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <fstream>
+#include <vector>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -185,6 +188,43 @@ TEST_F(ExportFailuresTest, AFullDiskFailsAndKeepsTheOldTarget)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(contents(target), "the old export");
     EXPECT_TRUE(noPartialFiles(out.path()));
+}
+
+TEST_F(ExportFailuresTest, AnUndecodableSoundTrackIsLeftOutAndTheStatusSaysSo)
+{
+    // The microphone track's decoder set-up (its AAC configuration, mono at 48 kHz) is damaged,
+    // so no decoder will open it; the rest of the take is sound.
+    test::TempDir dir;
+    const RecordingProject damaged{dir / "Demo.quellcast"};
+    std::filesystem::copy(project_.folder, damaged.folder, std::filesystem::copy_options::recursive);
+    std::string movie = contents(damaged.screenURL());
+    // The decoder-specific descriptor (tag 5, a four-byte length) that starts 0x11 0x88.
+    std::vector<std::size_t> configs;
+    for (std::size_t at = movie.find("\x11\x88"); at != std::string::npos; at = movie.find("\x11\x88", at + 1))
+        if (at >= 5 && movie.compare(at - 5, 4, "\x05\x80\x80\x80") == 0)
+            configs.push_back(at);
+    ASSERT_EQ(configs.size(), 1u);
+    movie[configs[0]] = 0x01; // audio object type 0: no such thing
+    std::ofstream(damaged.screenURL(), std::ios::binary | std::ios::trunc) << movie;
+
+    const auto target = dir / "Demo.mp4";
+    ExportControl control;
+    const ExportOutcome outcome =
+        exportRecording(PlaybackBuilder(snapshot(plainEdits(), damaged)), {target, ExportFormat::h264, std::nullopt}, control);
+    ASSERT_TRUE(outcome.succeeded()) << outcome.status();
+    EXPECT_EQ(outcome.status().rfind("Exported to Demo.mp4. Audio problem \u2014 mic audio: The sound of \"screen.mov\" could "
+                                     "not be decoded",
+                                     0),
+              0u)
+        << outcome.status();
+    // The system tone is there at its own level, alone: with the microphone's tone beside it
+    // the level would be about 0.7.
+    auto sound = movie::readSound(target, 1, 48000, 1);
+    ASSERT_TRUE(sound) << sound.error().message;
+    double sum = 0;
+    for (std::size_t i = 48000; i < 96000 && i < sound->samples.size(); ++i)
+        sum += double(sound->samples[i]) * sound->samples[i];
+    EXPECT_NEAR(std::sqrt(sum / 48000), 0.5, 0.05) << "RMS level";
 }
 
 } // namespace

@@ -50,7 +50,7 @@ TEST(ZoomImageOpsTest, AveragedWithMovedIsTheMeanOfThePictureAndItsMovedCopy)
                               Affine{1.07, 0, 0, 1.07, -12.5, -6.1}, Affine{0.93, 0, 0, 0.93, 11, 4}};
     for (const Affine& m : motions) {
         SCOPED_TRACE(testing::Message() << m.a << " " << m.tx << " " << m.ty);
-        const Image out = ops.averagedWithMoved(source, m, within);
+        const Image out = ops.averagedWithMoved(source, m, within, 0);
         ASSERT_EQ(out.box(), within);
         const Affine inv = m.inverted();
         double worst = 0;
@@ -66,9 +66,67 @@ TEST(ZoomImageOpsTest, AveragedWithMovedIsTheMeanOfThePictureAndItsMovedCopy)
             }
         EXPECT_LE(worst, 2.0);
     }
-    EXPECT_TRUE(ops.averagedWithMoved(Image{}, Affine::translate(1, 0), within).empty());
+    EXPECT_TRUE(ops.averagedWithMoved(Image{}, Affine::translate(1, 0), within, 0).empty());
     // Not finite or not invertible: the picture as it is.
-    EXPECT_EQ(ops.averagedWithMoved(source, Affine{0, 0, 0, 0, 0, 0}, within).box(), source.box());
+    EXPECT_EQ(ops.averagedWithMoved(source, Affine{0, 0, 0, 0, 0, 0}, within, 0).box(), source.box());
+}
+
+// The zoom motion blur's chain of halving steps, as the renderer runs it: 2^passes copies spread
+// evenly over a move or a scaling. Its brightness is that of the mean of the sharp copies: the
+// 8-bit rounding of each step must not pile up into a brighter (or darker) picture.
+TEST(ZoomImageOpsTest, BlurChainKeepsTheBrightnessOfTheSharpCopies)
+{
+    const CpuImageOps ops;
+    // A smooth, opaque picture, so that resampling a resampled copy changes nothing worth
+    // counting and only the rounding of the steps shows.
+    const PixelBox box{0, 0, 160, 100};
+    Image source = Image::allocate(box);
+    for (int y = 0; y < box.height; ++y)
+        for (int x = 0; x < box.width; ++x) {
+            std::uint8_t* p = source.mutableRow(y) + x * 4;
+            for (int c = 0; c < 3; ++c)
+                p[c] = static_cast<std::uint8_t>(std::lround(127.3 + 90 * std::sin(x / (9.0 + c) + c) * std::cos(y / 11.0)));
+            p[3] = 255;
+        }
+    const int passes = 6;
+    const double steps = std::ldexp(1.0, passes) - 1;
+    struct Motion {
+        const char* name;
+        double scale, tx, ty; // the whole travel over the exposure
+    };
+    const Motion motions[] = {{"a move", 1, 7.3, -4.1}, {"a zoom in", 1.06, -4.8, -3}, {"a zoom out", 0.95, 4, 2.5}};
+    for (const Motion& m : motions) {
+        SCOPED_TRACE(m.name);
+        // The copy k/steps of the way along the travel.
+        auto partial = [&](double k) {
+            if (m.scale == 1)
+                return Affine::translate(k * m.tx, k * m.ty);
+            const double ak = std::pow(m.scale, k), cx = m.tx / (1 - m.scale), cy = m.ty / (1 - m.scale);
+            return Affine{ak, 0, 0, ak, cx * (1 - ak), cy * (1 - ak)};
+        };
+        Image blurred = source;
+        for (int i = 0; i < passes; ++i)
+            blurred = ops.averagedWithMoved(blurred, partial(std::ldexp(1.0, i) / steps), box, i);
+        // Away from the edges, where no copy repeats an edge pixel.
+        double bias = 0, worst = 0;
+        int n = 0;
+        for (int y = 20; y < 80; ++y)
+            for (int x = 24; x < 136; ++x)
+                for (int c = 0; c < 3; ++c) {
+                    double mean = 0;
+                    for (int j = 0; j <= steps; ++j) {
+                        const PointF s = partial(j / steps).inverted().map({x + 0.5, y + 0.5});
+                        mean += sampleClamped(source, s.x, s.y, c);
+                    }
+                    mean /= steps + 1;
+                    const double d = blurred.pixel(x, y)[c] - mean;
+                    bias += d;
+                    worst = std::max(worst, std::abs(d));
+                    ++n;
+                }
+        EXPECT_LT(std::abs(bias / n), 0.25) << "mean difference in levels";
+        EXPECT_LE(worst, 2.5);
+    }
 }
 
 TEST(ZoomImageOpsTest, MirroredReflectsAcrossEachEdgeOnceThenRepeats)

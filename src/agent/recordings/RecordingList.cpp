@@ -9,6 +9,10 @@
 #include <thread>
 #include <ctime>
 #include <limits>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
 
 namespace qc::agent {
 namespace {
@@ -31,23 +35,70 @@ std::string utcStamp(double seconds)
     return text;
 }
 
+// What a listing shows of a pointer record: the time of its last sample and its sound track
+// names. Decoding a record is nearly all of a listing's work and grows with the take's length,
+// so each record's summary is kept for the life of the process, keyed by the file's size and
+// modification time: a listing of unchanged recordings decodes no record at all.
+struct Summary {
+    double length = 0;
+    nlohmann::json audio = nlohmann::json::array();
+};
+
+struct SummaryKey {
+    std::uintmax_t size = 0;
+    fs::file_time_type modified{};
+    bool operator==(const SummaryKey&) const = default;
+};
+
+struct SummaryCache {
+    std::mutex lock;
+    std::unordered_map<std::string, std::pair<SummaryKey, Summary>> entries;
+};
+
+SummaryCache& summaryCache()
+{
+    static SummaryCache cache;
+    return cache;
+}
+
+Summary summaryOf(const fs::path& record)
+{
+    std::error_code error;
+    const SummaryKey key{fs::file_size(record, error), fs::last_write_time(record, error)};
+    const bool keyed = !error;
+    SummaryCache& cache = summaryCache();
+    if (keyed) {
+        const std::lock_guard guard(cache.lock);
+        if (auto found = cache.entries.find(record.string()); found != cache.entries.end() && found->second.first == key)
+            return found->second.second;
+    }
+    Summary summary;
+    if (auto track = CursorTrack::read(record)) {
+        if (!track->samples.empty())
+            summary.length = rounded(track->samples.back().t, 2);
+        if (track->audioTracks)
+            summary.audio = *track->audioTracks;
+    }
+    if (keyed) {
+        // Checked again after reading: a record rewritten meanwhile is read afresh next time.
+        const SummaryKey after{fs::file_size(record, error), fs::last_write_time(record, error)};
+        if (!error && after == key) {
+            const std::lock_guard guard(cache.lock);
+            cache.entries[record.string()] = {key, summary};
+        }
+    }
+    return summary;
+}
+
 nlohmann::json row(const Candidate& candidate)
 {
     const RecordingProject project{candidate.folder};
-    std::optional<CursorTrack> track;
-    if (candidate.pointerRecord)
-        if (auto read = CursorTrack::read(*candidate.pointerRecord))
-            track = std::move(*read);
-
-    double length = 0;
-    if (track && !track->samples.empty())
-        length = rounded(track->samples.back().t, 2);
+    const Summary summary = candidate.pointerRecord ? summaryOf(*candidate.pointerRecord) : Summary{};
+    const double length = summary.length;
     std::error_code error;
     const auto bytes = fs::file_size(project.screenURL(), error);
     const double megabytes = error ? 0 : rounded(double(bytes) / 1e6, 1);
-    nlohmann::json audio = nlohmann::json::array();
-    if (track && track->audioTracks)
-        audio = *track->audioTracks;
+    const nlohmann::json& audio = summary.audio;
 
     // A file that no longer tells its time reads as the start of the epoch.
     const double recorded = std::isfinite(candidate.modified) ? candidate.modified : 0;
@@ -77,8 +128,8 @@ nlohmann::json listRecordings(std::int64_t limit)
                      [](const Candidate& a, const Candidate& b) { return a.modified > b.modified; });
     const std::size_t keep = std::min<std::size_t>(candidates.size(), std::size_t(std::max<std::int64_t>(limit, 1)));
 
-    // Decoding the pointer records is nearly all the work, and each row is independent: the
-    // rows are made on as many threads as the machine has cores.
+    // Decoding the pointer records not seen before is nearly all the work, and each row is
+    // independent: the rows are made on as many threads as the machine has cores.
     std::vector<nlohmann::json> made(keep);
     const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
     std::atomic<std::size_t> next{0};

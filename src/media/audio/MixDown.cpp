@@ -1,5 +1,7 @@
 #include "media/audio/MixDown.h"
 
+#include "media/audio/SoundMixer.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -11,39 +13,19 @@ Result<movie::Sound, std::string> mixDown(const Composition& composition, const 
     movie::Sound out;
     out.sampleRate = sampleRate;
     out.channels = channels;
-    const auto total = static_cast<std::size_t>(std::max(0.0, std::ceil(duration * sampleRate)));
-    out.samples.assign(total * channels, 0.0f);
+    const auto total = static_cast<long long>(std::max(0.0, std::ceil(duration * sampleRate)));
+    out.samples.assign(static_cast<std::size_t>(total) * channels, 0.0f);
 
-    for (const SoundTrack& track : composition.sound) {
+    SoundMixer mixer(composition, mix, duration, sampleRate, channels);
+    // A second at a time, so that cancelling is seen soon.
+    for (long long from = 0; from < total; from += sampleRate) {
         if (cancel && cancel->load())
             return fail(std::string());
-        const TrackVolume* volume = mix.track(track.id);
-        if (volume && volume->volume == 0 && volume->ramps.empty())
-            continue;
-        auto sound = movie::readSound(track.file, track.stream, sampleRate, channels);
-        if (!sound)
-            return fail("the " + track.role + " sound could not be read: " + sound.error().message);
-        const std::size_t available = sound->frames();
-        for (const TrackSegment& segment : track.segments) {
-            const auto first = static_cast<long long>(std::llround(segment.out * sampleRate));
-            const auto count = static_cast<long long>(std::llround(segment.dur * sampleRate));
-            const auto from = static_cast<long long>(std::llround((segment.src - track.shift) * sampleRate));
-            for (long long i = 0; i < count; ++i) {
-                const long long o = first + i, s = from + i;
-                if (o < 0 || static_cast<std::size_t>(o) >= total)
-                    continue;
-                if (s < 0 || static_cast<std::size_t>(s) >= available)
-                    continue;
-                const float gain = volume ? volume->at(double(o) / sampleRate) : 1.0f;
-                if (gain == 0)
-                    continue;
-                for (int c = 0; c < channels; ++c)
-                    out.samples[static_cast<std::size_t>(o) * channels + c] += gain * sound->samples[static_cast<std::size_t>(s) * channels + c];
-            }
-        }
+        const auto frames = static_cast<std::size_t>(std::min<long long>(sampleRate, total - from));
+        mixer.mix(from, frames, out.samples.data() + static_cast<std::size_t>(from) * channels);
     }
-    for (float& s : out.samples)
-        s = std::clamp(s, -1.0f, 1.0f);
+    if (!mixer.issues().empty())
+        return fail(mixer.issues().front());
     return out;
 }
 

@@ -6,6 +6,8 @@ std::string ExportOutcome::status() const
 {
     switch (kind) {
     case Kind::succeeded:
+        if (audioIssue)
+            return "Exported to " + file.filename().string() + ". Audio problem — " + *audioIssue;
         return "Exported to " + file.filename().string();
     case Kind::cancelled:
         return "Export cancelled.";

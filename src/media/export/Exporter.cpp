@@ -1,7 +1,7 @@
 #include "media/export/Exporter.h"
 
 #include "base/log/Log.h"
-#include "media/audio/MixDown.h"
+#include "media/audio/SoundMixer.h"
 #include "media/export/FramePipeline.h"
 #include "media/export/GifOutput.h"
 #include "media/export/MovieOutput.h"
@@ -14,7 +14,6 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <future>
 #include <thread>
 #include <unistd.h>
 
@@ -67,42 +66,36 @@ int evenSide(double side)
 
 std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, const render::VideoComposition& video,
                      const ExportRequest& request, double start, double end, const std::filesystem::path& partial,
-                     ExportControl& control, bool& cancelled, StageTimes& times)
+                     ExportControl& control, bool& cancelled, StageTimes& times, std::vector<std::string>& soundIssues)
 {
     const int fps = video.frameRate;
     const long long count = std::max(1LL, static_cast<long long>(std::ceil((end - start) * fps - 1e-6)));
     const bool sound = !playback.audioTracks.empty();
+    constexpr int rate = MovieOutput::kSampleRate;
+    constexpr int channels = MovieOutput::kChannels;
 
-    // The sound is mixed once, beside the pictures.
-    std::future<Result<movie::Sound, std::string>> mixing;
-    if (sound) {
-        const AudioMix mix = builder.makeAudioMix(playback.audioTracks, playback.map);
-        mixing = std::async(std::launch::async, [&playback, mix, &control] {
-            return mixDown(playback.composition, mix, playback.composition.duration, MovieOutput::kSampleRate,
-                           MovieOutput::kChannels, &control.cancelFlag());
-        });
-    }
-    std::optional<movie::Sound> mixed;
-    std::string soundProblem;
-    auto soundReady = [&]() -> bool {
-        if (!sound)
-            return false;
-        if (!mixed && soundProblem.empty()) {
-            auto result = mixing.get();
-            if (!result) {
-                soundProblem = result.error().empty() ? std::string("cancelled") : result.error();
-                return false;
-            }
-            // The exported stretch only.
-            movie::Sound part;
-            const auto from = static_cast<std::size_t>(std::llround(start * MovieOutput::kSampleRate)) * MovieOutput::kChannels;
-            const auto length = static_cast<std::size_t>(std::llround(count / double(fps) * MovieOutput::kSampleRate)) * MovieOutput::kChannels;
-            part.samples.assign(length, 0.0f);
-            for (std::size_t i = 0; i < length && from + i < result->samples.size(); ++i)
-                part.samples[i] = result->samples[from + i];
-            mixed = std::move(part);
+    // The sound is mixed beside the pictures, over the exported stretch only and a block at a
+    // time, so an export's memory does not grow with the recording's length.
+    std::optional<SoundMixer> mixer;
+    if (sound)
+        mixer.emplace(playback.composition, builder.makeAudioMix(playback.audioTracks, playback.map),
+                      playback.composition.duration, rate, channels);
+    const long long soundFrom = std::llround(start * rate);
+    const long long soundTotal = std::llround(count / double(fps) * rate);
+    long long soundDone = 0;
+    std::vector<float> block;
+    auto pushSound = [&](MovieOutput& output, long long upTo) -> std::string {
+        upTo = std::min(upTo, soundTotal);
+        constexpr long long kBlock = rate / 10;
+        while (soundDone < upTo) {
+            const auto n = static_cast<std::size_t>(std::min(kBlock, upTo - soundDone));
+            block.resize(n * channels);
+            mixer->mix(soundFrom + soundDone, n, block.data());
+            soundDone += static_cast<long long>(n);
+            if (auto problem = output.writeSound(block.data(), n); !problem.empty())
+                return problem;
         }
-        return mixed.has_value();
+        return {};
     };
 
     MovieOutput::Settings settings;
@@ -112,11 +105,8 @@ std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, c
     settings.frameRate = fps;
     settings.sound = sound;
     auto output = MovieOutput::create(partial, settings);
-    if (!output) {
-        if (mixing.valid())
-            mixing.wait();
+    if (!output)
         return output.error();
-    }
 
     FrameJob job;
     job.composition = &playback.composition;
@@ -131,27 +121,27 @@ std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, c
         [&](AVFrame* frame, long long index) -> std::string {
             if (auto problem = (*output)->writeVideo(frame, index); !problem.empty())
                 return problem;
-            if (sound) {
-                if (!soundReady())
-                    return soundProblem == "cancelled" ? std::string() : "the sound could not be mixed: " + soundProblem;
-                return (*output)->writeSound(*mixed, double(index + 1) / fps + kSoundLead);
-            }
+            if (sound)
+                return pushSound(**output, static_cast<long long>(std::floor((double(index + 1) / fps + kSoundLead) * rate)));
             return {};
         },
         [&](long long done) { control.report(0.99 * double(done) / double(count)); }, control.cancelFlag());
     times += run.times;
-    if (mixing.valid() && !mixed && soundProblem.empty())
-        mixing.wait();
+    if (mixer)
+        soundIssues = mixer->issues();
     if (run.kind == FrameRun::Kind::cancelled || control.cancelled()) {
         cancelled = true;
         return {};
     }
     if (run.kind == FrameRun::Kind::failed)
         return run.message;
-    if (sound && !soundReady())
-        return "the sound could not be mixed: " + soundProblem;
     const auto began = std::chrono::steady_clock::now();
-    std::string finished = (*output)->finish(mixed ? &*mixed : nullptr);
+    if (sound) {
+        if (auto problem = pushSound(**output, soundTotal); !problem.empty())
+            return problem;
+        soundIssues = mixer->issues();
+    }
+    std::string finished = (*output)->finish();
     times.encode += std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     return finished;
 }
@@ -247,9 +237,10 @@ ExportOutcome exportRecording(const PlaybackBuilder& builder, const ExportReques
     std::filesystem::remove(partial, ec);
     bool cancelled = false;
     StageTimes times;
-    std::string problem = movieFormat
-                              ? runMovie(*playback, builder, *video, request, start, end, partial, control, cancelled, times)
-                              : runGif(*playback, *video, partial, control, cancelled, times);
+    std::vector<std::string> soundIssues;
+    std::string problem = movieFormat ? runMovie(*playback, builder, *video, request, start, end, partial, control,
+                                                 cancelled, times, soundIssues)
+                                      : runGif(*playback, *video, partial, control, cancelled, times);
     if (cancelled || control.cancelled()) {
         std::filesystem::remove(partial, ec);
         return {ExportOutcome::Kind::cancelled, {}, {}};
@@ -266,7 +257,17 @@ ExportOutcome exportRecording(const PlaybackBuilder& builder, const ExportReques
     }
     control.report(1.0);
     Log::write("exported " + raw + ": " + request.target.filename().string());
-    return {ExportOutcome::Kind::succeeded, request.target, {}, times};
+    ExportOutcome outcome{ExportOutcome::Kind::succeeded, request.target, {}, times};
+    // Sound left out while building or while mixing: the movie is written without it, and the
+    // status says which.
+    std::vector<std::string> issues;
+    if (playback->audioIssue)
+        issues.push_back(*playback->audioIssue);
+    if (movieFormat)
+        issues.insert(issues.end(), soundIssues.begin(), soundIssues.end());
+    for (const std::string& issue : issues)
+        outcome.audioIssue = outcome.audioIssue ? *outcome.audioIssue + "; " + issue : issue;
+    return outcome;
 }
 
 } // namespace qc::media

@@ -13,6 +13,7 @@ extern "C" {
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <vector>
 
 namespace qc::media {
 
@@ -58,6 +59,7 @@ struct MovieOutput::Impl {
     AVStream* audioStream = nullptr;
     PacketPtr packet{av_packet_alloc()};
     long long soundWritten = 0; // sample frames given to the audio encoder
+    std::vector<float> pending;  // interleaved samples not yet a whole encoder frame
     bool headerWritten = false;
     bool closed = false;
 
@@ -95,24 +97,28 @@ struct MovieOutput::Impl {
         }
     }
 
-    std::string encodeSound(const movie::Sound& sound, long long until)
+    // Encodes the pending sound in whole encoder frames; with `all`, the last short frame too.
+    std::string encodeSound(bool all)
     {
         const int frameSize = audio->frame_size > 0 ? audio->frame_size : 1024;
-        const long long available = static_cast<long long>(sound.frames());
-        until = std::min(until, available);
         FramePtr frame(av_frame_alloc());
-        while (soundWritten < until) {
-            const int n = static_cast<int>(std::min<long long>(frameSize, until - soundWritten));
-            if (n < frameSize && until < available)
+        std::size_t used = 0;
+        const std::size_t available = pending.size() / kChannels;
+        std::string problem;
+        while (used < available) {
+            const int n = static_cast<int>(std::min<std::size_t>(frameSize, available - used));
+            if (n < frameSize && !all)
                 break; // wait for a whole frame unless this is the end
             av_frame_unref(frame.get());
             frame->nb_samples = n;
             frame->format = audio->sample_fmt;
             av_channel_layout_copy(&frame->ch_layout, &audio->ch_layout);
             frame->sample_rate = kSampleRate;
-            if (av_frame_get_buffer(frame.get(), 0) < 0)
-                return "there was not enough memory for the sound.";
-            const float* src = sound.samples.data() + soundWritten * kChannels;
+            if (av_frame_get_buffer(frame.get(), 0) < 0) {
+                problem = "there was not enough memory for the sound.";
+                break;
+            }
+            const float* src = pending.data() + used * kChannels;
             if (audio->sample_fmt == AV_SAMPLE_FMT_FLTP) {
                 for (int c = 0; c < kChannels; ++c) {
                     auto* dst = reinterpret_cast<float*>(frame->data[c]);
@@ -126,12 +132,16 @@ struct MovieOutput::Impl {
             }
             frame->pts = soundWritten;
             soundWritten += n;
-            if (const int rc = avcodec_send_frame(audio.get(), frame.get()); rc < 0)
-                return "the sound encoder failed (" + movie::ffmpegError(rc) + ").";
-            if (auto problem = drain(audio.get(), audioStream); !problem.empty())
-                return problem;
+            used += static_cast<std::size_t>(n);
+            if (const int rc = avcodec_send_frame(audio.get(), frame.get()); rc < 0) {
+                problem = "the sound encoder failed (" + movie::ffmpegError(rc) + ").";
+                break;
+            }
+            if (problem = drain(audio.get(), audioStream); !problem.empty())
+                break;
         }
-        return {};
+        pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(used * kChannels));
+        return problem;
     }
 };
 
@@ -242,18 +252,19 @@ std::string MovieOutput::writeVideo(AVFrame* frame, long long index)
     return impl_->drain(impl_->video.get(), impl_->videoStream);
 }
 
-std::string MovieOutput::writeSound(const movie::Sound& sound, double upTo)
+std::string MovieOutput::writeSound(const float* samples, std::size_t frames)
 {
     if (!impl_->audio)
         return {};
-    return impl_->encodeSound(sound, static_cast<long long>(std::floor(upTo * kSampleRate)));
+    impl_->pending.insert(impl_->pending.end(), samples, samples + frames * kChannels);
+    return impl_->encodeSound(false);
 }
 
-std::string MovieOutput::finish(const movie::Sound* sound)
+std::string MovieOutput::finish()
 {
     Impl& d = *impl_;
-    if (d.audio && sound) {
-        if (auto problem = d.encodeSound(*sound, static_cast<long long>(sound->frames())); !problem.empty())
+    if (d.audio) {
+        if (auto problem = d.encodeSound(true); !problem.empty())
             return problem;
     }
     avcodec_send_frame(d.video.get(), nullptr);

@@ -39,11 +39,11 @@ public:
 
     // Each returns an empty string or the sentence that says why writing failed.
     std::string writeVideo(AVFrame* frame, long long index);
-    // Writes the sound's samples (interleaved, kChannels at kSampleRate, sample 0 at the
-    // movie's zero) up to `upTo` seconds.
-    std::string writeSound(const movie::Sound& sound, double upTo);
+    // Appends `frames` interleaved sample frames (kChannels at kSampleRate) to the sound, which
+    // starts at the movie's zero; the encoder is given whole frames as they fill.
+    std::string writeSound(const float* samples, std::size_t frames);
     // Writes the rest of the sound, drains the encoders and closes the file.
-    std::string finish(const movie::Sound* sound);
+    std::string finish();
 
     struct Impl;
 

@@ -1,6 +1,7 @@
 #include "platform/movie/MovieReader.h"
 
 #include "platform/movie/FFmpegPointers.h"
+#include "platform/movie/OpenInput.h"
 #include "platform/movie/VideoEncoder.h"
 
 extern "C" {
@@ -28,23 +29,12 @@ using FormatPtr = InputPtr;
 
 std::string quoted(const std::filesystem::path& file)
 {
-    return "\"" + file.filename().string() + "\"";
+    return quotedName(file);
 }
 
 Result<FormatPtr, MovieError> openFormat(const std::filesystem::path& file)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec))
-        return fail(MovieError{"The file " + quoted(file) + " does not exist."});
-    AVFormatContext* raw = nullptr;
-    int rc = avformat_open_input(&raw, file.c_str(), nullptr, nullptr);
-    if (rc < 0)
-        return fail(MovieError{"The file " + quoted(file) + " could not be read (" + ffmpegError(rc) + ")."});
-    FormatPtr format(raw);
-    rc = avformat_find_stream_info(format.get(), nullptr);
-    if (rc < 0)
-        return fail(MovieError{"The file " + quoted(file) + " could not be read (" + ffmpegError(rc) + ")."});
-    return format;
+    return openInput(file);
 }
 
 double seconds(std::int64_t ts, AVRational base)

@@ -37,8 +37,10 @@ PointerLook::PointerLook(CursorSettings settings, std::span<const CursorSample> 
     drags_ = fileDrags(presses_, samples, dragShapes);
     for (const Press& drag : drags_)
         dragDowns_.push_back(drag.down);
-    for (std::size_t i = 0; i < samples.size(); ++i)
-        if (i == 0 || samples[i].x != samples[i - 1].x || samples[i].y != samples[i - 1].y)
+    // A move is a step of more than 0.0005 of the screen: a hand resting on the mouse jitters by
+    // less, and the first sample only says where the pointer starts.
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (std::hypot(samples[i].x - samples[i - 1].x, samples[i].y - samples[i - 1].y) > 0.0005)
             moveTimes_.push_back(samples[i].t);
     std::sort(moveTimes_.begin(), moveTimes_.end());
 }

@@ -173,7 +173,7 @@ Image CursorRenderer::framedBackground(const Image& screen, double at, double de
                     const double ak = std::pow(a, k), cx = motion.tx / (1 - a), cy = motion.ty / (1 - a);
                     partial = {ak, 0, 0, ak, cx * (1 - ak), cy * (1 - ak)};
                 }
-                result = ops_->averagedWithMoved(result, partial, canvas);
+                result = ops_->averagedWithMoved(result, partial, canvas, i);
             }
             return result;
         }

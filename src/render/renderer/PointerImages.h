@@ -23,7 +23,9 @@ struct PointerImages {
     // The pictures of `shapes`, read from the package folder `package` under the file names
     // the pointer record gives (a name that is not a bare file name is refused, for that shape
     // alone), matched against the X cursor theme in `themeFolder` (empty: the default theme).
-    // A shape whose picture cannot be read has none.
+    // A shape whose picture cannot be read has none. The same inputs (and picture files
+    // unchanged in size and time) give the same object again, so that a renderer rebuilt after
+    // an edit does not read and match the pictures anew.
     static std::shared_ptr<const PointerImages> read(const std::vector<CursorImageInfo>& shapes,
                                                      const std::filesystem::path& package, const QString& themeFolder);
 };

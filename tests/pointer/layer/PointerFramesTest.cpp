@@ -223,9 +223,10 @@ const std::vector<Scene>& scenes()
         {"moving",
          [](double t) { return PathPoint{0.15 + 0.7 * std::clamp((t - 0.9) / 0.2, 0.0, 1.0), 0.3}; },
          [](RendererInputs&) {}, 1.0},
+        // The pointer comes to rest at 0.5 s and is half faded 2.15 s later.
         {"idle",
-         [](double) { return PathPoint{0.3, 0.3}; },
-         [](RendererInputs& in) { in.settings.hideWhenIdle = true; }, 2.15},
+         [](double t) { return PathPoint{0.3 - 0.2 * std::max(0.5 - t, 0.0), 0.3}; },
+         [](RendererInputs& in) { in.settings.hideWhenIdle = true; }, 2.65},
         {"parked", [](double) { return PathPoint{0.7, 0.8}; }, typingAfterAClick, 1.3},
         {"cut", beforeAndAfter, [](RendererInputs& in) { cutWith(in, CutEdit::Transition::glide); }, 1.5},
         {"appswitch", beforeAndAfter, [](RendererInputs& in) { cutWith(in, CutEdit::Transition::appSwitch); }, 1.5},

@@ -39,6 +39,29 @@ TEST(PointerImagesTest, ANameLeavingThePackageIsRefusedForThatImageAlone)
     EXPECT_NE(images->vectors->report()[0].find("no vector candidate"), std::string::npos);
 }
 
+// Rebuilding a renderer after an edit reads and matches the pictures only when something they
+// are made from changed.
+TEST(PointerImagesTest, TheSameInputsGiveTheSameMatchedPictures)
+{
+    test::TempDir parent;
+    const auto package = parent.path() / "Take.quellcast";
+    std::filesystem::create_directories(package);
+    const auto picture = package / "cursor-1.png";
+    ASSERT_TRUE(square(Qt::black).save(QString::fromStdString(picture.string())));
+    const std::vector<CursorImageInfo> shapes{{1, "cursor-1.png", 16, 16, 1, 1}};
+    const QString theme = QString::fromStdString((parent.path() / "none").string());
+    const auto first = PointerImages::read(shapes, package, theme);
+    EXPECT_EQ(PointerImages::read(shapes, package, theme), first);
+    EXPECT_NE(PointerImages::read(shapes, package, QString::fromStdString((parent.path() / "other").string())), first);
+    EXPECT_NE(PointerImages::read({{1, "cursor-1.png", 16, 16, 2, 2}}, package, theme), first);
+    // The picture replaced: read again.
+    ASSERT_TRUE(square(Qt::white).save(QString::fromStdString(picture.string())));
+    std::filesystem::last_write_time(picture, std::filesystem::last_write_time(picture) + std::chrono::seconds(2));
+    const auto replaced = PointerImages::read(shapes, package, theme);
+    EXPECT_NE(replaced, first);
+    EXPECT_EQ(replaced->bitmaps.at(1).pixel(10, 10)[0], 255);
+}
+
 TEST(PointerImagesTest, AnImageLargerThanTheLimitIsNotRead)
 {
     test::TempDir folder;

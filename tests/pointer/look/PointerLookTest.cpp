@@ -55,6 +55,20 @@ TEST(PointerLookTest, IdleFade)
         EXPECT_NEAR(look.idleAlpha(c.t), c.alpha, 1e-9) << c.t;
     const PointerLook awake(settingsWith(0.8, false), samples, {}, {}, {});
     EXPECT_EQ(awake.idleAlpha(5), 1);
+
+    // Only steps of more than 0.0005 of the screen wake the pointer; the first sample is no move.
+    const struct {
+        const char* name;
+        std::vector<CursorSample> samples;
+        double t;
+        double alpha;
+    } moves[] = {
+        {"resting from the first sample", {{0, 0.5, 0.5, 0}, {5, 0.5, 0.5, 0}}, 3.3, 1},
+        {"jitter below the threshold", {{0, 0.5, 0.5, 0}, {1, 0.6, 0.5, 0}, {2.5, 0.6003, 0.5003, 0}}, 3.3, 0},
+        {"a step just over it", {{0, 0.5, 0.5, 0}, {1, 0.6, 0.5, 0}, {2.5, 0.6004, 0.5004, 0}}, 3.3, 1},
+    };
+    for (const auto& c : moves)
+        EXPECT_NEAR(PointerLook(settingsWith(0.8, true), c.samples, {}, {}, {}).idleAlpha(c.t), c.alpha, 1e-9) << c.name;
 }
 
 TEST(PointerLookTest, StableShapes)
