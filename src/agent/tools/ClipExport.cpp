@@ -122,9 +122,13 @@ Result<std::string, McpError> exportClip(const RecordingProject& project, const 
 
     const auto movie = probeMovie(destination);
     const auto bytes = fs::file_size(destination, error);
-    return "Exported " + fixed(s, 2) + "\u2013" + fixed(std::min(editedLength, e), 2) + " s of the edited video (" +
-           fixed(movie ? movie->duration : 0, 1) + " s, " + fixed(error ? 0 : double(bytes) / 1e6, 1) + " MB) to " +
-           destination.string();
+    std::string reply = "Exported " + fixed(s, 2) + "\u2013" + fixed(std::min(editedLength, e), 2) +
+                        " s of the edited video (" + fixed(movie ? movie->duration : 0, 1) + " s, " +
+                        fixed(error ? 0 : double(bytes) / 1e6, 1) + " MB) to " + destination.string();
+    // A clip finished without one of its sound tracks must not read as a whole success.
+    if (outcome.audioIssue)
+        reply += ". Audio problem \u2014 " + *outcome.audioIssue;
+    return reply;
 }
 
 } // namespace qc::agent

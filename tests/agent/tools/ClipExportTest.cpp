@@ -10,6 +10,7 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace qc::test {
 namespace {
@@ -88,6 +89,43 @@ TEST(ClipExport, WritesTheEditedRangeAndKeepsWhatIsThere)
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(clips))
         ++entries;
     EXPECT_EQ(entries, 4);
+}
+
+TEST(ClipExport, AClipWithoutItsMicrophoneSaysSo)
+{
+    AgentHome home;
+    fixtures::FixtureSpec spec;
+    spec.name = "Damaged";
+    spec.width = 160;
+    spec.height = 90;
+    spec.fps = 10;
+    spec.micSound = true;
+    spec.editsText = "{}";
+    auto made = fixtures::makeFixturePackage(home.recordingsFolder(), spec);
+    ASSERT_TRUE(made) << made.error();
+    // The microphone track's decoder set-up (the AAC descriptor's first bytes) is damaged, so no
+    // decoder opens it; the picture is sound.
+    std::string movie;
+    {
+        std::ifstream in(made->screenURL(), std::ios::binary);
+        movie.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    std::size_t damaged = 0;
+    for (std::size_t at = movie.find("\x11\x88"); at != std::string::npos; at = movie.find("\x11\x88", at + 1))
+        if (at >= 5 && movie.compare(at - 5, 4, "\x05\x80\x80\x80") == 0) {
+            movie[at] = 0x01;
+            ++damaged;
+        }
+    ASSERT_EQ(damaged, 1u);
+    std::ofstream(made->screenURL(), std::ios::binary | std::ios::trunc) << movie;
+
+    ServerProcess server(home.environment());
+    server.call(1, "export_clip", {{"id", "Damaged"}, {"start", 0}, {"end", 1}});
+    const json response = server.awaitResponse(1, std::chrono::minutes(3));
+    ASSERT_FALSE(isToolError(response)) << firstText(response);
+    const std::string answer = firstText(response);
+    EXPECT_EQ(answer.rfind("Exported 0.00\u20131.00 s of the edited video (", 0), 0u) << answer;
+    EXPECT_NE(answer.find(". Audio problem \u2014 mic audio: "), std::string::npos) << answer;
 }
 
 } // namespace
