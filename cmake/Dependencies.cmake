@@ -1,6 +1,6 @@
 # Every third-party library the program uses, found once. Targets link the imported names.
 find_package(Threads REQUIRED)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Svg)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets DBus Svg Test)
 find_package(nlohmann_json 3.11 REQUIRED)
 # Coroutines that suspend on the main thread, for the "asynchronous, main thread" operations.
 find_package(QCoro6 REQUIRED COMPONENTS Core)
