@@ -111,6 +111,7 @@ LookColumn::LookColumn(std::shared_ptr<editor::EditorModel> editor, QWidget* par
     body_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body_->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
     body_->viewport()->setAutoFillBackground(false);
+    body_->viewport()->setStyleSheet(QStringLiteral("background: transparent;"));
     cardColumn->addWidget(body_, 1);
     card_->setFixedWidth(kCardWidth);
     auto* cardHolder = new QVBoxLayout;
@@ -171,6 +172,7 @@ void LookColumn::showCard()
     shownBody_ = shown;
     auto* holder = new QWidget;
     holder->setAutoFillBackground(false);
+    holder->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 16);
     if (QWidget* panel = makeLookPanel(shown, editor_, holder))

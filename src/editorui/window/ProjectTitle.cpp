@@ -55,6 +55,9 @@ ProjectTitle::ProjectTitle(Rename rename, QWidget* parent)
     label_->setAccessibleName(QStringLiteral("Recording name"));
     label_->setAccessibleDescription(QStringLiteral("Double-click or press F2 to rename the recording"));
     label_->installEventFilter(this);
+    QPalette palette = label_->palette();
+    palette.setColor(QPalette::WindowText, Theme::text1());
+    label_->setPalette(palette);
     field_->setFont(font);
     field_->setAlignment(Qt::AlignCenter);
     field_->setFrame(false);
