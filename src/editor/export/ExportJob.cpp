@@ -45,6 +45,8 @@ bool ExportJob::start(const std::filesystem::path& target, media::ExportFormat f
                 const media::PlaybackBuilder builder(snapshot);
                 return media::exportRecording(builder, request, *control);
             } catch (const std::exception& error) {
+                // The exporter logs its own failures; this one escaped it.
+                Log::write(std::string("export failed: ") + error.what());
                 media::ExportOutcome failed;
                 failed.message = error.what();
                 return failed;
@@ -63,11 +65,8 @@ bool ExportJob::start(const std::filesystem::path& target, media::ExportFormat f
                     desktop_->copyFile(request.target);
                     status = "Exported to " + name + " and copied: paste it anywhere.";
                 }
-                Log::write("exported " + std::string(media::rawValue(request.format)) + ": " + name);
                 if (forUser)
                     desktop_->reveal(request.target);
-            } else if (outcome.kind == media::ExportOutcome::Kind::failed) {
-                Log::write("export failed: " + outcome.message);
             }
             editor_->setStatus(status);
             emit exportingChanged(false);
