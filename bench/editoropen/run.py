@@ -2,8 +2,8 @@
 """Editor opening benchmark: the time from stopping a take to the editor window showing its
 first frame, through the real executable on the headless test desktop. A record link starts a
 full-screen take, the take runs for --minutes, a stop link ends it, and the time is taken from
-the application's log line for the stop to its line for the editor's first frame (the log is
-polled every 10 ms). The reference is ffmpeg decoding the first frame of the same screen.mov.
+handing over the stop link to the application's log line for the editor's first frame (the
+log is polled every 10 ms), beside the application's own count from opening the editor. The reference is ffmpeg decoding the first frame of the same screen.mov.
 
     bench/editoropen/run.py build/bench [--minutes 10] [--size 1920x1080]
 
@@ -50,8 +50,10 @@ def inside(a):
         subprocess.run([app_path, f"quellcast://record?x=0&y=0&w={w}&h={h}&name=Take&countdown=0"], check=True)
         wait_for_line("recording started", 60)
         time.sleep(a.minutes * 60)
+        # From the moment the stop link is handed over (a second copy passes it on, as a
+        # desktop's link handler would); the log's own line of the stop may be written late.
+        stopped = time.monotonic()
         subprocess.run([app_path, "quellcast://stop"], check=True)
-        stopped = wait_for_line("remote: stop", 60)
         shown = wait_for_line("editor: Take showed its first frame", 600)
         with open(log_path(), encoding="utf-8") as f:
             opened_ms = next(int(line.split("first frame ")[1].split(" ms")[0]) for line in f

@@ -117,8 +117,9 @@ void addTimeline(QMenuBar& bar, QMenu& before, const Current& current)
         close->setEnabled(e && (e->selection().has_value() || pathEditing));
         look->setEnabled(true);
     };
+    // Not refreshed before the menu first opens: a window gets its editor right after its menus,
+    // and hidden items would not take their shortcuts.
     QObject::connect(menu, &QMenu::aboutToShow, menu, refresh);
-    refresh();
 }
 
 void addExportItems(QMenu& file, const Current& current)

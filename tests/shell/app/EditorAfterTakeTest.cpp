@@ -1,8 +1,11 @@
-// The real executable from a take to an exported video: a take made by a record link opens in
-// the editor window after stop, Space plays it, the arrows and W edit it from the keyboard and
-// Ctrl+Z undoes that, the title renames the recording, and Export writes a file ffprobe reads.
+// The real executable with its editor window: a take made by a record link opens in the editor
+// window after stop, Space plays it, the arrows and W edit it from the keyboard and Ctrl+Z
+// undoes that; a recording handed in as an argument exports through the sheet and the save
+// dialog to a file ffprobe reads, and its title renames it.
 #include "model/edits/EditDocument.h"
+#include "fixtures/FixturePackage.h"
 #include "model/package/RecordingsFolder.h"
+#include "support/TempDir.h"
 #include "platform/x11/Windows.h"
 #include "support/x11/ScreenCheck.h"
 
@@ -134,7 +137,7 @@ QByteArray previewPrint(Display* display, const qc::x11::Rect& window)
     return print;
 }
 
-TEST(EditorAfterTake, FromATakeToAnExportedVideo)
+TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
 {
     QProcess::execute(QStringLiteral("gdbus"),
                       {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
@@ -206,6 +209,34 @@ TEST(EditorAfterTake, FromATakeToAnExportedVideo)
     input.chord(XK_Control_L, XK_z);
     EXPECT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 10)) << "Ctrl+Z did not undo";
 
+    app.terminate();
+    app.waitForFinished(30000);
+}
+
+
+TEST(EditorAfterTake, ARecordingExportsThroughTheSheetAndIsRenamedFromItsTitle)
+{
+    qc::test::TempDir dir;
+    qc::fixtures::FixtureSpec spec;
+    spec.name = "Take";
+    spec.duration = 3;
+    auto made = qc::fixtures::makeFixturePackage(dir.path(), spec);
+    ASSERT_TRUE(made) << made.error();
+    const fs::path package = made->folder;
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QStringLiteral(QC_QUELLCAST), {QString::fromStdString(package.string())});
+    ASSERT_TRUE(app.waitForStarted(30000));
+    ASSERT_TRUE(logHas("editor: Take showed its first frame", 60)) << logText();
+    FakeInput input;
+    Display* display = input.display();
+    std::optional<qc::x11::Rect> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = editorWindow(display, "Take")).has_value(); }, 20));
+    FakeInput::pause(0.5);
+    input.moveTo(window->x + window->width / 4, window->y + 40);
+    input.click();
+    FakeInput::pause(0.3);
+
     // Export: the sheet opens on MP4, Return goes on to the save dialog, which takes a path.
     const fs::path target = fs::path(std::getenv("HOME")) / "Take export.mp4";
     input.chord(XK_Control_L, XK_e);
@@ -226,7 +257,7 @@ TEST(EditorAfterTake, FromATakeToAnExportedVideo)
     // The title renames the recording: a double click opens the field, Return renames.
     window = editorWindow(display, "Take");
     ASSERT_TRUE(window);
-    const fs::path renamed = qc::RecordingsFolder::standard() / "Renamed.quellcast";
+    const fs::path renamed = dir / "Renamed.quellcast";
     for (int y = 40; y <= 80 && !fs::exists(renamed); y += 8) {
         input.moveTo(window->x + window->width / 2, window->y + y);
         input.click();
