@@ -137,14 +137,33 @@ QByteArray previewPrint(Display* display, const qc::x11::Rect& window)
     return print;
 }
 
+// The running copy of a test: ended when the test ends, however it ends, and its log removed
+// then, so that the tests after it in this desktop start from an empty log.
+struct RunningCopy {
+    RunningCopy(const QStringList& arguments)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(QC_QUELLCAST), arguments);
+    }
+    ~RunningCopy()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(30000);
+        }
+        std::error_code error;
+        fs::remove(fs::path(std::getenv("XDG_STATE_HOME")) / "Quellcast" / "Logs" / "Quellcast.log", error);
+    }
+    QProcess process;
+};
+
 TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
 {
     QProcess::execute(QStringLiteral("gdbus"),
                       {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
                        "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
-    QProcess app;
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(QStringLiteral(QC_QUELLCAST), {});
+    RunningCopy copy({});
+    QProcess& app = copy.process;
     ASSERT_TRUE(app.waitForStarted(30000));
     ASSERT_TRUE(logHas("app: started")) << logText();
 
@@ -209,8 +228,6 @@ TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
     input.chord(XK_Control_L, XK_z);
     EXPECT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 10)) << "Ctrl+Z did not undo";
 
-    app.terminate();
-    app.waitForFinished(30000);
 }
 
 
@@ -223,9 +240,8 @@ TEST(EditorAfterTake, ARecordingExportsThroughTheSheetAndIsRenamedFromItsTitle)
     auto made = qc::fixtures::makeFixturePackage(dir.path(), spec);
     ASSERT_TRUE(made) << made.error();
     const fs::path package = made->folder;
-    QProcess app;
-    app.setProcessChannelMode(QProcess::ForwardedChannels);
-    app.start(QStringLiteral(QC_QUELLCAST), {QString::fromStdString(package.string())});
+    RunningCopy copy({QString::fromStdString(package.string())});
+    QProcess& app = copy.process;
     ASSERT_TRUE(app.waitForStarted(30000));
     ASSERT_TRUE(logHas("editor: Take showed its first frame", 60)) << logText();
     FakeInput input;
@@ -272,8 +288,6 @@ TEST(EditorAfterTake, ARecordingExportsThroughTheSheetAndIsRenamedFromItsTitle)
     EXPECT_FALSE(fs::exists(package));
     EXPECT_TRUE(waitUntil([&] { return editorWindow(display, "Renamed").has_value(); }, 10));
 
-    app.terminate();
-    app.waitForFinished(30000);
 }
 
 } // namespace
