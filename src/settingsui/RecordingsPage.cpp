@@ -1,7 +1,7 @@
 #include "settingsui/RecordingsPage.h"
 
 #include "model/package/RecordingProject.h"
-#include "settingsui/FileManager.h"
+#include "platform/filemanager/FileManager.h"
 #include "settingsui/RecordingsFolderRow.h"
 #include "settingsui/TextFormats.h"
 #include "ui-kit/buttons/ButtonStyles.h"
@@ -131,7 +131,7 @@ RecordingsPage::RecordingsPage(RecordingsSource& source, QWidget* parent) : QWid
     });
     connect(rows_, &QListWidget::itemActivated, this, [this](QListWidgetItem*) { list_.openSelected(); });
     connect(rows_, &QWidget::customContextMenuRequested, this, &RecordingsPage::showContextMenu);
-    connect(show_, &QAbstractButton::clicked, this, [this] { revealInFileManager(list_.selectedFolders()); });
+    connect(show_, &QAbstractButton::clicked, this, [this] { filemanager::revealInFileManager(list_.selectedFolders()); });
     connect(open_, &QAbstractButton::clicked, this, [this] { list_.openSelected(); });
     connect(trash_, &QAbstractButton::clicked, this, &RecordingsPage::confirmTrash);
     refreshTexts();
@@ -249,7 +249,7 @@ void RecordingsPage::showContextMenu(const QPoint& at)
         list_.setSelection({folder});
         list_.openSelected();
     });
-    menu.addAction(QStringLiteral("Show in File Manager"), this, [folder] { revealInFileManager({folder}); });
+    menu.addAction(QStringLiteral("Show in File Manager"), this, [folder] { filemanager::revealInFileManager({folder}); });
     menu.addSeparator();
     QAction* trash = menu.addAction(QStringLiteral("Move to Trash"), this, [this, folder] {
         // A row inside a larger selection asks about the whole selection.

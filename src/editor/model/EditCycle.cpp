@@ -33,12 +33,7 @@ void EditorModel::runRebuild()
     if (duration_ <= 0 || !previewBuilder_)
         return;
     const auto generation = ++rebuildGeneration_;
-    media::EditSnapshot snapshot{project_, doc_, track_, voiceEnvelope_, 0, detectedFaceX_};
-    // The subtitles come from the transcript shown in the editor, else the stored one.
-    if (doc_.captions.enabled)
-        snapshot.captions = transcript_ ? std::optional(speech::captionSource(speech::applying(*transcript_, doc_.captions.fixes)))
-                                        : speech::captionSource(project_, doc_.captions.fixes);
-    previewBuilder_->build(std::move(snapshot), duration_, [self = shared_from_this(), generation](PreviewResult result) {
+    previewBuilder_->build(snapshot(), duration_, [self = shared_from_this(), generation](PreviewResult result) {
         if (generation != self->rebuildGeneration_)
             return;
         if (result.error)

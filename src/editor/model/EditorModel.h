@@ -5,6 +5,7 @@
 #include "editor/model/EditorSelection.h"
 #include "editor/model/PreviewItem.h"
 #include "media/audio/VoiceCut.h"
+#include "media/playback/EditSnapshot.h"
 #include "model/edits/EditDocument.h"
 #include "model/package/RecordingProject.h"
 #include "model/pointer/CursorTrack.h"
@@ -16,7 +17,9 @@
 #include "speech/transcript/RecordingTranscript.h"
 
 #include <QObject>
+#include <QRectF>
 #include <QSize>
+#include <QSizeF>
 
 #include "base/jobs/BackgroundJobs.h"
 
@@ -166,6 +169,12 @@ public:
     void scheduleRebuild(int delayMs);
     // The product of the last successful preview build; none before the first.
     const std::shared_ptr<const PreviewItem>& preview() const { return preview_; }
+    // A copy of everything the picture and the sound are built from, as they stand now: what a
+    // preview build or an export works from while editing goes on.
+    media::EditSnapshot snapshot() const;
+    // Where the recorded screen lies in a preview of `size` that fits the whole output frame,
+    // centred; the empty rectangle while either has no area or before the first build.
+    QRectF previewRect(QSizeF size) const;
 
     // ---- The transcript and its fixes ------------------------------------------------------
     // Word ranges are closed and count in the corrected transcript's words (all segments in

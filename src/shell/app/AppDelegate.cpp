@@ -1,6 +1,7 @@
 #include "shell/app/AppDelegate.h"
 
 #include "base/log/Log.h"
+#include "editorui/window/ShortcutsWindow.h"
 #include "session/model/AppModel.h"
 #include "session/model/RecentlyOpened.h"
 #include "shell/app/Recents.h"
@@ -56,6 +57,7 @@ AppDelegate::~AppDelegate()
 {
     for (const auto& window : windows_)
         delete window.data();
+    delete shortcuts_.data();
 }
 
 void AppDelegate::openArguments(const QStringList& arguments, const QString& workingFolder)
@@ -168,6 +170,17 @@ void AppDelegate::quit()
     quitting_ = true;
     Log::write("quit while recording: saving the take first");
     settleThenQuit(&model_);
+}
+
+void AppDelegate::showShortcuts()
+{
+    if (!shortcuts_) {
+        shortcuts_ = new editorui::ShortcutsWindow;
+        shortcuts_->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    shortcuts_->show();
+    shortcuts_->raise();
+    shortcuts_->activateWindow();
 }
 
 std::vector<RecordingWindow*> AppDelegate::windows() const

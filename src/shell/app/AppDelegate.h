@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <QWidget>
 
 #include <filesystem>
 #include <optional>
@@ -49,12 +50,16 @@ public:
 
     std::vector<RecordingWindow*> windows() const;
 
+    // Opens the keyboard shortcuts window, or brings the one open forward.
+    void showShortcuts();
+
 private:
     void load(RecordingWindow& window, const std::filesystem::path& folder);
 
     AppModel& model_;
     std::vector<QPointer<RecordingWindow>> windows_;
     bool quitting_ = false;
+    QPointer<QWidget> shortcuts_;
 };
 
 } // namespace qc::shell

@@ -2,6 +2,8 @@
 
 #include "session/model/AppModel.h"
 #include "shell/app/AppDelegate.h"
+#include "editorui/window/EditorMenus.h"
+#include "editorui/window/EditorWindow.h"
 #include "shell/app/Recents.h"
 #include "model/package/RecordingsFolder.h"
 #include "services/updates/AppUpdater.h"
@@ -26,7 +28,7 @@ void openThroughDialog(AppDelegate& delegate, QWidget* parent)
 
 } // namespace
 
-bool routeUndo(bool redo)
+bool routeUndo(bool redo, editorui::EditorWindow* editor)
 {
     QWidget* focus = QApplication::focusWidget();
     if (auto* line = qobject_cast<QLineEdit*>(focus)) {
@@ -41,11 +43,14 @@ bool routeUndo(bool redo)
         redo ? text->redo() : text->undo();
         return true;
     }
-    // The editor's own undo joins here once main windows show it.
-    return false;
+    if (!editor)
+        return false;
+    editor->undo(redo);
+    return true;
 }
 
-void addMainMenus(QMenuBar& bar, AppModel& model, AppDelegate& delegate)
+void addMainMenus(QMenuBar& bar, AppModel& model, AppDelegate& delegate,
+                  std::function<editorui::EditorWindow*()> editor)
 {
     auto* file = bar.addMenu(QStringLiteral("&File"));
     auto* open = file->addAction(QStringLiteral("Open\u2026"));
@@ -76,14 +81,14 @@ void addMainMenus(QMenuBar& bar, AppModel& model, AppDelegate& delegate)
     undo->setShortcut(QKeySequence::Undo);
     auto* redo = edit->addAction(QStringLiteral("Redo"));
     redo->setShortcut(QKeySequence::Redo);
-    QObject::connect(undo, &QAction::triggered, &bar, [] { routeUndo(false); });
-    QObject::connect(redo, &QAction::triggered, &bar, [] { routeUndo(true); });
+    QObject::connect(undo, &QAction::triggered, &bar, [editor] { routeUndo(false, editor()); });
+    QObject::connect(redo, &QAction::triggered, &bar, [editor] { routeUndo(true, editor()); });
 
-    // Builds that check for updates offer the check here; the others show no Help menu.
-    if (QAction* check = updates::makeCheckForUpdatesAction(updates::AppUpdater::shared(), &bar)) {
-        auto* help = bar.addMenu(QStringLiteral("&Help"));
+    auto* help = bar.addMenu(QStringLiteral("&Help"));
+    editorui::addEditorMenus(bar, *file, *edit, *help, editor, [&delegate] { delegate.showShortcuts(); });
+    // Builds that check for updates offer the check here too.
+    if (QAction* check = updates::makeCheckForUpdatesAction(updates::AppUpdater::shared(), &bar))
         help->addAction(check);
-    }
 }
 
 } // namespace qc::shell

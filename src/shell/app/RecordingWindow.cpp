@@ -1,44 +1,48 @@
 #include "shell/app/RecordingWindow.h"
 
+#include "base/log/Log.h"
+#include "editor/export/ExportJob.h"
+#include "editorui/window/EditorWindow.h"
+#include "model/package/RecordingProject.h"
+#include "services/dockprogress/DockProgress.h"
 #include "session/model/AppModel.h"
 #include "shell/app/AppDelegate.h"
 #include "shell/app/MainMenus.h"
 #include "shell/app/Recents.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QMenuBar>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace qc::shell {
 
 RecordingWindow::RecordingWindow(AppModel& model, AppDelegate& delegate, std::optional<std::filesystem::path> folder,
                                  QWidget* parent)
-    : QWidget(parent), model_(model), delegate_(delegate), name_(new QLineEdit(this)), problem_(new QLabel(this)),
+    : QWidget(parent), model_(model), delegate_(delegate), layout_(new QVBoxLayout(this)), problem_(new QLabel(this)),
       notice_(new QLabel(this))
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setMinimumSize(520, 360);
-    resize(1100, 720);
-    auto* layout = new QVBoxLayout(this);
+    setMinimumSize(720, 560);
+    resize(1280, 860);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
     auto* menus = new QMenuBar(this);
-    addMainMenus(*menus, model_, delegate_);
-    layout->setMenuBar(menus);
-    name_->setAccessibleName(QStringLiteral("Recording name"));
-    name_->setAlignment(Qt::AlignCenter);
+    addMainMenus(*menus, model_, delegate_, [this] { return editor(); });
+    layout_->setMenuBar(menus);
     problem_->setTextFormat(Qt::PlainText);
     problem_->setAlignment(Qt::AlignCenter);
-    problem_->setAccessibleName(QStringLiteral("Rename problem"));
+    problem_->setWordWrap(true);
+    problem_->setAccessibleName(QStringLiteral("Problem"));
+    problem_->hide();
     notice_->setTextFormat(Qt::PlainText);
     notice_->setAlignment(Qt::AlignCenter);
     notice_->setWordWrap(true);
     notice_->setAccessibleName(QStringLiteral("Notice"));
     notice_->hide();
-    layout->addWidget(notice_);
-    layout->addStretch();
-    layout->addWidget(name_);
-    layout->addWidget(problem_);
-    layout->addStretch();
-    connect(name_, &QLineEdit::editingFinished, this, &RecordingWindow::rename);
+    layout_->addWidget(notice_);
+    layout_->addWidget(problem_, 1);
     show(folder);
     model_.registerSession(this);
 }
@@ -54,9 +58,32 @@ void RecordingWindow::show(const std::optional<std::filesystem::path>& folder)
     const QString name = folder ? QString::fromStdString(recordingTitle(*folder)) : QString();
     setWindowTitle(folder ? name + QStringLiteral(" \u2014 Quellcast") : QStringLiteral("Quellcast"));
     setAccessibleName(windowTitle());
-    name_->setText(name);
-    name_->setEnabled(folder.has_value());
+    if (editor_) {
+        editor_->pause();
+        editor_->hide();
+        layout_->removeWidget(editor_);
+        editor_->deleteLater();
+        editor_ = nullptr;
+    }
     problem_->clear();
+    problem_->hide();
+    if (!folder)
+        return;
+    auto opened = editorui::EditorWindow::open(RecordingProject{*folder}, *this, this);
+    if (!opened) {
+        Log::write("app: couldn't open " + folder->filename().string() + ": " + opened.error());
+        problem_->setText(QString::fromStdString(opened.error()));
+        problem_->show();
+        return;
+    }
+    editor_ = opened.value();
+    layout_->insertWidget(1, editor_, 1);
+    // The dock shows the progress of the same export the toolbar shows.
+    auto* job = &editor_->exports();
+    QObject::connect(job, &editor::ExportJob::progressChanged, job,
+                     [job] { DockProgress::shared().update(job, job->isExporting(), job->progress()); });
+    QObject::connect(job, &editor::ExportJob::exportingChanged, job,
+                     [job] { DockProgress::shared().update(job, job->isExporting(), job->progress()); });
 }
 
 void RecordingWindow::showNotice(const std::optional<std::string>& notice)
@@ -66,14 +93,27 @@ void RecordingWindow::showNotice(const std::optional<std::string>& notice)
     notice_->setVisible(notice.has_value());
 }
 
-void RecordingWindow::rename()
+void RecordingWindow::newRecording()
 {
-    if (!folder_ || name_->text() == QString::fromStdString(recordingTitle(*folder_)))
-        return;
-    if (const auto problem = delegate_.rename(*this, name_->text().toStdString())) {
-        problem_->setText(QString::fromStdString(*problem));
-        name_->setText(QString::fromStdString(recordingTitle(*folder_)));
-    }
+    if (editor_)
+        editor_->pause();
+    model_.showCaptureBar();
+    close();
+}
+
+std::optional<std::string> RecordingWindow::rename(const std::string& name)
+{
+    if (!folder_ || name == recordingTitle(*folder_))
+        return std::nullopt;
+    // The edits on disk are current before the folder moves.
+    if (editor_)
+        editor_->saveNow();
+    return delegate_.rename(*this, name);
+}
+
+void RecordingWindow::showShortcuts()
+{
+    delegate_.showShortcuts();
 }
 
 void RecordingWindow::bringBack()
@@ -90,6 +130,15 @@ void RecordingWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         model_.sessionBecameActive(this);
     QWidget::changeEvent(event);
+}
+
+void RecordingWindow::closeEvent(QCloseEvent* event)
+{
+    if (editor_) {
+        editor_->pause();
+        editor_->saveNow();
+    }
+    QWidget::closeEvent(event);
 }
 
 } // namespace qc::shell

@@ -11,7 +11,7 @@
 #include "services/updates/AppUpdater.h"
 
 #include <QAction>
-#include <QLineEdit>
+#include <QLabel>
 #include <QMenu>
 
 #include <fstream>
@@ -74,24 +74,21 @@ TEST_F(Opening, AFolderThatIsNoRecordingSaysSo)
     EXPECT_FALSE(model.error());
 }
 
-TEST_F(Opening, TheNameFieldRenamesTheRecording)
+TEST_F(Opening, TheWindowRenamesItsRecording)
 {
     makeRecording(dir / "Demo.quellcast");
     makeRecording(dir / "Taken.quellcast");
     delegate.open(dir / "Demo.quellcast");
     ASSERT_EQ(delegate.windows().size(), 1u);
     auto* window = delegate.windows()[0];
-    auto* field = window->findChild<QLineEdit*>();
-    ASSERT_NE(field, nullptr);
-    EXPECT_EQ(field->accessibleName(), QStringLiteral("Recording name"));
+    // These recordings have no readable pointer record, so the window says so instead of editing.
+    EXPECT_EQ(window->editor(), nullptr);
+    EXPECT_FALSE(window->problem()->text().isEmpty());
 
-    field->setText(QStringLiteral("Taken"));
-    emit field->editingFinished();
+    EXPECT_TRUE(window->rename("Taken").has_value());
     EXPECT_EQ(window->folder(), dir / "Demo.quellcast");
-    EXPECT_EQ(field->text(), QStringLiteral("Demo"));
 
-    field->setText(QStringLiteral("Launch"));
-    emit field->editingFinished();
+    EXPECT_FALSE(window->rename("Launch").has_value());
     EXPECT_EQ(window->folder(), dir / "Launch.quellcast");
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Launch \u2014 Quellcast"));
     EXPECT_TRUE(fs::exists(dir / "Launch.quellcast" / "cursor.cast"));

@@ -1,4 +1,4 @@
-#include "settingsui/FileManager.h"
+#include "platform/filemanager/FileManager.h"
 
 #include "base/log/Log.h"
 
@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
-namespace qc::settingsui {
+namespace qc::filemanager {
 
 void revealInFileManager(const std::vector<std::filesystem::path>& items)
 {
@@ -29,7 +29,7 @@ void revealInFileManager(const std::vector<std::filesystem::path>& items)
     }
     const QString parent = QString::fromStdString(items.front().parent_path().string());
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(parent)))
-        Log::write("settings: no file manager could show " + items.front().parent_path().string());
+        Log::write("file manager: nothing could show " + items.front().parent_path().string());
 }
 
-} // namespace qc::settingsui
+} // namespace qc::filemanager

@@ -1,0 +1,33 @@
+#include "editor/model/EditorModel.h"
+#include "speech/captions/CaptionFixes.h"
+
+#include <algorithm>
+
+namespace qc::editor {
+
+media::EditSnapshot EditorModel::snapshot() const
+{
+    media::EditSnapshot snapshot{project_, doc_, track_, voiceEnvelope_, 0, detectedFaceX_, std::nullopt};
+    // The subtitles come from the transcript shown in the editor, else the stored one.
+    if (doc_.captions.enabled)
+        snapshot.captions = transcript_ ? std::optional(speech::captionSource(speech::applying(*transcript_, doc_.captions.fixes)))
+                                        : speech::captionSource(project_, doc_.captions.fixes);
+    return snapshot;
+}
+
+QRectF EditorModel::previewRect(QSizeF size) const
+{
+    if (!preview_ || !preview_->renderer)
+        return {};
+    const auto canvas = preview_->renderer->canvasSize();
+    const auto& screen = preview_->renderer->screenRect();
+    const double cw = canvas.width;
+    const double ch = canvas.height;
+    if (cw <= 0 || ch <= 0 || size.width() <= 0 || size.height() <= 0)
+        return {};
+    const double scale = std::min(size.width() / cw, size.height() / ch);
+    return {(size.width() - scale * cw) * 0.5 + scale * screen.x, (size.height() - scale * ch) * 0.5 + scale * screen.y,
+            scale * screen.width, scale * screen.height};
+}
+
+} // namespace qc::editor

@@ -1,0 +1,51 @@
+#include "editorui/model/EditorShortcuts.h"
+
+#include <cmath>
+
+namespace qc::editorui {
+
+const std::vector<ShortcutSection>& editorShortcuts()
+{
+    static const std::vector<ShortcutSection> all{
+        {QStringLiteral("Playback"),
+         {
+             {QStringLiteral("Space"), QStringLiteral("Play / Pause")},
+             {QStringLiteral("L"), QStringLiteral("Play forward (again: faster)")},
+             {QStringLiteral("J"), QStringLiteral("Play backward (again: faster)")},
+             {QStringLiteral("\u2190 / \u2192"), QStringLiteral("Previous / next frame")},
+             {QStringLiteral("Shift+\u2190 / Shift+\u2192"), QStringLiteral("Back / forward 10 frames")},
+             {QStringLiteral("\u2191 / \u2193"), QStringLiteral("Previous / next edit point")},
+             {QStringLiteral("Home / End"), QStringLiteral("Go to start / end")},
+         }},
+        {QStringLiteral("Editing"),
+         {
+             {QStringLiteral("W"), QStringLiteral("Split the selected zoom block, or the clip")},
+             {QStringLiteral("K"), QStringLiteral("Split the zoom block at the playhead")},
+             {QStringLiteral("Ctrl+B"), QStringLiteral("Cut the webcam section")},
+             {QStringLiteral("Delete"), QStringLiteral("Delete the selection (a clip part is cut out, a cut restored)")},
+             {QStringLiteral("Esc"),
+              QStringLiteral("Close the editor under the timeline, then deselect, then leave path editing")},
+             {QStringLiteral("Ctrl+click"), QStringLiteral("Move the playhead without selecting")},
+             {QStringLiteral("Ctrl+Shift+P"), QStringLiteral("Polish the cursor")},
+             {QStringLiteral("Ctrl+Alt+0"), QStringLiteral("Show or hide the look panel")},
+             {QStringLiteral("Ctrl+C / Ctrl+V"), QStringLiteral("Copy a zoom block / paste it at the playhead")},
+             {QStringLiteral("Ctrl+Z / Ctrl+Shift+Z"), QStringLiteral("Undo / Redo")},
+             {QStringLiteral("Ctrl+E / Ctrl+Shift+E"), QStringLiteral("Export\u2026 / Export again")},
+         }},
+        {QStringLiteral("Recording"),
+         {
+             {QStringLiteral("Ctrl+Shift+R"), QStringLiteral("New recording (capture bar)")},
+             {QStringLiteral("Ctrl+Shift+2"), QStringLiteral("Stop recording, from any app")},
+             {QStringLiteral("Ctrl+Shift+1"), QStringLiteral("Pause / resume recording, from any app")},
+             {QStringLiteral("Esc"), QStringLiteral("Cancel the countdown before recording")},
+         }},
+    };
+    return all;
+}
+
+QString percentText(double fraction)
+{
+    return QString::number(static_cast<long long>(std::round(fraction * 100))) + QLatin1Char('%');
+}
+
+} // namespace qc::editorui

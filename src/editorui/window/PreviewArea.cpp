@@ -1,0 +1,143 @@
+#include "editorui/window/PreviewArea.h"
+
+#include "editor/model/EditorModel.h"
+#include "editorui/panels/LookPanels.h"
+#include "editorui/player/PlayerView.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace qc::editorui {
+
+namespace {
+
+constexpr int kPadX = 20;
+constexpr int kPadY = 14;
+constexpr double kCorner = 10;
+
+} // namespace
+
+PreviewArea::PreviewArea(std::shared_ptr<editor::EditorModel> editor, PlayerView* view, QWidget* parent)
+    : QWidget(parent), editor_(std::move(editor)), stage_(new QWidget(this)), view_(view), pill_(new QLabel(this))
+{
+    setAccessibleName(QStringLiteral("Preview"));
+    setAccessibleDescription(QStringLiteral("Click or press Space to play or pause."));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setMinimumSize(160, 100);
+    // The stage clips a magnified picture to the preview's frame.
+    stage_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view_->setParent(stage_);
+    view_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    view_->show();
+
+    QFont font = this->font();
+    font.setPixelSize(12);
+    pill_->setFont(font);
+    pill_->setTextFormat(Qt::PlainText);
+    pill_->setAlignment(Qt::AlignCenter);
+    pill_->setAccessibleName(QStringLiteral("Status"));
+    pill_->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,178); border-radius: 12px;"
+                                        " padding: 6px 12px; }"));
+    pill_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    pill_->hide();
+
+    connect(editor_.get(), &editor::EditorModel::changed, this, [this](editor::EditorModel::Field field) {
+        using F = editor::EditorModel::Field;
+        if (field == F::status)
+            showStatus();
+        else if (field == F::isKeyframeMode || field == F::pathView)
+            followPathMode();
+    });
+    showStatus();
+    followPathMode();
+}
+
+PreviewArea::~PreviewArea() = default;
+
+QRect PreviewArea::pictureFrame(QSize area, double zoom, std::pair<double, double> pan)
+{
+    return QRect(int(std::lround(pan.first)), int(std::lround(pan.second)), int(std::lround(area.width() * zoom)),
+                 int(std::lround(area.height() * zoom)));
+}
+
+void PreviewArea::layOut()
+{
+    const QRect inner = rect().adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    stage_->setGeometry(inner);
+    // Rounded corners: the stage is masked to the frame's rounded rectangle.
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(inner.size())), kCorner, kCorner);
+    stage_->setMask(QRegion(path.toFillPolygon().toPolygon()));
+    const bool pathMode = editor_->isKeyframeMode();
+    view_->setGeometry(pathMode ? pictureFrame(inner.size(), editor_->pathViewZoom(), editor_->pathViewPan())
+                                : QRect(QPoint(0, 0), inner.size()));
+    if (overlay_)
+        overlay_->setGeometry(inner);
+    if (pill_->isVisible()) {
+        pill_->adjustSize();
+        const QSize size(std::min(pill_->width(), inner.width()), pill_->height());
+        pill_->setGeometry(inner.center().x() - size.width() / 2, inner.bottom() - 12 - size.height(), size.width(),
+                           size.height());
+        pill_->raise();
+    }
+}
+
+void PreviewArea::showStatus()
+{
+    const auto& status = editor_->status();
+    pill_->setText(status ? QString::fromStdString(*status) : QString());
+    pill_->setVisible(status.has_value() && !status->empty());
+    layOut();
+}
+
+void PreviewArea::followPathMode()
+{
+    const bool pathMode = editor_->isKeyframeMode();
+    if (pathMode && !overlay_) {
+        overlay_ = new PathOverlay(editor_, this);
+        overlay_->show();
+    } else if (!pathMode && overlay_) {
+        delete overlay_;
+        overlay_ = nullptr;
+    }
+    layOut();
+}
+
+void PreviewArea::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void PreviewArea::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF inner = QRectF(rect()).adjusted(kPadX, kPadY, -kPadX, -kPadY);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    painter.drawRoundedRect(inner, kCorner, kCorner);
+    painter.setPen(QPen(Theme::stroke(), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(inner.adjusted(0.5, 0.5, -0.5, -0.5), kCorner, kCorner);
+    if (hasFocus()) {
+        painter.setPen(QPen(Theme::accent(), 2));
+        painter.drawRoundedRect(inner.adjusted(-2, -2, 2, 2), kCorner + 2, kCorner + 2);
+    }
+}
+
+void PreviewArea::mouseReleaseEvent(QMouseEvent* event)
+{
+    // In path editing the clicks belong to the path overlay.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !editor_->isKeyframeMode())
+        editor_->togglePlay();
+    QWidget::mouseReleaseEvent(event);
+}
+
+} // namespace qc::editorui

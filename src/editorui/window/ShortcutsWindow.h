@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+namespace qc::editorui {
+
+// "Keyboard Shortcuts": the editor's and the recording's keys, by section, in a window of fixed
+// size whose list scrolls.
+class ShortcutsWindow : public QWidget {
+public:
+    explicit ShortcutsWindow(QWidget* parent = nullptr);
+
+    static constexpr int kWidth = 440;
+    static constexpr int kHeight = 460;
+    static constexpr int kKeyColumn = 150;
+};
+
+} // namespace qc::editorui

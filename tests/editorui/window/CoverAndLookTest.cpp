@@ -1,0 +1,98 @@
+// The agent-at-work cover follows the agent's marker file, and the look column's rail offers
+// the panels the recording has and opens and closes the shared card.
+#include "WindowFixture.h"
+
+#include "editorui/model/LookRail.h"
+#include "editorui/window/AgentCover.h"
+#include "editorui/window/LookColumn.h"
+#include "ui-kit/common/PlainText.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <fstream>
+
+namespace qc::editorui::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(EditorWindowTest, TheAgentCoverComesWithTheMarkerAndGoesAfterIt)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(window->cover()->isVisible());
+    const fs::path marker = project.folder / std::string(RecordingProject::agentWorkingMarkerName);
+    std::ofstream(marker) << R"({"label":"Adding zooms","agent":"Claude"})";
+    ASSERT_TRUE(spinUntil([&] { return window->cover()->isVisible(); }, 10));
+    EXPECT_EQ(window->cover()->title()->text(), QStringLiteral("Claude is doing its magic"));
+    EXPECT_EQ(window->cover()->detail()->text(), QStringLiteral("Adding zooms\u2026"));
+    EXPECT_EQ(window->cover()->geometry().height(), window->height() - window->cover()->geometry().top());
+    keepScreenshot(window->grab().toImage(), "agent-cover");
+
+    // Clicks on the cover reach nothing beneath it.
+    QTest::mouseClick(window->cover(), Qt::LeftButton, {}, window->cover()->rect().topLeft() + QPoint(200, 100));
+    EXPECT_FALSE(editor().isPlaying());
+
+    QElapsedTimer gone;
+    fs::remove(marker);
+    gone.start();
+    ASSERT_TRUE(spinUntil([&] { return !window->cover()->isVisible(); }, 10));
+    EXPECT_GE(gone.elapsed(), 1200) << "the cover stays a moment after the marker goes";
+
+    // "Show the editor" hides a cover at once, though the marker is still there.
+    std::ofstream(marker) << R"({"label":"Cutting"})";
+    ASSERT_TRUE(spinUntil([&] { return window->cover()->isVisible(); }, 10));
+    EXPECT_EQ(window->cover()->title()->text(), QStringLiteral("Your AI agent is doing its magic"));
+    window->cover()->showEditor()->click();
+    EXPECT_FALSE(window->cover()->isVisible());
+}
+
+TEST_F(EditorWindowTest, TheRailOffersWhatTheRecordingHasAndTogglesTheCard)
+{
+    setShowsLookPanels(false);
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;
+    ASSERT_NO_FATAL_FAILURE(open(spec));
+    LookColumn* look = window->look();
+    EXPECT_EQ(look->offered(), (std::vector<LookPanel>{LookPanel::canvas, LookPanel::cursor, LookPanel::audio,
+                                                        LookPanel::subtitles, LookPanel::transcript}));
+    EXPECT_FALSE(look->cardOpen());
+    EXPECT_EQ(look->button(LookPanel::webcam), nullptr);
+
+    QTest::mouseClick(look->button(LookPanel::audio), Qt::LeftButton);
+    EXPECT_TRUE(look->cardOpen());
+    EXPECT_TRUE(showsLookPanels());
+    EXPECT_EQ(look->panel(), LookPanel::audio);
+    EXPECT_EQ(look->button(LookPanel::audio)->toolTip(), plainToolTip(QStringLiteral("Hide Audio")));
+    keepScreenshot(window->grab().toImage(), "look-card");
+    // The active button closes the card and keeps its panel.
+    QTest::mouseClick(look->button(LookPanel::audio), Qt::LeftButton);
+    EXPECT_FALSE(look->cardOpen());
+    EXPECT_EQ(look->panel(), LookPanel::audio);
+
+    // The lane budget is the content's height less 320 points, and follows the window.
+    window->resize(1280, 900);
+    spinFor(0.1);
+    const int content = window->height() - 44;
+    EXPECT_EQ(window->lanesBudget(), content - 320);
+    window->resize(1280, 1000);
+    spinFor(0.1);
+    EXPECT_EQ(window->lanesBudget(), content + 100 - 320);
+}
+
+TEST(LookRailRules, PanelsByWhatTheRecordingHas)
+{
+    EXPECT_EQ(offeredPanels({}), (std::vector<LookPanel>{LookPanel::canvas, LookPanel::cursor, LookPanel::audio}));
+    EXPECT_EQ(offeredPanels({true, true, false}), (std::vector<LookPanel>{LookPanel::text, LookPanel::canvas,
+                                                                          LookPanel::cursor, LookPanel::webcam,
+                                                                          LookPanel::audio}));
+    EXPECT_EQ(effectivePanel(LookPanel::webcam, offeredPanels({})), LookPanel::cursor);
+    EXPECT_EQ(panelFromRaw("audio"), LookPanel::audio);
+    EXPECT_EQ(panelFromRaw("Audio"), std::nullopt);
+    EXPECT_EQ(panelFromRaw(""), std::nullopt);
+}
+
+} // namespace
+} // namespace qc::editorui::test

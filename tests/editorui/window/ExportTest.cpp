@@ -1,0 +1,157 @@
+// Export from the editor window: the sheet's choices, a file that ffprobe reads with the edited
+// length, Cancel that leaves nothing behind, and the toolbar's progress.
+#include "WindowFixture.h"
+
+#include "editor/export/ExportChoices.h"
+#include "editor/export/ExportJob.h"
+#include "editorui/export/ExportSheet.h"
+#include "editorui/model/EditorShortcuts.h"
+#include "editorui/window/EditorToolbar.h"
+#include "media/export/ExportFormat.h"
+#include "platform/settings/SettingsStore.h"
+#include "ui-kit/panels/ChoiceTile.h"
+#include "ui-kit/panels/ChoiceTiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <fstream>
+
+namespace qc::editorui::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Presses a button of the modal sheet once it is up.
+void whenSheetShows(std::function<void(ExportSheet&)> act)
+{
+    QTimer::singleShot(50, [act] {
+        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
+        if (!sheet) {
+            whenSheetShows(act);
+            return;
+        }
+        act(*sheet);
+    });
+}
+
+TEST(ExportText, PercentagesRoundHalvesAwayFromZero)
+{
+    EXPECT_EQ(percentText(0.995), QStringLiteral("100%"));
+    EXPECT_EQ(percentText(0.994), QStringLiteral("99%"));
+    EXPECT_EQ(percentText(0.424), QStringLiteral("42%"));
+    EXPECT_EQ(percentText(0), QStringLiteral("0%"));
+}
+
+TEST(ExportText, TheProposedNameFollowsTheRecordingAndTheFormat)
+{
+    const RecordingProject talk{"/tmp/Talk.quellcast"};
+    EXPECT_EQ(editor::proposedExportName(talk, media::ExportFormat::h264), "Talk.mp4");
+    EXPECT_EQ(editor::proposedExportName(talk, media::ExportFormat::hevc), "Talk.mp4");
+    EXPECT_EQ(editor::proposedExportName(talk, media::ExportFormat::proRes), "Talk.mov");
+    EXPECT_EQ(editor::proposedExportName(talk, media::ExportFormat::gif), "Talk.gif");
+    EXPECT_EQ(editor::proposedExportName(RecordingProject{"/tmp/Talk.old"}, media::ExportFormat::h264), "Talk.old.mp4");
+}
+
+TEST(ExportSheetChoices, TheFormatIsRememberedOnlyOnExport)
+{
+    SettingsStore::application().setValue("exportFormat", "nonsense");
+    {
+        ExportSheet sheet;
+        EXPECT_EQ(sheet.format(), media::ExportFormat::h264) << "an unknown word opens on MP4";
+        QTest::mouseClick(sheet.tiles()->tile(3), Qt::LeftButton);
+        EXPECT_EQ(sheet.format(), media::ExportFormat::gif);
+        EXPECT_EQ(sheet.description()->text(),
+                  QStringLiteral("Animated GIF, 15 fps, at most 960 px wide, no sound. Best for short clips."));
+        sheet.cancelButton()->click();
+    }
+    EXPECT_EQ(editor::rememberedExportFormat(), media::ExportFormat::h264);
+    {
+        ExportSheet sheet;
+        sheet.setFormat(media::ExportFormat::gif);
+        sheet.exportButton()->click();
+        EXPECT_EQ(sheet.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(editor::rememberedExportFormat(), media::ExportFormat::gif);
+    EXPECT_EQ(ExportSheet().format(), media::ExportFormat::gif);
+    editor::rememberExportFormat(media::ExportFormat::h264);
+}
+
+TEST_F(EditorWindowTest, ExportThroughTheSheetWritesTheEditedVideo)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    // A cut of one second makes the output shorter than the recording.
+    editor().cut(1.0, 2.0);
+    ASSERT_TRUE(spinUntil([&] { return editor().timeMap() && editor().timeMap()->outputDuration() < 3.5; }));
+    const double expected = editor().timeMap()->outputDuration();
+
+    const fs::path target = dir / "Out.mp4";
+    std::string proposed;
+    window->setAskDestination([&](const std::string& name, media::ExportFormat format) -> std::optional<fs::path> {
+        proposed = name;
+        EXPECT_EQ(format, media::ExportFormat::h264);
+        return target;
+    });
+    whenSheetShows([](ExportSheet& sheet) {
+        QTest::mouseClick(sheet.tiles()->tile(0), Qt::LeftButton);
+        QTest::keyClick(&sheet, Qt::Key_Return);
+    });
+    QTest::mouseClick(window->toolbar()->exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return window->exports().isExporting(); }, 5));
+    EXPECT_FALSE(window->toolbar()->exportButton()->isVisible());
+    EXPECT_TRUE(window->toolbar()->cancelButton()->isVisible());
+    keepScreenshot(window->grab().toImage(), "exporting");
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 60));
+
+    EXPECT_EQ(proposed, "Fixture.mp4");
+    EXPECT_EQ(editor().status(), std::optional<std::string>("Exported to Out.mp4"));
+    EXPECT_NEAR(probedDuration(target), expected, 0.1);
+    EXPECT_FALSE(fs::exists(media::partialFile(target)));
+    EXPECT_EQ(window->toolbar()->percent()->text(), QStringLiteral("100%"));
+    EXPECT_TRUE(window->toolbar()->exportButton()->isVisible());
+    ASSERT_TRUE(window->exports().lastExport());
+    EXPECT_EQ(window->exports().lastExport()->file, target);
+
+    // Export Again writes the same file again, without asking.
+    fs::remove(target);
+    window->exportAgain();
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 60));
+    EXPECT_NEAR(probedDuration(target), expected, 0.1);
+}
+
+TEST_F(EditorWindowTest, CancelLeavesNoFileAndKeepsAnOldOne)
+{
+    fixtures::FixtureSpec spec;
+    spec.duration = 12;
+    ASSERT_NO_FATAL_FAILURE(open(spec));
+    const fs::path fresh = dir / "Fresh.mp4";
+    ASSERT_TRUE(window->startExport(fresh, media::ExportFormat::h264));
+    EXPECT_FALSE(window->startExport(dir / "Second.mp4", media::ExportFormat::h264)) << "one export at a time";
+    ASSERT_TRUE(window->exports().control());
+    QTest::mouseClick(window->toolbar()->cancelButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 60));
+    EXPECT_EQ(editor().status(), std::optional<std::string>("Export cancelled."));
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_FALSE(fs::exists(media::partialFile(fresh)));
+    EXPECT_FALSE(window->exports().lastExport());
+
+    // An old file under the target's name keeps its content when the new export is cancelled.
+    const fs::path old = dir / "Old.mp4";
+    std::ofstream(old) << "old";
+    ASSERT_TRUE(window->startExport(old, media::ExportFormat::h264));
+    ASSERT_TRUE(spinUntil([&] { return window->exports().progress() > 0; }, 30));
+    window->exports().cancel();
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 60));
+    std::ifstream in(old);
+    std::string content((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(content, "old");
+    EXPECT_FALSE(fs::exists(media::partialFile(old)));
+}
+
+} // namespace
+} // namespace qc::editorui::test

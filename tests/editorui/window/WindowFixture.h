@@ -1,0 +1,133 @@
+#pragma once
+
+#include "editor/model/EditorModel.h"
+#include "editorui/player/PlayerView.h"
+#include "editorui/window/EditorWindow.h"
+#include "editorui/window/EditorWindowHost.h"
+#include "editorui/window/PreviewArea.h"
+#include "fixtures/FixturePackage.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QThread>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace qc::editorui::test {
+
+// The application around the window, as far as the window asks it anything.
+class FakeHost final : public EditorWindowHost {
+public:
+    void newRecording() override { ++newRecordings; }
+    std::optional<std::string> rename(const std::string& name) override
+    {
+        renamed.push_back(name);
+        return renameProblem;
+    }
+    void showShortcuts() override { ++shortcuts; }
+
+    int newRecordings = 0;
+    int shortcuts = 0;
+    std::vector<std::string> renamed;
+    std::optional<std::string> renameProblem;
+};
+
+// Lets the event loop run until the check holds; false after `seconds`.
+inline bool spinUntil(const std::function<bool()>& check, double seconds = 20)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!check()) {
+        if (clock.elapsed() > seconds * 1000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+inline void spinFor(double seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < seconds * 1000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+// Keeps a picture for a person to look at under <build>/screenshots/editor.
+inline void keepScreenshot(const QImage& image, const QString& name)
+{
+    const char* build = std::getenv("QC_BUILD_DIR");
+    const QString dir = QString::fromLocal8Bit(build ? build : ".") + QStringLiteral("/screenshots/editor");
+    QDir().mkpath(dir);
+    image.save(dir + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The output of a shell command; none when it fails.
+inline std::optional<std::string> outputOf(const std::string& command)
+{
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe)
+        return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+        out.append(buffer, n);
+    return ::pclose(pipe) == 0 ? std::optional(out) : std::nullopt;
+}
+
+// The length ffprobe reads from a file's container; 0 when it can't.
+inline double probedDuration(const std::filesystem::path& file)
+{
+    const auto out = outputOf("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'");
+    return out ? std::atof(out->c_str()) : 0;
+}
+
+// One editor window on a fixture recording, shown and with its first frame on screen.
+class EditorWindowTest : public ::testing::Test {
+protected:
+    void open(fixtures::FixtureSpec spec = {})
+    {
+        auto made = fixtures::makeFixturePackage(dir.path(), spec);
+        ASSERT_TRUE(made) << made.error();
+        project = *made;
+        auto opened = EditorWindow::open(project, host);
+        ASSERT_TRUE(opened) << opened.error();
+        window.reset(opened.value());
+        window->resize(1280, 860);
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(spinUntil([&] { return window->preview()->playerView()->shownTime().has_value(); }))
+            << "no first frame";
+        ASSERT_TRUE(spinUntil([&] { return window->editor()->timeMap().has_value(); }));
+    }
+
+    void TearDown() override
+    {
+        // The model's pending saves and rebuilds hold it until they have run.
+        window.reset();
+        spinFor(1.0);
+    }
+
+    editor::EditorModel& editor() { return *window->editor(); }
+    std::optional<double> shownTime() { return window->preview()->playerView()->shownTime(); }
+
+    qc::test::TempDir dir;
+    FakeHost host;
+    RecordingProject project;
+    std::unique_ptr<EditorWindow> window;
+};
+
+} // namespace qc::editorui::test

@@ -1,0 +1,293 @@
+// The real executable with its editor window: a take made by a record link opens in the editor
+// window after stop, Space plays it, the arrows and W edit it from the keyboard and Ctrl+Z
+// undoes that; a recording handed in as an argument exports through the sheet and the save
+// dialog to a file ffprobe reads, and its title renames it.
+#include "model/edits/EditDocument.h"
+#include "fixtures/FixturePackage.h"
+#include "model/package/RecordingsFolder.h"
+#include "support/TempDir.h"
+#include "platform/x11/Windows.h"
+#include "support/x11/ScreenCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include "../../platform/input/FakeInput.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qc::test::FakeInput;
+
+std::string logText()
+{
+    QFile file(QString::fromLocal8Bit(std::getenv("XDG_STATE_HOME")) + "/Quellcast/Logs/Quellcast.log");
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+template <class Predicate>
+bool waitUntil(Predicate done, double seconds)
+{
+    QDeadlineTimer deadline(qint64(seconds * 1000));
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool logHas(const std::string& text, double seconds = 30)
+{
+    return waitUntil([&] { return logText().find(text) != std::string::npos; }, seconds);
+}
+
+int runCopy(const QStringList& arguments)
+{
+    QProcess copy;
+    copy.setProcessChannelMode(QProcess::ForwardedChannels);
+    copy.start(QStringLiteral(QC_QUELLCAST), arguments);
+    if (!copy.waitForFinished(60000))
+        return -1;
+    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+}
+
+std::vector<double> splitsIn(const fs::path& package)
+{
+    std::ifstream in(package / "edits.cast");
+    std::string text((std::istreambuf_iterator<char>(in)), {});
+    auto document = qc::EditDocument::decode(text);
+    return document ? document->splits : std::vector<double>{};
+}
+
+double probedDuration(const fs::path& file)
+{
+    FILE* pipe = ::popen(("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'").c_str(), "r");
+    if (!pipe)
+        return 0;
+    char buffer[256] = {};
+    const std::size_t n = std::fread(buffer, 1, sizeof buffer - 1, pipe);
+    ::pclose(pipe);
+    return n ? std::atof(buffer) : 0;
+}
+
+// Types plain text as keys, with Shift for capitals and the characters above the digits.
+void typeText(FakeInput& input, const std::string& text)
+{
+    for (char c : text) {
+        KeySym sym = NoSymbol;
+        bool shift = false;
+        if (c >= 'a' && c <= 'z')
+            sym = XK_a + (c - 'a');
+        else if (c >= 'A' && c <= 'Z')
+            sym = XK_a + (c - 'A'), shift = true;
+        else if (c >= '0' && c <= '9')
+            sym = XK_0 + (c - '0');
+        else if (c == '/')
+            sym = XK_slash;
+        else if (c == '.')
+            sym = XK_period;
+        else if (c == '-')
+            sym = XK_minus;
+        else if (c == '_')
+            sym = XK_minus, shift = true;
+        if (sym == NoSymbol)
+            continue;
+        if (shift)
+            input.chord(XK_Shift_L, sym);
+        else
+            input.tap(sym);
+        FakeInput::pause(0.01);
+    }
+}
+
+// The editor window of the running copy, by its title.
+std::optional<qc::x11::Rect> editorWindow(Display* display, const std::string& title)
+{
+    for (const auto& window : qc::x11::windows(display))
+        if (window.title == title + " \u2014 Quellcast" && window.onScreen)
+            return qc::x11::test::rootGeometry(display, window.id);
+    return std::nullopt;
+}
+
+// A fingerprint of what the preview shows: the middle of the picture area.
+QByteArray previewPrint(Display* display, const qc::x11::Rect& window)
+{
+    XImage* image = XGetImage(display, DefaultRootWindow(display), window.x + 60, window.y + 140,
+                              unsigned(std::max(1, window.width / 2 - 120)), 200, AllPlanes, ZPixmap);
+    if (!image)
+        return {};
+    const QByteArray print = QCryptographicHash::hash(
+        QByteArrayView(image->data, qsizetype(image->bytes_per_line) * image->height), QCryptographicHash::Md5);
+    XDestroyImage(image);
+    return print;
+}
+
+// The running copy of a test: ended when the test ends, however it ends, and its log removed
+// then, so that the tests after it in this desktop start from an empty log.
+struct RunningCopy {
+    RunningCopy(const QStringList& arguments)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(QStringLiteral(QC_QUELLCAST), arguments);
+    }
+    ~RunningCopy()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            process.waitForFinished(30000);
+        }
+        std::error_code error;
+        fs::remove(fs::path(std::getenv("XDG_STATE_HOME")) / "Quellcast" / "Logs" / "Quellcast.log", error);
+    }
+    QProcess process;
+};
+
+TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
+{
+    QProcess::execute(QStringLiteral("gdbus"),
+                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                       "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+    RunningCopy copy({});
+    QProcess& app = copy.process;
+    ASSERT_TRUE(app.waitForStarted(30000));
+    ASSERT_TRUE(logHas("app: started")) << logText();
+
+    FakeInput input;
+    Display* display = input.display();
+    // Something that changes in the recorded area, so that playing shows moving pictures.
+    auto stage = qc::x11::test::plainWindow(display, "Stage", {40, 40, 560, 400}, 0xff0000);
+    ASSERT_TRUE(stage);
+
+    const fs::path package = qc::RecordingsFolder::standard() / "Take.quellcast";
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=640&h=480&name=Take&countdown=0"}), 0);
+    ASSERT_TRUE(logHas("recording started")) << logText();
+    const unsigned long colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff};
+    for (int i = 0; i < 12; ++i) {
+        qc::x11::test::paintPlain(display, stage->id(), colours[i % 6]);
+        FakeInput::pause(0.25);
+    }
+    ASSERT_EQ(runCopy({"quellcast://stop"}), 0);
+    stage.reset();
+
+    // Stop opens the take in the editor window, which shows its first frame.
+    ASSERT_TRUE(logHas("editor: Take showed its first frame", 60)) << logText();
+    std::optional<qc::x11::Rect> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = editorWindow(display, "Take")).has_value(); }, 20));
+    FakeInput::pause(1.0);
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(display), "editor-after-take");
+
+    // A click on the toolbar's empty middle gives the window the keyboard without playing.
+    input.moveTo(window->x + window->width / 4, window->y + 40);
+    input.click();
+    FakeInput::pause(0.3);
+
+    // Paused, the picture stands; Space plays and the pictures change.
+    const QByteArray still = previewPrint(display, *window);
+    FakeInput::pause(0.5);
+    EXPECT_EQ(previewPrint(display, *window), still);
+    input.tap(XK_space);
+    std::set<QByteArray> seen;
+    for (int i = 0; i < 20 && seen.size() < 3; ++i) {
+        seen.insert(previewPrint(display, *window));
+        FakeInput::pause(0.15);
+    }
+    input.tap(XK_space);
+    EXPECT_GE(seen.size(), 2u) << "the preview's pictures did not change while playing";
+
+    // Home, then W splits at the start's next frames: Shift+Right steps 10 frames, W splits
+    // there, and Ctrl+Z takes that split back.
+    input.tap(XK_Home);
+    input.chord(XK_Shift_L, XK_Right);
+    input.chord(XK_Shift_L, XK_Right);
+    input.tap(XK_w);
+    ASSERT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 10)) << "W made no split";
+    const double first = splitsIn(package)[0];
+    EXPECT_GT(first, 0.3) << "the arrows did not move the playhead";
+    FakeInput::pause(0.7);
+    input.tap(XK_Right);
+    input.chord(XK_Shift_L, XK_Right);
+    input.tap(XK_w);
+    ASSERT_TRUE(waitUntil([&] { return splitsIn(package).size() == 2; }, 10));
+    EXPECT_GT(splitsIn(package)[1], first);
+    FakeInput::pause(0.7);
+    input.chord(XK_Control_L, XK_z);
+    EXPECT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 10)) << "Ctrl+Z did not undo";
+
+}
+
+
+TEST(EditorAfterTake, ARecordingExportsThroughTheSheetAndIsRenamedFromItsTitle)
+{
+    qc::test::TempDir dir;
+    qc::fixtures::FixtureSpec spec;
+    spec.name = "Take";
+    spec.duration = 3;
+    auto made = qc::fixtures::makeFixturePackage(dir.path(), spec);
+    ASSERT_TRUE(made) << made.error();
+    const fs::path package = made->folder;
+    RunningCopy copy({QString::fromStdString(package.string())});
+    QProcess& app = copy.process;
+    ASSERT_TRUE(app.waitForStarted(30000));
+    ASSERT_TRUE(logHas("editor: Take showed its first frame", 60)) << logText();
+    FakeInput input;
+    Display* display = input.display();
+    std::optional<qc::x11::Rect> window;
+    ASSERT_TRUE(waitUntil([&] { return (window = editorWindow(display, "Take")).has_value(); }, 20));
+    FakeInput::pause(0.5);
+    input.moveTo(window->x + window->width / 4, window->y + 40);
+    input.click();
+    FakeInput::pause(0.3);
+
+    // Export: the sheet opens on MP4, Return goes on to the save dialog, which takes a path.
+    const fs::path target = fs::path(std::getenv("HOME")) / "Take export.mp4";
+    input.chord(XK_Control_L, XK_e);
+    FakeInput::pause(1.0);
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(display), "editor-export-sheet");
+    input.tap(XK_Return);
+    FakeInput::pause(1.5);
+    input.chord(XK_Control_L, XK_a);
+    typeText(input, target.parent_path().string() + "/Take");
+    input.tap(XK_space);
+    typeText(input, "export.mp4");
+    input.tap(XK_Return);
+    ASSERT_TRUE(logHas("exported h264: Take export.mp4", 60)) << logText();
+    EXPECT_TRUE(fs::exists(target));
+    EXPECT_NEAR(probedDuration(target), probedDuration(package / "screen.mov"), 0.2);
+    EXPECT_FALSE(fs::exists(target.parent_path() / ".Take export.partial.mp4"));
+
+    // The title renames the recording: a double click opens the field, Return renames.
+    window = editorWindow(display, "Take");
+    ASSERT_TRUE(window);
+    const fs::path renamed = dir / "Renamed.quellcast";
+    for (int y = 40; y <= 80 && !fs::exists(renamed); y += 8) {
+        input.moveTo(window->x + window->width / 2, window->y + y);
+        input.click();
+        input.click();
+        FakeInput::pause(0.4);
+        input.chord(XK_Control_L, XK_a);
+        typeText(input, "Renamed");
+        input.tap(XK_Return);
+        waitUntil([&] { return fs::exists(renamed); }, 2);
+    }
+    EXPECT_TRUE(fs::exists(renamed / "screen.mov"));
+    EXPECT_FALSE(fs::exists(package));
+    EXPECT_TRUE(waitUntil([&] { return editorWindow(display, "Renamed").has_value(); }, 10));
+
+}
+
+} // namespace
