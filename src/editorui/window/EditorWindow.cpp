@@ -142,7 +142,7 @@ EditorWindow::EditorWindow(std::shared_ptr<editor::EditorModel> editor, std::sha
     auto* top = new QHBoxLayout;
     top->setSpacing(0);
     preview_ = new PreviewArea(editor_, view, content_);
-    look_ = new LookColumn(editor_, content_);
+    look_ = new LookColumn(editor_, host_, content_);
     top->addWidget(preview_, 1);
     top->addWidget(look_);
     stack->addLayout(top, 1);

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "editorui/panels/PanelLinks.h"
+
 #include <optional>
 #include <string>
 
 namespace qc::editorui {
 
 // What the editor window asks of the application around it. The shell's main window implements
-// it for the recording it shows. Main thread.
-class EditorWindowHost {
+// it for the recording it shows; the look panels' links (the settings window) are part of it.
+// Main thread.
+class EditorWindowHost : public PanelLinks {
 public:
     virtual ~EditorWindowHost() = default;
     // Pauses the preview, closes this window and brings the capture bar forward.

@@ -69,8 +69,8 @@ private:
 
 } // namespace
 
-LookColumn::LookColumn(std::shared_ptr<editor::EditorModel> editor, QWidget* parent)
-    : QWidget(parent), editor_(std::move(editor)), rail_(new QWidget(this)), card_(new QWidget(this)),
+LookColumn::LookColumn(std::shared_ptr<editor::EditorModel> editor, PanelLinks& links, QWidget* parent)
+    : QWidget(parent), editor_(std::move(editor)), links_(links), rail_(new QWidget(this)), card_(new QWidget(this)),
       heading_(new QLabel(card_)), body_(new QScrollArea(card_))
 {
     setAccessibleName(QStringLiteral("Look"));
@@ -175,7 +175,7 @@ void LookColumn::showCard()
     holder->setAttribute(Qt::WA_TranslucentBackground);
     auto* column = new QVBoxLayout(holder);
     column->setContentsMargins(0, 0, 0, 16);
-    if (QWidget* panel = makeLookPanel(shown, editor_, holder))
+    if (QWidget* panel = makeLookPanel(shown, editor_, &links_, holder))
         column->addWidget(panel);
     column->addStretch();
     body_->setWidget(holder);

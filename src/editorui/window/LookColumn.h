@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorui/model/LookPanel.h"
+#include "editorui/panels/PanelLinks.h"
 
 #include <QWidget>
 
@@ -24,7 +25,7 @@ namespace qc::editorui {
 class LookColumn : public QWidget {
     Q_OBJECT
 public:
-    LookColumn(std::shared_ptr<editor::EditorModel> editor, QWidget* parent = nullptr);
+    LookColumn(std::shared_ptr<editor::EditorModel> editor, PanelLinks& links, QWidget* parent = nullptr);
     ~LookColumn() override;
 
     LookPanel panel() const { return panel_; }
@@ -45,6 +46,7 @@ private:
     void showCard();
 
     std::shared_ptr<editor::EditorModel> editor_;
+    PanelLinks& links_;
     LookPanel panel_ = LookPanel::cursor;
     std::vector<LookPanel> offered_;
     std::vector<std::pair<LookPanel, QAbstractButton*>> buttons_;

@@ -116,6 +116,12 @@ void RecordingWindow::showShortcuts()
     delegate_.showShortcuts();
 }
 
+void RecordingWindow::openSettings()
+{
+    model_.sessionWindows().activateApplication();
+    model_.sessionWindows().openSettings();
+}
+
 void RecordingWindow::bringBack()
 {
     if (isMinimized())

@@ -57,6 +57,7 @@ public:
     void newRecording() override;
     std::optional<std::string> rename(const std::string& name) override;
     void showShortcuts() override;
+    void openSettings() override;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -35,9 +35,11 @@ public:
         return renameProblem;
     }
     void showShortcuts() override { ++shortcuts; }
+    void openSettings() override { ++settingsOpened; }
 
     int newRecordings = 0;
     int shortcuts = 0;
+    int settingsOpened = 0;
     std::vector<std::string> renamed;
     std::optional<std::string> renameProblem;
 };
