@@ -33,7 +33,7 @@ void EditorModel::runRebuild()
     if (duration_ <= 0 || !previewBuilder_)
         return;
     const auto generation = ++rebuildGeneration_;
-    media::EditSnapshot snapshot{project_, doc_, track_, voiceEnvelope_, 0, detectedFaceX_};
+    media::EditSnapshot snapshot{project_, doc_, trackWithVisualCarets(), voiceEnvelope_, 0, detectedFaceX_};
     // The subtitles come from the transcript shown in the editor, else the stored one.
     if (doc_.captions.enabled)
         snapshot.captions = transcript_ ? std::optional(speech::captionSource(speech::applying(*transcript_, doc_.captions.fixes)))

@@ -1,7 +1,7 @@
 // The video caret search on screen videos drawn for the test: a caret that blinks in the
 // pauses and moves right with each key, one that never blinks, and videos that cannot be read.
 
-#include "TypingMovie.h"
+#include "fixtures/TypingMovie.h"
 
 #include "motion/caretsearch/VisualCaretSearch.h"
 
@@ -12,7 +12,7 @@
 #include <cmath>
 #include <fstream>
 
-namespace qc::testing {
+namespace qc::fixtures {
 namespace {
 
 // Keys in two bursts with a pause between them; blinking is seen before the first and in the
@@ -142,4 +142,4 @@ TEST_F(VisualCaretSearchTest, AStoppedSearchFails)
 }
 
 } // namespace
-} // namespace qc::testing
+} // namespace qc::fixtures
