@@ -6,6 +6,11 @@
 #include "platform/movie/MovieReader.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -49,6 +54,78 @@ struct Frame {
     bool converted = false;
 };
 
+// The pictures decoded ahead of the analysis, in file order.
+class Ahead {
+public:
+    // Decodes until the movie ends, fails, the search stops or the reader side closes. Runs on
+    // the decoding thread.
+    void fill(movie::MovieReader& reader, std::stop_token stop)
+    {
+        while (true) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return pictures_.size() < depth || closed_; });
+                if (closed_)
+                    return;
+            }
+            std::optional<std::string> error;
+            std::optional<movie::Picture> picture;
+            try {
+                if (stop.stop_requested()) {
+                    error = "The search was stopped.";
+                } else if (auto next = reader.nextPicture(); !next) {
+                    error = next.error().message;
+                } else {
+                    picture = std::move(*next);
+                }
+            } catch (const std::exception& e) {
+                error = std::string("The video could not be decoded (") + e.what() + ").";
+            }
+            std::lock_guard lock(mutex_);
+            if (error || !picture) {
+                error_ = std::move(error);
+                ended_ = true;
+                changed_.notify_all();
+                return;
+            }
+            pictures_.push_back(std::move(*picture));
+            changed_.notify_all();
+        }
+    }
+
+    // The next picture, none after the last, or why decoding failed.
+    Result<std::optional<movie::Picture>, std::string> take()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !pictures_.empty() || ended_; });
+        if (pictures_.empty()) {
+            if (error_)
+                return fail(*error_);
+            return std::optional<movie::Picture>{};
+        }
+        movie::Picture picture = std::move(pictures_.front());
+        pictures_.pop_front();
+        changed_.notify_all();
+        return std::optional<movie::Picture>{std::move(picture)};
+    }
+
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t depth = 8;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<movie::Picture> pictures_;
+    std::optional<std::string> error_;
+    bool ended_ = false;
+    bool closed_ = false;
+};
+
 class Scan {
 public:
     Scan(double screenWidth, std::vector<Mark> marks, std::vector<PauseWindow> windows, std::size_t keys)
@@ -71,13 +148,27 @@ public:
                                   const std::function<void(double)>& progress)
     {
         const double duration = reader.info().duration;
+        // Decoding runs on a thread of its own, a few pictures ahead, so that the analysis of
+        // one picture overlaps the decoding of the next ones.
+        Ahead ahead;
+        std::thread decoding([&] { ahead.fill(reader, stop); });
+        struct Join {
+            Ahead& ahead;
+            std::thread& thread;
+            ~Join()
+            {
+                ahead.close();
+                thread.join();
+            }
+        } join{ahead, decoding};
+
         std::optional<Frame> previous;
         while (!done()) {
             if (stop.stop_requested())
                 return fail(std::string("The search was stopped."));
-            auto next = reader.nextPicture();
+            auto next = ahead.take();
             if (!next)
-                return fail(next.error().message);
+                return fail(next.error());
             if (!*next)
                 break;
             Frame current{std::move(**next), nullptr, false};
