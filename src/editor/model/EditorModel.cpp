@@ -31,6 +31,7 @@ EditorModel::EditorModel(Private, RecordingProject project, EditorOptions option
 EditorModel::~EditorModel()
 {
     polishStop_.request_stop();
+    caretSearchStop_.request_stop();
     if (player_)
         player_->setObserver(nullptr);
 }

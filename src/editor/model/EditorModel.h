@@ -86,6 +86,16 @@ public:
     const CursorTrack& track() const { return track_; }
     const std::vector<double>& keys() const { return keys_; }
     const std::optional<std::vector<KeyKind>>& keyKinds() const { return keyKinds_; }
+    // The text carets found in the screen video where the accessibility carets miss the typing:
+    // read from "carets.cast" on opening, else searched for once in the background.
+    // `hasVisualCarets` turns true when either has answered.
+    static constexpr const char* findingCaretsStatus = "Finding the text cursor in the video…";
+    const std::vector<CaretSample>& visualCarets() const { return visualCarets_; }
+    bool hasVisualCarets() const { return hasVisualCarets_; }
+    // The pointer record with its carets joined to the video carets, for everything that
+    // follows the caret (preview, export, polish).
+    CursorTrack trackWithVisualCarets() const;
+
     // Recording time at which "camera.mov" starts; 0 without a webcam file.
     double cameraOffset() const { return cameraOffset_; }
     bool hasCamera() const { return hasCamera_; }
@@ -492,6 +502,9 @@ private:
 
     // The load, in steps that each wait for slow work done on a worker thread.
     void startLoad(bool firstOpen);
+    bool needsVisualCarets() const;
+    void findVisualCarets();
+    void takeVisualCarets(const Result<std::vector<CaretSample>, std::string>& found);
     void loadScreen(bool firstOpen, const Result<movie::MovieInfo, movie::MovieError>& screen);
     void loadCamera(std::optional<double> cameraLength, std::optional<double> faceX);
     void loadVoice();
@@ -674,6 +687,11 @@ private:
     std::unique_ptr<qc::JobLine> polishing_;
     // Stops the running polish when a newer one starts or the model goes.
     std::stop_source polishStop_;
+    std::vector<CaretSample> visualCarets_;
+    bool hasVisualCarets_ = false;
+    bool searchingCarets_ = false;
+    // Closing the recording stops the video search at its next frame.
+    std::stop_source caretSearchStop_;
     std::optional<speech::RecordingTranscript> transcript_;
     int fixesRunning_ = 0;
     JobLine fixJobs_{"transcript"};

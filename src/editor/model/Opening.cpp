@@ -56,6 +56,7 @@ Result<std::shared_ptr<EditorModel>, std::string> EditorModel::open(const Record
     model->updateHistoryFlags();
     model->startWatching();
     model->startLoad(firstOpen);
+    model->findVisualCarets();
     return model;
 }
 

@@ -101,7 +101,7 @@ void EditorModel::polish()
     Work work;
     const bool polishedNow = doc_.cursorKeyframes && doc_.polishedPath == doc_.cursorKeyframes;
     work.base = doc_.cursorKeyframes && !polishedNow ? *doc_.cursorKeyframes : recordedRests();
-    work.track = track_;
+    work.track = trackWithVisualCarets();
     work.ignored = doc_.ignoredClicks;
     for (const auto& c : doc_.cuts)
         work.cuts.emplace_back(c.start, c.end);

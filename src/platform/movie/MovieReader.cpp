@@ -283,6 +283,19 @@ Result<Picture, MovieError> MovieReader::pictureAt(double time)
     }
 }
 
+Result<std::optional<Picture>, MovieError> MovieReader::nextPicture()
+{
+    Impl& d = *impl_;
+    if (d.ended)
+        return std::optional<Picture>{};
+    auto next = d.decodeNext();
+    if (!next)
+        return fail(next.error());
+    if (*next)
+        d.current = **next; // the clock for a picture without a time
+    return next;
+}
+
 Result<std::vector<SoundTrackInfo>, MovieError> soundTracks(const std::filesystem::path& file)
 {
     auto format = openFormat(file);

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct AVFrame;
@@ -38,6 +39,10 @@ public:
     // for earlier times, the last one for later times). Reading forward is cheap; going back,
     // or far ahead, seeks. Fails only when the movie yields no picture at all.
     Result<Picture, MovieError> pictureAt(double time);
+
+    // The next picture in file order, none after the last: one forward pass over the whole
+    // movie that decodes each picture once. Not to be mixed with pictureAt on one reader.
+    Result<std::optional<Picture>, MovieError> nextPicture();
 
     struct Impl;
 

@@ -1,0 +1,123 @@
+// The text carets found in the screen video: wanted when the accessibility carets do not show
+// the caret around the key presses (terminals, editors with their own toolkit), read from the
+// recording's cache, else searched for once in the background and cached.
+
+#include "editor/model/EditorModel.h"
+
+#include "base/jobs/BackgroundJobs.h"
+#include "base/log/Log.h"
+#include "motion/caret/CaretCache.h"
+#include "motion/caret/VisualCarets.h"
+#include "motion/caretsearch/VisualCaretSearch.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace qc::editor {
+
+bool EditorModel::needsVisualCarets() const
+{
+    if (keys_.empty())
+        return false;
+    std::vector<double> exact;
+    if (track_.carets)
+        for (const CaretSample& c : *track_.carets)
+            if (c.exact)
+                exact.push_back(c.t);
+    std::sort(exact.begin(), exact.end());
+    // A key is covered by an exact caret seen from the press to 0.3 s after it.
+    int uncovered = 0;
+    for (double k : keys_) {
+        const auto first = std::lower_bound(exact.begin(), exact.end(), k);
+        if (first == exact.end() || *first > k + 0.3)
+            ++uncovered;
+    }
+    return uncovered > 2;
+}
+
+CursorTrack EditorModel::trackWithVisualCarets() const
+{
+    if (visualCarets_.empty())
+        return track_;
+    CursorTrack joined = track_;
+    const std::vector<CaretSample> none;
+    joined.carets = VisualCarets::merged(track_.carets ? std::span<const CaretSample>(*track_.carets)
+                                                       : std::span<const CaretSample>(none),
+                                         visualCarets_);
+    return joined;
+}
+
+void EditorModel::findVisualCarets()
+{
+    if (!needsVisualCarets() || hasVisualCarets_ || searchingCarets_)
+        return;
+    const auto keyCount = static_cast<std::int64_t>(keys_.size());
+    if (auto cached = CaretCache::read(project_.folder, keyCount)) {
+        visualCarets_ = std::move(*cached);
+        hasVisualCarets_ = true;
+        return;
+    }
+
+    VisualCarets::SearchInputs in;
+    in.video = project_.screenURL();
+    in.keys = keys_;
+    in.kinds = keyKinds_;
+    in.clicks = track_.clicks;
+    if (track_.carets)
+        for (const CaretSample& c : *track_.carets)
+            if (!c.exact)
+                in.fields.push_back(c);
+    in.screenWidth = track_.screenWidth;
+    in.screenHeight = track_.screenHeight;
+    if (track_.apps)
+        for (const AppSwitch& a : *track_.apps)
+            in.appSwitches.push_back(a.t);
+
+    searchingCarets_ = true;
+    // A sentence the opening left (damaged edits) matters more than the progress line.
+    if (!status_)
+        setStatus(std::string(findingCaretsStatus));
+    std::weak_ptr<EditorModel> weak = weak_from_this();
+    inBackground(
+        nullptr, "finding the text cursor in the video",
+        [in = std::move(in), folder = project_.folder, keyCount, stop = caretSearchStop_.get_token()] {
+            Result<std::vector<CaretSample>, std::string> found = std::vector<CaretSample>{};
+            try {
+                found = VisualCarets::find(in, stop);
+            } catch (const std::exception& e) {
+                found = fail(std::string("The search failed (") + e.what() + ").");
+            }
+            // Written here, so that a search that ends after the window closed is still kept;
+            // a failed or stopped search writes nothing and leaves any earlier cache alone.
+            if (found) {
+                if (auto stored = CaretCache::store(folder, keyCount, found); !stored)
+                    Log::write("visual carets: cache not written: " + stored.error());
+            }
+            return found;
+        },
+        [weak](Result<std::vector<CaretSample>, std::string> found) {
+            if (auto self = weak.lock())
+                self->takeVisualCarets(found);
+        });
+}
+
+void EditorModel::takeVisualCarets(const Result<std::vector<CaretSample>, std::string>& found)
+{
+    searchingCarets_ = false;
+    const bool showingProgress = status_ && *status_ == findingCaretsStatus;
+    if (!found) {
+        Log::write("visual carets: search failed: " + found.error());
+        if (showingProgress)
+            setStatus("Could not look for the text cursor in the video. " + found.error()
+                      + " Zooms follow the pointer instead; the search runs again when the recording is next opened.");
+        return;
+    }
+    visualCarets_ = *found;
+    hasVisualCarets_ = true;
+    if (showingProgress)
+        setStatus(std::nullopt);
+    if (!visualCarets_.empty())
+        scheduleRebuild(0);
+}
+
+} // namespace qc::editor

@@ -1,0 +1,152 @@
+// The caret blinking in the pauses of typing: the bars that come and go at its rhythm, its
+// look, and where it stood in each pause.
+
+#include "motion/caretsearch/CaretSearchParts.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace qc::VisualCarets {
+
+void BlinkTracker::note(const Patch& bar, bool on, double t)
+{
+    for (Tracked& tracked : tracked_) {
+        if (std::abs(*tracked.bar.bar - *bar.bar) <= 2.5 && std::abs(tracked.bar.minY - bar.minY) <= 3
+            && std::abs(tracked.bar.height() - bar.height()) <= 4) {
+            tracked.toggles.push_back({t, on});
+            return;
+        }
+    }
+    tracked_.push_back({bar, {{t, on}}});
+}
+
+void BlinkTracker::add(const Gray& gray)
+{
+    ++frames_;
+    if (previous_) {
+        for (const Patch& p : gray.newBars(*previous_, 12))
+            note(p, true, gray.t);
+        for (const Patch& p : previous_->newBars(gray, 12))
+            note(p, false, gray.t);
+    }
+    previous_ = gray;
+}
+
+std::vector<Spot> BlinkTracker::spots() const
+{
+    std::vector<Spot> out;
+    for (const Tracked& tracked : tracked_) {
+        auto toggles = tracked.toggles;
+        std::stable_sort(toggles.begin(), toggles.end(), [](const Toggle& a, const Toggle& b) { return a.t < b.t; });
+        Spot s{tracked.bar, int(toggles.size()), 0};
+        for (std::size_t i = 1; i < toggles.size(); ++i) {
+            const double gap = toggles[i].t - toggles[i - 1].t;
+            if (toggles[i].on != toggles[i - 1].on && gap >= 0.3 && gap <= 0.8)
+                ++s.beats;
+        }
+        out.push_back(s);
+    }
+    return out;
+}
+
+std::vector<Spot> blinkingSpots(std::span<const Gray> grays)
+{
+    if (grays.size() < 2)
+        return {};
+    BlinkTracker tracker;
+    for (const Gray& g : grays)
+        tracker.add(g);
+    return tracker.spots();
+}
+
+std::vector<PauseWindow> pauseWindows(std::span<const double> times, std::span<const Click> clicks, double start,
+                                      double end)
+{
+    struct Event {
+        double t;
+        std::optional<Point> click;
+    };
+    std::vector<Event> events;
+    for (double t : times)
+        events.push_back({t, std::nullopt});
+    for (const Click& c : clicks)
+        events.push_back({c.t, c.at});
+    std::stable_sort(events.begin(), events.end(), [](const Event& a, const Event& b) { return a.t < b.t; });
+    if (events.empty())
+        return {};
+
+    std::vector<PauseWindow> windows;
+    windows.push_back({std::max(start, events[0].t - 2.6), events[0].t - 0.05, std::nullopt});
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const double e = events[i].t;
+        const double n = i + 1 < events.size() ? events[i + 1].t : e + 2.8;
+        if (n - e >= 0.8)
+            windows.push_back({e + 0.15, std::min({end - 0.05, e + 2.65, n - 0.05}), events[i].click});
+    }
+    std::erase_if(windows, [](const PauseWindow& w) { return w.to - w.from < 0.6; });
+    return windows;
+}
+
+bool matchesLook(const Patch& bar, const Look& look)
+{
+    const double luma = bar.luma.value_or(0);
+    return std::abs(bar.height() - look.height) <= std::max(3.0, 0.2 * look.height) && luma >= 0.6 * look.luma
+           && luma <= 1.5 * look.luma + 10;
+}
+
+Anchors blinkAnchors(std::span<const SeenPause> pauses)
+{
+    struct Bucket {
+        int beats = 0;
+        std::vector<double> lumas;
+    };
+    std::map<long, Bucket> buckets;
+    for (const SeenPause& pause : pauses) {
+        for (const Spot& s : pause.spots) {
+            if (s.beats < 1)
+                continue;
+            Bucket& b = buckets[std::lround(s.bar.height() / 3)];
+            b.beats += s.beats;
+            for (int i = 0; i < s.beats; ++i)
+                b.lumas.push_back(s.bar.luma.value_or(0));
+        }
+    }
+    // Of tied buckets the shorter caret wins.
+    const Bucket* best = nullptr;
+    long bestKey = 0;
+    for (const auto& [key, bucket] : buckets) {
+        if (!best || bucket.beats > best->beats) {
+            best = &bucket;
+            bestKey = key;
+        }
+    }
+    if (!best || best->beats < 2)
+        return {};
+
+    Anchors out;
+    const Look look{double(bestKey) * 3, median(best->lumas)};
+    out.look = look;
+    for (const SeenPause& pause : pauses) {
+        std::vector<Spot> kept;
+        for (const Spot& s : pause.spots)
+            if (matchesLook(s.bar, look))
+                kept.push_back(s);
+        if (pause.window.click) {
+            const Point c = *pause.window.click;
+            std::erase_if(kept, [&](const Spot& s) { return std::abs(s.bar.middle() - c.y) > 1.5 * s.bar.height(); });
+            std::stable_sort(kept.begin(), kept.end(), [&](const Spot& a, const Spot& b) {
+                return std::abs(*a.bar.bar - c.x) < std::abs(*b.bar.bar - c.x);
+            });
+        } else {
+            std::stable_sort(kept.begin(), kept.end(), [](const Spot& a, const Spot& b) {
+                return a.beats != b.beats ? a.beats > b.beats : a.toggles > b.toggles;
+            });
+        }
+        if (!kept.empty())
+            out.anchors.push_back({pause.window.from, kept.front().bar, pause.window.click.has_value()});
+    }
+    return out;
+}
+
+} // namespace qc::VisualCarets

@@ -1,0 +1,420 @@
+#include "motion/caretsearch/VisualCaretSearch.h"
+
+#include "base/log/Log.h"
+#include "motion/caretsearch/CaretSearchParts.h"
+#include "platform/movie/GreyScaler.h"
+#include "platform/movie/MovieReader.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <numeric>
+
+namespace qc::VisualCarets {
+
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// One stretch of the take between application switches: typing in one application.
+struct Stretch {
+    double start = 0;
+    double end = infinity;
+    std::size_t firstKey = 0; // into the time-ordered keys
+    std::size_t keyCount = 0;
+    std::vector<Click> clicks;
+    std::vector<CaretSample> fields;
+    std::size_t firstWindow = 0; // into the pause windows of all stretches
+    std::size_t windowCount = 0;
+};
+
+// A moment at which the frame on screen is wanted for a key: just before it and just after.
+struct Mark {
+    double t = 0;
+    std::size_t key = 0;
+    bool after = false;
+};
+
+struct KeyFrames {
+    std::shared_ptr<const Gray> before, after;
+    bool beforeSet = false, afterSet = false;
+};
+
+// One decoded picture, turned into grey at most once and only when something needs it.
+struct Frame {
+    movie::Picture picture;
+    std::shared_ptr<const Gray> gray;
+    bool converted = false;
+};
+
+// The pictures decoded ahead of the analysis, in file order.
+class Ahead {
+public:
+    // Decodes until the movie ends, fails, the search stops or the reader side closes. Runs on
+    // the decoding thread.
+    void fill(movie::MovieReader& reader, std::stop_token stop)
+    {
+        while (true) {
+            {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [&] { return pictures_.size() < depth || closed_; });
+                if (closed_)
+                    return;
+            }
+            std::optional<std::string> error;
+            std::optional<movie::Picture> picture;
+            try {
+                if (stop.stop_requested()) {
+                    error = "The search was stopped.";
+                } else if (auto next = reader.nextPicture(); !next) {
+                    error = next.error().message;
+                } else {
+                    picture = std::move(*next);
+                }
+            } catch (const std::exception& e) {
+                error = std::string("The video could not be decoded (") + e.what() + ").";
+            }
+            std::lock_guard lock(mutex_);
+            if (error || !picture) {
+                error_ = std::move(error);
+                ended_ = true;
+                changed_.notify_all();
+                return;
+            }
+            pictures_.push_back(std::move(*picture));
+            changed_.notify_all();
+        }
+    }
+
+    // The next picture, none after the last, or why decoding failed.
+    Result<std::optional<movie::Picture>, std::string> take()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !pictures_.empty() || ended_; });
+        if (pictures_.empty()) {
+            if (error_)
+                return fail(*error_);
+            return std::optional<movie::Picture>{};
+        }
+        movie::Picture picture = std::move(pictures_.front());
+        pictures_.pop_front();
+        changed_.notify_all();
+        return std::optional<movie::Picture>{std::move(picture)};
+    }
+
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t depth = 8;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<movie::Picture> pictures_;
+    std::optional<std::string> error_;
+    bool ended_ = false;
+    bool closed_ = false;
+};
+
+class Scan {
+public:
+    Scan(double screenWidth, std::vector<Mark> marks, std::vector<PauseWindow> windows, std::size_t keys)
+        : screenWidth_(screenWidth), marks_(std::move(marks)), windows_(std::move(windows)), keyFrames_(keys)
+    {
+        bars.resize(keys);
+        patches.resize(keys);
+        pauses.resize(windows_.size());
+        std::stable_sort(marks_.begin(), marks_.end(), [](const Mark& a, const Mark& b) { return a.t < b.t; });
+        for (std::size_t i = 0; i < windows_.size(); ++i)
+            pauses[i].window = windows_[i];
+        order_.resize(windows_.size());
+        std::iota(order_.begin(), order_.end(), 0);
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](std::size_t a, std::size_t b) { return readFrom(a) < readFrom(b); });
+        trackers_.resize(windows_.size());
+    }
+
+    Result<void, std::string> run(movie::MovieReader& reader, std::stop_token stop,
+                                  const std::function<void(double)>& progress)
+    {
+        const double duration = reader.info().duration;
+        // Decoding runs on a thread of its own, a few pictures ahead, so that the analysis of
+        // one picture overlaps the decoding of the next ones.
+        Ahead ahead;
+        std::thread decoding([&] { ahead.fill(reader, stop); });
+        struct Join {
+            Ahead& ahead;
+            std::thread& thread;
+            ~Join()
+            {
+                ahead.close();
+                thread.join();
+            }
+        } join{ahead, decoding};
+
+        std::optional<Frame> previous;
+        while (!done()) {
+            if (stop.stop_requested())
+                return fail(std::string("The search was stopped."));
+            auto next = ahead.take();
+            if (!next)
+                return fail(next.error());
+            if (!*next)
+                break;
+            Frame current{std::move(**next), nullptr, false};
+            const double s = current.picture.time;
+            while (nextMark_ < marks_.size() && marks_[nextMark_].t < s) {
+                serve(marks_[nextMark_], previous ? grayOf(*previous) : grayOf(current));
+                ++nextMark_;
+            }
+            while (nextWindow_ < order_.size() && readFrom(order_[nextWindow_]) <= s)
+                active_.push_back(order_[nextWindow_++]);
+            std::erase_if(active_, [&](std::size_t w) {
+                if (s >= windows_[w].to) {
+                    close(w);
+                    return true;
+                }
+                if (trackers_[w].frames() < 120)
+                    if (auto g = grayOf(current))
+                        trackers_[w].add(*g);
+                return false;
+            });
+            if (progress && duration > 0)
+                progress(std::clamp(s / duration, 0.0, 1.0));
+            previous = std::move(current);
+        }
+        // Marks after the last picture take the last one.
+        for (; nextMark_ < marks_.size(); ++nextMark_)
+            serve(marks_[nextMark_], previous ? grayOf(*previous) : nullptr);
+        for (std::size_t w : active_)
+            close(w);
+        active_.clear();
+        return {};
+    }
+
+private:
+    double readFrom(std::size_t w) const { return std::max(windows_[w].from, 0.0); }
+
+    bool done() const { return nextMark_ == marks_.size() && nextWindow_ == order_.size() && active_.empty(); }
+
+    std::shared_ptr<const Gray> grayOf(Frame& f)
+    {
+        if (f.converted)
+            return f.gray;
+        f.converted = true;
+        const auto [width, height] = movie::GreyScaler::pixelSize(f.picture);
+        auto g = Gray::sized(width, height, screenWidth_);
+        if (!g || !scaler_.scale(f.picture, g->width, g->height, g->pixels.data()))
+            return nullptr;
+        g->t = f.picture.time;
+        f.gray = std::make_shared<const Gray>(std::move(*g));
+        return f.gray;
+    }
+
+    void serve(const Mark& m, std::shared_ptr<const Gray> gray)
+    {
+        KeyFrames& k = keyFrames_[m.key];
+        (m.after ? k.after : k.before) = std::move(gray);
+        (m.after ? k.afterSet : k.beforeSet) = true;
+        if (!k.beforeSet || !k.afterSet)
+            return;
+        if (k.before && k.after) {
+            bars[m.key] = k.after->newBars(*k.before, 60);
+            auto& list = patches[m.key];
+            list.assign(bars[m.key].begin(), bars[m.key].begin() + std::min<std::ptrdiff_t>(12, bars[m.key].size()));
+            const auto regions = k.before->changedPatches(*k.after);
+            list.insert(list.end(), regions.begin(), regions.begin() + std::min<std::ptrdiff_t>(8, regions.size()));
+        }
+        k = {};
+    }
+
+    void close(std::size_t w) { pauses[w].spots = trackers_[w].frames() >= 2 ? trackers_[w].spots() : std::vector<Spot>{}; }
+
+    double screenWidth_;
+    std::vector<Mark> marks_;
+    std::vector<PauseWindow> windows_;
+    std::vector<KeyFrames> keyFrames_;
+    std::vector<std::size_t> order_;
+    std::vector<BlinkTracker> trackers_;
+    std::vector<std::size_t> active_;
+    std::size_t nextMark_ = 0;
+    std::size_t nextWindow_ = 0;
+    movie::GreyScaler scaler_;
+
+public:
+    std::vector<std::vector<Patch>> bars;
+    std::vector<std::vector<Patch>> patches;
+    std::vector<SeenPause> pauses;
+};
+
+std::string formatted(const char* format, auto... values)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, format, values...);
+    return line;
+}
+
+CaretSample sampleOf(const Patch& bar, double t, double screenWidth, double screenHeight)
+{
+    return {t, *bar.bar / screenWidth, bar.minY / screenHeight, 0, bar.height() / screenHeight, true};
+}
+
+// The carets of one stretch from what the scan saw.
+std::vector<CaretSample> detect(const Stretch& stretch, std::span<const double> allTimes,
+                                std::span<const KeyKind> allKinds, const Scan& scan, double screenWidth,
+                                double screenHeight)
+{
+    const auto times = allTimes.subspan(stretch.firstKey, stretch.keyCount);
+    const auto kinds = allKinds.subspan(stretch.firstKey, stretch.keyCount);
+    const auto bars = std::span(scan.bars).subspan(stretch.firstKey, stretch.keyCount);
+    const auto patches = std::span(scan.patches).subspan(stretch.firstKey, stretch.keyCount);
+    const auto found = blinkAnchors(std::span(scan.pauses).subspan(stretch.firstWindow, stretch.windowCount));
+
+    std::vector<double> clickTimes;
+    for (const Click& c : stretch.clicks)
+        clickTimes.push_back(c.t);
+    if (found.anchors.empty() || !found.look) {
+        auto guessed = fallback(times, kinds, patches, stretch.fields, clickTimes, screenWidth, screenHeight);
+        Log::write("visual carets: nothing blinked, " + std::to_string(guessed.size()) + " guessed over "
+                   + std::to_string(times.size()) + " keys");
+        return guessed;
+    }
+
+    const Look look = *found.look;
+    const auto followed = follow(times, kinds, bars, found.anchors, stretch.clicks, look);
+    std::vector<CaretSample> out;
+    for (const auto& [key, bar] : followed)
+        out.push_back(sampleOf(bar, times[key] + 0.02, screenWidth, screenHeight));
+
+    auto clickBetween = [&](double lo, double hi) {
+        return std::any_of(clickTimes.begin(), clickTimes.end(), [&](double c) { return c > lo && c <= hi; });
+    };
+    auto near = [&](const Patch& a, const Patch& b) {
+        return std::abs(a.middle() - b.middle()) <= 3 * look.height && std::abs(*a.bar - *b.bar) <= 12 * look.height;
+    };
+    std::size_t kept = 0;
+    for (const Anchor& a : found.anchors) {
+        const Patch* before = nullptr;
+        const Patch* after = nullptr;
+        for (const auto& [key, bar] : followed) {
+            if (times[key] < a.t)
+                before = &bar;
+            else if (times[key] > a.t && !after)
+                after = &bar;
+        }
+        double beforeTime = 0, afterTime = 0;
+        for (const auto& [key, bar] : followed) {
+            if (&bar == before)
+                beforeTime = times[key];
+            if (&bar == after)
+                afterTime = times[key];
+        }
+        if (before && clickBetween(beforeTime, a.t))
+            before = nullptr;
+        if (after && clickBetween(a.t, afterTime))
+            after = nullptr;
+        const bool survives = (!before && !after) ? a.clicked
+                                                  : ((before && near(*before, a.bar)) || (after && near(*after, a.bar)));
+        if (survives) {
+            out.push_back(sampleOf(a.bar, a.t, screenWidth, screenHeight));
+            ++kept;
+        }
+    }
+    Log::write(formatted("visual carets: %d blinking anchors (%d kept), %d of %d keys followed, caret %.0f pt tall, "
+                         "brightness %.0f",
+                         int(found.anchors.size()), int(kept), int(followed.size()), int(times.size()), look.height,
+                         look.luma));
+    return out;
+}
+
+} // namespace
+
+Result<std::vector<CaretSample>, std::string> find(const SearchInputs& in, std::stop_token stop,
+                                                   const std::function<void(double)>& progress)
+{
+    if (in.keys.empty() || !(in.screenWidth > 0) || !(in.screenHeight > 0))
+        return std::vector<CaretSample>{};
+
+    // Keys in time order, with their kinds (all characters when the kinds do not match).
+    std::vector<std::size_t> order(in.keys.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return in.keys[a] < in.keys[b]; });
+    std::vector<double> times;
+    std::vector<KeyKind> kinds;
+    const bool haveKinds = in.kinds && in.kinds->size() == in.keys.size();
+    for (std::size_t i : order) {
+        times.push_back(in.keys[i]);
+        kinds.push_back(haveKinds ? (*in.kinds)[i] : KeyKind(KeyKind::character));
+    }
+
+    std::vector<Click> clicks;
+    for (const ClickEvent& c : in.clicks)
+        if (c.button == 0)
+            clicks.push_back({c.t, {c.x * in.screenWidth, c.y * in.screenHeight}});
+    std::stable_sort(clicks.begin(), clicks.end(), [](const Click& a, const Click& b) { return a.t < b.t; });
+
+    std::vector<double> bounds{-infinity};
+    std::vector<double> switches;
+    for (double t : in.appSwitches)
+        if (t > 0)
+            switches.push_back(t);
+    std::sort(switches.begin(), switches.end());
+    bounds.insert(bounds.end(), switches.begin(), switches.end());
+    bounds.push_back(infinity);
+
+    std::vector<Stretch> stretches;
+    std::vector<Mark> marks;
+    std::vector<PauseWindow> windows;
+    for (std::size_t b = 0; b + 1 < bounds.size(); ++b) {
+        const double lo = bounds[b], hi = bounds[b + 1];
+        Stretch s;
+        s.start = std::max(lo, 0.0);
+        s.end = hi;
+        s.firstKey = std::size_t(std::lower_bound(times.begin(), times.end(), lo) - times.begin());
+        s.keyCount = std::size_t(std::lower_bound(times.begin(), times.end(), hi) - times.begin()) - s.firstKey;
+        if (s.keyCount == 0)
+            continue;
+        for (const Click& c : clicks)
+            if (c.t >= lo && c.t < hi)
+                s.clicks.push_back(c);
+        for (const CaretSample& f : in.fields)
+            if (f.t >= lo && f.t < hi)
+                s.fields.push_back(f);
+        const auto pauses = pauseWindows(std::span(times).subspan(s.firstKey, s.keyCount), s.clicks, s.start, s.end);
+        s.firstWindow = windows.size();
+        s.windowCount = pauses.size();
+        windows.insert(windows.end(), pauses.begin(), pauses.end());
+        for (std::size_t k = s.firstKey; k < s.firstKey + s.keyCount; ++k) {
+            marks.push_back({times[k] - 0.01, k, false});
+            marks.push_back({times[k] + 0.12, k, true});
+        }
+        stretches.push_back(std::move(s));
+    }
+
+    auto reader = movie::MovieReader::open(in.video);
+    if (!reader)
+        return fail(reader.error().message);
+    Scan scan(in.screenWidth, std::move(marks), std::move(windows), times.size());
+    if (auto ran = scan.run(**reader, stop, progress); !ran)
+        return fail(ran.error());
+
+    std::vector<CaretSample> all;
+    for (const Stretch& s : stretches) {
+        auto found = detect(s, times, kinds, scan, in.screenWidth, in.screenHeight);
+        all.insert(all.end(), found.begin(), found.end());
+    }
+    std::stable_sort(all.begin(), all.end(), [](const CaretSample& a, const CaretSample& b) { return a.t < b.t; });
+    return withoutStrays(std::move(all), in.screenWidth, in.screenHeight);
+}
+
+} // namespace qc::VisualCarets

@@ -1,0 +1,194 @@
+// The image and chain pieces of the video caret search on grids and patches made in the test.
+
+#include "motion/caretsearch/CaretSearchParts.h"
+
+#include <gtest/gtest.h>
+
+namespace qc::VisualCarets {
+namespace {
+
+Gray blank(int width, int height, double cell, double t = 0)
+{
+    Gray g;
+    g.width = width;
+    g.height = height;
+    g.cell = cell;
+    g.t = t;
+    g.pixels.assign(std::size_t(width) * height, 255);
+    return g;
+}
+
+void paint(Gray& g, int x0, int y0, int x1, int y1, std::uint8_t v) // inclusive
+{
+    for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+            g.pixels[std::size_t(y) * g.width + x] = v;
+}
+
+TEST(CaretSearchParts, TheGridIsAboutTwoPointsACellAtAnyPixelDensity)
+{
+    struct Case {
+        int pixels;
+        double points;
+        int columns;
+        double cell;
+    };
+    for (const Case& c : {Case{1920, 1920, 960, 2.0}, Case{3840, 1920, 960, 2.0}, Case{1000, 2000, 1000, 2.0}}) {
+        const auto g = Gray::sized(c.pixels, 100, c.points);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->width, c.columns) << c.pixels;
+        EXPECT_DOUBLE_EQ(g->cell, c.cell) << c.pixels;
+    }
+    EXPECT_FALSE(Gray::sized(0, 100, 100));
+    EXPECT_FALSE(Gray::sized(100, 100, 0));
+}
+
+TEST(CaretSearchParts, NewBarsAreTallThinAndAwayFromTheEdges)
+{
+    // Two points a cell: bars run 5 to 24 cells.
+    struct Case {
+        const char* name;
+        int column;
+        int top, bottom;                 // rows of the bar
+        std::vector<int> gapRows;        // rows left white inside it
+        std::vector<double> heights;     // of the bars found, points
+    };
+    const std::vector<Case> cases{
+        {"middle", 20, 5, 14, {}, {20}},
+        {"second column", 1, 5, 14, {}, {}},
+        {"second last column", 38, 5, 14, {}, {}},
+        {"too short", 20, 5, 8, {}, {}},
+        {"too tall", 20, 2, 30, {}, {}},
+        {"one-cell gap", 20, 5, 24, {14}, {40}},
+        {"two-cell gap", 20, 5, 24, {14, 15}, {18, 18}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Gray before = blank(40, 40, 2);
+        Gray after = blank(40, 40, 2);
+        paint(after, c.column, c.top, c.column, c.bottom, 0);
+        for (int row : c.gapRows)
+            paint(after, c.column, row, c.column, row, 255);
+        const auto bars = after.newBars(before, 60);
+        ASSERT_EQ(bars.size(), c.heights.size());
+        for (std::size_t i = 0; i < bars.size(); ++i) {
+            EXPECT_DOUBLE_EQ(bars[i].height(), c.heights[i]);
+            EXPECT_DOUBLE_EQ(*bars[i].bar, 2 * (c.column + 0.5));
+            EXPECT_DOUBLE_EQ(bars[i].width(), bars[i].height() / 2);
+        }
+        EXPECT_TRUE(before.newBars(after, 60).empty()) << "a bar that vanished is not new";
+    }
+}
+
+TEST(CaretSearchParts, ChangedRegionsOfTextSizeOnly)
+{
+    struct Case {
+        const char* name;
+        double cell;
+        int columns, rows; // of the changed block
+        bool kept;
+    };
+    for (const Case& c : {Case{"5 points tall", 1, 20, 5, false}, Case{"6 points tall", 1, 20, 6, true},
+                          Case{"400 points wide", 5, 80, 4, true}, Case{"500 points wide", 5, 100, 4, false}}) {
+        SCOPED_TRACE(c.name);
+        const Gray before = blank(120, 40, c.cell);
+        Gray after = blank(120, 40, c.cell);
+        paint(after, 10, 10, 10 + c.columns - 1, 10 + c.rows - 1, 30);
+        const auto regions = before.changedPatches(after);
+        ASSERT_EQ(regions.size(), c.kept ? 1u : 0u);
+        if (c.kept) {
+            EXPECT_DOUBLE_EQ(regions[0].minX, 10 * c.cell);
+            EXPECT_DOUBLE_EQ(regions[0].height(), c.rows * c.cell);
+            EXPECT_FALSE(regions[0].bar);
+        }
+    }
+}
+
+TEST(CaretSearchParts, BlinksAtCaretSpacingAreBeatsFasterTogglesAreNot)
+{
+    for (const double spacing : {0.5, 0.2}) {
+        std::vector<Gray> frames;
+        for (int i = 0; i <= int(2.0 / spacing); ++i) {
+            Gray g = blank(40, 40, 2, i * spacing);
+            if (i % 2 == 0)
+                paint(g, 20, 5, 20, 14, 0);
+            frames.push_back(g);
+        }
+        const auto spots = blinkingSpots(frames);
+        ASSERT_EQ(spots.size(), 1u) << spacing;
+        EXPECT_EQ(spots[0].toggles, int(frames.size()) - 1);
+        EXPECT_EQ(spots[0].beats, spacing == 0.5 ? spots[0].toggles - 1 : 0) << spacing;
+    }
+}
+
+TEST(CaretSearchParts, PausesOpenOnlyBetweenKeysFarEnoughApart)
+{
+    const std::vector<double> close{5.0, 5.5};
+    const auto a = pauseWindows(close, {}, 0, 1e9);
+    // Before the first key, then after the last: nothing between keys 0.5 s apart.
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_DOUBLE_EQ(a[0].from, 2.4);
+    EXPECT_DOUBLE_EQ(a[1].from, 5.65);
+
+    const std::vector<double> apart{5.0, 6.0};
+    const auto b = pauseWindows(apart, {}, 0, 1e9);
+    ASSERT_EQ(b.size(), 3u);
+    EXPECT_DOUBLE_EQ(b[1].from, 5.15);
+    EXPECT_DOUBLE_EQ(b[1].to, 5.95);
+}
+
+TEST(CaretSearchParts, AnEntryFarOffTheLineOfTwoAgreeingNeighboursIsDropped)
+{
+    auto bar = [](double x) {
+        Patch p;
+        p.bar = x;
+        p.minX = x - 5;
+        p.maxX = x + 5;
+        p.minY = 100;
+        p.maxY = 120;
+        return p;
+    };
+    const std::vector<double> times{1, 2, 3};
+    const std::vector<KeyKind> kinds(3, KeyKind::character);
+    const std::vector<Chained> path{{0, bar(100)}, {1, bar(200)}, {2, bar(107)}};
+    const auto samples = cleaned(path, times, kinds, 1000, 1000);
+    ASSERT_EQ(samples.size(), 2u);
+    EXPECT_DOUBLE_EQ(samples[0].x, 0.1);
+    EXPECT_DOUBLE_EQ(samples[1].x, 0.107);
+    EXPECT_DOUBLE_EQ(samples[0].t, 1.02);
+
+    // Samples 40 points apart with 10-point heights are on different lines.
+    std::vector<CaretSample> lines{{1, 0.1, 0.1, 0, 0.01, true}, {2, 0.1, 0.14, 0, 0.01, true},
+                                   {3, 0.1, 0.18, 0, 0.01, true}};
+    EXPECT_TRUE(withoutStrays(lines, 1000, 1000).empty());
+}
+
+TEST(CaretSearchParts, ThePathSkipsWhatDoesNotMoveLikeTyping)
+{
+    // Per key: the caret one glyph further right, and a decoy far off the line.
+    auto bar = [](double x, double y) {
+        Patch p;
+        p.bar = x;
+        p.minX = x - 5;
+        p.maxX = x + 5;
+        p.minY = y;
+        p.maxY = y + 20;
+        p.luma = 0;
+        return p;
+    };
+    std::vector<double> times;
+    std::vector<std::vector<Patch>> patches;
+    for (int k = 0; k < 8; ++k) {
+        times.push_back(1 + 0.2 * k);
+        patches.push_back({bar(400, 700 - 50 * k), bar(100 + 8 * k, 100)});
+    }
+    const std::vector<KeyKind> kinds(times.size(), KeyKind::character);
+    const std::vector<std::optional<std::pair<double, double>>> lines(times.size());
+    const auto path = chain(times, kinds, patches, lines, {}, std::nullopt);
+    ASSERT_EQ(path.size(), times.size());
+    for (std::size_t k = 0; k < path.size(); ++k)
+        EXPECT_DOUBLE_EQ(*path[k].patch.bar, 100 + 8.0 * k);
+}
+
+} // namespace
+} // namespace qc::VisualCarets
