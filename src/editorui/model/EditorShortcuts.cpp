@@ -43,9 +43,4 @@ const std::vector<ShortcutSection>& editorShortcuts()
     return all;
 }
 
-QString percentText(double fraction)
-{
-    return QString::number(static_cast<long long>(std::round(fraction * 100))) + QLatin1Char('%');
-}
-
 } // namespace qc::editorui

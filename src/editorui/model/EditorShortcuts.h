@@ -17,7 +17,5 @@ struct ShortcutSection {
 };
 const std::vector<ShortcutSection>& editorShortcuts();
 
-// The export percentage as the toolbar shows it: whole percent, halves away from zero ("42%").
-QString percentText(double fraction);
 
 } // namespace qc::editorui

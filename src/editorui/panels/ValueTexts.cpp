@@ -25,11 +25,6 @@ QString wholePart(double value)
 
 } // namespace
 
-QString percentText(double value)
-{
-    return QString::number(static_cast<long long>(std::round(value * 100))) + QStringLiteral("%");
-}
-
 QString paddingText(double value)
 {
     return value == 0 ? QStringLiteral("Fit") : percentText(value);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editorui/model/PercentText.h"
 #include "model/look/CanvasSettings.h"
 #include "model/look/ExternalAudio.h"
 
@@ -11,8 +12,6 @@ namespace qc::editorui {
 // The value texts of the look panels' sliders and lines. Numbers are written the same in every
 // locale: they are short, and a comma in "1,50×" would read as two numbers.
 
-// round(v × 100), halves away from zero, then "%": 0.5 → "50%", 1.5 → "150%".
-QString percentText(double value);
 // "Fit" at 0, else the percent text.
 QString paddingText(double value);
 // Two decimals and "×": 1.5 → "1.50×".

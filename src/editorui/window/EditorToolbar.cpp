@@ -3,6 +3,7 @@
 #include "editor/export/ExportJob.h"
 #include "editor/model/EditorModel.h"
 #include "editorui/model/EditorShortcuts.h"
+#include "editorui/model/PercentText.h"
 #include "editorui/window/EditorWindowHost.h"
 #include "editorui/window/ProjectTitle.h"
 #include "platform/filemanager/FileManager.h"

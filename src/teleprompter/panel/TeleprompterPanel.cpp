@@ -40,19 +40,27 @@ PointerState pointerState()
     return {(mask & ControlMask) != 0, (mask & (Button1Mask | Button2Mask | Button3Mask)) != 0};
 }
 
-// The hot keys, in the order of their ids, and their names for the log.
-const std::pair<unsigned long, const char*> hotKeyTable[] = {
-    {XK_p, "Ctrl+Alt+P"},      {XK_bracketleft, "Ctrl+Alt+["}, {XK_bracketright, "Ctrl+Alt+]"},
-    {XK_comma, "Ctrl+Alt+,"}, {XK_period, "Ctrl+Alt+."},      {XK_0, "Ctrl+Alt+0"},
-};
+// The hot keys, in the order `hotKey` numbers them from 1, with their names for the log.
+std::vector<hotkeys::KeyChord> hotKeyChords()
+{
+    const std::pair<unsigned long, const char*> table[] = {
+        {XK_p, "Ctrl+Alt+P"},      {XK_bracketleft, "Ctrl+Alt+["}, {XK_bracketright, "Ctrl+Alt+]"},
+        {XK_comma, "Ctrl+Alt+,"}, {XK_period, "Ctrl+Alt+."},      {XK_0, "Ctrl+Alt+0"},
+    };
+    std::vector<hotkeys::KeyChord> chords;
+    for (const auto& [keysym, name] : table)
+        chords.push_back({keysym, ControlMask | Mod1Mask, name});
+    return chords;
+}
 
 } // namespace
 
-TeleprompterPanel::TeleprompterPanel(SettingsStore& store, QObject* parent) : QObject(parent), store_(store)
+TeleprompterPanel::TeleprompterPanel(SettingsStore& store, QObject* parent)
+    : QObject(parent), store_(store), hotKeys_(hotKeyChords())
 {
     grabTimer_.setInterval(50);
     connect(&grabTimer_, &QTimer::timeout, this, &TeleprompterPanel::updateGrab);
-    connect(&hotKeys_, &hotkeys::HotKeys::pressed, this, &TeleprompterPanel::hotKey);
+    connect(&hotKeys_, &hotkeys::KeyGrabs::activated, this, [this](int chord) { hotKey(chord + 1); });
 }
 
 TeleprompterPanel::~TeleprompterPanel()
@@ -96,7 +104,7 @@ void TeleprompterPanel::close()
     grabTimer_.stop();
     if (model_)
         model_->setGrabbed(false);
-    hotKeys_.release();
+    hotKeys_.remove();
     std::unique_ptr<PanelWindow> panel = std::move(panel_);
     panel->hide();
     if (model_) {
@@ -132,12 +140,8 @@ void TeleprompterPanel::updateGrab()
 
 void TeleprompterPanel::registerHotKeys()
 {
-    std::vector<hotkeys::HotKeys::Key> keys;
-    for (const auto& [keysym, name] : hotKeyTable)
-        keys.push_back({keysym, ControlMask | Mod1Mask});
-    for (int id : hotKeys_.grab(keys))
-        Log::write(std::string("teleprompter: shortcut ") + hotKeyTable[id - 1].second
-                   + " not available (another program holds it)");
+    for (const std::string& problem : hotKeys_.install())
+        Log::write("teleprompter: " + problem);
 }
 
 void TeleprompterPanel::hotKey(int id)

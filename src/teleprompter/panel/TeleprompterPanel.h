@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/hotkeys/HotKeys.h"
+#include "platform/hotkeys/KeyGrabs.h"
 
 #include <QObject>
 #include <QPointer>
@@ -54,7 +54,7 @@ private:
     std::unique_ptr<PanelWindow> panel_;
     QPointer<TeleprompterModel> model_;
     QTimer grabTimer_;
-    hotkeys::HotKeys hotKeys_;
+    hotkeys::KeyGrabs hotKeys_;
 };
 
 } // namespace qc::teleprompter

@@ -4,6 +4,7 @@
 
 #include "editor/export/ExportChoices.h"
 #include "editor/export/ExportJob.h"
+#include "editorui/model/PercentText.h"
 #include "editorui/export/ExportSheet.h"
 #include "editorui/model/EditorShortcuts.h"
 #include "editorui/window/EditorToolbar.h"
