@@ -38,6 +38,8 @@ Result<PictureBuild, std::string> buildPicture(const media::PlaybackBuilder& bui
     c.screen.segments = media::Composition::screenSegments(playback.map);
     if (c.screen.segments.empty())
         return fail(media::PlaybackBuilder::noFrames().message);
+    int nextId = media::Composition::kScreenTrackId + 1;
+    builder.addPictureTracks(playback, builder.voiceSlices(playback.map), nextId);
     auto renderer = builder.makeRenderer(playback, false);
     if (!renderer)
         return fail(renderer.error().message);
@@ -66,6 +68,11 @@ Result<std::vector<MotionSample>, std::string> motionSamples(const media::Playba
     std::vector<std::pair<double, double>> hides;
     for (const auto& span : renderer.hides())
         hides.emplace_back(span.start, span.end);
+    // The webcam as the export draws it, where the recording has one.
+    std::optional<PixelSize> camera;
+    if (build->playback.camera && build->playback.composition.camera)
+        camera = PixelSize{double(build->playback.camera->width), double(build->playback.camera->height)};
+    const CameraSettings cameraLook = builder.playedCamera();
     std::vector<MotionSample> samples;
     samples.reserve(times.size());
     for (const double t : times) {
@@ -77,6 +84,12 @@ Result<std::vector<MotionSample>, std::string> motionSamples(const media::Playba
         const render::PointF drawn = renderer.pointerLayer().point(renderer, sample.source, t - sample.source);
         sample.screen = {drawn.x / width, drawn.y / height};
         sample.visible = CursorHide::visibility(t, hides);
+        if (camera) {
+            const render::CameraLayout layout = renderer.cameraLayout(t, cameraLook, *camera, {0, 0, width, height});
+            if (layout.opacity > 0 && layout.rect.width > 0 && layout.rect.height > 0)
+                sample.webcam = render::RectF{layout.rect.x / width, layout.rect.y / height, layout.rect.width / width,
+                                              layout.rect.height / height};
+        }
         samples.push_back(sample);
     }
     return samples;

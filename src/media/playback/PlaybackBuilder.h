@@ -61,9 +61,12 @@ public:
     // The error every builder gives for a recording without pictures.
     static PlaybackError noFrames();
 
-private:
-    // The second-shot track of the picture transitions and the webcam track.
+    // Adds the second-shot track of the picture transitions and the webcam track (with the
+    // webcam's facts) to a playback whose map and screen track are made; track ids from `nextId`.
+    // Reads no sound, so pictures and motion can be built without it.
     void addPictureTracks(Playback& playback, const std::vector<TimeMap::Slice>& voice, int& nextId) const;
+
+private:
 
     EditSnapshot snapshot_;
     std::shared_ptr<const render::ImageOps> ops_;

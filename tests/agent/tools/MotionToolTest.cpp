@@ -94,6 +94,28 @@ TEST_F(MotionTool, SamplesTheEditedVideoAsATableOrJson)
     }
 }
 
+TEST_F(MotionTool, AWebcamFillingThePictureCoversThePointer)
+{
+    fixtures::FixtureSpec spec;
+    spec.width = 160;
+    spec.height = 90;
+    spec.fps = 10;
+    spec.name = "Webcam";
+    spec.webcam = std::pair{160, 90};
+    spec.editsText = R"({"camera": {"fullscreen": true}})";
+    ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
+    ServerProcess server(home.environment());
+    const json covered = answer(server, {{"id", "Webcam"}, {"format", "json"}});
+    ASSERT_FALSE(isToolError(covered)) << covered.dump();
+    const json notes = json::parse(firstText(covered))["notes"];
+    ASSERT_EQ(notes.size(), 2u) << notes.dump();
+    EXPECT_TRUE(notes[1].get<std::string>().starts_with("The webcam picture covers the cursor 0.00\u2013")) << notes.dump();
+
+    // Without a webcam nothing covers it.
+    const json plain = answer(server, {{"id", "Raw"}, {"format", "json"}});
+    EXPECT_EQ(json::parse(firstText(plain))["notes"].size(), 1u) << firstText(plain);
+}
+
 editor::MotionSample sample(double out, double screenX, double visible = 1, double zoom = 1, double camX = 0.5,
                             double camY = 0.5)
 {
