@@ -2,6 +2,7 @@
 // window after stop, Space plays it, the arrows and W edit it from the keyboard and Ctrl+Z
 // undoes that; a recording handed in as an argument exports through the sheet and the save
 // dialog to a file ffprobe reads, and its title renames it.
+#include "support/EventLoop.h"
 #include "model/edits/EditDocument.h"
 #include "fixtures/FixturePackage.h"
 #include "model/package/RecordingsFolder.h"
@@ -29,6 +30,8 @@
 
 namespace {
 
+using qc::test::waitUntil;
+
 namespace fs = std::filesystem;
 using qc::test::FakeInput;
 
@@ -36,19 +39,6 @@ std::string logText()
 {
     QFile file(QString::fromLocal8Bit(std::getenv("XDG_STATE_HOME")) + "/Quellcast/Logs/Quellcast.log");
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
-
-template <class Predicate>
-bool waitUntil(Predicate done, double seconds)
-{
-    QDeadlineTimer deadline(qint64(seconds * 1000));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
 }
 
 bool logHas(const std::string& text, double seconds = 30)

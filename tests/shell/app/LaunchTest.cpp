@@ -1,5 +1,6 @@
 // The application as a user's programs meet it: one copy runs, later copies hand their links
 // to it over the session bus and end, and the links start and stop a take that is saved.
+#include "support/EventLoop.h"
 #include "model/package/RecordingProject.h"
 #include "model/package/RecordingsFolder.h"
 #include "model/pointer/CursorTrack.h"
@@ -23,6 +24,8 @@ extern "C" {
 
 namespace {
 
+using qc::test::waitUntil;
+
 std::filesystem::path logFile()
 {
     return std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "Quellcast" / "Logs" / "Quellcast.log";
@@ -37,23 +40,10 @@ std::string logText()
 }
 
 // Waits, handling events, until the predicate holds; false after `seconds`.
-template <class Predicate>
-bool waitFor(Predicate done, double seconds)
-{
-    QDeadlineTimer deadline(qint64(seconds * 1000));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 // Whether the log says `text`, counting only what was written after its first `from` bytes.
 bool logHas(const std::string& text, double seconds = 30, std::size_t from = 0)
 {
-    return waitFor(
+    return waitUntil(
         [&] {
             const std::string log = logText();
             return log.size() > from && log.find(text, from) != std::string::npos;
@@ -156,7 +146,7 @@ TEST_F(Launch, LinksFromLaterCopiesRecordAndSaveATake)
     QThread::sleep(3);
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     ASSERT_TRUE(logHas("recording stopped")) << logText();
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << logText();
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << logText();
     EXPECT_EQ(videoSize(package / "screen.mov"), std::make_pair(640, 480));
     const auto track = qc::CursorTrack::read(package / "cursor.cast");
     EXPECT_TRUE(track.has_value());

@@ -2,6 +2,7 @@
 // that can be read, keys that reach it from other applications, a bar that comes back when the
 // application is started again, a background click that leaves it where it was, and links that
 // say in the log why they did nothing.
+#include "support/EventLoop.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@
 
 namespace {
 
+using qc::test::waitUntil;
+
 std::string logText()
 {
     QFile file(QString::fromStdString(
@@ -36,22 +39,9 @@ std::string logText()
     return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
 }
 
-template <class Predicate>
-bool waitFor(Predicate done, double seconds)
-{
-    QDeadlineTimer deadline(qint64(seconds * 1000));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 bool logHas(const std::string& text, std::size_t from, double seconds = 30)
 {
-    return waitFor([&] { const auto log = logText(); return log.size() > from && log.find(text, from) != std::string::npos; },
+    return waitUntil([&] { const auto log = logText(); return log.size() > from && log.find(text, from) != std::string::npos; },
                    seconds);
 }
 
@@ -165,7 +155,7 @@ protected:
         app_.start(QStringLiteral(QC_QUELLCAST), arguments);
         ASSERT_TRUE(app_.waitForStarted(30000));
         ASSERT_TRUE(logHas("app: started", logStart_)) << logText();
-        ASSERT_TRUE(waitFor([&] { return bar().has_value(); }, 20));
+        ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, 20));
         QThread::msleep(300); // the bar's first paint
     }
 
@@ -195,7 +185,7 @@ TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
 
     // The triangle is the bar's only yellow.
     std::vector<std::pair<int, int>> triangle;
-    ASSERT_TRUE(waitFor([&] { return !(triangle = pixels(user.display(), *bar(), [](int r, int g, int b) { return yellow(r, g, b); })).empty(); }, 20))
+    ASSERT_TRUE(waitUntil([&] { return !(triangle = pixels(user.display(), *bar(), [](int r, int g, int b) { return yellow(r, g, b); })).empty(); }, 20))
         << "no warning sign on the bar";
     long sx = 0, sy = 0;
     for (const auto& [x, y] : triangle)
@@ -212,7 +202,7 @@ TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
         return false;
     };
     user.moveTo(barBox.x + 5, barBox.y - 200);
-    ASSERT_FALSE(waitFor(sentenceShown, 0.5));
+    ASSERT_FALSE(waitUntil(sentenceShown, 0.5));
     user.moveTo(tx, ty);
     const auto describe = [&] {
         std::string text = "pointer at " + std::to_string(tx) + "," + std::to_string(ty) + "; floating:";
@@ -221,13 +211,13 @@ TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
                 + std::to_string(box.y);
         return text;
     };
-    EXPECT_TRUE(waitFor(sentenceShown, 5)) << "hovering shows the sentence; " << describe();
+    EXPECT_TRUE(waitUntil(sentenceShown, 5)) << "hovering shows the sentence; " << describe();
     user.click();
-    EXPECT_TRUE(waitFor([&] { return !sentenceShown(); }, 5)) << "a click while it shows closes it";
+    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, 5)) << "a click while it shows closes it";
     user.click();
-    EXPECT_TRUE(waitFor(sentenceShown, 5)) << "a click shows it again";
+    EXPECT_TRUE(waitUntil(sentenceShown, 5)) << "a click shows it again";
     user.moveTo(barBox.x + 5, barBox.y - 200);
-    EXPECT_TRUE(waitFor([&] { return !sentenceShown(); }, 5)) << "leaving closes it";
+    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, 5)) << "leaving closes it";
 }
 
 TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnStartsATake)
@@ -266,14 +256,14 @@ TEST_F(BarInUse, StartingAgainBringsAHiddenBarBack)
     // Hide Bar is the menu's second entry from the end.
     user.moveTo(box.x + 28 + 7 + 19, box.y + box.height / 2);
     user.click();
-    ASSERT_TRUE(waitFor([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "the menu did not open";
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "the menu did not open";
     QThread::msleep(300);
     user.tap(XK_Up);
     user.tap(XK_Up);
     user.tap(XK_Return);
-    ASSERT_TRUE(waitFor([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
+    ASSERT_TRUE(waitUntil([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
     EXPECT_EQ(runCopy({}), 0);
-    EXPECT_TRUE(waitFor([&] { return bar().has_value(); }, 10)) << logText();
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 10)) << logText();
 }
 
 TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
@@ -301,7 +291,7 @@ TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
         QThread::msleep(20);
     }
     user.button(1, false);
-    ASSERT_TRUE(waitFor([&] { return bar() && bar()->x == before.x - 100; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return bar() && bar()->x == before.x - 100; }, 5));
     EXPECT_EQ(bar()->y, before.y - 100);
 }
 
@@ -333,7 +323,7 @@ TEST_F(BarInUse, ALinkTakeLeavesTheBarsSourceAsItWas)
     QThread::msleep(1000);
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     ASSERT_TRUE(logHas("recording stopped", logStart_)) << logText();
-    EXPECT_TRUE(waitFor([&] { return settings().find("\"area\"") == std::string::npos; }, 20))
+    EXPECT_TRUE(waitUntil([&] { return settings().find("\"area\"") == std::string::npos; }, 20))
         << settings();
 }
 
@@ -361,13 +351,13 @@ TEST_F(BarInUse, AGlobalKeyPutsTheKeyboardInTheBar)
         }
         return name;
     };
-    ASSERT_TRUE(waitFor([&] { return focusedWindow() == other.id(); }, 5));
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == other.id(); }, 5));
     user.key(XK_Control_L, true);
     user.key(XK_Shift_L, true);
     user.tap(XK_0);
     user.key(XK_Shift_L, false);
     user.key(XK_Control_L, false);
-    EXPECT_TRUE(waitFor([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
 }
 
 // At scale 2 the teleprompter's popover is taller than the room above the bar or below it; it
@@ -394,11 +384,11 @@ TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
     for (int x = box.x + box.width - 2 * 28 - 20; x > box.x + 2 * 28 && !shown; x -= 24) {
         user.moveTo(x, y);
         user.click(3);
-        waitFor([&] { return popover().has_value(); }, 0.4);
+        waitUntil([&] { return popover().has_value(); }, 0.4);
         shown = popover();
         if (!shown && !floatingWindows(user.display()).empty()) {
             user.tap(XK_Escape);
-            waitFor([&] { return floatingWindows(user.display()).empty(); }, 1);
+            waitUntil([&] { return floatingWindows(user.display()).empty(); }, 1);
         }
     }
     ASSERT_TRUE(shown) << "no teleprompter popover opened";
@@ -425,7 +415,7 @@ TEST_F(BarInUse, HelpShowsOnHoverWithoutTheFocus)
     // The record button at the bar's right end.
     user.moveTo(box.x + box.width - 28 - 7 - 20, box.y + box.height / 2);
     user.moveTo(box.x + box.width - 28 - 7 - 22, box.y + box.height / 2);
-    EXPECT_TRUE(waitFor(
+    EXPECT_TRUE(waitUntil(
         [&] {
             const auto floating = floatingWindows(user.display());
             if (floating.size() <= before)
@@ -450,7 +440,7 @@ TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
     ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
     // The recording bar replaces the idle one and re-centres: wait until it stands still.
     std::optional<Box> box;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         const auto now = bar();
         QThread::msleep(300);
         const bool still = now && bar() == now;
@@ -464,7 +454,7 @@ TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
     user.click();
     QThread::msleep(500);
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
-    ASSERT_TRUE(waitFor([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << logText();
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << logText();
     const auto track = qc::CursorTrack::read(package / "cursor.cast");
     ASSERT_TRUE(track.has_value());
     std::string clicks;

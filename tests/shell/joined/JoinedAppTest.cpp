@@ -1,6 +1,7 @@
 // The shipped application answers what its parts ask of the window side: questions come up as
 // real dialogs whose answers are carried out, a silent microphone is asked about before a take,
 // and the agent server learns the default microphone's name from the running application.
+#include "support/EventLoop.h"
 #include "ScreenReader.h"
 
 #include "agent/client/ServerProcess.h"
@@ -42,19 +43,6 @@ std::string logText()
     return file.readAll().toStdString();
 }
 
-template <class Predicate>
-bool waitFor(Predicate done, double seconds)
-{
-    QDeadlineTimer deadline(qint64(seconds * 1000));
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(50);
-    }
-    return true;
-}
-
 std::size_t occurrences(const std::string& text, const std::string& what)
 {
     std::size_t count = 0;
@@ -66,7 +54,7 @@ std::size_t occurrences(const std::string& text, const std::string& what)
 // Waits until the log, from its first `from` bytes on, says `text` `times` times.
 bool logSays(const std::string& text, std::size_t from, std::size_t times = 1, double seconds = 30)
 {
-    return waitFor([&] { const auto log = logText(); return log.size() > from && occurrences(log.substr(from), text) >= times; },
+    return waitUntil([&] { const auto log = logText(); return log.size() > from && occurrences(log.substr(from), text) >= times; },
                    seconds);
 }
 
@@ -222,7 +210,7 @@ TEST_F(JoinedApp, ASilentMicrophoneIsAskedAboutAndRecordAnywayRecords)
     QThread::sleep(1);
     ASSERT_EQ(runCopy({"quellcast://stop"}), 0);
     const auto package = RecordingsFolder::standard() / "Quiet.quellcast";
-    EXPECT_TRUE(waitFor([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << log();
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << log();
 }
 
 TEST_F(JoinedApp, TheAgentServerReadsTheDefaultMicrophoneByName)
