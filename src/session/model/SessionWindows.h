@@ -35,7 +35,7 @@ public:
     virtual bool captureBarHidden() const = 0;
     // Where the capture bar lies on screen, in root-window pixels, while it shows: it is left
     // out of every recording, and so are presses on it. None when it is hidden.
-    virtual std::optional<QRectF> captureBarFrame() const { return std::nullopt; }
+    virtual std::optional<QRectF> captureBarFrame() const = 0;
 
     virtual void openSettings() = 0;
     // Brings the application to the front, before a question or a window it opens.

@@ -304,6 +304,7 @@ public:
         ++calls[toMouseScreen ? "bringCaptureBarForward here" : "bringCaptureBarForward"];
     }
     bool captureBarHidden() const override { return barHidden; }
+    std::optional<QRectF> captureBarFrame() const override { return std::nullopt; }
     void openSettings() override { ++calls["openSettings"]; }
     void activateApplication() override { ++calls["activateApplication"]; }
     QCoro::Task<int> ask(Question question) override
