@@ -186,6 +186,20 @@ TEST_F(JoinedApp, RestartAndDeleteAskInADialogAndDoWhatTheAnswerSays)
     EXPECT_EQ(app_.state(), QProcess::Running);
 }
 
+TEST_F(JoinedApp, TheBarsMenuReachesSettingsFromAScreenReaderAndTheKeyboard)
+{
+    // Qt hands an open popup menu to a screen reader through focus events rather than as a window
+    // of the application, so the menu is reached as its user does: press the menu button, then
+    // choose with the keys the open menu holds.
+    ASSERT_TRUE(reader.connected());
+    launch();
+    ASSERT_TRUE(reader.press(QStringLiteral("Quellcast menu"))) << log() << reader.describe();
+    QThread::msleep(500);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "150", "Down", "Return"}), 0);
+    EXPECT_TRUE(reader.waitFor(QStringLiteral("Quellcast Settings"), std::nullopt, 30)) << log() << reader.describe();
+    EXPECT_TRUE(reader.find(QStringLiteral("Recordings"))) << reader.describe();
+}
+
 TEST_F(JoinedApp, ASilentMicrophoneIsAskedAboutAndRecordAnywayRecords)
 {
     ASSERT_TRUE(reader.connected());
