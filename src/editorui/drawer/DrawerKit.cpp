@@ -103,32 +103,4 @@ void TintDot::paintEvent(QPaintEvent*)
     p.drawEllipse(QRectF(0.5, 0.5, 7, 7));
 }
 
-DigitLabel::DigitLabel(const QFont& font, const QColor& colour, Qt::Alignment alignment, QWidget* parent)
-    : QWidget(parent), font_(font), colour_(colour), alignment_(alignment)
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void DigitLabel::setText(const QString& text)
-{
-    if (text == text_) return;
-    text_ = text;
-    setAccessibleName(text);
-    updateGeometry();
-    update();
-}
-
-QSize DigitLabel::sizeHint() const
-{
-    return {int(std::ceil(digitTextWidth(font_, text_))) + 1, QFontMetrics(font_).height()};
-}
-
-void DigitLabel::paintEvent(QPaintEvent*)
-{
-    QPainter p(this);
-    p.setFont(font_);
-    p.setPen(colour_);
-    paintDigitText(p, rect(), alignment_, text_);
-}
-
 }  // namespace qc::editorui

@@ -55,25 +55,4 @@ private:
     QColor tint_;
 };
 
-// One line of text whose digits keep their width as the number changes.
-class DigitLabel : public QWidget {
-    Q_OBJECT
-public:
-    DigitLabel(const QFont& font, const QColor& colour, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
-               QWidget* parent = nullptr);
-    void setText(const QString& text);
-    const QString& text() const { return text_; }
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QFont font_;
-    QColor colour_;
-    Qt::Alignment alignment_;
-    QString text_;
-};
-
 }  // namespace qc::editorui

@@ -4,6 +4,7 @@
 #include "editorui/model/DrawerFrame.h"
 #include "editorui/model/PathDrawerFacts.h"
 #include "ui-kit/common/PlainText.h"
+#include "ui-kit/common/ValueText.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
 #include "ui-kit/drawer/DrawerGroup.h"
@@ -46,7 +47,7 @@ QWidget* timeRow(const Editor& editor, const QString& title, const QString& key,
     label->setFixedWidth(56);
     auto* earlier = drawerPill({}, QStringLiteral("chevron.left"), false, QStringLiteral("One frame earlier"),
                                key + QStringLiteral(".earlier"), title + QStringLiteral(": one frame earlier"));
-    auto* value = new DigitLabel(Theme::fLabel(), Theme::text1(), Qt::AlignCenter);
+    auto* value = new ValueText(Theme::fLabel(), Theme::text1(), Qt::AlignCenter);
     value->setFixedWidth(58);
     value->setText(pointTimeText(time()));
     auto* later = drawerPill({}, QStringLiteral("chevron.right"), false, QStringLiteral("One frame later"),
@@ -118,7 +119,7 @@ QWidget* makePathDrawer(const Editor& editor, DrawerRefresh& refresh)
     auto* title = drawerRow({new TintDot(Theme::path()), plainLabel(QStringLiteral("Cursor path"), Theme::fTitle(),
                                                                      Theme::text1())},
                             6);
-    auto* count = new DigitLabel(Theme::fCaption(), Theme::text3());
+    auto* count = new ValueText(Theme::fCaption(), Theme::text3(), Qt::AlignLeft | Qt::AlignVCenter);
     count->setObjectName(QStringLiteral("path.count"));
     count->setText(pointCountText(pointCount(*editor)));
     refresh.add([count, editor] { count->setText(pointCountText(pointCount(*editor))); });

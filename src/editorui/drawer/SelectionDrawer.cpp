@@ -11,6 +11,7 @@
 #include "editorui/model/SectionDrawerFacts.h"
 #include "editorui/model/ZoomDrawerFacts.h"
 #include "ui-kit/common/PlainText.h"
+#include "ui-kit/common/ValueText.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QAbstractButton>
@@ -201,7 +202,7 @@ QWidget* SelectionDrawer::buildFrame()
     auto* heading = plainLabel(title_, Theme::fTitle(), Theme::text1());
     heading->setObjectName(QStringLiteral("drawer.title"));
     column->addWidget(drawerRow({new TintDot(tint_), heading}, 6));
-    auto* span = new DigitLabel(Theme::fCaption(), Theme::text3());
+    auto* span = new ValueText(Theme::fCaption(), Theme::text3(), Qt::AlignLeft | Qt::AlignVCenter);
     span->setObjectName(QStringLiteral("drawer.span"));
     span->setText(span_);
     span->setVisible(!span_.isEmpty());

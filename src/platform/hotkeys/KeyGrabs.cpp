@@ -47,7 +47,10 @@ std::vector<unsigned> keycodesOf(::Display* display, unsigned long keysym)
 
 } // namespace
 
-KeyGrabs::KeyGrabs(std::vector<KeyChord> chords, QObject* parent) : QObject(parent), chords_(std::move(chords)) {}
+KeyGrabs::KeyGrabs(std::vector<KeyChord> chords, std::string scope, QObject* parent)
+    : QObject(parent), chords_(std::move(chords)), scope_(std::move(scope))
+{
+}
 
 KeyGrabs::~KeyGrabs() { remove(); }
 
@@ -58,7 +61,7 @@ std::vector<std::string> KeyGrabs::install()
     if (display == nullptr) {
         std::vector<std::string> problems;
         for (const auto& chord : chords_)
-            problems.push_back(chord.name + " doesn't work: the X display could not be opened.");
+            problems.push_back(chord.name + " doesn't work" + scope_ + ": the X display could not be opened.");
         return problems;
     }
     display_ = display;
@@ -82,7 +85,7 @@ std::vector<std::string> KeyGrabs::install()
             for (unsigned extra : extras)
                 XGrabKey(display, int(code), chord.modifiers | extra, root, False, GrabModeAsync, GrabModeAsync);
         if (trap.failed() || codes_.back().empty())
-            problems.push_back(chord.name + " doesn't work: another program already uses it.");
+            problems.push_back(chord.name + " doesn't work" + scope_ + ": another program already uses it.");
     }
     XSync(display, False);
     notifier_ = std::make_unique<QSocketNotifier>(ConnectionNumber(display), QSocketNotifier::Read);
@@ -117,16 +120,8 @@ void KeyGrabs::readEvents()
         }
         if (event.type != KeyPress || !held_.insert(event.xkey.keycode).second)
             continue;
-        // The eight modifier bits; pointer buttons and layout groups above them play no part.
-        const unsigned modifiers = event.xkey.state & 0xFFu & ~ignored_;
-        for (std::size_t i = 0; i < chords_.size(); ++i) {
-            const auto& codes = codes_[i];
-            if (modifiers == chords_[i].modifiers
-                && std::find(codes.begin(), codes.end(), event.xkey.keycode) != codes.end()) {
-                emit activated(int(i));
-                break;
-            }
-        }
+        if (const auto chord = matchChord(event.xkey.keycode, event.xkey.state, chords_, codes_, ignored_))
+            emit activated(int(*chord));
     }
 }
 

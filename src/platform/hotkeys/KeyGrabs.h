@@ -1,34 +1,17 @@
 #pragma once
 
+#include "platform/hotkeys/ShortcutMatch.h"
+
 #include <QObject>
 
 #include <memory>
 #include <set>
-#include <string>
 #include <vector>
 
 class QSocketNotifier;
 typedef struct _XDisplay Display;
 
 namespace qc::hotkeys {
-
-// X keysyms and modifier masks as the protocol numbers them, for callers that keep the X
-// headers (and their macros) out.
-namespace xkeys {
-inline constexpr unsigned long returnKey = 0xff0d;
-inline constexpr unsigned long digit0 = 0x30;
-inline constexpr unsigned shift = 1u << 0;
-inline constexpr unsigned control = 1u << 2;
-inline constexpr unsigned alt = 1u << 3;
-} // namespace xkeys
-
-// One key with the modifiers that must be held with it: an X keysym (XK_Return, XK_0 ...)
-// and X modifier masks (ShiftMask, ControlMask, Mod1Mask for Alt), with a name for messages.
-struct KeyChord {
-    unsigned long keysym = 0;
-    unsigned modifiers = 0;
-    std::string name; // "Ctrl+Return"
-};
 
 // Keys grabbed on the X root window, so that they reach this application whichever window has
 // the keyboard; no other window receives them while they are held. Caps Lock and Num Lock never
@@ -37,7 +20,9 @@ struct KeyChord {
 class KeyGrabs : public QObject {
     Q_OBJECT
 public:
-    explicit KeyGrabs(std::vector<KeyChord> chords, QObject* parent = nullptr);
+    // `scope` ends each chord's problem before its reason: " in this take" gives "Ctrl+Shift+2
+    // doesn't work in this take: another program already uses it."
+    explicit KeyGrabs(std::vector<KeyChord> chords, std::string scope = {}, QObject* parent = nullptr);
     ~KeyGrabs() override;
 
     // Grabs every chord, replacing an earlier grab. Answers one sentence for each chord that
@@ -55,6 +40,7 @@ private:
     void readEvents();
 
     std::vector<KeyChord> chords_;
+    std::string scope_;
     std::vector<std::vector<unsigned>> codes_; // the keycodes of each chord's keysym
     ::Display* display_ = nullptr;
     std::unique_ptr<QSocketNotifier> notifier_;

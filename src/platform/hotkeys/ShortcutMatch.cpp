@@ -3,26 +3,17 @@
 #include <algorithm>
 
 namespace qc::hotkeys {
-namespace {
 
-bool holds(const std::vector<unsigned>& keys, unsigned keycode)
-{
-    return std::find(keys.begin(), keys.end(), keycode) != keys.end();
-}
-
-} // namespace
-
-std::optional<ShortcutAction> matchShortcut(unsigned keycode, unsigned state, const ShortcutKeys& keys,
-                                            const ModifierBits& bits)
+std::optional<std::size_t> matchChord(unsigned keycode, unsigned state, const std::vector<KeyChord>& chords,
+                                      const std::vector<std::vector<unsigned>>& keycodes, unsigned ignored)
 {
     // The eight modifier bits; pointer buttons and layout groups above them play no part.
-    const unsigned modifiers = state & 0xFFu & ~(bits.lock | bits.numLock);
-    if (modifiers != (bits.shift | bits.control))
-        return std::nullopt;
-    if (holds(keys.twoKeys, keycode))
-        return ShortcutAction::stop;
-    if (holds(keys.oneKeys, keycode))
-        return ShortcutAction::pause;
+    const unsigned modifiers = state & 0xFFu & ~ignored;
+    for (std::size_t i = 0; i < chords.size() && i < keycodes.size(); ++i) {
+        const auto& codes = keycodes[i];
+        if (modifiers == chords[i].modifiers && std::find(codes.begin(), codes.end(), keycode) != codes.end())
+            return i;
+    }
     return std::nullopt;
 }
 

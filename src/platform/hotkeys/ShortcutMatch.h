@@ -1,31 +1,38 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qc::hotkeys {
 
-enum class ShortcutAction { stop, pause };
+// X keysyms and modifier masks as the protocol numbers them, for callers that keep the X
+// headers (and their macros) out.
+namespace xkeys {
+inline constexpr unsigned long returnKey = 0xff0d;
+inline constexpr unsigned long digit0 = 0x30;
+inline constexpr unsigned long digit1 = 0x31;
+inline constexpr unsigned long digit2 = 0x32;
+inline constexpr unsigned shift = 1u << 0;
+inline constexpr unsigned capsLock = 1u << 1;
+inline constexpr unsigned control = 1u << 2;
+inline constexpr unsigned alt = 1u << 3;
+} // namespace xkeys
 
-// The physical keys of the two shortcuts on the current keyboard layout: the keys that type
-// "1" or "2", with or without Shift, in any layout group.
-struct ShortcutKeys {
-    std::vector<unsigned> oneKeys;
-    std::vector<unsigned> twoKeys;
+// One key with the modifiers that must be held with it: an X keysym (XK_Return, XK_0 ...)
+// and X modifier masks (ShiftMask, ControlMask, Mod1Mask for Alt), with a name for messages.
+struct KeyChord {
+    unsigned long keysym = 0;
+    unsigned modifiers = 0;
+    std::string name; // "Ctrl+Return"
 };
 
-// X modifier bits as the server reports them (ShiftMask = 1, LockMask = 2, ControlMask = 4,
-// Mod1Mask = 8 ... Mod5Mask = 128), and the bit Num Lock is on.
-struct ModifierBits {
-    unsigned shift = 1u << 0;
-    unsigned lock = 1u << 1;
-    unsigned control = 1u << 2;
-    unsigned numLock = 1u << 4;
-};
-
-// The action of a key press: Shift and Control held and no other modifier but Caps Lock and
-// Num Lock, on a key of `keys`. Stop wins when a key types both digits.
-std::optional<ShortcutAction> matchShortcut(unsigned keycode, unsigned state, const ShortcutKeys& keys,
-                                            const ModifierBits& bits = {});
+// The chord a key press acts on, by its index: exactly the chord's modifiers held, apart from
+// the `ignored` ones (Caps Lock and Num Lock), on one of the keys that type its keysym
+// (`keycodes[i]` for chord i). Pointer buttons and layout groups in `state` play no part. The
+// first chord wins when a key serves two.
+std::optional<std::size_t> matchChord(unsigned keycode, unsigned state, const std::vector<KeyChord>& chords,
+                                      const std::vector<std::vector<unsigned>>& keycodes, unsigned ignored);
 
 } // namespace qc::hotkeys

@@ -9,7 +9,7 @@
 #include "capture/ratio/CaptureRatio.h"
 #include "model/package/RecordingProject.h"
 #include "permissions/PermissionGate.h"
-#include "platform/hotkeys/ShortcutMatch.h"
+#include "platform/hotkeys/GlobalShortcuts.h"
 #include "platform/settings/Setting.h"
 
 #include <QCoroTask>
@@ -27,10 +27,6 @@
 #include <vector>
 
 namespace qc {
-
-namespace hotkeys {
-class GlobalShortcuts;
-}
 
 // The one session object of the application: the phase of the current take, the capture
 // targets and input settings (most of them kept between launches), the pause bookkeeping, the

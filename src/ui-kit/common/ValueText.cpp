@@ -9,8 +9,8 @@
 
 namespace qc {
 
-ValueText::ValueText(QFont font, QColor colour, QWidget* parent)
-    : QWidget(parent), font_(std::move(font)), colour_(colour)
+ValueText::ValueText(QFont font, QColor colour, Qt::Alignment alignment, QWidget* parent)
+    : QWidget(parent), font_(std::move(font)), colour_(colour), alignment_(alignment)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
@@ -35,7 +35,7 @@ void ValueText::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::TextAntialiasing);
     p.setFont(font_);
     p.setPen(colour_);
-    paintDigitText(p, rect(), Qt::AlignRight | Qt::AlignVCenter, text_);
+    paintDigitText(p, rect(), alignment_, text_);
 }
 
 }  // namespace qc

@@ -8,10 +8,11 @@
 namespace qc {
 
 // A number shown at its ideal size with digits of equal width, so it does not jitter as it
-// changes; right-aligned when given more room.
+// changes; placed by `alignment` when given more room. Screen readers read it as its text.
 class ValueText : public QWidget {
 public:
-    ValueText(QFont font, QColor colour, QWidget* parent = nullptr);
+    ValueText(QFont font, QColor colour, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter,
+              QWidget* parent = nullptr);
 
     void setText(const QString& text);
     const QString& text() const { return text_; }
@@ -25,6 +26,7 @@ protected:
 private:
     QFont font_;
     QColor colour_;
+    Qt::Alignment alignment_;
     QString text_;
 };
 

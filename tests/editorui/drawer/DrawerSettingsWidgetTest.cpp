@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QMessageBox>
 
+#include "ui-kit/common/ValueText.h"
+
 #include <gtest/gtest.h>
 
 namespace qc::editorui::test {
@@ -312,7 +314,7 @@ TEST(PathDrawer, PointTimesStepByTheCanvasFrame)
     shown.sync();
     shown.screenshot("path");
     EXPECT_EQ(shown.drawer->title(), "Cursor path");
-    EXPECT_EQ(shown.find<DigitLabel>("path.count")->text(), pointCountText(std::int64_t(points.size())));
+    EXPECT_EQ(dynamic_cast<ValueText*>(shown.find("path.count"))->text(), pointCountText(std::int64_t(points.size())));
 
     const EditDocument before = shown.editor->currentDocument();
     shown.click(shown.find("point.arrives.later"));

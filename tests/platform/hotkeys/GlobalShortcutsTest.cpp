@@ -62,9 +62,9 @@ TEST(GlobalShortcuts, AShortcutAnotherProgramHoldsIsReportedAndTheOtherStillWork
     test::FakeInput user;
     Display* other = XOpenDisplay(nullptr);
     ASSERT_NE(other, nullptr);
-    const ShortcutKeys keys = GlobalShortcuts::keysOf(other);
-    ASSERT_FALSE(keys.twoKeys.empty());
-    XGrabKey(other, int(keys.twoKeys.front()), ShiftMask | ControlMask, DefaultRootWindow(other), False,
+    const KeyCode two = XKeysymToKeycode(other, XK_2);
+    ASSERT_NE(two, 0);
+    XGrabKey(other, int(two), ShiftMask | ControlMask, DefaultRootWindow(other), False,
              GrabModeAsync, GrabModeAsync);
     XSync(other, False);
 
