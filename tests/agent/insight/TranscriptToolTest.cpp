@@ -170,7 +170,7 @@ TEST_F(TranscriptTool, SentencesWordsCuesCleanupAndClippedCutsOfAStoredTranscrip
     EXPECT_EQ(json::parse(std::ifstream(take.url(RecordingProject::DataFile::transcript))), storedTranscript());
 }
 
-TEST_F(TranscriptTool, ArgumentsAndNothingSaid)
+TEST_F(TranscriptTool, ArgumentsExactTimesBrokenEditsAndNothingSaid)
 {
     ServerProcess server(home.environment());
     for (const json& words : {json(), json(false), json("yes")}) {
@@ -185,6 +185,20 @@ TEST_F(TranscriptTool, ArgumentsAndNothingSaid)
     const json refused = server.awaitResponse(id);
     EXPECT_TRUE(isToolError(refused));
     EXPECT_EQ(firstText(refused), "language is en or fr.");
+
+    // Word times the aligner fitted are exact; the stored file said so already, so nothing changed.
+    json aligned = storedTranscript();
+    aligned["aligned"] = true;
+    writeTranscript(aligned);
+    EXPECT_EQ(report(server, json::object())["word_times"],
+              "exact: fitted to the voice by the speech aligner (each word's own sounds, a little air included)");
+
+    // An edits file that is not an edit document fails the report with the edit store's sentence.
+    std::ofstream(take.url(RecordingProject::DataFile::edits), std::ios::trunc) << "[1, 2]";
+    server.call(++id, "get_transcript", {{"id", "Told"}});
+    const json broken = server.awaitResponse(id);
+    EXPECT_TRUE(isToolError(broken));
+    EXPECT_NE(firstText(broken).find("edit"), std::string::npos) << firstText(broken);
 
     // Nothing heard and no fixes typed (a fix over silence would add its words).
     json silent = storedTranscript();
