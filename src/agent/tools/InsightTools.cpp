@@ -55,7 +55,7 @@ ToolOutcome checkLanguage(const ToolCall& call)
     auto project = resolveRecording(call.arguments);
     if (!project)
         return fail(project.error());
-    auto transcript = storedTranscript(*project);
+    auto transcript = speech::RecordingTranscript::stored(*project);
     if (!transcript)
         return fail(McpError{"No transcript yet: get_transcript makes one (a few seconds a minute of speech)."});
     return Json::array({jsonTextItem(languageCheck(*transcript))});

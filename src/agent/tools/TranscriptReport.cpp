@@ -46,23 +46,6 @@ constexpr std::string_view usage =
 
 const McpError cancelled{"The request was cancelled."};
 
-// The language check reads the transcript as the reports store it.
-StoredTranscript forLanguageCheck(const RecordingTranscript& transcript)
-{
-    StoredTranscript stored;
-    stored.version = transcript.version;
-    stored.language = transcript.language;
-    stored.aligned = transcript.aligned;
-    stored.engine = transcript.engine;
-    for (const auto& segment : transcript.segments) {
-        StoredTranscript::Segment copy{segment.start, segment.end, segment.text, {}};
-        for (const auto& word : segment.words)
-            copy.words.push_back({word.text, word.start, word.end});
-        stored.segments.push_back(std::move(copy));
-    }
-    return stored;
-}
-
 // The half-second windows in which the picture changed; none when the video cannot be measured.
 std::vector<std::pair<double, double>> pageWindows(const RecordingProject& project, double duration,
                                                    std::stop_token stop)
@@ -213,7 +196,7 @@ Result<Json, McpError> transcriptReport(const RecordingProject& project, const T
 
     Json answer;
     answer["language"] = made->language;
-    answer["language_check"] = languageCheck(forLanguageCheck(*made));
+    answer["language_check"] = languageCheck(*made);
     answer["circle_cues"] = cues.empty() ? Json("none found") : cues;
     answer["word_times"] = wordTimes(corrected, earlierApproximate);
     answer["cuts_clipping_words"] = clippedCuts(edits ? edits->cuts : std::vector<CutEdit>{}, words);
