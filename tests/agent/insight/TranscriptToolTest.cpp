@@ -1,6 +1,7 @@
 // get_transcript through the real server: exact tables from a stored transcript against known
 // edits and a known pointer record, and one real transcription of espeak-ng reading into the
 // microphone track.
+#include "LocalServer.h"
 #include "NarratedPackage.h"
 #include "agent/client/ServerProcess.h"
 #include "agent/insight/InsightTakes.h"
@@ -281,6 +282,30 @@ TEST_F(NarratedTake, TranscribesWithProgressAndReusesTheTranscript)
     ASSERT_TRUE(again);
     EXPECT_EQ((*again)["id"], 2) << "no progress when nothing is transcribed: " << again->dump();
     EXPECT_EQ(json::parse(firstText(*again))["sentences"], sentences);
+}
+
+// Transcribing starts the word-timing model's download for next time; while it runs, the word
+// times say so with its size and how far it is.
+TEST_F(NarratedTake, WordTimesTellOfTheWordTimingModelDownloading)
+{
+    const auto served = home.home() / "served";
+    std::filesystem::create_directories(served);
+    // A part that trickles in for about 20 s, under a digest it will never match.
+    speech::test::writeText(served / "slow-part", speech::test::randomText(400'000));
+    speech::test::writeText(served / "aligner-en.json",
+                            json{{"parts", {"slow-part"}}, {"sha256", std::string(64, '0')}, {"bytes", 400'000}}.dump());
+    speech::test::LocalServer models(served);
+    ASSERT_TRUE(models.running());
+    home.writeSettings({{"alignerModelsURL", models.url()}});
+
+    ServerProcess server(home.environment());
+    server.call(1, "get_transcript", {{"id", "Narrated"}});
+    const json response = server.awaitResponse(1, std::chrono::seconds(120));
+    ASSERT_FALSE(isToolError(response)) << firstText(response);
+    const std::string times = json::parse(firstText(response))["word_times"];
+    EXPECT_TRUE(times.starts_with("approximate (the recognizer's; the word-timing model (180 MB) is downloading, "))
+        << times;
+    EXPECT_NE(times.find("% done): they can be off by a few tenths of a second"), std::string::npos) << times;
 }
 
 TEST_F(NarratedTake, ACancelledTranscriptionStoresNothing)
