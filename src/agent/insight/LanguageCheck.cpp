@@ -116,7 +116,7 @@ double otherLanguageShare(std::string_view text, std::string_view other)
     return (otherHits + 0.5) / (otherHits + ownHits + 1.0);
 }
 
-Json languageCheck(const StoredTranscript& transcript)
+Json languageCheck(const speech::RecordingTranscript& transcript)
 {
     const LanguagePair pair = pairFor(transcript.language);
     std::string whole;

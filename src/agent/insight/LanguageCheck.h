@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/insight/StoredTranscript.h"
+#include "speech/transcript/RecordingTranscript.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +14,7 @@ namespace qc::agent {
 // that language's common words, how likely the text is the other language, the sentences that
 // read oddly, a verdict and what the agent should do next. Reads nothing but the transcript;
 // never fails.
-nlohmann::json languageCheck(const StoredTranscript& transcript);
+nlohmann::json languageCheck(const speech::RecordingTranscript& transcript);
 
 // A text's words: lower-cased, split at everything that is neither a letter nor an apostrophe
 // (' or ’), with ’ written '.

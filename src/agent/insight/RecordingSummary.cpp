@@ -6,7 +6,6 @@
 #include "agent/insight/PointerRecord.h"
 #include "agent/insight/PointerShapes.h"
 #include "agent/insight/RecordingCarets.h"
-#include "agent/insight/StoredTranscript.h"
 #include "agent/insight/SummarySections.h"
 #include "agent/insight/SummaryTimes.h"
 #include "agent/recordings/MovieProbe.h"
@@ -16,6 +15,7 @@
 #include "motion/caret/CaretTrack.h"
 #include "motion/polish/Circles.h"
 #include "motion/polish/Detectors.h"
+#include "speech/captions/CaptionFixes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +132,9 @@ void addCircles(Json& events, const RecordingProject& project, const CursorTrack
     const auto found = CursorPolish::circles(track.samples, track.screenWidth, track.screenHeight, stop);
     if (!found || found->empty())
         return;
-    const std::optional<StoredTranscript> transcript = storedTranscript(project);
+    // The words as the person corrected them, without the fillers: what a reader of the
+    // circle needs to judge whether it goes round what the narration names.
+    const std::optional<speech::RecordingTranscript> transcript = speech::corrected(project);
     for (const CursorPolish::Circle& circle : *found) {
         Json row = event(times, circle.start, "circle");
         row["around"] = decimalPair(circle.x, circle.y, 3);
@@ -143,10 +145,8 @@ void addCircles(Json& events, const RecordingProject& project, const CursorTrack
         row["out_end"] = end["out"];
         if (transcript) {
             std::string said;
-            for (const auto& segment : transcript->segments)
-                for (const auto& word : segment.words)
-                    if (word.start < circle.end + 1 && word.end > circle.start - 1)
-                        said += (said.empty() ? "" : " ") + word.text;
+            for (const auto& word : transcript->wordsSaid(circle.start - 1, circle.end + 1))
+                said += (said.empty() ? "" : " ") + word.text;
             if (!said.empty())
                 row["said"] = said;
         }

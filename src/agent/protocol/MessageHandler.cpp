@@ -1,11 +1,16 @@
 #include "agent/protocol/MessageHandler.h"
 
 #include "agent/core/ToolContent.h"
+#include "agent/marker/WorkingLabels.h"
 #include "agent/marker/WorkingMarker.h"
 #include "agent/protocol/AgentName.h"
 #include "agent/tools/ToolFamilies.h"
 #include "base/log/Log.h"
 #include "model/edits/EditStore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
 
 namespace qc::agent {
 namespace {
@@ -33,6 +38,30 @@ std::optional<std::string> stringMember(const Json& object, const char* key)
     if (it == object.end() || !it->is_string())
         return std::nullopt;
     return it->get<std::string>();
+}
+
+// Progress notifications for a request that asked for them with a progress token: whole
+// percents, each sent once and only while it grows (the protocol wants it to increase).
+std::function<void(double)> progressReporter(const Json& params, const std::string& tool,
+                                             const std::function<void(const Json&)>& notify)
+{
+    const auto meta = params.find("_meta");
+    if (!notify || meta == params.end() || !meta->is_object())
+        return {};
+    const auto token = meta->find("progressToken");
+    if (token == meta->end() || !(token->is_string() || token->is_number_integer()))
+        return {};
+    const std::string message(workingLabel(tool).value_or(tool));
+    auto sent = std::make_shared<long>(-1);
+    return [notify, token = *token, message, sent](double fraction) {
+        const long percent = std::lround(std::clamp(fraction, 0.0, 1.0) * 100);
+        if (percent <= *sent)
+            return;
+        *sent = percent;
+        notify(Json{{"jsonrpc", "2.0"},
+                    {"method", "notifications/progress"},
+                    {"params", Json{{"progressToken", token}, {"progress", percent}, {"total", 100}, {"message", message}}}});
+    };
 }
 
 } // namespace
@@ -108,6 +137,7 @@ Json MessageHandler::callTool(const Json& params, std::stop_token stop)
     if (const auto arguments = params.find("arguments"); arguments != params.end() && arguments->is_object())
         call.arguments = *arguments;
     call.stop = stop;
+    call.progress = progressReporter(params, call.name, notify_);
 
     // Each call reads the edit files afresh and merges against what is on disk now.
     EditStore::bases().clear();

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -20,11 +21,16 @@ public:
 
     const std::optional<std::string>& clientName() const { return clientName_; }
 
+    // Where notifications to the agent go while a request is handled (progress of a long tool,
+    // when the request carried a progress token). Without it none are sent.
+    void setNotifier(std::function<void(const nlohmann::json&)> notify) { notify_ = std::move(notify); }
+
 private:
     nlohmann::json initialize(const nlohmann::json& params);
     nlohmann::json callTool(const nlohmann::json& params, std::stop_token stop);
 
     std::optional<std::string> clientName_;
+    std::function<void(const nlohmann::json&)> notify_;
 };
 
 // A tool definition with its "annotations": read-only for get_ and list_ tools, destructive

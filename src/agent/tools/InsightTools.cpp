@@ -10,9 +10,8 @@
 #include "agent/tools/EditedVideo.h"
 #include "agent/tools/InsightToolDefinitions.h"
 #include "agent/tools/MotionReport.h"
-#include "agent/tools/PendingWork.h"
+#include "agent/tools/TranscriptReport.h"
 #include "media/playback/PlaybackBuilder.h"
-#include "model/pointer/CursorTrack.h"
 
 #include <algorithm>
 #include <array>
@@ -45,13 +44,10 @@ ToolOutcome getTranscript(const ToolCall& call)
     auto project = resolveRecording(call.arguments);
     if (!project)
         return fail(project.error());
-    auto track = CursorTrack::read(project->url(RecordingProject::DataFile::cursor));
-    if (!track)
-        return fail(McpError{track.error().message});
-    const auto names = track->audioTracks.value_or(std::vector<std::string>{});
-    if (std::find(names.begin(), names.end(), "mic") == names.end())
-        return fail(McpError{"This recording has no microphone track."});
-    return fail(notAvailableYet("Transcribing the narration"));
+    auto report = transcriptReport(*project, call);
+    if (!report)
+        return fail(report.error());
+    return Json::array({jsonTextItem(*report)});
 }
 
 ToolOutcome checkLanguage(const ToolCall& call)
@@ -59,7 +55,7 @@ ToolOutcome checkLanguage(const ToolCall& call)
     auto project = resolveRecording(call.arguments);
     if (!project)
         return fail(project.error());
-    auto transcript = storedTranscript(*project);
+    auto transcript = speech::RecordingTranscript::stored(*project);
     if (!transcript)
         return fail(McpError{"No transcript yet: get_transcript makes one (a few seconds a minute of speech)."});
     return Json::array({jsonTextItem(languageCheck(*transcript))});

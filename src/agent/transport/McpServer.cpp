@@ -44,6 +44,7 @@ McpServer::~McpServer()
 void McpServer::start(std::function<void()> finished)
 {
     finished_ = std::move(finished);
+    handler_.setNotifier([this](const Json& notification) { write(notification); });
     requestThread_ = std::thread([this] { serveRequests(); });
     readerThread_ = std::thread([this] { readUntilEnd(); });
 }

@@ -21,6 +21,19 @@ std::string SpeechModel::title() const
     return {};
 }
 
+std::string SpeechModel::sizeLabel() const
+{
+    switch (kind) {
+    case Kind::parakeet:
+        return "475 MB";
+    case Kind::whisper:
+        return "574 MB";
+    case Kind::aligner:
+        return language == "fr" ? "600 MB" : "180 MB";
+    }
+    return {};
+}
+
 bool SpeechModel::isAvailable() const
 {
     return kind == Kind::aligner && validLanguageCode(language) && alignerDownloadBase().has_value();

@@ -162,15 +162,12 @@ std::optional<std::string> SpeechModels::statusLine(const std::string& language)
             continue;
         const long percent = std::lround(it->second * 100);
         std::string noun = "speech";
-        std::string size = "475 MB";
-        if (model.kind == SpeechModel::Kind::whisper) {
+        if (model.kind == SpeechModel::Kind::whisper)
             noun = "French speech";
-            size = "574 MB";
-        } else if (model.kind == SpeechModel::Kind::aligner) {
+        else if (model.kind == SpeechModel::Kind::aligner)
             noun = "word-timing";
-            size = language == "fr" ? "600 MB" : "180 MB";
-        }
-        return "Improving accuracy: downloading the " + noun + " model\u2026 " + std::to_string(percent) + "% (once, " + size + ")";
+        return "Improving accuracy: downloading the " + noun + " model\u2026 " + std::to_string(percent) + "% (once, "
+            + model.sizeLabel() + ")";
     }
     return std::nullopt;
 }

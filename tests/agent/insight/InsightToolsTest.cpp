@@ -155,7 +155,7 @@ TEST_F(InsightTools, LanguageVerdicts)
     EXPECT_EQ(judged["odd_sentences"][0]["why"], "almost none of the language's common words");
 }
 
-TEST_F(InsightTools, AnswersWithoutATranscriptOrWhatIsNotBuilt)
+TEST_F(InsightTools, AnswersWithoutATranscriptOrARecording)
 {
     ServerProcess server(home.environment());
     struct Case {
@@ -172,7 +172,7 @@ TEST_F(InsightTools, AnswersWithoutATranscriptOrWhatIsNotBuilt)
         {"check_language", {{"id", "Take"}}, std::string("{not json"), noTranscript},
         // The recording is looked up before the transcript.
         {"check_language", {{"id", "Gone"}}, std::nullopt, "No recording \u201CGone\u201D. list_recordings shows the ids."},
-        {"get_transcript", {{"id", "Take"}}, std::nullopt, "Transcribing the narration isn't available in this build"},
+        {"get_transcript", {{"id", "Gone"}}, std::nullopt, "No recording \u201CGone\u201D."},
         {"get_motion", {{"id", "Gone"}}, std::nullopt, "No recording \u201CGone\u201D."},
         {"get_summary", {}, std::nullopt, "Give the recording's id."},
     };

@@ -157,7 +157,7 @@ TEST(SummaryTool, SpeechFromTheMicrophoneTrackTheRecordNames)
 
 // A 12 s take with a webcam and talk from 0.5 to 11.5 s: one click on a button at 2.5 s (its
 // target recorded), and the pointer circling twice round the middle from 8 to 10 s while the
-// narration says "this button".
+// narration says "um, this button", corrected to "this menu".
 TEST(SummaryTool, TargetsCirclesAndTalkWithNothingOnScreen)
 {
     CursorTrack track;
@@ -184,13 +184,16 @@ TEST(SummaryTool, TargetsCirclesAndTalkWithNothingOnScreen)
     track.clickTargets = std::vector<ClickTarget>{button};
 
     AgentHome home;
-    auto take = makeColourTake(home.recordingsFolder(), "Talk", track, std::nullopt, 12, Tone{0.5, 11});
+    auto take = makeColourTake(home.recordingsFolder(), "Talk", track,
+                               R"({"captions": {"fixes": [{"start": 8.5, "end": 9.0, "text": "menu."}]}})", 12,
+                               Tone{0.5, 11});
     ASSERT_TRUE(take) << take.error();
     std::ofstream(take->cameraURL()) << "webcam";
     std::ofstream(take->url(RecordingProject::DataFile::transcript)) << json{
         {"version", 9}, {"language", "en"},
-        {"segments", {{{"start", 8.2}, {"end", 9.0}, {"text", "This button."},
-                       {"words", {{{"text", "This"}, {"start", 8.2}, {"end", 8.5}},
+        {"segments", {{{"start", 7.9}, {"end", 9.0}, {"text", "Um, this button."},
+                       {"words", {{{"text", "Um,"}, {"start", 7.9}, {"end", 8.1}},
+                                  {{"text", "this"}, {"start", 8.2}, {"end", 8.5}},
                                   {{"text", "button."}, {"start", 8.5}, {"end", 9.0}}}}}}}}.dump();
 
     ServerProcess server(home.environment());
@@ -210,7 +213,7 @@ TEST(SummaryTool, TargetsCirclesAndTalkWithNothingOnScreen)
     EXPECT_NEAR(circle["around"][0].get<double>(), 0.5, 0.02);
     EXPECT_NEAR(circle["around"][1].get<double>(), 0.5, 0.02);
     EXPECT_NEAR(circle["radius"].get<double>(), 0.1, 0.02);
-    EXPECT_EQ(circle["said"], "This button.");
+    EXPECT_EQ(circle["said"], "this menu.") << "the corrected words, without the filler";
 
     // The talk is broken by the screen changes (1.5-2, 3.5-4 s) and the click (1.7-3.3 s): only
     // what follows 4 s is long enough to list.
