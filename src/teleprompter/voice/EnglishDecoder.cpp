@@ -70,8 +70,12 @@ Result<std::unique_ptr<EnglishDecoder>, std::string> EnglishDecoder::load(const 
     // The script's dictionary is small: loading and searching it is what makes listening start
     // quickly. It holds every word the script model can give, so nothing the mix wants is missing.
     const std::string dict = (setup.script ? setup.script->dictionary : setup.dictionary).string();
+    // Speech ends after 0.3 s of silence rather than the recogniser's usual 0.5 s: a reader's
+    // pause between sentences is often shorter than half a second, and an utterance running on
+    // over several sentences is heard far worse than each sentence on its own, which starts
+    // where the script model expects a sentence to start and whose words become final as it ends.
     parts.config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(),
-                               "-samprate", "16000", "-logfn", "/dev/null", nullptr);
+                               "-samprate", "16000", "-vad_postspeech", "30", "-logfn", "/dev/null", nullptr);
     if (parts.config == nullptr)
         return fail(std::string("the recogniser's settings were refused"));
     parts.decoder = ps_init(parts.config);
