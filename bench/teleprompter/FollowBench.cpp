@@ -14,7 +14,8 @@
 // the standard error.
 //
 // decoderStart: loading the decoder with the script's dictionary, against loading it with the
-// full dictionary of the language (how it was loaded before), both with the script's model.
+// full dictionary of the language (how it was loaded before), both with the script's model;
+// scriptModelBuild: making the script's model when it is not in the cache.
 
 #include "speech/recognizers/SystemRecognizer.h"
 #include "teleprompter/script/ScriptDocument.h"
@@ -312,7 +313,26 @@ void decoderStart(benchmark::State& state, bool fullDictionary)
     state.counters["load"] = loadAverage();
 }
 
+// Making the script's model the first time a script is followed: the common words read from the
+// general model, the pronunciations from the dictionary, the model written.
+void scriptModelBuild(benchmark::State& state)
+{
+    const Model& m = model();
+    const auto cache = folder / "cold-cache";
+    for (auto _ : state) {
+        std::filesystem::remove_all(cache);
+        auto files = ScriptLanguageModel::prepare(m.document, cache, m.english.dictionary, m.english.languageModel);
+        if (!files) {
+            state.SkipWithError(files.error().c_str());
+            return;
+        }
+    }
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["load"] = loadAverage();
+}
+
 BENCHMARK(followLag)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(scriptModelBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(decoderStart, scriptDictionary, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(decoderStart, fullDictionary, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 

@@ -108,8 +108,8 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
     const double cpuBefore = cpuSeconds();
     std::thread player([&] { std::system(("paplay --device=voice_sink '" + wav + "'").c_str()); });
     const int third = document.sentences[2].firstWord;
-    // The last word may be misheard or heard only once the speech has ended; the follower must
-    // be at the end of the second sentence, where the reading line moves on to the third.
+    // The follower must be at the end of the second sentence, where the reading line moves on to
+    // the third: all but its last word read (that one stays lit until the reader goes on).
     const bool reached = test::waitUntil([&] { return model.readWord().value_or(0) >= third - 2; }, 45);
     const double reachedAt = seconds();
     player.join();
