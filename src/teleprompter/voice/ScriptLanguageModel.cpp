@@ -243,8 +243,10 @@ Result<Files, std::string> prepare(const ScriptDocument& document, const std::fi
     if (error)
         return fail("the cache folder " + cache.string() + " couldn't be made: " + error.message());
     const std::string name = "script-" + key(document.spokenText);
-    Files files{cache / (name + ".arpa"), cache / (name + ".dict")};
-    if (std::filesystem::exists(files.arpa, error))
+    // ".dic", not ".dict": a ".dict" cached before the common words were added holds the
+    // script's words alone and would leave the recogniser deaf to other talk; it is made again.
+    Files files{cache / (name + ".arpa"), cache / (name + ".dic")};
+    if (std::filesystem::exists(files.arpa, error) && std::filesystem::exists(files.dictionary, error))
         return files;
     // Only one script's model is kept.
     for (const auto& entry : std::filesystem::directory_iterator(cache, error)) {
