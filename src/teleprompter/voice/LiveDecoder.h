@@ -1,13 +1,11 @@
 #pragma once
 
-#include "teleprompter/voice/ScriptLanguageModel.h"
+#include "teleprompter/voice/EnglishDecoder.h"
 
 #include <QStringList>
 
 #include <atomic>
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 
@@ -17,16 +15,11 @@ class SpeechAudioPipe;
 
 // Live recognition of English with pocketsphinx on a thread of its own: it reads the pipe,
 // reports the words of the utterance being spoken as they change, and the final words when
-// the speaker pauses. With a script model, the decoder's general model is mixed with it.
+// the speaker pauses. A script model that cannot be used is logged and listening goes on
+// with the general model alone.
 class LiveDecoder {
 public:
-    struct Setup {
-        std::filesystem::path acoustic;
-        std::filesystem::path languageModel;
-        std::filesystem::path dictionary;
-        std::optional<ScriptLanguageModel::Files> script;
-        float scriptWeight = 0.6f;
-    };
+    using Setup = EnglishDecoder::Setup;
     // Each is called on the decoder's thread.
     struct Callbacks {
         std::function<void(bool ok, const std::string& why)> ready;

@@ -3,8 +3,12 @@
 #include "base/folders/StandardLocations.h"
 
 #include <QSaveFile>
+
+#include <pocketsphinx.h>
+#include <sphinxbase/ngram_model.h>
 #include <QStringList>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
@@ -83,9 +87,10 @@ std::vector<std::pair<QString, int>> phrases(const ScriptDocument& document)
 }
 
 std::map<std::string, std::vector<std::string>> pronunciations(const std::vector<std::pair<QString, int>>& phrases,
-                                                               const std::filesystem::path& dictionary)
+                                                               const std::filesystem::path& dictionary,
+                                                               const std::vector<std::string>& alsoWanted)
 {
-    std::set<std::string> wanted;
+    std::set<std::string> wanted(alsoWanted.begin(), alsoWanted.end());
     for (const auto& [text, count] : phrases)
         for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
             if (auto t = token(word); !t.empty())
@@ -196,21 +201,52 @@ std::string arpa(const std::vector<std::pair<QString, int>>& phrases,
     return out.str();
 }
 
+std::vector<std::string> commonWords(const std::filesystem::path& generalModel, std::size_t count)
+{
+    if (generalModel.empty() || count == 0)
+        return {};
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-logfn", "/dev/null", nullptr);
+    logmath_t* logmath = logmath_init(1.0001, 0, 0);
+    std::vector<std::pair<int, std::string>> scored;
+    if (ngram_model_t* model = ngram_model_read(config, generalModel.string().c_str(), NGRAM_AUTO, logmath)) {
+        const int32 unigrams = ngram_model_get_counts(model)[0];
+        for (int32 id = 0; id < unigrams; ++id) {
+            const char* word = ngram_word(model, id);
+            int32 used = 0;
+            if (word != nullptr && word[0] != '<' && word[0] != '\0')
+                scored.emplace_back(ngram_ng_score(model, id, nullptr, 0, &used), word);
+        }
+        ngram_model_free(model);
+    }
+    logmath_free(logmath);
+    cmd_ln_free_r(config);
+    count = std::min(count, scored.size());
+    std::partial_sort(scored.begin(), scored.begin() + long(count), scored.end(),
+                      [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::string> words;
+    for (std::size_t i = 0; i < count; ++i)
+        words.push_back(scored[i].second);
+    return words;
+}
+
 std::filesystem::path folder()
 {
     return files::cachesFolder() / "ScriptLanguageModels";
 }
 
 Result<Files, std::string> prepare(const ScriptDocument& document, const std::filesystem::path& cache,
-                                   const std::filesystem::path& generalDictionary)
+                                   const std::filesystem::path& generalDictionary,
+                                   const std::filesystem::path& generalModel)
 {
     std::error_code error;
     std::filesystem::create_directories(cache, error);
     if (error)
         return fail("the cache folder " + cache.string() + " couldn't be made: " + error.message());
     const std::string name = "script-" + key(document.spokenText);
-    Files files{cache / (name + ".arpa"), cache / (name + ".dict")};
-    if (std::filesystem::exists(files.arpa, error))
+    // ".dic", not ".dict": a ".dict" cached before the common words were added holds the
+    // script's words alone and would leave the recogniser deaf to other talk; it is made again.
+    Files files{cache / (name + ".arpa"), cache / (name + ".dic")};
+    if (std::filesystem::exists(files.arpa, error) && std::filesystem::exists(files.dictionary, error))
         return files;
     // Only one script's model is kept.
     for (const auto& entry : std::filesystem::directory_iterator(cache, error)) {
@@ -218,7 +254,8 @@ Result<Files, std::string> prepare(const ScriptDocument& document, const std::fi
         std::filesystem::remove_all(entry.path(), ignored);
     }
     const auto trained = phrases(document);
-    const auto known = pronunciations(trained, generalDictionary);
+    // The common words only widen the dictionary: the model is trained on the script alone.
+    const auto known = pronunciations(trained, generalDictionary, commonWords(generalModel, commonWordCount));
     std::string dictionary;
     for (const auto& [word, lines] : known)
         for (const std::string& line : lines)

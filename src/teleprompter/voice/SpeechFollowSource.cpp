@@ -74,12 +74,13 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::start(const ScriptDoc
     auto promise = std::make_shared<QPromise<Result<ScriptLanguageModel::Files, std::string>>>();
     QFuture<Result<ScriptLanguageModel::Files, std::string>> built = promise->future();
     promise->start();
-    const auto dictionary = speech::SystemRecognizer::englishModel().dictionary;
+    const auto english = speech::SystemRecognizer::englishModel();
     inBackground(
         nullptr, "voice follow: script language model",
-        [script, dictionary]() -> Result<ScriptLanguageModel::Files, std::string> {
+        [script, english]() -> Result<ScriptLanguageModel::Files, std::string> {
             try {
-                return ScriptLanguageModel::prepare(script, ScriptLanguageModel::folder(), dictionary);
+                return ScriptLanguageModel::prepare(script, ScriptLanguageModel::folder(), english.dictionary,
+                                                    english.languageModel);
             } catch (const std::exception& error) {
                 return fail(std::string(error.what()));
             }
@@ -170,7 +171,7 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()
         stopListening();
         co_return fail("The speech recogniser couldn't start: " + why + ".");
     }
-    Log::write(std::string("voice follow: listening, en_US pocketsphinx (16000 Hz, 1 ch, lm=")
+    Log::write(std::string("voice follow: listening after ") + seconds(now()) + " s, en_US pocketsphinx (16000 Hz, 1 ch, lm="
                + (scriptArpa_ ? "true" : "false") + ")");
     co_return Result<void, std::string>();
 }

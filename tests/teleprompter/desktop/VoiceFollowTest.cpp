@@ -62,11 +62,8 @@ protected:
 };
 
 // espeak-ng reads the first two sentences into a PulseAudio source; the teleprompter follows
-// them to the start of the third and scrolls. Disabled: the recogniser hears espeak-ng's voice
-// poorly ("we probably got da best over the lazy" for "the quick brown fox jumps over the
-// lazy"), and in about a third of the runs too few words match for the follower to get past
-// the first sentence.
-TEST_F(Desktop, DISABLED_FollowsAVoiceReadingTheScript)
+// them to the start of the third and scrolls.
+TEST_F(Desktop, FollowsAVoiceReadingTheScript)
 {
     ASSERT_TRUE(speech::SystemRecognizer::supports("en_US"));
     const std::string module = run("pactl load-module module-null-sink sink_name=voice_sink rate=48000 channels=1");
@@ -111,17 +108,16 @@ TEST_F(Desktop, DISABLED_FollowsAVoiceReadingTheScript)
     const double cpuBefore = cpuSeconds();
     std::thread player([&] { std::system(("paplay --device=voice_sink '" + wav + "'").c_str()); });
     const int third = document.sentences[2].firstWord;
-    // The last word or two may be misheard; the follower must be at the end of the second
-    // sentence, where the reading line moves on to the third.
-    const bool reached = test::waitUntil([&] { return model.readWord().value_or(0) >= third - 3; }, 45);
+    // The follower must be at the end of the second sentence, where the reading line moves on to
+    // the third: all but its last word read (that one stays lit until the reader goes on).
+    const bool reached = test::waitUntil([&] { return model.readWord().value_or(0) >= third - 2; }, 45);
     const double reachedAt = seconds();
     player.join();
     std::fprintf(stderr, "processor while following: %.0f %% of one core\n", 100 * (cpuSeconds() - cpuBefore) / seconds());
     std::fprintf(stderr, "reached %d after %.1f s, read %d\n", int(reached), seconds(), model.readWord().value_or(-1));
-    test::spinEventLoop(0.3);
-    const double offset = model.offset();
     EXPECT_TRUE(reached) << "read words: " << model.readWord().value_or(-1);
-    EXPECT_GT(offset, 40.0) << "the text scrolled towards the third line";
+    EXPECT_TRUE(test::waitUntil([&] { return model.offset() > 40.0; }, 5))
+        << "the text scrolled towards the third line: " << model.offset();
 
     model.stopVoice();
     run("kill " + keepAwake);

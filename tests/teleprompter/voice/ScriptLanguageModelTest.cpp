@@ -8,6 +8,7 @@
 #include <sphinxbase/ngram_model.h>
 
 #include <fstream>
+#include <iterator>
 
 namespace qc::teleprompter {
 namespace {
@@ -84,6 +85,13 @@ TEST(ScriptLanguageModel, WritesAModelTheRecogniserLoadsAndCachesIt)
     const auto again = ScriptLanguageModel::prepare(document, cache, dictionary);
     ASSERT_TRUE(again);
     EXPECT_EQ(std::filesystem::last_write_time(again->arpa), before);
+
+    // A cache holding the script's words alone, under the dictionary's former name, is made again.
+    std::filesystem::rename(again->dictionary, cache / ("script-" + ScriptLanguageModel::key(document.spokenText) + ".dict"));
+    const auto remade = ScriptLanguageModel::prepare(document, cache, dictionary);
+    ASSERT_TRUE(remade);
+    EXPECT_TRUE(std::filesystem::exists(remade->dictionary));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), {}), 2);
 }
 
 } // namespace

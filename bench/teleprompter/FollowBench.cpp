@@ -1,0 +1,339 @@
+// How closely voice following keeps up with a reader, and how soon it starts listening, on
+// espeak-ng reading a script of six sentences.
+//
+// followLag: the narration goes through the microphone path in real time (48 kHz sound into the
+// converter, the live decoder with the script's model, the splitter, the tracker with its 0.1 s
+// tick). A word's lag is the time from its end in the narration to the tracker's position
+// passing it, which is when the panel dims it. Word ends come from decoding the whole narration
+// at once with the script's model alone. Counters: the median and 95th percentile of the lag
+// (`median_ms`, `p95_ms`, negative when the tracker runs ahead of the voice), the share of the
+// timed words that were passed (`passed`), the processor share of the whole process while
+// following (`cpu`), the core count and the load average when the run began.
+//
+// With QC_BENCH_WORDS set, every update the tracker is given and every timed word's lag go to
+// the standard error.
+//
+// decoderStart: loading the decoder with the script's dictionary, against loading it with the
+// full dictionary of the language (how it was loaded before), both with the script's model;
+// scriptModelBuild: making the script's model when it is not in the cache.
+
+#include "speech/recognizers/SystemRecognizer.h"
+#include "teleprompter/script/ScriptDocument.h"
+#include "teleprompter/tracking/ScriptTracker.h"
+#include "teleprompter/voice/EnglishDecoder.h"
+#include "teleprompter/voice/HeardText.h"
+#include "teleprompter/voice/LiveDecoder.h"
+#include "teleprompter/voice/ScriptLanguageModel.h"
+#include "teleprompter/voice/SpeechAudioPipe.h"
+
+#include <benchmark/benchmark.h>
+
+#include <pocketsphinx.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <sys/resource.h>
+
+namespace {
+
+using namespace qc::teleprompter;
+using Clock = std::chrono::steady_clock;
+
+const QString script = QStringLiteral(
+    "Welcome to this short tour of the new editor. Open the settings menu and choose a color for the timeline. "
+    "Then press the save button to keep your changes. Now we look at the list of recent files. "
+    "Pick the first one and open it in a new window. That is all for today, thank you for watching.");
+
+const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quellcast-bench-teleprompter";
+
+template <class T>
+std::vector<T> readRaw(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<T> samples(bytes.size() / sizeof(T));
+    std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(T));
+    return samples;
+}
+
+struct Narration {
+    std::vector<float> at48k;        // what the sound server hands the microphone path
+    std::vector<std::int16_t> at16k; // for the word ends
+};
+
+// The script read by espeak-ng, with 2 s of silence after it so the last words are finished.
+const Narration& narration()
+{
+    static const Narration made = [] {
+        std::filesystem::create_directories(folder);
+        const std::string wav = (folder / "narration.wav").string();
+        const std::string make = "espeak-ng -v en-us -s 150 -w '" + wav + "' '" + script.toStdString() + "' && sox '" + wav
+            + "' -r 48000 -c 1 -b 32 -e floating-point -t raw '" + (folder / "n48.raw").string() + "' pad 0 2 && sox '"
+            + wav + "' -r 16000 -c 1 -b 16 -e signed-integer -t raw '" + (folder / "n16.raw").string() + "'";
+        if (std::system(make.c_str()) != 0)
+            return Narration{};
+        return Narration{readRaw<float>(folder / "n48.raw"), readRaw<std::int16_t>(folder / "n16.raw")};
+    }();
+    return made;
+}
+
+struct Model {
+    ScriptDocument document{script, PrompterLanguage::english};
+    qc::speech::SystemRecognizer::EnglishModel english = qc::speech::SystemRecognizer::englishModel();
+    std::optional<ScriptLanguageModel::Files> files;
+};
+
+const Model& model()
+{
+    static const Model made = [] {
+        Model m;
+        auto files = ScriptLanguageModel::prepare(m.document, folder / "cache", m.english.dictionary, m.english.languageModel);
+        if (files)
+            m.files = *files;
+        return m;
+    }();
+    return made;
+}
+
+// The end of each script word in the narration, in seconds, from decoding all of it at once with
+// the script's model alone and lining the words up with the script's; words it missed are absent.
+std::map<int, double> wordEnds(const Model& m, const std::vector<std::int16_t>& samples)
+{
+    const std::string hmm = m.english.acoustic.string();
+    const std::string lm = m.files->arpa.string();
+    const std::string dict = m.files->dictionary.string();
+    cmd_ln_t* config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(),
+                                   "-logfn", "/dev/null", nullptr);
+    ps_decoder_t* decoder = ps_init(config);
+    std::vector<std::pair<QString, double>> heard;
+    ps_start_utt(decoder);
+    ps_process_raw(decoder, samples.data(), samples.size(), FALSE, TRUE);
+    ps_end_utt(decoder);
+    for (ps_seg_t* seg = ps_seg_iter(decoder); seg != nullptr; seg = ps_seg_next(seg)) {
+        QString word = QString::fromUtf8(ps_seg_word(seg));
+        if (word.startsWith('<') || word.startsWith('['))
+            continue;
+        if (const auto paren = word.indexOf('('); paren > 0)
+            word.truncate(paren);
+        int start = 0, end = 0;
+        ps_seg_frames(seg, &start, &end);
+        heard.emplace_back(ScriptDocument::normalize(word), (end + 1) / 100.0);
+    }
+    ps_free(decoder);
+    cmd_ln_free_r(config);
+
+    // The longest common subsequence of heard and script words.
+    const auto& words = m.document.words;
+    const std::size_t h = heard.size(), s = words.size();
+    std::vector<std::vector<int>> longest(h + 1, std::vector<int>(s + 1, 0));
+    for (std::size_t i = h; i-- > 0;)
+        for (std::size_t j = s; j-- > 0;)
+            longest[i][j] = heard[i].first == words[j].normalized ? longest[i + 1][j + 1] + 1
+                                                                  : std::max(longest[i + 1][j], longest[i][j + 1]);
+    std::map<int, double> ends;
+    for (std::size_t i = 0, j = 0; i < h && j < s;) {
+        if (heard[i].first == words[j].normalized) {
+            ends[int(j)] = heard[i].second;
+            ++i, ++j;
+        } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return ends;
+}
+
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double loadAverage()
+{
+    double load = 0;
+    std::ifstream("/proc/loadavg") >> load;
+    return load;
+}
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return NAN;
+    std::sort(values.begin(), values.end());
+    const double at = fraction * double(values.size() - 1);
+    const auto below = std::size_t(std::floor(at));
+    const auto above = std::min(below + 1, values.size() - 1);
+    return values[below] + (values[above] - values[below]) * (at - double(below));
+}
+
+void followLag(benchmark::State& state)
+{
+    const Narration& sound = narration();
+    const Model& m = model();
+    if (sound.at48k.empty() || !m.files) {
+        state.SkipWithError("espeak-ng, sox or the script's model is missing");
+        return;
+    }
+    const std::map<int, double> ends = wordEnds(m, sound.at16k);
+    std::vector<double> lags;
+    std::size_t passedCount = 0;
+    double cpuShare = 0;
+    const double load = loadAverage();
+    for (auto _ : state) {
+        struct Heard {
+            QStringList words;
+            bool isFinal;
+        };
+        std::mutex lock;
+        std::vector<Heard> pending;
+        std::atomic<int> ready{0}; // 1 ready, -1 failed
+        SpeechAudioPipe pipe(48000, 1);
+        pipe.connect();
+        LiveDecoder::Callbacks callbacks;
+        callbacks.ready = [&](bool ok, const std::string&) { ready = ok ? 1 : -1; };
+        callbacks.result = [&](const QStringList& words, bool isFinal) {
+            std::lock_guard guard(lock);
+            pending.push_back({words, isFinal});
+        };
+        callbacks.failed = [&](const std::string&) { ready = -1; };
+        LiveDecoder decoder(pipe, {m.english.acoustic, m.english.languageModel, m.english.dictionary, m.files}, callbacks);
+        while (ready == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (ready < 0) {
+            state.SkipWithError("the decoder couldn't start");
+            return;
+        }
+
+        const auto began = Clock::now();
+        const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
+        const double cpuBefore = processorSeconds();
+        std::atomic<bool> fed{false};
+        std::thread microphone([&] {
+            // 10 ms buffers at the pace of a real microphone.
+            constexpr std::size_t frames = 480;
+            for (std::size_t at = 0, n = 0; at < sound.at48k.size(); at += frames, ++n) {
+                std::this_thread::sleep_until(began + std::chrono::milliseconds(10 * n));
+                const std::size_t count = std::min(frames, sound.at48k.size() - at);
+                pipe.audio({sound.at48k.data() + at, count, 1, double(at) / 48000});
+            }
+            fed = true;
+        });
+
+        ScriptTracker tracker(m.document);
+        tracker.reset(0);
+        TranscriptSplitter splitter;
+        std::map<int, double> passed;
+        const auto follow = [&](const std::optional<TrackingOutput>& output, double now) {
+            if (!output
+                || (output->state != TrackingState::following && output->state != TrackingState::paraphrasing))
+                return;
+            for (int word = 0; word + 1 <= int(std::floor(output->wordPosition)); ++word)
+                passed.emplace(word, now);
+        };
+        double nextTick = 0.1;
+        while (!fed || seconds() < double(sound.at48k.size()) / 48000 + 1) {
+            std::vector<Heard> arrived;
+            {
+                std::lock_guard guard(lock);
+                arrived.swap(pending);
+            }
+            for (const Heard& h : arrived) {
+                std::vector<RecognisedSegment> segments;
+                for (const QString& word : h.words)
+                    segments.push_back({word, 0, {}});
+                const double now = seconds();
+                for (const auto& update : splitter.ingest(heardWords(segments, PrompterLanguage::english), h.isFinal, now)) {
+                    const auto out = tracker.process(update);
+                    if (std::getenv("QC_BENCH_WORDS"))
+                        std::fprintf(stderr, "%6.2f %s %s -> %.2f %s\n", now, h.isFinal ? "final" : "part ", qPrintable(h.words.join(' ')),
+                                     out ? out->wordPosition : -1.0, out ? caseName(out->state).data() : "-");
+                    follow(out, now);
+                }
+            }
+            if (seconds() >= nextTick) {
+                follow(tracker.tick(seconds()), seconds());
+                nextTick += 0.1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        microphone.join();
+        cpuShare = (processorSeconds() - cpuBefore) / seconds();
+        decoder.stop();
+        passedCount = 0;
+        for (const auto& [word, end] : ends)
+            if (const auto it = passed.find(word); it != passed.end()) {
+                lags.push_back(it->second - end);
+                if (std::getenv("QC_BENCH_WORDS"))
+                    std::fprintf(stderr, "%2d %-10s end %6.2f passed %6.2f lag %6.2f\n", word,
+                                 qPrintable(m.document.words[std::size_t(word)].text), end, it->second, it->second - end);
+                ++passedCount;
+            }
+    }
+    state.counters["median_ms"] = 1000 * percentile(lags, 0.5);
+    state.counters["p95_ms"] = 1000 * percentile(lags, 0.95);
+    state.counters["timed_words"] = double(ends.size());
+    state.counters["passed"] = ends.empty() ? 0 : double(passedCount) / double(ends.size());
+    state.counters["cpu"] = cpuShare;
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["load"] = load;
+}
+
+void decoderStart(benchmark::State& state, bool fullDictionary)
+{
+    const Model& m = model();
+    if (!m.files) {
+        state.SkipWithError("the script's model couldn't be made");
+        return;
+    }
+    ScriptLanguageModel::Files files = *m.files;
+    if (fullDictionary)
+        files.dictionary = m.english.dictionary;
+    for (auto _ : state) {
+        auto decoder = EnglishDecoder::load({m.english.acoustic, m.english.languageModel, m.english.dictionary, files});
+        if (!decoder) {
+            state.SkipWithError(decoder.error().c_str());
+            return;
+        }
+        benchmark::DoNotOptimize(decoder);
+    }
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["load"] = loadAverage();
+}
+
+// Making the script's model the first time a script is followed: the common words read from the
+// general model, the pronunciations from the dictionary, the model written.
+void scriptModelBuild(benchmark::State& state)
+{
+    const Model& m = model();
+    const auto cache = folder / "cold-cache";
+    for (auto _ : state) {
+        std::filesystem::remove_all(cache);
+        auto files = ScriptLanguageModel::prepare(m.document, cache, m.english.dictionary, m.english.languageModel);
+        if (!files) {
+            state.SkipWithError(files.error().c_str());
+            return;
+        }
+    }
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["load"] = loadAverage();
+}
+
+BENCHMARK(followLag)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(scriptModelBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(decoderStart, scriptDictionary, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK_CAPTURE(decoderStart, fullDictionary, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "teleprompter/voice/EnglishDecoder.h"
+
+#include <pocketsphinx.h>
+#include <sphinxbase/ngram_model.h>
+
+namespace qc::teleprompter {
+
+struct EnglishDecoder::Parts {
+    cmd_ln_t* config = nullptr;
+    ps_decoder_t* decoder = nullptr;
+    ~Parts()
+    {
+        if (decoder != nullptr)
+            ps_free(decoder);
+        if (config != nullptr)
+            cmd_ln_free_r(config);
+    }
+};
+
+namespace {
+
+QStringList hypothesisWords(const char* hypothesis)
+{
+    QStringList words;
+    if (hypothesis == nullptr)
+        return words;
+    for (QString word : QString::fromUtf8(hypothesis).split(' ', Qt::SkipEmptyParts)) {
+        if (word.startsWith('<') || word.startsWith('['))
+            continue; // silences and noises
+        if (const auto paren = word.indexOf('('); paren > 0)
+            word.truncate(paren);
+        words << word;
+    }
+    return words;
+}
+
+// Makes the mix of the script's model and the general one the decoder's search. The set keeps
+// its own references to both models and the search one to the set, so ours are let go.
+bool mixScriptModel(ps_decoder_t* decoder, cmd_ln_t* config, const std::filesystem::path& arpa, float weight)
+{
+    ngram_model_t* general = ps_get_lm(decoder, ps_get_search(decoder));
+    if (general == nullptr)
+        return false;
+    ngram_model_t* script = ngram_model_read(config, arpa.string().c_str(), NGRAM_ARPA, ps_get_logmath(decoder));
+    if (script == nullptr)
+        return false;
+    ngram_model_t* models[2] = {script, general};
+    char scriptName[] = "script";
+    char generalName[] = "general";
+    char* names[2] = {scriptName, generalName};
+    const float32 weights[2] = {weight, 1.0f - weight};
+    ngram_model_t* mixed = ngram_model_set_init(config, models, names, weights, 2);
+    ngram_model_free(script);
+    if (mixed == nullptr)
+        return false;
+    const bool added = ps_set_lm(decoder, "script", mixed) == 0;
+    ngram_model_free(mixed);
+    return added && ps_set_search(decoder, "script") == 0;
+}
+
+} // namespace
+
+Result<std::unique_ptr<EnglishDecoder>, std::string> EnglishDecoder::load(const Setup& setup)
+{
+    std::unique_ptr<EnglishDecoder> made(new EnglishDecoder);
+    made->parts_ = std::make_unique<Parts>();
+    Parts& parts = *made->parts_;
+    const std::string hmm = setup.acoustic.string();
+    const std::string lm = setup.languageModel.string();
+    // The script's dictionary is small: loading and searching it is what makes listening start
+    // quickly. It holds every word the script model can give, so nothing the mix wants is missing.
+    const std::string dict = (setup.script ? setup.script->dictionary : setup.dictionary).string();
+    // Speech ends after 0.3 s of silence rather than the recogniser's usual 0.5 s: a reader's
+    // pause between sentences is often shorter than half a second, and an utterance running on
+    // over several sentences is heard far worse than each sentence on its own, which starts
+    // where the script model expects a sentence to start and whose words become final as it ends.
+    parts.config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm", lm.c_str(), "-dict", dict.c_str(),
+                               "-samprate", "16000", "-vad_postspeech", "30", "-logfn", "/dev/null", nullptr);
+    if (parts.config == nullptr)
+        return fail(std::string("the recogniser's settings were refused"));
+    parts.decoder = ps_init(parts.config);
+    if (parts.decoder == nullptr)
+        return fail(std::string("the English model couldn't be loaded"));
+    if (setup.script) {
+        if (!mixScriptModel(parts.decoder, parts.config, setup.script->arpa, setup.scriptWeight))
+            return fail(std::string("the script's language model couldn't be used"));
+        made->usesScript_ = true;
+    }
+    return made;
+}
+
+EnglishDecoder::~EnglishDecoder() = default;
+
+bool EnglishDecoder::begin()
+{
+    return ps_start_utt(parts_->decoder) >= 0;
+}
+
+bool EnglishDecoder::feed(const std::int16_t* samples, std::size_t count)
+{
+    return ps_process_raw(parts_->decoder, samples, count, FALSE, FALSE) >= 0;
+}
+
+bool EnglishDecoder::inSpeech() const
+{
+    return ps_get_in_speech(parts_->decoder) != 0;
+}
+
+QStringList EnglishDecoder::hypothesis() const
+{
+    int32 score = 0;
+    return hypothesisWords(ps_get_hyp(parts_->decoder, &score));
+}
+
+QStringList EnglishDecoder::finish()
+{
+    ps_end_utt(parts_->decoder);
+    return hypothesis();
+}
+
+QStringList EnglishDecoder::decode(std::span<const std::int16_t> samples)
+{
+    if (!begin())
+        return {};
+    ps_process_raw(parts_->decoder, samples.data(), samples.size(), FALSE, TRUE);
+    return finish();
+}
+
+} // namespace qc::teleprompter

@@ -1,0 +1,117 @@
+#include "speech/recognizers/SystemRecognizer.h"
+#include "teleprompter/voice/EnglishDecoder.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+
+namespace qc::teleprompter {
+namespace {
+
+const QString script = QStringLiteral(
+    "The quick brown fox jumps over the lazy dog. Every morning I drink a cup of hot coffee with milk. "
+    "Tomorrow we will travel to the mountains by train.");
+
+// Words inserted, left out or changed to turn `heard` into `said`.
+int wordErrors(const QStringList& heard, const QStringList& said)
+{
+    std::vector<int> row(std::size_t(said.size()) + 1);
+    for (int j = 0; j <= said.size(); ++j)
+        row[std::size_t(j)] = j;
+    for (int i = 1; i <= heard.size(); ++i) {
+        int diagonal = row[0];
+        row[0] = i;
+        for (int j = 1; j <= said.size(); ++j) {
+            const int above = row[std::size_t(j)];
+            row[std::size_t(j)] = std::min({above + 1, row[std::size_t(j - 1)] + 1,
+                                            diagonal + (heard[i - 1] == said[j - 1] ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row.back();
+}
+
+// One sentence of the script as espeak-ng says it, at 16 kHz. The recogniser is touchy about
+// how a 22 050 Hz voice is brought to 16 kHz (libswresample's default filter straight from
+// 22 050 Hz costs it the first words), so sox's resampler is used, as sound through the sound
+// server is resampled from 48 kHz, which does not have that trouble.
+std::vector<std::int16_t> spoken(const QTemporaryDir& dir, const std::string& sentence)
+{
+    const std::string wav = dir.path().toStdString() + "/sentence.wav";
+    const std::string raw = dir.path().toStdString() + "/sentence.raw";
+    if (std::system(("espeak-ng -v en-us -s 150 -w '" + wav + "' '" + sentence + "' && sox '" + wav
+                     + "' -r 16000 -c 1 -b 16 -e signed-integer -t raw '" + raw + "'")
+                        .c_str())
+        != 0)
+        return {};
+    std::ifstream in(raw, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    return samples;
+}
+
+// The decoder really decodes with the script's model: espeak-ng's voice, which the general
+// model hears as nonsense, comes out as the script's sentence. Both decoders know the same
+// small dictionary, so only the language model differs.
+TEST(EnglishDecoder, TheScriptModelHearsTheScriptCloserThanTheGeneralModel)
+{
+    if (!speech::SystemRecognizer::supports("en_US"))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    QTemporaryDir dir;
+    const auto english = speech::SystemRecognizer::englishModel();
+    const ScriptDocument document(script, PrompterLanguage::english);
+    const auto files = ScriptLanguageModel::prepare(document, dir.path().toStdString() + "/cache", english.dictionary,
+                                                    english.languageModel);
+    ASSERT_TRUE(files) << files.error();
+    const auto samples = spoken(dir, "The quick brown fox jumps over the lazy dog.");
+    ASSERT_GT(samples.size(), 16000u);
+    const QStringList said = QString("the quick brown fox jumps over the lazy dog").split(' ');
+
+    auto general = EnglishDecoder::load({english.acoustic, english.languageModel, files->dictionary, std::nullopt});
+    ASSERT_TRUE(general) << general.error();
+    EXPECT_FALSE((*general)->usesScript());
+    const QStringList generalHeard = (*general)->decode(samples);
+
+    auto mixed = EnglishDecoder::load({english.acoustic, english.languageModel, english.dictionary, *files});
+    ASSERT_TRUE(mixed) << mixed.error();
+    EXPECT_TRUE((*mixed)->usesScript());
+    const QStringList scriptHeard = (*mixed)->decode(samples);
+
+    std::printf("general: \"%s\"\nscript:  \"%s\"\n", qPrintable(generalHeard.join(' ')), qPrintable(scriptHeard.join(' ')));
+    EXPECT_LT(wordErrors(scriptHeard, said), wordErrors(generalHeard, said));
+    EXPECT_LE(wordErrors(scriptHeard, said), 2);
+}
+
+// Off-script talk is heard as words of its own, not forced onto the script's: the script's
+// dictionary holds the language's common words too.
+TEST(EnglishDecoder, TheScriptDictionaryHoldsTheCommonWords)
+{
+    if (!speech::SystemRecognizer::supports("en_US"))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    QTemporaryDir dir;
+    const auto english = speech::SystemRecognizer::englishModel();
+    const auto common = ScriptLanguageModel::commonWords(english.languageModel, 20);
+    ASSERT_EQ(common.size(), 20u);
+    EXPECT_NE(std::find(common.begin(), common.end(), "the"), common.end());
+    const auto files = ScriptLanguageModel::prepare(ScriptDocument(script, PrompterLanguage::english),
+                                                    dir.path().toStdString() + "/cache", english.dictionary,
+                                                    english.languageModel);
+    ASSERT_TRUE(files) << files.error();
+    std::ifstream in(files->dictionary);
+    std::set<std::string> words;
+    for (std::string line; std::getline(in, line);)
+        words.insert(line.substr(0, line.find_first_of(" (")));
+    for (const char* word : {"quick", "mountains", "and", "you", "is"})
+        EXPECT_TRUE(words.count(word)) << word;
+    EXPECT_LT(words.size(), ScriptLanguageModel::commonWordCount + 40);
+}
+
+} // namespace
+} // namespace qc::teleprompter
