@@ -287,6 +287,33 @@ TEST_F(CursorTools, PolishKeepsPinnedPointsAndEditsRepolishAPolishedPath)
     EXPECT_EQ(find(editsOf(take), last)->x, 0.8);
 }
 
+TEST_F(CursorTools, PointsAddedAndSetByHandSurviveAPolish)
+{
+    ServerProcess server(home.environment());
+    const std::string added = idAfter(callTool(server, "add_cursor_point",
+                                               {{"id", "Path"}, {"x", 0.3}, {"y", 0.6}, {"arrive", 1.5}, {"depart", 2.5}}).text,
+                                      "Added ");
+    ASSERT_EQ(added.size(), 36u);
+    ASSERT_FALSE(callTool(server, "set_cursor_point", {{"id", "Path"}, {"point_id", B}, {"x", 0.45}, {"arrive", 3.2}}).failed);
+    const Reply reply = callTool(server, "polish", {{"id", "Path"}});
+    ASSERT_FALSE(reply.failed) << reply.text;
+    EXPECT_NE(reply.text.find(" (2 pinned kept as set)."), std::string::npos) << reply.text;
+    const EditDocument document = editsOf(path);
+    EXPECT_EQ(document.cursorKeyframes, document.polishedPath);
+    const auto held = [&document](const std::string& id) -> std::optional<CursorKeyframe> {
+        for (const CursorKeyframe& k : *document.cursorKeyframes)
+            if (k.id.string() == id)
+                return k;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(held(added));
+    EXPECT_EQ(held(added)->x, 0.3);
+    EXPECT_EQ(held(added)->arrive, 1.5);
+    ASSERT_TRUE(held(B));
+    EXPECT_EQ(held(B)->x, 0.45);
+    EXPECT_EQ(held(B)->arrive, 3.2);
+}
+
 TEST_F(CursorTools, GestureCirclesASpotAndMakesRoomForIt)
 {
     ServerProcess server(home.environment());

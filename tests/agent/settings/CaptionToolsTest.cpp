@@ -213,6 +213,34 @@ TEST_F(CaptionTools, TranscriptFixesByTimeAndTextAreListedAndTakenBack)
     EXPECT_TRUE(editsOf(take).captions.fixes.empty());
 }
 
+TEST_F(CaptionTools, LanguageKeptWhenItFitsAndUnchangedWhenTranscribingFails)
+{
+    ServerProcess server(home.environment());
+    ASSERT_FALSE(callTool(server, "fix_transcript", {{"id", "Take"}, {"fixes", {{{"t", 1.45}, {"text", "settings"}}}}}).failed);
+    ASSERT_FALSE(callTool(server, "style_words", {{"id", "Take"}, {"words", {{{"t", 1.0}, {"bold", true}}}}}).failed);
+
+    Reply reply = callTool(server, "set_language", {{"id", "Take"}, {"language", "en"}});
+    EXPECT_EQ(reply.text, "Already en: kept the transcript (again: true transcribes it anew). It starts: \"Open the "
+                          "setting's menu. Open it again.\" Read it all with get_transcript.");
+    CaptionSettings captions = editsOf(take).captions;
+    EXPECT_EQ(captions.language, "en");
+    EXPECT_EQ(captions.fixes.size(), 1u);
+    EXPECT_EQ(captions.wordStyles.size(), 1u);
+
+    // This take has no microphone: French cannot be heard, and nothing of the call is kept.
+    reply = callTool(server, "set_language", {{"id", "Take"}, {"language", "fr"}});
+    EXPECT_TRUE(reply.failed) << reply.text;
+    EXPECT_FALSE(reply.text.empty());
+    captions = editsOf(take).captions;
+    EXPECT_EQ(captions.language, "en");
+    EXPECT_EQ(captions.fixes.size(), 1u);
+    EXPECT_EQ(captions.wordStyles.size(), 1u);
+    // Nor does turning subtitles on save them when no transcript can be made in their language.
+    reply = callTool(server, "set_captions", {{"id", "Take"}, {"enabled", true}, {"language", "fr"}});
+    EXPECT_TRUE(reply.failed) << reply.text;
+    EXPECT_FALSE(editsOf(take).captions.enabled);
+}
+
 TEST(NarratedCaptions, TurningSubtitlesOnTranscribesAndTheFrameShowsThem)
 {
     AgentHome home;
