@@ -103,7 +103,7 @@ Result<std::string, McpError> addGesture(const RecordingProject& project, EditDo
     const double loops = args::number(a, "loops").value_or(1);
     if (!(loops >= 0.5 && loops <= 4))
         return fail(McpError{"loops must be 0.5 to 4."});
-    auto clock = TimelineClock::make(project, a);
+    auto clock = TimelineClock::make(project, a, track, document);
     if (!clock)
         return fail(clock.error());
 

@@ -91,7 +91,7 @@ Result<Json, McpError> cursorPathListing(const RecordingProject& project, const 
     sortByArrival(rests);
     Json listing = pathSummary(rests, edited, track);
 
-    auto clock = TimelineClock::make(project, Json::object());
+    auto clock = TimelineClock::make(project, Json::object(), track, document);
     if (!clock)
         return fail(clock.error());
     const TimeMap& map = clock->map;

@@ -112,7 +112,7 @@ Result<std::string, McpError> setCursorPoint(PathCall& call)
     std::vector<CursorKeyframe> rests = workingRests(call.document, call.track);
     const bool wasPolished = isPolished(call.document);
     sortByArrival(rests);
-    auto clock = TimelineClock::make(call.project, a);
+    auto clock = TimelineClock::make(call.project, a, call.track, call.document);
     if (!clock)
         return fail(clock.error());
     const bool pin = args::boolean(a, "pin").value_or(true);
@@ -155,7 +155,7 @@ Result<std::string, McpError> addCursorPoint(PathCall& call)
     std::vector<CursorKeyframe> rests = workingRests(call.document, call.track);
     const bool wasPolished = isPolished(call.document);
     sortByArrival(rests);
-    auto clock = TimelineClock::make(call.project, a);
+    auto clock = TimelineClock::make(call.project, a, call.track, call.document);
     if (!clock)
         return fail(clock.error());
     const bool pin = args::boolean(a, "pin").value_or(true);
