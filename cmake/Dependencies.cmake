@@ -35,6 +35,8 @@ target_link_libraries(qc_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
 # Sentence and word boundaries and the word folding of the teleprompter's scripts.
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET GLOBAL icu-uc icu-i18n)
 pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET GLOBAL libarchive)
+# The installed font families by name, without a window system.
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
 if(NOT TARGET PkgConfig::CURL)
   pkg_check_modules(CURL REQUIRED IMPORTED_TARGET GLOBAL libcurl)
 endif()

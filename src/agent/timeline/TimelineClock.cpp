@@ -10,7 +10,9 @@
 
 namespace qc::agent {
 
-Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& project, const nlohmann::json& arguments)
+namespace {
+
+Result<TimelineClock, McpError> timebaseOf(const nlohmann::json& arguments)
 {
     std::string timebase = "source";
     if (const auto it = arguments.find("timebase"); it != arguments.end() && it->is_string())
@@ -19,22 +21,42 @@ Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& proj
     if (timebase == "output")
         clock.isOutput = true;
     else if (timebase != "source")
-        return fail(McpError{std::string(badTimebase)});
+        return fail(McpError{std::string(TimelineClock::badTimebase)});
+    return clock;
+}
 
+} // namespace
+
+Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& project, const nlohmann::json& arguments)
+{
+    auto clock = timebaseOf(arguments);
+    if (!clock)
+        return clock;
     auto movie = probeMovie(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
-    clock.duration = movie->duration;
-
+    clock->duration = movie->duration;
     auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
     if (!track)
         return fail(McpError{track.error().message});
     auto loaded = EditStore::load(project);
     if (!loaded)
         return fail(McpError{loaded.error().message});
-    const EditDocument edits = loaded->value_or(EditDocument{});
+    clock->map = recordingTimeMap(clock->duration, *track, loaded->value_or(EditDocument{}));
+    return clock;
+}
 
-    clock.map = recordingTimeMap(clock.duration, *track, edits);
+Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& project, const nlohmann::json& arguments,
+                                                    const CursorTrack& track, const EditDocument& edits)
+{
+    auto clock = timebaseOf(arguments);
+    if (!clock)
+        return clock;
+    auto movie = probeMovie(project.screenURL());
+    if (!movie)
+        return fail(McpError{movie.error()});
+    clock->duration = movie->duration;
+    clock->map = recordingTimeMap(clock->duration, track, edits);
     return clock;
 }
 

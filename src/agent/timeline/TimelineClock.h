@@ -2,7 +2,9 @@
 
 #include "agent/core/McpError.h"
 #include "base/Result.h"
+#include "model/edits/EditDocument.h"
 #include "model/package/RecordingProject.h"
+#include "model/pointer/CursorTrack.h"
 #include "model/timemap/TimeMap.h"
 
 #include <nlohmann/json.hpp>
@@ -28,6 +30,9 @@ struct TimelineClock {
     // from the movie's length, the pointer record's key presses and the edits (none yet: no
     // edits). A bad timebase fails before any file is read. Any thread.
     static Result<TimelineClock, McpError> make(const RecordingProject& project, const nlohmann::json& arguments);
+    // The same from a pointer record and edits the caller already holds.
+    static Result<TimelineClock, McpError> make(const RecordingProject& project, const nlohmann::json& arguments,
+                                                const CursorTrack& track, const EditDocument& edits);
 };
 
 // The clock of tools whose times default to the output timebase, and `times` as output

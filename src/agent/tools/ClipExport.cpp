@@ -34,7 +34,8 @@ std::string lower(const std::string& text)
     return QString::fromStdString(text).toLower().toStdString();
 }
 
-// The first name "<stem>.<ext>", "<stem> 2.<ext>", "<stem> 3.<ext>"... with no file at it.
+} // namespace
+
 fs::path firstFreeName(const fs::path& folder, const std::string& stem, std::string_view extension)
 {
     std::error_code error;
@@ -43,8 +44,6 @@ fs::path firstFreeName(const fs::path& folder, const std::string& stem, std::str
         candidate = folder / (stem + " " + std::to_string(n) + "." + std::string(extension));
     return candidate;
 }
-
-} // namespace
 
 fs::path defaultExportsFolder(const RecordingProject& project)
 {

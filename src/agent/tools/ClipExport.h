@@ -23,6 +23,10 @@ struct ExportFormatWord {
 // or beside the package when it lies on another disk than the home folder. Not created.
 std::filesystem::path defaultExportsFolder(const RecordingProject& project);
 
+// The first name "<stem>.<ext>", "<stem> 2.<ext>", "<stem> 3.<ext>"... with no file at it.
+std::filesystem::path firstFreeName(const std::filesystem::path& folder, const std::string& stem,
+                                    std::string_view extension);
+
 // export_clip: up to 30 s of the edited video to a file. Request thread.
 Result<std::string, McpError> exportClip(const RecordingProject& project, const ToolCall& call);
 

@@ -1,5 +1,6 @@
 #include "agent/tools/EditedVideo.h"
 
+#include "agent/insight/PointerRecord.h"
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"
 #include "speech/captions/CaptionFixes.h"
@@ -13,10 +14,12 @@ Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& projec
         return fail(McpError{edits.error().message});
     if (!*edits)
         return fail(McpError{"Open this recording in Quellcast once first (that sets up its automatic zooms)."});
-    auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
+    // The record as the server keeps it while the file is unchanged: a long take's record takes
+    // seconds to parse.
+    auto track = pointerRecord(project);
     if (!track)
-        return fail(McpError{track.error().message});
-    media::EditSnapshot snapshot{project, std::move(**edits), std::move(*track), std::nullopt, 0};
+        return fail(track.error());
+    media::EditSnapshot snapshot{project, std::move(**edits), CursorTrack(**track), std::nullopt, 0};
     if (snapshot.edits.captions.enabled)
         snapshot.captions = speech::captionSource(project, snapshot.edits.captions.fixes);
     return snapshot;

@@ -3,7 +3,10 @@
 #include "agent/tools/CoreToolDefinitions.h"
 #include "agent/tools/CoreTools.h"
 #include "agent/tools/InsightTools.h"
+#include "agent/tools/cursor/CursorTools.h"
+#include "agent/tools/cursor/GestureTool.h"
 #include "agent/tools/edit/EditTools.h"
+#include "agent/tools/settings/SettingsTools.h"
 #include "agent/tools/ToolFamily.h"
 
 #include <array>
@@ -13,32 +16,15 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The families not built yet own no tools: their tables are empty and their dispatchers
-// decline every name.
-const Json& noTools()
-{
-    static const Json none = Json::array();
-    return none;
-}
-
-std::optional<ToolOutcome> declines(const ToolCall&)
-{
-    return std::nullopt;
-}
-
-constexpr ToolFamily settingsTools{noTools, declines};
-constexpr ToolFamily cursorTools{noTools, declines};
-constexpr ToolFamily gestureTools{noTools, declines};
-
 // The order the families are offered a call in; the core tools come after them.
-const std::array<const ToolFamily*, 4> editing{&editToolFamily(), &settingsTools, &cursorTools, &gestureTools};
-const std::array<const ToolFamily*, 5> dispatchOrder{&editToolFamily(), &settingsTools, &cursorTools, &gestureTools,
+const std::array<const ToolFamily*, 4> editing{&editToolFamily(), &settingsToolFamily(), &cursorToolFamily(), &gestureToolFamily()};
+const std::array<const ToolFamily*, 5> dispatchOrder{&editToolFamily(), &settingsToolFamily(), &cursorToolFamily(), &gestureToolFamily(),
                                                       &insightToolFamily()};
 
 Json makeAllDefinitions()
 {
     Json all = coreToolDefinitions();
-    for (const ToolFamily* family : {&insightToolFamily(), &editToolFamily(), &settingsTools, &cursorTools, &gestureTools})
+    for (const ToolFamily* family : {&insightToolFamily(), &editToolFamily(), &settingsToolFamily(), &cursorToolFamily(), &gestureToolFamily()})
         for (const Json& definition : family->definitions())
             all.push_back(definition);
     return all;

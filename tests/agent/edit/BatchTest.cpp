@@ -164,6 +164,27 @@ TEST_F(Batch, AnyFailureSavesNothingAndNamesTheCall)
               std::string::npos) << most.text;
 }
 
+TEST_F(Batch, SettingsAndPointerToolsRunAsOneChange)
+{
+    ServerProcess server(home.environment());
+    Reply reply = callTool(server, "batch", {{"id", "Batch"}, {"calls", json::array({call("get_cursor_path", json::object())})}});
+    EXPECT_EQ(reply.text, "Call 1: get_cursor_path can't run in a batch (editing tools only). Nothing was saved.");
+
+    reply = callTool(server, "batch",
+                     {{"id", "Batch"},
+                      {"calls", json::array({call("set_canvas", {{"padding", 0.1}}), call("set_sound", {{"key_sounds", true}}),
+                                             call("set_cursor", {{"size", 3}}),
+                                             call("add_cursor_gesture", {{"time", 4}, {"x", 0.5}, {"y", 0.5}}),
+                                             call("polish", json::object())})}});
+    ASSERT_FALSE(reply.failed) << reply.text;
+    const EditDocument document = editsOf(take);
+    EXPECT_EQ(document.canvas.padding, 0.1);
+    EXPECT_TRUE(document.audio.keySounds);
+    EXPECT_EQ(document.settings.size, 3);
+    ASSERT_TRUE(document.cursorKeyframes);
+    EXPECT_EQ(document.cursorKeyframes, document.polishedPath);
+}
+
 TEST(FileKeeper, PutsBackAFileAFailedBatchRewroteAndRemovesOneItMade)
 {
     TempDir dir;

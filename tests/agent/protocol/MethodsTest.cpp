@@ -80,7 +80,12 @@ TEST(Methods, ToolsListGivesTheCoreToolsWithAnnotations)
                                                "get_motion", "batch", "add_zoom", "update_zoom", "remove_zoom", "cut",
                                                "update_cut", "restore_cut", "speed_up_typing", "remove_typing_speedup",
                                                "hide_cursor", "show_cursor", "update_cursor_hide", "clear_edits",
-                                               "trim"}));
+                                               "trim", "set_camera", "set_captions", "set_language", "style_words",
+                                               "fix_transcript", "set_camera_layout", "get_settings", "set_sound",
+                                               "set_canvas", "export", "set_cursor", "get_cursor_path",
+                                               "set_cursor_point", "add_cursor_point", "remove_cursor_points",
+                                               "move_cursor_point", "clean_up_cursor_path", "polish",
+                                               "set_cursor_motion", "reset_cursor_path", "add_cursor_gesture"}));
     EXPECT_EQ(tools[6]["inputSchema"]["required"], json({"id", "times"}));
     EXPECT_EQ(tools[6]["inputSchema"]["properties"]["timebase"]["enum"], json({"source", "output"}));
     EXPECT_FALSE(tools[0]["inputSchema"].contains("required"));
@@ -94,8 +99,8 @@ TEST(Methods, ToolFailuresAreResultsNeverProtocolErrors)
     };
     const std::vector<Case> cases{
         {{{"name", "no_such_tool"}}, "Unknown tool no_such_tool."},
-        // The former name is renamed before dispatch.
-        {{{"name", "fix_captions"}}, "Unknown tool fix_transcript."},
+        // The former name is renamed before dispatch, so the transcript tool asks for its recording.
+        {{{"name", "fix_captions"}}, "Give the recording's id."},
         {{{"arguments", {{"id", "x"}}}}, "Unknown tool ."},
         {{{"name", "get_recording"}, {"arguments", "not an object"}}, "Give the recording's id."},
         {{{"name", "get_recording"}, {"arguments", {{"id", ""}}}}, "Give the recording's id."},

@@ -1,5 +1,7 @@
 #include "agent/tools/edit/EditReports.h"
 
+#include "agent/tools/cursor/PathPolish.h"
+
 #include "agent/insight/RecordingCarets.h"
 #include "agent/tools/edit/EditArguments.h"
 #include "model/edits/EditStore.h"
@@ -222,8 +224,12 @@ void appendReports(EditCall& call)
     const std::string& tool = call.tool();
     const CursorTrack* track = call.track();
     EditDocument& document = call.document();
-    // The re-polish of a polished pointer path comes with the pointer polish tools; until
-    // then an edit leaves a polished path as it is.
+    // A polished pointer path follows a change of cuts, typing or zooms before anything is
+    // reported on the edited video.
+    if (oneOf(tool, {"add_zoom", "update_zoom", "remove_zoom", "cut", "update_cut", "restore_cut", "trim",
+                     "speed_up_typing", "remove_typing_speedup"}))
+        if (auto sentence = cursor::repolishIfNeeded(document, call.project()))
+            call.message += " " + *sentence;
     const bool zoomTool = oneOf(tool, {"add_zoom", "update_zoom"});
     if (zoomTool && track) {
         if (const ZoomSegment* block = namedBlock(call, document)) {
