@@ -169,6 +169,32 @@ Image rounded(PixelBox box, const std::vector<float>& data)
     return out;
 }
 
+// Runs fn(firstRow, endRow) over bands of the rows [first, first + count), one band per core
+// for large pictures, the calling thread taking the first band.
+template <class F>
+void forRowBands(int first, int count, std::size_t pixelsPerRow, F&& fn)
+{
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t pixels = pixelsPerRow * static_cast<std::size_t>(std::max(count, 0));
+    const int bands = static_cast<int>(std::clamp<std::size_t>(pixels / (256 * 256), 1, std::min(cores, 8u)));
+    if (bands <= 1 || count < 2 * bands) {
+        fn(first, first + count);
+        return;
+    }
+    std::vector<std::jthread> helpers;
+    helpers.reserve(static_cast<std::size_t>(bands - 1));
+    const auto bandStart = [&](int b) { return first + static_cast<int>(static_cast<long long>(count) * b / bands); };
+    for (int b = 1; b < bands; ++b) {
+        const int from = bandStart(b), to = bandStart(b + 1);
+        try {
+            helpers.emplace_back([&fn, from, to] { fn(from, to); });
+        } catch (const std::system_error&) {
+            fn(from, to); // no thread to be had: this one does the band
+        }
+    }
+    fn(bandStart(0), bandStart(1));
+}
+
 // The pixels a picture covers once moved by `t`.
 PixelBox movedBox(const Image& source, const Affine& t)
 {
@@ -318,10 +344,13 @@ Image CpuImageOps::transformed(const Image& source, const Affine& t, PixelBox wi
     if (box.empty())
         return {};
     Image out = Image::allocate(box);
-    resample(source, t, box, [&](int x, int y, const std::uint32_t* v) {
-        std::uint8_t* dst = out.mutableRow(y) + (x - box.x) * 4;
-        for (int c = 0; c < 4; ++c)
-            dst[c] = static_cast<std::uint8_t>((v[c] + 32768) >> 16);
+    // Every output row depends on the source alone: bands of rows are resampled side by side.
+    forRowBands(box.y, box.height, static_cast<std::size_t>(box.width), [&](int from, int to) {
+        resample(source, t, PixelBox{box.x, from, box.width, to - from}, [&](int x, int y, const std::uint32_t* v) {
+            std::uint8_t* dst = out.mutableRow(y) + (x - box.x) * 4;
+            for (int c = 0; c < 4; ++c)
+                dst[c] = static_cast<std::uint8_t>((v[c] + 32768) >> 16);
+        });
     });
     return out;
 }
@@ -554,32 +583,6 @@ Image CpuImageOps::summed(const Image& source, std::span<const Copy> copies, Pix
 // Zoom framing and zoom motion blur.
 
 namespace {
-
-// Runs fn(firstRow, endRow) over bands of the rows [first, first + count), one band per core
-// for large pictures, the calling thread taking the first band.
-template <class F>
-void forRowBands(int first, int count, std::size_t pixelsPerRow, F&& fn)
-{
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t pixels = pixelsPerRow * static_cast<std::size_t>(std::max(count, 0));
-    const int bands = static_cast<int>(std::clamp<std::size_t>(pixels / (256 * 256), 1, std::min(cores, 8u)));
-    if (bands <= 1 || count < 2 * bands) {
-        fn(first, first + count);
-        return;
-    }
-    std::vector<std::jthread> helpers;
-    helpers.reserve(static_cast<std::size_t>(bands - 1));
-    const auto bandStart = [&](int b) { return first + static_cast<int>(static_cast<long long>(count) * b / bands); };
-    for (int b = 1; b < bands; ++b) {
-        const int from = bandStart(b), to = bandStart(b + 1);
-        try {
-            helpers.emplace_back([&fn, from, to] { fn(from, to); });
-        } catch (const std::system_error&) {
-            fn(from, to); // no thread to be had: this one does the band
-        }
-    }
-    fn(bandStart(0), bandStart(1));
-}
 
 // For every output column (or row), the two source columns a bilinear tap reads, clamped to
 // the source, and the weight of the second in 1/256.

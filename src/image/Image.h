@@ -13,8 +13,11 @@ namespace qc::render {
 class Image {
 public:
     Image() = default;
-    // New pixels, uninitialised, covering `box`.
+    // New pixels, uninitialised, covering `box`. Large buffers come back from images already
+    // released where one of the same size is waiting.
     static Image allocate(PixelBox box);
+    // How many large buffers `allocate` has taken back from images that were gone; any thread.
+    static std::size_t reusedBuffers();
     // Wraps pixels owned elsewhere; `owner` keeps them alive.
     static Image wrap(PixelBox box, const std::uint8_t* pixels, int stride, std::shared_ptr<const void> owner);
 

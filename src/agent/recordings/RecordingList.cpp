@@ -2,12 +2,15 @@
 
 #include "agent/recordings/RecordingLookup.h"
 #include "agent/recordings/Rounding.h"
+#include "base/folders/StandardLocations.h"
 #include "model/pointer/CursorTrack.h"
+#include "platform/files/AtomicFile.h"
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <ctime>
+#include <fstream>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -37,8 +40,9 @@ std::string utcStamp(double seconds)
 
 // What a listing shows of a pointer record: the time of its last sample and its sound track
 // names. Decoding a record is nearly all of a listing's work and grows with the take's length,
-// so each record's summary is kept for the life of the process, keyed by the file's size and
-// modification time: a listing of unchanged recordings decodes no record at all.
+// so each record's summary is kept, keyed by the file's size and modification time: in memory
+// for the life of the process, and in the caches folder for the next process (the agent server
+// is started afresh by every agent session). A listing of unchanged recordings decodes no record.
 struct Summary {
     double length = 0;
     nlohmann::json audio = nlohmann::json::array();
@@ -53,12 +57,88 @@ struct SummaryKey {
 struct SummaryCache {
     std::mutex lock;
     std::unordered_map<std::string, std::pair<SummaryKey, Summary>> entries;
+    bool loaded = false;  // the kept file has been read
+    bool changed = false; // entries the kept file does not have yet
 };
 
 SummaryCache& summaryCache()
 {
     static SummaryCache cache;
     return cache;
+}
+
+fs::path keptSummariesFile()
+{
+    return files::cachesFolder() / "recording-summaries.json";
+}
+
+// Larger than the summaries of many thousands of recordings; anything bigger is not ours.
+constexpr std::uintmax_t kKeptFileLimit = 16u << 20;
+
+// Fills the memory cache from the kept file once per process. A missing, unreadable or damaged
+// file only means every record is read once more. Called with the cache locked.
+void loadKeptSummaries(SummaryCache& cache)
+{
+    if (cache.loaded)
+        return;
+    cache.loaded = true;
+    std::error_code error;
+    const fs::path file = keptSummariesFile();
+    const auto size = fs::file_size(file, error);
+    if (error || size > kKeptFileLimit)
+        return;
+    std::ifstream in(file, std::ios::binary);
+    const nlohmann::json kept = nlohmann::json::parse(in, nullptr, false);
+    if (!kept.is_object() || kept.value("version", 0) != 1 || !kept.contains("records") || !kept["records"].is_object())
+        return;
+    for (const auto& [path, entry] : kept["records"].items()) {
+        if (!entry.is_object())
+            continue;
+        const auto bytes = entry.find("size");
+        const auto time = entry.find("modified");
+        const auto length = entry.find("length");
+        const auto audio = entry.find("audio");
+        if (bytes == entry.end() || !bytes->is_number_unsigned() || time == entry.end() || !time->is_number_integer()
+            || length == entry.end() || !length->is_number() || audio == entry.end() || !audio->is_array())
+            continue;
+        const SummaryKey key{bytes->get<std::uintmax_t>(),
+                             fs::file_time_type(fs::file_time_type::duration(time->get<std::int64_t>()))};
+        Summary summary{length->get<double>(), nlohmann::json::array()};
+        for (const nlohmann::json& name : *audio)
+            if (name.is_string())
+                summary.audio.push_back(name);
+        cache.entries.emplace(path, std::pair{key, std::move(summary)});
+    }
+}
+
+// Writes the summaries of the records that still exist when some were added since the file was
+// read. A write that fails is logged by nobody: the next process reads those records again.
+void saveKeptSummaries(const std::vector<fs::path>& records)
+{
+    SummaryCache& cache = summaryCache();
+    nlohmann::json entries = nlohmann::json::object();
+    {
+        const std::lock_guard guard(cache.lock);
+        if (!cache.changed)
+            return;
+        cache.changed = false;
+        for (const fs::path& record : records) {
+            const auto found = cache.entries.find(record.string());
+            if (found == cache.entries.end())
+                continue;
+            const auto& [key, summary] = found->second;
+            entries[record.string()] = {{"size", key.size},
+                                        {"modified", std::int64_t(key.modified.time_since_epoch().count())},
+                                        {"length", summary.length},
+                                        {"audio", summary.audio}};
+        }
+    }
+    const nlohmann::json kept{{"version", 1}, {"records", std::move(entries)}};
+    std::error_code error;
+    const fs::path file = keptSummariesFile();
+    fs::create_directories(file.parent_path(), error);
+    if (!error)
+        (void)files::writeAtomically(file, kept.dump());
 }
 
 Summary summaryOf(const fs::path& record)
@@ -69,6 +149,7 @@ Summary summaryOf(const fs::path& record)
     SummaryCache& cache = summaryCache();
     if (keyed) {
         const std::lock_guard guard(cache.lock);
+        loadKeptSummaries(cache);
         if (auto found = cache.entries.find(record.string()); found != cache.entries.end() && found->second.first == key)
             return found->second.second;
     }
@@ -85,6 +166,7 @@ Summary summaryOf(const fs::path& record)
         if (!error && after == key) {
             const std::lock_guard guard(cache.lock);
             cache.entries[record.string()] = {key, summary};
+            cache.changed = true;
         }
     }
     return summary;
@@ -143,6 +225,11 @@ nlohmann::json listRecordings(std::int64_t limit)
             helpers.emplace_back(work);
         work();
     }
+    std::vector<fs::path> records;
+    for (const Candidate& candidate : candidates)
+        if (candidate.pointerRecord)
+            records.push_back(*candidate.pointerRecord);
+    saveKeptSummaries(records);
     return nlohmann::json(std::move(made));
 }
 

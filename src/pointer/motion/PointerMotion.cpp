@@ -1,8 +1,5 @@
 #include "pointer/motion/PointerMotion.h"
 
-#include "motion/path/KeyframePath.h"
-#include "motion/path/StraightPath.h"
-#include "motion/polish/Detectors.h"
 #include "pointer/parks/Parks.h"
 
 #include <algorithm>
@@ -12,20 +9,23 @@ namespace qc::pointer {
 
 namespace {
 
-CursorPath restingPath()
+// A pointer resting in the middle of the screen, with no caret.
+std::shared_ptr<const TrackPaths> resting()
 {
-    return CursorPath(0.0, SmoothingPreset::off, [](double) { return PathPoint{0.5, 0.5}; });
+    static const auto paths = std::make_shared<const TrackPaths>(
+        TrackPaths{CursorPath(0.0, SmoothingPreset::off, [](double) { return PathPoint{0.5, 0.5}; }), {}, {}});
+    return paths;
 }
 
 } // namespace
 
 PointerMotion::PointerMotion()
-    : path_(restingPath())
+    : paths_(resting())
 {
 }
 
 PointerMotion::PointerMotion(const Inputs& in)
-    : path_(restingPath())
+    : paths_(resting())
 {
     if (in.timeMap && *in.timeMap)
         timeMap_ = **in.timeMap;
@@ -35,44 +35,29 @@ PointerMotion::PointerMotion(const Inputs& in)
         return;
     const CursorTrack& track = *in.track;
 
-    // The path: what it follows, smoothed by the preset.
-    const std::vector<CursorSample> cleaned = CursorPath::cleaned(track.samples, 0.05);
-    setOffs_ = KeyframePath::findSetOffs(cleaned, 0.3, 0.04);
-    const bool hasKeyframes = in.keyframes && *in.keyframes && !(*in.keyframes)->empty();
-    if (!cleaned.empty()) {
-        if (hasKeyframes) {
-            const double aspect = track.screenWidth / std::max(track.screenHeight, 1.0);
-            const KeyframePath keyframes(**in.keyframes, aspect, cleaned);
-            setOffs_ = keyframes.departures();
-            path_ = CursorPath(in.duration, in.settings.smoothing, keyframes.target());
-        } else if (in.settings.pathStyle == PathStyle::straight) {
-            const StraightPath straight(cleaned, track.clicks, {track.screenWidth, track.screenHeight},
-                                        in.settings.ignoreUnder, 0.08);
-            path_ = CursorPath(in.duration, in.settings.smoothing, straight.target());
-        } else {
-            path_ = CursorPath(cleaned, in.duration, in.settings.smoothing);
-        }
-    }
-
-    const std::vector<CaretSample> carets = track.carets.value_or(std::vector<CaretSample>{});
-    carets_ = CursorPolish::caretTrack(track, carets);
+    // The path, its set-offs and the carets: from the recording and the look alone.
+    static const std::optional<std::vector<CursorKeyframe>> noKeyframes;
+    paths_ = TrackPaths::of(track, in.keyframes ? *in.keyframes : noKeyframes, in.settings, in.duration);
+    const CursorPath& path = paths_->path;
+    const CaretTrack& carets = paths_->carets;
+    const std::vector<double>& setOffs = paths_->setOffs;
 
     // The joints of the edit.
     if (timeMap_) {
         const double heightRatio = track.screenHeight / std::max(track.screenWidth, 1.0);
-        cuts_ = CutGlides(CutGlides::prepared(timeMap_->cutJumps(), zooms, path_, heightRatio, timeMap_->slideJumps(),
+        cuts_ = CutGlides(CutGlides::prepared(timeMap_->cutJumps(), zooms, path, heightRatio, timeMap_->slideJumps(),
                                               timeMap_->appSwitchJumps(), timeMap_->hardJumps()));
     }
 
     // The parks.
     ParkInputs parks;
     parks.zooms = &zooms;
-    parks.carets = &carets_;
-    parks.path = &path_;
+    parks.carets = &carets;
+    parks.path = &path;
     parks.keys = track.keys.value_or(std::vector<double>{});
     for (const ClickEvent& click : track.clicks)
         parks.clicks.push_back(click.t);
-    parks.setOffs = setOffs_;
+    parks.setOffs = setOffs;
     if (timeMap_) {
         const TimeMap* map = &*timeMap_;
         parks.toOutput = [map](double t) { return map->output(t); };
@@ -96,17 +81,17 @@ std::vector<Window> PointerMotion::cutMoves(const std::vector<CutJump>& jumps)
 
 PathPoint PointerMotion::atSource(double source) const
 {
-    return path_.position(source);
+    return paths_->path.position(source);
 }
 
 PathPoint PointerMotion::at(double source, double output) const
 {
-    return cursorOnRecording(path_, cuts_, parks_, source, output);
+    return cursorOnRecording(paths_->path, cuts_, parks_, source, output);
 }
 
 PathPoint PointerMotion::spot(double source, double output) const
 {
-    return parks_.apply(path_.position(source), output);
+    return parks_.apply(paths_->path.position(source), output);
 }
 
 } // namespace qc::pointer

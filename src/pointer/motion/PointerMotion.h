@@ -8,7 +8,10 @@
 #include "motion/caret/CaretTrack.h"
 #include "motion/path/CursorPath.h"
 #include "pointer/cuts/CutGlides.h"
+#include "pointer/motion/TrackPaths.h"
 #include "pointer/parks/ParkRule.h"
+
+#include <memory>
 
 #include <optional>
 #include <vector>
@@ -49,27 +52,25 @@ public:
     // `output`, no glide.
     PathPoint spot(double source, double output) const;
     // The caret at a recording second; none before the first caret.
-    std::optional<CaretTrack::State> caret(double source) const { return carets_.state(source); }
+    std::optional<CaretTrack::State> caret(double source) const { return paths_->carets.state(source); }
 
     double toSource(double output) const { return timeMap_ ? timeMap_->source(output) : output; }
     double toOutput(double source) const { return timeMap_ ? timeMap_->output(source) : source; }
 
-    const CursorPath& path() const { return path_; }
-    const CaretTrack& carets() const { return carets_; }
+    const CursorPath& path() const { return paths_->path; }
+    const CaretTrack& carets() const { return paths_->carets; }
     const CutGlides& cuts() const { return cuts_; }
     const ParkRule& parks() const { return parks_; }
     // Times at which the pointer sets off after resting, recording seconds, ascending.
-    const std::vector<double>& setOffs() const { return setOffs_; }
+    const std::vector<double>& setOffs() const { return paths_->setOffs; }
 
     // The output windows in which the pointer crosses a joint: the transition, a short window
     // around a hard joint, the quick glide around any other.
     static std::vector<Window> cutMoves(const std::vector<CutJump>& jumps);
 
 private:
-    CursorPath path_;
-    CaretTrack carets_;
+    std::shared_ptr<const TrackPaths> paths_; // never null; shared with other renderers of the same take
     std::optional<TimeMap> timeMap_;
-    std::vector<double> setOffs_;
     CutGlides cuts_;
     ParkRule parks_;
 };

@@ -67,7 +67,11 @@ public:
 
     // The identity camera.
     Camera();
+    // Built on up to 8 threads; the functions of `inputs` are called from all of them at once.
     explicit Camera(const Inputs& inputs);
+    // The same on a given number of threads (1: the calling thread alone); the samples do not
+    // depend on the number.
+    Camera(const Inputs& inputs, unsigned threads);
 
     // Finite times only matter; a NaN reads as 0, times past the end read the last sample.
     State state(double t) const;

@@ -2,6 +2,7 @@
 
 #include "motion/path/Easing.h"
 #include "zoom/camera/CameraMath.h"
+#include "zoom/camera/CameraWorkers.h"
 #include "zoom/camera/HugePages.h"
 
 #include <algorithm>
@@ -236,7 +237,6 @@ void CameraBuilder::build(Camera& camera)
             spans.emplace_back(plan.present0, plan.present1);
     }
 
-    // Every sample is written once, in order.
     std::vector<double>& scales = camera.scales_;
     std::vector<double>& cxs = camera.cxs_;
     std::vector<double>& cys = camera.cys_;
@@ -250,20 +250,19 @@ void CameraBuilder::build(Camera& camera)
     edgeStyles.clear();
     edgeStyles.reserve(n_);
     adviseHugePages(edgeStyles.data(), n_ * sizeof(Edge));
+    scales.resize(n_, 1.0);
+    cxs.resize(n_, 0.5);
+    cys.resize(n_, 0.5);
+    edgeStyles.resize(n_, Edge::stop);
+    edgeTrims.resize(n_, 0.0);
     camera.isIdentity_ = false;
-    const auto initialUpTo = [&](std::size_t end) {
-        const std::size_t count = end - scales.size();
-        scales.insert(scales.end(), count, 1.0);
-        cxs.insert(cxs.end(), count, 0.5);
-        cys.insert(cys.end(), count, 0.5);
-        edgeStyles.insert(edgeStyles.end(), count, Edge::stop);
-        edgeTrims.insert(edgeTrims.end(), count, 0.0);
-    };
 
-    std::vector<int> present;
-    std::size_t started = 0; // runs that start at or before t
-    for (const auto& [from, to] : spans) {
-        initialUpTo(from);
+    // The spans are apart and every run is framed only inside its own span (a run present to the
+    // end joins every later span to its own), so each span is one task.
+    onCameraWorkers(spans.size(), threads_, [&](std::size_t s) {
+        const auto [from, to] = spans[s];
+        std::vector<int> present;
+        std::size_t started = 0; // runs that start at or before t
         for (std::size_t i = from; i <= to; ++i) {
             const double t = sampleTime(i);
             present.clear();
@@ -293,10 +292,8 @@ void CameraBuilder::build(Camera& camera)
                     winner = r;
                 }
             }
-            if (winner < 0) {
-                initialUpTo(i + 1);
-                continue;
-            }
+            if (winner < 0)
+                continue; // the initial values stay
 
             Framing f = runFraming(winner, i);
             const double bigS = f.scale;
@@ -311,22 +308,18 @@ void CameraBuilder::build(Camera& camera)
                 clampedX = std::clamp(f.x, w / 2, 1 - w / 2);
                 clampedY = std::clamp(f.y, h / 2, 1 - h / 2);
             }
-            scales.push_back(scale);
-            cxs.push_back(0.5 + k * (f.x + f.stop * (clampedX - f.x) - 0.5));
-            cys.push_back(0.5 + k * (f.y + f.stop * (clampedY - f.y) - 0.5));
+            scales[i] = scale;
+            cxs[i] = 0.5 + k * (f.x + f.stop * (clampedX - f.x) - 0.5);
+            cys[i] = 0.5 + k * (f.y + f.stop * (clampedY - f.y) - 0.5);
             if (f.stop >= 0.999)
                 f.fill = -1;
             if (f.fill >= 0) {
                 const ZoomSegment& z = blocks_[static_cast<std::size_t>(f.fill)];
-                edgeStyles.push_back(z.edges);
-                edgeTrims.push_back(z.edgeTrim);
-            } else {
-                edgeStyles.push_back(Edge::stop);
-                edgeTrims.push_back(0.0);
+                edgeStyles[i] = z.edges;
+                edgeTrims[i] = z.edgeTrim;
             }
         }
-    }
-    initialUpTo(n_);
+    });
 }
 
 PathPoint CameraBuilder::blockFocus(const ZoomSegment& z, std::size_t k) const
@@ -449,9 +442,11 @@ CameraBuilder::Framing CameraBuilder::runFraming(int run, std::size_t i)
     return blended;
 }
 
-Camera::Camera(const Inputs& inputs) : Camera()
+Camera::Camera(const Inputs& inputs) : Camera(inputs, cameraWorkerCount()) {}
+
+Camera::Camera(const Inputs& inputs, unsigned threads) : Camera()
 {
-    CameraBuilder(inputs).build(*this);
+    CameraBuilder(inputs, threads).build(*this);
 }
 
 } // namespace qc

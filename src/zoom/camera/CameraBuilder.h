@@ -30,7 +30,9 @@ namespace qc {
 // the rounding of the spring's own steps.
 class CameraBuilder {
 public:
-    explicit CameraBuilder(const Camera::Inputs& in) : in_(in) {}
+    // `threads`: how many threads the independent stretches are worked out on; the camera's bits
+    // are the same for any number.
+    CameraBuilder(const Camera::Inputs& in, unsigned threads) : in_(in), threads_(threads) {}
 
     void build(Camera& camera);
 
@@ -83,6 +85,7 @@ private:
     };
 
     const Camera::Inputs& in_;
+    unsigned threads_ = 1;
     std::vector<ZoomSegment> blocks_;       // output time, flattened run after run
     // Per block: ln(scale), e^ln(scale), and the reciprocals of scale and of e^ln(scale).
     std::vector<double> logScales_, scales_, inverseScales_, inverseExpScales_;

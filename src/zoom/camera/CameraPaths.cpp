@@ -3,6 +3,7 @@
 #include "zoom/camera/CameraBuilder.h"
 
 #include "zoom/camera/CameraMath.h"
+#include "zoom/camera/CameraWorkers.h"
 #include "zoom/camera/FollowSmoothing.h"
 #include "zoom/camera/HugePages.h"
 
@@ -119,11 +120,14 @@ void CameraBuilder::traceFollow()
     }
     followX_ = largeArray(followStretches_.size());
     followY_ = largeArray(followStretches_.size());
-    StretchWalker walker(followStretches_);
-    std::size_t runCursor = 0;
-    Window window;
-    for (const auto& [first, last] : merged)
-        traceFollowRange(first, last, window, runCursor, walker);
+    // Each pass starts afresh and writes only the slots of its own stretch; the window and the
+    // run cursor depend on the time alone.
+    onCameraWorkers(merged.size(), threads_, [&](std::size_t p) {
+        StretchWalker walker(followStretches_);
+        std::size_t runCursor = 0;
+        Window window;
+        traceFollowRange(merged[p].first, merged[p].second, window, runCursor, walker);
+    });
 }
 
 void CameraBuilder::traceFollowRange(std::size_t first, std::size_t last, Window& window, std::size_t& runCursor,
@@ -268,13 +272,15 @@ void CameraBuilder::traceCarets()
     }
     caretX_ = largeArray(caretStretches_.size());
     caretY_ = largeArray(caretStretches_.size());
-    CaretPass pass{Window{}, StretchWalker(caretStretches_), {}};
+    std::vector<double> clicks;
     for (double c : in_.clicks)
         if (std::isfinite(c))
-            pass.clicks.push_back(c);
-    std::sort(pass.clicks.begin(), pass.clicks.end());
-    for (const Range& r : merged)
-        traceCaretRange(r.first, r.last, r.reach, pass);
+            clicks.push_back(c);
+    std::sort(clicks.begin(), clicks.end());
+    onCameraWorkers(merged.size(), threads_, [&](std::size_t p) {
+        CaretPass pass{Window{}, StretchWalker(caretStretches_), clicks};
+        traceCaretRange(merged[p].first, merged[p].last, merged[p].reach, pass);
+    });
 }
 
 void CameraBuilder::traceCaretRange(std::size_t first, std::size_t last, std::size_t reach, CaretPass& pass)
@@ -404,13 +410,17 @@ void CameraBuilder::traceCaretRange(std::size_t first, std::size_t last, std::si
 
 void CameraBuilder::smoothFollow()
 {
-    std::vector<double> scratch;
-    for (const RunPlan& plan : plans_) {
-        if (!plan.follows || plan.smooth1 <= plan.smooth0)
-            continue;
+    // Runs are apart in time, so their smoothing windows never share a sample.
+    std::vector<const RunPlan*> smoothed;
+    for (const RunPlan& plan : plans_)
+        if (plan.follows && plan.smooth1 > plan.smooth0)
+            smoothed.push_back(&plan);
+    onCameraWorkers(smoothed.size(), threads_, [&](std::size_t r) {
+        const RunPlan& plan = *smoothed[r];
+        std::vector<double> scratch;
         const std::size_t slot = followStretches_.slot(plan.smooth0);
         smoothFollowPath(followX_.get() + slot, followY_.get() + slot, plan.smooth1 - plan.smooth0 + 1, scratch);
-    }
+    });
 }
 
 } // namespace qc

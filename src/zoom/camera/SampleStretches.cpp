@@ -26,7 +26,7 @@ void SampleStretches::seal()
         size_ += r.last - r.first + 1;
     }
     ranges_ = std::move(merged);
-    recent_ = 0;
+    recent_.store(0, std::memory_order_relaxed);
 }
 
 std::size_t SampleStretches::search(std::size_t k) const
@@ -35,8 +35,9 @@ std::size_t SampleStretches::search(std::size_t k) const
                                         [](std::size_t value, const Range& r) { return value < r.first; });
     if (after == ranges_.begin() || (after - 1)->last < k)
         return npos;
-    recent_ = static_cast<std::size_t>(after - 1 - ranges_.begin());
-    return ranges_[recent_].offset + (k - ranges_[recent_].first);
+    const auto found = static_cast<std::size_t>(after - 1 - ranges_.begin());
+    recent_.store(found, std::memory_order_relaxed);
+    return ranges_[found].offset + (k - ranges_[found].first);
 }
 
 } // namespace qc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -11,6 +12,16 @@ namespace qc {
 class SampleStretches {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+
+    SampleStretches() = default;
+    SampleStretches(const SampleStretches& other) : ranges_(other.ranges_), size_(other.size_) {}
+    SampleStretches& operator=(const SampleStretches& other)
+    {
+        ranges_ = other.ranges_;
+        size_ = other.size_;
+        recent_.store(0, std::memory_order_relaxed);
+        return *this;
+    }
 
     struct Range {
         std::size_t first = 0;
@@ -27,11 +38,13 @@ public:
     std::size_t size() const { return size_; }
     bool holds(std::size_t k) const { return slot(k) != npos; }
     // Slot of sample k, or npos when no range holds it. Constant time for look-ups that stay in
-    // one range; a binary search otherwise.
+    // one range; a binary search otherwise. Several threads may look up at once: the range last
+    // found is only a hint.
     std::size_t slot(std::size_t k) const
     {
-        if (recent_ < ranges_.size() && ranges_[recent_].first <= k && k <= ranges_[recent_].last)
-            return ranges_[recent_].offset + (k - ranges_[recent_].first);
+        const std::size_t recent = recent_.load(std::memory_order_relaxed);
+        if (recent < ranges_.size() && ranges_[recent].first <= k && k <= ranges_[recent].last)
+            return ranges_[recent].offset + (k - ranges_[recent].first);
         return search(k);
     }
 
@@ -40,7 +53,7 @@ private:
 
     std::vector<Range> ranges_;
     std::size_t size_ = 0;
-    mutable std::size_t recent_ = 0;
+    mutable std::atomic<std::size_t> recent_{0};
 };
 
 // Walks the slots of increasing sample indices in constant time per step.

@@ -276,6 +276,29 @@ TEST(CameraTest, AZoomClusterGivesTheSameCameraWhateverHappensFarFromIt)
     }
 }
 
+TEST(CameraTest, BuildingOnSeveralThreadsGivesTheSameBits)
+{
+    // Clusters of every kind of block with continuous cuts, a view span that changes with time,
+    // a block that stays to the end: one thread and several agree to the last bit.
+    Camera::Inputs in = awkwardInputs({-11, 29, 69, 109, 149, 189, 229}, 280);
+    in.viewSpan = [](double k, double t) {
+        return std::pair{1 / k, (1 - 0.2 * (t > 100 && t < 160)) / k};
+    };
+    ZoomSegment toEnd = block(250, 280, 2.5, 0.8);
+    toEnd.followCaret = true;
+    in.zooms.push_back(toEnd);
+    const Camera serial(in, 1);
+    for (unsigned threads : {2u, 3u, 8u}) {
+        const Camera parallel(in, threads);
+        EXPECT_EQ(serial.scales(), parallel.scales()) << threads;
+        EXPECT_EQ(serial.cxs(), parallel.cxs()) << threads;
+        EXPECT_EQ(serial.cys(), parallel.cys()) << threads;
+        EXPECT_EQ(serial.edgeStyles(), parallel.edgeStyles()) << threads;
+        EXPECT_EQ(serial.edgeTrims(), parallel.edgeTrims()) << threads;
+    }
+    EXPECT_FALSE(serial.isIdentity());
+}
+
 TEST(CameraTest, BadInputGivesDefinedClampedResults)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
