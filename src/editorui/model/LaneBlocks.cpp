@@ -1,7 +1,9 @@
 #include "editorui/model/LaneBlocks.h"
 
 #include "editor/model/EditorModel.h"
+#include "editorui/model/ClipMarks.h"
 #include "editorui/model/DisplayTime.h"
+#include "editorui/model/LaneHandles.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,13 +125,38 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
         return {};
     const auto& selection = editor.selection();
 
-    for (const auto& segment : editor.segments()) {
+    const auto segments = editor.segments();
+    const auto& cuts = editor.layout() ? editor.layout()->cuts : editor.cuts();
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const auto& segment = segments[i];
         const bool selected = selection && selection->kind == SelKind::segment &&
                               std::abs(selection->start - segment.start) <= 1e-6 &&
                               std::abs(selection->end - segment.end) <= 1e-6;
         const auto bounds = editor.visibleBounds(segment);
-        if (auto* block = builder.add(Kind::segment, clipLane, Uuid{}, bounds.start, bounds.end, selected))
-            block->labels = {durationText(block->end - block->start)};
+        auto* block = builder.add(Kind::segment, clipLane, Uuid{}, bounds.start, bounds.end, selected);
+        if (!block)
+            continue;
+        // A 1 pt gap at each end shows where one segment stops and the next begins.
+        const auto span = segmentSpan(editor, frame, segments, i);
+        block->left = span.x0 + 1;
+        block->right = block->left + std::max(kMinSegmentWidth, span.x1 - span.x0 - 2);
+        const std::string length = clipDuration((span.x1 - span.x0) / std::max(frame.pps, 0.001));
+        block->labels = segments.size() == 1 ? std::vector<std::string>{clipLabel(editor), length}
+                                             : std::vector<std::string>{length};
+        std::vector<double> markers;
+        for (const auto& cut : cuts) {
+            const double x = frame.viewX(displayTime(editor, cut.start));
+            if (x > span.x0 - 10 && x < span.x1 + 10)
+                markers.push_back(x - span.x0 - 1);
+        }
+        const auto gap = widestGap(span.x1 - span.x0 - 2, markers);
+        block->labelSpan = std::pair(block->left + gap.first, block->left + gap.second);
+        if (editor.hold(segment))
+            block->help = "Its end holds the last frame: drag the end to the right to make the still longer.";
+        else if (segments.size() < 2)
+            block->help = "Drag an edge to trim (Esc cancels). Press W to split.";
+        else
+            block->help = "Select, then press Delete to cut this part out. Drag an edge to trim (Esc cancels).";
     }
     if (set.pathMode)
         return builder.take();
@@ -138,6 +165,16 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
         auto* block = builder.add(Kind::zoom, zoomLane, zoom.id, zoom.start, zoom.end, builder.isSelected(SelKind::zoom, zoom.id));
         if (!block)
             continue;
+        for (const auto& other : editor.zooms()) {
+            if (other.id == zoom.id)
+                continue;
+            if (std::abs(other.end - zoom.start) <= 0.01 ||
+                (other.end < zoom.start && std::abs(displayTime(editor, other.end) - block->start) <= 0.01))
+                block->joinedBefore = true;
+            if (std::abs(other.start - zoom.end) <= 0.01 ||
+                (other.start > zoom.end && std::abs(displayTime(editor, other.start) - block->end) <= 0.01))
+                block->joinedAfter = true;
+        }
         const std::string scale = format("%.1f\u00d7", zoom.scale);
         const std::string mode = zoomModeName(zoom);
         block->labels = {"Zoom " + scale + " \u00b7 " + mode, scale + " " + mode, scale};
@@ -162,11 +199,22 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
         builder.add(Kind::hide, cursorLane, hide.id, hide.start, hide.end, builder.isSelected(SelKind::cursorHide, hide.id));
     if (set.showsWebcamLane()) {
         const auto& sections = editor.cameraSections();
+        const auto [fs, fe] = footageSpan(editor);
         for (const auto& section : sections) {
+            // Only the part with webcam footage is drawn; a section outside it has no block.
+            const double v = std::max(displayTime(editor, section.start), fs);
+            const double length = std::min(fe, displayTime(editor, editor.end(section))) - v;
+            if (length <= 0.001)
+                continue;
             auto* block = builder.add(Kind::section, webcamLane, section.id, section.start, editor.end(section),
                                       builder.isSelected(SelKind::cameraSection, section.id));
             if (!block)
                 continue;
+            block->start = v;
+            block->end = v + length;
+            block->left = frame.viewX(v) + 1;
+            block->right = block->left + std::max(2.0, length * frame.pps - 2);
+            block->faint = section.mode == CameraSection::Mode::hidden;
             const std::string name = sectionName(section.mode, false);
             block->labels = {sections.size() == 1 ? name + " \u00b7 double-click or Ctrl+B to cut" : name, name,
                              sectionName(section.mode, true)};

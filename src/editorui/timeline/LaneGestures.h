@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editorui/model/LaneBlocks.h"
+#include "editorui/model/LaneHandles.h"
 #include "editorui/model/PathRange.h"
 #include "editor/model/EditorModel.h"
 #include "model/pointer/CursorHide.h"
@@ -38,12 +39,19 @@ public:
     bool dragging() const { return drag_.has_value(); }
 
 private:
-    enum class Action { move, leading, trailing, bracketIn, bracketOut };
+    enum class Action { move, leading, trailing, bracketIn, bracketOut, cutMark, splitMark, join, transition, cameraCut };
     struct Pending {
         LaneBlock block;
         Action action = Action::move;
         QPointF start;
         Qt::KeyboardModifiers modifiers;
+        // A clip-lane mark: which one, and the segment before a join.
+        std::size_t mark = 0;
+        std::optional<editor::EditorSelection> markSelection;
+        editor::EditorModel::Segment joinBefore;
+        // A zoom transition or webcam boundary: the zoom or section it belongs to.
+        Uuid handle;
+        TransitionMark transition;
     };
     struct Drag {
         Pending pending;
@@ -59,11 +67,21 @@ private:
         double visibleOut = 0;
         double extend = 0;
         bool held = false;
+        // A transition drag's start, or a webcam boundary's place as the drag began.
+        TransitionDrag transition;
+        double origin = 0;
+        bool hardCut = false;
         // A typing retime: the section as the drag began.
         TypingEdit typing;
         bool cancelled = false;
     };
     void beginTrim(Drag& drag);
+    void beginRoll(Drag& drag);
+    void stepRoll(double delta);
+    bool pressClipMark(QPointF point, const LaneSet& set, const LaneFrame& frame);
+    bool pressHandle(QPointF point, const LaneSet& set, const LaneFrame& frame);
+    void beginHandle(Drag& drag);
+    void stepHandle(double dx);
     void stepTrim(double delta);
     void stepTyping(double delta);
 
