@@ -4,6 +4,7 @@
 #include "editorui/model/ClipMarks.h"
 #include "editorui/model/DisplayTime.h"
 #include "editorui/model/LaneHandles.h"
+#include "editorui/model/PathLaneView.h"
 #include "editorui/model/DrawerPlacement.h"
 #include "editorui/model/RulerTicks.h"
 #include "editorui/model/TimelineHover.h"
@@ -83,6 +84,9 @@ void LaneArea::paintAll(QPainter& painter, const QRect& area)
     const LaneFrame f = frame();
     const LaneSet set = state_.laneSet();
     paintLanes(painter, state_.editor(), set, f, width(), laneBlocks(state_.editor(), set, f, width()), state_.handles);
+    if (set.pathMode)
+        paintPathLane(painter, state_.editor(), f, pathLaneView(state_.editor(), f, state_.restDrag), set.pathLaneTop(),
+                      LaneSet::pathLaneHeight());
     for (bool audio : {true, false})
         if (const auto top = set.waveformTop(audio)) {
             const std::vector<WaveLayer> layers =
@@ -220,7 +224,10 @@ void LaneArea::hoverHandles(QPointF p, const LaneFrame& f, const LaneSet& set)
         state_.handles.hoverJoin = hit->index;
     state_.handles.hoverTransition.reset();
     bool resize = false;
-    if (!set.pathMode) {
+    if (set.pathMode) {
+        const auto hit = pathHitAt(pathLaneView(state_.editor(), f, state_.restDrag), set.pathLaneTop(), p.x(), p.y());
+        resize = hit && hit->kind == PathHit::Kind::rest && hit->part != RestPart::body;
+    } else {
         const auto handle = handleAt(p);
         if (handle && handle->first == HandleKind::transition)
             state_.handles.hoverTransition = handle->second;
@@ -270,6 +277,12 @@ QString LaneArea::helpAt(QPointF p) const
         case ClipHit::Kind::join:
             return tr("Drag to move the join: one clip gets longer, the other shorter. The edges on either side trim one clip.");
         }
+    }
+    if (set.pathMode) {
+        const auto view = pathLaneView(editor, f, state_.restDrag);
+        if (const auto hit = pathHitAt(view, set.pathLaneTop(), p.x(), p.y()))
+            return QString::fromStdString(hit->kind == PathHit::Kind::click ? view.clicks[hit->index].help
+                                                                             : view.rests[hit->index].help);
     }
     if (const auto handle = handleAt(p)) {
         if (handle->first == HandleKind::transition)

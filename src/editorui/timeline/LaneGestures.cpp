@@ -88,7 +88,7 @@ bool LaneGestures::press(QPointF p, Qt::KeyboardModifiers modifiers)
     const LaneFrame f = area_.frame();
     if (set.inDrawer(p.y()) || !(f.pps > 0))
         return false;
-    if (pressClipMark(p, set, f) || pressHandle(p, set, f))
+    if (pressClipMark(p, set, f) || pressHandle(p, set, f) || pressPath(p, set, f))
         return true;
     const auto blocks = laneBlocks(state_.editor(), set, f, area_.width());
     const auto hit = blockAt(blocks, set, p.x(), p.y());
@@ -168,6 +168,65 @@ bool LaneGestures::pressHandle(QPointF p, const LaneSet& set, const LaneFrame& f
     return false;
 }
 
+bool LaneGestures::pressPath(QPointF p, const LaneSet& set, const LaneFrame& f)
+{
+    if (!set.pathMode)
+        return false;
+    const auto view = pathLaneView(state_.editor(), f, std::nullopt);
+    const auto hit = pathHitAt(view, set.pathLaneTop(), p.x(), p.y());
+    if (!hit)
+        return false;
+    Pending pending;
+    pending.start = p;
+    if (hit->kind == PathHit::Kind::click) {
+        pending.action = Action::clickMark;
+        pending.clickAt = view.clicks[hit->index].source;
+    } else {
+        pending.action = Action::rest;
+        pending.handle = view.rests[hit->index].id;
+        pending.part = hit->part;
+    }
+    pending_ = pending;
+    return true;
+}
+
+void LaneGestures::beginRest(Drag& drag)
+{
+    auto& editor = state_.editor();
+    drag_ = drag;
+    // Selecting moves the playhead just after the rest's arrival, where the preview shows it.
+    editor.selectKeyframe(drag.pending.handle);
+    editor.beginDrag([this] {
+        if (drag_)
+            drag_->cancelled = true;
+        state_.restDrag.reset();
+        state_.viewDidChange();
+    });
+}
+
+void LaneGestures::finishRest(const Pending& pending)
+{
+    auto& editor = state_.editor();
+    const auto drag = state_.restDrag;
+    state_.restDrag.reset();
+    if (!editor.endDrag() && drag) {
+        const double pps = area_.frame().pps;
+        for (const auto& rest : editor.keyframePlayback().keyframes)
+            if (rest.id == pending.handle) {
+                const auto s = shifted(editor, pps, rest, drag);
+                // One change to the edit, so one undo step.
+                if (pending.part == RestPart::start)
+                    editor.setKeyframeTiming(rest.id, s.arrive, std::nullopt);
+                else if (pending.part == RestPart::end)
+                    editor.setKeyframeTiming(rest.id, std::nullopt, s.depart);
+                else
+                    editor.setKeyframeTiming(rest.id, s.arrive, s.depart);
+                break;
+            }
+    }
+    state_.viewDidChange();
+}
+
 void LaneGestures::beginHandle(Drag& drag)
 {
     auto& editor = state_.editor();
@@ -229,6 +288,18 @@ bool LaneGestures::move(QPointF p)
     if (!drag_) {
         if (pending_->action == Action::cutMark || pending_->action == Action::splitMark)
             return true;
+        if (pending_->action == Action::clickMark)
+            return true;
+        if (pending_->action == Action::rest) {
+            if (std::abs(p.x() - pending_->start.x()) < 2)
+                return true;
+            Drag drag;
+            drag.pending = *pending_;
+            pending_.reset();
+            beginRest(drag);
+            step(p.x() - drag_->pending.start.x());
+            return true;
+        }
         if (pending_->action == Action::transition || pending_->action == Action::cameraCut) {
             if (std::abs(p.x() - pending_->start.x()) < 1)
                 return true;
@@ -285,6 +356,14 @@ void LaneGestures::click(const Pending& pending)
     auto& editor = state_.editor();
     if (pending.action == Action::transition || pending.action == Action::cameraCut)
         return;
+    if (pending.action == Action::clickMark) {
+        editor.seekToSource(pending.clickAt);
+        return;
+    }
+    if (pending.action == Action::rest) {
+        editor.selectKeyframe(pending.handle);
+        return;
+    }
     if (pending.action == Action::cutMark || pending.action == Action::splitMark || pending.action == Action::join) {
         // A join that cannot roll or select (the last segment's end) does nothing.
         if (pending.markSelection)
@@ -389,6 +468,11 @@ void LaneGestures::step(double dx)
             editor.setPathRange(s.time, std::nullopt);
         else
             editor.setPathRange(std::nullopt, s.time);
+        state_.viewDidChange();
+        return;
+    }
+    if (pending.action == Action::rest) {
+        state_.restDrag = RestDrag{pending.handle, pending.part, dx};
         state_.viewDidChange();
         return;
     }
@@ -541,6 +625,12 @@ void LaneGestures::finish()
     auto& editor = state_.editor();
     const bool bracket = drag_->pending.action == Action::bracketIn || drag_->pending.action == Action::bracketOut;
     const Kind kind = drag_->pending.block.kind;
+    if (drag_->pending.action == Action::rest) {
+        const auto pending = drag_->pending;
+        drag_.reset();
+        finishRest(pending);
+        return;
+    }
     const bool roll = drag_->pending.action == Action::join;
     const bool handle = drag_->pending.action == Action::transition || drag_->pending.action == Action::cameraCut;
     drag_.reset();
@@ -595,9 +685,19 @@ bool LaneGestures::doubleClick(QPointF p)
     auto& editor = state_.editor();
     const LaneSet set = state_.laneSet();
     const LaneFrame f = area_.frame();
-    if (set.inDrawer(p.y()) || !(f.pps > 0) || set.pathMode)
+    if (set.inDrawer(p.y()) || !(f.pps > 0))
         return false;
     pending_.reset();
+    if (set.pathMode) {
+        const double top = set.pathLaneTop();
+        if (p.y() < top || p.y() > top + LaneSet::pathLaneHeight() || !f.onContent(p.x()))
+            return false;
+        if (pathHitAt(pathLaneView(editor, f, std::nullopt), top, p.x(), p.y()))
+            return true;
+        // The model refuses where a point already rests, and says so.
+        editor.addKeyframe(sourceTime(editor, f.timeAt(p.x())), std::nullopt, std::nullopt, 0.4);
+        return true;
+    }
     const double zoomTop = set.laneTop(zoomLane) + TransitionMark::offset;
     if (p.y() >= zoomTop && p.y() <= zoomTop + TransitionMark::height)
         for (const auto& mark : transitionMarks(editor, f))

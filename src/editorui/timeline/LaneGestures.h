@@ -2,6 +2,7 @@
 
 #include "editorui/model/LaneBlocks.h"
 #include "editorui/model/LaneHandles.h"
+#include "editorui/model/PathLaneView.h"
 #include "editorui/model/PathRange.h"
 #include "editor/model/EditorModel.h"
 #include "model/pointer/CursorHide.h"
@@ -39,7 +40,7 @@ public:
     bool dragging() const { return drag_.has_value(); }
 
 private:
-    enum class Action { move, leading, trailing, bracketIn, bracketOut, cutMark, splitMark, join, transition, cameraCut };
+    enum class Action { move, leading, trailing, bracketIn, bracketOut, cutMark, splitMark, join, transition, cameraCut, rest, clickMark };
     struct Pending {
         LaneBlock block;
         Action action = Action::move;
@@ -52,6 +53,9 @@ private:
         // A zoom transition or webcam boundary: the zoom or section it belongs to.
         Uuid handle;
         TransitionMark transition;
+        // A rest of the pointer path: which part; a click mark: its recording time.
+        RestPart part = RestPart::body;
+        double clickAt = 0;
     };
     struct Drag {
         Pending pending;
@@ -80,6 +84,9 @@ private:
     void stepRoll(double delta);
     bool pressClipMark(QPointF point, const LaneSet& set, const LaneFrame& frame);
     bool pressHandle(QPointF point, const LaneSet& set, const LaneFrame& frame);
+    bool pressPath(QPointF point, const LaneSet& set, const LaneFrame& frame);
+    void beginRest(Drag& drag);
+    void finishRest(const Pending& pending);
     void beginHandle(Drag& drag);
     void stepHandle(double dx);
     void stepTrim(double delta);

@@ -4,6 +4,7 @@
 #include "editorui/model/ClipMarks.h"
 #include "editorui/model/DisplayTime.h"
 #include "editorui/model/LaneHandles.h"
+#include "editorui/model/PathLaneView.h"
 #include "editorui/model/PathRange.h"
 #include "ui-kit/common/Shape.h"
 #include "ui-kit/theme/Colours.h"
@@ -321,6 +322,18 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
         items.push_back({QObject::tr("Join handle"),
                          QObject::tr("Join at %1: drag to roll the edit").arg(q(secondsText(displayTime(editor, editor.visibleBounds(join.segment).end)))),
                          QRectF(join.x - 4, clipTop, 8, M::laneHeight), false});
+    if (set.pathMode) {
+        const auto view = pathLaneView(editor, frame, std::nullopt);
+        const double top = set.pathLaneTop();
+        items.push_back({QObject::tr("Path lane"), QObject::tr("%n point(s)", nullptr, int(view.rests.size())),
+                         QRectF(0, top, areaWidth, LaneSet::pathLaneHeight()), false});
+        for (const auto& rest : view.rests)
+            items.push_back({QObject::tr("Point %1").arg(rest.number), q(rest.help),
+                             QRectF(rest.x0 - 6, top + PathLaneMetrics::restY - 12, rest.x1 - rest.x0 + 12, 24), rest.selected});
+        for (const auto& click : view.clicks)
+            items.push_back({QObject::tr("Click"), q(click.help),
+                             QRectF(click.x - 8, top + PathLaneMetrics::clickY - 8, 16, 16), false});
+    }
     if (!set.pathMode) {
         const double zoomTop = set.laneTop(zoomLane) + TransitionMark::offset;
         for (const auto& mark : transitionMarks(editor, frame))

@@ -21,6 +21,7 @@ namespace qc::editorui {
 struct ClipMarks;
 struct TransitionMark;
 struct CameraCutMark;
+struct PathLaneView;
 
 // Draws every lane of the set: the tracks with their hints, the blocks of the visible stretch,
 // the ghost zoom and the typing suggestions. `areaWidth` is the lane area's width.
@@ -37,6 +38,11 @@ void paintTransitions(QPainter& painter, const std::vector<TransitionMark>& mark
 // The webcam lane's boundary handles, over the sections.
 void paintCameraCuts(QPainter& painter, const std::vector<CameraCutMark>& marks, double laneTop,
                      const TimelineState::Handles& handles);
+// The pointer-path lane's contents (path mode): the click line and marks, the dashed moves, the
+// rests with their numbers, pins and end handles, the shades outside the shown range and the
+// hint. `top` and `height` are the lane's.
+void paintPathLane(QPainter& painter, const editor::EditorModel& editor, const LaneFrame& frame,
+                   const PathLaneView& view, double top, double height);
 // Flakes and dots over a held still, tiled every 48 pt.
 void paintSnow(QPainter& painter, const QRectF& box);
 

@@ -3,6 +3,7 @@
 // moc cannot read the identifier type's headers; it needs nothing from them.
 #ifndef Q_MOC_RUN
 #include "base/Uuid.h"
+#include "editorui/model/PathLaneView.h"
 #endif
 #include "editorui/model/TimelineGeometry.h"
 #include "editor/preview/Waveforms.h"
@@ -51,6 +52,8 @@ public:
         bool operator==(const Handles&) const = default;
     };
     Handles handles;
+    // A rest of the pointer path being retimed: drawn moved, written to the edit on release.
+    std::optional<RestDrag> restDrag;
 
     bool showAudioLanes() const { return showAudioLanes_; }
     void setShowAudioLanes(bool on);
