@@ -12,6 +12,7 @@
 #include "editorui/timeline/LaneGestures.h"
 #include "editorui/timeline/LanePaint.h"
 #include "editorui/timeline/TimelineState.h"
+#include "editorui/timeline/TrimCursor.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -233,12 +234,26 @@ void LaneArea::hoverHandles(QPointF p, const LaneFrame& f, const LaneSet& set)
             state_.handles.hoverTransition = handle->second;
         resize = handle.has_value();
     }
-    if (state_.handles.hoverJoin)
-        setCursor(Qt::SplitHCursor);
-    else if (resize)
+    if (state_.handles.hoverJoin) {
+        setCursor(TrimCursor::roll());
+        return;
+    }
+    if (resize) {
         setCursor(Qt::SizeHorCursor);
-    else
-        unsetCursor();
+        return;
+    }
+    if (!hit) {
+        const auto blocks = laneBlocks(state_.editor(), set, f, width());
+        if (const auto block = blockAt(blocks, set, p.x(), p.y()))
+            if (const auto leading = LaneGestures::edgeAt(*block, p.x())) {
+                if (block->kind == LaneBlock::Kind::segment)
+                    setCursor(*leading ? TrimCursor::start() : TrimCursor::end());
+                else
+                    setCursor(Qt::SizeHorCursor);
+                return;
+            }
+    }
+    unsetCursor();
 }
 
 std::optional<std::pair<LaneArea::HandleKind, Uuid>> LaneArea::handleAt(QPointF p) const

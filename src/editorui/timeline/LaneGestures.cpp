@@ -98,16 +98,23 @@ bool LaneGestures::press(QPointF p, Qt::KeyboardModifiers modifiers)
     pending.block = *hit;
     pending.start = p;
     pending.modifiers = modifiers;
-    if (resizable(hit->kind)) {
-        // A short block keeps a third of its width for its body.
-        const double edge = std::min(kEdge, hit->width() / 3);
-        if (p.x() <= hit->left + edge)
-            pending.action = Action::leading;
-        else if (p.x() >= hit->right - edge)
-            pending.action = Action::trailing;
-    }
+    if (const auto leading = edgeAt(*hit, p.x()))
+        pending.action = *leading ? Action::leading : Action::trailing;
     pending_ = pending;
     return true;
+}
+
+std::optional<bool> LaneGestures::edgeAt(const LaneBlock& block, double x)
+{
+    if (!resizable(block.kind))
+        return std::nullopt;
+    // A short block keeps a third of its width for its body.
+    const double edge = std::min(kEdge, block.width() / 3);
+    if (x <= block.left + edge)
+        return true;
+    if (x >= block.right - edge)
+        return false;
+    return std::nullopt;
 }
 
 bool LaneGestures::pressClipMark(QPointF p, const LaneSet& set, const LaneFrame& f)

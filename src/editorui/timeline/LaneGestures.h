@@ -39,6 +39,10 @@ public:
 
     bool dragging() const { return drag_.has_value(); }
 
+    // The edge of a block that a press at lane-area x would drag: true for the leading edge,
+    // false for the trailing one; none over its body or on a block without edges.
+    static std::optional<bool> edgeAt(const LaneBlock& block, double x);
+
 private:
     enum class Action { move, leading, trailing, bracketIn, bracketOut, cutMark, splitMark, join, transition, cameraCut, rest, clickMark };
     struct Pending {

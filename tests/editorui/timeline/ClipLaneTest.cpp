@@ -2,6 +2,7 @@
 
 #include "editorui/model/ClipMarks.h"
 #include "editorui/model/LaneBlocks.h"
+#include "editorui/timeline/TrimCursor.h"
 #include "ui-kit/theme/Theme.h"
 
 namespace qc::editorui::test {
@@ -271,6 +272,36 @@ TEST(ClipLane, MarkersAreAccessibleItems)
     // The tooltip over the marker names what was removed.
     const auto marks = clipMarks(f.model(), f.frame());
     EXPECT_TRUE(f.lanes().helpAt(QPointF(marks.cuts[0].x, laneTop(f) + 20)).startsWith(QStringLiteral("5.0 s removed")));
+}
+
+} // namespace
+} // namespace qc::editorui::test
+
+namespace qc::editorui::test {
+namespace {
+
+TEST(ClipLane, HoveringAJoinShowsItsHandleAndTheRollPointer)
+{
+    TimelineFixture f;
+    f.model().setSplits({30});
+    f.settle();
+    auto* lanes = &f.lanes();
+    const double top = f.timeline->state().laneSet().laneTop(clipLane);
+    const QPoint seam(int(std::round(f.frame().viewX(30))), int(top + 20));
+    mouse(lanes, QEvent::MouseMove, seam, Qt::NoButton);
+    EXPECT_EQ(f.timeline->state().handles.hoverJoin, std::optional<std::size_t>(0));
+    EXPECT_EQ(lanes->cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(lanes->cursor().pixmap().cacheKey(), TrimCursor::roll().pixmap().cacheKey());
+    const QImage image = f.grab();
+    const QPoint origin = lanes->mapTo(f.timeline.get(), QPoint(0, 0));
+    EXPECT_GT(image.pixelColor(origin + QPoint(seam.x(), int(top + 30))).lightness(), 180) << "the handle shows while hovered";
+
+    // Over a trailing edge the pointer is the end bracket; over the body, the plain pointer.
+    mouse(lanes, QEvent::MouseMove, seam - QPoint(8, 0), Qt::NoButton);
+    EXPECT_FALSE(f.timeline->state().handles.hoverJoin);
+    EXPECT_EQ(lanes->cursor().pixmap().cacheKey(), TrimCursor::end().pixmap().cacheKey());
+    mouse(lanes, QEvent::MouseMove, seam - QPoint(100, 0), Qt::NoButton);
+    EXPECT_EQ(lanes->cursor().shape(), Qt::ArrowCursor);
 }
 
 } // namespace
