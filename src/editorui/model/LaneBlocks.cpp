@@ -241,6 +241,10 @@ std::optional<editor::EditorSelection> selectionOf(const editor::EditorModel& ed
                 return editor::EditorSelection::segment(segment.start, segment.end);
         }
         return std::nullopt;
+    case Kind::cut:
+        return editor::EditorSelection::cut(block.id);
+    case Kind::split:
+        return editor::EditorSelection::split(block.sourceStart);
     case Kind::suggestion:
         return std::nullopt;
     }
@@ -255,8 +259,36 @@ BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const
     for (auto& block : laneBlocks(editor, set, whole, std::numeric_limits<double>::infinity()))
         if (block.kind != Kind::suggestion)
             walk.blocks.push_back(std::move(block));
-    std::stable_sort(walk.blocks.begin(), walk.blocks.end(), [](const LaneBlock& a, const LaneBlock& b) {
-        return a.start != b.start ? a.start < b.start : a.lane < b.lane;
+    // The markers a person selects to pick a cut's transition, restore it or remove a split.
+    if (!set.pathMode) {
+        const auto marks = clipMarks(editor, whole);
+        for (const auto& cut : marks.cuts)
+            for (const auto& stored : editor.cuts())
+                if (stored.id == cut.id) {
+                    LaneBlock block;
+                    block.kind = Kind::cut;
+                    block.id = cut.id;
+                    block.sourceStart = stored.start;
+                    block.sourceEnd = stored.end;
+                    block.start = block.end = displayTime(editor, stored.start);
+                    block.selected = cut.selected;
+                    walk.blocks.push_back(block);
+                }
+        for (const auto& split : marks.splits) {
+            LaneBlock block;
+            block.kind = Kind::split;
+            block.sourceStart = block.sourceEnd = split.time;
+            block.start = block.end = displayTime(editor, split.time);
+            block.selected = split.selected;
+            walk.blocks.push_back(block);
+        }
+    }
+    // At one time a marker comes before the block that starts there, as it is read left to right.
+    auto marker = [](const LaneBlock& b) { return b.kind == Kind::cut || b.kind == Kind::split ? 0 : 1; };
+    std::stable_sort(walk.blocks.begin(), walk.blocks.end(), [&](const LaneBlock& a, const LaneBlock& b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        return marker(a) != marker(b) ? marker(a) < marker(b) : a.lane < b.lane;
     });
     for (std::size_t i = 0; i < walk.blocks.size(); ++i)
         if (walk.blocks[i].selected)

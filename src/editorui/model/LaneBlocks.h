@@ -16,7 +16,8 @@ namespace qc::editorui {
 
 // One block drawn on a lane, in output seconds and lane-area x.
 struct LaneBlock {
-    enum class Kind { segment, zoom, typing, suggestion, hide, section };
+    // Cut and split markers take part only in the keyboard's walk; the clip lane draws them itself.
+    enum class Kind { segment, zoom, typing, suggestion, hide, section, cut, split };
     Kind kind = Kind::zoom;
     int lane = clipLane;
     Uuid id;

@@ -400,6 +400,9 @@ void LaneGestures::click(const Pending& pending)
             }
         }
         break;
+    case Kind::cut:
+    case Kind::split:
+        break;
     case Kind::suggestion:
         for (const auto& burst : editor.typingSuggestions())
             if (std::abs(burst.start - b.sourceStart) <= 1e-9) {

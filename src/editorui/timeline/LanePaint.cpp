@@ -44,6 +44,8 @@ QColor blockColour(const editor::EditorModel& editor, const LaneBlock& block)
 {
     switch (block.kind) {
     case Kind::segment:
+    case Kind::cut:
+    case Kind::split:
         return Theme::clip();
     case Kind::zoom:
         return Theme::zoom();
@@ -97,6 +99,8 @@ QString blockIcon(const editor::EditorModel& editor, const LaneBlock& block)
                 }
         return {};
     case Kind::segment:
+    case Kind::cut:
+    case Kind::split:
         return {};
     }
     return {};

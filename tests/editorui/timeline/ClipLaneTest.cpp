@@ -306,3 +306,30 @@ TEST(ClipLane, HoveringAJoinShowsItsHandleAndTheRollPointer)
 
 } // namespace
 } // namespace qc::editorui::test
+
+namespace qc::editorui::test {
+namespace {
+
+TEST(ClipLane, TheKeyboardWalksOntoCutAndSplitMarkers)
+{
+    TimelineFixture f;
+    f.model().setZooms({});
+    f.model().setTypingEdits({});
+    f.model().setCursorHides({});
+    f.model().setCuts({editor::test::cutEdit(20, 25)});
+    f.model().setSplits({40});
+    f.model().setSelection(std::nullopt);
+    f.settle();
+    f.timeline->setFocus();
+    std::vector<editor::EditorSelection::Kind> kinds;
+    for (int i = 0; i < 4; ++i) {
+        key(f.timeline.get(), Qt::Key_Right, Qt::AltModifier);
+        ASSERT_TRUE(f.model().selection());
+        kinds.push_back(f.model().selection()->kind);
+    }
+    using K = editor::EditorSelection::Kind;
+    EXPECT_EQ(kinds, (std::vector<K>{K::segment, K::cut, K::split, K::segment}));
+}
+
+} // namespace
+} // namespace qc::editorui::test
