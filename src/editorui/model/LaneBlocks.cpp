@@ -4,6 +4,7 @@
 #include "editorui/model/ClipMarks.h"
 #include "editorui/model/DisplayTime.h"
 #include "editorui/model/LaneHandles.h"
+#include "editorui/model/PathLaneView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -245,6 +246,8 @@ std::optional<editor::EditorSelection> selectionOf(const editor::EditorModel& ed
         return editor::EditorSelection::cut(block.id);
     case Kind::split:
         return editor::EditorSelection::split(block.sourceStart);
+    case Kind::rest:
+        return editor::EditorSelection::keyframe(block.id);
     case Kind::suggestion:
         return std::nullopt;
     }
@@ -283,6 +286,21 @@ BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const
             walk.blocks.push_back(block);
         }
     }
+    if (set.pathMode)
+        for (const auto& rest : pathLaneView(editor, whole, std::nullopt).rests)
+            for (const auto& kf : editor.keyframePlayback().keyframes)
+                if (kf.id == rest.id) {
+                    LaneBlock block;
+                    block.kind = Kind::rest;
+                    block.lane = clipLane + 1;
+                    block.id = rest.id;
+                    block.sourceStart = kf.arrive;
+                    block.sourceEnd = kf.depart;
+                    block.start = displayTime(editor, kf.arrive);
+                    block.end = displayTime(editor, kf.depart);
+                    block.selected = rest.selected;
+                    walk.blocks.push_back(block);
+                }
     // At one time a marker comes before the block that starts there, as it is read left to right.
     auto marker = [](const LaneBlock& b) { return b.kind == Kind::cut || b.kind == Kind::split ? 0 : 1; };
     std::stable_sort(walk.blocks.begin(), walk.blocks.end(), [&](const LaneBlock& a, const LaneBlock& b) {

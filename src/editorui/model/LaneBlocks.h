@@ -16,8 +16,9 @@ namespace qc::editorui {
 
 // One block drawn on a lane, in output seconds and lane-area x.
 struct LaneBlock {
-    // Cut and split markers take part only in the keyboard's walk; the clip lane draws them itself.
-    enum class Kind { segment, zoom, typing, suggestion, hide, section, cut, split };
+    // Cut and split markers and the path's rests take part only in the keyboard's walk; their
+    // lanes draw them themselves.
+    enum class Kind { segment, zoom, typing, suggestion, hide, section, cut, split, rest };
     Kind kind = Kind::zoom;
     int lane = clipLane;
     Uuid id;

@@ -402,6 +402,7 @@ void LaneGestures::click(const Pending& pending)
         break;
     case Kind::cut:
     case Kind::split:
+    case Kind::rest:
         break;
     case Kind::suggestion:
         for (const auto& burst : editor.typingSuggestions())

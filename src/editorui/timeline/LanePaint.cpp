@@ -47,6 +47,8 @@ QColor blockColour(const editor::EditorModel& editor, const LaneBlock& block)
     case Kind::cut:
     case Kind::split:
         return Theme::clip();
+    case Kind::rest:
+        return Theme::path();
     case Kind::zoom:
         return Theme::zoom();
     case Kind::typing:
@@ -101,6 +103,7 @@ QString blockIcon(const editor::EditorModel& editor, const LaneBlock& block)
     case Kind::segment:
     case Kind::cut:
     case Kind::split:
+    case Kind::rest:
         return {};
     }
     return {};

@@ -186,3 +186,25 @@ TEST(PathLane, PaintsRestsAndClicksAndNamesThem)
 
 } // namespace
 } // namespace qc::editorui::test
+
+namespace qc::editorui::test {
+namespace {
+
+TEST(PathLane, TheKeyboardWalksTheRests)
+{
+    PathFixture f;
+    f.model().setSelection(std::nullopt);
+    f.settle();
+    f.timeline->setFocus();
+    std::vector<std::optional<editor::EditorSelection>> seen;
+    for (int i = 0; i < 3; ++i) {
+        key(f.timeline.get(), Qt::Key_Right, Qt::AltModifier);
+        seen.push_back(f.model().selection());
+    }
+    using S = editor::EditorSelection;
+    EXPECT_EQ(seen[1], std::optional(S::keyframe(Uuid::fromName("a"))));
+    EXPECT_EQ(seen[2], std::optional(S::keyframe(Uuid::fromName("b"))));
+}
+
+} // namespace
+} // namespace qc::editorui::test
