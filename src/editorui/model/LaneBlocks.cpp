@@ -162,11 +162,19 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
     if (set.pathMode)
         return builder.take();
 
+    std::vector<const ZoomSegment*> byStart;
+    for (const auto& zoom : editor.zooms())
+        byStart.push_back(&zoom);
+    std::sort(byStart.begin(), byStart.end(), [](const ZoomSegment* a, const ZoomSegment* b) { return a->start < b->start; });
     for (const auto& zoom : editor.zooms()) {
         auto* block = builder.add(Kind::zoom, zoomLane, zoom.id, zoom.start, zoom.end, builder.isSelected(SelKind::zoom, zoom.id));
         if (!block)
             continue;
-        for (const auto& other : editor.zooms()) {
+        // Zooms never overlap, so only the neighbours in time order can touch this one.
+        const auto at = std::lower_bound(byStart.begin(), byStart.end(), zoom.start,
+                                         [](const ZoomSegment* z, double t) { return z->start < t; });
+        for (auto it = at == byStart.begin() ? at : at - 1; it != byStart.end() && it <= at + 1; ++it) {
+            const auto& other = **it;
             if (other.id == zoom.id)
                 continue;
             if (std::abs(other.end - zoom.start) <= 0.01 ||

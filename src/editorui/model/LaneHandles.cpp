@@ -4,6 +4,7 @@
 #include "editorui/model/DisplayTime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace qc::editorui {
@@ -13,8 +14,18 @@ std::vector<TransitionMark> transitionMarks(const editor::EditorModel& editor, c
     std::vector<TransitionMark> marks;
     if (!(frame.pps > 0))
         return marks;
-    for (const auto& zoom : editor.zooms()) {
-        if (!editor.zoomBefore(zoom))
+    // Zooms never overlap, so a zoom can only touch the one just before it in time; asking the
+    // editor only about those keeps a lane of hundreds of zooms cheap to paint.
+    std::vector<const ZoomSegment*> byStart;
+    for (const auto& zoom : editor.zooms())
+        byStart.push_back(&zoom);
+    std::sort(byStart.begin(), byStart.end(), [](const ZoomSegment* a, const ZoomSegment* b) { return a->start < b->start; });
+    for (std::size_t i = 1; i < byStart.size(); ++i) {
+        const auto& zoom = *byStart[i];
+        const auto& previous = *byStart[i - 1];
+        const bool near = std::abs(previous.end - zoom.start) <= 0.02 ||
+                          std::abs(displayTime(editor, previous.end) - displayTime(editor, zoom.start)) <= 0.02;
+        if (!near || !editor.zoomBefore(zoom))
             continue;
         TransitionMark mark;
         mark.id = zoom.id;

@@ -102,6 +102,15 @@ TEST(ZoomTransitions, HandlesSitOnTouchingBlocks)
         if (b.id == Uuid::fromName("b"))
             EXPECT_TRUE(b.joinedBefore && !b.joinedAfter);
     }
+    // A gap that a cut takes out of the output joins them too.
+    f.model().setZooms({block(10, 14, "a"), block(16, 20, "b")});
+    f.model().setCuts({editor::test::cutEdit(14, 16)});
+    f.settle();
+    EXPECT_EQ(transitionMarks(f.model(), f.frame()).size(), 1u);
+    f.model().setCuts({});
+    f.model().setZooms({block(10, 14, "a"), later});
+    f.settle();
+
     // At the lowest zoom the handle keeps its 14 pt and no label.
     f.timeline->state().zoomTo(1, 0);
     f.settle();
