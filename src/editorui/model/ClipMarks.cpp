@@ -100,7 +100,7 @@ ClipMarks clipMarks(const editor::EditorModel& editor, const LaneFrame& frame)
     }
 
     const auto held = heldStretches(editor);
-    for (std::size_t i = 0; i < segments.size(); ++i) {
+    for (std::size_t i = 0; i < segments.size() && (!held.empty() || !editor.holds().empty()); ++i) {
         const auto span = segmentSpan(editor, frame, segments, i);
         for (const auto& [lower, upper] : held) {
             const double l = frame.viewX(lower);
@@ -110,7 +110,7 @@ ClipMarks clipMarks(const editor::EditorModel& editor, const LaneFrame& frame)
                 marks.held.push_back({from, from + std::max(0.0, std::min(span.x1 - 1, u) - from)});
             }
         }
-        if (editor.hold(segments[i])) {
+        if (!editor.holds().empty() && editor.hold(segments[i])) {
             const double at = frame.viewX(displayTime(editor, editor.visibleBounds(segments[i]).end - 0.011));
             marks.holdStarts.push_back(std::max(span.x0 + 1, at));
         }

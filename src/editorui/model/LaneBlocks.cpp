@@ -150,9 +150,12 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
             if (x > span.x0 - 10 && x < span.x1 + 10)
                 markers.push_back(x - span.x0 - 1);
         }
-        const auto gap = widestGap(span.x1 - span.x0 - 2, markers);
-        block->labelSpan = std::pair(block->left + gap.first, block->left + gap.second);
-        if (editor.hold(segment))
+        // Without markers the label spans the block, which paints (and caches) it itself.
+        if (!markers.empty()) {
+            const auto gap = widestGap(span.x1 - span.x0 - 2, markers);
+            block->labelSpan = std::pair(block->left + gap.first, block->left + gap.second);
+        }
+        if (!editor.holds().empty() && editor.hold(segment))
             block->help = "Its end holds the last frame: drag the end to the right to make the still longer.";
         else if (segments.size() < 2)
             block->help = "Drag an edge to trim (Esc cancels). Press W to split.";
