@@ -1,7 +1,10 @@
 #include "editorui/model/LaneBlocks.h"
 
 #include "editor/model/EditorModel.h"
+#include "editorui/model/ClipMarks.h"
 #include "editorui/model/DisplayTime.h"
+#include "editorui/model/LaneHandles.h"
+#include "editorui/model/PathLaneView.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,21 +126,67 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
         return {};
     const auto& selection = editor.selection();
 
-    for (const auto& segment : editor.segments()) {
+    const auto segments = editor.segments();
+    const auto& cuts = editor.layout() ? editor.layout()->cuts : editor.cuts();
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+        const auto& segment = segments[i];
         const bool selected = selection && selection->kind == SelKind::segment &&
                               std::abs(selection->start - segment.start) <= 1e-6 &&
                               std::abs(selection->end - segment.end) <= 1e-6;
         const auto bounds = editor.visibleBounds(segment);
-        if (auto* block = builder.add(Kind::segment, clipLane, Uuid{}, bounds.start, bounds.end, selected))
-            block->labels = {durationText(block->end - block->start)};
+        auto* block = builder.add(Kind::segment, clipLane, Uuid{}, bounds.start, bounds.end, selected);
+        if (!block)
+            continue;
+        // A 1 pt gap at each end shows where one segment stops and the next begins.
+        const auto span = segmentSpan(editor, frame, segments, i);
+        block->left = span.x0 + 1;
+        block->right = block->left + std::max(kMinSegmentWidth, span.x1 - span.x0 - 2);
+        const std::string length = clipDuration((span.x1 - span.x0) / std::max(frame.pps, 0.001));
+        block->labels = segments.size() == 1 ? std::vector<std::string>{clipLabel(editor), length}
+                                             : std::vector<std::string>{length};
+        std::vector<double> markers;
+        for (const auto& cut : cuts) {
+            const double x = frame.viewX(displayTime(editor, cut.start));
+            if (x > span.x0 - 10 && x < span.x1 + 10)
+                markers.push_back(x - span.x0 - 1);
+        }
+        // Without markers the label spans the block, which paints (and caches) it itself.
+        if (!markers.empty()) {
+            const auto gap = widestGap(span.x1 - span.x0 - 2, markers);
+            block->labelSpan = std::pair(block->left + gap.first, block->left + gap.second);
+        }
+        if (!editor.holds().empty() && editor.hold(segment))
+            block->help = "Its end holds the last frame: drag the end to the right to make the still longer.";
+        else if (segments.size() < 2)
+            block->help = "Drag an edge to trim (Esc cancels). Press W to split.";
+        else
+            block->help = "Select, then press Delete to cut this part out. Drag an edge to trim (Esc cancels).";
     }
     if (set.pathMode)
         return builder.take();
 
+    std::vector<const ZoomSegment*> byStart;
+    for (const auto& zoom : editor.zooms())
+        byStart.push_back(&zoom);
+    std::sort(byStart.begin(), byStart.end(), [](const ZoomSegment* a, const ZoomSegment* b) { return a->start < b->start; });
     for (const auto& zoom : editor.zooms()) {
         auto* block = builder.add(Kind::zoom, zoomLane, zoom.id, zoom.start, zoom.end, builder.isSelected(SelKind::zoom, zoom.id));
         if (!block)
             continue;
+        // Zooms never overlap, so only the neighbours in time order can touch this one.
+        const auto at = std::lower_bound(byStart.begin(), byStart.end(), zoom.start,
+                                         [](const ZoomSegment* z, double t) { return z->start < t; });
+        for (auto it = at == byStart.begin() ? at : at - 1; it != byStart.end() && it <= at + 1; ++it) {
+            const auto& other = **it;
+            if (other.id == zoom.id)
+                continue;
+            if (std::abs(other.end - zoom.start) <= 0.01 ||
+                (other.end < zoom.start && std::abs(displayTime(editor, other.end) - block->start) <= 0.01))
+                block->joinedBefore = true;
+            if (std::abs(other.start - zoom.end) <= 0.01 ||
+                (other.start > zoom.end && std::abs(displayTime(editor, other.start) - block->end) <= 0.01))
+                block->joinedAfter = true;
+        }
         const std::string scale = format("%.1f\u00d7", zoom.scale);
         const std::string mode = zoomModeName(zoom);
         block->labels = {"Zoom " + scale + " \u00b7 " + mode, scale + " " + mode, scale};
@@ -162,11 +211,22 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
         builder.add(Kind::hide, cursorLane, hide.id, hide.start, hide.end, builder.isSelected(SelKind::cursorHide, hide.id));
     if (set.showsWebcamLane()) {
         const auto& sections = editor.cameraSections();
+        const auto [fs, fe] = footageSpan(editor);
         for (const auto& section : sections) {
+            // Only the part with webcam footage is drawn; a section outside it has no block.
+            const double v = std::max(displayTime(editor, section.start), fs);
+            const double length = std::min(fe, displayTime(editor, editor.end(section))) - v;
+            if (length <= 0.001)
+                continue;
             auto* block = builder.add(Kind::section, webcamLane, section.id, section.start, editor.end(section),
                                       builder.isSelected(SelKind::cameraSection, section.id));
             if (!block)
                 continue;
+            block->start = v;
+            block->end = v + length;
+            block->left = frame.viewX(v) + 1;
+            block->right = block->left + std::max(2.0, length * frame.pps - 2);
+            block->faint = section.mode == CameraSection::Mode::hidden;
             const std::string name = sectionName(section.mode, false);
             block->labels = {sections.size() == 1 ? name + " \u00b7 double-click or Ctrl+B to cut" : name, name,
                              sectionName(section.mode, true)};
@@ -193,6 +253,12 @@ std::optional<editor::EditorSelection> selectionOf(const editor::EditorModel& ed
                 return editor::EditorSelection::segment(segment.start, segment.end);
         }
         return std::nullopt;
+    case Kind::cut:
+        return editor::EditorSelection::cut(block.id);
+    case Kind::split:
+        return editor::EditorSelection::split(block.sourceStart);
+    case Kind::rest:
+        return editor::EditorSelection::keyframe(block.id);
     case Kind::suggestion:
         return std::nullopt;
     }
@@ -207,8 +273,51 @@ BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const
     for (auto& block : laneBlocks(editor, set, whole, std::numeric_limits<double>::infinity()))
         if (block.kind != Kind::suggestion)
             walk.blocks.push_back(std::move(block));
-    std::stable_sort(walk.blocks.begin(), walk.blocks.end(), [](const LaneBlock& a, const LaneBlock& b) {
-        return a.start != b.start ? a.start < b.start : a.lane < b.lane;
+    // The markers a person selects to pick a cut's transition, restore it or remove a split.
+    if (!set.pathMode) {
+        const auto marks = clipMarks(editor, whole);
+        for (const auto& cut : marks.cuts)
+            for (const auto& stored : editor.cuts())
+                if (stored.id == cut.id) {
+                    LaneBlock block;
+                    block.kind = Kind::cut;
+                    block.id = cut.id;
+                    block.sourceStart = stored.start;
+                    block.sourceEnd = stored.end;
+                    block.start = block.end = displayTime(editor, stored.start);
+                    block.selected = cut.selected;
+                    walk.blocks.push_back(block);
+                }
+        for (const auto& split : marks.splits) {
+            LaneBlock block;
+            block.kind = Kind::split;
+            block.sourceStart = block.sourceEnd = split.time;
+            block.start = block.end = displayTime(editor, split.time);
+            block.selected = split.selected;
+            walk.blocks.push_back(block);
+        }
+    }
+    if (set.pathMode)
+        for (const auto& rest : pathLaneView(editor, whole, std::nullopt).rests)
+            for (const auto& kf : editor.keyframePlayback().keyframes)
+                if (kf.id == rest.id) {
+                    LaneBlock block;
+                    block.kind = Kind::rest;
+                    block.lane = clipLane + 1;
+                    block.id = rest.id;
+                    block.sourceStart = kf.arrive;
+                    block.sourceEnd = kf.depart;
+                    block.start = displayTime(editor, kf.arrive);
+                    block.end = displayTime(editor, kf.depart);
+                    block.selected = rest.selected;
+                    walk.blocks.push_back(block);
+                }
+    // At one time a marker comes before the block that starts there, as it is read left to right.
+    auto marker = [](const LaneBlock& b) { return b.kind == Kind::cut || b.kind == Kind::split ? 0 : 1; };
+    std::stable_sort(walk.blocks.begin(), walk.blocks.end(), [&](const LaneBlock& a, const LaneBlock& b) {
+        if (a.start != b.start)
+            return a.start < b.start;
+        return marker(a) != marker(b) ? marker(a) < marker(b) : a.lane < b.lane;
     });
     for (std::size_t i = 0; i < walk.blocks.size(); ++i)
         if (walk.blocks[i].selected)

@@ -16,7 +16,9 @@ namespace qc::editorui {
 
 // One block drawn on a lane, in output seconds and lane-area x.
 struct LaneBlock {
-    enum class Kind { segment, zoom, typing, suggestion, hide, section };
+    // Cut and split markers and the path's rests take part only in the keyboard's walk; their
+    // lanes draw them themselves.
+    enum class Kind { segment, zoom, typing, suggestion, hide, section, cut, split, rest };
     Kind kind = Kind::zoom;
     int lane = clipLane;
     Uuid id;
@@ -28,14 +30,26 @@ struct LaneBlock {
     double left = 0;
     double right = 0;
     bool selected = false;
+    // Drawn paler (a hidden webcam section).
+    bool faint = false;
+    // A zoom block touching the one before or after it.
+    bool joinedBefore = false;
+    bool joinedAfter = false;
     // Label forms, longest first; the first that fits is shown.
     std::vector<std::string> labels;
+    // Where the label goes when not across the whole block (a clip segment's label keeps clear
+    // of cut markers), lane-area x.
+    std::optional<std::pair<double, double>> labelSpan;
+    // Tooltip sentence; empty for none.
+    std::string help;
 
     double width() const { return right - left; }
 };
 
 // Smallest width a block is drawn at, so even a very short one can be seen and grabbed.
 inline constexpr double kMinBlockWidth = 12;
+// A clip segment is never drawn narrower than this.
+inline constexpr double kMinSegmentWidth = 6;
 
 // The blocks of every shown lane that lie at least partly in the visible stretch
 // [0, areaWidth] of the lane area, each lane left to right.

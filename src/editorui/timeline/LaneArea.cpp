@@ -1,7 +1,10 @@
 #include "editorui/timeline/LaneArea.h"
 
 #include "editor/model/EditorModel.h"
+#include "editorui/model/ClipMarks.h"
 #include "editorui/model/DisplayTime.h"
+#include "editorui/model/LaneHandles.h"
+#include "editorui/model/PathLaneView.h"
 #include "editorui/model/DrawerPlacement.h"
 #include "editorui/model/RulerTicks.h"
 #include "editorui/model/TimelineHover.h"
@@ -9,10 +12,13 @@
 #include "editorui/timeline/LaneGestures.h"
 #include "editorui/timeline/LanePaint.h"
 #include "editorui/timeline/TimelineState.h"
+#include "editorui/timeline/TrimCursor.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <QNativeGestureEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -78,7 +84,10 @@ void LaneArea::paintAll(QPainter& painter, const QRect& area)
     painter.setRenderHint(QPainter::Antialiasing);
     const LaneFrame f = frame();
     const LaneSet set = state_.laneSet();
-    paintLanes(painter, state_.editor(), set, f, width(), laneBlocks(state_.editor(), set, f, width()));
+    paintLanes(painter, state_.editor(), set, f, width(), laneBlocks(state_.editor(), set, f, width()), state_.handles);
+    if (set.pathMode)
+        paintPathLane(painter, state_.editor(), f, pathLaneView(state_.editor(), f, state_.restDrag), set.pathLaneTop(),
+                      LaneSet::pathLaneHeight());
     for (bool audio : {true, false})
         if (const auto top = set.waveformTop(audio)) {
             const std::vector<WaveLayer> layers =
@@ -201,10 +210,107 @@ void LaneArea::hoverAt(QPointF p)
     if (set.inDrawer(p.y()) || !(f.pps > 0) || !f.onContent(p.x()) || p.y() < 0 || p.y() > height())
         return endHover();
     state_.hoverX = f.scrollX + p.x();
+    hoverHandles(p, f, set);
     const double top = set.laneTop(zoomLane);
     const bool overZoom = !set.pathMode && p.y() >= top && p.y() <= top + M::laneHeight;
     applyHover(state_.editor(), f.timeAt(p.x()), overZoom);
     state_.viewDidChange();
+}
+
+void LaneArea::hoverHandles(QPointF p, const LaneFrame& f, const LaneSet& set)
+{
+    const auto hit = clipHitAt(clipMarks(state_.editor(), f), set.laneTop(clipLane), p.x(), p.y());
+    state_.handles.hoverJoin.reset();
+    if (hit && hit->kind == ClipHit::Kind::join)
+        state_.handles.hoverJoin = hit->index;
+    state_.handles.hoverTransition.reset();
+    bool resize = false;
+    if (set.pathMode) {
+        const auto hit = pathHitAt(pathLaneView(state_.editor(), f, state_.restDrag), set.pathLaneTop(), p.x(), p.y());
+        resize = hit && hit->kind == PathHit::Kind::rest && hit->part != RestPart::body;
+    } else {
+        const auto handle = handleAt(p);
+        if (handle && handle->first == HandleKind::transition)
+            state_.handles.hoverTransition = handle->second;
+        resize = handle.has_value();
+    }
+    if (state_.handles.hoverJoin) {
+        setCursor(TrimCursor::roll());
+        return;
+    }
+    if (resize) {
+        setCursor(Qt::SizeHorCursor);
+        return;
+    }
+    if (!hit) {
+        const auto blocks = laneBlocks(state_.editor(), set, f, width());
+        if (const auto block = blockAt(blocks, set, p.x(), p.y()))
+            if (const auto leading = LaneGestures::edgeAt(*block, p.x())) {
+                if (block->kind == LaneBlock::Kind::segment)
+                    setCursor(*leading ? TrimCursor::start() : TrimCursor::end());
+                else
+                    setCursor(Qt::SizeHorCursor);
+                return;
+            }
+    }
+    unsetCursor();
+}
+
+std::optional<std::pair<LaneArea::HandleKind, Uuid>> LaneArea::handleAt(QPointF p) const
+{
+    const LaneFrame f = frame();
+    const LaneSet set = state_.laneSet();
+    if (set.pathMode || !(f.pps > 0))
+        return std::nullopt;
+    const double zoomTop = set.laneTop(zoomLane) + TransitionMark::offset;
+    if (p.y() >= zoomTop && p.y() <= zoomTop + TransitionMark::height)
+        for (const auto& mark : transitionMarks(state_.editor(), f))
+            if (p.x() >= mark.left && p.x() <= mark.left + mark.width)
+                return std::pair(HandleKind::transition, mark.id);
+    const double camTop = set.laneTop(webcamLane);
+    if (set.showsWebcamLane() && p.y() >= camTop && p.y() <= camTop + M::laneHeight)
+        for (const auto& mark : cameraCutMarks(state_.editor(), f))
+            if (std::abs(p.x() - mark.x) <= CameraCutMark::width / 2)
+                return std::pair(HandleKind::cameraCut, mark.id);
+    return std::nullopt;
+}
+
+QString LaneArea::helpAt(QPointF p) const
+{
+    const LaneFrame f = frame();
+    const LaneSet set = state_.laneSet();
+    if (set.inDrawer(p.y()) || !(f.pps > 0))
+        return {};
+    const auto& editor = state_.editor();
+    const auto marks = clipMarks(editor, f);
+    if (const auto hit = clipHitAt(marks, set.laneTop(clipLane), p.x(), p.y())) {
+        switch (hit->kind) {
+        case ClipHit::Kind::cut:
+            return QString::fromStdString(cutHelp(marks.cuts[hit->index].removed));
+        case ClipHit::Kind::split:
+            return tr("Split. Select and press Delete to remove it.");
+        case ClipHit::Kind::join:
+            return tr("Drag to move the join: one clip gets longer, the other shorter. The edges on either side trim one clip.");
+        }
+    }
+    if (set.pathMode) {
+        const auto view = pathLaneView(editor, f, state_.restDrag);
+        if (const auto hit = pathHitAt(view, set.pathLaneTop(), p.x(), p.y()))
+            return QString::fromStdString(hit->kind == PathHit::Kind::click ? view.clicks[hit->index].help
+                                                                             : view.rests[hit->index].help);
+    }
+    if (const auto handle = handleAt(p)) {
+        if (handle->first == HandleKind::transition)
+            return tr("Transition: drag to make it longer or shorter, double-click for the default");
+        for (const auto& section : editor.cameraSections())
+            if (section.id == handle->second && section.cut)
+                return tr("Hard cut: the webcam switches here with no animation");
+        return {};
+    }
+    const auto blocks = laneBlocks(editor, set, f, width());
+    if (const auto block = blockAt(blocks, set, p.x(), p.y()))
+        return QString::fromStdString(block->help);
+    return {};
 }
 
 void LaneArea::endHover()
@@ -212,6 +318,9 @@ void LaneArea::endHover()
     if (!state_.hoverX && !state_.editor().hoverOutputTime())
         return;
     state_.hoverX.reset();
+    state_.handles.hoverJoin.reset();
+    state_.handles.hoverTransition.reset();
+    unsetCursor();
     applyHover(state_.editor(), std::nullopt, false);
     state_.viewDidChange();
 }
@@ -240,6 +349,15 @@ void LaneArea::wheelEvent(QWheelEvent* event)
 
 bool LaneArea::event(QEvent* event)
 {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = helpAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(help->globalPos(), text, this);
+        return true;
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto* gesture = static_cast<QNativeGestureEvent*>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {

@@ -1,5 +1,9 @@
 #pragma once
 
+// moc cannot read the identifier type's headers; it needs nothing from them.
+#ifndef Q_MOC_RUN
+#include "base/Uuid.h"
+#endif
 #include "editorui/model/TimelineGeometry.h"
 
 #include <QWidget>
@@ -37,6 +41,13 @@ public:
     };
     std::vector<Item> accessibleItems() const;
 
+    // The zoom transition or webcam boundary handle under a point, by its zoom or section.
+    enum class HandleKind { transition, cameraCut };
+    std::optional<std::pair<HandleKind, Uuid>> handleAt(QPointF point) const;
+
+    // The tooltip sentence of what lies under a point; empty over nothing that has one.
+    QString helpAt(QPointF point) const;
+
     // Paints everything into `painter` (the widget's own paint, and benchmarks).
     void paintAll(QPainter& painter, const QRect& area);
 
@@ -54,6 +65,7 @@ protected:
 private:
     void hoverAt(QPointF point);
     void endHover();
+    void hoverHandles(QPointF point, const LaneFrame& frame, const LaneSet& set);
     void scrub(double x);
     void paintRuler(QPainter& painter, const LaneFrame& frame);
     void paintPlayhead(QPainter& painter, const LaneFrame& frame, const LaneSet& set);

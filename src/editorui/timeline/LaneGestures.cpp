@@ -1,6 +1,7 @@
 #include "editorui/timeline/LaneGestures.h"
 
 #include "editor/model/EditorModel.h"
+#include "editorui/model/ClipMarks.h"
 #include "editorui/model/DisplayTime.h"
 #include "editorui/timeline/LaneArea.h"
 #include "editorui/timeline/TimelineState.h"
@@ -87,6 +88,8 @@ bool LaneGestures::press(QPointF p, Qt::KeyboardModifiers modifiers)
     const LaneFrame f = area_.frame();
     if (set.inDrawer(p.y()) || !(f.pps > 0))
         return false;
+    if (pressClipMark(p, set, f) || pressHandle(p, set, f) || pressPath(p, set, f))
+        return true;
     const auto blocks = laneBlocks(state_.editor(), set, f, area_.width());
     const auto hit = blockAt(blocks, set, p.x(), p.y());
     if (!hit)
@@ -95,16 +98,194 @@ bool LaneGestures::press(QPointF p, Qt::KeyboardModifiers modifiers)
     pending.block = *hit;
     pending.start = p;
     pending.modifiers = modifiers;
-    if (resizable(hit->kind)) {
-        // A short block keeps a third of its width for its body.
-        const double edge = std::min(kEdge, hit->width() / 3);
-        if (p.x() <= hit->left + edge)
-            pending.action = Action::leading;
-        else if (p.x() >= hit->right - edge)
-            pending.action = Action::trailing;
+    if (const auto leading = edgeAt(*hit, p.x()))
+        pending.action = *leading ? Action::leading : Action::trailing;
+    pending_ = pending;
+    return true;
+}
+
+std::optional<bool> LaneGestures::edgeAt(const LaneBlock& block, double x)
+{
+    if (!resizable(block.kind))
+        return std::nullopt;
+    // A short block keeps a third of its width for its body.
+    const double edge = std::min(kEdge, block.width() / 3);
+    if (x <= block.left + edge)
+        return true;
+    if (x >= block.right - edge)
+        return false;
+    return std::nullopt;
+}
+
+bool LaneGestures::pressClipMark(QPointF p, const LaneSet& set, const LaneFrame& f)
+{
+    auto& editor = state_.editor();
+    const auto marks = clipMarks(editor, f);
+    const auto hit = clipHitAt(marks, set.laneTop(clipLane), p.x(), p.y());
+    if (!hit)
+        return false;
+    Pending pending;
+    pending.start = p;
+    pending.mark = hit->index;
+    switch (hit->kind) {
+    case ClipHit::Kind::cut:
+        pending.action = Action::cutMark;
+        pending.markSelection = EditorSelection::cut(marks.cuts[hit->index].id);
+        break;
+    case ClipHit::Kind::split:
+        pending.action = Action::splitMark;
+        pending.markSelection = EditorSelection::split(marks.splits[hit->index].time);
+        break;
+    case ClipHit::Kind::join:
+        pending.action = Action::join;
+        pending.joinBefore = marks.joins[hit->index].segment;
+        pending.markSelection = joinSelection(editor, pending.joinBefore);
+        break;
     }
     pending_ = pending;
     return true;
+}
+
+bool LaneGestures::pressHandle(QPointF p, const LaneSet& set, const LaneFrame& f)
+{
+    auto& editor = state_.editor();
+    if (set.pathMode)
+        return false;
+    Pending pending;
+    pending.start = p;
+    const double zoomTop = set.laneTop(zoomLane) + TransitionMark::offset;
+    if (p.y() >= zoomTop && p.y() <= zoomTop + TransitionMark::height)
+        for (const auto& mark : transitionMarks(editor, f))
+            if (p.x() >= mark.left && p.x() <= mark.left + mark.width) {
+                pending.action = Action::transition;
+                pending.handle = mark.id;
+                pending.transition = mark;
+                pending_ = pending;
+                return true;
+            }
+    const double camTop = set.laneTop(webcamLane);
+    if (set.showsWebcamLane() && p.y() >= camTop && p.y() <= camTop + TimelineMetrics::laneHeight)
+        for (const auto& mark : cameraCutMarks(editor, f))
+            if (std::abs(p.x() - mark.x) <= CameraCutMark::width / 2) {
+                pending.action = Action::cameraCut;
+                pending.handle = mark.id;
+                pending_ = pending;
+                return true;
+            }
+    return false;
+}
+
+bool LaneGestures::pressPath(QPointF p, const LaneSet& set, const LaneFrame& f)
+{
+    if (!set.pathMode)
+        return false;
+    const auto view = pathLaneView(state_.editor(), f, std::nullopt);
+    const auto hit = pathHitAt(view, set.pathLaneTop(), p.x(), p.y());
+    if (!hit)
+        return false;
+    Pending pending;
+    pending.start = p;
+    if (hit->kind == PathHit::Kind::click) {
+        pending.action = Action::clickMark;
+        pending.clickAt = view.clicks[hit->index].source;
+    } else {
+        pending.action = Action::rest;
+        pending.handle = view.rests[hit->index].id;
+        pending.part = hit->part;
+    }
+    pending_ = pending;
+    return true;
+}
+
+void LaneGestures::beginRest(Drag& drag)
+{
+    auto& editor = state_.editor();
+    drag_ = drag;
+    // Selecting moves the playhead just after the rest's arrival, where the preview shows it.
+    editor.selectKeyframe(drag.pending.handle);
+    editor.beginDrag([this] {
+        if (drag_)
+            drag_->cancelled = true;
+        state_.restDrag.reset();
+        state_.viewDidChange();
+    });
+}
+
+void LaneGestures::finishRest(const Pending& pending)
+{
+    auto& editor = state_.editor();
+    const auto drag = state_.restDrag;
+    state_.restDrag.reset();
+    if (!editor.endDrag() && drag) {
+        const double pps = area_.frame().pps;
+        for (const auto& rest : editor.keyframePlayback().keyframes)
+            if (rest.id == pending.handle) {
+                const auto s = shifted(editor, pps, rest, drag);
+                // One change to the edit, so one undo step.
+                if (pending.part == RestPart::start)
+                    editor.setKeyframeTiming(rest.id, s.arrive, std::nullopt);
+                else if (pending.part == RestPart::end)
+                    editor.setKeyframeTiming(rest.id, std::nullopt, s.depart);
+                else
+                    editor.setKeyframeTiming(rest.id, s.arrive, s.depart);
+                break;
+            }
+    }
+    state_.viewDidChange();
+}
+
+void LaneGestures::beginHandle(Drag& drag)
+{
+    auto& editor = state_.editor();
+    const auto& pending = drag.pending;
+    if (pending.action == Action::transition) {
+        auto it = std::find_if(editor.zooms().begin(), editor.zooms().end(),
+                               [&](const ZoomSegment& z) { return z.id == pending.handle; });
+        if (it == editor.zooms().end())
+            return;
+        const LaneFrame f = area_.frame();
+        drag.transition = beginTransition(pending.transition, it->ease, f.timeAt(pending.start.x()));
+        state_.handles.dragTransition = pending.handle;
+    } else {
+        const auto& sections = editor.cameraSections();
+        auto it = std::find_if(sections.begin(), sections.end(), [&](const CameraSection& s) { return s.id == pending.handle; });
+        if (it == sections.end())
+            return;
+        drag.origin = it->start;
+        drag.hardCut = it->cut;
+        state_.handles.dragCameraCut = pending.handle;
+    }
+    drag_ = drag;
+    // Esc: the editor puts back what the drag changed; the rest of the drag is ignored.
+    editor.beginDrag([this] {
+        if (drag_)
+            drag_->cancelled = true;
+    });
+    editor.setDraggingBlock(true);
+}
+
+void LaneGestures::stepHandle(double dx)
+{
+    auto& editor = state_.editor();
+    const double pps = area_.frame().pps;
+    const auto& pending = drag_->pending;
+    if (pending.action == Action::transition) {
+        auto it = std::find_if(editor.zooms().begin(), editor.zooms().end(),
+                               [&](const ZoomSegment& z) { return z.id == pending.handle; });
+        if (it == editor.zooms().end())
+            return;
+        const double length = transitionLength(drag_->transition, dx, pps, editor.maxTransition(*it));
+        editor.updateZoom(pending.handle, [length](ZoomSegment& z) { z.ease = length; });
+        for (const auto& zoom : editor.zooms())
+            if (zoom.id == pending.handle)
+                if (const auto span = editor.transitionOutput(zoom))
+                    editor.preview((span->first + span->second) / 2);
+        return;
+    }
+    const double u = displayTime(editor, drag_->origin) + dx / pps;
+    editor.moveCameraCut(pending.handle, sourceTime(editor, u));
+    // Just after the switch: at once for a hard cut, past the animation otherwise.
+    editor.preview(u + (drag_->hardCut ? 0.02 : 0.45));
 }
 
 bool LaneGestures::move(QPointF p)
@@ -112,6 +293,43 @@ bool LaneGestures::move(QPointF p)
     if (!pending_ && !drag_)
         return false;
     if (!drag_) {
+        if (pending_->action == Action::cutMark || pending_->action == Action::splitMark)
+            return true;
+        if (pending_->action == Action::clickMark)
+            return true;
+        if (pending_->action == Action::rest) {
+            if (std::abs(p.x() - pending_->start.x()) < 2)
+                return true;
+            Drag drag;
+            drag.pending = *pending_;
+            pending_.reset();
+            beginRest(drag);
+            step(p.x() - drag_->pending.start.x());
+            return true;
+        }
+        if (pending_->action == Action::transition || pending_->action == Action::cameraCut) {
+            if (std::abs(p.x() - pending_->start.x()) < 1)
+                return true;
+            Drag drag;
+            drag.pending = *pending_;
+            pending_.reset();
+            beginHandle(drag);
+            if (drag_)
+                step(p.x() - drag_->pending.start.x());
+            return true;
+        }
+        if (pending_->action == Action::join) {
+            if (std::abs(p.x() - pending_->start.x()) < 1)
+                return true;
+            Drag drag;
+            drag.pending = *pending_;
+            pending_.reset();
+            beginRoll(drag);
+            if (!drag_)
+                return true;
+            step(p.x() - drag_->pending.start.x());
+            return true;
+        }
         const bool body = pending_->action == Action::move;
         const double least = body ? 3 : 1;
         const bool bracket = pending_->action == Action::bracketIn || pending_->action == Action::bracketOut;
@@ -143,6 +361,22 @@ void LaneGestures::release(QPointF)
 void LaneGestures::click(const Pending& pending)
 {
     auto& editor = state_.editor();
+    if (pending.action == Action::transition || pending.action == Action::cameraCut)
+        return;
+    if (pending.action == Action::clickMark) {
+        editor.seekToSource(pending.clickAt);
+        return;
+    }
+    if (pending.action == Action::rest) {
+        editor.selectKeyframe(pending.handle);
+        return;
+    }
+    if (pending.action == Action::cutMark || pending.action == Action::splitMark || pending.action == Action::join) {
+        // A join that cannot roll or select (the last segment's end) does nothing.
+        if (pending.markSelection)
+            editor.select(*pending.markSelection);
+        return;
+    }
     const auto& b = pending.block;
     switch (b.kind) {
     case Kind::zoom:
@@ -165,6 +399,10 @@ void LaneGestures::click(const Pending& pending)
                 break;
             }
         }
+        break;
+    case Kind::cut:
+    case Kind::split:
+    case Kind::rest:
         break;
     case Kind::suggestion:
         for (const auto& burst : editor.typingSuggestions())
@@ -244,6 +482,15 @@ void LaneGestures::step(double dx)
         state_.viewDidChange();
         return;
     }
+    if (pending.action == Action::rest) {
+        state_.restDrag = RestDrag{pending.handle, pending.part, dx};
+        state_.viewDidChange();
+        return;
+    }
+    if (pending.action == Action::join)
+        return stepRoll(delta);
+    if (pending.action == Action::transition || pending.action == Action::cameraCut)
+        return stepHandle(dx);
     if (pending.block.kind == Kind::segment)
         return stepTrim(delta);
     if (pending.block.kind == Kind::typing)
@@ -313,6 +560,41 @@ void LaneGestures::beginTrim(Drag& drag)
     });
 }
 
+void LaneGestures::beginRoll(Drag& drag)
+{
+    auto& editor = state_.editor();
+    if (!editor.join(drag.pending.joinBefore))
+        return;
+    drag_ = drag;
+    editor.setDraggingBlock(true);
+    state_.handles.dragJoin = drag.pending.mark;
+    std::weak_ptr<editor::EditorModel> weak = state_.editorPtr();
+    editor.beginDrag([this, weak] {
+        if (drag_)
+            drag_->cancelled = true;
+        if (auto model = weak.lock()) {
+            model->finishTrim(false);
+            model->setRollPreview(std::nullopt);
+        }
+    });
+}
+
+void LaneGestures::stepRoll(double delta)
+{
+    auto& editor = state_.editor();
+    const auto& before = drag_->pending.joinBefore;
+    const auto j = editor.join(before);
+    if (!j)
+        return;
+    delta = std::clamp(delta, j->lowest, j->highest);
+    editor.previewTrim(editor.rolled(before, delta));
+    editor.setRollPreview(editor::EditorModel::RollPreview{before.start, delta});
+    double at = j->end + delta - 0.02;
+    if (editor.timeMap())
+        at = editor.timeMap()->output(at);
+    editor.preview(at);
+}
+
 void LaneGestures::stepTrim(double d)
 {
     auto& editor = state_.editor();
@@ -354,7 +636,34 @@ void LaneGestures::finish()
     auto& editor = state_.editor();
     const bool bracket = drag_->pending.action == Action::bracketIn || drag_->pending.action == Action::bracketOut;
     const Kind kind = drag_->pending.block.kind;
+    if (drag_->pending.action == Action::rest) {
+        const auto pending = drag_->pending;
+        drag_.reset();
+        finishRest(pending);
+        return;
+    }
+    const bool roll = drag_->pending.action == Action::join;
+    const bool handle = drag_->pending.action == Action::transition || drag_->pending.action == Action::cameraCut;
     drag_.reset();
+    if (handle) {
+        editor.endDrag();
+        editor.setDraggingBlock(false);
+        editor.endPreview();
+        state_.handles.dragTransition.reset();
+        state_.handles.dragCameraCut.reset();
+        state_.viewDidChange();
+        return;
+    }
+    if (roll) {
+        const bool cancelled = editor.endDrag();
+        editor.finishTrim(!cancelled);
+        editor.setRollPreview(std::nullopt);
+        editor.setDraggingBlock(false);
+        editor.endPreview();
+        state_.handles.dragJoin.reset();
+        state_.viewDidChange();
+        return;
+    }
     if (bracket) {
         state_.viewDidChange();
         return;
@@ -387,9 +696,27 @@ bool LaneGestures::doubleClick(QPointF p)
     auto& editor = state_.editor();
     const LaneSet set = state_.laneSet();
     const LaneFrame f = area_.frame();
-    if (set.inDrawer(p.y()) || !(f.pps > 0) || set.pathMode)
+    if (set.inDrawer(p.y()) || !(f.pps > 0))
         return false;
     pending_.reset();
+    if (set.pathMode) {
+        const double top = set.pathLaneTop();
+        if (p.y() < top || p.y() > top + LaneSet::pathLaneHeight() || !f.onContent(p.x()))
+            return false;
+        if (pathHitAt(pathLaneView(editor, f, std::nullopt), top, p.x(), p.y()))
+            return true;
+        // The model refuses where a point already rests, and says so.
+        editor.addKeyframe(sourceTime(editor, f.timeAt(p.x())), std::nullopt, std::nullopt, 0.4);
+        return true;
+    }
+    const double zoomTop = set.laneTop(zoomLane) + TransitionMark::offset;
+    if (p.y() >= zoomTop && p.y() <= zoomTop + TransitionMark::height)
+        for (const auto& mark : transitionMarks(editor, f))
+            if (p.x() >= mark.left && p.x() <= mark.left + mark.width) {
+                // Back to a new zoom's transition length.
+                editor.updateZoom(mark.id, [](ZoomSegment& z) { z.ease = 0.5; });
+                return true;
+            }
     const auto blocks = laneBlocks(editor, set, f, area_.width());
     const double t = f.timeAt(p.x());
     if (const auto hit = blockAt(blocks, set, p.x(), p.y())) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editorui/model/LaneBlocks.h"
+#include "editorui/model/LaneHandles.h"
+#include "editorui/model/PathLaneView.h"
 #include "editorui/model/PathRange.h"
 #include "editor/model/EditorModel.h"
 #include "model/pointer/CursorHide.h"
@@ -37,13 +39,27 @@ public:
 
     bool dragging() const { return drag_.has_value(); }
 
+    // The edge of a block that a press at lane-area x would drag: true for the leading edge,
+    // false for the trailing one; none over its body or on a block without edges.
+    static std::optional<bool> edgeAt(const LaneBlock& block, double x);
+
 private:
-    enum class Action { move, leading, trailing, bracketIn, bracketOut };
+    enum class Action { move, leading, trailing, bracketIn, bracketOut, cutMark, splitMark, join, transition, cameraCut, rest, clickMark };
     struct Pending {
         LaneBlock block;
         Action action = Action::move;
         QPointF start;
         Qt::KeyboardModifiers modifiers;
+        // A clip-lane mark: which one, and the segment before a join.
+        std::size_t mark = 0;
+        std::optional<editor::EditorSelection> markSelection;
+        editor::EditorModel::Segment joinBefore;
+        // A zoom transition or webcam boundary: the zoom or section it belongs to.
+        Uuid handle;
+        TransitionMark transition;
+        // A rest of the pointer path: which part; a click mark: its recording time.
+        RestPart part = RestPart::body;
+        double clickAt = 0;
     };
     struct Drag {
         Pending pending;
@@ -59,11 +75,24 @@ private:
         double visibleOut = 0;
         double extend = 0;
         bool held = false;
+        // A transition drag's start, or a webcam boundary's place as the drag began.
+        TransitionDrag transition;
+        double origin = 0;
+        bool hardCut = false;
         // A typing retime: the section as the drag began.
         TypingEdit typing;
         bool cancelled = false;
     };
     void beginTrim(Drag& drag);
+    void beginRoll(Drag& drag);
+    void stepRoll(double delta);
+    bool pressClipMark(QPointF point, const LaneSet& set, const LaneFrame& frame);
+    bool pressHandle(QPointF point, const LaneSet& set, const LaneFrame& frame);
+    bool pressPath(QPointF point, const LaneSet& set, const LaneFrame& frame);
+    void beginRest(Drag& drag);
+    void finishRest(const Pending& pending);
+    void beginHandle(Drag& drag);
+    void stepHandle(double dx);
     void stepTrim(double delta);
     void stepTyping(double delta);
 

@@ -1,7 +1,10 @@
 #include "editorui/timeline/LanePaint.h"
 
 #include "editor/model/EditorModel.h"
+#include "editorui/model/ClipMarks.h"
 #include "editorui/model/DisplayTime.h"
+#include "editorui/model/LaneHandles.h"
+#include "editorui/model/PathLaneView.h"
 #include "editorui/model/PathRange.h"
 #include "ui-kit/common/Shape.h"
 #include "ui-kit/theme/Colours.h"
@@ -14,6 +17,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstdio>
 
 namespace qc::editorui {
 
@@ -40,7 +44,11 @@ QColor blockColour(const editor::EditorModel& editor, const LaneBlock& block)
 {
     switch (block.kind) {
     case Kind::segment:
+    case Kind::cut:
+    case Kind::split:
         return Theme::clip();
+    case Kind::rest:
+        return Theme::path();
     case Kind::zoom:
         return Theme::zoom();
     case Kind::typing:
@@ -93,6 +101,9 @@ QString blockIcon(const editor::EditorModel& editor, const LaneBlock& block)
                 }
         return {};
     case Kind::segment:
+    case Kind::cut:
+    case Kind::split:
+    case Kind::rest:
         return {};
     }
     return {};
@@ -110,6 +121,13 @@ void paintDashed(QPainter& painter, const QRectF& box, const QColor& colour, dou
     BlockLabel::paint(painter, box, icon, labels, Theme::text2());
 }
 
+std::string format2(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fs", seconds);
+    return text;
+}
+
 void paintHint(QPainter& painter, const QRectF& track, const QString& text)
 {
     painter.save();
@@ -124,7 +142,7 @@ void paintHint(QPainter& painter, const QRectF& track, const QString& text)
 } // namespace
 
 void paintLanes(QPainter& painter, const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame,
-                double areaWidth, const std::vector<LaneBlock>& blocks)
+                double areaWidth, const std::vector<LaneBlock>& blocks, const TimelineState::Handles& handles)
 {
     const double left = M::inset - frame.scrollX;
     auto track = [&](double top, double height) { return QRectF(left, top, frame.contentWidth, height); };
@@ -190,12 +208,35 @@ void paintLanes(QPainter& painter, const editor::EditorModel& editor, const Lane
         }
         BlockSurface::Look look;
         look.selected = block.selected ? 1 : 0;
-        const Shape shape = block.kind == Kind::segment ? Shape::rounded(8) : Shape::rounded(9);
+        look.faint = block.faint;
+        // Touching zoom blocks square off where they meet, so the pair reads as one move.
+        const double lead = block.joinedBefore ? 3 : 9;
+        const double trail = block.joinedAfter ? 3 : 9;
+        const Shape shape = block.kind == Kind::segment ? Shape::rounded(9) : Shape::corners(lead, trail, trail, lead);
         if (block.selected)
             BlockSurface::paintGlow(painter, shape, box, colour, 1);
+        if (block.labelSpan) {
+            BlockSurface::paintBlock(painter, shape, box, colour, look, {}, {}, Theme::text1());
+            const QRectF labelBox(block.labelSpan->first, box.top(), block.labelSpan->second - block.labelSpan->first,
+                                  box.height());
+            BlockLabel::paint(painter, labelBox, {}, qList(block.labels), Theme::text1());
+            continue;
+        }
         BlockSurface::paintBlock(painter, shape, box, colour, look, blockIcon(editor, block), qList(block.labels),
                                  Theme::text1());
+        if (block.joinedBefore)
+            painter.fillRect(QRectF(box.left(), box.top(), 1, box.height()), withOpacity(Qt::black, 0.45));
     }
+
+    std::vector<LaneBlock> segments;
+    for (const auto& block : blocks)
+        if (block.kind == Kind::segment)
+            segments.push_back(block);
+    paintClipMarks(painter, clipMarks(editor, frame), set.laneTop(clipLane), segments, handles);
+    if (!set.pathMode)
+        paintTransitions(painter, transitionMarks(editor, frame), set.laneTop(zoomLane), handles);
+    if (set.showsWebcamLane())
+        paintCameraCuts(painter, cameraCutMarks(editor, frame), set.laneTop(webcamLane), handles);
 }
 
 void paintWaveform(QPainter& painter, const editor::Waveforms& peaks, const std::vector<WaveLayer>& layers,
@@ -275,6 +316,46 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
         const auto count = std::count_if(blocks.begin(), blocks.end(), [&](const LaneBlock& b) { return b.lane == lane; });
         items.push_back({QObject::tr(names[lane]), QObject::tr("%n block(s) in view", nullptr, int(count)),
                          QRectF(0, set.laneTop(lane), areaWidth, M::laneHeight), false});
+    }
+    const auto marks = clipMarks(editor, frame);
+    const double clipTop = set.laneTop(clipLane);
+    for (const auto& cut : marks.cuts)
+        items.push_back({QObject::tr("Cut marker"), q(cutHelp(cut.removed)),
+                         QRectF(cut.x - 14, clipTop + M::laneHeight / 2 - 14, 28, 28), cut.selected});
+    for (const auto& split : marks.splits)
+        items.push_back({QObject::tr("Split marker"), QObject::tr("Split at %1").arg(q(secondsText(displayTime(editor, split.time)))),
+                         QRectF(split.x - 2, clipTop - 4, 4, M::laneHeight + 8), split.selected});
+    for (const auto& join : marks.joins)
+        items.push_back({QObject::tr("Join handle"),
+                         QObject::tr("Join at %1: drag to roll the edit").arg(q(secondsText(displayTime(editor, editor.visibleBounds(join.segment).end)))),
+                         QRectF(join.x - 4, clipTop, 8, M::laneHeight), false});
+    if (set.pathMode) {
+        const auto view = pathLaneView(editor, frame, std::nullopt);
+        const double top = set.pathLaneTop();
+        items.push_back({QObject::tr("Path lane"), QObject::tr("%n point(s)", nullptr, int(view.rests.size())),
+                         QRectF(0, top, areaWidth, LaneSet::pathLaneHeight()), false});
+        for (const auto& rest : view.rests)
+            items.push_back({QObject::tr("Point %1").arg(rest.number), q(rest.help),
+                             QRectF(rest.x0 - 6, top + PathLaneMetrics::restY - 12, rest.x1 - rest.x0 + 12, 24), rest.selected});
+        for (const auto& click : view.clicks)
+            items.push_back({QObject::tr("Click"), q(click.help),
+                             QRectF(click.x - 8, top + PathLaneMetrics::clickY - 8, 16, 16), false});
+    }
+    if (!set.pathMode) {
+        const double zoomTop = set.laneTop(zoomLane) + TransitionMark::offset;
+        for (const auto& mark : transitionMarks(editor, frame))
+            items.push_back({QObject::tr("Zoom transition"),
+                             QObject::tr("%1 long at %2: drag to make it longer or shorter")
+                                 .arg(q(format2(mark.to - mark.from)), q(secondsText(mark.seam))),
+                             QRectF(mark.left, zoomTop, mark.width, TransitionMark::height), false});
+    }
+    if (set.showsWebcamLane()) {
+        const double camTop = set.laneTop(webcamLane);
+        for (const auto& mark : cameraCutMarks(editor, frame))
+            items.push_back({QObject::tr("Webcam switch"),
+                             (mark.hard ? QObject::tr("Hard cut at %1: drag to move it") : QObject::tr("Animated switch at %1: drag to move it"))
+                                 .arg(q(secondsText(frame.timeAt(mark.x)))),
+                             QRectF(mark.x - CameraCutMark::width / 2, camTop, CameraCutMark::width, M::laneHeight), false});
     }
     for (const auto& block : blocks) {
         const QString name = block.labels.empty() ? QObject::tr(names[block.lane]) : q(block.labels.front());

@@ -1,5 +1,10 @@
 #pragma once
 
+// moc cannot read the identifier type's headers; it needs nothing from them.
+#ifndef Q_MOC_RUN
+#include "base/Uuid.h"
+#include "editorui/model/PathLaneView.h"
+#endif
 #include "editorui/model/TimelineGeometry.h"
 #include "editor/preview/Waveforms.h"
 #include "editorui/model/TimelineZoom.h"
@@ -36,6 +41,19 @@ public:
     double drawerHeight = 0;
     double pathDrawerHeight = 0;
     double maxLanesHeight = 0;
+
+    // The handles that show only while the pointer is over them or they are dragged.
+    struct Handles {
+        std::optional<std::size_t> hoverJoin;
+        std::optional<std::size_t> dragJoin;
+        std::optional<Uuid> hoverTransition;
+        std::optional<Uuid> dragTransition;
+        std::optional<Uuid> dragCameraCut;
+        bool operator==(const Handles&) const = default;
+    };
+    Handles handles;
+    // A rest of the pointer path being retimed: drawn moved, written to the edit on release.
+    std::optional<RestDrag> restDrag;
 
     bool showAudioLanes() const { return showAudioLanes_; }
     void setShowAudioLanes(bool on);

@@ -144,8 +144,8 @@ TEST(LaneGestures, TrimShowsLiveAndEscRestores)
     f.settle();
     const auto before = f.model().currentDocument();
     auto* lanes = &f.lanes();
-    // The first segment's trailing edge, dragged inward by 5 s.
-    const QPoint edge(int(f.frame().viewX(30)) - 4, f.at(0, clipLane).y());
+    // The first segment's trailing edge (beside the join handle on the seam), dragged inward by 5 s.
+    const QPoint edge(int(f.frame().viewX(30)) - 7, f.at(0, clipLane).y());
     const double pps = f.frame().pps;
     press(lanes, edge);
     moveTo(lanes, edge - QPoint(int(5 * pps), 0));

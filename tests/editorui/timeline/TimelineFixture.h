@@ -36,10 +36,13 @@ inline void privateSettings()
 // A timeline on the shared 60 s recording (clicks at 5 and 20 s, typing at 10 and 30 s),
 // shown offscreen at a fixed size.
 struct TimelineFixture {
-    TimelineFixture(int width = 1100, int height = 380)
+    TimelineFixture(int width = 1100, int height = 380, std::optional<RecordingProject> project = std::nullopt)
     {
         privateSettings();
-        editor.emplace();
+        if (project)
+            editor.emplace(true, *project);
+        else
+            editor.emplace();
         timeline = std::make_unique<EditorTimeline>(editor->model);
         timeline->setMaxLanesHeight(600);
         timeline->resize(width, height);
