@@ -14,6 +14,7 @@ EditorModel::EditorModel(Private, RecordingProject project, EditorOptions option
       faces_(std::move(options.faces)),
       watchFolder_(options.watchFolder),
       mirrorCamera_(options.mirrorCamera),
+      captionStyle_(options.captionStyle),
       // The document as a file without any keys reads: every field at its default, and the
       // one webcam section every document has.
       doc_(EditDocument::fromJson(nlohmann::json::object())),
@@ -32,6 +33,8 @@ EditorModel::~EditorModel()
 {
     polishStop_.request_stop();
     caretSearchStop_.request_stop();
+    if (transcribeControl_)
+        transcribeControl_->cancel();
     if (player_)
         player_->setObserver(nullptr);
 }

@@ -15,6 +15,7 @@
 #include "platform/movie/MovieError.h"
 #include "platform/movie/MovieInfo.h"
 #include "speech/transcript/RecordingTranscript.h"
+#include "speech/transcript/SpeechControl.h"
 
 #include <QObject>
 #include <QRectF>
@@ -596,6 +597,7 @@ private:
     std::shared_ptr<FaceFinding> faces_;
     bool watchFolder_ = true;
     std::optional<bool> mirrorCamera_;
+    std::optional<CaptionSettings> captionStyle_;
 
     CursorTrack track_;
     std::vector<double> keys_;
@@ -698,6 +700,8 @@ private:
     bool isTranscribing_ = false;
     bool retranscribeWhenDone_ = false;
     JobLine transcribeJobs_{"transcript"};
+    // The running transcription's progress and stop switch; closing the recording stops it.
+    std::shared_ptr<speech::SpeechControl> transcribeControl_;
 
     bool isSyncingAudio_ = false;
     std::optional<std::string> externalAudioProblem_;

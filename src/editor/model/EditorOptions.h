@@ -5,6 +5,7 @@
 #include "editor/model/FaceFinding.h"
 #include "editor/model/PreviewBuilding.h"
 #include "editor/model/PreviewPlayer.h"
+#include "model/look/CaptionSettings.h"
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,8 @@ struct EditorOptions {
     std::shared_ptr<FaceFinding> faces;
     // The user's choice of mirroring the webcam, for a first open; none reads the setting.
     std::optional<bool> mirrorCamera;
+    // The subtitle look a first open starts from; none reads the saved style.
+    std::optional<CaptionSettings> captionStyle;
     // The player that shows and sounds the preview; none for a model without a window (the
     // transport then only moves the playhead fields).
     std::shared_ptr<PreviewPlayer> player;

@@ -57,6 +57,10 @@ void EditorModel::loadScreen(bool firstOpen, const Result<movie::MovieInfo, movi
     if (!doc_.typingHidesAdded)
         addTypingHides();
     automaticEdits_ = false;
+    // Subtitles that are on need their words; the agent's headless editors (which never save)
+    // leave transcribing to the window.
+    if (doc_.captions.enabled && savesEdits_)
+        loadTranscript(false, false);
 
     if (!hasCamera_) {
         loadCamera(std::nullopt, std::nullopt);

@@ -1,4 +1,5 @@
 #include "editor/model/EditorModel.h"
+#include "model/look/SavedCaptionStyle.h"
 #include "model/timemap/RecordingTimeMap.h"
 
 #include "base/log/Log.h"
@@ -103,6 +104,9 @@ void EditorModel::makeFirstOpenEdits()
     auto camera = doc_.camera;
     camera.mirror = mirrorCamera_ ? *mirrorCamera_ : SettingsStore::application().get(mirrorCameraSetting);
     setCamera(camera);
+    // A new recording takes the subtitle look last chosen; only the look, so no transcript starts.
+    if (auto style = captionStyle_ ? captionStyle_ : savedCaptionStyle())
+        setCaptions(doc_.captions.withStyle(*style));
     if (!track_.pauses)
         return;
     auto cuts = doc_.cuts;

@@ -3,6 +3,8 @@
 #include "speech/pipeline/TranscriptionPipeline.h"
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 
 namespace qc::editor {
 
@@ -56,10 +58,32 @@ void EditorModel::loadTranscript(bool again, bool fresh)
     }
     isTranscribing_ = true;
     emit changed(Field::isTranscribing);
-    setStatus(again || fresh ? "Improving the transcript…" : "Transcribing the narration…");
+    const std::string working = again || fresh ? "Improving the transcript…" : "Transcribing the narration…";
+    setStatus(working);
+    auto control = std::make_shared<speech::SpeechControl>();
+    transcribeControl_ = control;
+    std::weak_ptr<EditorModel> weak = weak_from_this();
+    // The recogniser reports often; the status line takes whole percents only.
+    control->onProgress = [weak, working, shown = std::make_shared<std::atomic<int>>(-1)](double fraction) {
+        const int percent = int(std::clamp(fraction, 0.0, 1.0) * 100);
+        if (shown->exchange(percent) == percent)
+            return;
+        jobs::onMainThread([weak, working, percent] {
+            auto self = weak.lock();
+            if (self && self->isTranscribing_ && self->status_ && self->status_->starts_with(working))
+                self->setStatus(working + " " + std::to_string(percent) + "%");
+        });
+    };
+    // The job holds the model weakly: closing the recording stops the transcription instead of
+    // waiting for it.
     transcribeJobs_.each(
-        [project = project_, wanted, fresh] { return speech::transcribeRecording(project, wanted, fresh); },
-        [self = shared_from_this()](Result<speech::RecordingTranscript, speech::SpeechFailure> made) {
+        [project = project_, wanted, fresh, control] { return speech::transcribeRecording(project, wanted, fresh, control.get()); },
+        [weak, control](Result<speech::RecordingTranscript, speech::SpeechFailure> made) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            if (self->transcribeControl_ == control)
+                self->transcribeControl_.reset();
             if (made) {
                 const std::size_t n = made->segments.size();
                 self->setTranscript(std::move(*made));

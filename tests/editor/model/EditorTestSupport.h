@@ -65,7 +65,10 @@ struct OpenEditor {
     std::shared_ptr<EditorModel> model;
     std::string error;
 
-    OpenEditor(const RecordingProject& project, bool savesEdits = true, bool watch = true)
+    // A first open starts from `captionStyle`; the default look unless given (never the style
+    // saved on the machine running the tests).
+    OpenEditor(const RecordingProject& project, bool savesEdits = true, bool watch = true,
+               CaptionSettings captionStyle = {})
     {
         EditStore::bases().clear();
         EditorOptions options;
@@ -74,6 +77,7 @@ struct OpenEditor {
         options.clock = clock;
         options.preview = preview;
         options.mirrorCamera = true;
+        options.captionStyle = std::move(captionStyle);
         auto opened = EditorModel::open(project, options);
         if (!opened) {
             error = opened.error();

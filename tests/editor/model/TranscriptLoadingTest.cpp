@@ -56,3 +56,53 @@ TEST(TranscriptLoadingTest, TurningSubtitlesOnLoadsTheTranscriptAndALanguageChan
 
 } // namespace
 } // namespace qc::editor::test
+
+namespace qc::editor::test {
+namespace {
+
+// A new recording takes the remembered look (only the look), and a recording whose subtitles
+// are on gets its stored transcript as it opens.
+TEST(TranscriptLoadingTest, ANewRecordingTakesTheSavedLookAndSubtitlesOnLoadTheTranscript)
+{
+    qc::test::TempDir dir;
+    fixtures::FixtureSpec spec;
+    spec.duration = 2;
+    spec.width = 160;
+    spec.height = 90;
+    spec.micSound = true;
+    const RecordingProject project = makePackage(dir.path(), spec);
+    speech::RecordingTranscript stored;
+    stored.language = "en";
+    stored.engine = speech::bestEngine("en");
+    stored.segments = {{0.2, 0.8, "hello there", {Word{"hello", 0.2, 0.5}, Word{"there", 0.5, 0.8}}}};
+    std::ofstream(project.folder / std::string(speech::RecordingTranscript::fileName)) << stored.encoded();
+
+    CaptionSettings saved;
+    saved.apply(CaptionSettings::Preset::oneWord);
+    saved.size = 1.3;
+    saved.enabled = true; // never part of a saved look
+    {
+        OpenEditor editor(project, true, true, saved);
+        ASSERT_TRUE(editor.model);
+        EXPECT_EQ(editor.model->captions().preset(), CaptionSettings::Preset::oneWord);
+        EXPECT_EQ(editor.model->captions().size, 1.3);
+        EXPECT_FALSE(editor.model->captions().enabled);
+        EXPECT_FALSE(editor.model->transcript()) << "the look alone starts no transcript";
+        CaptionSettings on = editor.model->captions();
+        on.enabled = true;
+        editor.model->setCaptions(on);
+        editor.clock->advance(1s);
+    }
+    // Opened again, not for the first time: the saved look is not applied over the edits, and
+    // the subtitles being on bring the stored transcript.
+    CaptionSettings other;
+    other.apply(CaptionSettings::Preset::bold);
+    OpenEditor editor(project, true, true, other);
+    ASSERT_TRUE(editor.model);
+    EXPECT_EQ(editor.model->captions().preset(), CaptionSettings::Preset::oneWord);
+    ASSERT_TRUE(waitFor([&] { return editor.model->transcript().has_value(); }));
+    EXPECT_EQ(editor.model->transcript()->segments[0].text, "hello there");
+}
+
+} // namespace
+} // namespace qc::editor::test

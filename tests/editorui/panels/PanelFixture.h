@@ -50,6 +50,7 @@ struct PanelEditor {
         options.watchFolder = false;
         options.clock = clock;
         options.mirrorCamera = true;
+        options.captionStyle = CaptionSettings();
         options.faces = std::move(faces);
         if (preview) options.preview = std::make_shared<editor::MediaPreviewBuilder>();
         auto opened = editor::EditorModel::open(*project, options);

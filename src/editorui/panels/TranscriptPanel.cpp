@@ -1,0 +1,214 @@
+#include "editorui/panels/TranscriptPanel.h"
+
+#include "editorui/model/PercentText.h"
+#include "editorui/model/TranscriptFacts.h"
+#include "editorui/panels/PanelParts.h"
+#include "editorui/panels/TranscriptWords.h"
+#include "speech/models/SpeechModels.h"
+#include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/Icons.h"
+#include "ui-kit/common/PlainText.h"
+#include "ui-kit/panels/PanelSection.h"
+#include "ui-kit/rows/MenuRow.h"
+#include "ui-kit/theme/KitFont.h"
+#include "ui-kit/theme/Theme.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QProgressBar>
+#include <QTimer>
+
+#include <cmath>
+
+namespace qc::editorui {
+
+using editor::EditorModel;
+
+namespace {
+
+// The panel's view of the speech-model store: the store has one observer (the settings
+// window's page), so the panel looks at the downloads twice a second while it is shown.
+struct Downloads {
+    const speech::SpeechModels* models;
+    std::map<speech::SpeechModel, double> progress() const { return models->progress(); }
+    std::optional<std::string> line(const std::string& language) const { return models->statusLine(language); }
+};
+
+// The box that tells of a download that will make the transcript better.
+class NoticeBox : public QWidget {
+public:
+    explicit NoticeBox(const DownloadNotice& notice)
+    {
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(10, 10, 10, 10);
+        column->setSpacing(7);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(7);
+        auto* mark = new QLabel;
+        mark->setFixedSize(14, 14);
+        QPixmap icon(14, 14);
+        icon.fill(Qt::transparent);
+        {
+            QPainter p(&icon);
+            p.setRenderHint(QPainter::Antialiasing);
+            Icons::paint(p, QRectF(0, 0, 14, 14), QStringLiteral("arrow.down.circle"), 12, QFont::Medium, Theme::accent());
+        }
+        mark->setPixmap(icon);
+        top->addWidget(mark, 0, Qt::AlignTop);
+        auto* text = noteLabel(notice.text, 11.5);
+        top->addWidget(text, 1);
+        column->addLayout(top);
+        auto* bottom = new QHBoxLayout;
+        bottom->setSpacing(8);
+        auto* bar = new QProgressBar;
+        bar->setTextVisible(false);
+        bar->setFixedHeight(6);
+        bar->setAccessibleName(QStringLiteral("Download progress"));
+        if (notice.progress) {
+            bar->setRange(0, 1000);
+            bar->setValue(int(std::lround(*notice.progress * 1000)));
+            bottom->addWidget(bar, 1);
+            QLabel* percent = plainLabel(percentText(*notice.progress), kitFont(11), Theme::text2());
+            bottom->addWidget(percent);
+        } else {
+            bar->setRange(0, 0);
+            bottom->addWidget(bar, 1);
+        }
+        column->addLayout(bottom);
+        setAccessibleName(notice.text);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QColor fill = Theme::accent();
+        fill.setAlphaF(0.08);
+        QColor edge = Theme::accent();
+        edge.setAlphaF(0.25);
+        p.setPen(QPen(edge, 0.75));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.375, 0.375, -0.375, -0.375), 8, 8);
+    }
+};
+
+QString languageLabel(const std::string& language)
+{
+    return language == "fr" ? QStringLiteral("Fran\u00e7ais") : QStringLiteral("English");
+}
+
+const QString kHelp = QStringLiteral(
+    "\u2022 Click a word: go there in the video\n"
+    "\u2022 Click it again, or double-click: correct it\n"
+    "\u2022 Drag across words, or shift-click: correct a section\n"
+    "\u2022 Type what was said, then press Return (fitted to your voice)\n"
+    "\u2022 B / I / U under the field: those words bold, italic or underlined in the subtitles\n"
+    "\u2022 Restore: back to what was heard\n"
+    "\u2022 Escape: close the field, then the selection\n"
+    "Your fixes are used by the subtitles and by AI agents.");
+
+} // namespace
+
+QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* parent, const speech::SpeechModels* models)
+{
+    auto* body = new PanelBody(editor, parent);
+    EditorModel* m = editor.get();
+    const Downloads downloads{models ? models : &speech::SpeechModels::shared()};
+    auto* words = new TranscriptWords(m);
+
+    auto transcribeAgain = [m, words] {
+        auto* button = panelButton(QStringLiteral("Transcribe Again"));
+        button->setToolTip(plainToolTip(QStringLiteral("Hears the narration again with the best model on this computer. "
+                                                       "Your fixes are kept.")));
+        QObject::connect(button, &QAbstractButton::clicked, button, [m, words] {
+            words->clearSelection();
+            m->loadTranscript(false, true);
+        });
+        return button;
+    };
+    auto updateAgain = [m](StyledButton* button) {
+        button->setLabel(ButtonLabel(m->isTranscribing() ? QStringLiteral("Transcribing\u2026")
+                                                         : QStringLiteral("Transcribe Again")));
+        button->setEnabled(!m->isTranscribing());
+    };
+
+    // Recognition: the line names the recogniser; made again when it changes.
+    body->addRemade(
+        [m] { return m->transcript() ? recognitionLine(*m->transcript(), m->captions().fixes.size()) : QString(); },
+        [m, transcribeAgain, updateAgain] {
+            auto* rows = new BoundColumn(10);
+            auto* language = MenuRow::make<std::string>(
+                QStringLiteral("Language spoken"),
+                Binding<std::string>{[m] { return m->spokenLanguage(); },
+                                     [m](const std::string& l) { m->setSpokenLanguage(l); }},
+                {"en", "fr"}, [](const std::string& l) { return languageLabel(l); });
+            language->setToolTip(plainToolTip(QStringLiteral("Transcribes the narration again in this language. Fixes "
+                                                             "made in the other language are taken back (Undo brings "
+                                                             "them back).")));
+            rows->add(language, {}, [m, language] { language->setEnabled(!m->isTranscribing()); });
+            StyledButton* again = transcribeAgain();
+            rows->add(again, {}, [again, updateAgain] { updateAgain(again); });
+            rows->refresh();
+            const QString line =
+                m->transcript() ? recognitionLine(*m->transcript(), m->captions().fixes.size()) : QString();
+            return new PanelSection(QStringLiteral("Recognition"), line, std::nullopt, rows);
+        },
+        [m] { return m->transcript().has_value(); });
+
+    // Narration: the download notice, then the words, or the button that makes them.
+    auto description = [m, downloads] {
+        return narrationDescription(m->transcript().has_value(), m->isTranscribing(), downloads.line(m->spokenLanguage()));
+    };
+    auto* narration = new BoundColumn(10);
+    narration->addRemade(
+        [m, downloads] {
+            const auto notice = downloadNotice(m->transcript(), downloads.progress(), m->isTranscribing());
+            return notice ? notice->text + percentText(notice->progress.value_or(-1)) : QString();
+        },
+        [m, downloads]() -> QWidget* {
+            const auto notice = downloadNotice(m->transcript(), downloads.progress(), m->isTranscribing());
+            if (!notice) return new QWidget;
+            return new NoticeBox(*notice);
+        },
+        [m, downloads] { return downloadNotice(m->transcript(), downloads.progress(), m->isTranscribing()).has_value(); });
+    auto hasWords = [m] {
+        const auto& t = m->transcript();
+        return t && !t->segments.empty();
+    };
+    narration->add(words, hasWords, [words] { words->refresh(); });
+    auto* transcribe = panelButton(QStringLiteral("Transcribe"));
+    QObject::connect(transcribe, &QAbstractButton::clicked, transcribe, [m] { m->loadTranscript(false, false); });
+    narration->add(transcribe, [m, hasWords] { return !hasWords() && !m->isTranscribing(); });
+    // The section is made again when its description changes, with the same rows inside.
+    body->addRemade([description] { return description().value_or(QString()); },
+                    [description, narration]() -> QWidget* {
+                        return new PanelSection(QStringLiteral("Narration"), description(), kHelp, narration);
+                    });
+
+    auto* againBelow = new QWidget;
+    auto* belowLayout = new QVBoxLayout(againBelow);
+    belowLayout->setContentsMargins(0, 14, 0, 0);
+    StyledButton* again = transcribeAgain();
+    belowLayout->addWidget(again);
+    body->add(againBelow, [m] { return m->transcript().has_value(); }, [again, updateAgain] { updateAgain(again); });
+
+    // The downloads are looked at while the panel is shown.
+    auto* poll = new QTimer(body);
+    poll->setInterval(500);
+    auto last = std::make_shared<std::string>();
+    QObject::connect(poll, &QTimer::timeout, body, [body, m, downloads, last] {
+        if (!body->isVisible()) return;
+        std::string now = downloads.line(m->spokenLanguage()).value_or("");
+        for (const auto& [model, fraction] : downloads.progress()) now += model.title() + std::to_string(fraction);
+        if (now == *last) return;
+        *last = now;
+        body->refresh();
+    });
+    poll->start();
+    body->refresh();
+    return body;
+}
+
+} // namespace qc::editorui

@@ -1,0 +1,84 @@
+// The transcript panel in the real editor window: a recording with a stored transcript, a word
+// corrected in the panel, and the fix found in "edits.cast" once the window has closed.
+#include "WindowFixture.h"
+
+#include "editorui/panels/TranscriptFixBox.h"
+#include "editorui/panels/TranscriptWords.h"
+#include "editorui/window/LookColumn.h"
+#include "speech/pipeline/TranscriptReuse.h"
+
+#include <QLineEdit>
+#include <QTest>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+namespace qc::editorui::test {
+namespace {
+
+using Word = speech::RecordingTranscript::Word;
+
+template <class T>
+T* findWidget(QWidget& root, const QString& name = {})
+{
+    for (QWidget* w : root.findChildren<QWidget*>())
+        if (auto* t = dynamic_cast<T*>(w); t && w->isVisible() && (name.isEmpty() || w->accessibleName() == name))
+            return t;
+    return nullptr;
+}
+
+TEST_F(EditorWindowTest, AWordFixedInTheTranscriptPanelIsKeptInTheEditsFile)
+{
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;
+    spec.duration = 2;
+    auto made = fixtures::makeFixturePackage(dir.path(), spec);
+    ASSERT_TRUE(made) << made.error();
+    project = *made;
+    speech::RecordingTranscript stored;
+    stored.language = "en";
+    stored.engine = speech::bestEngine("en");
+    stored.segments = {{0.2, 1.4, "hello wild world", {Word{"hello", 0.2, 0.5}, Word{"wild", 0.6, 0.9}, Word{"world", 1.0, 1.4}}}};
+    std::ofstream(project.folder / std::string(speech::RecordingTranscript::fileName)) << stored.encoded();
+    auto opened = EditorWindow::open(project, host);
+    ASSERT_TRUE(opened) << opened.error();
+    window.reset(opened.value());
+    window->resize(1280, 860);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return editor().isLoaded(); }));
+
+    QTest::mouseClick(window->look()->button(LookPanel::transcript), Qt::LeftButton);
+    ASSERT_TRUE(window->look()->cardOpen());
+    auto* transcribe = findWidget<QAbstractButton>(*window, "Transcribe");
+    ASSERT_TRUE(transcribe);
+    QTest::mouseClick(transcribe, Qt::LeftButton);
+    TranscriptWords* words = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (words = findWidget<TranscriptWords>(*window)) != nullptr; }, 10));
+    ASSERT_TRUE(spinUntil([&] { return !words->wordFrame(1).isEmpty(); }, 5));
+    keepScreenshot(window->grab().toImage(), "transcript-panel");
+
+    const QPoint wild = words->wordFrame(1).center().toPoint();
+    QTest::mouseClick(words, Qt::LeftButton, {}, wild);
+    EXPECT_NEAR(editor().currentTime(), 0.6, 1e-6);
+    QTest::mouseClick(words, Qt::LeftButton, {}, wild);
+    QLineEdit* field = words->fixBox()->field();
+    ASSERT_TRUE(field->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }, 5));
+    field->selectAll();
+    QTest::keyClicks(field, "big");
+    QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(spinUntil([&] { return !editor().isFixingWords() && !editor().captions().fixes.empty(); }, 20));
+    EXPECT_EQ(editor().correctedTranscript()->segments[0].text, "hello big world");
+
+    window.reset();
+    spinFor(1.0);
+    const auto edits = nlohmann::json::parse(std::ifstream(project.folder / "edits.cast"));
+    ASSERT_EQ(edits["captions"]["fixes"].size(), 1u);
+    EXPECT_EQ(edits["captions"]["fixes"][0]["text"], "big");
+    EXPECT_EQ(edits["captions"]["fixes"][0]["heard"], "wild");
+}
+
+} // namespace
+} // namespace qc::editorui::test
