@@ -279,6 +279,9 @@ Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBui
     render::RendererInputs in;
     in.track = shownTrack(snapshot_.track, e.ignoredClicks);
     in.settings = e.settings;
+    // A performed pointer already moves as it should: the straight style would redraw its glides.
+    if (snapshot_.imageText)
+        in.settings.pathStyle = PathStyle::natural;
     in.zooms = e.zooms;
     if (movesTime(playback.map))
         in.timeMap = playback.map;
