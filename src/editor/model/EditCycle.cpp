@@ -33,7 +33,11 @@ void EditorModel::runRebuild()
     if (duration_ <= 0 || !previewBuilder_)
         return;
     const auto generation = ++rebuildGeneration_;
-    previewBuilder_->build(snapshot(), duration_, [self = shared_from_this(), generation](PreviewResult result) {
+    media::EditSnapshot picture = snapshot();
+    // While words are picked the preview shows the whole picture, without zooms.
+    if (isTextPickMode_)
+        picture.edits.zooms.clear();
+    previewBuilder_->build(std::move(picture), duration_, [self = shared_from_this(), generation](PreviewResult result) {
         if (generation != self->rebuildGeneration_)
             return;
         if (result.error)

@@ -39,8 +39,8 @@ EditorModel::~EditorModel()
         player_->setObserver(nullptr);
 }
 
-// Document fields: a real change runs the edit cycle. Selection, highlight scripts and
-// transcripts follow their own fields once those parts of the editor exist.
+// Document fields: a real change runs the edit cycle. The highlights' setters are with the
+// rest of the highlight operations.
 void EditorModel::setSettings(CursorSettings value) { if (assign(doc_.settings, std::move(value), Field::settings)) editsChanged(); }
 void EditorModel::setZooms(std::vector<ZoomSegment> value) { if (assign(doc_.zooms, std::move(value), Field::zooms)) editsChanged(); }
 void EditorModel::setTypingEdits(std::vector<TypingEdit> value) { if (assign(doc_.typing, std::move(value), Field::typingEdits)) editsChanged(); }
@@ -64,8 +64,6 @@ void EditorModel::setCursorKeyframes(std::optional<std::vector<CursorKeyframe>> 
 void EditorModel::setCamera(CameraSettings value) { if (assign(doc_.camera, std::move(value), Field::camera)) editsChanged(); }
 void EditorModel::setCanvas(CanvasSettings value) { if (assign(doc_.canvas, std::move(value), Field::canvas)) editsChanged(); }
 void EditorModel::setCursorHides(std::vector<CursorHide> value) { if (assign(doc_.cursorHides, std::move(value), Field::cursorHides)) editsChanged(); }
-void EditorModel::setHighlights(std::vector<TextHighlight> value) { if (assign(doc_.highlights, std::move(value), Field::highlights)) editsChanged(); }
-void EditorModel::setHighlightSettings(HighlightSettings value) { if (assign(doc_.highlightSettings, std::move(value), Field::highlightSettings)) editsChanged(); }
 void EditorModel::setCaptions(CaptionSettings value)
 {
     const bool wasOn = doc_.captions.enabled;

@@ -9,6 +9,8 @@
 #include "model/edits/EditDocument.h"
 #include "model/package/RecordingProject.h"
 #include "model/pointer/CursorTrack.h"
+#include "model/screentext/HighlightScript.h"
+#include "model/screentext/ImageText.h"
 #include "model/timemap/TimeMap.h"
 #include "model/typing/KeyKind.h"
 #include "model/typing/TypingBurst.h"
@@ -70,7 +72,7 @@ public:
         cameraFootage, detectedFaceX, transcript, isFixingWords, isTranscribing,
         selection, showsSelectionEditor, currentTime, currentOutputTime, previewOutputTime, isPlaying,
         isPreviewing, ghostZoom, layout, rollPreview, isKeyframeMode, pathRange, pathView, isPolishing,
-        isSyncingAudio, externalAudioProblem,
+        isSyncingAudio, externalAudioProblem, isTextPickMode,
     };
     Q_ENUM(Field)
 
@@ -456,6 +458,24 @@ public:
     std::optional<CursorKeyframe> selectedKeyframe() const;
     bool isPolished() const;
 
+    // ---- Screen text and highlights ---------------------------------------------------------
+    // A recording of a still picture whose words are known ("image.cast") is performed rather
+    // than recorded: the highlights become a generated pointer performance (`script`), which
+    // replaces the pointer record (`track`) and sets the length (`duration`). Without screen
+    // text the highlights are only stored.
+    const std::optional<ImageText>& imageText() const { return imageText_; }
+    const std::optional<HighlightScript>& script() const { return script_; }
+    // The pointer record as loaded, which the performance is built on.
+    const CursorTrack& baseTrack() const { return baseTrack_; }
+    // The preview shows the whole picture so words can be picked on it.
+    bool isTextPickMode() const { return isTextPickMode_; }
+    void setTextPickMode(bool value);
+    // Adds a highlight over the words a...b (either order), replacing every highlight it
+    // overlaps or touches.
+    void addHighlight(int a, int b);
+    // Replaces the zoom blocks with one block around each highlight pass.
+    void zoomOnHighlights();
+
     // ---- External voice ---------------------------------------------------------------------
     // A voice recorded on another device, copied into the package and lined up with the
     // recording's own sound on a worker thread.
@@ -544,6 +564,9 @@ private:
     void reloadExternalEdits();
     void checkClaudeMarker();
 
+    // Rebuilds the performance, the pointer record and the length from the highlights.
+    void updateScript();
+
     // Automatic edits of the load.
     void addTypingHides();
     void addZoomsFromClicks();
@@ -600,6 +623,10 @@ private:
     std::optional<CaptionSettings> captionStyle_;
 
     CursorTrack track_;
+    CursorTrack baseTrack_;
+    std::optional<ImageText> imageText_;
+    std::optional<HighlightScript> script_;
+    bool isTextPickMode_ = false;
     std::vector<double> keys_;
     std::optional<std::vector<KeyKind>> keyKinds_;
     bool hasCamera_ = false;

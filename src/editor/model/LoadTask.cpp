@@ -43,7 +43,8 @@ void EditorModel::loadScreen(bool firstOpen, const Result<movie::MovieInfo, movi
     if (screen) {
         screenInfo_ = *screen;
         setVideoSize(QSize(screen->width, screen->height));
-        setDuration(screen->duration);
+        // A performed still picture lasts as long as its performance, however long the movie.
+        setDuration(script_ ? script_->duration : screen->duration);
     } else {
         setDuration(0);
         setStatus("The screen recording can't be played: " + screen.error().message
@@ -52,9 +53,10 @@ void EditorModel::loadScreen(bool firstOpen, const Result<movie::MovieInfo, movi
     }
 
     automaticEdits_ = true;
-    if (firstOpen && doc_.zooms.empty())
+    // A performed picture has no recorded clicks or typing to follow.
+    if (firstOpen && doc_.zooms.empty() && !imageText_)
         addZoomsFromClicks();
-    if (!doc_.typingHidesAdded)
+    if (!doc_.typingHidesAdded && !imageText_)
         addTypingHides();
     automaticEdits_ = false;
     // Subtitles that are on need their words; the agent's headless editors (which never save)

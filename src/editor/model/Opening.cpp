@@ -49,8 +49,13 @@ Result<std::shared_ptr<EditorModel>, std::string> EditorModel::open(const Record
         model->cameraOffset_ = *model->track_.cameraOffset;
     }
 
+    model->baseTrack_ = model->track_;
+    // Screen text is optional: a missing or unreadable file just means an ordinary recording.
+    model->imageText_ = ImageText::read(project.url(RecordingProject::DataFile::image));
+
     bool firstOpen = false;
     model->readEdits(firstOpen);
+    model->updateScript();
     if (firstOpen)
         model->makeFirstOpenEdits();
     model->committed_ = model->doc_;

@@ -9,6 +9,8 @@ media::EditSnapshot EditorModel::snapshot() const
 {
     // The pointer record with the carets found in the video, where the search found any.
     media::EditSnapshot snapshot{project_, doc_, trackWithVisualCarets(), voiceEnvelope_, 0, detectedFaceX_, std::nullopt};
+    snapshot.imageText = imageText_;
+    snapshot.script = script_;
     // The subtitles come from the transcript shown in the editor, else the stored one.
     if (doc_.captions.enabled)
         snapshot.captions = transcript_ ? std::optional(speech::captionSource(speech::applying(*transcript_, doc_.captions.fixes)))

@@ -17,7 +17,8 @@ namespace qc::editor {
 
 bool EditorModel::needsVisualCarets() const
 {
-    if (keys_.empty())
+    // A still picture has no typing to find.
+    if (imageText_ || keys_.empty())
         return false;
     std::vector<double> exact;
     if (track_.carets)

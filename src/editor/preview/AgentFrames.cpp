@@ -30,12 +30,12 @@ Result<PictureBuild, std::string> buildPicture(const media::PlaybackBuilder& bui
     playback.screen = (*reader)->info();
     if (!(playback.screen.duration > 0))
         return fail(media::PlaybackBuilder::noFrames().message);
-    playback.map = builder.timeMap(playback.screen.duration);
+    playback.map = builder.timeMap(builder.sourceDuration(playback.screen.duration));
     media::Composition& c = playback.composition;
     c.duration = media::Composition::quantized(playback.map.outputDuration());
     c.screen.id = media::Composition::kScreenTrackId;
     c.screen.file = file;
-    c.screen.segments = media::Composition::screenSegments(playback.map);
+    c.screen.segments = builder.screenSegments(playback.map, playback.screen.duration);
     if (c.screen.segments.empty())
         return fail(media::PlaybackBuilder::noFrames().message);
     int nextId = media::Composition::kScreenTrackId + 1;

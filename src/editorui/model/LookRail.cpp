@@ -39,8 +39,7 @@ const PanelRow& row(LookPanel panel)
 LookRailFacts lookRailFacts(const editor::EditorModel& editor)
 {
     LookRailFacts facts;
-    // Screen-text recordings are not made on this system, so the Text panel is never offered.
-    facts.hasScreenText = false;
+    facts.hasScreenText = editor.imageText().has_value();
     facts.hasCamera = editor.hasCamera();
     const auto& tracks = editor.track().audioTracks;
     facts.hasMic = tracks && std::find(tracks->begin(), tracks->end(), "mic") != tracks->end();

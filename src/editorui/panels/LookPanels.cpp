@@ -18,7 +18,10 @@ QWidget* makeLookPanel(LookPanel panel, std::shared_ptr<editor::EditorModel> edi
 QWidget* makeLookPanel(LookPanel panel, std::shared_ptr<editor::EditorModel> editor, PanelLinks* links, QWidget* parent)
 {
     switch (panel) {
-    case LookPanel::text: return makeTextPanel(std::move(editor), 0, parent);
+    case LookPanel::text: {
+        const int words = editor->imageText() ? int(editor->imageText()->words.size()) : 0;
+        return makeTextPanel(std::move(editor), words, parent);
+    }
     case LookPanel::canvas: return makeCanvasPanel(std::move(editor), parent);
     case LookPanel::cursor: return makeCursorPanel(std::move(editor), parent);
     case LookPanel::webcam: return makeWebcamPanel(std::move(editor), parent);

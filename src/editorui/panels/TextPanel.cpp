@@ -98,7 +98,11 @@ QWidget* highlightRow(EditorModel* m, std::size_t index, const TextHighlight& hi
                               .arg(colour.blue())
                               .arg(colour.alphaF() * 0.9));
     line->addWidget(number, 0, Qt::AlignTop);
-    line->addWidget(new LimitedText(QString(), kitFont(12), Theme::text1(), 3), 1, Qt::AlignTop);
+    const QString words = m->imageText() ? QString::fromStdString(m->imageText()->string(highlight.first, highlight.last))
+                                         : QString();
+    auto* text = new LimitedText(words, kitFont(12), Theme::text1(), 3);
+    text->setAccessibleName(QStringLiteral("Highlight %1").arg(index + 1));
+    line->addWidget(text, 1, Qt::AlignTop);
     auto* remove = new SymbolButton(QStringLiteral("xmark"), 11, QFont::Medium, Theme::text2());
     remove->setFocusPolicy(Qt::StrongFocus);
     remove->setAccessibleName(QStringLiteral("Remove this highlight"));
@@ -190,6 +194,19 @@ QWidget* timingSection(EditorModel* m)
                    rows);
 }
 
+QWidget* zoomSection(EditorModel* m)
+{
+    auto* rows = new BoundColumn(10);
+    auto* zoom = panelButton(QStringLiteral("Zoom on Each Highlight"));
+    zoom->setAccessibleDescription(QStringLiteral("Replaces the zoom blocks with one around each highlight."));
+    QObject::connect(zoom, &QAbstractButton::clicked, zoom, [m] { m->zoomOnHighlights(); });
+    rows->add(zoom, {}, [m, zoom] { zoom->setEnabled(!m->highlights().empty()); });
+    return section(QStringLiteral("Zoom"),
+                   QStringLiteral("One zoom block around each highlight, following the cursor. Edit them on the timeline "
+                                  "like any zoom."),
+                   rows);
+}
+
 } // namespace
 
 QWidget* makeTextPanel(std::shared_ptr<EditorModel> editor, int words, QWidget* parent)
@@ -199,6 +216,7 @@ QWidget* makeTextPanel(std::shared_ptr<EditorModel> editor, int words, QWidget* 
     body->add(highlightsSection(m, words));
     body->add(colourSection(m));
     body->add(timingSection(m));
+    body->add(zoomSection(m));
     body->refresh();
     return body;
 }

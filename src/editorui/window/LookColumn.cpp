@@ -75,6 +75,9 @@ LookColumn::LookColumn(std::shared_ptr<editor::EditorModel> editor, PanelLinks& 
 {
     setAccessibleName(QStringLiteral("Look"));
     offered_ = offeredPanels(lookRailFacts(*editor_));
+    // A still picture with words is made from highlights: it opens on the Text panel.
+    if (editor_->imageText())
+        panel_ = LookPanel::text;
 
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
@@ -146,6 +149,8 @@ void LookColumn::refresh()
     card_->setVisible(open);
     if (open)
         showCard();
+    // Words are picked on the preview while the Text panel is the chosen one, card open or not.
+    editor_->setTextPickMode(editor_->imageText() && shown == LookPanel::text);
     update();
 }
 

@@ -2,6 +2,7 @@
 
 #include "editor/model/EditorModel.h"
 #include "editorui/panels/LookPanels.h"
+#include "editorui/panels/TextPickOverlay.h"
 #include "editorui/player/PlayerView.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -53,9 +54,12 @@ PreviewArea::PreviewArea(std::shared_ptr<editor::EditorModel> editor, PlayerView
             showStatus();
         else if (field == F::isKeyframeMode || field == F::pathView)
             followPathMode();
+        else if (field == F::isTextPickMode)
+            followTextPickMode();
     });
     showStatus();
     followPathMode();
+    followTextPickMode();
 }
 
 PreviewArea::~PreviewArea() = default;
@@ -79,6 +83,10 @@ void PreviewArea::layOut()
                                 : QRect(QPoint(0, 0), inner.size()));
     if (overlay_)
         overlay_->setGeometry(inner);
+    if (textPick_) {
+        textPick_->setGeometry(inner);
+        textPick_->raise();
+    }
     if (pill_->isVisible()) {
         pill_->adjustSize();
         const QSize size(std::min(pill_->width(), inner.width()), pill_->height());
@@ -109,6 +117,19 @@ void PreviewArea::followPathMode()
     layOut();
 }
 
+void PreviewArea::followTextPickMode()
+{
+    const bool picking = editor_->isTextPickMode();
+    if (picking && !textPick_) {
+        textPick_ = new TextPickOverlay(editor_, this);
+        textPick_->show();
+    } else if (!picking && textPick_) {
+        delete textPick_;
+        textPick_ = nullptr;
+    }
+    layOut();
+}
+
 void PreviewArea::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
@@ -134,8 +155,9 @@ void PreviewArea::paintEvent(QPaintEvent*)
 
 void PreviewArea::mouseReleaseEvent(QMouseEvent* event)
 {
-    // In path editing the clicks belong to the path overlay.
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !editor_->isKeyframeMode())
+    // In path editing the clicks belong to the path overlay, in word picking to the word picker.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !editor_->isKeyframeMode()
+        && !editor_->isTextPickMode())
         editor_->togglePlay();
     QWidget::mouseReleaseEvent(event);
 }

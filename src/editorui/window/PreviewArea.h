@@ -13,6 +13,7 @@ class EditorModel;
 namespace qc::editorui {
 
 class PathOverlay;
+class TextPickOverlay;
 class PlayerView;
 
 // The preview of the edited recording: the player's picture on black in a rounded frame, scaled
@@ -39,11 +40,13 @@ private:
     void layOut();
     void showStatus();
     void followPathMode();
+    void followTextPickMode();
 
     std::shared_ptr<editor::EditorModel> editor_;
     QWidget* stage_;
     PlayerView* view_;
     PathOverlay* overlay_ = nullptr;
+    TextPickOverlay* textPick_ = nullptr;
     QLabel* pill_;
 };
 

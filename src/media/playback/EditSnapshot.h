@@ -5,6 +5,8 @@
 #include "model/edits/EditDocument.h"
 #include "model/package/RecordingProject.h"
 #include "model/pointer/CursorTrack.h"
+#include "model/screentext/HighlightScript.h"
+#include "model/screentext/ImageText.h"
 
 #include <optional>
 
@@ -28,6 +30,10 @@ struct EditSnapshot {
     // The words of the corrected transcript the subtitles are made of; absent without a
     // transcript (or while subtitles are off, when nobody needs it).
     std::optional<CaptionSource> captions;
+    // A still picture whose words are known: its screen text and the highlight performance that
+    // `track` plays (on the performance's clock, not the movie's). Absent for a screen recording.
+    std::optional<ImageText> imageText;
+    std::optional<HighlightScript> script;
 };
 
 } // namespace qc::media

@@ -7,6 +7,7 @@
 #include "platform/movie/MovieReader.h"
 #include "platform/settings/SettingsStore.h"
 #include "render/captions/CaptionRenderer.h"
+#include "render/highlights/TextHighlighter.h"
 #include "render/renderer/PointerImages.h"
 #include "image/CpuImageOps.h"
 
@@ -67,6 +68,13 @@ ItemKey PlaybackBuilder::itemKey() const
     key.soundsVersion = snapshot_.soundsVersion;
     key.cuts = e.cuts;
     key.highlightSounds = e.audio.highlightSounds;
+    if (snapshot_.script) {
+        key.script.push_back(snapshot_.script->duration);
+        for (const HighlightScript::Pass& pass : snapshot_.script->passes) {
+            key.script.push_back(pass.down);
+            key.script.push_back(pass.up);
+        }
+    }
     key.continuousVoice = e.audio.continuousVoice;
     key.ignoredClicks = e.ignoredClicks;
     key.voiceEnvelopeReady = snapshot_.voiceEnvelope.has_value();
@@ -100,6 +108,22 @@ TimeMap PlaybackBuilder::timeMap(double sourceDuration) const
     return recordingTimeMap(sourceDuration, snapshot_.track, snapshot_.edits);
 }
 
+double PlaybackBuilder::sourceDuration(double screenDuration) const
+{
+    return snapshot_.script ? snapshot_.script->duration : screenDuration;
+}
+
+std::vector<TrackSegment> PlaybackBuilder::screenSegments(const TimeMap& map, double screenDuration) const
+{
+    std::vector<TrackSegment> segments = Composition::screenSegments(map);
+    if (snapshot_.script)
+        for (TrackSegment& segment : segments) {
+            segment.src = 0;
+            segment.srcDur = screenDuration;
+        }
+    return segments;
+}
+
 double PlaybackBuilder::voiceCut(double start, double end, double length) const
 {
     return media::voiceCut(start, end, length, snapshot_.edits.typing,
@@ -108,7 +132,8 @@ double PlaybackBuilder::voiceCut(double start, double end, double length) const
 
 std::vector<TimeMap::Slice> PlaybackBuilder::voiceSlices(const TimeMap& map) const
 {
-    if (!snapshot_.edits.audio.continuousVoice)
+    // A performed still picture has no recorded voice to keep whole.
+    if (!snapshot_.edits.audio.continuousVoice || snapshot_.script)
         return map.slices();
     return map.continuousSlices([this](double start, double end, double length) { return voiceCut(start, end, length); });
 }
@@ -134,14 +159,14 @@ Result<Playback, PlaybackError> PlaybackBuilder::makePlayback(const std::atomic<
     playback.screen = (*reader)->info();
     if (!(playback.screen.duration > 0))
         return fail(noFrames());
-    playback.map = timeMap(playback.screen.duration);
+    playback.map = timeMap(sourceDuration(playback.screen.duration));
     const TimeMap& map = playback.map;
 
     Composition& c = playback.composition;
     c.duration = Composition::quantized(map.outputDuration());
     c.screen.id = Composition::kScreenTrackId;
     c.screen.file = screenFile;
-    c.screen.segments = Composition::screenSegments(map);
+    c.screen.segments = screenSegments(map, playback.screen.duration);
     if (c.screen.segments.empty())
         return fail(noFrames());
     if (cancel && cancel->load())
@@ -193,9 +218,12 @@ Result<Playback, PlaybackError> PlaybackBuilder::makePlayback(const std::atomic<
 
     if (cancel && cancel->load())
         return fail(PlaybackError{});
-    // The highlight script of a still picture is not built here, so no drag makes a swipe yet.
+    std::vector<std::pair<double, double>> drags;
+    if (snapshot_.script)
+        for (const HighlightScript::Pass& pass : snapshot_.script->passes)
+            drags.emplace_back(pass.down, pass.up);
     if (auto issue = addSoundEffects(playback, nextId++, shownTrack(snapshot_.track, snapshot_.edits.ignoredClicks),
-                                     snapshot_.edits.audio, {},
+                                     snapshot_.edits.audio, drags,
                                      RecordingsFolder::scratch(snapshot_.project.folder)))
         issues.push_back(*issue);
 
@@ -219,8 +247,9 @@ Result<Playback, PlaybackError> PlaybackBuilder::makePlayback(const std::atomic<
 void PlaybackBuilder::addPictureTracks(Playback& playback, const std::vector<TimeMap::Slice>& voice, int& nextId) const
 {
     Composition& c = playback.composition;
-    // The other side of every slide and app-switch joint, read from the screen recording.
-    if (auto shots = Composition::secondShotSegments(playback.map); !shots.empty())
+    // The other side of every slide and app-switch joint, read from the screen recording. A
+    // still picture looks the same on both sides.
+    if (auto shots = snapshot_.script ? std::vector<TrackSegment>{} : Composition::secondShotSegments(playback.map); !shots.empty())
         c.secondShot = VideoTrack{Composition::kSecondShotTrackId, c.screen.file, std::move(shots)};
 
     // The webcam follows the voice, on its own clock.
@@ -250,6 +279,9 @@ Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBui
     render::RendererInputs in;
     in.track = shownTrack(snapshot_.track, e.ignoredClicks);
     in.settings = e.settings;
+    // A performed pointer already moves as it should: the straight style would redraw its glides.
+    if (snapshot_.imageText)
+        in.settings.pathStyle = PathStyle::natural;
     in.zooms = e.zooms;
     if (movesTime(playback.map))
         in.timeMap = playback.map;
@@ -264,8 +296,11 @@ Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBui
     in.canvas = e.canvas;
     in.cursorHides = e.cursorHides;
     in.videoSize = {double(playback.screen.width), double(playback.screen.height)};
-    in.duration = playback.screen.duration;
+    in.duration = sourceDuration(playback.screen.duration);
     in.preview = preview;
+    if (snapshot_.script && snapshot_.imageText)
+        in.highlighter = std::make_shared<const render::TextHighlighter>(
+            render::TextHighlighter{*snapshot_.imageText, snapshot_.script->passes, e.highlightSettings.color});
     const PixelSize canvas = render::CursorRenderer::canvasSizeFor(in);
     if (!(canvas.width >= 2 && canvas.height >= 2))
         return fail(PlaybackError{"the canvas is too small to draw. Choose a larger canvas size."});

@@ -57,6 +57,12 @@ public:
 
     // The time map of the snapshot's edits over a recording of `sourceDuration` seconds.
     TimeMap timeMap(double sourceDuration) const;
+    // The length of the recording's clock: the highlight performance's for a still picture that
+    // has one, else the screen movie's.
+    double sourceDuration(double screenDuration) const;
+    // The screen track cut from the map; for a still picture with a performance every slice
+    // shows the whole movie (`screenDuration` long) stretched over it.
+    std::vector<TrackSegment> screenSegments(const TimeMap& map, double screenDuration) const;
 
     // The error every builder gives for a recording without pictures.
     static PlaybackError noFrames();

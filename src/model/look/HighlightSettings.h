@@ -23,6 +23,13 @@ struct HighlightSettings {
     static Result<HighlightSettings, std::string> fromJson(const nlohmann::json& value);
     nlohmann::json toJson() const;
 
+    // Both give the same pointer performance: every field but the colour is equal.
+    bool sameTiming(const HighlightSettings& other) const
+    {
+        return startPause == other.startPause && moveTime == other.moveTime && selectSpeed == other.selectSpeed &&
+               pauseAfter == other.pauseAfter && endPause == other.endPause;
+    }
+
     bool operator==(const HighlightSettings&) const = default;
 };
 

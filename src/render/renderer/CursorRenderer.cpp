@@ -56,7 +56,7 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
       timeMap_(std::move(in.timeMap)),
       cameraSettings_(in.camera),
       preview_(in.preview),
-      captions_(std::move(in.captions))
+      captions_(std::move(in.captions)), highlighter_(std::move(in.highlighter))
 {
     const double outputDuration = timeMap_ ? timeMap_->outputDuration() : in.duration;
 

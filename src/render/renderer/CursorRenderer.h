@@ -76,14 +76,14 @@ public:
     bool drawsScreenUnchanged() const
     {
         return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
-               !pointerLayer_.draws() && !cameraSettings_ && !pictureTransitions_ && !captions_;
+               !pointerLayer_.draws() && !cameraSettings_ && !pictureTransitions_ && !captions_ && !highlighter_;
     }
     // The same for the one frame at output time `t`: outside the windows of the picture
     // transitions their frames pass unchanged too.
     bool drawsScreenUnchangedAt(double t) const
     {
         return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
-               !pointerLayer_.draws() && !cameraSettings_ && !transitionAt(t) && !captions_;
+               !pointerLayer_.draws() && !cameraSettings_ && !transitionAt(t) && !captions_ && !highlighter_;
     }
 
     PixelSize canvasSize() const { return canvasSize_; }
@@ -127,6 +127,8 @@ private:
     // The subtitles at output time `t` laid over a finished canvas picture, above the seam of a
     // split-screen webcam.
     Image withCaptions(const Image& picture, double t) const;
+    // The screen picture with the highlight tint at source time `at`, under the drawn pointer.
+    Image highlighted(const Image& screen, double at) const;
     // The screen picture placed on the canvas backdrop and magnified by the zoom camera at
     // source time `at`, output time `at + delta`, in one resample of the screen picture, with
     // what the view shows beyond the picture's edge filled by the zoom's edge style and, when
@@ -198,6 +200,7 @@ private:
     };
     std::vector<BackdropPlate> backdropPlates_;
     std::shared_ptr<const captions::CaptionRenderer> captions_;
+    std::shared_ptr<const TextHighlighter> highlighter_;
 };
 
 } // namespace qc::render

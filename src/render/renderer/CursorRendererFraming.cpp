@@ -146,8 +146,10 @@ Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& st
     return ops_->over(ops_->cropped(magnified(screen, view), roundedBox(view.mapRect(rectOf(inner)))), filled);
 }
 
-Image CursorRenderer::framedBackground(const Image& screen, double at, double delta) const
+Image CursorRenderer::framedBackground(const Image& shot, double at, double delta) const
 {
+    // The highlight tint lies on the picture itself, so it is placed and zoomed with it.
+    const Image screen = highlighter_ ? highlighted(shot, at) : shot;
     if (camera_.isIdentity() && splitShare_ <= 0)
         return unzoomed(screen);
     const PixelBox canvas = boxOf(canvasSize_);

@@ -17,6 +17,7 @@
 namespace qc::render {
 
 struct PointerImages;
+struct TextHighlighter;
 namespace captions {
 class CaptionRenderer;
 }
@@ -46,6 +47,8 @@ struct RendererInputs {
     std::shared_ptr<const PointerImages> pointerImages;
     // The subtitles laid over every frame; absent: none.
     std::shared_ptr<const captions::CaptionRenderer> captions;
+    // The selection tint of a still picture's highlighted words; absent: none.
+    std::shared_ptr<const TextHighlighter> highlighter;
 };
 
 } // namespace qc::render

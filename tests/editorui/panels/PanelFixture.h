@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include <nlohmann/json.hpp>
@@ -35,14 +36,17 @@ struct PanelEditor {
     // Ends the build counting with the fixture: a build still running may finish after it.
     std::unique_ptr<QObject> context = std::make_unique<QObject>();
 
+    // `prepare` adds to the package before it is opened.
     explicit PanelEditor(fixtures::FixtureSpec spec = small(), bool preview = true,
-                         std::shared_ptr<editor::FaceFinding> faces = nullptr)
+                         std::shared_ptr<editor::FaceFinding> faces = nullptr,
+                         const std::function<void(const RecordingProject&)>& prepare = {})
     {
         auto project = fixtures::makeFixturePackage(dir.path(), spec);
         if (!project) {
             ADD_FAILURE() << project.error();
             return;
         }
+        if (prepare) prepare(*project);
         // The webcam starts with the screen: the record says so, as a take's does.
         if (spec.webcam) startCameraWithScreen(*project);
         EditStore::bases().clear();

@@ -100,11 +100,14 @@ inline double probedDuration(const std::filesystem::path& file)
 // One editor window on a fixture recording, shown and with its first frame on screen.
 class EditorWindowTest : public ::testing::Test {
 protected:
-    void open(fixtures::FixtureSpec spec = {})
+    // `prepare` adds to the package before it is opened.
+    void open(fixtures::FixtureSpec spec = {}, const std::function<void(const RecordingProject&)>& prepare = {})
     {
         auto made = fixtures::makeFixturePackage(dir.path(), spec);
         ASSERT_TRUE(made) << made.error();
         project = *made;
+        if (prepare)
+            prepare(project);
         auto opened = EditorWindow::open(project, host);
         ASSERT_TRUE(opened) << opened.error();
         window.reset(opened.value());
