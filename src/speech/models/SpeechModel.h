@@ -19,8 +19,8 @@ struct SpeechModel {
     // "Speech recognition (Parakeet)", "French speech recognition (Whisper)", "Word timing (French)"
     // for exactly "fr", else "Word timing (English)".
     std::string title() const;
-    // Whether the model can be downloaded here: an aligner with a download base and a plain
-    // language code. The recognisers run on whisper.cpp, which this build lacks, so they are not.
+    // Whether the model can be downloaded here: a recogniser whose digest is set, or an aligner
+    // with a download base and a plain language code.
     bool isAvailable() const;
     // The owner's file test, read each time.
     bool isInstalled() const;
