@@ -73,6 +73,19 @@ bool abortRequested(void* control)
     return control && static_cast<const SpeechControl*>(control)->cancelled();
 }
 
+// The library is C++ inside: a model whose contents it does not expect can throw out of its C
+// functions. That ends the run as failed (code -2) instead of ending the worker thread.
+template <typename Run>
+int guarded(Run run)
+{
+    try {
+        return run();
+    } catch (const std::exception& error) {
+        Log::write(std::string("transcript: the speech library stopped on an error: ") + error.what());
+        return -2;
+    }
+}
+
 struct StateFree {
     void operator()(whisper_state* s) const { whisper_free_state(s); }
     void operator()(parakeet_state* s) const { parakeet_free_state(s); }
@@ -107,10 +120,14 @@ Result<std::vector<RecordingTranscript::Word>, SpeechFailure> WhisperRecognizer:
         whisper_context_params params = whisper_context_default_params();
         params.use_gpu = true; // this build has only the CPU, which the library then uses
         params.flash_attn = true;
-        return std::shared_ptr<whisper_context>(
-            whisper_init_from_file_with_params(path.c_str(), params), [](whisper_context* c) { whisper_free(c); });
+        whisper_context* loaded = nullptr;
+        guarded([&] {
+            loaded = whisper_init_from_file_with_params(path.c_str(), params);
+            return 0;
+        });
+        return loaded ? std::shared_ptr<whisper_context>(loaded, [](whisper_context* c) { whisper_free(c); }) : nullptr;
     });
-    if (!context || !context.get())
+    if (!context)
         return fail(SpeechFailure::otherError(
             "The French speech model couldn't be loaded. Remove it on the Speech page of Settings and download it again."));
     if (samples.size() > std::size_t(INT_MAX))
@@ -150,7 +167,9 @@ Result<std::vector<RecordingTranscript::Word>, SpeechFailure> WhisperRecognizer:
     };
     params.progress_callback_user_data = const_cast<SpeechControl*>(control);
 
-    const int code = whisper_full_with_state(context.get(), state.get(), params, samples.data(), int(samples.size()));
+    const int code = guarded([&] {
+        return whisper_full_with_state(context.get(), state.get(), params, samples.data(), int(samples.size()));
+    });
     // A stop asked for wins over whatever the stopped run returned.
     if (control && control->cancelled())
         return fail(SpeechFailure::cancel());
@@ -186,10 +205,14 @@ Result<std::vector<RecordingTranscript::Word>, SpeechFailure> ParakeetRecognizer
     auto context = parakeetModel().get(file, [](const std::filesystem::path& path) {
         parakeet_context_params params = parakeet_context_default_params();
         params.use_gpu = true;
-        return std::shared_ptr<parakeet_context>(
-            parakeet_init_from_file_with_params(path.c_str(), params), [](parakeet_context* c) { parakeet_free(c); });
+        parakeet_context* loaded = nullptr;
+        guarded([&] {
+            loaded = parakeet_init_from_file_with_params(path.c_str(), params);
+            return 0;
+        });
+        return loaded ? std::shared_ptr<parakeet_context>(loaded, [](parakeet_context* c) { parakeet_free(c); }) : nullptr;
     });
-    if (!context || !context.get())
+    if (!context)
         return fail(SpeechFailure::otherError(
             "The speech model (Parakeet) couldn't be loaded. Remove it on the Speech page of Settings and download it again."));
     if (samples.size() > std::size_t(INT_MAX))
@@ -211,7 +234,9 @@ Result<std::vector<RecordingTranscript::Word>, SpeechFailure> ParakeetRecognizer
     };
     params.progress_callback_user_data = const_cast<SpeechControl*>(control);
 
-    const int code = parakeet_full_with_state(context.get(), state.get(), params, samples.data(), int(samples.size()));
+    const int code = guarded([&] {
+        return parakeet_full_with_state(context.get(), state.get(), params, samples.data(), int(samples.size()));
+    });
     if (control && control->cancelled())
         return fail(SpeechFailure::cancel());
     if (code != 0)
