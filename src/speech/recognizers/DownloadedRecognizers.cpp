@@ -21,7 +21,7 @@ namespace {
 
 // Loading a model takes seconds and hundreds of megabytes, so each kind keeps the last one it
 // loaded for the life of the process. A run holds its own reference, so a model loaded from
-// another file meanwhile (the tests use several) never frees one still in use.
+// another file meanwhile never frees one still in use.
 template <typename Context>
 struct LoadedModel {
     std::mutex lock;
