@@ -44,6 +44,32 @@ if(NOT TARGET PkgConfig::SODIUM)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET GLOBAL libsodium)
 endif()
 
+# The downloaded speech recognisers (Whisper and Parakeet) run on whisper.cpp, which
+# scripts/build-whisper builds once per machine outside the clone, keyed by the version and
+# checksum pinned in scripts/whisper.pin. Its shared libraries are linked by their full paths, so
+# the executables find them through their run path.
+file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/whisper.pin _qc_whisper_pin REGEX "^(version|sha256)=")
+string(REGEX REPLACE ".*version=([^;]*).*" "\\1" _qc_whisper_version "${_qc_whisper_pin}")
+string(REGEX REPLACE ".*sha256=([^;]*).*" "\\1" _qc_whisper_sha "${_qc_whisper_pin}")
+string(SUBSTRING "${_qc_whisper_sha}" 0 16 _qc_whisper_sha)
+if(DEFINED ENV{XDG_CACHE_HOME} AND NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(_qc_cache "$ENV{XDG_CACHE_HOME}")
+else()
+  set(_qc_cache "$ENV{HOME}/.cache")
+endif()
+set(QC_WHISPER_PREFIX "${_qc_cache}/quellcast/whisper-${_qc_whisper_version}-${_qc_whisper_sha}"
+    CACHE PATH "Where scripts/build-whisper installed whisper.cpp")
+if(NOT EXISTS "${QC_WHISPER_PREFIX}/.complete")
+  message(FATAL_ERROR "whisper.cpp is not built on this machine yet (looked in ${QC_WHISPER_PREFIX}). "
+    "Run scripts/setup (or `make setup`), which builds it once, then configure again.")
+endif()
+add_library(qc_whisper INTERFACE IMPORTED GLOBAL)
+target_include_directories(qc_whisper INTERFACE "${QC_WHISPER_PREFIX}/include")
+target_link_libraries(qc_whisper INTERFACE
+  "${QC_WHISPER_PREFIX}/lib/libwhisper.so" "${QC_WHISPER_PREFIX}/lib/libparakeet.so"
+  "${QC_WHISPER_PREFIX}/lib/libggml.so" "${QC_WHISPER_PREFIX}/lib/libggml-base.so"
+  "${QC_WHISPER_PREFIX}/lib/libggml-cpu.so" Threads::Threads)
+
 if(QC_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

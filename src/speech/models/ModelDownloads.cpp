@@ -82,11 +82,11 @@ bool cancelled(const SpeechControl* control)
 
 } // namespace
 
-Result<void, SpeechFailure> downloadWhisper(const SpeechControl* control, const std::function<void(double)>& progress)
+// One model file from `source`, staged in the models folder and renamed to `destination`.
+static Result<void, SpeechFailure> downloadModelFile(const ModelFileSource& source, const std::filesystem::path& destination,
+                                              const std::string& stem, const SpeechControl* control,
+                                              const std::function<void(double)>& progress)
 {
-    if (whisperInstalled())
-        return {};
-    const WhisperSource source = whisperSource();
     if (source.sha256.size() != 64 || !downloadAllowed(source.url))
         return fail(SpeechFailure::of(Kind::notHosted));
 
@@ -94,7 +94,7 @@ Result<void, SpeechFailure> downloadWhisper(const SpeechControl* control, const 
     std::filesystem::create_directories(modelsFolder(), error);
     if (error)
         return fail(fileError("saved", error));
-    const Staged staged{modelsFolder() / ("quellcast-whisper-" + Uuid::make().string() + ".part")};
+    const Staged staged{modelsFolder() / ("quellcast-" + stem + "-" + Uuid::make().string() + ".part")};
     Sha256 hash;
     auto status = transferToFile(source.url, staged.path, &hash, control,
                                  [&](double f) { if (progress) progress(std::min(f, 0.99)); },
@@ -109,7 +109,6 @@ Result<void, SpeechFailure> downloadWhisper(const SpeechControl* control, const 
     if (hash.hex() != source.sha256 || error || std::int64_t(size) != source.bytes)
         return fail(SpeechFailure::of(Kind::corrupt));
 
-    const auto destination = whisperModelFile();
     std::filesystem::create_directories(destination.parent_path(), error);
     if (error)
         return fail(fileError("saved", error));
@@ -119,6 +118,20 @@ Result<void, SpeechFailure> downloadWhisper(const SpeechControl* control, const 
     if (progress)
         progress(1.0);
     return {};
+}
+
+Result<void, SpeechFailure> downloadWhisper(const SpeechControl* control, const std::function<void(double)>& progress)
+{
+    if (whisperInstalled())
+        return {};
+    return downloadModelFile(whisperSource(), whisperModelFile(), "whisper", control, progress);
+}
+
+Result<void, SpeechFailure> downloadParakeet(const SpeechControl* control, const std::function<void(double)>& progress)
+{
+    if (parakeetInstalled())
+        return {};
+    return downloadModelFile(parakeetSource(), parakeetModelFile(), "parakeet", control, progress);
 }
 
 Result<void, SpeechFailure> downloadAligner(const std::string& language, const SpeechControl* control,

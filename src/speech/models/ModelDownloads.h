@@ -18,6 +18,8 @@ namespace qc::speech {
 // in place. `notHosted` for a missing digest, a refused address or an answer other than 200;
 // `corrupt` for a wrong digest, a wrong size or a body cut short.
 Result<void, SpeechFailure> downloadWhisper(const SpeechControl* control, const std::function<void(double)>& progress);
+// The Parakeet model file, in the same way from its own three settings.
+Result<void, SpeechFailure> downloadParakeet(const SpeechControl* control, const std::function<void(double)>& progress);
 
 // The word-timing aligner of `language` (two or three lower-case letters) from the download
 // base in the settings: the manifest "aligner-<language>.json", its parts joined in order and

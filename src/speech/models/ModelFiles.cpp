@@ -27,6 +27,18 @@ std::filesystem::path parakeetFolder()
     return modelsFolder() / "parakeet-tdt-0.6b-v3";
 }
 
+std::filesystem::path parakeetModelFile()
+{
+    return parakeetFolder() / "ggml-parakeet-tdt-0.6b-v3-q8_0.bin";
+}
+
+bool parakeetInstalled()
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(parakeetModelFile(), error);
+    return !error && std::int64_t(size) == parakeetSource().bytes;
+}
+
 bool validLanguageCode(std::string_view language)
 {
     if (language.size() < 2 || language.size() > 3)

@@ -19,6 +19,10 @@ bool whisperInstalled();
 
 // "Models/parakeet-tdt-0.6b-v3".
 std::filesystem::path parakeetFolder();
+// "Models/parakeet-tdt-0.6b-v3/ggml-parakeet-tdt-0.6b-v3-q8_0.bin".
+std::filesystem::path parakeetModelFile();
+// The file exists and its size is exactly the size the settings give.
+bool parakeetInstalled();
 
 // Whether `language` is a plain language code, two or three lower-case letters: only such a
 // code may name a folder that removing a model deletes.

@@ -7,14 +7,28 @@
 
 namespace qc::speech {
 
-WhisperSource whisperSource()
+namespace {
+
+template <typename Url, typename Digest, typename Bytes>
+ModelFileSource sourceFrom(const Url& url, const Digest& digest, const Bytes& bytes)
 {
     auto& store = SettingsStore::application();
-    WhisperSource out{store.get(whisperModelURLSetting), store.get(whisperModelDigestSetting),
-                      store.get(whisperModelBytesSetting)};
+    ModelFileSource out{store.get(url), store.get(digest), store.get(bytes)};
     std::transform(out.sha256.begin(), out.sha256.end(), out.sha256.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return out;
+}
+
+} // namespace
+
+ModelFileSource whisperSource()
+{
+    return sourceFrom(whisperModelURLSetting, whisperModelDigestSetting, whisperModelBytesSetting);
+}
+
+ModelFileSource parakeetSource()
+{
+    return sourceFrom(parakeetModelURLSetting, parakeetModelDigestSetting, parakeetModelBytesSetting);
 }
 
 std::optional<std::string> alignerDownloadBase()

@@ -22,14 +22,22 @@ inline constexpr IntSetting whisperModelBytesSetting{"whisperModelBytes", 574041
 // its parts); absent or empty means aligners cannot be downloaded.
 inline constexpr StringSetting alignerModelsURLSetting{"alignerModelsURL", ""};
 
-struct WhisperSource {
+// The Parakeet model file (whisper.cpp's ggml form, 8-bit weights) in the same three settings.
+inline constexpr StringSetting parakeetModelURLSetting{
+    "parakeetModelURL", "https://huggingface.co/ggml-org/parakeet-GGUF/resolve/main/ggml-parakeet-tdt-0.6b-v3-q8_0.bin"};
+inline constexpr StringSetting parakeetModelDigestSetting{"parakeetModelSHA256", ""};
+inline constexpr IntSetting parakeetModelBytesSetting{"parakeetModelBytes", 498000000, 1, std::int64_t(1) << 40};
+
+// Where one single-file model comes from.
+struct ModelFileSource {
     std::string url;
     std::string sha256; // lower case
     std::int64_t bytes = 0;
 };
 
 // Read from the application's settings on every call. Any thread.
-WhisperSource whisperSource();
+ModelFileSource whisperSource();
+ModelFileSource parakeetSource();
 std::optional<std::string> alignerDownloadBase();
 
 } // namespace qc::speech

@@ -36,14 +36,23 @@ std::string SpeechModel::sizeLabel() const
 
 bool SpeechModel::isAvailable() const
 {
-    return kind == Kind::aligner && validLanguageCode(language) && alignerDownloadBase().has_value();
+    // An unchecked model is never put in place: the recognisers need a digest to download.
+    switch (kind) {
+    case Kind::parakeet:
+        return parakeetSource().sha256.size() == 64;
+    case Kind::whisper:
+        return whisperSource().sha256.size() == 64;
+    case Kind::aligner:
+        return validLanguageCode(language) && alignerDownloadBase().has_value();
+    }
+    return false;
 }
 
 bool SpeechModel::isInstalled() const
 {
     switch (kind) {
     case Kind::parakeet:
-        return false; // its runner is not part of this build
+        return parakeetInstalled();
     case Kind::whisper:
         return whisperInstalled();
     case Kind::aligner:

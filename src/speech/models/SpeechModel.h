@@ -22,8 +22,8 @@ struct SpeechModel {
     // The download's size as the user is told it: "475 MB", "574 MB", "600 MB" for the French
     // aligner, "180 MB" for the others.
     std::string sizeLabel() const;
-    // Whether the model can be downloaded here: an aligner with a download base and a plain
-    // language code. The recognisers run on whisper.cpp, which this build lacks, so they are not.
+    // Whether the model can be downloaded here: a recogniser whose digest is set, or an aligner
+    // with a download base and a plain language code.
     bool isAvailable() const;
     // The owner's file test, read each time.
     bool isInstalled() const;

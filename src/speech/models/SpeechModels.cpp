@@ -90,7 +90,8 @@ void SpeechModels::run(SpeechModel model, std::shared_ptr<Running> running, std:
             outcome = downloadAligner(model.language, &running->control, report);
             break;
         case SpeechModel::Kind::parakeet:
-            break; // never available here, so never started
+            outcome = downloadParakeet(&running->control, report);
+            break;
         }
     } catch (const std::exception& error) {
         outcome = fail(SpeechFailure::otherError(std::string("The download stopped on an error: ") + error.what()));

@@ -2,7 +2,6 @@
 
 #include "speech/models/ModelFiles.h"
 #include "speech/models/SpeechEngine.h"
-#include "speech/recognizers/DownloadedRecognizers.h"
 #include "speech/recognizers/SystemRecognizer.h"
 
 namespace qc::speech {
@@ -14,7 +13,7 @@ bool systemRecognizerInstalled()
 
 std::string bestEngine(const std::string& language)
 {
-    if (language == "fr" && currentSpeechEngine() != SpeechEngine::system && whisperReady())
+    if (language == "fr" && currentSpeechEngine() != SpeechEngine::system && whisperInstalled())
         return whisperEngine;
     if (currentSpeechEngine() == SpeechEngine::system && systemRecognizerInstalled())
         return systemEngine;

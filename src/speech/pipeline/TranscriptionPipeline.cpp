@@ -8,9 +8,12 @@
 #include "speech/models/SpeechEngine.h"
 #include "speech/pipeline/MicAudio.h"
 #include "speech/pipeline/TranscriptReuse.h"
+#include "speech/models/ModelFiles.h"
 #include "speech/recognizers/DownloadedRecognizers.h"
+#include "speech/transcript/FrenchRepair.h"
 #include "speech/recognizers/SystemRecognizer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -42,13 +45,77 @@ std::string formatted(const char* format, double a, double b)
     return buffer;
 }
 
+// The narration heard by the system recogniser (when preferred, or when Parakeet is missing) or by
+// Parakeet, fetched and awaited when missing. Parakeet's French without a known language is
+// heard once more with the French language set. True when Parakeet heard it.
+Result<bool, SpeechFailure> recognizedByParakeetOrSystem(std::span<const float> samples,
+                                                        const std::optional<std::string>& known,
+                                                        const SpeechControl* control, ModelRequests* models,
+                                                        std::vector<RecordingTranscript::Segment>& segments,
+                                                        std::string& engine, std::string& resolved)
+{
+    const std::string recognizerLanguage = known.value_or(RecordingTranscript::systemLanguage());
+    const bool preferSystem = currentSpeechEngine() == SpeechEngine::system;
+    if (systemRecognizerInstalled() && (preferSystem || !parakeetInstalled())) {
+        auto heard = SystemRecognizer::transcribe(samples, recognizerLanguage == "fr" ? "fr_CA" : "en_US", control);
+        if (!heard)
+            return fail(heard.error());
+        segments = std::move(*heard);
+        engine = systemEngine;
+        resolved = recognizerLanguage;
+        return false;
+    }
+    if (!parakeetInstalled()) {
+        if (models) {
+            models->fetchMissing(recognizerLanguage);
+            models->fetchParakeet();
+        }
+        if (!parakeetInstalled())
+            return fail(SpeechFailure::of(SpeechFailure::Kind::unsupportedSystem));
+    }
+    auto words = ParakeetRecognizer::words(parakeetModelFile(), samples, control);
+    if (!words)
+        return fail(words.error());
+    resolved = known.value_or("");
+    if (!known) {
+        if (auto detected = RecordingTranscript::detectLanguage(*words)) {
+            Log::write(std::string("transcript: the narration is in ") + (*detected == "fr" ? "French" : "English"));
+            resolved = *detected;
+        } else {
+            resolved = RecordingTranscript::systemLanguage();
+        }
+    }
+    // The Parakeet runner finds the language itself: there is no second pass to steer it.
+    segments = RecordingTranscript::sentences(*words);
+    engine = parakeetEngine;
+    return true;
+}
+
+// French heard by Parakeet sometimes drifts into English for a few words; those runs are heard
+// again by a French-only recogniser when one is ready, and the changes are logged.
+std::vector<RecordingTranscript::Segment> repairedFrenchRuns(std::vector<RecordingTranscript::Segment> segments,
+                                                            std::span<const float> samples)
+{
+    const bool anyRun = std::any_of(segments.begin(), segments.end(), [](const auto& s) {
+        return !french::englishRuns(french::englishFlags(s.words)).empty();
+    });
+    if (!anyRun)
+        return segments;
+    auto heard = SystemRecognizer::frenchIfReady(samples);
+    if (!heard)
+        return segments;
+    auto repair = french::repairedFrench(segments, *heard);
+    for (const auto& [before, after] : repair.changes)
+        Log::write("transcript: heard again in French: \"" + before + "\" \u2192 \"" + after + "\"");
+    return std::move(repair.segments);
+}
+
 } // namespace
 
 Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingProject& project,
                                                                const std::optional<std::string>& language, bool fresh,
                                                                SpeechControl* control, ModelRequests* models)
 {
-    using Kind = SpeechFailure::Kind;
     const std::optional<std::string> known = language ? language : RecordingTranscript::storedLanguage(project);
     if (!fresh)
         if (auto cached = cachedTranscript(project, known))
@@ -71,26 +138,33 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
     std::vector<RecordingTranscript::Segment> segments;
     std::string engine;
     std::string resolved;
-    const std::string recognizerLanguage = known.value_or(RecordingTranscript::systemLanguage());
-    const bool preferSystem = currentSpeechEngine() == SpeechEngine::system;
-    // Whisper, which would hear French first, is not part of this build; English goes to the
-    // system recogniser unless the Parakeet model is installed and preferred.
-    if (systemRecognizerInstalled() && (preferSystem || !parakeetInstalled())) {
-        auto heard = SystemRecognizer::transcribe(*samples, recognizerLanguage == "fr" ? "fr_CA" : "en_US", control);
-        if (!heard)
+    auto heardByWhisper = [&]() -> Result<void, SpeechFailure> {
+        auto words = WhisperRecognizer::words(whisperModelFile(), *samples, "fr", control);
+        if (!words)
+            return fail(words.error());
+        segments = RecordingTranscript::sentences(*words);
+        engine = whisperEngine;
+        resolved = "fr";
+        return {};
+    };
+    // Whisper hears known French first, unless the user prefers the system recogniser.
+    const bool automatic = currentSpeechEngine() == SpeechEngine::automatic;
+    if (known == "fr" && automatic && whisperInstalled()) {
+        if (auto heard = heardByWhisper(); !heard)
             return fail(heard.error());
-        segments = std::move(*heard);
-        engine = systemEngine;
-        resolved = recognizerLanguage;
-    } else {
-        // The Parakeet path: fetch the model and wait for it. Its runner is not part of this
-        // build either, so it never ends up installed and the call says so.
-        if (models) {
-            models->fetchMissing(recognizerLanguage);
-            models->fetchParakeet();
-        }
-        return fail(SpeechFailure::of(Kind::unsupportedSystem));
+    } else if (auto routed = recognizedByParakeetOrSystem(*samples, known, control, models, segments, engine, resolved);
+               !routed) {
+        return fail(routed.error());
+    } else if (*routed && resolved == "fr" && automatic && whisperInstalled()) {
+        // Parakeet found French in narration of no known language: Whisper hears it again.
+        if (auto heard = heardByWhisper(); !heard)
+            return fail(heard.error());
     }
+    if (stopped(control))
+        return fail(SpeechFailure::cancel());
+
+    if (engine == parakeetEngine && resolved == "fr")
+        segments = repairedFrenchRuns(std::move(segments), *samples);
     if (stopped(control))
         return fail(SpeechFailure::cancel());
 

@@ -1,11 +1,47 @@
 #pragma once
 
+#include "base/Result.h"
+#include "speech/transcript/RecordingTranscript.h"
+#include "speech/transcript/SpeechControl.h"
+#include "speech/transcript/SpeechFailure.h"
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
 namespace qc::speech {
 
-// Whether the downloaded recognisers can run in this build. Both run on whisper.cpp, which this
-// build does not include yet, so neither is ever taken as installed: English goes to the system
-// recogniser, and French, which only they hear, cannot be transcribed.
-inline bool parakeetInstalled() { return false; }
-inline bool whisperReady() { return false; }
+// The French recogniser: whisper.cpp running the downloaded Whisper model. The model is loaded
+// on first use and kept for the life of the process (loading it takes seconds); each run makes
+// and frees its own decoding state, so separate runs share the one model.
+class WhisperRecognizer {
+public:
+    WhisperRecognizer() = delete;
+
+    // The words heard in 16 kHz mono samples, with times in seconds from the first sample.
+    // `model` is the installed model file (the caller checks that it is installed). Fails with
+    // `cancelled` when `control` is cancelled (the library is stopped mid-run), or `other` with a
+    // sentence saying what to do when the model is missing or cannot be loaded, or the run fails.
+    // Slow: a worker thread.
+    static Result<std::vector<RecordingTranscript::Word>, SpeechFailure> words(
+        const std::filesystem::path& model, std::span<const float> samples, const std::string& language,
+        const SpeechControl* control = nullptr);
+
+    static std::string notInstalledSentence();
+};
+
+// The multilingual recogniser: whisper.cpp's Parakeet runner with the downloaded Parakeet model,
+// kept loaded like Whisper's. The model finds the language itself.
+class ParakeetRecognizer {
+public:
+    ParakeetRecognizer() = delete;
+
+    // As WhisperRecognizer::words. Words the model is unsure of are dropped (and counted in the log).
+    static Result<std::vector<RecordingTranscript::Word>, SpeechFailure> words(
+        const std::filesystem::path& model, std::span<const float> samples, const SpeechControl* control = nullptr);
+
+    static std::string notInstalledSentence();
+};
 
 } // namespace qc::speech

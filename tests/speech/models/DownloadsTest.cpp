@@ -217,6 +217,31 @@ TEST_F(Downloads, WhisperFileIsCheckedAndPutInPlace)
     EXPECT_EQ(leftovers(), std::vector<std::string>{"whisper"});
 }
 
+TEST_F(Downloads, RecognizerModelsDownloadOnlyOnceTheirDigestIsSet)
+{
+    const std::string model(200000, 'p');
+    writeText(served / "parakeet.bin", model);
+    auto& settings = SettingsStore::application();
+    settings.set(parakeetModelURLSetting, server->url("parakeet.bin"));
+    settings.set(parakeetModelBytesSetting, std::int64_t(model.size()));
+
+    SpeechModels store;
+    EXPECT_FALSE(SpeechModel::parakeet().isAvailable());
+    EXPECT_FALSE(store.fetch(SpeechModel::parakeet()).get());
+    EXPECT_TRUE(leftovers().empty());
+
+    settings.set(parakeetModelDigestSetting, sha256Of(served / "parakeet.bin"));
+    EXPECT_TRUE(SpeechModel::parakeet().isAvailable());
+    EXPECT_TRUE(store.fetch(SpeechModel::parakeet()).get());
+    EXPECT_TRUE(parakeetInstalled());
+    EXPECT_TRUE(store.failures().empty());
+    EXPECT_EQ(leftovers(), std::vector<std::string>{"parakeet-tdt-0.6b-v3"});
+
+    store.remove(SpeechModel::parakeet());
+    EXPECT_FALSE(parakeetInstalled());
+    EXPECT_TRUE(leftovers().empty());
+}
+
 TEST_F(Downloads, StoreSharesOneDownloadAndReportsFailures)
 {
     // The French aligner trickles in, so the store can be watched while it runs.
