@@ -155,7 +155,8 @@ bool same(const Json* a, const Json* b)
 {
     if (!a || !b)
         return !a && !b;
-    return *a == *b;
+    // One value on both sides (an unchanged text is read once) needs no walk through it.
+    return a == b || *a == *b;
 }
 
 std::optional<Json> known(const Json& value)
@@ -313,6 +314,8 @@ namespace {
 // the value merged (the document form with the keys this version does not use put back).
 struct Prepared {
     Json parsed;
+    // The document the text reads as, when it holds an object.
+    std::optional<EditDocument> document;
     std::optional<Json> known;
     // The text is already in the document form: nothing to put back, here or into mine.
     bool canonical = false;
@@ -344,7 +347,11 @@ PreparedText prepare(std::string_view text)
         return nullptr;
     auto prepared = std::make_shared<Prepared>();
     prepared->parsed = std::move(*parsed);
-    prepared->known = known(prepared->parsed);
+    if (prepared->parsed.is_object()) {
+        prepared->document = EditDocument::fromJson(prepared->parsed);
+        if (auto form = prepared->document->toJson())
+            prepared->known = std::move(*form);
+    }
     if (prepared->known) {
         // Putting back what a value equal to its document form lacks from it puts nothing back.
         prepared->canonical = prepared->parsed == *prepared->known;
@@ -388,6 +395,14 @@ std::optional<std::string> mergePrepared(std::string_view baseText, const Json& 
 }
 
 } // namespace
+
+std::optional<EditDocument> recentDocument(std::string_view text)
+{
+    for (const auto& [seen, prepared] : recentTexts())
+        if (seen == text)
+            return prepared->document;
+    return std::nullopt;
+}
 
 std::optional<std::string> merge(std::string_view baseText, std::string_view mineText, std::string_view theirsText,
                                  std::vector<std::string>* setAside)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/edits/EditDocument.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -36,6 +38,11 @@ std::optional<std::string> merge(std::string_view base, std::string_view mine, s
 // saver already has: the result is the one `merge` gives for its compact text.
 std::optional<std::string> mergeDocument(std::string_view base, const Json& mine, std::string_view theirs,
                                          std::vector<std::string>* setAside = nullptr);
+
+// The document a text this thread merged lately reads as (the same as `EditDocument::decode`
+// gives), so that loading the text just written does not read it again; none when the text was
+// not merged lately on this thread or does not hold an object.
+std::optional<EditDocument> recentDocument(std::string_view text);
 
 // The key that pairs an array item across versions: "id:<id>", or "span:<start>|<end>" for an
 // object with both ends, else none.

@@ -88,6 +88,11 @@ Result<std::optional<EditDocument>, EditStoreError> EditStore::load(const Record
         bases()[where] = std::string();
         return std::optional<EditDocument>();
     }
+    // Most loads read back the text this process has just written and merged.
+    if (auto recent = EditMerge::recentDocument(*bytes)) {
+        bases()[where] = std::move(*bytes);
+        return std::optional<EditDocument>(std::move(*recent));
+    }
     auto document = EditDocument::decode(*bytes);
     if (!document)
         return fail(EditStoreError{EditStoreError::Kind::unreadable, document.error()});

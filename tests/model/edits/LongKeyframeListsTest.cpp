@@ -69,7 +69,7 @@ TEST(LongKeyframeListsTest, MergeGivesTheStepByStepResult)
     const Case cases[] = {
         {"theirs unchanged, one rest moved", {}, [](EditDocument& d) { moveRest(d, 10, 0.9); }, unchanged},
         {"each side moves other rests", {}, [](EditDocument& d) { moveRest(d, 10, 0.9); },
-         [](json& j) { j["cursorKeyframes"][500]["y"] = 0.1; }},
+         [](json& j) { j["cursorKeyframes"][250]["y"] = 0.1; }},
         {"both sides change one rest, other fields", {}, [](EditDocument& d) { moveRest(d, 42, 0.3); },
          [](json& j) { j["cursorKeyframes"][42]["y"] = 0.7; }},
         {"removals and additions on both sides", {},
@@ -94,10 +94,10 @@ TEST(LongKeyframeListsTest, MergeGivesTheStepByStepResult)
              j["polishedPath"][6]["note"] = "kept";
          },
          [](EditDocument& d) { moveRest(d, 5, 0.6); }, unchanged},
-        {"unused keys added by theirs", {}, [](EditDocument& d) { moveRest(d, 600, 0.6); },
+        {"unused keys added by theirs", {}, [](EditDocument& d) { moveRest(d, 280, 0.6); },
          [](json& j) {
              j["later"] = json::array({1, 2});
-             j["cursorKeyframes"][600]["wobble"] = 1;
+             j["cursorKeyframes"][280]["wobble"] = 1;
          }},
         {"an older form in the base", [](json& j) { j["freezeEnd"] = 2.0; }, [](EditDocument& d) { d.typingHidesAdded = true; },
          unchanged},
@@ -126,6 +126,9 @@ TEST(LongKeyframeListsTest, MergeGivesTheStepByStepResult)
         // Again with every text already seen.
         EXPECT_EQ(EditMerge::merge(base, mine, theirs).value_or("none"), expected);
 
+        // Loading the text just written gives what reading it gives.
+        ASSERT_TRUE(EditMerge::recentDocument(expected));
+        EXPECT_EQ(*EditMerge::recentDocument(expected), *EditDocument::decode(expected));
         // The next save merges with what was just written, as the saver does.
         doc.typingHidesAdded = !doc.typingHidesAdded;
         const std::string next = *doc.encode();
