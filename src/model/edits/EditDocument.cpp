@@ -361,7 +361,12 @@ Result<std::string, std::string> EditDocument::encode() const
     auto j = toJson();
     if (!j)
         return fail(j.error());
-    auto text = compactJson(*j);
+    return encode(*j);
+}
+
+Result<std::string, std::string> EditDocument::encode(const Json& value)
+{
+    auto text = compactJson(value);
     if (!text)
         return fail(std::string("The edits can't be saved because they hold text that is not valid UTF-8."));
     return *text;

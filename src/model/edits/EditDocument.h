@@ -69,6 +69,8 @@ struct EditDocument {
     Result<nlohmann::json, std::string> toJson() const;
     // Compact JSON text of `toJson()`.
     Result<std::string, std::string> encode() const;
+    // Compact JSON text of a value `toJson()` gave, for callers that keep the value too.
+    static Result<std::string, std::string> encode(const nlohmann::json& value);
 
     bool operator==(const EditDocument&) const = default;
 };

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 
 namespace qc::EditMerge {
@@ -154,7 +155,8 @@ bool same(const Json* a, const Json* b)
 {
     if (!a || !b)
         return !a && !b;
-    return *a == *b;
+    // One value on both sides (an unchanged text is read once) needs no walk through it.
+    return a == b || *a == *b;
 }
 
 std::optional<Json> known(const Json& value)
@@ -306,39 +308,117 @@ Json mergeAsSet(const Json& base, const Json& mine, const Json& theirs)
     return out;
 }
 
-std::optional<std::string> merge(std::string_view baseText, std::string_view mineText, std::string_view theirsText,
-                                 std::vector<std::string>* setAside)
+namespace {
+
+// A text as the merge works on it: parsed, read as a document and written again (`known`), and
+// the value merged (the document form with the keys this version does not use put back).
+struct Prepared {
+    Json parsed;
+    // The document the text reads as, when it holds an object.
+    std::optional<EditDocument> document;
+    std::optional<Json> known;
+    // The text is already in the document form: nothing to put back, here or into mine.
+    bool canonical = false;
+    Json withUnknown;
+
+    const Json& working() const { return !known ? parsed : canonical ? *known : withUnknown; }
+};
+
+using PreparedText = std::shared_ptr<const Prepared>;
+
+// The last few texts prepared on this thread. A saver merges with the text it wrote last time
+// as the base, usually with that same text as theirs too: reading a long document again (its
+// keyframe lists run to hundreds of items) each time would cost most of the save.
+std::vector<std::pair<std::string, PreparedText>>& recentTexts()
 {
-    auto parse = [](std::string_view text) -> std::optional<Json> {
-        auto parsed = huge_numbers::parse(text);
-        if (!parsed || !parsed->is_structured())
-            return std::nullopt;
-        return std::move(*parsed);
-    };
-    auto base = parse(baseText);
-    auto mine = parse(mineText);
-    auto theirs = parse(theirsText);
-    if (!base || !mine || !theirs)
+    thread_local std::vector<std::pair<std::string, PreparedText>> recent;
+    return recent;
+}
+
+// None when the text does not parse to an object or array.
+PreparedText prepare(std::string_view text)
+{
+    auto& recent = recentTexts();
+    for (const auto& [seen, prepared] : recent)
+        if (seen == text)
+            return prepared;
+    auto parsed = huge_numbers::parse(text);
+    if (!parsed || !parsed->is_structured())
+        return nullptr;
+    auto prepared = std::make_shared<Prepared>();
+    prepared->parsed = std::move(*parsed);
+    if (prepared->parsed.is_object()) {
+        prepared->document = EditDocument::fromJson(prepared->parsed);
+        if (auto form = prepared->document->toJson())
+            prepared->known = std::move(*form);
+    }
+    if (prepared->known) {
+        // Putting back what a value equal to its document form lacks from it puts nothing back.
+        prepared->canonical = prepared->parsed == *prepared->known;
+        if (!prepared->canonical)
+            prepared->withUnknown = keepingUnknown(*prepared->known, prepared->parsed, *prepared->known);
+    }
+    // Base, theirs and the merged result of one save.
+    constexpr std::size_t kept = 3;
+    if (recent.size() == kept)
+        recent.erase(recent.begin());
+    recent.emplace_back(std::string(text), prepared);
+    return prepared;
+}
+
+std::optional<std::string> mergePrepared(std::string_view baseText, const Json& mineValue, std::string_view theirsText,
+                                         std::vector<std::string>* setAside)
+{
+    const PreparedText base = prepare(baseText);
+    const PreparedText theirs = theirsText == baseText ? base : prepare(theirsText);
+    if (!base || !theirs)
         return std::nullopt;
 
-    if (auto knownBase = known(*base)) {
-        mine = keepingUnknown(*mine, *base, *knownBase);
-        base = keepingUnknown(*knownBase, *base, *knownBase);
-    }
-    if (auto knownTheirs = known(*theirs))
-        theirs = keepingUnknown(*knownTheirs, *theirs, *knownTheirs);
+    std::optional<Json> mineWithUnknown;
+    if (base->known && !base->canonical)
+        mineWithUnknown = keepingUnknown(mineValue, base->parsed, *base->known);
+    const Json& mine = mineWithUnknown ? *mineWithUnknown : mineValue;
 
-    auto merged = merge(&*base, &*mine, &*theirs);
+    auto merged = merge(&base->working(), &mine, &theirs->working());
     if (!merged)
         return std::nullopt;
-    keepItemsWhole(*merged, *mine, *theirs, setAside);
+    keepItemsWhole(*merged, mine, theirs->working(), setAside);
     auto text = compactJson(*merged);
     if (!text)
         return std::nullopt;
     *text = huge_numbers::restored(std::move(*text));
-    if (!EditDocument::decode(*text))
+    // The result must read as an edit document; prepared, it is ready as the next save's base.
+    const PreparedText result = prepare(*text);
+    if (!result || !result->parsed.is_object())
         return std::nullopt;
     return text;
+}
+
+} // namespace
+
+std::optional<EditDocument> recentDocument(std::string_view text)
+{
+    for (const auto& [seen, prepared] : recentTexts())
+        if (seen == text)
+            return prepared->document;
+    return std::nullopt;
+}
+
+std::optional<std::string> merge(std::string_view baseText, std::string_view mineText, std::string_view theirsText,
+                                 std::vector<std::string>* setAside)
+{
+    auto mine = huge_numbers::parse(mineText);
+    if (!mine || !mine->is_structured())
+        return std::nullopt;
+    return mergePrepared(baseText, *mine, theirsText, setAside);
+}
+
+std::optional<std::string> mergeDocument(std::string_view base, const Json& mine, std::string_view theirs,
+                                         std::vector<std::string>* setAside)
+{
+    if (!mine.is_structured())
+        return std::nullopt;
+    return mergePrepared(base, mine, theirs, setAside);
 }
 
 } // namespace qc::EditMerge

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/edits/EditDocument.h"
+
 #include <nlohmann/json.hpp>
 
 #include <array>
@@ -12,7 +14,8 @@
 // editor and the agent tool server) both keep their changes. A conflict goes to mine, the text
 // being saved, except that for array items paired by their key a deletion on either side wins
 // over a change on the other. Keys this version does not know survive. Pure functions, any
-// thread.
+// thread; each thread keeps the last few texts it read, so that merging again with the text it
+// just wrote does not read it again.
 namespace qc::EditMerge {
 
 using Json = nlohmann::json;
@@ -30,6 +33,16 @@ inline constexpr std::array<std::string_view, 2> legacy{"freezeEnd", "cameraSegm
 // a sentence describing theirs' version is added to `setAside`, for the caller to log.
 std::optional<std::string> merge(std::string_view base, std::string_view mine, std::string_view theirs,
                                  std::vector<std::string>* setAside = nullptr);
+
+// The same merge with mine given as a document's JSON form (`EditDocument::toJson`), which a
+// saver already has: the result is the one `merge` gives for its compact text.
+std::optional<std::string> mergeDocument(std::string_view base, const Json& mine, std::string_view theirs,
+                                         std::vector<std::string>* setAside = nullptr);
+
+// The document a text this thread merged lately reads as (the same as `EditDocument::decode`
+// gives), so that loading the text just written does not read it again; none when the text was
+// not merged lately on this thread or does not hold an object.
+std::optional<EditDocument> recentDocument(std::string_view text);
 
 // The key that pairs an array item across versions: "id:<id>", or "span:<start>|<end>" for an
 // object with both ends, else none.

@@ -88,6 +88,11 @@ Result<std::optional<EditDocument>, EditStoreError> EditStore::load(const Record
         bases()[where] = std::string();
         return std::optional<EditDocument>();
     }
+    // Most loads read back the text this process has just written and merged.
+    if (auto recent = EditMerge::recentDocument(*bytes)) {
+        bases()[where] = std::move(*bytes);
+        return std::optional<EditDocument>(std::move(*recent));
+    }
     auto document = EditDocument::decode(*bytes);
     if (!document)
         return fail(EditStoreError{EditStoreError::Kind::unreadable, document.error()});
@@ -105,7 +110,11 @@ Result<void, EditStoreError> EditStore::save(const EditDocument& document, const
     }
     if (stop.stop_requested())
         return fail(cancelled());
-    auto encoded = document.encode();
+    // The JSON form goes to the merge as it is, so it is not read back from its own text.
+    auto form = document.toJson();
+    if (!form)
+        return fail(EditStoreError{EditStoreError::Kind::unencodable, form.error()});
+    auto encoded = EditDocument::encode(*form);
     if (!encoded)
         return fail(EditStoreError{EditStoreError::Kind::unencodable, encoded.error()});
     const std::string encodedMine = std::move(*encoded);
@@ -131,7 +140,7 @@ Result<void, EditStoreError> EditStore::save(const EditDocument& document, const
             // An empty base stands for a file that was not there when it was read.
             const std::string base = found->second.empty() ? std::string("{}") : found->second;
             if (theirs || !found->second.empty())
-                if (auto merged = EditMerge::merge(base, mine, theirs ? *theirs : base, &setAside))
+                if (auto merged = EditMerge::mergeDocument(base, *form, theirs ? *theirs : base, &setAside))
                     mine = std::move(*merged);
         }
         bool changedMeanwhile = false;
