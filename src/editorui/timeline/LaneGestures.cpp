@@ -294,7 +294,8 @@ void LaneGestures::stepHandle(double dx)
 
 bool LaneGestures::move(QPointF p)
 {
-    if (!pending_ && !drag_)
+    // The pointer passing over the lanes leaves a run of key steps alone.
+    if ((!pending_ && !drag_) || (drag_ && drag_->keys))
         return false;
     if (!drag_) {
         if (pending_->action == Action::cutMark || pending_->action == Action::splitMark)
@@ -351,6 +352,8 @@ bool LaneGestures::move(QPointF p)
 
 void LaneGestures::release(QPointF)
 {
+    if (drag_ && drag_->keys)
+        return;
     if (drag_) {
         finish();
         return;

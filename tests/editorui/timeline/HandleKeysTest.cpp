@@ -65,6 +65,8 @@ TEST(HandleKeys, AJoinRollsAFrameAStep)
         f.settle();
         const auto before = f.model().currentDocument();
         steps(f, run);
+        // The pointer passing over the lanes meanwhile leaves the run alone.
+        mouse(&f.lanes(), QEvent::MouseMove, f.at(45, clipLane), Qt::NoButton);
         EXPECT_TRUE(f.model().rollPreview()) << "the roll shows live while Ctrl is held";
         EXPECT_NEAR(timeAfter(handleValue(f), QStringLiteral("Join at ")), 30 + total(run) * frame, 0.006)
             << handleValue(f).toStdString();
