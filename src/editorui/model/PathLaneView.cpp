@@ -55,17 +55,18 @@ CursorKeyframe shifted(const editor::EditorModel& editor, double pps, const Curs
     if (!drag || drag->id != rest.id || !(pps > 0))
         return rest;
     const double d = drag->dx / pps;
+    auto snap = [&](double output) { return drag->snap ? snapped(editor, pps, output) : output; };
     CursorKeyframe s = rest;
     switch (drag->part) {
     case RestPart::start:
-        s.arrive = std::min(rest.depart, sourceTime(editor, snapped(editor, pps, displayTime(editor, rest.arrive) + d)));
+        s.arrive = std::min(rest.depart, sourceTime(editor, snap(displayTime(editor, rest.arrive) + d)));
         break;
     case RestPart::end:
-        s.depart = std::max(rest.arrive, sourceTime(editor, snapped(editor, pps, displayTime(editor, rest.depart) + d)));
+        s.depart = std::max(rest.arrive, sourceTime(editor, snap(displayTime(editor, rest.depart) + d)));
         break;
     case RestPart::body:
         // Only the start snaps; the rest keeps its length.
-        s.arrive = sourceTime(editor, snapped(editor, pps, displayTime(editor, rest.arrive) + d));
+        s.arrive = sourceTime(editor, snap(displayTime(editor, rest.arrive) + d));
         s.depart = s.arrive + (rest.depart - rest.arrive);
         break;
     }
@@ -116,7 +117,7 @@ PathLaneView pathLaneView(const editor::EditorModel& editor, const LaneFrame& fr
             return c.t >= rest.arrive - 0.05 && c.t <= rest.depart + 0.05;
         });
         mark.pinned = rest.pinned;
-        mark.help = restHelp(mark.number, displayTime(editor, rest.arrive), displayTime(editor, rest.depart), rest);
+        mark.help = restHelp(mark.number, displayTime(editor, s.arrive), displayTime(editor, s.depart), rest);
         view.rests.push_back(std::move(mark));
     }
     return view;

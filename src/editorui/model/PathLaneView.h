@@ -22,6 +22,8 @@ struct RestDrag {
     Uuid id;
     RestPart part = RestPart::body;
     double dx = 0;
+    // Key steps land exactly a frame away; only the pointer snaps to clicks and the playhead.
+    bool snap = true;
     bool operator==(const RestDrag&) const = default;
 };
 

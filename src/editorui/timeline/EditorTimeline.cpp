@@ -178,8 +178,49 @@ void EditorTimeline::walkBlocks(int direction)
     }
 }
 
+bool EditorTimeline::stepHandle(QKeyEvent* event)
+{
+    const auto mods = event->modifiers();
+    if (!mods.testFlag(Qt::ControlModifier) || (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right))
+        return false;
+    // Ctrl moves the handle (a rest as a whole); with Alt a rest's start, with Shift its end.
+    const bool alt = mods.testFlag(Qt::AltModifier);
+    const bool shift = mods.testFlag(Qt::ShiftModifier);
+    if (alt && shift)
+        return false;
+    const RestPart part = alt ? RestPart::start : shift ? RestPart::end : RestPart::body;
+    return lanes_->keyStep(event->key() == Qt::Key_Left ? -1 : 1, part);
+}
+
+void EditorTimeline::keyReleaseEvent(QKeyEvent* event)
+{
+    // A run of handle steps lasts while Ctrl is held: one undo step.
+    if (event->key() == Qt::Key_Control)
+        lanes_->endKeySteps();
+    QWidget::keyReleaseEvent(event);
+}
+
+void EditorTimeline::focusOutEvent(QFocusEvent* event)
+{
+    lanes_->endKeySteps();
+    QWidget::focusOutEvent(event);
+}
+
 void EditorTimeline::keyPressEvent(QKeyEvent* event)
 {
+    if (stepHandle(event))
+        return;
+    switch (event->key()) {
+    case Qt::Key_Control:
+    case Qt::Key_Shift:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+        break;
+    default:
+        // Any other key ends a run of handle steps before it acts.
+        lanes_->endKeySteps();
+    }
     const bool alt = event->modifiers().testFlag(Qt::AltModifier);
     switch (event->key()) {
     case Qt::Key_Left:

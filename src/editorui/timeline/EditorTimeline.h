@@ -39,6 +39,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void editorChanged(int field);
@@ -46,6 +48,9 @@ private:
     void viewChanged();
     // Alt+arrows select the previous or next block, whatever its lane.
     void walkBlocks(int direction);
+    // Ctrl+arrows step the selected item's handle a frame (see LaneArea::keyStep); true when
+    // the key was used.
+    bool stepHandle(QKeyEvent* event);
 
     std::shared_ptr<editor::EditorModel> editor_;
     TimelineState* state_;

@@ -16,6 +16,7 @@
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAccessible>
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QToolTip>
@@ -389,7 +390,31 @@ void LaneArea::resizeEvent(QResizeEvent*)
 
 std::vector<LaneArea::Item> LaneArea::accessibleItems() const
 {
-    return laneItems(state_.editor(), state_.laneSet(), frame(), width());
+    return laneItems(state_.editor(), state_.laneSet(), frame(), width(), state_.restDrag);
+}
+
+bool LaneArea::keyStep(int frames, RestPart part)
+{
+    if (!gestures_->keyStep(frames, part))
+        return false;
+    update();
+    // The handle the keys move is the selected handle item (a rest: its point).
+    const auto items = accessibleItems();
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].selected && items[i].handle) {
+            QAccessibleInterface* area = QAccessible::queryAccessibleInterface(this);
+            if (QAccessibleInterface* item = area ? area->child(int(i)) : nullptr) {
+                QAccessibleValueChangeEvent event(item, items[i].value);
+                QAccessible::updateAccessibility(&event);
+            }
+            break;
+        }
+    return true;
+}
+
+void LaneArea::endKeySteps()
+{
+    gestures_->endKeySteps();
 }
 
 } // namespace qc::editorui

@@ -3,6 +3,7 @@
 // moc cannot read the identifier type's headers; it needs nothing from them.
 #ifndef Q_MOC_RUN
 #include "base/Uuid.h"
+#include "editorui/model/PathLaneView.h"
 #endif
 #include "editorui/model/TimelineGeometry.h"
 
@@ -38,12 +39,19 @@ public:
         QString value;
         QRectF rect;
         bool selected = false;
+        // A handle the keys move (a join, transition, webcam switch or rest).
+        bool handle = false;
     };
     std::vector<Item> accessibleItems() const;
 
     // The zoom transition or webcam boundary handle under a point, by its zoom or section.
     enum class HandleKind { transition, cameraCut };
     std::optional<std::pair<HandleKind, Uuid>> handleAt(QPointF point) const;
+
+    // Key steps on the selected item's handle (see LaneGestures::keyStep); after each step the
+    // handle's accessible item tells screen readers its new time.
+    bool keyStep(int frames, RestPart part);
+    void endKeySteps();
 
     // The tooltip sentence of what lies under a point; empty over nothing that has one.
     QString helpAt(QPointF point) const;

@@ -23,6 +23,8 @@ namespace {
 constexpr double kSnap = 10;
 // Width of an edge's grab area.
 constexpr double kEdge = 11;
+// The shortest zoom transition; anything shorter is a cut.
+constexpr double kLeastTransition = 0.04 + 1e-9;
 
 bool resizable(Kind kind)
 {
@@ -63,6 +65,7 @@ LaneGestures::~LaneGestures()
 
 bool LaneGestures::pressRuler(QPointF p)
 {
+    endKeySteps();
     auto& editor = state_.editor();
     if (!editor.isKeyframeMode())
         return false;
@@ -84,6 +87,7 @@ bool LaneGestures::pressRuler(QPointF p)
 
 bool LaneGestures::press(QPointF p, Qt::KeyboardModifiers modifiers)
 {
+    endKeySteps();
     const LaneSet set = state_.laneSet();
     const LaneFrame f = area_.frame();
     if (set.inDrawer(p.y()) || !(f.pps > 0))
@@ -290,7 +294,8 @@ void LaneGestures::stepHandle(double dx)
 
 bool LaneGestures::move(QPointF p)
 {
-    if (!pending_ && !drag_)
+    // The pointer passing over the lanes leaves a run of key steps alone.
+    if ((!pending_ && !drag_) || (drag_ && drag_->keys))
         return false;
     if (!drag_) {
         if (pending_->action == Action::cutMark || pending_->action == Action::splitMark)
@@ -347,6 +352,8 @@ bool LaneGestures::move(QPointF p)
 
 void LaneGestures::release(QPointF)
 {
+    if (drag_ && drag_->keys)
+        return;
     if (drag_) {
         finish();
         return;
@@ -483,7 +490,7 @@ void LaneGestures::step(double dx)
         return;
     }
     if (pending.action == Action::rest) {
-        state_.restDrag = RestDrag{pending.handle, pending.part, dx};
+        state_.restDrag = RestDrag{pending.handle, pending.part, dx, !drag_->keys};
         state_.viewDidChange();
         return;
     }
@@ -644,6 +651,11 @@ void LaneGestures::finish()
     }
     const bool roll = drag_->pending.action == Action::join;
     const bool handle = drag_->pending.action == Action::transition || drag_->pending.action == Action::cameraCut;
+    // A split rolled by the keys keeps its selection at its new place, so the next run finds it.
+    std::optional<double> rolledSplit;
+    if (roll && drag_->keys && drag_->pending.markSelection &&
+        drag_->pending.markSelection->kind == EditorSelection::Kind::split)
+        rolledSplit = drag_->pending.markSelection->time() + drag_->keySeconds;
     drag_.reset();
     if (handle) {
         editor.endDrag();
@@ -658,6 +670,10 @@ void LaneGestures::finish()
         const bool cancelled = editor.endDrag();
         editor.finishTrim(!cancelled);
         editor.setRollPreview(std::nullopt);
+        if (rolledSplit && !cancelled)
+            for (double split : editor.splits())
+                if (std::abs(split - *rolledSplit) <= 1e-6)
+                    editor.setSelection(EditorSelection::split(split));
         editor.setDraggingBlock(false);
         editor.endPreview();
         state_.handles.dragJoin.reset();
@@ -689,6 +705,150 @@ void LaneGestures::finish()
     editor.endDrag();
     editor.setDraggingBlock(false);
     editor.endPreview();
+}
+
+bool LaneGestures::keyStep(int frames, RestPart part)
+{
+    // A pointer drag in progress keeps the handle; the keys wait for it.
+    if (drag_ && !drag_->keys)
+        return true;
+    // After Esc, or on another part of a rest, the next step starts a run of its own.
+    if (drag_ && (drag_->cancelled || (drag_->pending.action == Action::rest && drag_->pending.part != part)))
+        endKeySteps();
+    if (!drag_ && !beginKeySteps(part))
+        return false;
+    if (drag_)
+        applyKeySteps(frames);
+    return true;
+}
+
+void LaneGestures::endKeySteps()
+{
+    if (drag_ && drag_->keys)
+        finish();
+}
+
+bool LaneGestures::beginKeySteps(RestPart part)
+{
+    auto& editor = state_.editor();
+    const auto& selection = editor.selection();
+    const LaneSet set = state_.laneSet();
+    const LaneFrame f = area_.frame();
+    if (!selection || !(f.pps > 0))
+        return false;
+    Drag drag;
+    drag.keys = true;
+    auto& pending = drag.pending;
+    using SelKind = EditorSelection::Kind;
+    // Only a rest has a start and end of its own to move.
+    if (selection->kind != SelKind::keyframe && part != RestPart::body)
+        return false;
+    switch (selection->kind) {
+    case SelKind::cut:
+    case SelKind::split: {
+        if (set.pathMode)
+            return false;
+        const auto marks = clipMarks(editor, f);
+        for (std::size_t i = 0; i < marks.joins.size(); ++i)
+            if (joinSelection(editor, marks.joins[i].segment) == *selection) {
+                pending.action = Action::join;
+                pending.mark = i;
+                pending.joinBefore = marks.joins[i].segment;
+                pending.markSelection = *selection;
+                beginRoll(drag);
+                return true;
+            }
+        return false;
+    }
+    case SelKind::zoom:
+        if (set.pathMode)
+            return false;
+        for (const auto& mark : transitionMarks(editor, f))
+            if (mark.id == selection->id) {
+                pending.action = Action::transition;
+                pending.handle = mark.id;
+                pending.transition = mark;
+                beginHandle(drag);
+                // Right steps lengthen it.
+                if (drag_)
+                    drag_->transition.side = 1;
+                return true;
+            }
+        return false;
+    case SelKind::cameraSection:
+        if (set.pathMode || !set.showsWebcamLane())
+            return false;
+        for (const auto& mark : cameraCutMarks(editor, f))
+            if (mark.id == selection->id) {
+                pending.action = Action::cameraCut;
+                pending.handle = mark.id;
+                beginHandle(drag);
+                return true;
+            }
+        return false;
+    case SelKind::keyframe:
+        if (!set.pathMode)
+            return false;
+        pending.action = Action::rest;
+        pending.handle = selection->id;
+        pending.part = part;
+        beginRest(drag);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void LaneGestures::applyKeySteps(int frames)
+{
+    auto& editor = state_.editor();
+    const double pps = area_.frame().pps;
+    if (drag_->cancelled || !(pps > 0))
+        return;
+    const double frame = 1.0 / std::max(frameGrid(editor), 1);
+    auto& seconds = drag_->keySeconds;
+    seconds += frames * frame;
+    const auto& pending = drag_->pending;
+    // Each step starts from where the last one ended, so a step back from a limit moves at once.
+    switch (pending.action) {
+    case Action::join:
+        if (const auto j = editor.join(pending.joinBefore))
+            seconds = std::clamp(seconds, j->lowest, j->highest);
+        step(seconds * pps);
+        return;
+    case Action::transition: {
+        auto it = std::find_if(editor.zooms().begin(), editor.zooms().end(),
+                               [&](const ZoomSegment& z) { return z.id == pending.handle; });
+        if (it == editor.zooms().end())
+            return;
+        const double ease = drag_->transition.ease;
+        // Lengthening a cut gives the shortest transition there is; shorter ones are cuts.
+        if (frames > 0 && ease + seconds < kLeastTransition)
+            seconds = kLeastTransition - ease;
+        // The drag moves each end by half the change; a step changes the length by a frame.
+        const double length = transitionLength(drag_->transition, seconds * pps / 2, pps, editor.maxTransition(*it));
+        seconds = length - ease;
+        step(seconds * pps / 2);
+        return;
+    }
+    case Action::cameraCut:
+        step(seconds * pps);
+        for (const auto& section : editor.cameraSections())
+            if (section.id == pending.handle)
+                seconds = displayTime(editor, section.start) - displayTime(editor, drag_->origin);
+        return;
+    case Action::rest:
+        step(seconds * pps);
+        for (const auto& rest : editor.keyframePlayback().keyframes)
+            if (rest.id == pending.handle) {
+                const auto s = shifted(editor, pps, rest, state_.restDrag);
+                const bool end = pending.part == RestPart::end;
+                seconds = displayTime(editor, end ? s.depart : s.arrive) - displayTime(editor, end ? rest.depart : rest.arrive);
+            }
+        return;
+    default:
+        return;
+    }
 }
 
 bool LaneGestures::doubleClick(QPointF p)

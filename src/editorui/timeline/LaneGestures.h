@@ -39,6 +39,17 @@ public:
 
     bool dragging() const { return drag_.has_value(); }
 
+    // Key steps on the handle of the selected item, `frames` frames at a time: the join at a
+    // selected cut or split marker rolls, a selected zoom's transition from the block before it
+    // gets longer or shorter, the boundary where a selected webcam section begins moves, and a
+    // selected rest of the pointer path moves whole or by its start or end. A run of steps is one
+    // drag through the same operations as the pointer's: one undo step, Esc puts it back. False
+    // when the selection has no such handle.
+    bool keyStep(int frames, RestPart part);
+    // Ends a run of key steps (the modifier was let go, the focus left, another key came).
+    void endKeySteps();
+    bool keyStepping() const { return drag_ && drag_->keys; }
+
     // The edge of a block that a press at lane-area x would drag: true for the leading edge,
     // false for the trailing one; none over its body or on a block without edges.
     static std::optional<bool> edgeAt(const LaneBlock& block, double x);
@@ -82,6 +93,9 @@ private:
         // A typing retime: the section as the drag began.
         TypingEdit typing;
         bool cancelled = false;
+        // Driven by key steps: their whole translation so far, in output seconds.
+        bool keys = false;
+        double keySeconds = 0;
     };
     void beginTrim(Drag& drag);
     void beginRoll(Drag& drag);
@@ -95,6 +109,8 @@ private:
     void stepHandle(double dx);
     void stepTrim(double delta);
     void stepTyping(double delta);
+    bool beginKeySteps(RestPart part);
+    void applyKeySteps(int frames);
 
     void begin();
     void step(double dx);

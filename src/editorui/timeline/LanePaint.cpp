@@ -121,6 +121,14 @@ void paintDashed(QPainter& painter, const QRectF& box, const QColor& colour, dou
     BlockLabel::paint(painter, box, icon, labels, Theme::text2());
 }
 
+// A time to the hundredth, so a screen reader hears each frame's step.
+std::string exactSeconds(double seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fs", seconds);
+    return text;
+}
+
 std::string format2(double seconds)
 {
     char text[32];
@@ -301,7 +309,7 @@ void paintPathRange(QPainter& painter, const editor::EditorModel& editor, const 
 }
 
 std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame,
-                                      double areaWidth)
+                                      double areaWidth, const std::optional<RestDrag>& restDrag)
 {
     std::vector<LaneArea::Item> items;
     const auto blocks = laneBlocks(editor, set, frame, areaWidth);
@@ -325,18 +333,24 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
     for (const auto& split : marks.splits)
         items.push_back({QObject::tr("Split marker"), QObject::tr("Split at %1").arg(q(secondsText(displayTime(editor, split.time)))),
                          QRectF(split.x - 2, clipTop - 4, 4, M::laneHeight + 8), split.selected});
+    const auto& selection = editor.selection();
+    using SelKind = editor::EditorSelection::Kind;
+    auto selects = [&](SelKind kind, const Uuid& id) { return selection && selection->kind == kind && selection->id == id; };
     for (const auto& join : marks.joins)
         items.push_back({QObject::tr("Join handle"),
-                         QObject::tr("Join at %1: drag to roll the edit").arg(q(secondsText(displayTime(editor, editor.visibleBounds(join.segment).end)))),
-                         QRectF(join.x - 4, clipTop, 8, M::laneHeight), false});
+                         QObject::tr("Join at %1: drag it, or select its marker and press Ctrl+Left or Ctrl+Right, to roll the edit")
+                             .arg(q(exactSeconds(frame.timeAt(join.x)))),
+                         QRectF(join.x - 4, clipTop, 8, M::laneHeight),
+                         !set.pathMode && selection && joinSelection(editor, join.segment) == *selection, true});
     if (set.pathMode) {
-        const auto view = pathLaneView(editor, frame, std::nullopt);
+        const auto view = pathLaneView(editor, frame, restDrag);
         const double top = set.pathLaneTop();
         items.push_back({QObject::tr("Path lane"), QObject::tr("%n point(s)", nullptr, int(view.rests.size())),
                          QRectF(0, top, areaWidth, LaneSet::pathLaneHeight()), false});
         for (const auto& rest : view.rests)
             items.push_back({QObject::tr("Point %1").arg(rest.number), q(rest.help),
-                             QRectF(rest.x0 - 6, top + PathLaneMetrics::restY - 12, rest.x1 - rest.x0 + 12, 24), rest.selected});
+                             QRectF(rest.x0 - 6, top + PathLaneMetrics::restY - 12, rest.x1 - rest.x0 + 12, 24), rest.selected,
+                             true});
         for (const auto& click : view.clicks)
             items.push_back({QObject::tr("Click"), q(click.help),
                              QRectF(click.x - 8, top + PathLaneMetrics::clickY - 8, 16, 16), false});
@@ -345,17 +359,20 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
         const double zoomTop = set.laneTop(zoomLane) + TransitionMark::offset;
         for (const auto& mark : transitionMarks(editor, frame))
             items.push_back({QObject::tr("Zoom transition"),
-                             QObject::tr("%1 long at %2: drag to make it longer or shorter")
-                                 .arg(q(format2(mark.to - mark.from)), q(secondsText(mark.seam))),
-                             QRectF(mark.left, zoomTop, mark.width, TransitionMark::height), false});
+                             QObject::tr("%1 long at %2: drag it, or select the zoom after it and press Ctrl+Left or Ctrl+Right, "
+                                         "to make it shorter or longer")
+                                 .arg(q(format2(mark.to - mark.from)), q(exactSeconds(mark.seam))),
+                             QRectF(mark.left, zoomTop, mark.width, TransitionMark::height), selects(SelKind::zoom, mark.id), true});
     }
     if (set.showsWebcamLane()) {
         const double camTop = set.laneTop(webcamLane);
         for (const auto& mark : cameraCutMarks(editor, frame))
             items.push_back({QObject::tr("Webcam switch"),
-                             (mark.hard ? QObject::tr("Hard cut at %1: drag to move it") : QObject::tr("Animated switch at %1: drag to move it"))
-                                 .arg(q(secondsText(frame.timeAt(mark.x)))),
-                             QRectF(mark.x - CameraCutMark::width / 2, camTop, CameraCutMark::width, M::laneHeight), false});
+                             (mark.hard ? QObject::tr("Hard cut at %1: drag it, or select the section after it and press Ctrl+Left or Ctrl+Right, to move it")
+                                        : QObject::tr("Animated switch at %1: drag it, or select the section after it and press Ctrl+Left or Ctrl+Right, to move it"))
+                                 .arg(q(exactSeconds(frame.timeAt(mark.x)))),
+                             QRectF(mark.x - CameraCutMark::width / 2, camTop, CameraCutMark::width, M::laneHeight),
+                             selects(SelKind::cameraSection, mark.id), true});
     }
     for (const auto& block : blocks) {
         const QString name = block.labels.empty() ? QObject::tr(names[block.lane]) : q(block.labels.front());

@@ -58,8 +58,10 @@ void paintWaveform(QPainter& painter, const editor::Waveforms& peaks, const std:
 // The path range's brackets and shading on the ruler (path mode).
 void paintPathRange(QPainter& painter, const editor::EditorModel& editor, const LaneFrame& frame);
 
-// What screen readers see of the lanes: one item per shown lane, then one per visible block.
+// What screen readers see of the lanes: one item per shown lane, the markers and handles, then
+// one per visible block. A handle is selected while the keys move it (its item's selection);
+// a rest being retimed shows where it is going.
 std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const LaneSet& set, const LaneFrame& frame,
-                                      double areaWidth);
+                                      double areaWidth, const std::optional<RestDrag>& restDrag = std::nullopt);
 
 } // namespace qc::editorui

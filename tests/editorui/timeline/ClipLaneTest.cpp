@@ -267,7 +267,7 @@ TEST(ClipLane, MarkersAreAccessibleItems)
     ASSERT_TRUE(found.count(QStringLiteral("Cut marker")));
     EXPECT_TRUE(found[QStringLiteral("Cut marker")].startsWith(QStringLiteral("5.0 s removed.")));
     ASSERT_TRUE(found.count(QStringLiteral("Join handle")));
-    EXPECT_TRUE(found[QStringLiteral("Join handle")].startsWith(QStringLiteral("Join at 20.0s")));
+    EXPECT_TRUE(found[QStringLiteral("Join handle")].startsWith(QStringLiteral("Join at 20.00s")));
     EXPECT_TRUE(found.count(QStringLiteral("Split marker")));
     // The tooltip over the marker names what was removed.
     const auto marks = clipMarks(f.model(), f.frame());

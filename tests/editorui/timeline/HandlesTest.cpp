@@ -1,5 +1,6 @@
 #include "TimelineFixture.h"
 
+#include "editorui/model/DisplayTime.h"
 #include "editorui/model/LaneBlocks.h"
 #include "editorui/model/LaneHandles.h"
 #include "fixtures/FixturePackage.h"
@@ -234,6 +235,79 @@ TEST(WebcamCuts, HandlesOnlyInsideTheFootageAndDraggingMovesTheBoundary)
     EXPECT_EQ(switches, 2);
     EXPECT_EQ(f.lanes().helpAt(QPointF(f.frame().viewX(13.9), camTop + 20)),
               QStringLiteral("Hard cut: the webcam switches here with no animation"));
+}
+
+TEST(WebcamCuts, CtrlArrowsMoveTheSelectedSectionsBoundaryAFrameAStep)
+{
+    TimelineFixture f(1100, 380, cameraRecording());
+    ASSERT_TRUE(f.model().hasCamera());
+    const double frame = 1.0 / frameGrid(f.model());
+    CameraSection first;
+    first.id = Uuid::fromName("first");
+    CameraSection second;
+    second.id = Uuid::fromName("second");
+    second.start = 8;
+    second.mode = CameraSection::Mode::fullscreen;
+    CameraSection third;
+    third.id = Uuid::fromName("third");
+    third.start = 9;
+    auto* timeline = f.timeline.get();
+    auto steps = [&](int n) {
+        for (int i = 0; i < std::abs(n); ++i)
+            key(timeline, n < 0 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
+    };
+    auto letGo = [&] {
+        QKeyEvent up(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+        QApplication::sendEvent(timeline, &up);
+        f.settle();
+    };
+    auto reset = [&] {
+        f.model().setCameraSections({first, second, third});
+        f.model().setSelection(editor::EditorSelection::cameraSection(second.id));
+        f.settle();
+        return f.model().currentDocument();
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> run;
+        double start;
+    };
+    // A boundary keeps 0.1 s from its neighbours, as when dragged.
+    const std::vector<Case> cases = {
+        {"right", {3}, 8 + 3 * frame},
+        {"left then back", {-5, 2}, 8 - 3 * frame},
+        {"against the next boundary", {60}, 8.9},
+        {"back from the limit at once", {60, -1}, 8.9 - frame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = reset();
+        for (int n : c.run)
+            steps(n);
+        QString value;
+        for (const auto& item : f.lanes().accessibleItems())
+            if (item.handle && item.selected)
+                value = item.value;
+        const QString prefix = QStringLiteral("Animated switch at ");
+        ASSERT_TRUE(value.startsWith(prefix)) << value.toStdString();
+        EXPECT_NEAR(value.mid(prefix.size()).section(QLatin1Char('s'), 0, 0).toDouble(), c.start, 0.006) << value.toStdString();
+        letGo();
+        EXPECT_NEAR(f.model().cameraSections()[1].start, c.start, 1e-6);
+        EXPECT_EQ(f.editor->undoStepsTo(before), 1);
+        EXPECT_FALSE(f.model().isDraggingBlock());
+    }
+
+    const auto before = reset();
+    steps(4);
+    ASSERT_TRUE(f.editor->desktop->pressEscape());
+    letGo();
+    EXPECT_EQ(f.model().currentDocument(), before);
+    // The first section's start is the footage's start, not a boundary: nothing to move.
+    f.model().setSelection(editor::EditorSelection::cameraSection(first.id));
+    f.settle();
+    steps(1);
+    letGo();
+    EXPECT_EQ(f.model().currentDocument(), before);
 }
 
 TEST(WebcamCuts, ASectionWithNothingLeftToShowHasNoBlock)
