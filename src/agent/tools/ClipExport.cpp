@@ -52,6 +52,37 @@ fs::path defaultExportsFolder(const RecordingProject& project)
     return files::moviesFolder() / "Quellcast Exports";
 }
 
+const ExportFormatWord* requestedFormat(std::span<const ExportFormatWord> formats, const nlohmann::json& arguments)
+{
+    const std::string word = lower(args::string(arguments, "format").value_or("mp4"));
+    for (const ExportFormatWord& candidate : formats)
+        if (candidate.word == word)
+            return &candidate;
+    return nullptr;
+}
+
+Result<fs::path, McpError> exportDestination(const nlohmann::json& arguments, const ExportFormatWord& format,
+                                             const fs::path& folder, const std::string& stem)
+{
+    fs::path destination;
+    const std::string path = args::string(arguments, "path").value_or("");
+    if (!path.empty()) {
+        destination = expandHome(path);
+        if (lower(destination.extension().string()) != "." + std::string(format.extension))
+            destination += "." + std::string(format.extension);
+        std::error_code error;
+        if (fs::exists(destination, error) && !args::isTrue(arguments, "overwrite"))
+            return fail(McpError{destination.string() + " already exists. Pass overwrite: true to replace it."});
+    } else {
+        destination = firstFreeName(folder, stem, format.extension);
+    }
+    std::error_code error;
+    fs::create_directories(destination.parent_path(), error);
+    if (error)
+        return fail(McpError{"Couldn't make the folder " + destination.parent_path().string() + ": " + error.message() + "."});
+    return destination;
+}
+
 Result<std::string, McpError> exportClip(const RecordingProject& project, const ToolCall& call)
 {
     const auto start = args::number(call.arguments, "start");
@@ -68,34 +99,14 @@ Result<std::string, McpError> exportClip(const RecordingProject& project, const 
     if (e - s > 30.01)
         return fail(McpError{"A clip is at most 30 s; use export for the whole video."});
 
-    const std::string word = lower(args::string(call.arguments, "format").value_or("mp4"));
-    const ExportFormatWord* format = nullptr;
-    for (const ExportFormatWord& candidate : clipFormats)
-        if (candidate.word == word)
-            format = &candidate;
+    const ExportFormatWord* format = requestedFormat(clipFormats, call.arguments);
     if (!format)
         return fail(McpError{"format is mp4, mp4_hevc or prores."});
-
-    // A file already there is kept: an explicit path replaces it only when asked to, and the
-    // default name takes the next free number.
-    fs::path destination;
-    const std::string path = args::string(call.arguments, "path").value_or("");
-    if (!path.empty()) {
-        destination = expandHome(path);
-        if (lower(destination.extension().string()) != "." + std::string(format->extension))
-            destination += "." + std::string(format->extension);
-        std::error_code error;
-        if (fs::exists(destination, error) && !args::isTrue(call.arguments, "overwrite"))
-            return fail(McpError{destination.string() + " already exists. Pass overwrite: true to replace it."});
-    } else {
-        const fs::path clips = defaultExportsFolder(project) / "Clips";
-        destination = firstFreeName(clips, project.name() + " " + fixed(s, 2) + "-" + fixed(e, 2), format->extension);
-    }
-
-    std::error_code error;
-    fs::create_directories(destination.parent_path(), error);
-    if (error)
-        return fail(McpError{"Couldn't make the folder " + destination.parent_path().string() + ": " + error.message() + "."});
+    auto found = exportDestination(call.arguments, *format, defaultExportsFolder(project) / "Clips",
+                                   project.name() + " " + fixed(s, 2) + "-" + fixed(e, 2));
+    if (!found)
+        return fail(found.error());
+    const fs::path destination = *found;
 
     auto snapshot = editedVideo(project);
     if (!snapshot)
@@ -111,6 +122,7 @@ Result<std::string, McpError> exportClip(const RecordingProject& project, const 
     const media::PlaybackBuilder builder(*snapshot);
     const media::ExportOutcome outcome =
         media::exportRecording(builder, {destination, format->format, std::pair{s, e}}, control);
+    std::error_code error;
     if (!outcome.succeeded() || !fs::exists(destination, error)) {
         const std::string status = outcome.status();
         return fail(McpError{status.empty() ? "The export failed." : status});

@@ -1,7 +1,6 @@
 #include "agent/tools/VideoExport.h"
 
 #include "agent/core/FixedNumber.h"
-#include "agent/core/HomePath.h"
 #include "agent/core/ServerLog.h"
 #include "agent/core/ToolArguments.h"
 #include "agent/recordings/MovieProbe.h"
@@ -9,7 +8,6 @@
 #include "agent/tools/EditedVideo.h"
 #include "media/export/Exporter.h"
 
-#include <QString>
 
 #include <array>
 #include <atomic>
@@ -38,40 +36,17 @@ std::string_view formatName(media::ExportFormat format)
     return "gif";
 }
 
-std::string lower(const std::string& text)
-{
-    return QString::fromStdString(text).toLower().toStdString();
-}
-
 } // namespace
 
 Result<std::string, McpError> exportVideo(const RecordingProject& project, const ToolCall& call)
 {
-    const std::string word = lower(args::string(call.arguments, "format").value_or("mp4"));
-    const ExportFormatWord* format = nullptr;
-    for (const ExportFormatWord& candidate : videoFormats)
-        if (candidate.word == word)
-            format = &candidate;
+    const ExportFormatWord* format = requestedFormat(videoFormats, call.arguments);
     if (!format)
         return fail(McpError{"format is one of mp4, mp4_hevc, prores, gif."});
-
-    fs::path destination;
-    const std::string path = args::string(call.arguments, "path").value_or("");
-    if (!path.empty()) {
-        destination = expandHome(path);
-        if (lower(destination.extension().string()) != "." + std::string(format->extension))
-            destination += "." + std::string(format->extension);
-        std::error_code error;
-        if (fs::exists(destination, error) && !args::isTrue(call.arguments, "overwrite"))
-            return fail(McpError{destination.string() + " already exists. Pass overwrite: true to replace it."});
-    } else {
-        destination = firstFreeName(defaultExportsFolder(project), project.name(), format->extension);
-    }
-
-    std::error_code error;
-    fs::create_directories(destination.parent_path(), error);
-    if (error)
-        return fail(McpError{"Couldn't make the folder " + destination.parent_path().string() + ": " + error.message() + "."});
+    auto found = exportDestination(call.arguments, *format, defaultExportsFolder(project), project.name());
+    if (!found)
+        return fail(found.error());
+    const fs::path destination = *found;
 
     auto snapshot = editedVideo(project);
     if (!snapshot)
@@ -94,6 +69,7 @@ Result<std::string, McpError> exportVideo(const RecordingProject& project, const
     std::stop_callback cancelOnStop(call.stop, [&control] { control.cancel(); });
     const media::PlaybackBuilder builder(*snapshot);
     const media::ExportOutcome outcome = media::exportRecording(builder, {destination, format->format, std::nullopt}, control);
+    std::error_code error;
     if (!outcome.succeeded() || !fs::exists(destination, error)) {
         if (outcome.kind == media::ExportOutcome::Kind::cancelled)
             return fail(McpError{"The export was cancelled; no file was written."});
