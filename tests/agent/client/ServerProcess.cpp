@@ -1,5 +1,7 @@
 #include "agent/client/ServerProcess.h"
 
+#include "support/BuildTree.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -70,10 +72,7 @@ std::map<std::string, std::string> AgentHome::environment(const std::optional<st
 
 std::filesystem::path ServerProcess::executable()
 {
-    const char* build = std::getenv("QC_BUILD_DIR");
-    if (!build)
-        throw std::runtime_error("QC_BUILD_DIR is not set");
-    return std::filesystem::path(build) / "src" / "main" / "quellcast";
+    return qc::test::quellcastExecutable();
 }
 
 ServerProcess::ServerProcess(const std::map<std::string, std::string>& environment)

@@ -1,6 +1,8 @@
 // gtest goes before the X headers, whose macros (None, Bool, ...) would break it.
 #include <gtest/gtest.h>
 
+#include "support/BuildTree.h"
+
 #include "capture/pointer/CursorTracker.h"
 
 #include "model/typing/KeyKind.h"
@@ -29,7 +31,8 @@ class TextFieldWindow {
 public:
     TextFieldWindow()
     {
-        process_.setProgram(QC_TEXT_FIELD_WINDOW);
+        const auto program = qc::test::builtFile("tests/capture/pointer/qc_text_field_window");
+        process_.setProgram(QString::fromStdString(program.string()));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
     }

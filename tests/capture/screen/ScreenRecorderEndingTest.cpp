@@ -1,3 +1,4 @@
+#include "support/BuildTree.h"
 #include <gtest/gtest.h>
 
 #include "base/log/Log.h"
@@ -246,7 +247,9 @@ TEST(ScreenRecorder, ATakeWithThePointerTrackerOutlivesItsXServerAndItsMovieIsFi
     server.display = nullptr;
 
     int output = -1;
-    const pid_t take = spawn({QC_TAKE_UNTIL_DISPLAY_LOST, movie.string()}, output, display);
+    const std::string program =
+        qc::test::builtFile("tests/capture/screen/qc_take_until_display_lost").string();
+    const pid_t take = spawn({program, movie.string()}, output, display);
     ASSERT_GT(take, 0);
     const std::string ready =
         readFrom(output, 30, [](const std::string& t) { return t.find("ready\n") != std::string::npos; });

@@ -2,6 +2,7 @@
 // pictures committed beside this file. QC_WRITE_REFERENCES=1 writes the references anew (look at
 // them before committing). Every run also writes "pointer-frames.png" into the build folder's
 // test directory: the frames side by side, for a person to look at.
+#include "support/BuildTree.h"
 #include "motion/polish/Polish.h"
 #include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
@@ -255,7 +256,8 @@ TEST(PointerFramesTest, FramesMatchTheirReferences)
         for (int y = 0; y < height; ++y)
             std::memcpy(strip.scanLine(y) + static_cast<std::ptrdiff_t>(i) * width * 4, frame.constScanLine(y),
                         static_cast<std::size_t>(width) * 4);
-        const QString reference = QString::fromUtf8(QC_POINTER_REFERENCES "/") + QString::fromStdString(scene.name) + ".png";
+        const QString reference = QString::fromStdString(
+            (qc::test::sourceFile("tests/pointer/layer/reference") / (scene.name + ".png")).string());
         if (write) {
             EXPECT_TRUE(frame.save(reference));
             continue;

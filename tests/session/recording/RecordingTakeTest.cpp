@@ -1,6 +1,8 @@
 // gtest goes before the X headers, whose macros (None, Bool, ...) would break it.
 #include <gtest/gtest.h>
 
+#include "support/BuildTree.h"
+
 #include "../model/Fakes.h"
 #include "session/model/AppModel.h"
 #include "model/package/RecordingsFolder.h"
@@ -43,7 +45,8 @@ class FlashWindow {
 public:
     FlashWindow()
     {
-        process_.setProgram(QC_FLASH_WINDOW);
+        const auto program = qc::test::builtFile("tests/session/recording/qc_flash_window");
+        process_.setProgram(QString::fromStdString(program.string()));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
     }

@@ -2,6 +2,7 @@
 // window after stop, Space plays it, the arrows and W edit it from the keyboard and Ctrl+Z
 // undoes that; a recording handed in as an argument exports through the sheet and the save
 // dialog to a file ffprobe reads, and its title renames it.
+#include "support/BuildTree.h"
 #include "support/EventLoop.h"
 #include "model/edits/EditDocument.h"
 #include "fixtures/FixturePackage.h"
@@ -50,7 +51,7 @@ int runCopy(const QStringList& arguments)
 {
     QProcess copy;
     copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(QStringLiteral(QC_QUELLCAST), arguments);
+    copy.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
     if (!copy.waitForFinished(60000))
         return -1;
     return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
@@ -133,7 +134,7 @@ struct RunningCopy {
     RunningCopy(const QStringList& arguments)
     {
         process.setProcessChannelMode(QProcess::ForwardedChannels);
-        process.start(QStringLiteral(QC_QUELLCAST), arguments);
+        process.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
     }
     ~RunningCopy()
     {

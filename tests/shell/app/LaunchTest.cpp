@@ -1,5 +1,6 @@
 // The application as a user's programs meet it: one copy runs, later copies hand their links
 // to it over the session bus and end, and the links start and stop a take that is saved.
+#include "support/BuildTree.h"
 #include "support/EventLoop.h"
 #include "model/package/RecordingProject.h"
 #include "model/package/RecordingsFolder.h"
@@ -64,7 +65,7 @@ int runCopy(const QStringList& arguments)
 {
     QProcess copy;
     copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(QStringLiteral(QC_QUELLCAST), arguments);
+    copy.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
     if (!copy.waitForFinished(60000))
         return -1;
     return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
@@ -106,7 +107,7 @@ protected:
     {
         allowAccessibility();
         first_.setProcessChannelMode(QProcess::ForwardedChannels);
-        first_.start(QStringLiteral(QC_QUELLCAST), {});
+        first_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
         ASSERT_TRUE(first_.waitForStarted(30000));
         ASSERT_TRUE(logHas("app: started")) << logText();
     }
@@ -170,7 +171,7 @@ TEST(QuitSignals, SaveTheRunningTakeThenQuit)
             ::signal(SIGINT, SIG_DFL);
             ::signal(SIGHUP, SIG_DFL);
         });
-        app.start(QStringLiteral(QC_QUELLCAST), {});
+        app.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
         ASSERT_TRUE(app.waitForStarted(30000));
         ASSERT_TRUE(logHas("app: started (pid " + std::to_string(app.processId()) + ")", 30, logStart)) << logText();
 
@@ -209,7 +210,7 @@ TEST(AgentMode, StartsNoWindowAndEndsWithItsInput)
     environment.remove(QStringLiteral("DISPLAY"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     agent.setProcessEnvironment(environment);
-    agent.start(QStringLiteral(QC_QUELLCAST), {"--mcp"});
+    agent.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {"--mcp"});
     ASSERT_TRUE(agent.waitForStarted(30000));
     agent.closeWriteChannel();
     ASSERT_TRUE(agent.waitForFinished(60000));

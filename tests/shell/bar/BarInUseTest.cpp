@@ -2,6 +2,7 @@
 // that can be read, keys that reach it from other applications, a bar that comes back when the
 // application is started again, a background click that leaves it where it was, and links that
 // say in the log why they did nothing.
+#include "support/BuildTree.h"
 #include "support/EventLoop.h"
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ int runCopy(const QStringList& arguments)
 {
     QProcess copy;
     copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(QStringLiteral(QC_QUELLCAST), arguments);
+    copy.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
     if (!copy.waitForFinished(60000))
         return -1;
     return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
@@ -152,7 +153,7 @@ protected:
         }
         app_.setProcessChannelMode(QProcess::ForwardedChannels);
         app_.setProcessEnvironment(environment);
-        app_.start(QStringLiteral(QC_QUELLCAST), arguments);
+        app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
         ASSERT_TRUE(app_.waitForStarted(30000));
         ASSERT_TRUE(logHas("app: started", logStart_)) << logText();
         ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, 20));

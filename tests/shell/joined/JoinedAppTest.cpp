@@ -1,6 +1,7 @@
 // The shipped application answers what its parts ask of the window side: questions come up as
 // real dialogs whose answers are carried out, a silent microphone is asked about before a take,
 // and the agent server learns the default microphone's name from the running application.
+#include "support/BuildTree.h"
 #include "support/EventLoop.h"
 #include "ScreenReader.h"
 
@@ -62,7 +63,7 @@ int runCopy(const QStringList& arguments)
 {
     QProcess copy;
     copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(QStringLiteral(QC_QUELLCAST), arguments);
+    copy.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
     if (!copy.waitForFinished(60000))
         return -1;
     return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
@@ -116,7 +117,7 @@ protected:
         written["setupShown"] = true;
         std::ofstream(store.file()) << written.dump();
         app_.setProcessChannelMode(QProcess::ForwardedChannels);
-        app_.start(QStringLiteral(QC_QUELLCAST), {});
+        app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
         ASSERT_TRUE(app_.waitForStarted(30000));
         ASSERT_TRUE(logSays("app: started (pid " + std::to_string(app_.processId()) + ")", logStart_)) << logText();
     }

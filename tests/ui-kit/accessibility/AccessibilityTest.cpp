@@ -2,6 +2,7 @@
 // project's own client at the point where each is drawn, with the role, name, value and
 // checked state that the reader announces.
 
+#include "support/BuildTree.h"
 #include "platform/accessibility/AtspiClient.h"
 
 #include <QDBusConnection>
@@ -29,7 +30,8 @@ class ControlsWindow {
 public:
     ControlsWindow()
     {
-        process_.setProgram(QC_CONTROLS_WINDOW);
+        const auto program = qc::test::builtFile("tests/ui-kit/accessibility/qc_uikit_controls_window");
+        process_.setProgram(QString::fromStdString(program.string()));
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
     }
