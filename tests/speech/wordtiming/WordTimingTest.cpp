@@ -247,8 +247,9 @@ def forward(self, x):
         auto aligner = SpeechAligner::load("en");
         if (c.outcome == Outcome::notInstalled || c.outcome == Outcome::notLoaded) {
             EXPECT_FALSE(aligner);
-            if (c.outcome == Outcome::notLoaded)
+            if (c.outcome == Outcome::notLoaded) {
                 EXPECT_NE(loggedText().find("aligner: couldn't load the en model: " + notLoaded), std::string::npos);
+            }
             continue;
         }
         ASSERT_TRUE(aligner);
@@ -428,11 +429,13 @@ TEST_F(WordTiming, TheAlignerOfTheNarrationsLanguageRetimesItsWords)
         EXPECT_GE(words[i].end, end - 1e-9);
         if (i > 0) {
             EXPECT_GE(words[i].start, plan.times[i - 1].second - 1e-9);
-            if (!plan.firstOfSegment[i])
+            if (!plan.firstOfSegment[i]) {
                 EXPECT_NEAR(words[i].start, start, 0.02 + 1e-9);
+            }
         }
-        if (i + 1 < words.size())
+        if (i + 1 < words.size()) {
             EXPECT_LE(words[i].end, plan.times[i + 1].first + 1e-9);
+        }
         moved = std::max(moved, std::abs(words[i].start - recognised[i].start));
     }
     EXPECT_GT(moved, 0.3) << "the planted times are not the recogniser's";
