@@ -70,6 +70,17 @@ target_link_libraries(qc_whisper INTERFACE
   "${QC_WHISPER_PREFIX}/lib/libggml.so" "${QC_WHISPER_PREFIX}/lib/libggml-base.so"
   "${QC_WHISPER_PREFIX}/lib/libggml-cpu.so" Threads::Threads)
 
+# The word-timing aligner's acoustic model runs on libtorch from the distribution (TorchScript
+# files, processor only). Its headers are slow to compile: only the model runner includes them.
+find_path(QC_TORCH_INCLUDE torch/script.h REQUIRED)
+find_path(QC_TORCH_API_INCLUDE torch/all.h PATHS "${QC_TORCH_INCLUDE}/torch/csrc/api/include" NO_DEFAULT_PATH REQUIRED)
+find_library(QC_TORCH_LIBRARY torch REQUIRED)
+find_library(QC_TORCH_CPU_LIBRARY torch_cpu REQUIRED)
+find_library(QC_C10_LIBRARY c10 REQUIRED)
+add_library(qc_torch INTERFACE IMPORTED GLOBAL)
+target_include_directories(qc_torch SYSTEM INTERFACE "${QC_TORCH_INCLUDE}" "${QC_TORCH_API_INCLUDE}")
+target_link_libraries(qc_torch INTERFACE "${QC_TORCH_LIBRARY}" "${QC_TORCH_CPU_LIBRARY}" "${QC_C10_LIBRARY}" Threads::Threads)
+
 if(QC_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)

@@ -140,7 +140,7 @@ SpeechPage::SpeechPage(speech::SpeechModels& models, QWidget* parent) : QWidget(
     column->addWidget(wrapped(QStringLiteral("Parakeet TDT 0.6B v3 by NVIDIA, under CC-BY-4.0. Whisper large-v3-turbo "
                                              "by OpenAI, under the MIT licence, run with the whisper.cpp library. Word "
                                              "timing models from the wav2vec 2.0 family by Meta AI and their fine-tuners, "
-                                             "under their published licences, run with ONNX Runtime."),
+                                             "under their published licences, run with LibTorch."),
                               10.5, Theme::text3(), this));
 
     poll_ = new QTimer(this);

@@ -2,7 +2,9 @@
 
 #include "base/log/Log.h"
 #include "platform/files/ReadFile.h"
+#include "speech/aligner/TorchAcousticModel.h"
 #include "speech/models/ModelFiles.h"
+#include "speech/models/SpeechModel.h"
 
 #include <QChar>
 #include <QList>
@@ -78,18 +80,23 @@ std::unique_ptr<SpeechAligner> SpeechAligner::load(const std::string& language)
     std::error_code error;
     if (!std::filesystem::is_regular_file(*folder / alignerModelName, error))
         return nullptr;
-    // No inference library for the acoustic model is part of this build, so an installed
-    // aligner cannot run yet: the caller keeps the recogniser's word times.
-    return nullptr;
+    auto model = loadTorchAcousticModel(*folder / alignerModelName, SpeechModel::aligner(language).title());
+    if (!model) {
+        Log::write("aligner: couldn't load the " + language + " model: " + model.error());
+        return nullptr;
+    }
+    return std::make_unique<SpeechAligner>(language, std::move(*model), table);
 }
 
-Result<Emissions, std::string> SpeechAligner::emissions(std::span<const float> samples) const
+Result<Emissions, std::string> SpeechAligner::emissions(std::span<const float> samples, const SpeechControl* control) const
 {
     const std::size_t N = samples.size();
     const std::size_t F = N / samplesPerFrame;
     Emissions rows(F);
     std::vector<float> input(AcousticModel::windowSamples);
     for (std::size_t s = 0; N > 0 && model_;) {
+        if (control && control->cancelled())
+            return fail(std::string(cancelledSentence));
         const std::size_t stop = std::min(s + AcousticModel::windowSamples, N);
         const std::size_t n = stop - s;
         float sum = 0;
@@ -218,9 +225,10 @@ std::vector<SpeechAligner::Span> SpeechAligner::align(const std::vector<std::vec
 }
 
 Result<std::vector<RecordingTranscript::Word>, std::string> SpeechAligner::aligned(
-    const std::vector<RecordingTranscript::Segment>& segments, std::span<const float> samples) const
+    const std::vector<RecordingTranscript::Segment>& segments, std::span<const float> samples,
+    const SpeechControl* control) const
 {
-    auto em = emissions(samples);
+    auto em = emissions(samples, control);
     if (!em)
         return fail(em.error());
     const int F = int(em->size());

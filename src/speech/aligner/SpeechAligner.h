@@ -3,12 +3,14 @@
 #include "base/Result.h"
 #include "speech/aligner/AcousticModel.h"
 #include "speech/transcript/RecordingTranscript.h"
+#include "speech/transcript/SpeechControl.h"
 
 #include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,8 +29,9 @@ public:
     static constexpr std::size_t samplesPerFrame = 320;
 
     // The aligner of a language from its model folder, or none: no folder for the code, no or a
-    // malformed "vocab.json", or no inference library to run "model.onnx" in this build (then
-    // the pipeline keeps the recogniser's word times).
+    // malformed "vocab.json", no "model.pt", or a model file libtorch cannot read (logged with
+    // the sentence telling the user to download it again). The model file itself is read once
+    // per process. Without an aligner the pipeline keeps the recogniser's word times.
     static std::unique_ptr<SpeechAligner> load(const std::string& language);
 
     // `table`: the vocabulary file's entries; single-character keys become columns, "<pad>" or
@@ -39,9 +42,11 @@ public:
     int blank() const { return blank_; }
     bool uppercase() const { return uppercase_; }
 
-    // The words of all segments that have words, in order, with new times.
+    // The words of all segments that have words, in order, with new times. Stops before the
+    // next 20 s window once `control` is cancelled, failing with `cancelledSentence`.
     Result<std::vector<RecordingTranscript::Word>, std::string> aligned(
-        const std::vector<RecordingTranscript::Segment>& segments, std::span<const float> samples) const;
+        const std::vector<RecordingTranscript::Segment>& segments, std::span<const float> samples,
+        const SpeechControl* control = nullptr) const;
 
     // Times a few words inside a stretch of audio that starts at `offset` seconds; none when
     // the stretch is too short for their letters or nothing could be placed.
@@ -49,7 +54,9 @@ public:
         const std::vector<std::string>& words, std::span<const float> samples, double offset) const;
 
     // The model's log-probabilities over 20 s windows overlapping by 1 s.
-    Result<Emissions, std::string> emissions(std::span<const float> samples) const;
+    Result<Emissions, std::string> emissions(std::span<const float> samples, const SpeechControl* control = nullptr) const;
+
+    static constexpr std::string_view cancelledSentence = "Word timing was cancelled.";
 
     // The model columns of a word's letters (numbers spelled, diacritics folded when needed).
     std::vector<int> letters(const std::string& word) const;

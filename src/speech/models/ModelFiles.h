@@ -29,10 +29,10 @@ bool parakeetInstalled();
 bool validLanguageCode(std::string_view language);
 // "Models/aligner-<language>", or none for a code that is not a plain language code.
 std::optional<std::filesystem::path> alignerFolder(std::string_view language);
-// "vocab.json" and the acoustic model ("model.onnx") are in the aligner's folder.
+// "vocab.json" and the acoustic model ("model.pt", TorchScript) are in the aligner's folder.
 bool alignerInstalled(std::string_view language);
 
 inline constexpr std::string_view alignerVocabName = "vocab.json";
-inline constexpr std::string_view alignerModelName = "model.onnx";
+inline constexpr std::string_view alignerModelName = "model.pt";
 
 } // namespace qc::speech

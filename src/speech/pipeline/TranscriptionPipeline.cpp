@@ -171,16 +171,22 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
     if (models)
         models->fetchMissing(resolved);
 
+    // A failed alignment keeps the recogniser's times (fitted to the voice below): the words
+    // are still right, only less precisely timed.
     bool aligned = false;
     if (auto aligner = SpeechAligner::load(resolved); aligner && !samples->empty()) {
         const auto started = std::chrono::steady_clock::now();
-        if (auto words = aligner->aligned(segments, *samples)) {
+        if (auto words = aligner->aligned(segments, *samples, control)) {
             segments = RecordingTranscript::sentences(*words);
             aligned = true;
             const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
             Log::write("transcript: " + formatted("aligned %.0f words in %.1f s", double(words->size()), seconds));
+        } else if (!stopped(control)) {
+            Log::write("transcript: word timing failed: " + words.error());
         }
     }
+    if (stopped(control))
+        return fail(SpeechFailure::cancel());
 
     if (auto stream = micStream(project, *position)) {
         if (auto envelope = media::loudness(project.screenURL(), *stream, envelopeStep)) {

@@ -82,7 +82,7 @@ protected:
     }
 };
 
-const std::vector<std::string> goodAligner{"aligner-en/vocab.json={\"<pad>\":0,\"a\":1}", "aligner-en/model.onnx=weights"};
+const std::vector<std::string> goodAligner{"aligner-en/vocab.json={\"<pad>\":0,\"a\":1}", "aligner-en/model.pt=weights"};
 
 TEST_F(Downloads, AlignerArrivesWholeWithProgress)
 {
@@ -122,9 +122,9 @@ TEST_F(Downloads, FaultyAlignerDownloadsLeaveNothingBehind)
         {"truncated part", goodAligner, {"truncated-p1"}, std::nullopt, Kind::corrupt},
         {"entry leaving the folder", {"aligner-en/vocab.json={}", "../evil.txt=x"}, {"p1"}, std::nullopt, Kind::corrupt},
         {"absolute entry", {"aligner-en/vocab.json={}", "/tmp/quellcast-evil.txt=x"}, {"p1"}, std::nullopt, Kind::corrupt},
-        {"link entry", {"aligner-en/vocab.json={}", "aligner-en/model.onnx->/etc/passwd"}, {"p1"}, std::nullopt, Kind::corrupt},
-        {"size bomb", {"aligner-en/vocab.json={}", "aligner-en/model.onnx@zeros=20000000"}, {"p1"}, std::nullopt, Kind::corrupt},
-        {"other top folder", {"aligner-fr/vocab.json={}", "aligner-fr/model.onnx=w"}, {"p1"}, std::nullopt, Kind::corrupt},
+        {"link entry", {"aligner-en/vocab.json={}", "aligner-en/model.pt->/etc/passwd"}, {"p1"}, std::nullopt, Kind::corrupt},
+        {"size bomb", {"aligner-en/vocab.json={}", "aligner-en/model.pt@zeros=20000000"}, {"p1"}, std::nullopt, Kind::corrupt},
+        {"other top folder", {"aligner-fr/vocab.json={}", "aligner-fr/model.pt=w"}, {"p1"}, std::nullopt, Kind::corrupt},
         {"part name with a folder", goodAligner, {"sub%2Fp1"}, std::nullopt, Kind::corrupt},
         {"no parts", goodAligner, {}, std::nullopt, Kind::corrupt},
     };
@@ -154,7 +154,7 @@ TEST_F(Downloads, FaultyAlignerDownloadsLeaveNothingBehind)
 TEST_F(Downloads, CancellingAPartTransferStopsAndCleansUp)
 {
     std::vector<std::string> entries{"aligner-en/vocab.json={}"};
-    entries.push_back("aligner-en/model.onnx=" + test::randomText(60000));
+    entries.push_back("aligner-en/model.pt=" + test::randomText(60000));
     publishAligner("en", entries, {"slow-p1"});
     SpeechControl control;
     auto done = downloadAligner("en", &control, [&](double f) {
@@ -246,7 +246,7 @@ TEST_F(Downloads, StoreSharesOneDownloadAndReportsFailures)
 {
     // The French aligner trickles in, so the store can be watched while it runs.
     std::vector<std::string> entries{"aligner-fr/vocab.json={}"};
-    entries.push_back("aligner-fr/model.onnx=" + test::randomText(60000));
+    entries.push_back("aligner-fr/model.pt=" + test::randomText(60000));
     publishAligner("fr", entries, {"slow-fr"});
 
     struct Watcher final : SpeechModelsObserver {

@@ -38,7 +38,7 @@ protected:
         const auto folder = *alignerFolder(language);
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "vocab.json") << "{}";
-        std::ofstream(folder / "model.onnx") << "w";
+        std::ofstream(folder / "model.pt") << "w";
     }
 };
 
