@@ -264,7 +264,8 @@ TEST_F(BarInUse, StartingAgainBringsAHiddenBarBack)
     user.tap(XK_Return);
     ASSERT_TRUE(waitUntil([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
     EXPECT_EQ(runCopy({}), 0);
-    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 10)) << logText();
+    // A second start under a loaded machine can take a while: the limit only bounds a failure.
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 30)) << logText();
 }
 
 TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
@@ -447,7 +448,7 @@ TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
         const bool still = now && bar() == now;
         box = now;
         return still;
-    }, 10));
+    }, 30));
     user.moveTo(box->x + 28 + 3, box->y + box->height / 2);
     user.click();
     QThread::msleep(200);

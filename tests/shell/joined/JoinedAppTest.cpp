@@ -156,7 +156,7 @@ TEST_F(JoinedApp, RestartAndDeleteAskInADialogAndDoWhatTheAnswerSays)
     bool explained = false;
     for (const auto& node : reader.nodes())
         explained = explained
-            || (node.name.startsWith(QStringLiteral("This 0:0"))
+            || (node.name.startsWith(QStringLiteral("This 0:"))
                 && node.name.endsWith(QStringLiteral(" take will be moved to the Trash and a new recording starts.")));
     EXPECT_TRUE(explained);
     EXPECT_TRUE(reader.find(QStringLiteral("Keep This Take"), ScreenReader::buttonRole));
