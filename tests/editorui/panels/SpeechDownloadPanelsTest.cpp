@@ -7,40 +7,15 @@
 #include "platform/settings/SettingsStore.h"
 #include "speech/models/ModelSettings.h"
 #include "speech/models/SpeechModels.h"
+#include "support/SilentHost.h"
 #include "support/TempDir.h"
 
 #include <QTest>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace qc::editorui {
 namespace {
 
 using test::showsText;
-
-// A local port that takes connections into its queue and never answers them.
-struct SilentHost {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    int port = 0;
-    SilentHost()
-    {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof address;
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd, 8) != 0
-            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) != 0)
-            return;
-        port = ntohs(address.sin_port);
-    }
-    ~SilentHost()
-    {
-        if (fd >= 0) ::close(fd);
-    }
-};
 
 TEST(SpeechDownloadPanels, BothPanelsShowADownloadWhileItRunsAndDropItWhenItStops)
 {
@@ -51,9 +26,9 @@ TEST(SpeechDownloadPanels, BothPanelsShowADownloadWhileItRunsAndDropItWhenItStop
     qc::test::ScopedEnv data{"XDG_DATA_HOME", (home.path() / "data").string()};
     // A host that takes the connection and never answers: the download stays at its start
     // until it is stopped.
-    SilentHost silent;
-    ASSERT_GT(silent.port, 0);
-    SettingsStore::application().set(speech::alignerModelsURLSetting, "http://127.0.0.1:" + std::to_string(silent.port));
+    qc::test::SilentHost silent;
+    ASSERT_GT(silent.port(), 0);
+    SettingsStore::application().set(speech::alignerModelsURLSetting, silent.url());
 
     test::PanelEditor editor{test::PanelEditor::small(), false};
     ASSERT_TRUE(editor.model);
