@@ -1,24 +1,19 @@
 // Round trips through the pipes of `quellcast --mcp`: list_recordings over 200 recordings, a
 // conversion of eight output times to recording time on an edited take, and, as the floor of
 // every call, a ping. Each benchmark reports the median and 95th percentile of one round trip.
-#include "agent/client/ServerProcess.h"
+#include "AgentSession.h"
 #include "model/pointer/CursorTrack.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
-#include <memory>
 #include <stdexcept>
 
-namespace qc {
+namespace qc::bench {
 namespace {
 
 using json = nlohmann::json;
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
 constexpr int recordingCount = 200;
 
@@ -61,14 +56,13 @@ std::string busyEdits()
     return json{{"cuts", cuts}, {"typing", typing}}.dump();
 }
 
+// Two hundred recordings of the busy minute, the first edited.
 struct Fixture {
-    test::AgentHome home;
-    std::unique_ptr<test::ServerProcess> server;
-    int nextId = 1;
+    AgentSession session;
+    test::AgentHome& home = session.home;
 
     Fixture()
     {
-        ::setenv("QC_BUILD_DIR", QC_BUILD_DIR, 1);
         // One 1080p movie, shared by every package through hard links.
         const fs::path movie = home.home() / "screen.mov";
         const std::string make = "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 -t 60 "
@@ -84,7 +78,7 @@ struct Fixture {
                 throw std::runtime_error("cannot write a pointer record");
         }
         std::ofstream(home.recordingsFolder() / "Take 0.quellcast" / "edits.cast") << busyEdits();
-        server = std::make_unique<test::ServerProcess>(home.environment());
+        session.start();
     }
 
     static Fixture& shared()
@@ -93,26 +87,8 @@ struct Fixture {
         return fixture;
     }
 
-    Clock::duration roundTrip(const std::string& method, const json& params)
-    {
-        const int id = nextId++;
-        const auto start = Clock::now();
-        server->send({{"jsonrpc", "2.0"}, {"id", id}, {"method", method}, {"params", params}});
-        server->awaitResponse(id);
-        return Clock::now() - start;
-    }
+    Clock::duration roundTrip(const std::string& method, const json& params) { return session.roundTrip(method, params); }
 };
-
-void report(benchmark::State& state, std::vector<Clock::duration> times)
-{
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double fraction) {
-        const std::size_t index = std::min(times.size() - 1, std::size_t(fraction * double(times.size())));
-        return std::chrono::duration<double, std::milli>(times[index]).count();
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
-}
 
 void measure(benchmark::State& state, const std::string& method, const json& params)
 {
@@ -121,7 +97,7 @@ void measure(benchmark::State& state, const std::string& method, const json& par
     std::vector<Clock::duration> times;
     for (auto _ : state)
         times.push_back(fixture.roundTrip(method, params));
-    report(state, std::move(times));
+    reportRoundTrips(state, std::move(times));
 }
 
 void Ping(benchmark::State& state)
@@ -162,7 +138,7 @@ void Frame1280(benchmark::State& state)
     int call = 1;
     for (auto _ : state)
         times.push_back(fixture.roundTrip("tools/call", params(call++)));
-    report(state, std::move(times));
+    reportRoundTrips(state, std::move(times));
 }
 
 // The reference for a frame: the ffmpeg command doing the same work (seek, decode one picture,
@@ -182,7 +158,7 @@ void ReferenceFfmpegFrame1280(benchmark::State& state)
             throw std::runtime_error("ffmpeg could not draw the reference frame");
         times.push_back(Clock::now() - start);
     }
-    report(state, std::move(times));
+    reportRoundTrips(state, std::move(times));
 }
 
 // The reference for list_recordings: reading and parsing the 200 pointer records with the same
@@ -199,7 +175,7 @@ void ReferenceParseAllPointerRecords(benchmark::State& state)
         }
         times.push_back(Clock::now() - start);
     }
-    report(state, std::move(times));
+    reportRoundTrips(state, std::move(times));
 }
 
 BENCHMARK(Ping)->Iterations(500)->Unit(benchmark::kMillisecond);
@@ -210,4 +186,4 @@ BENCHMARK(Frame1280)->Iterations(60)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenceFfmpegFrame1280)->Iterations(60)->Unit(benchmark::kMillisecond);
 
 } // namespace
-} // namespace qc
+} // namespace qc::bench

@@ -2,112 +2,37 @@
 // of `quellcast --mcp`: get_settings, set_cursor_point on the recorded rests (the first call
 // turns them into the edited path), polish of the whole path, and get_cursor_path of the
 // polished path (its drawn places sampled from the edited video). Each reports the median and
-// 95th percentile of one round trip. The movie is the one the reading tools' benchmark makes
-// (QC_BENCH_LONG_MOVIE, default /tmp/quellcast-bench-long-1080p30.mov).
-#include "agent/client/ServerProcess.h"
-#include "model/pointer/CursorTrack.h"
+// 95th percentile of one round trip.
+#include "AgentSession.h"
+#include "LongTake.h"
 
-#include <benchmark/benchmark.h>
-
-#include <algorithm>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <stdexcept>
 
-namespace qc {
+namespace qc::bench {
 namespace {
 
 using json = nlohmann::json;
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 
-constexpr double takeSeconds = 1800;
-
-// Half an hour of a busy take: the pointer circles slowly and stops for a second every 10 s,
-// a click every 5 s and a burst of ten keys every 30 s.
-CursorTrack busyHalfHour()
-{
-    CursorTrack track;
-    track.screenWidth = 1920;
-    track.screenHeight = 1080;
-    for (int i = 0; i <= int(takeSeconds) * 60; ++i) {
-        const double t = i / 60.0;
-        const double moving = std::fmod(t, 10.0) < 9 ? t : std::floor(t / 10) * 10 + 9;
-        track.samples.push_back({t, 0.5 + 0.3 * std::sin(moving / 3), 0.5 + 0.3 * std::cos(moving / 3), 0});
-    }
-    for (int i = 0; i < int(takeSeconds / 5); ++i)
-        track.clicks.push_back({5.0 * i + 0.5, 0.4, 0.6, 0});
-    track.keys.emplace();
-    track.keyKinds.emplace();
-    for (int burst = 0; burst < int(takeSeconds / 30); ++burst)
-        for (int k = 0; k < 10; ++k) {
-            track.keys->push_back(30.0 * burst + 10 + 0.15 * k);
-            track.keyKinds->push_back(k == 5 ? 1 : 0);
-        }
-    track.audioTracks = std::vector<std::string>{"system", "mic"};
-    track.captureMode = "display";
-    return track;
-}
-
-struct Fixture {
-    Fixture()
+// One server for every benchmark of this file, stopped and its home removed at exit.
+struct PathTake {
+    AgentSession session;
+    PathTake()
     {
-        ::setenv("QC_BUILD_DIR", QC_BUILD_DIR, 1);
-        const char* configured = std::getenv("QC_BENCH_LONG_MOVIE");
-        const fs::path movie = configured ? configured : "/tmp/quellcast-bench-long-1080p30.mov";
-        if (!fs::exists(movie))
-            throw std::runtime_error("run bench_agent's reading-tool benchmarks first: they make " + movie.string());
-        const fs::path folder = home.recordingsFolder() / "Path.quellcast";
-        fs::create_directories(folder);
-        fs::create_symlink(movie, folder / "screen.mov");
-        if (!busyHalfHour().write(folder / "cursor.cast"))
-            throw std::runtime_error("cannot write a pointer record");
-        std::ofstream(folder / "edits.cast") << "{}";
-        server = std::make_unique<test::ServerProcess>(home.environment());
+        makeLongTake(session.home.recordingsFolder(), "Path");
+        session.start();
     }
-    static Fixture& shared()
-    {
-        static Fixture fixture;
-        return fixture;
-    }
-
-    Clock::duration call(const std::string& tool, json arguments)
-    {
-        arguments["id"] = "Path";
-        const int id = nextId++;
-        const auto start = Clock::now();
-        server->call(id, tool, arguments);
-        const json response = server->awaitResponse(id, std::chrono::minutes(10));
-        if (test::isToolError(response))
-            throw std::runtime_error(tool + ": " + test::firstText(response));
-        return Clock::now() - start;
-    }
-
-    test::AgentHome home;
-    std::unique_ptr<test::ServerProcess> server;
-    int nextId = 1;
 };
+
+AgentSession& session()
+{
+    static PathTake take;
+    return take.session;
+}
 
 template <class Make>
 void measure(benchmark::State& state, const std::string& tool, Make arguments)
 {
-    Fixture& fixture = Fixture::shared();
-    std::vector<Clock::duration> times;
-    int n = 0;
-    for (auto _ : state) {
-        const auto took = fixture.call(tool, arguments(n++));
-        times.push_back(took);
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
-    }
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double fraction) {
-        const std::size_t index = std::min(times.size() - 1, std::size_t(fraction * double(times.size())));
-        return std::chrono::duration<double, std::milli>(times[index]).count();
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
+    measureCalls(state, session(), "Path", tool, arguments);
 }
 
 void BM_GetSettings(benchmark::State& state)
@@ -139,4 +64,4 @@ void BM_GetCursorPath(benchmark::State& state)
 BENCHMARK(BM_GetCursorPath)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 } // namespace
-} // namespace qc
+} // namespace qc::bench

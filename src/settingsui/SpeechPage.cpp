@@ -18,7 +18,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QRadioButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -143,23 +142,21 @@ SpeechPage::SpeechPage(speech::SpeechModels& models, QWidget* parent) : QWidget(
                                              "under their published licences, run with LibTorch."),
                               10.5, Theme::text3(), this));
 
-    poll_ = new QTimer(this);
-    poll_->setInterval(250);
-    connect(poll_, &QTimer::timeout, this, &SpeechPage::rebuild);
     rebuild();
+    subscription_ = models_.subscribe(*this);
 }
 
 void SpeechPage::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     rebuild();
-    poll_->start();
 }
 
-void SpeechPage::hideEvent(QHideEvent* event)
+void SpeechPage::speechModelsChanged()
 {
-    QWidget::hideEvent(event);
-    poll_->stop();
+    // A hidden page catches up when it is shown again.
+    if (isVisible())
+        rebuild();
 }
 
 void SpeechPage::rebuild()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "speech/models/ModelWatchers.h"
 #include "speech/models/SpeechModel.h"
 
 #include <QWidget>
@@ -7,7 +8,6 @@
 #include <vector>
 
 class QButtonGroup;
-class QTimer;
 class QVBoxLayout;
 
 namespace qc::speech {
@@ -22,10 +22,9 @@ QString speechModelDetail(const speech::SpeechModel& model, const speech::Speech
 QString speechModelSize(const speech::SpeechModel& model);
 
 // The "Speech" page: which recogniser makes transcripts, and the downloadable speech models
-// with their state and the button that downloads, cancels or removes each. The store is read
-// afresh a few times a second while the page is shown, which is how progress arrives. Main
-// thread.
-class SpeechPage : public QWidget {
+// with their state and the button that downloads, cancels or removes each. The rows follow the
+// store's changes while the page is shown. Main thread.
+class SpeechPage : public QWidget, private speech::SpeechModelsObserver {
 public:
     explicit SpeechPage(speech::SpeechModels& models, QWidget* parent = nullptr);
 
@@ -35,16 +34,17 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void hideEvent(QHideEvent* event) override;
 
 private:
+    void speechModelsChanged() override;
+    void speechModelInstalled(const speech::SpeechModel&) override {}
     QWidget* row(const speech::SpeechModel& model);
 
     speech::SpeechModels& models_;
     QVBoxLayout* card_;
     QWidget* cardBox_;
-    QTimer* poll_;
     QString shown_; // what the rows showed last, so an unchanged store redraws nothing
+    speech::SpeechModelsSubscription subscription_;
 };
 
 } // namespace qc::settingsui

@@ -22,7 +22,8 @@ std::vector<CoachTip> coachTips(const editor::EditorModel& editor, std::size_t l
                         "No zooms yet \u00b7 " + std::to_string(clicks) + (clicks == 1 ? " click" : " clicks") +
                             " recorded",
                         "Auto zoom"});
-    if (!editor.isPolished())
+    // A still picture's pointer is generated from its highlights: there is nothing to polish.
+    if (!editor.isPolished() && !editor.imageText())
         tips.push_back({CoachTip::Kind::polish, "Cursor not polished", "Polish"});
     const auto& tracks = editor.track().audioTracks;
     if (tracks && std::find(tracks->begin(), tracks->end(), "mic") != tracks->end() && !editor.captions().enabled)

@@ -46,8 +46,8 @@ bool hasTrack(const EditorModel& m, const char* name)
     return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Still-picture recordings (with their highlight swipes) do not exist yet.
-bool isImageRecording(const EditorModel&) { return false; }
+// Only a recording of a still picture has highlights, and so highlight swipes.
+bool isImageRecording(const EditorModel& m) { return m.imageText().has_value(); }
 
 QWidget* recordedSection(EditorModel* m)
 {

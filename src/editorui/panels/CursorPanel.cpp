@@ -22,9 +22,9 @@ Binding<T> cursorField(EditorModel* m, T CursorSettings::*field)
     return fieldOf(m, &EditorModel::settings, &EditorModel::setSettings, field);
 }
 
-// Recordings of a still picture have no recorded movement to follow or edit. None exist yet:
-// every recording is a screen video.
-bool isImageRecording(const EditorModel&) { return false; }
+// A recording of a still picture plays a generated pointer performance: there is no recorded
+// movement to straighten, filter or edit by hand.
+bool isImageRecording(const EditorModel& m) { return m.imageText().has_value(); }
 
 QWidget* movementSection(EditorModel* m)
 {

@@ -4,6 +4,7 @@
 #include "editorui/model/TranscriptFacts.h"
 #include "editorui/panels/CaptionFontRows.h"
 #include "editorui/panels/ColourWell.h"
+#include "editorui/panels/ModelsListener.h"
 #include "editorui/panels/PanelParts.h"
 #include "model/look/SavedCaptionStyle.h"
 #include "speech/models/SpeechModels.h"
@@ -16,7 +17,6 @@
 #include "ui-kit/theme/Theme.h"
 
 #include <QLabel>
-#include <QTimer>
 
 #include <cmath>
 
@@ -206,18 +206,14 @@ QWidget* makeSubtitlesPanel(std::shared_ptr<EditorModel> editor, QWidget* parent
     });
     body->add(placementSection(m), enabled);
 
-    // Model downloads change the status line; the store is looked at while the panel shows.
-    auto* poll = new QTimer(body);
-    poll->setInterval(500);
+    // Model downloads change the status line.
     auto last = std::make_shared<QString>(status());
-    QObject::connect(poll, &QTimer::timeout, body, [body, status, last] {
-        if (!body->isVisible()) return;
+    onSpeechModelsChange(*store, body, [body, status, last] {
         const QString now = status();
         if (now == *last) return;
         *last = now;
         body->refresh();
     });
-    poll->start();
     body->refresh();
     return body;
 }

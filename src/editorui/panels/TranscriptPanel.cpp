@@ -2,6 +2,7 @@
 
 #include "editorui/model/PercentText.h"
 #include "editorui/model/TranscriptFacts.h"
+#include "editorui/panels/ModelsListener.h"
 #include "editorui/panels/PanelParts.h"
 #include "editorui/panels/TranscriptWords.h"
 #include "speech/models/SpeechModels.h"
@@ -17,7 +18,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QProgressBar>
-#include <QTimer>
 
 #include <cmath>
 
@@ -27,8 +27,7 @@ using editor::EditorModel;
 
 namespace {
 
-// The panel's view of the speech-model store: the store has one observer (the settings
-// window's page), so the panel looks at the downloads twice a second while it is shown.
+// The panel's view of the speech-model store.
 struct Downloads {
     const speech::SpeechModels* models;
     std::map<speech::SpeechModel, double> progress() const { return models->progress(); }
@@ -194,19 +193,15 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
     belowLayout->addWidget(again);
     body->add(againBelow, [m] { return m->transcript().has_value(); }, [again, updateAgain] { updateAgain(again); });
 
-    // The downloads are looked at while the panel is shown.
-    auto* poll = new QTimer(body);
-    poll->setInterval(500);
+    // A download's progress changes the notice and the section's description.
     auto last = std::make_shared<std::string>();
-    QObject::connect(poll, &QTimer::timeout, body, [body, m, downloads, last] {
-        if (!body->isVisible()) return;
+    onSpeechModelsChange(*downloads.models, body, [body, m, downloads, last] {
         std::string now = downloads.line(m->spokenLanguage()).value_or("");
         for (const auto& [model, fraction] : downloads.progress()) now += model.title() + std::to_string(fraction);
         if (now == *last) return;
         *last = now;
         body->refresh();
     });
-    poll->start();
     body->refresh();
     return body;
 }

@@ -65,7 +65,9 @@ std::optional<ZoomSegment> ZoomFocusPicker::block() const
 double ZoomFocusPicker::stillTime() const
 {
     const auto z = block();
-    if (!z) return 0;
+    // A still picture's movie holds the picture from its first frame; the output's later times
+    // lie past its end.
+    if (!z || editor_->imageText()) return 0;
     const double output = editor_->fullyZoomedOutput(*z);
     if (const auto& map = editor_->layoutMap()) return map->source(output);
     if (const auto& map = editor_->timeMap()) return map->source(output);

@@ -90,9 +90,14 @@ void addTimeline(QMenuBar& bar, QMenu& before, const Current& current)
                      onEditor(current, [](EditorWindow&, E& e) { e.speedUpAllTyping(); }));
     QObject::connect(hide, &QAction::triggered, menu,
                      onEditor(current, [](EditorWindow&, E& e) { e.addCursorHide(e.currentTime(), 2); }));
-    QObject::connect(polish, &QAction::triggered, menu, onEditor(current, [](EditorWindow&, E& e) { e.polish(); }));
-    QObject::connect(pathMode, &QAction::triggered, menu,
-                     onEditor(current, [](EditorWindow&, E& e) { e.toggleKeyframeMode(); }));
+    // A still picture's pointer is generated from its highlights, so it has no path to polish or
+    // edit. The shortcut reaches the action without the menu opening: it checks again.
+    QObject::connect(polish, &QAction::triggered, menu, onEditor(current, [](EditorWindow&, E& e) {
+                         if (!e.imageText()) e.polish();
+                     }));
+    QObject::connect(pathMode, &QAction::triggered, menu, onEditor(current, [](EditorWindow&, E& e) {
+                         if (!e.imageText()) e.toggleKeyframeMode();
+                     }));
     QObject::connect(close, &QAction::triggered, menu, onEditor(current, [](EditorWindow&, E& e) { e.escape(); }));
     QObject::connect(look, &QAction::triggered, menu, [current] {
         setShowsLookPanels(!showsLookPanels());
@@ -112,7 +117,9 @@ void addTimeline(QMenuBar& bar, QMenu& before, const Current& current)
         autoZooms->setEnabled(!pathEditing);
         speedUp->setEnabled(!pathEditing);
         hide->setEnabled(!pathEditing);
-        polish->setEnabled(e != nullptr);
+        const bool recordedPath = e && !e->imageText();
+        polish->setEnabled(recordedPath);
+        pathMode->setEnabled(recordedPath);
         pathMode->setText(pathEditing ? QStringLiteral("Done Editing Cursor Path") : QStringLiteral("Edit Cursor Path"));
         close->setEnabled(e && (e->selection().has_value() || pathEditing));
         look->setEnabled(true);

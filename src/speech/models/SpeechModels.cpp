@@ -1,6 +1,5 @@
 #include "speech/models/SpeechModels.h"
 
-#include "base/jobs/BackgroundJobs.h"
 #include "base/log/Log.h"
 #include "speech/models/ModelDownloads.h"
 #include "speech/models/SpeechEngine.h"
@@ -23,7 +22,6 @@ SpeechModels::~SpeechModels()
         std::lock_guard lock(mutex_);
         for (auto& [model, running] : tasks_)
             running->control.cancel();
-        observer_ = nullptr;
         threads.swap(threads_);
     }
     for (auto& t : threads)
@@ -34,12 +32,6 @@ SpeechModels& SpeechModels::shared()
 {
     static SpeechModels* store = new SpeechModels; // lives as long as the process
     return *store;
-}
-
-void SpeechModels::setObserver(SpeechModelsObserver* observer)
-{
-    std::lock_guard lock(mutex_);
-    observer_ = observer;
 }
 
 std::shared_future<bool> SpeechModels::fetch(const SpeechModel& model)
@@ -187,39 +179,14 @@ void SpeechModels::remove(const SpeechModel& model)
     changed();
 }
 
-SpeechModelsObserver* SpeechModels::currentObserver() const
-{
-    std::lock_guard lock(mutex_);
-    return observer_;
-}
-
 void SpeechModels::changed()
 {
-    SpeechModelsObserver* observer = currentObserver();
-    if (!observer)
-        return;
-    if (QCoreApplication::instance())
-        jobs::onMainThread([this] {
-            // Read under the lock, called without it: the observer reads the store back.
-            if (auto* now = currentObserver())
-                now->speechModelsChanged();
-        });
-    else
-        observer->speechModelsChanged();
+    watchers_.changed();
 }
 
 void SpeechModels::installed(const SpeechModel& model)
 {
-    SpeechModelsObserver* observer = currentObserver();
-    if (!observer)
-        return;
-    if (QCoreApplication::instance())
-        jobs::onMainThread([this, model] {
-            if (auto* now = currentObserver())
-                now->speechModelInstalled(model);
-        });
-    else
-        observer->speechModelInstalled(model);
+    watchers_.installed(model);
 }
 
 } // namespace qc::speech

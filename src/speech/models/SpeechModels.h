@@ -1,6 +1,7 @@
 #pragma once
 
 #include "speech/models/ModelRequests.h"
+#include "speech/models/ModelWatchers.h"
 #include "speech/models/SpeechModel.h"
 
 #include <future>
@@ -13,17 +14,6 @@
 #include <vector>
 
 namespace qc::speech {
-
-// Told when the store changes, on the main thread when the application runs (the settings
-// window's speech page and the editor implement it).
-class SpeechModelsObserver {
-public:
-    virtual ~SpeechModelsObserver() = default;
-    // Progress, failures or the installed state of some model changed.
-    virtual void speechModelsChanged() = 0;
-    // A download ended with its model installed.
-    virtual void speechModelInstalled(const SpeechModel& model) = 0;
-};
 
 // The one place that starts, joins, reports and removes speech-model downloads. Each model has
 // at most one download at a time; callers that fetch a model being fetched share its result.
@@ -38,7 +28,11 @@ public:
 
     static SpeechModels& shared();
 
-    void setObserver(SpeechModelsObserver* observer);
+    // Watching the store changes nothing in it, so a read-only holder may subscribe.
+    [[nodiscard]] SpeechModelsSubscription subscribe(SpeechModelsObserver& observer) const
+    {
+        return watchers_.subscribe(observer);
+    }
 
     // The model's download: started, joined, or (installed, or not available here) a result
     // that only says whether it is installed. True when it is installed at the end.
@@ -63,7 +57,6 @@ public:
 private:
     struct Running;
     void run(SpeechModel model, std::shared_ptr<Running> running, std::promise<bool> promise);
-    SpeechModelsObserver* currentObserver() const;
     void changed();
     void installed(const SpeechModel& model);
 
@@ -72,7 +65,7 @@ private:
     std::map<SpeechModel, std::string> failures_;
     std::map<SpeechModel, std::shared_ptr<Running>> tasks_;
     std::vector<std::thread> threads_;
-    SpeechModelsObserver* observer_ = nullptr;
+    mutable ModelWatchers watchers_;
 };
 
 } // namespace qc::speech

@@ -2,9 +2,16 @@
 
 #include "editorui/model/LookRail.h"
 #include "editorui/panels/TextPickOverlay.h"
+#include "editorui/panels/ZoomFocusPicker.h"
+#include "editorui/window/EditorMenus.h"
 #include "editorui/window/LookColumn.h"
+#include "fixtures/FramePattern.h"
 
 #include <QAbstractButton>
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 
 #include <fstream>
@@ -62,6 +69,94 @@ TEST_F(EditorWindowTest, AStillPictureOpensOnTheTextPanelAndWordsArePickedOnTheP
     QTest::mouseClick(look->button(LookPanel::canvas), Qt::LeftButton);
     EXPECT_FALSE(editor().isTextPickMode());
     EXPECT_EQ(pickOverlay(*window), nullptr);
+}
+
+// The visible widget whose accessible name is `name`, under `root`.
+QWidget* namedVisible(QWidget& root, const QString& name)
+{
+    for (QWidget* w : root.findChildren<QWidget*>())
+        if (w->isVisible() && w->accessibleName() == name)
+            return w;
+    return nullptr;
+}
+
+bool showsButton(QWidget& root, const QString& text)
+{
+    for (auto* button : root.findChildren<QPushButton*>())
+        if (button->isVisible() && button->text() == text)
+            return true;
+    return false;
+}
+
+TEST_F(EditorWindowTest, AStillPictureOffersNoPathWorkAndItsStillsComeFromTheFirstFrame)
+{
+    setShowsLookPanels(true);
+    fixtures::FixtureSpec spec;
+    spec.duration = 1;
+    spec.systemSound = false;
+    ASSERT_NO_FATAL_FAILURE(open(spec, writeWords));
+    // A highlight makes the generated performance, with its press and release.
+    editor().addHighlight(0, 1);
+    ASSERT_TRUE(editor().script());
+    ASSERT_TRUE(editor().zooms().empty());
+    spinFor(0.3);
+
+    // The coach strip suggests zooms from the performance's clicks, never a polish.
+    EXPECT_FALSE(showsButton(*window, QStringLiteral("Polish")));
+    EXPECT_EQ(showsButton(*window, QStringLiteral("Auto zoom")), !editor().track().clicks.empty());
+
+    // The Cursor panel, chosen from the keyboard, keeps only what applies to a generated pointer.
+    QAbstractButton* cursor = window->look()->button(LookPanel::cursor);
+    cursor->setFocus();
+    QTest::keyClick(cursor, Qt::Key_Space);
+    ASSERT_EQ(window->look()->panel(), LookPanel::cursor);
+    spinFor(0.1);
+    EXPECT_TRUE(namedVisible(*window, QStringLiteral("Smoothing")));
+    for (const char* name : {"Path", "Ignore moves under", "Edit Cursor Path"})
+        EXPECT_FALSE(namedVisible(*window, QString::fromUtf8(name))) << name;
+    // The Audio panel offers the highlight swipe.
+    QAbstractButton* audio = window->look()->button(LookPanel::audio);
+    audio->setFocus();
+    QTest::keyClick(audio, Qt::Key_Space);
+    spinFor(0.1);
+    EXPECT_TRUE(namedVisible(*window, QStringLiteral("Highlight sound")));
+
+    // The Timeline menu neither polishes nor edits the path, from its items or the shortcut.
+    QMenuBar bar;
+    QMenu* file = bar.addMenu(QStringLiteral("&File"));
+    QMenu* edit = bar.addMenu(QStringLiteral("&Edit"));
+    QMenu* help = bar.addMenu(QStringLiteral("&Help"));
+    addEditorMenus(bar, *file, *edit, *help, [this] { return window.get(); }, [] {});
+    QMenu* timeline = nullptr;
+    for (QAction* action : bar.actions())
+        if (action->menu() && action->text() == QStringLiteral("&Timeline")) timeline = action->menu();
+    ASSERT_TRUE(timeline);
+    emit timeline->aboutToShow();
+    for (QAction* action : timeline->actions()) {
+        if (action->text() == QStringLiteral("Polish Cursor") || action->text() == QStringLiteral("Edit Cursor Path")) {
+            EXPECT_FALSE(action->isEnabled()) << action->text().toStdString();
+            action->trigger();
+        }
+    }
+    EXPECT_FALSE(editor().isKeyframeMode());
+    EXPECT_FALSE(editor().cursorKeyframes());
+
+    // A fixed zoom block fully in at a later frame of the movie shows its first frame in the
+    // focus picker.
+    ZoomSegment block;
+    block.start = 0.1;
+    block.end = 0.9;
+    block.ease = 0.2;
+    block.followCursor = false;
+    editor().setZooms({block});
+    editor().setSelection(editor::EditorSelection::zoom(block.id));
+    ZoomFocusPicker* picker = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        picker = window->findChild<ZoomFocusPicker*>(QStringLiteral("zoom.focus"));
+        return picker && !picker->still().isNull();
+    }));
+    EXPECT_EQ(picker->stillTime(), 0);
+    EXPECT_EQ(fixtures::readFrameNumber(picker->still()), 0);
 }
 
 } // namespace

@@ -261,7 +261,7 @@ TEST_F(Downloads, StoreSharesOneDownloadAndReportsFailures)
         }
     } watcher;
     SpeechModels store;
-    store.setObserver(&watcher);
+    const auto subscription = store.subscribe(watcher);
     const auto model = SpeechModel::aligner("fr");
     auto first = store.fetch(model);
     auto second = store.fetch(model);

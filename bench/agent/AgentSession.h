@@ -1,0 +1,57 @@
+#pragma once
+
+// One agent home with `quellcast --mcp` running on it, driven through its pipes with the tests'
+// client, and the figures every agent benchmark reports.
+
+#include "agent/client/ServerProcess.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qc::bench {
+
+using Clock = std::chrono::steady_clock;
+
+class AgentSession {
+public:
+    // Points the server at this build's executable; the server starts with `start`, once the
+    // home holds what it should find.
+    AgentSession();
+
+    void start();
+    // One tool call on the recording `id`; a tool error throws, naming the tool.
+    Clock::duration call(const std::string& id, const std::string& tool, nlohmann::json arguments);
+    // One request of any method, its answer awaited.
+    Clock::duration roundTrip(const std::string& method, const nlohmann::json& params);
+
+    test::AgentHome home;
+    std::unique_ptr<test::ServerProcess> server;
+
+private:
+    int nextId_ = 1;
+};
+
+// The median and 95th percentile of the round trips, in milliseconds.
+void reportRoundTrips(benchmark::State& state, std::vector<Clock::duration> times);
+
+// Calls `tool` on the recording `id` once per iteration with the arguments `arguments(n)` makes
+// for the n-th call, timing each call as the iteration's time, and reports the round trips.
+template <class Make>
+void measureCalls(benchmark::State& state, AgentSession& session, const std::string& id, const std::string& tool,
+                  Make arguments)
+{
+    std::vector<Clock::duration> times;
+    int n = 0;
+    for (auto _ : state) {
+        const auto took = session.call(id, tool, arguments(n++));
+        times.push_back(took);
+        state.SetIterationTime(std::chrono::duration<double>(took).count());
+    }
+    reportRoundTrips(state, std::move(times));
+}
+
+} // namespace qc::bench
