@@ -1,0 +1,75 @@
+#include "teleprompter/voice/ListeningWindow.h"
+
+#include "teleprompter/voice/HeardText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qc::teleprompter {
+
+void ListeningWindow::append(std::span<const float> samples)
+{
+    samples_.insert(samples_.end(), samples.begin(), samples.end());
+    sinceDecode_ += samples.size();
+    const auto limit = std::size_t(maxSeconds * rate);
+    if (samples_.size() > limit)
+        dropFront(samples_.size() - limit);
+}
+
+bool ListeningWindow::readyToDecode() const
+{
+    return sinceDecode_ >= std::size_t(decodeStep * rate) && samples_.size() >= std::size_t(shortestDecode * rate);
+}
+
+void ListeningWindow::dropFront(std::size_t count)
+{
+    count = std::min(count, samples_.size());
+    samples_.erase(samples_.begin(), samples_.begin() + std::ptrdiff_t(count));
+    dropped_ += std::int64_t(count);
+    // Open words whose sound is gone can no longer be confirmed by a later decode.
+    const double from = start();
+    std::size_t gone = 0;
+    while (gone < open_.size() && open_[gone].end <= from)
+        ++gone;
+    open_.erase(open_.begin(), open_.begin() + std::ptrdiff_t(gone));
+}
+
+std::vector<RecognizerChunk> ListeningWindow::decoded(const std::vector<DecodedWord>& words)
+{
+    sinceDecode_ = 0;
+    const double from = start();
+    const double to = end();
+    // The recognisers' words as the tracker's, each piece keeping its word's end, which the
+    // recogniser may place past the sound it was given.
+    std::vector<OpenWord> heard;
+    for (const DecodedWord& word : words) {
+        const double wordEnd = std::clamp(from + word.end, from, to);
+        for (const QString& piece : splitWords(word.text, language_))
+            heard.push_back({{piece, ScriptDocument::normalize(piece), std::nullopt, {}}, wordEnd});
+    }
+    std::size_t agreed = 0;
+    while (agreed < heard.size() && agreed < open_.size()
+           && heard[agreed].word.normalized == open_[agreed].word.normalized)
+        ++agreed;
+
+    std::vector<RecognizerChunk> chunks;
+    double openFrom = from;
+    if (agreed > 0) {
+        RecognizerChunk final{{}, true, from, heard[agreed - 1].end};
+        for (std::size_t i = 0; i < agreed; ++i)
+            final.words.push_back(heard[i].word);
+        chunks.push_back(std::move(final));
+        openFrom = heard[agreed - 1].end;
+    }
+    RecognizerChunk rest{{}, false, openFrom, to};
+    for (std::size_t i = agreed; i < heard.size(); ++i)
+        rest.words.push_back(heard[i].word);
+    chunks.push_back(std::move(rest));
+
+    open_.assign(heard.begin() + std::ptrdiff_t(agreed), heard.end());
+    if (agreed > 0)
+        dropFront(std::size_t(std::llround((openFrom - from) * rate)));
+    return chunks;
+}
+
+} // namespace qc::teleprompter
