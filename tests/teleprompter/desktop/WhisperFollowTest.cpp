@@ -1,0 +1,151 @@
+#include "fixtures/TinyModels.h"
+#include "platform/settings/SettingsStore.h"
+#include "speech/models/ModelFiles.h"
+#include "speech/models/ModelSettings.h"
+#include "speech/recognizers/DownloadedRecognizers.h"
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
+#include "teleprompter/model/TeleprompterModel.h"
+#include "teleprompter/voice/SpeechFollowSource.h"
+#include "teleprompter/voice/VoiceFollower.h"
+
+#include <QCoroTask>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <thread>
+
+namespace qc::teleprompter {
+namespace {
+
+std::string shell(const std::string& command)
+{
+    std::string output;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        std::array<char, 256> buffer{};
+        while (fgets(buffer.data(), int(buffer.size()), pipe))
+            output += buffer.data();
+        pclose(pipe);
+    }
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    return output;
+}
+
+std::string made(const std::filesystem::path& folder)
+{
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+const QString frenchScript = QString::fromUtf8("Le chat dort sur le canapé. Il rêve d'un oiseau bleu. Demain, il ira au jardin.");
+
+// The French road as the application wires it: the follower makers of the executable, the
+// model store's files and settings, and a PulseAudio source, with a generated Whisper model.
+class WhisperRoad : public ::testing::Test {
+protected:
+    test::TempDir home;
+    test::ScopedEnv config{"XDG_CONFIG_HOME", made(home / "config")};
+    test::ScopedEnv data{"XDG_DATA_HOME", made(home / "data")};
+    test::ScopedEnv cache{"XDG_CACHE_HOME", made(home / "cache")};
+    SettingsStore store{home / "prompter.json"};
+    LiveFollowers followers;
+
+    void installWhisper()
+    {
+        std::filesystem::create_directories(speech::whisperModelFile().parent_path());
+        fixtures::writeTinyWhisperModel(speech::whisperModelFile());
+        SettingsStore::application().set(speech::whisperModelBytesSetting,
+                                         std::int64_t(std::filesystem::file_size(speech::whisperModelFile())));
+        ASSERT_TRUE(speech::whisperInstalled());
+    }
+};
+
+TEST_F(WhisperRoad, TheRecordSlotAndTheStartSayWhereToGetTheFrenchModel)
+{
+    // English is followed by pocketsphinx here, which comes with the system.
+    EXPECT_FALSE(followers.needsDownloadedModel(PrompterLanguage::english));
+    EXPECT_TRUE(followers.needsDownloadedModel(PrompterLanguage::french));
+
+    TeleprompterModel model(store, followers, nullptr);
+    model.setScript(frenchScript);
+    model.setLanguage(PrompterLanguage::french);
+    model.setEnabled(true);
+    model.setFollowVoice(true);
+    model.prepareVoiceModel();
+    const auto* failed = std::get_if<VoiceModelFailed>(&model.voiceModel());
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->language, PrompterLanguage::french);
+    EXPECT_EQ(failed->message.toStdString(), speech::WhisperRecognizer::notInstalledSentence());
+
+    // A follower started all the same says the same sentence.
+    model.setSessionActive(true);
+    model.startVoice();
+    ASSERT_TRUE(test::waitUntil([&] { return model.voiceError().has_value(); }, 10));
+    EXPECT_EQ(model.voiceError()->toStdString(), speech::WhisperRecognizer::notInstalledSentence());
+    model.stopVoice();
+
+    installWhisper();
+    model.prepareVoiceModel();
+    EXPECT_TRUE(std::holds_alternative<VoiceModelReady>(model.voiceModel()));
+    // English needs nothing downloaded: ready whatever Whisper's state.
+    model.setLanguage(PrompterLanguage::english);
+    model.prepareVoiceModel();
+    EXPECT_TRUE(std::holds_alternative<VoiceModelReady>(model.voiceModel()));
+}
+
+// A French reading into a PulseAudio source comes out of the source as updates: words open
+// first, then final in a closed segment; stopping ends listening cleanly.
+TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
+{
+    installWhisper();
+    const std::string module = shell("pactl load-module module-null-sink sink_name=whisper_sink rate=48000 channels=1");
+    ASSERT_FALSE(module.empty());
+    const std::string keepAwake = shell("sh -c 'pacat --playback --device=whisper_sink --raw --latency-msec=20 "
+                                        "</dev/zero >/dev/null 2>&1 & echo $!'");
+    const std::string wav = (home / "voix.wav").string();
+    ASSERT_EQ(std::system(("espeak-ng -v fr -s 150 -w '" + wav + "' \"Le chat dort sur le canapé. Il rêve d'un oiseau "
+                           "bleu.\"").c_str()), 0);
+
+    SpeechFollowSource source;
+    std::vector<TranscriptUpdate> updates;
+    source.onUpdate = [&](const TranscriptUpdate& update) { updates.push_back(update); };
+    std::optional<Result<void, std::string>> started;
+    const ScriptDocument document(frenchScript, PrompterLanguage::french);
+    auto starting = [&]() -> QCoro::Task<> { started = co_await source.start(document, "whisper_sink.monitor"); };
+    starting();
+    ASSERT_TRUE(test::waitUntil([&] { return started.has_value(); }, 60));
+    ASSERT_TRUE(*started) << started->error();
+    EXPECT_EQ(source.road(), FollowRoad::whisper);
+    EXPECT_TRUE(source.isRunning());
+
+    std::thread player([&] { std::system(("paplay --device=whisper_sink '" + wav + "'").c_str()); });
+    const bool heardFinal = test::waitUntil(
+        [&] {
+            return std::any_of(updates.begin(), updates.end(),
+                               [](const TranscriptUpdate& u) { return u.isFinal && !u.words.empty(); });
+        },
+        30);
+    player.join();
+    source.stop();
+    shell("kill " + keepAwake);
+    shell("pactl unload-module " + module);
+
+    ASSERT_TRUE(heardFinal);
+    ASSERT_FALSE(updates.empty());
+    EXPECT_FALSE(updates.front().isFinal);
+    std::int64_t segment = 0;
+    for (const auto& update : updates) {
+        EXPECT_GE(update.segmentID, segment);
+        segment = update.segmentID;
+    }
+    EXPECT_FALSE(source.isRunning());
+    const std::size_t afterStop = updates.size();
+    test::spinEventLoop(0.5);
+    EXPECT_EQ(updates.size(), afterStop);
+}
+
+} // namespace
+} // namespace qc::teleprompter
