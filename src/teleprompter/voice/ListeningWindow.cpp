@@ -14,11 +14,29 @@ void ListeningWindow::append(std::span<const float> samples)
     const auto limit = std::size_t(maxSeconds * rate);
     if (samples_.size() > limit)
         dropFront(samples_.size() - limit);
+    const auto leadIn = std::size_t(shortestDecode * rate);
+    if (open_.empty() && samples_.size() > leadIn && isQuiet())
+        dropFront(samples_.size() - leadIn);
+}
+
+bool ListeningWindow::isQuiet() const
+{
+    constexpr std::size_t frame = rate / 50;
+    for (std::size_t from = 0; from < samples_.size(); from += frame) {
+        const std::size_t to = std::min(samples_.size(), from + frame);
+        double energy = 0;
+        for (std::size_t i = from; i < to; ++i)
+            energy += double(samples_[i]) * samples_[i];
+        if (std::sqrt(energy / double(to - from)) >= quietLevel)
+            return false;
+    }
+    return true;
 }
 
 bool ListeningWindow::readyToDecode() const
 {
-    return sinceDecode_ >= std::size_t(decodeStep * rate) && samples_.size() >= std::size_t(shortestDecode * rate);
+    return sinceDecode_ >= std::size_t(decodeStep * rate) && samples_.size() >= std::size_t(shortestDecode * rate)
+        && !(open_.empty() && isQuiet());
 }
 
 void ListeningWindow::dropFront(std::size_t count)

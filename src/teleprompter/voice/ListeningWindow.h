@@ -35,11 +35,16 @@ public:
     // for the recogniser (it refuses less than a second).
     static constexpr double decodeStep = 0.5;
     static constexpr double shortestDecode = 1.0;
+    // Sound whose every 20 ms stays below this level (about -40 dBFS) is a pause. A pause with no
+    // open words is not decoded: it would cost a decode for nothing, and Whisper tends to make
+    // up a sentence from silence. Only its last second is kept, as a lead-in to the next words.
+    static constexpr float quietLevel = 0.01f;
 
     explicit ListeningWindow(PrompterLanguage language) : language_(language) {}
 
     void append(std::span<const float> samples);
     bool readyToDecode() const;
+    bool isQuiet() const;
     // The sound to decode now; valid until the next append or decoded.
     std::span<const float> samples() const { return samples_; }
     double start() const { return double(dropped_) / rate; }

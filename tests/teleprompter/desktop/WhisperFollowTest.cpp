@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -109,6 +110,8 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
     ASSERT_EQ(std::system(("espeak-ng -v fr -s 150 -w '" + wav + "' \"Le chat dort sur le canapé. Il rêve d'un oiseau "
                            "bleu.\"").c_str()), 0);
 
+    const auto began = std::chrono::steady_clock::now();
+    const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
     SpeechFollowSource source;
     std::vector<TranscriptUpdate> updates;
     source.onUpdate = [&](const TranscriptUpdate& update) { updates.push_back(update); };
@@ -120,6 +123,7 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
     ASSERT_TRUE(*started) << started->error();
     EXPECT_EQ(source.road(), FollowRoad::whisper);
     EXPECT_TRUE(source.isRunning());
+    std::fprintf(stderr, "listening after %.1f s\n", seconds());
 
     std::thread player([&] { std::system(("paplay --device=whisper_sink '" + wav + "'").c_str()); });
     const bool heardFinal = test::waitUntil(
@@ -128,6 +132,7 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
                                [](const TranscriptUpdate& u) { return u.isFinal && !u.words.empty(); });
         },
         30);
+    std::fprintf(stderr, "final words after %.1f s, %zu updates\n", seconds(), updates.size());
     player.join();
     source.stop();
     shell("kill " + keepAwake);

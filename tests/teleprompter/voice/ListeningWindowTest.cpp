@@ -40,9 +40,9 @@ std::vector<DecodedWord> decode(const QString& text)
     return result;
 }
 
-void appendSeconds(ListeningWindow& window, double seconds)
+void appendSeconds(ListeningWindow& window, double seconds, float level = 0.1f)
 {
-    const std::vector<float> sound(std::size_t(std::lround(seconds * ListeningWindow::rate)), 0.1f);
+    const std::vector<float> sound(std::size_t(std::lround(seconds * ListeningWindow::rate)), level);
     window.append(sound);
 }
 
@@ -149,6 +149,26 @@ TEST(ListeningWindow, DecodesOnceEnoughNewSoundArrived)
     EXPECT_FALSE(window.readyToDecode());
     appendSeconds(window, 0.1);
     EXPECT_TRUE(window.readyToDecode());
+}
+
+TEST(ListeningWindow, APauseWithNothingOpenIsNotDecoded)
+{
+    ListeningWindow window(PrompterLanguage::english);
+    appendSeconds(window, 3, 0.001f);
+    EXPECT_FALSE(window.readyToDecode());
+    EXPECT_NEAR(window.end() - window.start(), ListeningWindow::shortestDecode, 1e-3); // the lead-in kept
+    EXPECT_NEAR(window.end(), 3, 1e-3);
+    appendSeconds(window, 0.5, 0.2f);
+    EXPECT_TRUE(window.readyToDecode());
+    window.decoded(decode("hi@1.5"));
+    // A word still open is decoded again in the pause after it, to become final.
+    appendSeconds(window, 0.5, 0.0f);
+    EXPECT_TRUE(window.readyToDecode());
+    const auto chunks = window.decoded(decode("hi@1.5"));
+    ASSERT_EQ(chunks.size(), 2u);
+    EXPECT_EQ(texts(chunks[0].words), "hi");
+    appendSeconds(window, 2, 0.0f);
+    EXPECT_FALSE(window.readyToDecode());
 }
 
 // Chunks fed in order, the updates each gives: "segment:words" with a trailing "!" when final.
