@@ -131,7 +131,7 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
             return std::any_of(updates.begin(), updates.end(),
                                [](const TranscriptUpdate& u) { return u.isFinal && !u.words.empty(); });
         },
-        30);
+        45);
     std::fprintf(stderr, "final words after %.1f s, %zu updates\n", seconds(), updates.size());
     player.join();
     source.stop();

@@ -102,8 +102,10 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
     double phase = 0;
     const auto began = std::chrono::steady_clock::now();
     bool finalSeen = false;
-    while (!finalSeen && std::chrono::steady_clock::now() - began < 30s) {
-        speak(pipe, 0.25, phase);
+    // At the pace of a microphone: sound faster than that would slide words out of the window
+    // before a second decode could confirm them.
+    while (!finalSeen && std::chrono::steady_clock::now() - began < 40s) {
+        speak(pipe, 0.1, phase);
         std::this_thread::sleep_for(100ms);
         std::lock_guard guard(heard.lock);
         for (const auto& chunk : heard.chunks)
