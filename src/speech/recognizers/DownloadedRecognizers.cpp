@@ -170,8 +170,11 @@ Result<std::vector<RecordingTranscript::Word>, SpeechFailure> WhisperRecognizer:
     params.entropy_thold = 2.4f;
     params.logprob_thold = -1.0f;
     params.no_speech_thold = 0.6f;
-    if (!request.prompt.empty())
+    if (!request.prompt.empty()) {
         params.initial_prompt = request.prompt.c_str();
+        // The library reads no prompt at all without room for earlier text.
+        params.n_max_text_ctx = whisper_full_default_params(WHISPER_SAMPLING_GREEDY).n_max_text_ctx;
+    }
     if (request.live) {
         params.strategy = WHISPER_SAMPLING_GREEDY;
         params.temperature_inc = 0.0f; // no second pass

@@ -49,6 +49,7 @@ void ListeningWindow::dropFront(std::size_t count)
     std::size_t gone = 0;
     while (gone < open_.size() && open_[gone].end <= from)
         ++gone;
+    expired_.insert(expired_.end(), open_.begin(), open_.begin() + std::ptrdiff_t(gone));
     open_.erase(open_.begin(), open_.begin() + std::ptrdiff_t(gone));
 }
 
@@ -72,12 +73,16 @@ std::vector<RecognizerChunk> ListeningWindow::decoded(const std::vector<DecodedW
 
     std::vector<RecognizerChunk> chunks;
     double openFrom = from;
-    if (agreed > 0) {
-        RecognizerChunk final{{}, true, from, heard[agreed - 1].end};
+    if (agreed > 0 || !expired_.empty()) {
+        if (agreed > 0)
+            openFrom = heard[agreed - 1].end;
+        RecognizerChunk final{{}, true, expired_.empty() ? from : expired_.front().end, openFrom};
+        for (const OpenWord& word : expired_)
+            final.words.push_back(word.word);
         for (std::size_t i = 0; i < agreed; ++i)
             final.words.push_back(heard[i].word);
         chunks.push_back(std::move(final));
-        openFrom = heard[agreed - 1].end;
+        expired_.clear();
     }
     RecognizerChunk rest{{}, false, openFrom, to};
     for (std::size_t i = agreed; i < heard.size(); ++i)

@@ -24,9 +24,12 @@ struct DecodedWord {
 // final once two decodes in a row agree on it and on every word before it; the audio up to the
 // end of the final words then leaves the window, so the next decode hears only what is still
 // open. The rest of a decode is volatile: the next one may read it differently. The window
-// never holds more than `maxSeconds`: when the reader goes on without two decodes agreeing,
-// the oldest sound is dropped with the words heard in it. Times are seconds since the first
-// sample appended. Used by one thread.
+// never holds more than `maxSeconds`: when the reader goes on without two decodes agreeing
+// (decodes slower than the reader, or readings that keep changing), the oldest sound is
+// dropped, and the open words heard in it become final with the next decode's final words, as
+// their last reading: no decode can hear them again, and a reader followed a little wrongly
+// is better than one left behind. Times are seconds since the first sample appended. Used by
+// one thread.
 class ListeningWindow {
 public:
     static constexpr int rate = 16000;
@@ -69,6 +72,7 @@ private:
     std::int64_t dropped_ = 0;       // samples cut from the front so far
     std::size_t sinceDecode_ = 0;    // samples appended since the last decode
     std::vector<OpenWord> open_;
+    std::vector<OpenWord> expired_; // open words whose sound was dropped, final at the next decode
 };
 
 } // namespace qc::teleprompter

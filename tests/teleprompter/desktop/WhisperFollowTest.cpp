@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <thread>
 
@@ -113,6 +116,19 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
     const auto began = std::chrono::steady_clock::now();
     const auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count(); };
     SpeechFollowSource source;
+    // Whisper on the installed model, given no prompt: the generated model's answer to one is
+    // a lone full stop. What the source would prompt with is kept.
+    std::mutex promptsLock;
+    std::vector<std::string> prompts;
+    const WindowDecode whisper = whisperDecode(speech::whisperModelFile(), "fr");
+    source.windowDecode = [&](std::span<const float> samples, const std::string& prompt,
+                              const speech::SpeechControl& control) {
+        {
+            std::lock_guard guard(promptsLock);
+            prompts.push_back(prompt);
+        }
+        return whisper(samples, std::string(), control);
+    };
     std::vector<TranscriptUpdate> updates;
     source.onUpdate = [&](const TranscriptUpdate& update) { updates.push_back(update); };
     std::optional<Result<void, std::string>> started;
@@ -147,9 +163,56 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
         segment = update.segmentID;
     }
     EXPECT_FALSE(source.isRunning());
+    {
+        std::lock_guard guard(promptsLock);
+        ASSERT_FALSE(prompts.empty());
+        // Reading begins at the first word: the first three sentences.
+        EXPECT_EQ(prompts.back(), frenchScript.toStdString());
+    }
     const std::size_t afterStop = updates.size();
     test::spinEventLoop(0.5);
     EXPECT_EQ(updates.size(), afterStop);
+}
+
+// A Whisper road whose decodes keep failing is restarted after growing waits, then reported
+// once, and nothing more is tried.
+TEST_F(WhisperRoad, ADecoderThatKeepsFailingIsRetriedThenReportedOnce)
+{
+    installWhisper();
+    const std::string module = shell("pactl load-module module-null-sink sink_name=retry_sink rate=48000 channels=1");
+    ASSERT_FALSE(module.empty());
+    const std::string noise = shell("sh -c 'pacat --playback --device=retry_sink --raw --format=s16le --rate=48000 "
+                                    "--channels=1 </dev/urandom >/dev/null 2>&1 & echo $!'");
+    SpeechFollowSource source;
+    std::atomic<int> broken{0};
+    source.windowDecode = [&](std::span<const float> samples, const std::string&,
+                              const speech::SpeechControl&) -> Result<std::vector<DecodedWord>, std::string> {
+        if (std::all_of(samples.begin(), samples.end(), [](float s) { return s == 0.0f; }))
+            return std::vector<DecodedWord>{}; // the check before listening passes
+        ++broken;
+        return fail(std::string("the decoder broke"));
+    };
+    std::vector<QString> failures;
+    source.onFailure = [&](const QString& message) { failures.push_back(message); };
+    std::optional<Result<void, std::string>> started;
+    const ScriptDocument document(frenchScript, PrompterLanguage::french);
+    auto starting = [&]() -> QCoro::Task<> { started = co_await source.start(document, "retry_sink.monitor"); };
+    starting();
+    ASSERT_TRUE(test::waitUntil([&] { return started.has_value(); }, 30));
+    ASSERT_TRUE(*started) << started->error();
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(test::waitUntil([&] { return !failures.empty(); }, 45));
+    const double reportedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    test::spinEventLoop(2);
+    shell("kill " + noise);
+    shell("pactl unload-module " + module);
+
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_TRUE(failures[0].contains("kept failing (the decoder broke)")) << failures[0].toStdString();
+    EXPECT_EQ(broken.load(), 1 + int(std::size(SpeechFollowSource::retryDelays)));
+    // The waits between restarts add up to 15.5 s.
+    EXPECT_GT(reportedAfter, 15.0);
+    EXPECT_FALSE(source.isRunning());
 }
 
 } // namespace

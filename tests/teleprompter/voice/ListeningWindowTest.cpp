@@ -116,7 +116,7 @@ TEST(ListeningWindow, WordsBecomeFinalWhenTwoDecodesInARowAgree)
          PrompterLanguage::french);
 }
 
-TEST(ListeningWindow, NeverHoldsMoreThanEightSecondsAndForgetsWordsItDropped)
+TEST(ListeningWindow, NeverHoldsMoreThanEightSecondsAndWordsItDropsBecomeFinal)
 {
     ListeningWindow window(PrompterLanguage::english);
     appendSeconds(window, 3);
@@ -127,13 +127,23 @@ TEST(ListeningWindow, NeverHoldsMoreThanEightSecondsAndForgetsWordsItDropped)
     EXPECT_NEAR(window.start(), 1.5, 1e-3);
     ASSERT_EQ(window.open().size(), 2u);
     EXPECT_EQ(window.open()[0].word.text, "two");
-    // The next decode hears the window from 1.5 s: "two" ends at 0.5 s into it and agrees.
+    // The next decode hears the window from 1.5 s: "two" ends at 0.5 s into it and agrees; "one",
+    // which nothing can hear again, is final before it.
     const auto chunks = window.decoded(decode("two@0.5 three@1.4 four@3.0"));
     ASSERT_EQ(chunks.size(), 2u);
-    EXPECT_EQ(texts(chunks[0].words), "two three");
+    EXPECT_EQ(texts(chunks[0].words), "one two three");
     EXPECT_NEAR(chunks[0].rangeEnd, 2.9, 1e-3);
     EXPECT_NEAR(window.start(), 2.9, 1e-3);
     EXPECT_EQ(texts(chunks[1].words), "four");
+
+    // Dropped words are final at the next decode even when nothing agrees in it.
+    appendSeconds(window, 9); // "four" is gone unconfirmed
+    const auto next = window.decoded(decode("five@1.0"));
+    ASSERT_EQ(next.size(), 2u);
+    EXPECT_EQ(texts(next[0].words), "four");
+    EXPECT_TRUE(next[0].isFinal);
+    EXPECT_EQ(texts(next[1].words), "five");
+    EXPECT_NEAR(window.start(), 18.5 - ListeningWindow::maxSeconds, 1e-3); // nothing agreed: no cut
 }
 
 TEST(ListeningWindow, DecodesOnceEnoughNewSoundArrived)

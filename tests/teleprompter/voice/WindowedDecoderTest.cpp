@@ -91,9 +91,12 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
             std::lock_guard guard(promptsLock);
             prompts.push_back(text);
         }
-        return real(samples, text, control);
+        // The generated model's answer changes with a prompt (often to a lone full stop), so it
+        // decodes without one here; that the prompt reaches the library is checked below.
+        return real(samples, std::string(), control);
     };
-    prompt->set("Le chat dort. Il rêve.");
+    const std::string coming = "Le chat dort sur le canapé. Il rêve d'un oiseau bleu. Demain, il ira au jardin.";
+    prompt->set(coming);
     pipe.connect();
     WindowedDecoder decoder(pipe, PrompterLanguage::french, watched, prompt, heard.callbacks());
     ASSERT_TRUE(heard.waitFor([&] { return heard.ready.has_value(); }, 60s));
@@ -137,7 +140,33 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
     std::lock_guard guard(promptsLock);
     ASSERT_GE(prompts.size(), 3u); // the check at start and two decodes at least
     for (const auto& text : prompts)
-        EXPECT_EQ(text, "Le chat dort. Il rêve.");
+        EXPECT_EQ(text, coming);
+}
+
+// The prompt reaches the library: the same sound decodes differently with the coming sentences
+// than without them.
+TEST_F(WindowedWhisper, ThePromptChangesWhatIsHeard)
+{
+    std::vector<float> sound(8 * 16000);
+    double phase = 0;
+    for (float& sample : sound) {
+        sample = float(0.3 * std::sin(phase) * (0.6 + 0.4 * std::sin(phase / 97)));
+        phase += 2 * M_PI * 220 / 16000;
+    }
+    const WindowDecode decode = whisperDecode(*model / "tiny.bin", "fr");
+    const speech::SpeechControl control;
+    const auto plain = decode(sound, "", control);
+    const auto prompted = decode(sound, "Le chat dort sur le canapé. Il rêve d'un oiseau bleu. Demain, il ira au jardin.", control);
+    ASSERT_TRUE(plain) << plain.error();
+    ASSERT_TRUE(prompted) << prompted.error();
+    const auto described = [](const std::vector<DecodedWord>& words) {
+        std::string text;
+        for (const auto& word : words)
+            text += word.text.toStdString() + "@" + std::to_string(word.start) + "-" + std::to_string(word.end) + " ";
+        return text;
+    };
+    EXPECT_NE(described(*plain), described(*prompted));
+    EXPECT_EQ(described(*plain), described(*decode(sound, "", control))); // a decode is repeatable
 }
 
 // Stopping cancels a decode under way instead of waiting for it, and nothing is reported after.
