@@ -110,8 +110,20 @@ std::string WhisperRecognizer::notInstalledSentence()
     return "The French speech model isn't downloaded yet. Download it on the Speech page of Settings.";
 }
 
+std::string WhisperRecognizer::damagedSentence()
+{
+    return "The French speech model couldn't be loaded. Remove it on the Speech page of Settings and download it again.";
+}
+
 Result<std::vector<RecordingTranscript::Word>, SpeechFailure> WhisperRecognizer::words(
     const std::filesystem::path& file, std::span<const float> samples, const std::string& language,
+    const SpeechControl* control)
+{
+    return words(file, samples, WhisperRequest{language, {}, false}, control);
+}
+
+Result<std::vector<RecordingTranscript::Word>, SpeechFailure> WhisperRecognizer::words(
+    const std::filesystem::path& file, std::span<const float> samples, const WhisperRequest& request,
     const SpeechControl* control)
 {
     if (!modelFilePresent(file))
@@ -128,8 +140,7 @@ Result<std::vector<RecordingTranscript::Word>, SpeechFailure> WhisperRecognizer:
         return loaded ? std::shared_ptr<whisper_context>(loaded, [](whisper_context* c) { whisper_free(c); }) : nullptr;
     });
     if (!context)
-        return fail(SpeechFailure::otherError(
-            "The French speech model couldn't be loaded. Remove it on the Speech page of Settings and download it again."));
+        return fail(SpeechFailure::otherError(damagedSentence()));
     if (samples.size() > std::size_t(INT_MAX))
         return fail(SpeechFailure::otherError("The narration is too long for Whisper to transcribe in one piece."));
     if (control && control->cancelled())
@@ -152,13 +163,23 @@ Result<std::vector<RecordingTranscript::Word>, SpeechFailure> WhisperRecognizer:
     params.print_timestamps = false;
     params.token_timestamps = true;
     params.thold_pt = 0.01f;
-    params.language = language.c_str();
+    params.language = request.language.c_str();
     params.detect_language = false;
     params.temperature = 0.0f;
     params.temperature_inc = 0.2f;
     params.entropy_thold = 2.4f;
     params.logprob_thold = -1.0f;
     params.no_speech_thold = 0.6f;
+    if (!request.prompt.empty()) {
+        params.initial_prompt = request.prompt.c_str();
+        // The library reads no prompt at all without room for earlier text.
+        params.n_max_text_ctx = whisper_full_default_params(WHISPER_SAMPLING_GREEDY).n_max_text_ctx;
+    }
+    if (request.live) {
+        params.strategy = WHISPER_SAMPLING_GREEDY;
+        params.temperature_inc = 0.0f; // no second pass
+        params.no_context = true;
+    }
     params.abort_callback = abortRequested;
     params.abort_callback_user_data = const_cast<SpeechControl*>(control);
     params.progress_callback = [](whisper_context*, whisper_state*, int percent, void* user) {
@@ -187,7 +208,8 @@ Result<std::vector<RecordingTranscript::Word>, SpeechFailure> WhisperRecognizer:
         }
     }
     auto heard = whisperWords(tokens, whisper_token_eot(context.get()));
-    Log::write("transcript: " + formatted("whisper heard %.0f words in %.1f s of audio (%.1f s)", double(heard.size()),
+    if (!request.live)
+        Log::write("transcript: " + formatted("whisper heard %.0f words in %.1f s of audio (%.1f s)", double(heard.size()),
                                           double(samples.size()) / 16000.0, secondsSince(started)));
     return heard;
 }

@@ -12,6 +12,17 @@
 
 namespace qc::speech {
 
+// How one Whisper run listens.
+struct WhisperRequest {
+    std::string language;
+    // Text the model takes as said just before the sound, so that it expects those words; empty
+    // for none.
+    std::string prompt;
+    // Live listening: one greedy pass without retries at higher temperatures and without a log
+    // line per run, as a quick answer matters more there than the best one.
+    bool live = false;
+};
+
 // The French recogniser: whisper.cpp running the downloaded Whisper model. The model is loaded
 // on first use and kept for the life of the process (loading it takes seconds); each run makes
 // and frees its own decoding state, so separate runs share the one model.
@@ -27,8 +38,12 @@ public:
     static Result<std::vector<RecordingTranscript::Word>, SpeechFailure> words(
         const std::filesystem::path& model, std::span<const float> samples, const std::string& language,
         const SpeechControl* control = nullptr);
+    static Result<std::vector<RecordingTranscript::Word>, SpeechFailure> words(
+        const std::filesystem::path& model, std::span<const float> samples, const WhisperRequest& request,
+        const SpeechControl* control = nullptr);
 
     static std::string notInstalledSentence();
+    static std::string damagedSentence();
 };
 
 // The multilingual recogniser: whisper.cpp's Parakeet runner with the downloaded Parakeet model,

@@ -208,13 +208,20 @@ std::vector<RecordingPermission> TeleprompterModel::voicePermissions() const
 
 void TeleprompterModel::prepareVoiceModel()
 {
-    // Voice following here needs no model fetched before recording: the English recogniser
-    // comes with the system, and no downloadable recogniser is built in. Each call still begins
+    // A model that must be downloaded is fetched on the Speech page of Settings, with the
+    // transcription's models; here it is only looked for, so that a take that would follow the
+    // voice without it is held back with the sentence saying where to get it. Each call begins
     // a new generation, so that a preparation of an earlier one could never land.
     ++modelGeneration_;
-    const bool needed = enabled_ && followVoice_ && followers_.needsDownloadedModel(language_);
-    if (!needed && !std::holds_alternative<VoiceModelReady>(voiceModel_)) {
-        voiceModel_ = VoiceModelReady{};
+    VoiceModelState state = VoiceModelReady{};
+    if (enabled_ && followVoice_ && followers_.needsDownloadedModel(language_))
+        if (auto missing = followers_.missingModel(language_)) {
+            Log::write("voice follow: the speech model for " + std::string(language_ == PrompterLanguage::french ? "French" : "English")
+                       + " isn't installed");
+            state = VoiceModelFailed{language_, *missing};
+        }
+    if (state != voiceModel_) {
+        voiceModel_ = state;
         notify(true);
     }
 }

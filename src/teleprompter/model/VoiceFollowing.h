@@ -46,6 +46,8 @@ public:
     virtual std::unique_ptr<VoiceFollowing> make(const ScriptDocument& document) = 0;
     // Whether the language is recognised by a model that must be fetched before recording.
     virtual bool needsDownloadedModel(PrompterLanguage language) const = 0;
+    // When that model is not installed, the sentence saying where to get it.
+    virtual std::optional<QString> missingModel(PrompterLanguage) const { return std::nullopt; }
 };
 
 } // namespace qc::teleprompter

@@ -3,9 +3,11 @@
 #include "base/jobs/BackgroundJobs.h"
 #include "base/log/Log.h"
 #include "platform/audio/AudioCapture.h"
+#include "speech/models/ModelFiles.h"
 #include "speech/recognizers/SystemRecognizer.h"
 #include "teleprompter/voice/LiveDecoder.h"
 #include "teleprompter/voice/ScriptLanguageModel.h"
+#include "teleprompter/voice/ScriptPrompt.h"
 #include "teleprompter/voice/SpeechAudioPipe.h"
 
 #include <QCoroFuture>
@@ -15,6 +17,7 @@
 #include <QPromise>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <iterator>
 
@@ -45,14 +48,16 @@ double SpeechFollowSource::now() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
 }
 
-std::optional<std::string> SpeechFollowSource::unsupported(PrompterLanguage language)
+void SpeechFollowSource::setReadingWord(int word)
 {
-    if (language == PrompterLanguage::french)
-        return "Following the voice in French isn't available on this computer yet: only English can be followed.";
-    if (!speech::SystemRecognizer::supports("en_US"))
-        return "English speech recognition isn't available on this computer. Install the pocketsphinx-en-us "
-               "package and try again.";
-    return std::nullopt;
+    readingWord_ = word;
+    if (!script_ || script_->words.empty())
+        return;
+    const int sentence = script_->words[std::size_t(std::clamp(word, 0, int(script_->words.size()) - 1))].sentenceIndex;
+    if (sentence == promptSentence_)
+        return;
+    promptSentence_ = sentence;
+    prompt_->set(comingSentences(*script_, word).toStdString());
 }
 
 QCoro::Task<Result<void, std::string>> SpeechFollowSource::start(const ScriptDocument& script,
@@ -65,8 +70,24 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::start(const ScriptDoc
     started_ = std::chrono::steady_clock::now();
     failures_ = 0;
     ++generation_;
-    if (auto sentence = unsupported(language_))
-        co_return fail(*sentence);
+    auto road = followRoad(language_, installedRecognizers());
+    if (!road)
+        co_return fail(road.error());
+    road_ = *road;
+    script_ = script;
+    promptSentence_ = -1;
+    setReadingWord(readingWord_);
+    if (road_ == FollowRoad::whisper) {
+        // Whisper needs no preparation per script: the prompt carries the script.
+        QPointer<SpeechFollowSource> self(this);
+        running_ = true;
+        auto listening = co_await startListening();
+        if (!self)
+            co_return fail(std::string("voice following ended"));
+        if (!listening)
+            stop();
+        co_return listening;
+    }
 
     // The script's language model is built away from the main thread (once per script).
     QPointer<SpeechFollowSource> self(this);
@@ -139,7 +160,54 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()
             readiness->finish();
         }
     };
+    pipe_->connect();
+    startDecoder(token, settle);
     QPointer<SpeechFollowSource> self(this);
+    const std::string why = co_await ready;
+    if (!self)
+        co_return fail(std::string("voice following ended"));
+    if (!why.empty()) {
+        stopListening();
+        // Whisper's reasons are whole sentences that say what to do.
+        if (road_ == FollowRoad::whisper)
+            co_return fail(why);
+        co_return fail("The speech recogniser couldn't start: " + why + ".");
+    }
+    if (road_ == FollowRoad::whisper)
+        Log::write("voice follow: listening after " + seconds(now()) + " s, " + whisperLanguage(language_)
+                   + " whisper (16000 Hz, 1 ch, window " + seconds(ListeningWindow::maxSeconds) + " s)");
+    else
+        Log::write(std::string("voice follow: listening after ") + seconds(now())
+                   + " s, en_US pocketsphinx (16000 Hz, 1 ch, lm=" + (scriptArpa_ ? "true" : "false") + ")");
+    co_return Result<void, std::string>();
+}
+
+void SpeechFollowSource::startDecoder(std::uint64_t token, const std::function<void(const std::string&)>& settle)
+{
+    QPointer<SpeechFollowSource> self(this);
+    const auto failed = [self, token, settle](const std::string& why) {
+        settle(why);
+        jobs::onMainThread([self, token, why] {
+            if (self)
+                self->recognitionFailed(token, why);
+        });
+    };
+    const auto ready = [settle](bool ok, const std::string& why) { settle(ok ? std::string() : why); };
+    if (road_ == FollowRoad::whisper) {
+        WindowedDecoder::Callbacks callbacks;
+        callbacks.ready = ready;
+        callbacks.chunk = [self, token](const RecognizerChunk& chunk) {
+            jobs::onMainThread([self, token, chunk] {
+                if (self)
+                    self->chunk(token, chunk);
+            });
+        };
+        callbacks.failed = failed;
+        WindowDecode decode = windowDecode ? windowDecode
+                                           : whisperDecode(speech::whisperModelFile(), whisperLanguage(language_));
+        windowed_ = std::make_unique<WindowedDecoder>(*pipe_, language_, std::move(decode), prompt_, std::move(callbacks));
+        return;
+    }
     LiveDecoder::Setup setup;
     const auto english = speech::SystemRecognizer::englishModel();
     setup.acoustic = english.acoustic;
@@ -148,32 +216,30 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()
     if (scriptArpa_ && scriptDictionary_)
         setup.script = ScriptLanguageModel::Files{*scriptArpa_, *scriptDictionary_};
     LiveDecoder::Callbacks callbacks;
-    callbacks.ready = [settle](bool ok, const std::string& why) { settle(ok ? std::string() : why); };
+    callbacks.ready = ready;
     callbacks.result = [self, token](const QStringList& words, bool isFinal) {
         jobs::onMainThread([self, token, words, isFinal] {
             if (self)
                 self->recognised(token, words, isFinal);
         });
     };
-    callbacks.failed = [self, token, settle](const std::string& why) {
-        settle(why);
-        jobs::onMainThread([self, token, why] {
-            if (self)
-                self->recognitionFailed(token, why);
-        });
-    };
-    pipe_->connect();
+    callbacks.failed = failed;
     decoder_ = std::make_unique<LiveDecoder>(*pipe_, std::move(setup), std::move(callbacks));
-    const std::string why = co_await ready;
-    if (!self)
-        co_return fail(std::string("voice following ended"));
-    if (!why.empty()) {
-        stopListening();
-        co_return fail("The speech recogniser couldn't start: " + why + ".");
-    }
-    Log::write(std::string("voice follow: listening after ") + seconds(now()) + " s, en_US pocketsphinx (16000 Hz, 1 ch, lm="
-               + (scriptArpa_ ? "true" : "false") + ")");
-    co_return Result<void, std::string>();
+}
+
+void SpeechFollowSource::emitAll(const std::vector<TranscriptUpdate>& updates)
+{
+    for (const auto& update : updates)
+        if (onUpdate)
+            onUpdate(update);
+}
+
+void SpeechFollowSource::chunk(std::uint64_t token, const RecognizerChunk& chunk)
+{
+    if (!running_ || token != token_)
+        return;
+    failures_ = 0; // the recogniser works again
+    emitAll(assembler_.ingest(chunk, now()));
 }
 
 void SpeechFollowSource::stopListening()
@@ -182,6 +248,7 @@ void SpeechFollowSource::stopListening()
     if (pipe_)
         pipe_->disconnect();
     decoder_.reset(); // joins the decoder's thread
+    windowed_.reset(); // stops a decode under way and joins
     capture_.reset();
     pipe_.reset();
 }
@@ -193,9 +260,8 @@ void SpeechFollowSource::stop()
     running_ = false;
     ++generation_;
     stopListening();
-    for (const auto& update : splitter_.flush(now()))
-        if (onUpdate)
-            onUpdate(update);
+    emitAll(splitter_.flush(now()));
+    emitAll(assembler_.flush(now()));
 }
 
 void SpeechFollowSource::recognised(std::uint64_t token, const QStringList& words, bool isFinal)
@@ -206,9 +272,7 @@ void SpeechFollowSource::recognised(std::uint64_t token, const QStringList& word
     std::vector<RecognisedSegment> segments;
     for (const QString& word : words)
         segments.push_back({word, 0, {}});
-    for (const auto& update : splitter_.ingest(heardWords(segments, language_), isFinal, now()))
-        if (onUpdate)
-            onUpdate(update);
+    emitAll(splitter_.ingest(heardWords(segments, language_), isFinal, now()));
 }
 
 void SpeechFollowSource::recognitionFailed(std::uint64_t token, const std::string& why)
@@ -216,9 +280,8 @@ void SpeechFollowSource::recognitionFailed(std::uint64_t token, const std::strin
     if (!running_ || token != token_)
         return;
     Log::write("voice follow: recognition error: " + why);
-    for (const auto& update : splitter_.flush(now()))
-        if (onUpdate)
-            onUpdate(update);
+    emitAll(splitter_.flush(now()));
+    emitAll(assembler_.flush(now()));
     stopListening();
     if (failures_ >= int(std::size(retryDelays))) {
         // Given up: said once, in the log and to the owner, never again for this run.

@@ -2,7 +2,10 @@
 
 #include "base/Result.h"
 #include "teleprompter/script/ScriptDocument.h"
+#include "teleprompter/voice/FollowRoad.h"
 #include "teleprompter/voice/HeardText.h"
+#include "teleprompter/voice/TranscriptAssembler.h"
+#include "teleprompter/voice/WindowedDecoder.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -23,9 +26,11 @@ namespace qc::teleprompter {
 class LiveDecoder;
 class SpeechAudioPipe;
 
-// Listens to the microphone and turns speech into transcript updates: English with the system
-// recogniser (pocketsphinx) and a language model of the script. A recogniser that fails is
-// restarted a few times with a growing wait; when it keeps failing, one failure sentence is
+// Listens to the microphone and turns speech into transcript updates, on one of two roads
+// (FollowRoad): English with the system recogniser (pocketsphinx) and a language model of the
+// script, or Whisper decoding the last seconds again and again, prompted with the script's
+// coming sentences (French, and English without pocketsphinx's model). A recogniser that fails
+// is restarted a few times with a growing wait; when it keeps failing, one failure sentence is
 // reported and listening ends. Main thread; the sound and the decoder run on threads of their
 // own and hand results back through queued calls.
 class SpeechFollowSource : public QObject {
@@ -46,18 +51,32 @@ public:
     std::function<void(const TranscriptUpdate&)> onUpdate;
     std::function<void(const QString&)> onFailure;
 
-    // The sentence for a language this system cannot follow, none when it can.
-    static std::optional<std::string> unsupported(PrompterLanguage language);
+    // The road of the running or last start.
+    std::optional<FollowRoad> road() const { return road_; }
+    // Where the reader is: the windowed recogniser is prompted with the sentences from there on.
+    // Kept for the next start when called before it.
+    void setReadingWord(int word);
+
+    // Replaces Whisper for the windowed road (the tests watch what it is given).
+    WindowDecode windowDecode;
 
 private:
     QCoro::Task<Result<void, std::string>> startListening();
     void stopListening();
+    void startDecoder(std::uint64_t token, const std::function<void(const std::string&)>& settle);
     void recognised(std::uint64_t token, const QStringList& words, bool isFinal);
+    void chunk(std::uint64_t token, const RecognizerChunk& chunk);
+    void emitAll(const std::vector<TranscriptUpdate>& updates);
     void recognitionFailed(std::uint64_t token, const std::string& why);
     QCoro::Task<> retry(std::uint64_t generation);
 
     bool running_ = false;
     PrompterLanguage language_ = PrompterLanguage::english;
+    std::optional<FollowRoad> road_;
+    std::optional<ScriptDocument> script_;
+    int readingWord_ = 0;
+    int promptSentence_ = -1;
+    std::shared_ptr<SharedPrompt> prompt_ = std::make_shared<SharedPrompt>();
     std::optional<std::string> microphoneID_;
     std::optional<std::string> scriptArpa_;
     std::optional<std::string> scriptDictionary_;
@@ -65,7 +84,9 @@ private:
     std::unique_ptr<SpeechAudioPipe> pipe_;
     std::unique_ptr<audio::AudioCapture> capture_;
     std::unique_ptr<LiveDecoder> decoder_;
+    std::unique_ptr<WindowedDecoder> windowed_;
     TranscriptSplitter splitter_;
+    TranscriptAssembler assembler_;
     std::uint64_t token_ = 0;      // one per decoder run; results of earlier runs are ignored
     std::uint64_t generation_ = 0; // one per start and stop; delayed retries of earlier ones do nothing
     int failures_ = 0;             // restarts since the recogniser last heard something

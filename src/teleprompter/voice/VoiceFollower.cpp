@@ -14,8 +14,10 @@ VoiceFollower::VoiceFollower(const ScriptDocument& document)
 {
     tickTimer_.setInterval(100);
     connect(&tickTimer_, &QTimer::timeout, this, [this] {
-        if (auto output = tracker_.tick(source_.now()))
+        if (auto output = tracker_.tick(source_.now())) {
+            source_.setReadingWord(int(output->wordPosition));
             emit this->output(*output);
+        }
     });
 }
 
@@ -27,6 +29,7 @@ VoiceFollower::~VoiceFollower()
 QCoro::Task<Result<void, std::string>> VoiceFollower::start(int atWord, std::optional<std::string> microphoneID)
 {
     tracker_.reset(atWord);
+    source_.setReadingWord(atWord);
     source_.onUpdate = [this](const TranscriptUpdate& update) { handle(update); };
     source_.onFailure = [this](const QString& message) { emit failure(message); };
     Log::write(std::string("voice follow: start (")
@@ -65,12 +68,27 @@ void VoiceFollower::handle(const TranscriptUpdate& update)
         Log::write("voice follow: heard \"" + last.join(' ').toStdString() + "\" \u2192 "
                    + std::string(caseName(result->state)) + " at word " + position);
     }
+    source_.setReadingWord(int(result->wordPosition));
     emit output(*result);
 }
 
 std::unique_ptr<VoiceFollowing> LiveFollowers::make(const ScriptDocument& document)
 {
     return std::make_unique<VoiceFollower>(document);
+}
+
+bool LiveFollowers::needsDownloadedModel(PrompterLanguage language) const
+{
+    InstalledRecognizers whisperOnly = installedRecognizers();
+    whisperOnly.whisperModel = true;
+    return followRoad(language, whisperOnly).value_or(FollowRoad::pocketsphinx) == FollowRoad::whisper;
+}
+
+std::optional<QString> LiveFollowers::missingModel(PrompterLanguage language) const
+{
+    if (auto road = followRoad(language, installedRecognizers()); !road)
+        return QString::fromStdString(road.error());
+    return std::nullopt;
 }
 
 } // namespace qc::teleprompter

@@ -19,7 +19,11 @@ public:
     QCoro::Task<Result<void, std::string>> start(int atWord, std::optional<std::string> microphoneID) override;
     void setPaused(bool paused) override { paused_ = paused; }
     bool isPaused() const override { return paused_; }
-    void resetTracker(int toWord) override { tracker_.reset(toWord); }
+    void resetTracker(int toWord) override
+    {
+        tracker_.reset(toWord);
+        source_.setReadingWord(toWord);
+    }
     void stop() override;
 
 private:
@@ -36,8 +40,9 @@ private:
 class LiveFollowers final : public VoiceFollowers {
 public:
     std::unique_ptr<VoiceFollowing> make(const ScriptDocument& document) override;
-    // The English recogniser comes with the system; no recogniser needs a download.
-    bool needsDownloadedModel(PrompterLanguage) const override { return false; }
+    // Whisper's model is downloaded; pocketsphinx's comes with the system.
+    bool needsDownloadedModel(PrompterLanguage language) const override;
+    std::optional<QString> missingModel(PrompterLanguage language) const override;
 };
 
 } // namespace qc::teleprompter
