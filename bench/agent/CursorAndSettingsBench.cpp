@@ -54,7 +54,8 @@ CursorTrack busyHalfHour()
 struct Fixture {
     Fixture()
     {
-        ::setenv("QC_BUILD_DIR", QC_BUILD_DIR, 1);
+        // A build named in QC_BUILD_DIR is measured instead, to compare two builds of the server.
+        ::setenv("QC_BUILD_DIR", QC_BUILD_DIR, 0);
         const char* configured = std::getenv("QC_BENCH_LONG_MOVIE");
         const fs::path movie = configured ? configured : "/tmp/quellcast-bench-long-1080p30.mov";
         if (!fs::exists(movie))
