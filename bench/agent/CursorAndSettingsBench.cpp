@@ -74,16 +74,40 @@ struct Fixture {
         return fixture;
     }
 
-    Clock::duration call(const std::string& tool, json arguments)
+    // Seconds the server's live threads have run on a processor so far (its request and log
+    // threads last as long as it does): unlike the round trip, this hardly changes with the
+    // machine's load.
+    double serverProcessorSeconds() const
+    {
+        double total = 0;
+        const fs::path tasks = fs::path("/proc") / std::to_string(server->pid()) / "task";
+        std::error_code error;
+        for (const auto& task : fs::directory_iterator(tasks, error)) {
+            std::ifstream stat(task.path() / "schedstat");
+            double nanoseconds = 0;
+            if (stat >> nanoseconds)
+                total += nanoseconds / 1e9;
+        }
+        return total;
+    }
+
+    struct Took {
+        Clock::duration wall;
+        double processor = 0; // seconds
+    };
+
+    Took call(const std::string& tool, json arguments)
     {
         arguments["id"] = "Path";
         const int id = nextId++;
+        const double processorBefore = serverProcessorSeconds();
         const auto start = Clock::now();
         server->call(id, tool, arguments);
         const json response = server->awaitResponse(id, std::chrono::minutes(10));
+        const auto wall = Clock::now() - start;
         if (test::isToolError(response))
             throw std::runtime_error(tool + ": " + test::firstText(response));
-        return Clock::now() - start;
+        return {wall, serverProcessorSeconds() - processorBefore};
     }
 
     test::AgentHome home;
@@ -95,20 +119,24 @@ template <class Make>
 void measure(benchmark::State& state, const std::string& tool, Make arguments)
 {
     Fixture& fixture = Fixture::shared();
-    std::vector<Clock::duration> times;
+    std::vector<double> times;     // ms
+    std::vector<double> processor; // ms
     int n = 0;
     for (auto _ : state) {
         const auto took = fixture.call(tool, arguments(n++));
-        times.push_back(took);
-        state.SetIterationTime(std::chrono::duration<double>(took).count());
+        times.push_back(std::chrono::duration<double, std::milli>(took.wall).count());
+        processor.push_back(took.processor * 1000);
+        state.SetIterationTime(std::chrono::duration<double>(took.wall).count());
     }
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double fraction) {
-        const std::size_t index = std::min(times.size() - 1, std::size_t(fraction * double(times.size())));
-        return std::chrono::duration<double, std::milli>(times[index]).count();
+    const auto at = [](std::vector<double> values, double fraction) {
+        std::sort(values.begin(), values.end());
+        return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
     };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
+    state.counters["median_ms"] = at(times, 0.5);
+    state.counters["p95_ms"] = at(times, 0.95);
+    // The server's processor time for the same calls, for figures taken on a busy machine.
+    state.counters["cpu_median_ms"] = at(processor, 0.5);
+    state.counters["cpu_p95_ms"] = at(processor, 0.95);
 }
 
 void BM_GetSettings(benchmark::State& state)
