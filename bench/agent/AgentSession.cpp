@@ -2,13 +2,33 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 namespace qc::bench {
 
 AgentSession::AgentSession()
 {
-    ::setenv("QC_BUILD_DIR", QC_BUILD_DIR, 1);
+    // A build named in QC_BUILD_DIR is measured instead, so two builds of the server can be
+    // compared side by side at the same load.
+    ::setenv("QC_BUILD_DIR", QC_BUILD_DIR, 0);
+}
+
+double AgentSession::serverProcessorSeconds() const
+{
+    // The server's request and log threads live as long as it does, so the sum over its live
+    // threads is its processor time so far.
+    double total = 0;
+    const auto tasks = std::filesystem::path("/proc") / std::to_string(server->pid()) / "task";
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double nanoseconds = 0;
+        if (stat >> nanoseconds)
+            total += nanoseconds / 1e9;
+    }
+    return total;
 }
 
 void AgentSession::start()
@@ -37,17 +57,33 @@ Clock::duration AgentSession::roundTrip(const std::string& method, const nlohman
     return Clock::now() - started;
 }
 
+namespace {
+
+double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
+}
+
+} // namespace
+
 void reportRoundTrips(benchmark::State& state, std::vector<Clock::duration> times)
 {
     if (times.empty())
         return;
-    std::sort(times.begin(), times.end());
-    const auto at = [&](double fraction) {
-        const std::size_t index = std::min(times.size() - 1, std::size_t(fraction * double(times.size())));
-        return std::chrono::duration<double, std::milli>(times[index]).count();
-    };
-    state.counters["median_ms"] = at(0.5);
-    state.counters["p95_ms"] = at(0.95);
+    std::vector<double> milliseconds;
+    for (const auto time : times)
+        milliseconds.push_back(std::chrono::duration<double, std::milli>(time).count());
+    state.counters["median_ms"] = percentile(milliseconds, 0.5);
+    state.counters["p95_ms"] = percentile(milliseconds, 0.95);
+}
+
+void reportProcessorTimes(benchmark::State& state, std::vector<double> milliseconds)
+{
+    if (milliseconds.empty())
+        return;
+    state.counters["cpu_median_ms"] = percentile(milliseconds, 0.5);
+    state.counters["cpu_p95_ms"] = percentile(milliseconds, 0.95);
 }
 
 } // namespace qc::bench

@@ -50,7 +50,7 @@ Result<Json, McpError> activityReport(const RecordingProject& project, double re
     if (!record)
         return fail(record.error());
     const CursorTrack* track = record->get();
-    auto movie = probeMovie(project.screenURL());
+    auto movie = keptMovieFacts(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
     const double duration = movie->duration;

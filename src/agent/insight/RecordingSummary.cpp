@@ -271,7 +271,7 @@ Result<Json, McpError> recordingSummary(const RecordingProject& project, std::st
         return fail(McpError{loaded.error().message});
     const std::optional<EditDocument>& document = *loaded;
     // The recording's clock, as the timeline tools make it, from the record already read.
-    auto movie = probeMovie(project.screenURL());
+    auto movie = keptMovieFacts(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
     const double duration = movie->duration;

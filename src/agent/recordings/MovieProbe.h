@@ -20,4 +20,10 @@ struct MovieFacts {
 // a movie. Any thread.
 Result<MovieFacts, std::string> probeMovie(const std::filesystem::path& file);
 
+// The same for a take's own movie, kept for each version of the file (the file it names, its
+// size and its change times) so that the next question about an unchanged take does not read
+// the header again: a long take's header runs to megabytes of sample tables. A movie replaced
+// or written again is read again; a failure is not kept. Any thread.
+Result<MovieFacts, std::string> keptMovieFacts(const std::filesystem::path& file);
+
 } // namespace qc::agent

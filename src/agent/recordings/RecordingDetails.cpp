@@ -75,7 +75,7 @@ Result<Json, McpError> recordingDetails(const RecordingProject& project)
     auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
     if (!track)
         return fail(McpError{track.error().message});
-    auto movie = probeMovie(project.screenURL());
+    auto movie = keptMovieFacts(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
 

@@ -32,7 +32,7 @@ Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& proj
     auto clock = timebaseOf(arguments);
     if (!clock)
         return clock;
-    auto movie = probeMovie(project.screenURL());
+    auto movie = keptMovieFacts(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
     clock->duration = movie->duration;
@@ -52,7 +52,7 @@ Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& proj
     auto clock = timebaseOf(arguments);
     if (!clock)
         return clock;
-    auto movie = probeMovie(project.screenURL());
+    auto movie = keptMovieFacts(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
     clock->duration = movie->duration;

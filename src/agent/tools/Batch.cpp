@@ -146,7 +146,7 @@ Result<std::string, McpError> runBatch(const ToolCall& request)
     for (std::string& line : lines)
         dropRunSentence(line);
     if (reloaded && timing) {
-        if (auto movie = probeMovie(project->screenURL())) {
+        if (auto movie = keptMovieFacts(project->screenURL())) {
             const auto track = pointerRecord(*project);
             lines.push_back(editing::runTimings(*reloaded, track ? track->get() : nullptr, movie->duration));
         } else {

@@ -128,7 +128,7 @@ ToolOutcome getFrames(const RecordingProject& project, const ToolCall& call)
 
 ToolOutcome getContactSheet(const RecordingProject& project, const ToolCall& call)
 {
-    auto movie = probeMovie(project.screenURL());
+    auto movie = keptMovieFacts(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
     double start = std::max(args::number(call.arguments, "start").value_or(0), 0.0);

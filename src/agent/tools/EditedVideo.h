@@ -4,6 +4,7 @@
 #include "base/Result.h"
 #include "media/playback/EditSnapshot.h"
 #include "model/package/RecordingProject.h"
+#include "platform/movie/MovieInfo.h"
 
 namespace qc::agent {
 
@@ -11,5 +12,10 @@ namespace qc::agent {
 // as saved, the pointer record. Fails when the recording was never opened in the editor (which
 // writes its first edits) or a file cannot be read. Nothing is written. Any thread.
 Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& project);
+
+// The screen movie as the editor's reader sees it (picture size and length, sound tracks), kept
+// for each version of "screen.mov" so that asking again about an unchanged take does not open
+// it again. Fails with the reader's sentence. Any thread.
+Result<movie::MovieInfo, McpError> screenMovie(const RecordingProject& project);
 
 } // namespace qc::agent

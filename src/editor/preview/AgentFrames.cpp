@@ -18,16 +18,12 @@ struct PictureBuild {
 };
 
 // What the picture needs of a playback: the screen movie, the time map and the screen track
-// cut from it, with no sound tracks, then the renderer in its export form.
-Result<PictureBuild, std::string> buildPicture(const media::PlaybackBuilder& builder)
+// cut from it, with no sound tracks.
+Result<media::Playback, std::string> picturePlayback(const media::PlaybackBuilder& builder, const movie::MovieInfo& screen)
 {
     const auto file = builder.snapshot().project.screenURL();
-    auto reader = movie::MovieReader::open(file, 1);
-    if (!reader)
-        return fail("The screen recording cannot be opened. " + reader.error().message);
-    PictureBuild build;
-    media::Playback& playback = build.playback;
-    playback.screen = (*reader)->info();
+    media::Playback playback;
+    playback.screen = screen;
     if (!(playback.screen.duration > 0))
         return fail(media::PlaybackBuilder::noFrames().message);
     playback.map = builder.timeMap(builder.sourceDuration(playback.screen.duration));
@@ -40,11 +36,22 @@ Result<PictureBuild, std::string> buildPicture(const media::PlaybackBuilder& bui
         return fail(media::PlaybackBuilder::noFrames().message);
     int nextId = media::Composition::kScreenTrackId + 1;
     builder.addPictureTracks(playback, builder.voiceSlices(playback.map), nextId);
-    auto renderer = builder.makeRenderer(playback, false);
+    return playback;
+}
+
+// The same with the screen movie read here, then the renderer in its export form.
+Result<PictureBuild, std::string> buildPicture(const media::PlaybackBuilder& builder)
+{
+    auto reader = movie::MovieReader::open(builder.snapshot().project.screenURL(), 1);
+    if (!reader)
+        return fail("The screen recording cannot be opened. " + reader.error().message);
+    auto playback = picturePlayback(builder, (*reader)->info());
+    if (!playback)
+        return fail(playback.error());
+    auto renderer = builder.makeRenderer(*playback, false);
     if (!renderer)
         return fail(renderer.error().message);
-    build.renderer = *renderer;
-    return build;
+    return PictureBuild{std::move(*playback), *renderer};
 }
 
 QImage toQImage(const render::Image& image)
@@ -90,6 +97,32 @@ Result<std::vector<MotionSample>, std::string> motionSamples(const media::Playba
                 sample.webcam = render::RectF{layout.rect.x / width, layout.rect.y / height, layout.rect.width / width,
                                               layout.rect.height / height};
         }
+        samples.push_back(sample);
+    }
+    return samples;
+}
+
+Result<std::vector<PointerSample>, std::string> pointerSamples(const media::PlaybackBuilder& builder,
+                                                               const movie::MovieInfo& screen,
+                                                               std::span<const double> times)
+{
+    auto playback = picturePlayback(builder, screen);
+    if (!playback)
+        return fail(playback.error());
+    const auto places = builder.makePointerPlaces(*playback);
+    if (!places)
+        return fail(places.error().message);
+    std::vector<std::pair<double, double>> hides;
+    for (const auto& span : places->hides)
+        hides.emplace_back(span.start, span.end);
+    std::vector<PointerSample> samples;
+    samples.reserve(times.size());
+    for (const double t : times) {
+        PointerSample sample;
+        sample.output = t;
+        sample.source = playback->map.source(t);
+        sample.page = places->motion.at(sample.source, t);
+        sample.visible = CursorHide::visibility(t, hides);
         samples.push_back(sample);
     }
     return samples;

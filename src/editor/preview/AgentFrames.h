@@ -4,6 +4,7 @@
 #include "image/Geometry.h"
 #include "media/playback/PlaybackBuilder.h"
 #include "motion/path/PathPoint.h"
+#include "platform/movie/MovieInfo.h"
 #include "zoom/camera/Camera.h"
 
 #include <QImage>
@@ -36,6 +37,20 @@ struct MotionSample {
 // rendered. Fails with the build's sentence.
 Result<std::vector<MotionSample>, std::string> motionSamples(const media::PlaybackBuilder& builder,
                                                              std::span<const double> times);
+// Where the edited video has the pointer at one output time, with nothing else of the picture.
+struct PointerSample {
+    double output = 0;
+    double source = 0;
+    PathPoint page;    // as MotionSample::page
+    double visible = 1; // as MotionSample::visible
+};
+
+// The pointer at each output time, in order, equal to what `motionSamples` gives for it, from
+// the screen movie as the caller read it (so the movie is not opened) and with only the
+// pointer's motion built: for listings of the pointer's path. Fails as `motionSamples` does.
+Result<std::vector<PointerSample>, std::string> pointerSamples(const media::PlaybackBuilder& builder,
+                                                               const movie::MovieInfo& screen,
+                                                               std::span<const double> times);
 
 // The frames of the edited video at each output time, in order, drawn exactly as the export
 // draws them and scaled down to fit `maxWidth` wide and four times that high. A time at or past

@@ -270,8 +270,7 @@ void PlaybackBuilder::addPictureTracks(Playback& playback, const std::vector<Tim
     c.camera = VideoTrack{nextId++, cameraFile, std::move(segments)};
 }
 
-Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBuilder::makeRenderer(const Playback& playback,
-                                                                                                    bool preview) const
+Result<render::RendererInputs, PlaybackError> PlaybackBuilder::rendererInputs(const Playback& playback, bool preview) const
 {
     if (playback.screen.width <= 0 || playback.screen.height <= 0)
         return fail(noFrames());
@@ -308,6 +307,25 @@ Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBui
         return fail(PlaybackError{"the canvas of " + std::to_string(std::lround(canvas.width)) + " × "
                                   + std::to_string(std::lround(canvas.height))
                                   + " pixels is too large to draw. Choose a smaller canvas size."});
+    return in;
+}
+
+Result<render::CursorRenderer::PointerPlaces, PlaybackError> PlaybackBuilder::makePointerPlaces(const Playback& playback) const
+{
+    auto in = rendererInputs(playback, false);
+    if (!in)
+        return fail(in.error());
+    return render::CursorRenderer::pointerPlacesFor(*in);
+}
+
+Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBuilder::makeRenderer(const Playback& playback,
+                                                                                                    bool preview) const
+{
+    auto inputs = rendererInputs(playback, preview);
+    if (!inputs)
+        return fail(inputs.error());
+    render::RendererInputs& in = *inputs;
+    const EditDocument& e = snapshot_.edits;
     in.pointerImages = render::PointerImages::read(
         in.track.cursors, snapshot_.project.folder,
         QString::fromStdString(SettingsStore::application().get(pointer::VectorCursors::themeFolderSetting)));

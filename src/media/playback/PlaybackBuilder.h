@@ -40,6 +40,10 @@ public:
     Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> makeRenderer(const Playback& playback,
                                                                                        bool preview) const;
 
+    // Where the pointer is and when it is hidden, as the renderer that `makeRenderer(playback,
+    // false)` makes has them, without its pictures and canvas. Fails as that call does.
+    Result<render::CursorRenderer::PointerPlaces, PlaybackError> makePointerPlaces(const Playback& playback) const;
+
     // The volumes and ramps of a composition's sound tracks.
     AudioMix makeAudioMix(std::span<const AudioTrackRole> tracks, const TimeMap& map) const;
 
@@ -73,6 +77,8 @@ public:
     void addPictureTracks(Playback& playback, const std::vector<TimeMap::Slice>& voice, int& nextId) const;
 
 private:
+    // The renderer's inputs but for its pointer pictures and subtitles, the canvas checked.
+    Result<render::RendererInputs, PlaybackError> rendererInputs(const Playback& playback, bool preview) const;
 
     EditSnapshot snapshot_;
     std::shared_ptr<const render::ImageOps> ops_;

@@ -30,7 +30,54 @@ PixelBox canvasBox(PixelSize size)
     return {0, 0, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
 }
 
+// Pointer hides, merged on the output clock; hides near either end run past it so the pointer
+// does not fade in for the last moments.
+std::vector<CursorRenderer::Span> outputHides(std::vector<CursorHide> hides, const std::optional<TimeMap>& map,
+                                              double outputDuration)
+{
+    const auto toOutput = [&map](double t) { return map ? map->output(t) : t; };
+    std::vector<CursorRenderer::Span> merged;
+    std::stable_sort(hides.begin(), hides.end(), [](const CursorHide& a, const CursorHide& b) { return a.start < b.start; });
+    for (const CursorHide& hide : hides) {
+        const CursorRenderer::Span span{toOutput(hide.start), toOutput(hide.end)};
+        if (!merged.empty() && span.start <= merged.back().end + 0.01)
+            merged.back().end = std::max(merged.back().end, span.end);
+        else
+            merged.push_back(span);
+    }
+    for (CursorRenderer::Span& span : merged) {
+        if (span.end > outputDuration - 0.4)
+            span.end = outputDuration + 1;
+        if (span.start < 0.4)
+            span.start = -1;
+    }
+    return merged;
+}
+
+pointer::PointerMotion motionOf(const CursorTrack& track, const CursorSettings& settings, const RendererInputs& in,
+                                const std::optional<TimeMap>& map, const std::vector<CursorRenderer::Span>& hides)
+{
+    pointer::PointerMotion::Inputs motion;
+    motion.track = &track;
+    motion.settings = settings;
+    motion.zooms = &in.zooms;
+    motion.timeMap = &map;
+    motion.keyframes = &in.keyframes;
+    motion.duration = in.duration;
+    for (const CursorRenderer::Span& hide : hides)
+        motion.hides.push_back({hide.start, hide.end});
+    return pointer::PointerMotion(motion);
+}
+
 } // namespace
+
+CursorRenderer::PointerPlaces CursorRenderer::pointerPlacesFor(const RendererInputs& in)
+{
+    PointerPlaces places;
+    places.hides = outputHides(in.cursorHides, in.timeMap, in.timeMap ? in.timeMap->outputDuration() : in.duration);
+    places.motion = motionOf(in.track, in.settings, in, in.timeMap, places.hides);
+    return places;
+}
 
 double CursorRenderer::splitShareFor(const RendererInputs& in)
 {
@@ -60,23 +107,7 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
 {
     const double outputDuration = timeMap_ ? timeMap_->outputDuration() : in.duration;
 
-    // Pointer hides, merged on the output clock; hides near either end run past it so the
-    // pointer does not fade in for the last moments.
-    std::vector<CursorHide> hides = in.cursorHides;
-    std::stable_sort(hides.begin(), hides.end(), [](const CursorHide& a, const CursorHide& b) { return a.start < b.start; });
-    for (const CursorHide& hide : hides) {
-        const Span span{toOutput(hide.start), toOutput(hide.end)};
-        if (!hides_.empty() && span.start <= hides_.back().end + 0.01)
-            hides_.back().end = std::max(hides_.back().end, span.end);
-        else
-            hides_.push_back(span);
-    }
-    for (Span& span : hides_) {
-        if (span.end > outputDuration - 0.4)
-            span.end = outputDuration + 1;
-        if (span.start < 0.4)
-            span.start = -1;
-    }
+    hides_ = outputHides(in.cursorHides, timeMap_, outputDuration);
 
     // Webcam sections on the output clock.
     std::vector<CameraSection> sections;
@@ -163,16 +194,7 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
         }
         presses_.push_back({click.t, up});
     }
-    pointer::PointerMotion::Inputs motion;
-    motion.track = &track_;
-    motion.settings = settings_;
-    motion.zooms = &in.zooms;
-    motion.timeMap = &timeMap_;
-    motion.keyframes = &in.keyframes;
-    motion.duration = in.duration;
-    for (const Span& hide : hides_)
-        motion.hides.push_back({hide.start, hide.end});
-    motion_ = pointer::PointerMotion(motion);
+    motion_ = motionOf(track_, settings_, in, timeMap_, hides_);
 
     for (std::size_t i = 1; i < track_.samples.size(); ++i) {
         const CursorSample& a = track_.samples[i - 1];

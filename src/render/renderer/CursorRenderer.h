@@ -46,6 +46,15 @@ public:
     // Never fails; missing inputs leave their layer out.
     CursorRenderer(RendererInputs inputs, std::shared_ptr<const ImageOps> ops);
 
+    // Where the pointer is and when it is hidden (output seconds, merged), exactly as a renderer
+    // built from the same inputs has them, without its pictures, canvas or camera: for questions
+    // about the pointer's path, which would otherwise pay for a whole renderer.
+    struct PointerPlaces {
+        pointer::PointerMotion motion;
+        std::vector<Span> hides;
+    };
+    static PointerPlaces pointerPlacesFor(const RendererInputs& inputs);
+
     // The canvas a renderer built from these inputs draws, worked out without building it.
     static PixelSize canvasSizeFor(const RendererInputs& inputs);
     // The share of the canvas height a split-screen webcam takes; 0 without one.

@@ -69,6 +69,7 @@ public:
     // The exit status after the process ended, or none when it still ran after `timeout`.
     std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(60));
     std::string standardError() const;
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;

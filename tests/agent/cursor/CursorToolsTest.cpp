@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <tuple>
@@ -235,6 +236,36 @@ TEST_F(CursorTools, ThePathListingGivesEditedVideoTimesAndFlagsWhatACutHides)
     for (const json& row : recorded["points"])
         EXPECT_FALSE(row.contains("drawn")) << row.dump();
     EXPECT_FALSE(editsOf(take).cursorKeyframes);
+}
+
+// The server keeps what it read of a take between calls; a movie or pointer record replaced
+// meanwhile answers as a server that never saw the old one does.
+TEST_F(CursorTools, AMovieOrPointerRecordReplacedBetweenCallsIsReadAgain)
+{
+    namespace fs = std::filesystem;
+    EditDocument document = editsOf(path);
+    document.cursorHides = {CursorHide{Uuid::make(), 3.2, 3.6}};
+    writeEdits(path, document);
+    const RecordingProject shorter = makeEditTake(home, smallSpec("Shorter", 5));
+    const json point{{"id", "Path"}, {"point_id", C}, {"x", 0.6}};
+    ServerProcess server(home.environment());
+    const Reply listed = callTool(server, "get_cursor_path", {{"id", "Path"}});
+    ASSERT_FALSE(listed.failed) << listed.text;
+    Reply set = callTool(server, "set_cursor_point", point);
+    EXPECT_NE(set.text.find("(6.00\u20137.00 s of the edited video)"), std::string::npos) << set.text;
+
+    // Written again in place, and replaced by another file.
+    fs::copy_file(shorter.screenURL(), path.screenURL(), fs::copy_options::overwrite_existing);
+    fs::copy_file(shorter.url(RecordingProject::DataFile::cursor), home.recordingsFolder() / "cursor.cast");
+    fs::rename(home.recordingsFolder() / "cursor.cast", path.url(RecordingProject::DataFile::cursor));
+    const Reply relisted = callTool(server, "get_cursor_path", {{"id", "Path"}});
+    set = callTool(server, "set_cursor_point", point);
+    EXPECT_NE(relisted.text, listed.text);
+    EXPECT_NE(set.text.find("(5.00\u20135.00 s of the edited video)"), std::string::npos) << set.text;
+
+    ServerProcess fresh(home.environment());
+    EXPECT_EQ(callTool(fresh, "get_cursor_path", {{"id", "Path"}}).text, relisted.text);
+    EXPECT_EQ(callTool(fresh, "set_cursor_point", point).text, set.text);
 }
 
 TEST_F(CursorTools, PolishKeepsPinnedPointsAndEditsRepolishAPolishedPath)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace qc::agent {
 namespace {
 
@@ -19,6 +21,20 @@ protected:
         spec.height = 90;
         spec.fps = 10;
         spec.editsText = std::move(edits);
+        auto made = fixtures::makeFixturePackage(dir.path(), spec);
+        EXPECT_TRUE(made) << (made ? "" : made.error());
+        return *made;
+    }
+
+    RecordingProject make(const std::string& name, double seconds)
+    {
+        fixtures::FixtureSpec spec;
+        spec.name = name;
+        spec.duration = seconds;
+        spec.width = 160;
+        spec.height = 90;
+        spec.fps = 10;
+        spec.systemSound = false;
         auto made = fixtures::makeFixturePackage(dir.path(), spec);
         EXPECT_TRUE(made) << (made ? "" : made.error());
         return *made;
@@ -71,6 +87,34 @@ TEST_F(TimelineClockTest, ReadsTheTimebaseArgument)
     auto bad = TimelineClock::make(RecordingProject{dir.path() / "missing"}, {{"timebase", "edited"}});
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().message, TimelineClock::badTimebase) << "told before any file is read";
+}
+
+// The movie's length is kept between questions; a movie written again in place, replaced by
+// another file or taken away is read again.
+TEST_F(TimelineClockTest, AChangedMovieIsReadAgain)
+{
+    namespace fs = std::filesystem;
+    const auto project = make("Take", 4.0);
+    const auto two = make("Two", 2.0).screenURL();
+    const auto three = make("Three", 3.0).screenURL();
+    const auto duration = [&] {
+        auto clock = TimelineClock::make(project, json::object());
+        return clock ? clock->duration : -1.0;
+    };
+    EXPECT_NEAR(duration(), 4, 0.05);
+    EXPECT_NEAR(duration(), 4, 0.05) << "asked again";
+
+    fs::copy_file(two, project.screenURL(), fs::copy_options::overwrite_existing);
+    EXPECT_NEAR(duration(), 2, 0.05) << "written again in place";
+
+    fs::copy_file(three, dir.path() / "new.mov");
+    fs::rename(dir.path() / "new.mov", project.screenURL());
+    EXPECT_NEAR(duration(), 3, 0.05) << "replaced by another file";
+
+    fs::remove(project.screenURL());
+    EXPECT_FALSE(TimelineClock::make(project, json::object())) << "taken away";
+    fs::copy_file(two, project.screenURL());
+    EXPECT_NEAR(duration(), 2, 0.05) << "put back";
 }
 
 TEST_F(TimelineClockTest, DamagedEditsFailTheClock)

@@ -3,6 +3,7 @@
 #include "editor/preview/AgentFrames.h"
 #include "fixtures/FramePattern.h"
 #include "media/export/FramePipeline.h"
+#include "platform/movie/MovieReader.h"
 #include "support/TempDir.h"
 
 extern "C" {
@@ -161,6 +162,70 @@ TEST_F(AgentFramesTest, MotionFollowsTheMapTheCameraAndThePointer)
     auto none = motionSamples(builder, {});
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
+}
+
+// The pointer alone, built without the renderer, is the pointer of the motion samples to the
+// last bit, over cuts, zooms, hides, a hand-edited path and a padded canvas; and it fails where
+// they fail.
+TEST_F(AgentFramesTest, PointerSamplesAreTheMotionSamplesPointer)
+{
+    auto reader = movie::MovieReader::open(project_.screenURL(), 1);
+    ASSERT_TRUE(reader);
+    const movie::MovieInfo screen = (*reader)->info();
+    std::vector<double> times;
+    for (double t = -0.1; t < 3.2; t += 0.05)
+        times.push_back(t);
+
+    EditDocument cutAndZoomed = zoomed();
+    CutEdit cut;
+    cut.start = 0.2;
+    cut.end = 0.4;
+    cutAndZoomed.cuts = {cut};
+    EditDocument hidden = cutAndZoomed;
+    CursorHide hide;
+    hide.start = 1.1;
+    hide.end = 1.6;
+    CursorHide atEnd;
+    atEnd.start = 2.5;
+    atEnd.end = 2.9;
+    hidden.cursorHides = {atEnd, hide};
+    EditDocument keyed = hidden;
+    keyed.cursorKeyframes = std::vector{CursorKeyframe(0, 0.5, 0.2, 0.2), CursorKeyframe(1.2, 1.5, 0.8, 0.3),
+                                        CursorKeyframe(2.4, 3, 0.5, 0.9)};
+    keyed.canvas.padding = 0.1;
+    keyed.canvas.size = CanvasSettings::Size::square;
+    keyed.settings.smoothing = SmoothingPreset::slow;
+    for (const EditDocument& edits : {EditDocument{}, cutAndZoomed, hidden, keyed}) {
+        const media::PlaybackBuilder builder(test::snapshotOf(project_, edits));
+        const auto full = motionSamples(builder, times);
+        const auto light = pointerSamples(builder, screen, times);
+        ASSERT_TRUE(full && light);
+        ASSERT_EQ(light->size(), full->size());
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            const MotionSample& f = (*full)[i];
+            const PointerSample& p = (*light)[i];
+            EXPECT_EQ(p.output, f.output);
+            EXPECT_EQ(p.source, f.source) << times[i];
+            EXPECT_EQ(p.page.x, f.page.x) << times[i];
+            EXPECT_EQ(p.page.y, f.page.y) << times[i];
+            EXPECT_EQ(p.visible, f.visible) << times[i];
+        }
+    }
+    const auto hides = pointerSamples(media::PlaybackBuilder(test::snapshotOf(project_, hidden)), screen, std::vector{1.35, 2.0});
+    ASSERT_TRUE(hides);
+    EXPECT_LT((*hides)[0].visible, 1) << "inside a hide";
+    EXPECT_EQ((*hides)[1].visible, 1);
+
+    EditDocument huge;
+    huge.canvas.size = CanvasSettings::Size::custom;
+    huge.canvas.customWidth = 100000;
+    huge.canvas.customHeight = 100000;
+    const media::PlaybackBuilder tooLarge(test::snapshotOf(project_, huge));
+    const auto full = motionSamples(tooLarge, times);
+    const auto light = pointerSamples(tooLarge, screen, times);
+    ASSERT_FALSE(full);
+    ASSERT_FALSE(light);
+    EXPECT_EQ(light.error(), full.error());
 }
 
 } // namespace

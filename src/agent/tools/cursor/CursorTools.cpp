@@ -70,13 +70,12 @@ constexpr std::string_view handEditNote =
     " This hand edit turns off automatic re-polishing (later cut or typing changes won't redo the cursor); to start "
     "over: reset_cursor_path, then polish.";
 
-// Said once: on the hand edit that moves a polished path out of that state.
-bool leavesPolish(const EditDocument& changed, const RecordingProject& project)
+// Said once: on the hand edit that moves a polished path out of that state. A hand edit
+// leaves the polished path as it was, so the path before it was polished exactly when its
+// keyframes were that path.
+bool leavesPolish(const EditDocument& changed, bool wasPolished)
 {
-    if (!changed.polishedPath || cursor::isPolished(changed))
-        return false;
-    const auto before = EditStore::load(project);
-    return before && *before && (*before)->cursorKeyframes == changed.polishedPath;
+    return wasPolished && changed.polishedPath && !cursor::isPolished(changed);
 }
 
 Json described(const char* type, const char* description)
@@ -232,11 +231,12 @@ ToolOutcome run(const CursorTool& tool, const ToolCall& request)
             return fail(listing.error());
         return Json::array({textItem(settings::jsonText(*listing))});
     }
+    const bool wasPolished = cursor::isPolished(document);
     PathCall call{*project, request.arguments, document, **track};
     auto message = tool.run(call);
     if (!message)
         return fail(message.error());
-    if (tool.handEdit && leavesPolish(document, *project))
+    if (tool.handEdit && leavesPolish(document, wasPolished))
         *message += handEditNote;
     if (auto saved = EditStore::save(document, *project, request.stop); !saved)
         return fail(McpError{saved.error().message});

@@ -42,16 +42,19 @@ std::vector<std::optional<PathPoint>> drawnPlaces(const RecordingProject& projec
     }
     if (times.empty())
         return drawn;
-    const auto snapshot = editedVideo(project);
+    auto snapshot = editedVideo(project);
     if (!snapshot)
         return drawn;
-    const media::PlaybackBuilder builder(*snapshot);
-    const auto samples = editor::motionSamples(builder, times);
+    const auto screen = screenMovie(project);
+    if (!screen)
+        return drawn;
+    const media::PlaybackBuilder builder(std::move(*snapshot));
+    const auto samples = editor::pointerSamples(builder, *screen, times);
     if (!samples || samples->size() != times.size())
         return drawn;
     for (std::size_t j = 0; j < sampled.size(); ++j) {
         const CursorKeyframe& k = rests[sampled[j]];
-        const editor::MotionSample& s = (*samples)[j];
+        const editor::PointerSample& s = (*samples)[j];
         if (s.visible > 0.5 && k.circleRadius == 0 && std::hypot(s.page.x - k.x, s.page.y - k.y) > 0.015)
             drawn[sampled[j]] = s.page;
     }

@@ -144,7 +144,7 @@ ToolOutcome run(const EditTool& tool, const ToolCall& request)
         return fail(McpError{loaded.error().message});
     if (!*loaded)
         return fail(McpError{"Open this recording in Quellcast once first (that sets up its automatic zooms), then edit it here."});
-    auto movie = probeMovie(project->screenURL());
+    auto movie = keptMovieFacts(project->screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
 
