@@ -115,8 +115,8 @@ TEST_F(VisualCaretFindingTest, FindsTheTypedCaretCachesItAndASecondOpenReadsTheC
         }
         // Everything that follows the caret gets the video carets.
         const auto joined = model.trackWithVisualCarets();
-        ASSERT_TRUE(joined.carets);
-        EXPECT_EQ(joined.carets->size(), found.size());
+        ASSERT_TRUE(joined->carets);
+        EXPECT_EQ(joined->carets->size(), found.size());
         ASSERT_TRUE(std::filesystem::exists(cache(project)));
     }
 
