@@ -117,6 +117,9 @@ TEST_F(VisualCaretFindingTest, FindsTheTypedCaretCachesItAndASecondOpenReadsTheC
         const auto joined = model.trackWithVisualCarets();
         ASSERT_TRUE(joined->carets);
         EXPECT_EQ(joined->carets->size(), found.size());
+        // Joined once: every later snapshot shares it rather than copying the record.
+        EXPECT_EQ(model.trackWithVisualCarets(), joined);
+        EXPECT_EQ(model.snapshot().track, joined);
         ASSERT_TRUE(std::filesystem::exists(cache(project)));
     }
 
