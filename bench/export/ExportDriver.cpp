@@ -79,16 +79,17 @@ int main(int argc, char** argv)
 
     media::EditSnapshot snapshot;
     snapshot.project = project;
-    auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
-    if (track) {
-        snapshot.track = *track;
+    auto read = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
+    CursorTrack track;
+    if (read) {
+        track = std::move(*read);
     } else {
         // The first sound track is the system sound, a second one the microphone.
         std::vector<std::string> roles{"system", "mic"};
         if (auto movie = movie::MovieReader::open(project.screenURL()))
             roles.resize(std::min(roles.size(), (*movie)->info().sound.size()));
-        snapshot.track.audioTracks = roles;
-        (void)snapshot.track.write(project.url(RecordingProject::DataFile::cursor));
+        track.audioTracks = roles;
+        (void)track.write(project.url(RecordingProject::DataFile::cursor));
     }
     if (pointer) {
         auto movie = movie::MovieReader::open(project.screenURL());
@@ -97,14 +98,14 @@ int main(int argc, char** argv)
             return 1;
         }
         const auto info = (*movie)->info();
-        snapshot.track = sweepingPointer(snapshot.track, info.duration, info.width, info.height);
+        track = sweepingPointer(track, info.duration, info.width, info.height);
         const auto arrow = pointer::VectorCursors::candidatesFrom(QString())->front();
         pointer::VectorCursors::render(arrow, 28, 40, 4).save(QString::fromStdString((project.folder / "cursor-0.png").string()));
         snapshot.edits.settings.clickRipple = true;
         snapshot.edits.settings.motionBlur = true;
         snapshot.edits.settings.shutterAngle = ShutterAngle::deg720;
     } else {
-        snapshot.track.samples.clear();
+        track.samples.clear();
     }
     snapshot.edits.canvas.frameRate = fps;
     if (canvas) {
@@ -120,13 +121,13 @@ int main(int argc, char** argv)
         double length = 0;
         if (auto reader = movie::MovieReader::open(project.screenURL(), 1))
             length = (*reader)->info().duration;
-        snapshot.track.samples.clear();
+        track.samples.clear();
         for (int i = 0; i <= static_cast<int>(length * 60); ++i) {
             const double t = i / 60.0, a = t * 2 * M_PI / 8;
-            snapshot.track.samples.push_back({t, 0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a), 0});
+            track.samples.push_back({t, 0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a), 0});
         }
-        snapshot.track.screenWidth = 1920;
-        snapshot.track.screenHeight = 1080;
+        track.screenWidth = 1920;
+        track.screenHeight = 1080;
         ZoomSegment segment;
         segment.start = 0;
         segment.end = length;
@@ -152,6 +153,7 @@ int main(int argc, char** argv)
         }
     }
 
+    snapshot.track = std::make_shared<const CursorTrack>(std::move(track));
     media::ExportControl control;
     const auto began = std::chrono::steady_clock::now();
     std::optional<std::pair<double, double>> range;

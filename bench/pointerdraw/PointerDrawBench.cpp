@@ -40,15 +40,17 @@ struct Scene {
     std::unique_ptr<CursorRenderer> renderer(bool ripples) const
     {
         RendererInputs in;
-        in.track.screenWidth = 1920;
-        in.track.screenHeight = 1080;
+        auto record = std::make_shared<CursorTrack>();
+        in.track = record;
+        record->screenWidth = 1920;
+        record->screenHeight = 1080;
         for (int i = 0; i <= 20 * 60; ++i) {
             const double t = i / 60.0;
             const double x = 0.1 + 0.8 * std::clamp((t - 10.2) / 0.26, 0.0, 1.0);
-            in.track.samples.push_back({t, x, 0.5 + 0.1 * std::clamp((t - 10.2) / 0.26, 0.0, 1.0), 0});
+            record->samples.push_back({t, x, 0.5 + 0.1 * std::clamp((t - 10.2) / 0.26, 0.0, 1.0), 0});
         }
-        in.track.clicks = {{10.0, 0.1, 0.5, 0}, {10.2, 0.1, 0.5, 0}};
-        in.track.cursors = shapes;
+        record->clicks = {{10.0, 0.1, 0.5, 0}, {10.2, 0.1, 0.5, 0}};
+        record->cursors = shapes;
         in.settings.size = 1.5;
         in.settings.smoothing = SmoothingPreset::off;
         in.settings.pathStyle = PathStyle::natural;

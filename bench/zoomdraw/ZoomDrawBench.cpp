@@ -39,11 +39,13 @@ RendererInputs inputs(std::vector<ZoomSegment> zooms, bool blur)
     RendererInputs in;
     in.videoSize = {kWidth, kHeight};
     in.duration = 20;
-    in.track.screenWidth = kWidth;
-    in.track.screenHeight = kHeight;
+    auto record = std::make_shared<CursorTrack>();
+    in.track = record;
+    record->screenWidth = kWidth;
+    record->screenHeight = kHeight;
     for (int i = 0; i <= 20 * 60; ++i) {
         const double t = i / 60.0, a = t * 2 * M_PI / 8;
-        in.track.samples.push_back({t, 0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a), 0});
+        record->samples.push_back({t, 0.5 + 0.3 * std::cos(a), 0.5 + 0.3 * std::sin(a), 0});
     }
     in.settings.motionBlur = blur;
     in.canvas.frameRate = 60;

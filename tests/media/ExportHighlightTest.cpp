@@ -72,7 +72,7 @@ TEST_F(ExportHighlightTest, TheTintGrowsAcrossTheWordsInTheExportedMovie)
     EditSnapshot snapshot;
     snapshot.project = project_;
     snapshot.edits.canvas.frameRate = 30;
-    snapshot.track = script.track;
+    snapshot.track = std::make_shared<const CursorTrack>(script.track);
     snapshot.imageText = *text;
     snapshot.script = script;
     const PlaybackBuilder builder(snapshot);

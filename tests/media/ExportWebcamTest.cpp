@@ -48,8 +48,8 @@ TEST_F(ExportWebcamTest, AnH264ExportShowsTheBubbleWhereTheRendererPutsIt)
     EditSnapshot snapshot{project_, edits, {}, std::nullopt, 0};
     auto track = CursorTrack::read(project_.url(RecordingProject::DataFile::cursor));
     ASSERT_TRUE(track);
-    snapshot.track = *track;
-    snapshot.track.cameraOffset = 1.0;
+    track->cameraOffset = 1.0;
+    snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
     const PlaybackBuilder builder(snapshot);
 
     auto playback = builder.makePlayback();

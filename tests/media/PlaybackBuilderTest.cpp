@@ -62,7 +62,9 @@ TEST_F(PlaybackBuilderTest, RecordedTracksTakeTheirRolesFromThePointerRecord)
     };
     for (const Case& c : cases) {
         EditSnapshot s = snapshot(plainEdits());
-        s.track.audioTracks = c.roles;
+        CursorTrack track = *s.track;
+        track.audioTracks = c.roles;
+        s.track = std::make_shared<const CursorTrack>(std::move(track));
         auto playback = PlaybackBuilder(s).makePlayback();
         ASSERT_TRUE(playback) << playback.error().message;
         std::vector<std::string> roles;

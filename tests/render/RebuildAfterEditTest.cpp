@@ -1,14 +1,18 @@
-// A renderer built after an edit reuses the pointer path of the one before; its zoom camera and
-// pointer must be exactly what a process that never saw the earlier edit builds.
+// A renderer built after an edit reuses the pointer path and the pointer look's tables of the one
+// before; its zoom camera and pointer must be exactly what a process that never saw the earlier
+// edit builds.
 #include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
+#include "support/EditableRecord.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,11 +41,14 @@ RendererInputs original()
     in.videoSize = {640, 360};
     in.duration = kLength;
     in.canvas.frameRate = 30;
-    in.track.screenWidth = 1280;
-    in.track.screenHeight = 720;
+    CursorTrack& record = test::editable(in.track);
+    record.screenWidth = 1280;
+    record.screenHeight = 720;
     for (int i = 0; i <= int(kLength * 60); ++i) {
         const double t = i / 60.0;
-        in.track.samples.push_back({t, 0.5 + 0.35 * std::sin(t * 0.8), 0.5 + 0.3 * std::sin(t * 1.1 + 1), 0});
+        // Still from 25 s to 32 s, long enough for the idle fade.
+        const double u = std::clamp(t, 0.0, 25.0) + std::max(t - 32, 0.0);
+        record.samples.push_back({t, 0.5 + 0.35 * std::sin(u * 0.8), 0.5 + 0.3 * std::sin(u * 1.1 + 1), 0});
     }
     std::vector<double> keys;
     std::vector<CaretSample> carets;
@@ -50,17 +57,17 @@ RendererInputs original()
         keys.push_back(t);
         carets.push_back({t + 0.02, 0.3 + 0.008 * k, 0.6, 0.01, 0.02});
     }
-    in.track.keys = keys;
-    in.track.carets = carets;
+    record.keys = keys;
+    record.carets = carets;
     for (double t : {5.0, 22.0, 39.5, 51.0})
-        in.track.clicks.push_back({t, 0.5, 0.5, 0});
+        record.clicks.push_back({t, 0.5, 0.5, 0});
     in.zooms = {zoom(4, 12), zoom(12, 18, false, true), zoom(38, 49, true), zoom(50, 56)};
     return in;
 }
 
 std::optional<TimeMap> timeMap(std::vector<TypingEdit> typing, std::vector<CutEdit> cuts, const RendererInputs& in)
 {
-    return TimeMap(kLength, typing, *in.track.keys, std::nullopt, cuts, {});
+    return TimeMap(kLength, typing, *in.track->keys, std::nullopt, cuts, {});
 }
 
 struct Edit {
@@ -85,6 +92,16 @@ const Edit kEdits[] = {
          typing.pace = 20;
          in.timeMap = timeMap({typing}, {}, in);
      }},
+    {"a click ignored", [](RendererInputs& in) {
+         CursorTrack& record = test::editable(in.track);
+         record.clicks.erase(record.clicks.begin() + 1);
+     }},
+    {"a shape shown", [](RendererInputs& in) {
+         CursorTrack& record = test::editable(in.track);
+         for (std::size_t i = 600; i < 900; ++i)
+             record.samples[i].cursor = 1;
+     }},
+    {"the idle fade", [](RendererInputs& in) { in.settings.hideWhenIdle = !in.settings.hideWhenIdle; }},
 };
 
 // The camera's samples and the drawn pointer at every output frame, as bytes.
@@ -97,10 +114,12 @@ std::string fingerprint(const RendererInputs& in)
     add(camera.scales().data(), camera.scales().size() * sizeof(double));
     add(camera.cxs().data(), camera.cxs().size() * sizeof(double));
     add(camera.cys().data(), camera.cys().size() * sizeof(double));
+    const pointer::PointerLook& look = renderer.pointerLayer().look();
     for (double o = 0; o < kLength; o += 1 / 30.0) {
         const PathPoint p = renderer.pointerMotion().atOutput(o);
-        add(&p.x, sizeof p.x);
-        add(&p.y, sizeof p.y);
+        const double at = renderer.pointerMotion().toSource(o);
+        const double shown[] = {p.x, p.y, double(look.stableShape(at)), look.idleAlpha(at), look.clickScale(at)};
+        add(shown, sizeof shown);
     }
     return bytes;
 }
@@ -136,13 +155,25 @@ std::string fingerprintInAFreshProcess(const RendererInputs& in)
 
 TEST(RebuildAfterEditTest, EachEditGivesTheCameraAndPointerOfABuildFromScratch)
 {
+    // Every edit shares the unedited pointer record, as the editor's snapshots do, until it
+    // changes it.
     const RendererInputs before = original();
-    const std::string unedited = fingerprint(before);
+    std::vector<RendererInputs> edited;
     for (const Edit& edit : kEdits) {
-        RendererInputs after = original();
-        edit.apply(after);
-        const std::string rebuilt = fingerprint(after); // reuses what `before` worked out
-        const std::string fresh = fingerprintInAFreshProcess(after);
+        edited.push_back(before);
+        edit.apply(edited.back());
+    }
+    // A child process starts with what its parent keeps: the fresh builds go first, while this
+    // process has built nothing.
+    std::vector<std::string> freshPrints;
+    for (const RendererInputs& after : edited)
+        freshPrints.push_back(fingerprintInAFreshProcess(after));
+
+    const std::string unedited = fingerprint(before);
+    for (std::size_t e = 0; e < edited.size(); ++e) {
+        const Edit& edit = kEdits[e];
+        const std::string rebuilt = fingerprint(edited[e]); // reuses what `before` worked out
+        const std::string& fresh = freshPrints[e];
         ASSERT_FALSE(fresh.empty()) << edit.name;
         EXPECT_NE(rebuilt, unedited) << edit.name << " changed nothing";
         EXPECT_EQ(rebuilt.size(), fresh.size()) << edit.name;

@@ -1,6 +1,7 @@
 #include "support/CursorRendererProbe.h"
 #include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
+#include "support/EditableRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +131,8 @@ TEST(RendererSetupTest, CanvasGeometry)
 TEST(RendererSetupTest, PressesPairClicksWithReleasesOfTheSameButton)
 {
     RendererInputs in = basics();
-    in.track.clicks = {{2, 0.5, 0.5, 0}, {1, 0.5, 0.5, 0}, {3, 0.5, 0.5, 1}};
-    in.track.releases = std::vector<ClickEvent>{{1.3, 0.5, 0.5, 0}, {3.2, 0.5, 0.5, 0}};
+    test::editable(in.track).clicks = {{2, 0.5, 0.5, 0}, {1, 0.5, 0.5, 0}, {3, 0.5, 0.5, 1}};
+    test::editable(in.track).releases = std::vector<ClickEvent>{{1.3, 0.5, 0.5, 0}, {3.2, 0.5, 0.5, 0}};
     const CursorRenderer r(in, ops());
     EXPECT_EQ(r.clickTimes(), (std::vector<double>{1, 2, 3}));
     using Press = CursorRenderer::Press;

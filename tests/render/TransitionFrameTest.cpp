@@ -1,6 +1,7 @@
 #include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/support/ReferencePicture.h"
+#include "support/EditableRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,8 @@ RendererInputs inputs(CutEdit::Transition transition, bool motionBlur, CutEdit::
     RendererInputs in;
     in.videoSize = {kWidth, kHeight};
     in.duration = 6;
-    in.track.screenWidth = kWidth;
-    in.track.screenHeight = kHeight;
+    test::editable(in.track).screenWidth = kWidth;
+    test::editable(in.track).screenHeight = kHeight;
     in.settings.motionBlur = motionBlur;
     CutEdit cut;
     cut.id = Uuid::make();
@@ -137,7 +138,7 @@ TEST(TransitionFrameTest, AppSwitchCardsShrinkInTheMiddleAndTravelTheChosenWay)
     // A pointer record without the screen's size: corners and shadow as for one point a pixel,
     // not a shadow as wide as thousands of frames.
     RendererInputs unmeasured = inputs(CutEdit::Transition::appSwitch, false, CutEdit::Direction::up);
-    unmeasured.track.screenWidth = 0;
+    test::editable(unmeasured.track).screenWidth = 0;
     const CursorRenderer noSize(std::move(unmeasured), ops());
     EXPECT_TRUE(sameFrames(noSize.render(other, 2.15, nullptr, &screen), late));
     // Motion blur in the app switch.

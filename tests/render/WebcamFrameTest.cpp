@@ -2,6 +2,7 @@
 #include "media/compositor/VideoComposition.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/support/ReferencePicture.h"
+#include "support/EditableRecord.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,8 @@ RendererInputs inputs(CameraSettings camera, std::vector<CameraSection> sections
     RendererInputs in;
     in.videoSize = {kWidth, kHeight};
     in.duration = 20;
-    in.track.screenWidth = kWidth;
-    in.track.screenHeight = kHeight;
+    test::editable(in.track).screenWidth = kWidth;
+    test::editable(in.track).screenHeight = kHeight;
     in.camera = camera;
     in.cameraSections = std::move(sections);
     return in;

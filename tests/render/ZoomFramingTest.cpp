@@ -2,6 +2,7 @@
 #include "image/CpuImageOps.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/support/ImageAsQImage.h"
+#include "support/EditableRecord.h"
 
 #include <QImage>
 
@@ -59,8 +60,8 @@ RendererInputs plainInputs(std::vector<ZoomSegment> zooms, bool motionBlur = fal
     RendererInputs in;
     in.videoSize = {double(width), double(height)};
     in.duration = 6;
-    in.track.screenWidth = width; // one point per pixel
-    in.track.screenHeight = height;
+    test::editable(in.track).screenWidth = width; // one point per pixel
+    test::editable(in.track).screenHeight = height;
     in.settings.motionBlur = motionBlur;
     in.zooms = std::move(zooms);
     return in;

@@ -37,7 +37,7 @@ Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& projec
     auto track = pointerRecord(project);
     if (!track)
         return fail(track.error());
-    media::EditSnapshot snapshot{project, std::move(**edits), CursorTrack(**track), std::nullopt, 0};
+    media::EditSnapshot snapshot{project, std::move(**edits), *track, std::nullopt, 0};
     if (snapshot.edits.captions.enabled)
         snapshot.captions = speech::captionSource(project, snapshot.edits.captions.fixes);
     return snapshot;

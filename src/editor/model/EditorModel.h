@@ -86,7 +86,7 @@ public:
     ~EditorModel() override;
 
     const RecordingProject& project() const { return project_; }
-    const CursorTrack& track() const { return track_; }
+    const CursorTrack& track() const { return *track_; }
     const std::vector<double>& keys() const { return keys_; }
     const std::optional<std::vector<KeyKind>>& keyKinds() const { return keyKinds_; }
     // The text carets found in the screen video where the accessibility carets miss the typing:
@@ -96,8 +96,9 @@ public:
     const std::vector<CaretSample>& visualCarets() const { return visualCarets_; }
     bool hasVisualCarets() const { return hasVisualCarets_; }
     // The pointer record with its carets joined to the video carets, for everything that
-    // follows the caret (preview, export, polish).
-    CursorTrack trackWithVisualCarets() const;
+    // follows the caret (preview, export, polish). Made once per record and set of video carets
+    // and shared by every snapshot: an hour's record is tens of megabytes.
+    std::shared_ptr<const CursorTrack> trackWithVisualCarets() const;
 
     // Recording time at which "camera.mov" starts; 0 without a webcam file.
     double cameraOffset() const { return cameraOffset_; }
@@ -466,7 +467,7 @@ public:
     const std::optional<ImageText>& imageText() const { return imageText_; }
     const std::optional<HighlightScript>& script() const { return script_; }
     // The pointer record as loaded, which the performance is built on.
-    const CursorTrack& baseTrack() const { return baseTrack_; }
+    const CursorTrack& baseTrack() const { return *baseTrack_; }
     // The preview shows the whole picture so words can be picked on it.
     bool isTextPickMode() const { return isTextPickMode_; }
     void setTextPickMode(bool value);
@@ -622,8 +623,12 @@ private:
     std::optional<bool> mirrorCamera_;
     std::optional<CaptionSettings> captionStyle_;
 
-    CursorTrack track_;
-    CursorTrack baseTrack_;
+    // Never null; shared with the snapshots, never changed in place.
+    std::shared_ptr<const CursorTrack> track_ = std::make_shared<const CursorTrack>();
+    std::shared_ptr<const CursorTrack> baseTrack_ = track_;
+    // The record with the video carets joined, and the record it was made from.
+    mutable std::shared_ptr<const CursorTrack> joinedTrack_;
+    mutable std::shared_ptr<const CursorTrack> joinedFrom_;
     std::optional<ImageText> imageText_;
     std::optional<HighlightScript> script_;
     bool isTextPickMode_ = false;

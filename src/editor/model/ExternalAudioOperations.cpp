@@ -30,7 +30,7 @@ void EditorModel::syncExternalAudio()
 {
     if (!doc_.audio.external || isSyncingAudio_)
         return;
-    auto request = media::externalvoice::prepareSync(project_, track_, doc_.audio);
+    auto request = media::externalvoice::prepareSync(project_, *track_, doc_.audio);
     if (!request) {
         setExternalAudioProblem(request.error());
         return;

@@ -38,8 +38,8 @@ void EditorModel::updateScript()
 {
     if (!imageText_)
         return;
-    script_ = HighlightScript(*imageText_, doc_.highlights, doc_.highlightSettings, baseTrack_);
-    track_ = script_->track;
+    script_ = HighlightScript(*imageText_, doc_.highlights, doc_.highlightSettings, *baseTrack_);
+    track_ = std::make_shared<const CursorTrack>(script_->track);
     cleanedSamples_.reset();
     setDuration(script_->duration);
 }

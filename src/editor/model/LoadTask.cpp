@@ -94,7 +94,7 @@ void EditorModel::loadCamera(std::optional<double> cameraLength, std::optional<d
 
 void EditorModel::loadVoice()
 {
-    const auto roles = track_.audioTracks.value_or(std::vector<std::string>{});
+    const auto roles = track_->audioTracks.value_or(std::vector<std::string>{});
     const auto mic = std::find(roles.begin(), roles.end(), microphoneRole);
     if (mic == roles.end() || !screenInfo_) {
         finishLoad();
@@ -126,7 +126,7 @@ void EditorModel::finishLoad()
 
 void EditorModel::addZoomsFromClicks()
 {
-    auto zooms = ZoomSegment::fromClicks(track_.clicks, duration_, zoomGap, zoomLead, zoomHold);
+    auto zooms = ZoomSegment::fromClicks(track_->clicks, duration_, zoomGap, zoomLead, zoomHold);
     if (zooms.empty())
         return;
     const auto count = zooms.size();

@@ -39,14 +39,14 @@ Result<std::shared_ptr<EditorModel>, std::string> EditorModel::open(const Record
             std::move(*track->carets), track->keys ? std::span<const double>(*track->keys) : std::span<const double>(noKeys),
             track->keyKinds);
     }
-    model->track_ = std::move(*track);
-    model->keys_ = model->track_.keys.value_or(std::vector<double>{});
-    if (auto kinds = recordedKeyKinds(model->track_))
+    model->track_ = std::make_shared<const CursorTrack>(std::move(*track));
+    model->keys_ = model->track_->keys.value_or(std::vector<double>{});
+    if (auto kinds = recordedKeyKinds(*model->track_))
         model->keyKinds_ = std::move(*kinds);
     std::error_code ec;
-    if (model->track_.cameraOffset && std::filesystem::exists(project.cameraURL(), ec)) {
+    if (model->track_->cameraOffset && std::filesystem::exists(project.cameraURL(), ec)) {
         model->hasCamera_ = true;
-        model->cameraOffset_ = *model->track_.cameraOffset;
+        model->cameraOffset_ = *model->track_->cameraOffset;
     }
 
     model->baseTrack_ = model->track_;
@@ -112,10 +112,10 @@ void EditorModel::makeFirstOpenEdits()
     // A new recording takes the subtitle look last chosen; only the look, so no transcript starts.
     if (auto style = captionStyle_ ? captionStyle_ : savedCaptionStyle())
         setCaptions(doc_.captions.withStyle(*style));
-    if (!track_.pauses)
+    if (!track_->pauses)
         return;
     auto cuts = doc_.cuts;
-    for (const auto& [start, end] : *track_.pauses) {
+    for (const auto& [start, end] : *track_->pauses) {
         if (!(start < end))
             continue;
         CutEdit cut;

@@ -33,18 +33,18 @@ void sortByArrive(std::vector<CursorKeyframe>& keyframes)
 const std::vector<CursorSample>& EditorModel::cleanedSamples() const
 {
     if (!cleanedSamples_)
-        cleanedSamples_ = CursorPath::cleaned(track_.samples, minStop);
+        cleanedSamples_ = CursorPath::cleaned(track_->samples, minStop);
     return *cleanedSamples_;
 }
 
 double EditorModel::screenAspect() const
 {
-    return track_.screenWidth / std::max(track_.screenHeight, 1.0);
+    return track_->screenWidth / std::max(track_->screenHeight, 1.0);
 }
 
 std::vector<CursorKeyframe> EditorModel::recordedRests() const
 {
-    StraightPath path(cleanedSamples(), track_.clicks, PathPoint{track_.screenWidth, track_.screenHeight},
+    StraightPath path(cleanedSamples(), track_->clicks, PathPoint{track_->screenWidth, track_->screenHeight},
                       doc_.settings.ignoreUnder, settle);
     return path.restKeyframes();
 }
@@ -90,7 +90,7 @@ void EditorModel::polish()
     // What the polish reads, taken now; the worker touches nothing of the model.
     struct Work {
         std::vector<CursorKeyframe> base;
-        CursorTrack track;
+        std::shared_ptr<const CursorTrack> track;
         std::vector<double> ignored;
         std::vector<std::pair<double, double>> cuts;
         std::optional<media::VoiceEnvelope> envelope;
@@ -125,34 +125,35 @@ void EditorModel::polish()
         [work = std::move(work), stop = polishStop_.get_token()]() -> Outcome {
             Outcome out;
             auto ignored = work.ignored;
-            const auto stray = CursorPolish::strayClicks(work.track);
+            const CursorTrack& track = *work.track;
+            const auto stray = CursorPolish::strayClicks(track);
             ignored.insert(ignored.end(), stray.begin(), stray.end());
             std::sort(ignored.begin(), ignored.end());
             ignored.erase(std::unique(ignored.begin(), ignored.end()), ignored.end());
             out.ignored = ignored;
 
             CursorPolish::Inputs in;
-            for (const auto& c : work.track.clicks)
+            for (const auto& c : track.clicks)
                 in.clicks.push_back(c.t);
             in.keys = work.keys;
             in.kinds = work.kinds;
             const std::vector<CaretSample> none;
-            const auto carets = VisualCarets::merged(work.track.carets ? std::span<const CaretSample>(*work.track.carets)
+            const auto carets = VisualCarets::merged(track.carets ? std::span<const CaretSample>(*track.carets)
                                                                        : std::span<const CaretSample>(none),
                                                      none);
-            in.carets = CursorPolish::caretTrack(work.track, carets);
-            in.screenWidth = work.track.screenWidth;
-            in.screenHeight = work.track.screenHeight;
+            in.carets = CursorPolish::caretTrack(track, carets);
+            in.screenWidth = track.screenWidth;
+            in.screenHeight = track.screenHeight;
             in.aspect = work.aspect;
             in.cuts = work.cuts;
             in.ignoring = ignored;
             if (work.envelope)
                 in.speaking = CursorPolish::speaking(work.envelope->levels, work.envelope->step);
-            auto circles = CursorPolish::circles(work.track.samples, work.track.screenWidth, work.track.screenHeight, stop);
+            auto circles = CursorPolish::circles(track.samples, track.screenWidth, track.screenHeight, stop);
             if (!circles)
                 return out;
             in.circles = std::move(*circles);
-            in.targets = work.track.clickTargets.value_or(std::vector<ClickTarget>{});
+            in.targets = track.clickTargets.value_or(std::vector<ClickTarget>{});
             out.polished = CursorPolish::polished(work.base, in, stop);
             return out;
         },
@@ -203,10 +204,10 @@ void EditorModel::cleanUpMoves()
     if (!doc_.cursorKeyframes)
         return;
     std::vector<double> clicks;
-    for (const auto& c : track_.clicks)
+    for (const auto& c : track_->clicks)
         clicks.push_back(c.t);
     const auto oldCount = doc_.cursorKeyframes->size();
-    auto cleaned = KeyframePath::cleanedUp(*doc_.cursorKeyframes, clicks, track_.screenWidth, screenAspect());
+    auto cleaned = KeyframePath::cleanedUp(*doc_.cursorKeyframes, clicks, track_->screenWidth, screenAspect());
     const auto newCount = cleaned.size();
     setCursorKeyframes(std::move(cleaned));
     setSelection(std::nullopt);
@@ -379,22 +380,22 @@ void EditorModel::setPathRange(std::optional<double> in, std::optional<double> o
 CursorTrack EditorModel::shownTrack() const
 {
     if (doc_.ignoredClicks.empty())
-        return track_;
-    auto track = track_;
+        return *track_;
+    CursorTrack track = *track_;
     auto ignoredNear = [&](double t) {
         return std::any_of(doc_.ignoredClicks.begin(), doc_.ignoredClicks.end(), [&](double i) { return std::abs(i - t) < ignoredReach; });
     };
     std::vector<ClickEvent> shown;
     std::vector<double> ignoredTimes;
-    for (const auto& c : track_.clicks) {
+    for (const auto& c : track_->clicks) {
         if (ignoredNear(c.t))
             ignoredTimes.push_back(c.t);
         else
             shown.push_back(c);
     }
     track.clicks = std::move(shown);
-    if (track_.releases) {
-        auto sorted = *track_.releases;
+    if (track_->releases) {
+        auto sorted = *track_->releases;
         std::stable_sort(sorted.begin(), sorted.end(), [](const ClickEvent& a, const ClickEvent& b) { return a.t < b.t; });
         std::vector<double> dropped;
         for (double t : ignoredTimes) {
@@ -403,7 +404,7 @@ CursorTrack EditorModel::shownTrack() const
                 dropped.push_back(it->t);
         }
         std::vector<ClickEvent> releases;
-        for (const auto& r : *track_.releases)
+        for (const auto& r : *track_->releases)
             if (std::find(dropped.begin(), dropped.end(), r.t) == dropped.end())
                 releases.push_back(r);
         track.releases = std::move(releases);

@@ -7,7 +7,8 @@ namespace qc::editor {
 
 media::EditSnapshot EditorModel::snapshot() const
 {
-    // The pointer record with the carets found in the video, where the search found any.
+    // The pointer record with the carets found in the video, where the search found any; shared,
+    // not copied.
     media::EditSnapshot snapshot{project_, doc_, trackWithVisualCarets(), voiceEnvelope_, 0, detectedFaceX_, std::nullopt};
     snapshot.imageText = imageText_;
     snapshot.script = script_;

@@ -42,7 +42,7 @@ void EditorModel::loadTranscript(bool again, bool fresh)
         return;
     if (isTranscribing_)
         return;
-    const auto& names = track_.audioTracks;
+    const auto& names = track_->audioTracks;
     if (!names || std::find(names->begin(), names->end(), "mic") == names->end())
         return;
     if (!fresh) {

@@ -69,7 +69,7 @@ void EditorModel::speedUpAllTyping()
 {
     const auto suggestions = typingSuggestions();
     if (suggestions.empty()) {
-        setStatus(track_.keys ? "No typing found in this recording."
+        setStatus(track_->keys ? "No typing found in this recording."
                               : "This recording has no keystroke data (recorded before typing detection).");
         return;
     }

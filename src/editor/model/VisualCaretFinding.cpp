@@ -21,8 +21,8 @@ bool EditorModel::needsVisualCarets() const
     if (imageText_ || keys_.empty())
         return false;
     std::vector<double> exact;
-    if (track_.carets)
-        for (const CaretSample& c : *track_.carets)
+    if (track_->carets)
+        for (const CaretSample& c : *track_->carets)
             if (c.exact)
                 exact.push_back(c.t);
     std::sort(exact.begin(), exact.end());
@@ -36,16 +36,22 @@ bool EditorModel::needsVisualCarets() const
     return uncovered > 2;
 }
 
-CursorTrack EditorModel::trackWithVisualCarets() const
+std::shared_ptr<const CursorTrack> EditorModel::trackWithVisualCarets() const
 {
     if (visualCarets_.empty())
         return track_;
-    CursorTrack joined = track_;
+    // The video carets are found once per opening and the record changes only with a still
+    // picture's performance: the joined record is kept until either changes.
+    if (joinedTrack_ && joinedFrom_ == track_)
+        return joinedTrack_;
+    CursorTrack joined = *track_;
     const std::vector<CaretSample> none;
-    joined.carets = VisualCarets::merged(track_.carets ? std::span<const CaretSample>(*track_.carets)
+    joined.carets = VisualCarets::merged(track_->carets ? std::span<const CaretSample>(*track_->carets)
                                                        : std::span<const CaretSample>(none),
                                          visualCarets_);
-    return joined;
+    joinedTrack_ = std::make_shared<const CursorTrack>(std::move(joined));
+    joinedFrom_ = track_;
+    return joinedTrack_;
 }
 
 void EditorModel::findVisualCarets()
@@ -55,6 +61,7 @@ void EditorModel::findVisualCarets()
     const auto keyCount = static_cast<std::int64_t>(keys_.size());
     if (auto cached = CaretCache::read(project_.folder, keyCount)) {
         visualCarets_ = std::move(*cached);
+        joinedTrack_.reset();
         hasVisualCarets_ = true;
         return;
     }
@@ -63,15 +70,15 @@ void EditorModel::findVisualCarets()
     in.video = project_.screenURL();
     in.keys = keys_;
     in.kinds = keyKinds_;
-    in.clicks = track_.clicks;
-    if (track_.carets)
-        for (const CaretSample& c : *track_.carets)
+    in.clicks = track_->clicks;
+    if (track_->carets)
+        for (const CaretSample& c : *track_->carets)
             if (!c.exact)
                 in.fields.push_back(c);
-    in.screenWidth = track_.screenWidth;
-    in.screenHeight = track_.screenHeight;
-    if (track_.apps)
-        for (const AppSwitch& a : *track_.apps)
+    in.screenWidth = track_->screenWidth;
+    in.screenHeight = track_->screenHeight;
+    if (track_->apps)
+        for (const AppSwitch& a : *track_->apps)
             in.appSwitches.push_back(a.t);
 
     searchingCarets_ = true;
@@ -114,6 +121,7 @@ void EditorModel::takeVisualCarets(const Result<std::vector<CaretSample>, std::s
         return;
     }
     visualCarets_ = *found;
+    joinedTrack_.reset();
     hasVisualCarets_ = true;
     if (showingProgress)
         setStatus(std::nullopt);

@@ -83,7 +83,7 @@ void EditorModel::setGhostZoom(std::optional<ZoomSegment> value)
 
 void EditorModel::autoZoomsFromClicks()
 {
-    auto blocks = ZoomSegment::fromClicks(track_.clicks, duration_, 5.3, 0.3, 3);
+    auto blocks = ZoomSegment::fromClicks(track_->clicks, duration_, 5.3, 0.3, 3);
     if (blocks.empty()) {
         setStatus("No clicks in this recording.");
         return;

@@ -24,8 +24,8 @@ void MediaPreviewBuilder::build(media::EditSnapshot snapshot, double, std::funct
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     running_ = cancel;
     inBackground(nullptr, "preview rebuild",
-        [snapshot = std::move(snapshot), ops = ops_, last = last_, cancel]() -> Built {
-            media::PlaybackBuilder builder(snapshot, ops);
+        [snapshot = std::move(snapshot), ops = ops_, last = last_, cancel]() mutable -> Built {
+            media::PlaybackBuilder builder(std::move(snapshot), ops);
             auto item = std::make_shared<PreviewItem>();
             item->key = builder.itemKey();
             if (last && last->key == item->key) {

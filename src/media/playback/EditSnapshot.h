@@ -8,6 +8,7 @@
 #include "model/screentext/HighlightScript.h"
 #include "model/screentext/ImageText.h"
 
+#include <memory>
 #include <optional>
 
 namespace qc::media {
@@ -18,8 +19,10 @@ namespace qc::media {
 struct EditSnapshot {
     RecordingProject project;
     EditDocument edits;
-    // The pointer record as loaded from "cursor.cast".
-    CursorTrack track;
+    // The pointer record as loaded from "cursor.cast"; never null. An hour's record is tens of
+    // megabytes and no build changes it, so every snapshot of one editing session shares the one
+    // record (and builders that keep work made from it recognise it by its address).
+    std::shared_ptr<const CursorTrack> track = std::make_shared<const CursorTrack>();
     // The voice's loudness, once measured (absent until then, or without a "mic" track).
     std::optional<VoiceEnvelope> voiceEnvelope;
     // The sound library's change counter: new sounds make a new item.

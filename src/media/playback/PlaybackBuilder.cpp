@@ -3,6 +3,7 @@
 #include "model/package/RecordingsFolder.h"
 #include "model/timemap/RecordingTimeMap.h"
 
+#include "base/kept/RecentlyMade.h"
 #include "base/log/Log.h"
 #include "platform/movie/MovieReader.h"
 #include "platform/settings/SettingsStore.h"
@@ -30,13 +31,11 @@ bool movesTime(const TimeMap& map)
     return map.slices().size() > 1 || !map.cuts().empty() || !map.frameHolds().empty();
 }
 
-// The pointer record as shown: without the clicks the user chose to ignore.
-CursorTrack shownTrack(const CursorTrack& track, const std::vector<double>& ignoredClicks)
+// The pointer record without the clicks the user chose to ignore.
+std::shared_ptr<const CursorTrack> withoutIgnoredClicks(const CursorTrack& track, const std::vector<double>& ignoredClicks)
 {
-    if (ignoredClicks.empty())
-        return track;
-    CursorTrack shown = track;
-    std::erase_if(shown.clicks, [&](const ClickEvent& c) {
+    auto shown = std::make_shared<CursorTrack>(track);
+    std::erase_if(shown->clicks, [&](const ClickEvent& c) {
         for (double t : ignoredClicks)
             if (std::abs(c.t - t) <= 0.02)
                 return true;
@@ -45,11 +44,31 @@ CursorTrack shownTrack(const CursorTrack& track, const std::vector<double>& igno
     return shown;
 }
 
+struct ShownKey {
+    std::shared_ptr<const CursorTrack> track;
+    std::vector<double> ignoredClicks;
+};
+
+// The pointer record as shown. The last one made is kept, so the rebuilds after later edits hand
+// the renderer the same record and it keeps the pointer tables it made from it.
+std::shared_ptr<const CursorTrack> shownTrack(const std::shared_ptr<const CursorTrack>& track,
+                                              const std::vector<double>& ignoredClicks)
+{
+    if (ignoredClicks.empty())
+        return track;
+    static RecentlyMade<ShownKey, CursorTrack> kept(1);
+    return kept.get([&](const ShownKey& key) { return key.track == track && key.ignoredClicks == ignoredClicks; },
+                    [&] { return ShownKey{track, ignoredClicks}; },
+                    [](const ShownKey& key) { return withoutIgnoredClicks(*key.track, key.ignoredClicks); });
+}
+
 } // namespace
 
 PlaybackBuilder::PlaybackBuilder(EditSnapshot snapshot, std::shared_ptr<const render::ImageOps> ops)
     : snapshot_(std::move(snapshot)), ops_(ops ? std::move(ops) : std::make_shared<render::CpuImageOps>())
 {
+    if (!snapshot_.track)
+        snapshot_.track = std::make_shared<const CursorTrack>();
 }
 
 PlaybackError PlaybackBuilder::noFrames()
@@ -105,7 +124,7 @@ std::optional<ExternalAudio> PlaybackBuilder::playedExternalAudio() const
 
 TimeMap PlaybackBuilder::timeMap(double sourceDuration) const
 {
-    return recordingTimeMap(sourceDuration, snapshot_.track, snapshot_.edits);
+    return recordingTimeMap(sourceDuration, *snapshot_.track, snapshot_.edits);
 }
 
 double PlaybackBuilder::sourceDuration(double screenDuration) const
@@ -200,7 +219,7 @@ Result<Playback, PlaybackError> PlaybackBuilder::makePlayback(const std::atomic<
         }
     }
 
-    const std::vector<std::string> roles = snapshot_.track.audioTracks.value_or(std::vector<std::string>{});
+    const std::vector<std::string> roles = snapshot_.track->audioTracks.value_or(std::vector<std::string>{});
     const std::vector<movie::SoundTrackInfo>& recorded = playback.screen.sound;
     for (std::size_t i = 0; i < recorded.size() && i < roles.size(); ++i) {
         const std::string& role = roles[i];
@@ -222,7 +241,7 @@ Result<Playback, PlaybackError> PlaybackBuilder::makePlayback(const std::atomic<
     if (snapshot_.script)
         for (const HighlightScript::Pass& pass : snapshot_.script->passes)
             drags.emplace_back(pass.down, pass.up);
-    if (auto issue = addSoundEffects(playback, nextId++, shownTrack(snapshot_.track, snapshot_.edits.ignoredClicks),
+    if (auto issue = addSoundEffects(playback, nextId++, *shownTrack(snapshot_.track, snapshot_.edits.ignoredClicks),
                                      snapshot_.edits.audio, drags,
                                      RecordingsFolder::scratch(snapshot_.project.folder)))
         issues.push_back(*issue);
@@ -263,7 +282,7 @@ void PlaybackBuilder::addPictureTracks(Playback& playback, const std::vector<Tim
         return;
     }
     playback.camera = (*camera)->info();
-    const double offset = snapshot_.track.cameraOffset.value_or(0);
+    const double offset = snapshot_.track->cameraOffset.value_or(0);
     auto segments = Composition::cameraSegments(voice, std::isfinite(offset) ? offset : 0, playback.camera->duration);
     if (segments.empty())
         return;
@@ -287,7 +306,7 @@ Result<render::RendererInputs, PlaybackError> PlaybackBuilder::rendererInputs(co
     in.keyframes = e.cursorKeyframes;
     if (playback.camera) {
         in.camera = playedCamera();
-        const double offset = snapshot_.track.cameraOffset.value_or(0);
+        const double offset = snapshot_.track->cameraOffset.value_or(0);
         if (std::isfinite(offset) && playback.camera->duration > 0)
             in.cameraFootage = TimeMap::Range{offset, offset + playback.camera->duration};
     }
@@ -327,7 +346,7 @@ Result<std::shared_ptr<const render::CursorRenderer>, PlaybackError> PlaybackBui
     render::RendererInputs& in = *inputs;
     const EditDocument& e = snapshot_.edits;
     in.pointerImages = render::PointerImages::read(
-        in.track.cursors, snapshot_.project.folder,
+        in.track->cursors, snapshot_.project.folder,
         QString::fromStdString(SettingsStore::application().get(pointer::VectorCursors::themeFolderSetting)));
     if (e.captions.enabled && snapshot_.captions) {
         const TimeMap& map = playback.map;

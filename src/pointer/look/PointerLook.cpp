@@ -2,6 +2,8 @@
 
 #include "motion/path/Easing.h"
 
+#include "base/kept/RecentlyMade.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,6 +19,18 @@ constexpr double shortestDrag = 0.25;
 constexpr double travelPerSubFrame = 1.5;
 constexpr int mostSubFrames = 64;
 
+// The record a look's shape and move tables were made from; one record's tables serve every
+// renderer of it (the preview's after each edit, an export beside it).
+struct TablesKey {
+    std::shared_ptr<const CursorTrack> track;
+};
+
+RecentlyMade<TablesKey, PointerLook::Tables>& keptTables()
+{
+    static RecentlyMade<TablesKey, PointerLook::Tables> cache(2);
+    return cache;
+}
+
 // Index of the last time at or before t, or -1.
 std::ptrdiff_t lastAtOrBefore(const std::vector<double>& times, double t)
 {
@@ -27,22 +41,57 @@ std::ptrdiff_t lastAtOrBefore(const std::vector<double>& times, double t)
 
 PointerLook::PointerLook(CursorSettings settings, std::span<const CursorSample> samples, std::span<const double> clicks,
                          std::vector<Press> presses, std::set<std::int64_t> dragShapes)
-    : settings_(std::move(settings)), shapeChanges_(stableShapes(samples, clicks)), presses_(std::move(presses))
+    : settings_(std::move(settings)), tables_(tablesOf(samples, clicks)), presses_(std::move(presses))
+{
+    addPresses(samples, dragShapes);
+}
+
+PointerLook::PointerLook(CursorSettings settings, const std::shared_ptr<const CursorTrack>& track,
+                         std::vector<Press> presses, std::set<std::int64_t> dragShapes)
+    : settings_(std::move(settings)), presses_(std::move(presses))
+{
+    const auto record = track ? track : std::make_shared<const CursorTrack>();
+    tables_ = keptTables().get([&](const TablesKey& key) { return key.track == record || *key.track == *record; },
+                               [&] { return TablesKey{record}; },
+                               [](const TablesKey& key) {
+                                   std::vector<double> clicks;
+                                   for (const ClickEvent& click : key.track->clicks)
+                                       clicks.push_back(click.t);
+                                   std::sort(clicks.begin(), clicks.end());
+                                   return tablesOf(key.track->samples, clicks);
+                               });
+    addPresses(record->samples, dragShapes);
+}
+
+std::size_t PointerLook::tablesMadeCount()
+{
+    return keptTables().madeCount();
+}
+
+std::shared_ptr<const PointerLook::Tables> PointerLook::tablesOf(std::span<const CursorSample> samples,
+                                                                 std::span<const double> clicks)
+{
+    auto tables = std::make_shared<Tables>();
+    tables->shapeChanges = stableShapes(samples, clicks);
+    for (const ShapeChange& change : tables->shapeChanges)
+        tables->shapeTimes.push_back(change.t);
+    // A move is a step of more than 0.0005 of the screen: a hand resting on the mouse jitters by
+    // less, and the first sample only says where the pointer starts.
+    for (std::size_t i = 1; i < samples.size(); ++i)
+        if (std::hypot(samples[i].x - samples[i - 1].x, samples[i].y - samples[i - 1].y) > 0.0005)
+            tables->moveTimes.push_back(samples[i].t);
+    std::sort(tables->moveTimes.begin(), tables->moveTimes.end());
+    return tables;
+}
+
+void PointerLook::addPresses(std::span<const CursorSample> samples, const std::set<std::int64_t>& dragShapes)
 {
     std::sort(presses_.begin(), presses_.end(), [](const Press& a, const Press& b) { return a.down < b.down; });
-    for (const ShapeChange& change : shapeChanges_)
-        shapeTimes_.push_back(change.t);
     for (const Press& press : presses_)
         downs_.push_back(press.down);
     drags_ = fileDrags(presses_, samples, dragShapes);
     for (const Press& drag : drags_)
         dragDowns_.push_back(drag.down);
-    // A move is a step of more than 0.0005 of the screen: a hand resting on the mouse jitters by
-    // less, and the first sample only says where the pointer starts.
-    for (std::size_t i = 1; i < samples.size(); ++i)
-        if (std::hypot(samples[i].x - samples[i - 1].x, samples[i].y - samples[i - 1].y) > 0.0005)
-            moveTimes_.push_back(samples[i].t);
-    std::sort(moveTimes_.begin(), moveTimes_.end());
 }
 
 std::vector<PointerLook::ShapeChange> PointerLook::stableShapes(std::span<const CursorSample> samples,
@@ -96,10 +145,11 @@ std::vector<PointerLook::Press> PointerLook::fileDrags(std::span<const Press> pr
 
 std::int64_t PointerLook::stableShape(double t) const
 {
-    if (shapeChanges_.empty())
+    const std::vector<ShapeChange>& changes = tables_->shapeChanges;
+    if (changes.empty())
         return 0;
-    const std::ptrdiff_t i = lastAtOrBefore(shapeTimes_, t);
-    return shapeChanges_[static_cast<std::size_t>(std::max<std::ptrdiff_t>(i, 0))].cursor;
+    const std::ptrdiff_t i = lastAtOrBefore(tables_->shapeTimes, t);
+    return changes[static_cast<std::size_t>(std::max<std::ptrdiff_t>(i, 0))].cursor;
 }
 
 const PointerLook::Press* PointerLook::dragAt(double t, double after) const
@@ -141,8 +191,9 @@ double PointerLook::idleAlpha(double t) const
 {
     if (!settings_.hideWhenIdle)
         return 1;
-    const std::ptrdiff_t i = lastAtOrBefore(moveTimes_, t);
-    const double idle = i < 0 ? 0 : t - moveTimes_[static_cast<std::size_t>(i)];
+    const std::vector<double>& moves = tables_->moveTimes;
+    const std::ptrdiff_t i = lastAtOrBefore(moves, t);
+    const double idle = i < 0 ? 0 : t - moves[static_cast<std::size_t>(i)];
     return idle < idleBefore ? 1 : std::max(1 - (idle - idleBefore) / idleFade, 0.0);
 }
 

@@ -2,8 +2,11 @@
 
 #include "model/look/CursorSettings.h"
 #include "model/pointer/CursorSample.h"
+#include "model/pointer/CursorTrack.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <span>
 #include <vector>
@@ -26,11 +29,25 @@ public:
         std::int64_t cursor = 0;
         bool operator==(const ShapeChange&) const = default;
     };
+    // What depends on the samples and clicks alone.
+    struct Tables {
+        std::vector<ShapeChange> shapeChanges;
+        std::vector<double> shapeTimes;
+        std::vector<double> moveTimes; // ascending
+    };
 
     // `presses` sorted by down (recording seconds); `dragShapes` the shape ids of the desktop's
     // file-drag pointers.
     PointerLook(CursorSettings settings, std::span<const CursorSample> samples, std::span<const double> clicks,
                 std::vector<Press> presses, std::set<std::int64_t> dragShapes);
+    // The same for a whole pointer record and its clicks. The shape and move tables walk every
+    // sample, so the last few are kept and handed to the next look of the same record: an edit
+    // leaves the record as it was.
+    PointerLook(CursorSettings settings, const std::shared_ptr<const CursorTrack>& track, std::vector<Press> presses,
+                std::set<std::int64_t> dragShapes);
+    // How many times the shape and move tables of a record were worked out rather than handed
+    // out again.
+    static std::size_t tablesMadeCount();
 
     // The shape over time: runs of one shape shorter than 0.5 s without a click in them are
     // dropped; starts with the first sample's shape.
@@ -55,18 +72,19 @@ public:
     // The exposure of one output frame of `frameDuration` seconds; 0 without motion blur.
     double exposure(double frameDuration) const;
 
-    const std::vector<ShapeChange>& shapeChanges() const { return shapeChanges_; }
+    const std::vector<ShapeChange>& shapeChanges() const { return tables_->shapeChanges; }
     const std::vector<Press>& drags() const { return drags_; }
 
 private:
+    static std::shared_ptr<const Tables> tablesOf(std::span<const CursorSample> samples, std::span<const double> clicks);
+    void addPresses(std::span<const CursorSample> samples, const std::set<std::int64_t>& dragShapes);
+
     CursorSettings settings_;
-    std::vector<ShapeChange> shapeChanges_;
-    std::vector<double> shapeTimes_;
+    std::shared_ptr<const Tables> tables_; // never null
     std::vector<Press> presses_;
     std::vector<double> downs_;
     std::vector<Press> drags_;
     std::vector<double> dragDowns_;
-    std::vector<double> moveTimes_;
 };
 
 } // namespace qc::pointer

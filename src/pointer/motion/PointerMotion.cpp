@@ -37,7 +37,7 @@ PointerMotion::PointerMotion(const Inputs& in)
 
     // The path, its set-offs and the carets: from the recording and the look alone.
     static const std::optional<std::vector<CursorKeyframe>> noKeyframes;
-    paths_ = TrackPaths::of(track, in.keyframes ? *in.keyframes : noKeyframes, in.settings, in.duration);
+    paths_ = TrackPaths::of(in.track, in.keyframes ? *in.keyframes : noKeyframes, in.settings, in.duration);
     const CursorPath& path = paths_->path;
     const CaretTrack& carets = paths_->carets;
     const std::vector<double>& setOffs = paths_->setOffs;

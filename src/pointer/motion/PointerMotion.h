@@ -27,7 +27,7 @@ namespace qc::pointer {
 class PointerMotion {
 public:
     struct Inputs {
-        const CursorTrack* track = nullptr;
+        std::shared_ptr<const CursorTrack> track; // absent: a pointer resting in the middle
         CursorSettings settings;
         const std::vector<ZoomSegment>* zooms = nullptr;      // recording seconds
         const std::optional<TimeMap>* timeMap = nullptr;      // absent: output = recording time

@@ -20,7 +20,7 @@ namespace qc::pointer {
 // again for the same inputs. Immutable once made; any thread may read them.
 struct TrackPaths {
     struct Key {
-        CursorTrack track;
+        std::shared_ptr<const CursorTrack> track; // never null
         std::optional<std::vector<CursorKeyframe>> keyframes;
         SmoothingPreset smoothing = SmoothingPreset::smooth;
         PathStyle pathStyle = PathStyle::straight;
@@ -34,7 +34,7 @@ struct TrackPaths {
     CaretTrack carets;
 
     // Worked out from the inputs, or the kept result of the same inputs. Any thread.
-    static std::shared_ptr<const TrackPaths> of(const CursorTrack& track,
+    static std::shared_ptr<const TrackPaths> of(const std::shared_ptr<const CursorTrack>& track,
                                                 const std::optional<std::vector<CursorKeyframe>>& keyframes,
                                                 const CursorSettings& settings, double duration);
     // How many times `of` has worked the paths out rather than handing kept ones out.

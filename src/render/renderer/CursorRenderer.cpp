@@ -54,11 +54,11 @@ std::vector<CursorRenderer::Span> outputHides(std::vector<CursorHide> hides, con
     return merged;
 }
 
-pointer::PointerMotion motionOf(const CursorTrack& track, const CursorSettings& settings, const RendererInputs& in,
+pointer::PointerMotion motionOf(std::shared_ptr<const CursorTrack> track, const CursorSettings& settings, const RendererInputs& in,
                                 const std::optional<TimeMap>& map, const std::vector<CursorRenderer::Span>& hides)
 {
     pointer::PointerMotion::Inputs motion;
-    motion.track = &track;
+    motion.track = std::move(track);
     motion.settings = settings;
     motion.zooms = &in.zooms;
     motion.timeMap = &map;
@@ -96,7 +96,7 @@ PixelSize CursorRenderer::canvasSizeFor(const RendererInputs& in)
 
 CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps> ops)
     : ops_(std::move(ops)),
-      track_(std::move(in.track)),
+      track_(in.track ? std::move(in.track) : std::make_shared<const CursorTrack>()),
       settings_(in.settings),
       videoSize_(in.videoSize),
       canvasSettings_(in.canvas),
@@ -175,12 +175,12 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
     outputSize_ = canvasSize_;
 
     // Press and motion tables.
-    for (const ClickEvent& click : track_.clicks)
+    for (const ClickEvent& click : track_->clicks)
         clickTimes_.push_back(click.t);
     std::sort(clickTimes_.begin(), clickTimes_.end());
-    std::vector<ClickEvent> clicks = track_.clicks;
+    std::vector<ClickEvent> clicks = track_->clicks;
     std::stable_sort(clicks.begin(), clicks.end(), [](const ClickEvent& a, const ClickEvent& b) { return a.t < b.t; });
-    std::vector<ClickEvent> releases = track_.releases.value_or(std::vector<ClickEvent>{});
+    std::vector<ClickEvent> releases = track_->releases.value_or(std::vector<ClickEvent>{});
     std::stable_sort(releases.begin(), releases.end(), [](const ClickEvent& a, const ClickEvent& b) { return a.t < b.t; });
     std::vector<bool> used(releases.size(), false);
     for (const ClickEvent& click : clicks) {
@@ -196,12 +196,6 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
     }
     motion_ = motionOf(track_, settings_, in, timeMap_, hides_);
 
-    for (std::size_t i = 1; i < track_.samples.size(); ++i) {
-        const CursorSample& a = track_.samples[i - 1];
-        const CursorSample& b = track_.samples[i];
-        if (std::hypot(b.x - a.x, b.y - a.y) > 0.0005)
-            moveTimes_.push_back(b.t);
-    }
 
     for (const pointer::CutJump& jump : motion_.cuts().jumps())
         pictureTransitions_ = pictureTransitions_ || (jump.slide != 0 && jump.half > 0);

@@ -111,7 +111,6 @@ public:
     const std::optional<Span>& cameraFootage() const { return cameraFootage_; }
     const std::vector<double>& clickTimes() const { return clickTimes_; }
     const std::vector<Press>& presses() const { return presses_; }
-    const std::vector<double>& moveTimes() const { return moveTimes_; }
     // Recorded-screen pixels to canvas pixels at source time `at`, output time `at + delta`:
     // the placement, then the zoom camera. The pointer and the click ripples are drawn through
     // it so they stay pinned to the screen picture.
@@ -171,7 +170,7 @@ private:
     void makeBackdropPlates(const std::vector<ZoomSegment>& zooms);
 
     std::shared_ptr<const ImageOps> ops_;
-    CursorTrack track_;
+    std::shared_ptr<const CursorTrack> track_; // never null
     CursorSettings settings_;
     PixelSize videoSize_;
     PixelSize canvasSize_;
@@ -192,7 +191,6 @@ private:
     // Some joint is drawn with a slide or an app switch.
     bool pictureTransitions_ = false;
     bool preview_ = false;
-    std::vector<double> moveTimes_;
     std::vector<Span> hides_;
     std::vector<double> clickTimes_;
     std::vector<Press> presses_;

@@ -101,7 +101,7 @@ Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& st
     // otherwise; and the part of it the view sees.
     const PixelBox extent = canvasBackdrop_ ? canvas : boxOf(videoSize_);
     const RectF seen = view.inverted().mapRect(rectOf(canvas));
-    const double trim = trimPixels(state.edgeTrim, placementScale_, videoSize_.width, track_.screenWidth);
+    const double trim = trimPixels(state.edgeTrim, placementScale_, videoSize_.width, track_->screenWidth);
     const bool plateBackdrop = state.edges == Style::backdrop && !canvasBackdrop_ && !backdropPlates_.empty();
 
     if (plateBackdrop) {
@@ -109,7 +109,7 @@ Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& st
             return std::abs(a.trim - trim) < std::abs(b.trim - trim);
         });
         // The rounded corners show once the view comes near them.
-        const int corner = static_cast<int>(std::ceil(std::max(plate->trim, 10.0 * videoSize_.width / std::max(track_.screenWidth, 1.0))));
+        const int corner = static_cast<int>(std::ceil(std::max(plate->trim, 10.0 * videoSize_.width / std::max(track_->screenWidth, 1.0))));
         if (!inside(seen, inset(extent, corner))) {
             const double up = 1 / backdropPlateScale(extent);
             const Image back = ops_->transformed(plate->plate, Affine::scale(up, up).then(view), canvas);
@@ -189,8 +189,8 @@ void CursorRenderer::makeBackdropPlates(const std::vector<ZoomSegment>& zooms)
     for (const ZoomSegment& zoom : zooms)
         if (zoom.edges == Style::backdrop)
             trims.insert(trimPixels(std::isfinite(zoom.edgeTrim) ? std::max(zoom.edgeTrim, 0.0) : 0.0, placementScale_,
-                                    videoSize_.width, track_.screenWidth));
-    const double pixelsPerPoint = videoSize_.width / std::max(track_.screenWidth, 1.0);
+                                    videoSize_.width, track_->screenWidth));
+    const double pixelsPerPoint = videoSize_.width / std::max(track_->screenWidth, 1.0);
     const PixelBox extent = boxOf(videoSize_);
     for (double trim : trims) {
         if (backdropPlates_.size() == kMostBackdropPlates || extent.empty())

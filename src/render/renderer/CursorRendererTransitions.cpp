@@ -119,7 +119,7 @@ Image CursorRenderer::appSwitchFrame(const Image& screen, const Image& otherShot
     // Canvas pixels per recorded screen point. A record without the screen's size counts a
     // point as a pixel of the video: taking the whole canvas width as one point would make the
     // corners and the shadow thousands of pixels wide.
-    const double g = track_.screenWidth > 1 ? W / track_.screenWidth : placementScale_;
+    const double g = track_->screenWidth > 1 ? W / track_->screenWidth : placementScale_;
     const double radius = e.out * g * 12 / 0.6;
     // However the screen was measured, the shadow stays within a fraction of the frame.
     const double sigma = std::min(30 * g * k, 0.5 * std::min(W, H)), drop = std::min(18 * g * k, 0.3 * std::min(W, H));

@@ -77,13 +77,14 @@ double scaleOf(const Affine& t)
 
 } // namespace
 
-PointerLayer::PointerLayer(const CursorRenderer& renderer, const CursorTrack& track, const CursorSettings& settings,
-                           PixelSize videoSize, std::shared_ptr<const PointerImages> images)
-    : draws_(!track.samples.empty()),
+PointerLayer::PointerLayer(const CursorRenderer& renderer, const std::shared_ptr<const CursorTrack>& record,
+                           const CursorSettings& settings, PixelSize videoSize, std::shared_ptr<const PointerImages> images)
+    : draws_(!record->samples.empty()),
       settings_(settings),
       videoSize_(videoSize),
       images_(images ? std::move(images) : std::make_shared<const PointerImages>())
 {
+    const CursorTrack& track = *record;
     pointsToPixels_ = track.screenWidth > 0 ? videoSize.width / track.screenWidth : 1.0;
     for (const CursorImageInfo& info : track.cursors)
         shapes_.emplace(info.id, info);
@@ -98,8 +99,7 @@ PointerLayer::PointerLayer(const CursorRenderer& renderer, const CursorTrack& tr
     std::vector<pointer::PointerLook::Press> presses;
     for (const CursorRenderer::Press& press : renderer.presses())
         presses.push_back({press.down, press.up});
-    look_ = std::make_shared<const pointer::PointerLook>(settings, track.samples, renderer.clickTimes(), presses,
-                                                         dragShapes_);
+    look_ = std::make_shared<const pointer::PointerLook>(settings, record, std::move(presses), dragShapes_);
     std::vector<double> downs, dragDowns;
     for (const CursorRenderer::Press& press : renderer.presses())
         downs.push_back(press.down);

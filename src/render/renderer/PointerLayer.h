@@ -31,7 +31,7 @@ class CursorRenderer;
 class PointerLayer {
 public:
     PointerLayer() = default;
-    PointerLayer(const CursorRenderer& renderer, const CursorTrack& track, const CursorSettings& settings,
+    PointerLayer(const CursorRenderer& renderer, const std::shared_ptr<const CursorTrack>& record, const CursorSettings& settings,
                  PixelSize videoSize, std::shared_ptr<const PointerImages> images);
 
     // Whether any frame gets a pointer or ripples; without recorded samples none does.

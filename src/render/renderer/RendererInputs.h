@@ -25,7 +25,10 @@ class CaptionRenderer;
 // Everything a frame renderer is built from, as the playback build gathers it. Times are
 // recording seconds unless said otherwise.
 struct RendererInputs {
-    CursorTrack track;
+    // The pointer record as shown (without ignored clicks); never null. Shared rather than copied:
+    // the pointer's path and look tables made from it are kept for the next renderer of the
+    // same record.
+    std::shared_ptr<const CursorTrack> track = std::make_shared<const CursorTrack>();
     CursorSettings settings;
     std::vector<ZoomSegment> zooms;
     // Absent when no edit changes the timing.

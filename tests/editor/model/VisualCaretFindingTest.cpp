@@ -115,8 +115,11 @@ TEST_F(VisualCaretFindingTest, FindsTheTypedCaretCachesItAndASecondOpenReadsTheC
         }
         // Everything that follows the caret gets the video carets.
         const auto joined = model.trackWithVisualCarets();
-        ASSERT_TRUE(joined.carets);
-        EXPECT_EQ(joined.carets->size(), found.size());
+        ASSERT_TRUE(joined->carets);
+        EXPECT_EQ(joined->carets->size(), found.size());
+        // Joined once: every later snapshot shares it rather than copying the record.
+        EXPECT_EQ(model.trackWithVisualCarets(), joined);
+        EXPECT_EQ(model.snapshot().track, joined);
         ASSERT_TRUE(std::filesystem::exists(cache(project)));
     }
 

@@ -98,7 +98,7 @@ public:
     void build(media::EditSnapshot snapshot, double duration, std::function<void(PreviewResult)> done) override
     {
         auto playback = std::make_shared<media::Playback>();
-        playback->map = recordingTimeMap(duration, snapshot.track, snapshot.edits);
+        playback->map = recordingTimeMap(duration, *snapshot.track, snapshot.edits);
         auto item = std::make_shared<PreviewItem>();
         item->playback = playback;
         item->key.typing = snapshot.edits.typing;

@@ -20,7 +20,7 @@ inline media::EditSnapshot snapshotOf(const RecordingProject& project, EditDocum
     snapshot.project = project;
     snapshot.edits = std::move(edits);
     if (auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor)))
-        snapshot.track = *track;
+        snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
     return snapshot;
 }
 

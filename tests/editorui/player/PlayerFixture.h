@@ -22,7 +22,7 @@ inline std::shared_ptr<const editor::PreviewItem> buildItem(const RecordingProje
     snapshot.project = project;
     snapshot.edits = std::move(edits);
     if (auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor)))
-        snapshot.track = *track;
+        snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
     media::PlaybackBuilder builder(snapshot);
     auto playback = builder.makePlayback();
     EXPECT_TRUE(playback) << (playback ? "" : playback.error().message);

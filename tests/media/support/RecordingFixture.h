@@ -66,7 +66,7 @@ protected:
         s.edits = *decoded;
         auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
         if (track)
-            s.track = *track;
+            s.track = std::make_shared<const CursorTrack>(std::move(*track));
         return s;
     }
 

@@ -68,7 +68,7 @@ TEST(PointerExportTest, TheExportedMovieShowsThePointer)
     snapshot.project = *made;
     auto track = CursorTrack::read(made->url(RecordingProject::DataFile::cursor));
     ASSERT_TRUE(track);
-    snapshot.track = *track;
+    snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
     snapshot.edits.canvas.frameRate = 30;
     snapshot.edits.settings.clickRipple = true;
     snapshot.edits.settings.shutterAngle = ShutterAngle::deg720;

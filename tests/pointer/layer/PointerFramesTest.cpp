@@ -10,6 +10,7 @@
 #include "render/support/ImageAsQImage.h"
 #include "support/TempDir.h"
 #include "ThemeFile.h"
+#include "support/EditableRecord.h"
 
 #include <QImage>
 #include <QPainter>
@@ -110,12 +111,13 @@ PathPoint dragPath(double t)
 
 void dragWith(RendererInputs& in, const DragPackage& package)
 {
-    for (CursorSample& sample : in.track.samples)
+    CursorTrack& record = test::editable(in.track);
+    for (CursorSample& sample : record.samples)
         sample.cursor = sample.t >= 1.1 - 1e-9 && sample.t < 3.5 ? 1 : 0;
-    in.track.cursors = package.shapes;
+    record.cursors = package.shapes;
     in.pointerImages = package.images;
-    in.track.clicks = {{1.0, 0.2, 0.25, 0}};
-    in.track.releases = std::vector<ClickEvent>{{2.0, 0.45, 0.4, 0}};
+    record.clicks = {{1.0, 0.2, 0.25, 0}};
+    record.releases = std::vector<ClickEvent>{{2.0, 0.45, 0.4, 0}};
     in.settings.clickRipple = true;
 }
 void draggingAFile(RendererInputs& in)
@@ -134,14 +136,15 @@ struct Scene {
 RendererInputs inputsFor(const Scene& scene)
 {
     RendererInputs in;
-    in.track.screenWidth = width;
-    in.track.screenHeight = height;
+    CursorTrack& record = test::editable(in.track);
+    record.screenWidth = width;
+    record.screenHeight = height;
     for (int i = 0; i <= 240; ++i) {
         const double t = i / 60.0;
         const PathPoint p = scene.pointer(t);
-        in.track.samples.push_back({t, p.x, p.y, 0});
+        record.samples.push_back({t, p.x, p.y, 0});
     }
-    in.track.cursors = arrowPackage().shapes;
+    record.cursors = arrowPackage().shapes;
     in.settings.size = 1;
     in.settings.smoothing = SmoothingPreset::off;
     in.settings.pathStyle = PathStyle::natural;
@@ -198,14 +201,15 @@ void cutWith(RendererInputs& in, CutEdit::Transition transition)
 // Five characters typed from 1.5 s after a click at 1.0 s; the text starts near (0.40, 0.50).
 void typingAfterAClick(RendererInputs& in)
 {
-    in.track.clicks = {{1.0, 0.7, 0.8, 0}};
-    in.track.releases = std::vector<ClickEvent>{{1.1, 0.7, 0.8, 0}};
-    in.track.keys = std::vector<double>{1.5, 1.6, 1.7, 1.8, 1.9};
-    in.track.keyKinds = std::vector<std::int64_t>(5, 0);
+    CursorTrack& record = test::editable(in.track);
+    record.clicks = {{1.0, 0.7, 0.8, 0}};
+    record.releases = std::vector<ClickEvent>{{1.1, 0.7, 0.8, 0}};
+    record.keys = std::vector<double>{1.5, 1.6, 1.7, 1.8, 1.9};
+    record.keyKinds = std::vector<std::int64_t>(5, 0);
     std::vector<CaretSample> carets;
     for (int i = 0; i < 5; ++i)
         carets.push_back({1.55 + 0.1 * i, 0.41 + 0.01 * i, 0.495, 0, 0.01, true});
-    in.track.carets = carets;
+    record.carets = carets;
     in.settings.clickWhereTextStarts = true;
 }
 
@@ -216,8 +220,9 @@ const std::vector<Scene>& scenes()
         {"pressed",
          [](double) { return PathPoint{0.3, 0.3}; },
          [](RendererInputs& in) {
-             in.track.clicks = {{0.95, 0.3, 0.3, 0}};
-             in.track.releases = std::vector<ClickEvent>{{1.6, 0.3, 0.3, 0}};
+             CursorTrack& record = test::editable(in.track);
+             record.clicks = {{0.95, 0.3, 0.3, 0}};
+             record.releases = std::vector<ClickEvent>{{1.6, 0.3, 0.3, 0}};
              in.settings.clickRipple = true;
          },
          1.2},
@@ -374,7 +379,7 @@ TEST(PointerFramesTest, DocumentFadesWithAnIdlePointer)
     const CursorRenderer drag(inputsFor({"drag", dragPath,
                                          [](RendererInputs& in) {
                                              draggingAFile(in);
-                                             in.track.releases = std::vector<ClickEvent>{{3.9, 0.45, 0.4, 0}};
+                                             test::editable(in.track).releases = std::vector<ClickEvent>{{3.9, 0.45, 0.4, 0}};
                                              in.settings.hideWhenIdle = true;
                                              in.settings.shadow = false;
                                          }}),

@@ -2,6 +2,7 @@
 #include "render/renderer/CursorRenderer.h"
 #include "render/renderer/PointerImages.h"
 #include "support/TempDir.h"
+#include "support/EditableRecord.h"
 
 #include <QImage>
 
@@ -82,16 +83,17 @@ TEST(PointerImagesTest, TheArrowStaysSharpAtAFourTimesZoom)
     ASSERT_TRUE(pointer::VectorCursors::render(candidates->front(), 28, 40, 4)
                     .save(QString::fromStdString((folder.path() / "cursor-0.png").string())));
     RendererInputs in;
-    in.track.screenWidth = 400;
-    in.track.screenHeight = 360;
+    CursorTrack& record = test::editable(in.track);
+    record.screenWidth = 400;
+    record.screenHeight = 360;
     for (int i = 0; i <= 60; ++i)
-        in.track.samples.push_back({i / 30.0, 0.05, 0.05, 0});
-    in.track.cursors = {{0, "cursor-0.png", 28, 40, 5, 5}};
+        record.samples.push_back({i / 30.0, 0.05, 0.05, 0});
+    record.cursors = {{0, "cursor-0.png", 28, 40, 5, 5}};
     in.settings.size = 8;
     in.settings.shadow = false;
     in.videoSize = {400, 360};
     in.duration = 2;
-    in.pointerImages = PointerImages::read(in.track.cursors, folder.path(), QString::fromStdString((folder.path() / "none").string()));
+    in.pointerImages = PointerImages::read(record.cursors, folder.path(), QString::fromStdString((folder.path() / "none").string()));
     ASSERT_EQ(in.pointerImages->vectors->names().at(0), "arrow");
     // Drawn from the outline at exactly the density it is shown at.
     EXPECT_EQ(in.pointerImages->vectors->image(0, 8)->scale, 8);

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+
 namespace qc::pointer {
 namespace {
 
@@ -120,6 +123,82 @@ TEST(PointerLookTest, BlurSubFrames)
     EXPECT_NEAR(PointerLook(s, {}, {}, {}, {}).exposure(1.0 / 60), 0.5 / 60, 1e-12);
     s.motionBlur = false;
     EXPECT_EQ(PointerLook(s, {}, {}, {}, {}).exposure(1.0 / 60), 0);
+}
+
+// A pointer that wanders with rests, changes shape (one flicker) and is pressed now and then.
+CursorTrack restlessRecord()
+{
+    CursorTrack track;
+    for (int i = 0; i <= 1200; ++i) {
+        const double t = i / 60.0;
+        const bool resting = std::fmod(t, 6) > 2.5; // 3.5 s rests: the idle fade shows
+        const double x = resting ? 0.5 : 0.5 + 0.3 * std::sin(t);
+        const std::int64_t shape = t > 8 && t < 12 ? 1 : (t > 14 && t < 14.2 ? 2 : 0);
+        track.samples.push_back({t, x, 0.4, shape});
+    }
+    track.clicks = {{2, 0.5, 0.4, 0}, {14.1, 0.5, 0.4, 0}};
+    return track;
+}
+
+// What a look shows over the record's length: shape, idle fade and press shrink.
+std::vector<double> shownBy(const PointerLook& look)
+{
+    std::vector<double> values;
+    for (double t = -0.5; t < 21; t += 0.05) {
+        values.push_back(double(look.stableShape(t)));
+        values.push_back(look.idleAlpha(t));
+        values.push_back(look.clickScale(t));
+    }
+    return values;
+}
+
+TEST(PointerLookTest, ARecordsTablesAreKeptForTheNextLookAndMadeAgainWhenTheRecordChanges)
+{
+    const CursorSettings settings = settingsWith(0.7, true);
+    const std::vector<Press> presses{{2, 2.3}, {14.1, 14.15}};
+    const auto fresh = [&](const CursorTrack& track) {
+        std::vector<double> clicks;
+        for (const ClickEvent& click : track.clicks)
+            clicks.push_back(click.t);
+        return shownBy(PointerLook(settings, track.samples, clicks, presses, {}));
+    };
+    const auto record = std::make_shared<const CursorTrack>(restlessRecord());
+    const std::size_t before = PointerLook::tablesMadeCount();
+    const PointerLook first(settings, record, presses, {});
+    EXPECT_EQ(PointerLook::tablesMadeCount(), before + 1);
+    EXPECT_EQ(shownBy(first), fresh(*record));
+
+    // The same record, or an equal one read again, with other presses and settings: kept.
+    CursorSettings calm = settings;
+    calm.hideWhenIdle = false;
+    const PointerLook again(calm, record, {{5, 5.5}}, {});
+    const PointerLook reread(settings, std::make_shared<const CursorTrack>(*record), presses, {});
+    EXPECT_EQ(PointerLook::tablesMadeCount(), before + 1);
+    EXPECT_EQ(&again.shapeChanges(), &first.shapeChanges());
+    EXPECT_EQ(shownBy(reread), fresh(*record));
+    EXPECT_EQ(again.idleAlpha(4.5), 1) << "its own settings, not the kept look's";
+
+    // Whatever the tables are made of changes them: each made anew, equal to a fresh look.
+    const struct {
+        const char* name;
+        void (*change)(CursorTrack&);
+    } changes[] = {
+        {"a sample in a rest moved", [](CursorTrack& t) { t.samples[240].x += 0.2; }},
+        {"another shape for a second", [](CursorTrack& t) {
+             for (std::size_t i = 900; i < 960; ++i)
+                 t.samples[i].cursor = 3;
+         }},
+        {"a click fewer", [](CursorTrack& t) { t.clicks.pop_back(); }},
+    };
+    for (const auto& c : changes) {
+        CursorTrack changed = *record;
+        c.change(changed);
+        const std::size_t made = PointerLook::tablesMadeCount();
+        const PointerLook look(settings, std::make_shared<const CursorTrack>(changed), presses, {});
+        EXPECT_EQ(PointerLook::tablesMadeCount(), made + 1) << c.name;
+        EXPECT_EQ(shownBy(look), fresh(changed)) << c.name;
+        EXPECT_NE(shownBy(look), shownBy(first)) << c.name << " changed nothing";
+    }
 }
 
 } // namespace

@@ -36,7 +36,7 @@ TEST(PointerMotion, OutputTimeReadsThroughTheCut)
     const std::optional<std::vector<CursorKeyframe>> keyframes;
 
     PointerMotion::Inputs in;
-    in.track = &track;
+    in.track = std::make_shared<const CursorTrack>(track);
     in.settings.smoothing = SmoothingPreset::off;
     in.zooms = &zooms;
     in.timeMap = &map;

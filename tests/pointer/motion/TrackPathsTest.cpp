@@ -52,7 +52,7 @@ TEST(TrackPaths, AnEditThatLeavesTheRecordingAloneReusesThePathAndAnyOtherInputM
     const std::vector<ZoomSegment> noZooms, oneZoom{zoom};
 
     PointerMotion::Inputs in;
-    in.track = &track;
+    in.track = std::make_shared<const CursorTrack>(track);
     in.settings.pathStyle = PathStyle::natural;
     in.zooms = &noZooms;
     in.timeMap = &noMap;
@@ -69,12 +69,18 @@ TEST(TrackPaths, AnEditThatLeavesTheRecordingAloneReusesThePathAndAnyOtherInputM
     EXPECT_EQ(TrackPaths::madeCount(), made);
     EXPECT_EQ(&edited.path(), &first.path());
     EXPECT_EQ(shown(edited), expected);
+    // An equal record that is another object (read again from its file) is the same inputs.
+    in.track = std::make_shared<const CursorTrack>(track);
+    const PointerMotion reread(in);
+    EXPECT_EQ(TrackPaths::madeCount(), made);
+    EXPECT_EQ(&reread.path(), &first.path());
 
     // Each input of the path makes a new one, equal to what a fresh build gives.
-    CursorTrack moved = track;
-    moved.samples[600].x += 0.1;
-    CursorTrack clicked = track;
-    clicked.clicks.pop_back();
+    auto moved = std::make_shared<CursorTrack>(track);
+    moved->samples[600].x += 0.1;
+    auto clicked = std::make_shared<CursorTrack>(track);
+    clicked->clicks.pop_back();
+    const auto same = std::make_shared<const CursorTrack>(track);
     CursorKeyframe keyframe;
     keyframe.arrive = 5;
     keyframe.depart = 6;
@@ -83,7 +89,7 @@ TEST(TrackPaths, AnEditThatLeavesTheRecordingAloneReusesThePathAndAnyOtherInputM
     const std::optional<std::vector<CursorKeyframe>> keyframes = std::vector<CursorKeyframe>{keyframe};
     struct Change {
         const char* name;
-        const CursorTrack* track;
+        std::shared_ptr<const CursorTrack> track;
         const std::optional<std::vector<CursorKeyframe>>* keyframes;
         CursorSettings settings;
         double duration;
@@ -92,12 +98,12 @@ TEST(TrackPaths, AnEditThatLeavesTheRecordingAloneReusesThePathAndAnyOtherInputM
     straight.pathStyle = PathStyle::straight;
     calm.smoothing = SmoothingPreset::off;
     const Change changes[] = {
-        {"a moved sample", &moved, &none, in.settings, 20},
-        {"a click fewer", &clicked, &none, straight, 20},
-        {"keyframes", &track, &keyframes, in.settings, 20},
-        {"another style", &track, &none, straight, 20},
-        {"another smoothing", &track, &none, calm, 20},
-        {"another length", &track, &none, in.settings, 15},
+        {"a moved sample", moved, &none, in.settings, 20},
+        {"a click fewer", clicked, &none, straight, 20},
+        {"keyframes", same, &keyframes, in.settings, 20},
+        {"another style", same, &none, straight, 20},
+        {"another smoothing", same, &none, calm, 20},
+        {"another length", same, &none, in.settings, 15},
     };
     for (const Change& change : changes) {
         PointerMotion::Inputs other = in;
