@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace qc::bar {
 
 // What the record slot shows: the record button, or the speech model's download state, which
@@ -18,6 +20,10 @@ struct RecSlotView {
 };
 
 RecSlotView recSlotView(bool teleprompterOn, const VoiceModelState& model);
+
+// The sentence that holds a take back while voice following waits for its speech model; none
+// when the take may start.
+std::optional<QString> teleprompterHold(bool teleprompterOn, const VoiceModelState& model);
 
 // A download's progress as a whole percentage, truncated ("0.999" is 99); anything that is not
 // a number from 0 to 1 is held to that range, and a non-number shows as 0.

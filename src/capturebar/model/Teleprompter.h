@@ -23,8 +23,9 @@ struct VoiceModelFailed {
 };
 using VoiceModelState = std::variant<VoiceModelReady, VoiceModelDownloading, VoiceModelFailed>;
 
-// What the bar needs of the teleprompter: its settings, the state of its speech model and the
-// retry. The teleprompter keeps and reacts to these itself; the bar only reads and writes them.
+// What the bar needs of the teleprompter: its settings, the state of its speech model and a
+// way to look for that model again. The teleprompter keeps and reacts to these itself; the bar
+// only reads and writes them.
 // `changed` is emitted after any of them changed. Main thread.
 class Teleprompter : public QObject {
     Q_OBJECT

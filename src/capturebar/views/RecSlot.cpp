@@ -35,7 +35,7 @@ void ModelPill::setContent(QString text, bool downloading)
 {
     setText(text);
     downloading_ = downloading;
-    // The progress pill is not a button: only the retry takes clicks and focus.
+    // The progress pill is not a button: only Check Again takes clicks and focus.
     setFocusPolicy(downloading ? Qt::NoFocus : Qt::TabFocus);
     if (downloading)
         spinner_.start();
@@ -65,7 +65,7 @@ void ModelPill::paintEvent(QPaintEvent*)
         paintSpinner(painter, QRectF(x, box.center().y() - 4.5, 9, 9), spin_, Qt::white);
         x += 9;
     } else {
-        Icons::paint(painter, QRectF(x, 0, 13, box.height()), "arrow.down.circle.fill", 13, QFont::Normal, Qt::white);
+        Icons::paint(painter, QRectF(x, 0, 13, box.height()), "arrow.clockwise", 13, QFont::Normal, Qt::white);
         x += 13;
     }
     painter.setFont(pillFont());
@@ -103,6 +103,7 @@ void RecSlot::refresh()
         pill_->setContent(view.text, view.kind == RecSlotView::Kind::downloading);
         pill_->setToolTip(plainToolTip(view.toolTip));
         pill_->setAccessibleName(view.accessibleName);
+        pill_->setAccessibleDescription(view.toolTip);
         stack_->setCurrentWidget(pill_);
         // Hidden, the record button's shortcut must not start a take either.
         record_->setEnabled(false);

@@ -12,7 +12,8 @@ namespace qc::bar {
 class RecordButton;
 class Teleprompter;
 
-// The pill that shows the speech model's download, or the retry button after it failed.
+// The pill that shows the speech model's download, or the button that looks for a missing
+// model again.
 class ModelPill : public QAbstractButton {
     Q_OBJECT
 public:

@@ -2,6 +2,7 @@
 
 #include "settingsui/SettingsWindow.h"
 #include "base/log/Log.h"
+#include "capturebar/model/RecSlotState.h"
 #include "capturebar/model/Teleprompter.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
@@ -129,15 +130,8 @@ void ShellWindows::stopFollowingVoice() { teleprompter_.setFollowVoice(false); }
 
 std::optional<std::string> ShellWindows::teleprompterHold() const
 {
-    if (!teleprompter_.enabled())
-        return std::nullopt;
-    const bar::VoiceModelState state = teleprompter_.voiceModel();
-    if (std::holds_alternative<bar::VoiceModelDownloading>(state))
-        return "Voice follow's speech model is still downloading: recording can start once it's in (or turn off "
-               "Follow my voice).";
-    if (const auto* failed = std::get_if<bar::VoiceModelFailed>(&state))
-        return "Voice follow's speech model didn't download: " + failed->message.toStdString()
-            + " Click Download Model to try again, or turn off Follow my voice to record now.";
+    if (auto hold = bar::teleprompterHold(teleprompter_.enabled(), teleprompter_.voiceModel()))
+        return hold->toStdString();
     return std::nullopt;
 }
 

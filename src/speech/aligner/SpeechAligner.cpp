@@ -139,6 +139,10 @@ Result<Emissions, std::string> SpeechAligner::emissions(std::span<const float> s
                 row[std::size_t(l)] = frame[l] - norm;
             rows[r] = std::move(row);
         }
+        // The model's windows are nearly all of the aligner's time, so the share of the audio
+        // they have covered is its progress.
+        if (control)
+            control->report(double(stop) / double(N));
         if (last)
             break;
         s = stop - overlapSamples;

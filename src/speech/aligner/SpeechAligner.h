@@ -42,8 +42,9 @@ public:
     int blank() const { return blank_; }
     bool uppercase() const { return uppercase_; }
 
-    // The words of all segments that have words, in order, with new times. Stops before the
-    // next 20 s window once `control` is cancelled, failing with `cancelledSentence`.
+    // The words of all segments that have words, in order, with new times. Reports to
+    // `control` the share of the audio the model has heard after each 20 s window, and stops
+    // before the next window once it is cancelled, failing with `cancelledSentence`.
     Result<std::vector<RecordingTranscript::Word>, std::string> aligned(
         const std::vector<RecordingTranscript::Segment>& segments, std::span<const float> samples,
         const SpeechControl* control = nullptr) const;

@@ -33,9 +33,20 @@ struct ScratchFile {
     }
 };
 
+// The aligner's share of the shown progress: with a real model its windows take a few tens of
+// seconds on a long narration, about a fifth of what recognising it took, and the status
+// should keep moving through them rather than sit at 100 %.
+constexpr double alignerShare = 0.2;
+
 bool stopped(const SpeechControl* control)
 {
     return control && control->cancelled();
+}
+
+void share(SpeechControl* control, double from, double to)
+{
+    if (control)
+        control->setShare(from, to);
 }
 
 std::string formatted(const char* format, double a, double b)
@@ -135,6 +146,13 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
     if (!samples)
         return fail(samples.error());
 
+    // Before recognition the narration's language may be unknown, so any installed aligner
+    // that could time it keeps its share free; when none runs in the end, the progress jumps
+    // to its end instead.
+    const bool mayAlign = known ? alignerInstalled(*known) : alignerInstalled("en") || alignerInstalled("fr");
+    const double recognised = mayAlign ? 1 - alignerShare : 1;
+    share(control, 0, recognised);
+
     std::vector<RecordingTranscript::Segment> segments;
     std::string engine;
     std::string resolved;
@@ -176,6 +194,7 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
     bool aligned = false;
     if (auto aligner = SpeechAligner::load(resolved); aligner && !samples->empty()) {
         const auto started = std::chrono::steady_clock::now();
+        share(control, recognised, 1);
         if (auto words = aligner->aligned(segments, *samples, control)) {
             segments = RecordingTranscript::sentences(*words);
             aligned = true;
@@ -213,6 +232,9 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
         Log::write("transcript: couldn't save the transcript: " + written.error());
     Log::write("transcript: " + std::to_string(transcript.segments.size()) + " segments (" + resolved + ", " + engine
                + (aligned ? ", aligned" : "") + ") for " + project.folder.filename().string());
+    share(control, 0, 1);
+    if (control)
+        control->report(1);
     return transcript;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 
@@ -17,14 +18,24 @@ public:
     void cancel() { cancelled_ = true; }
     bool cancelled() const { return cancelled_; }
 
+    // Work made of steps gives each step its stretch of the whole, so that a step reporting
+    // its own 0 to 1 moves the shown fraction from `from` to `to` only. Working thread.
+    void setShare(double from, double to)
+    {
+        from_ = from;
+        to_ = to;
+    }
+
     void report(double fraction) const
     {
         if (onProgress)
-            onProgress(fraction);
+            onProgress(from_ + (to_ - from_) * std::clamp(fraction, 0.0, 1.0));
     }
 
 private:
     std::atomic<bool> cancelled_{false};
+    double from_ = 0;
+    double to_ = 1;
 };
 
 } // namespace qc::speech

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 using namespace qc::bar;
 
@@ -64,9 +65,40 @@ TEST(RecSlot, HelpTextsNameTheLanguageAndCarryTheMessage)
     EXPECT_TRUE(pill.toolTip.contains("French")) << pill.toolTip.toStdString();
     EXPECT_TRUE(pill.toolTip.contains("about 200 MB"));
     EXPECT_EQ(pill.accessibleName, "Downloading the speech model, 0 percent");
-    const auto retry = recSlotView(true, VoiceModelFailed{PrompterLanguage::english, "The network is down."});
-    EXPECT_EQ(retry.toolTip, "The English speech model didn't download: The network is down. Click to try again. "
-                             "Turning off Follow my voice lets you record now.");
+}
+
+// A missing model is fetched on the Speech page of Settings, not from the bar: the button and
+// both sentences offer only what the bar can do, looking for the model again.
+TEST(RecSlot, AMissingModelSaysWhereToGetItAndTheButtonChecksAgain)
+{
+    const QString french = "The French speech model isn't downloaded yet. Download it on the Speech page of Settings.";
+    const auto slot = recSlotView(true, VoiceModelFailed{PrompterLanguage::french, french});
+    EXPECT_EQ(slot.text, "Check Again");
+    EXPECT_EQ(slot.accessibleName, "Check again for the speech model");
+    EXPECT_EQ(slot.toolTip, "The French speech model isn't installed: The French speech model isn't downloaded yet. "
+                            "Download it on the Speech page of Settings. Once it's in, click to check again. Turning "
+                            "off Follow my voice lets you record now.");
+
+    struct Case {
+        bool on;
+        VoiceModelState model;
+        std::optional<QString> hold;
+    };
+    const Case cases[] = {
+        {true, VoiceModelReady{}, std::nullopt},
+        {false, VoiceModelFailed{PrompterLanguage::french, french}, std::nullopt},
+        {false, VoiceModelDownloading{PrompterLanguage::french, 0.5}, std::nullopt},
+        {true, VoiceModelDownloading{PrompterLanguage::french, 0.5},
+         "Voice follow's speech model is still downloading: recording can start once it's in (or turn off Follow my "
+         "voice)."},
+        {true, VoiceModelFailed{PrompterLanguage::french, french},
+         "Voice follow's speech model isn't installed: The French speech model isn't downloaded yet. Download it on "
+         "the Speech page of Settings. Once it's in, click Check Again, or turn off Follow my voice to record now."},
+    };
+    for (const auto& c : cases) {
+        const auto hold = teleprompterHold(c.on, c.model);
+        EXPECT_EQ(hold, c.hold) << (hold ? hold->toStdString() : "no hold");
+    }
 }
 
 TEST(TeleprompterButton, ClickMovesTheSwitchAndThePopoverTogetherRightClickOnlyOpens)

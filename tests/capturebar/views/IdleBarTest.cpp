@@ -107,7 +107,12 @@ TEST_F(IdleBarTest, RecordButtonStartsATakeAndTheSlotBlocksItWhileTheModelDownlo
     EXPECT_TRUE(model().phase().is(AppModel::Phase::Kind::idle)) << "no take while the model downloads";
 
     teleprompter.setVoiceModel(bar::VoiceModelFailed{bar::PrompterLanguage::english, "Offline."});
-    idle.recSlot()->pill()->click();
+    auto* pill = idle.recSlot()->pill();
+    EXPECT_EQ(pill->text(), "Check Again");
+    EXPECT_EQ(pill->accessibleName(), "Check again for the speech model");
+    EXPECT_TRUE(pill->accessibleDescription().contains("isn't installed: Offline.")) << pill->accessibleDescription().toStdString();
+    screenshot(*idle.recSlot(), "check-again-pill");
+    pill->click();
     EXPECT_EQ(teleprompter.prepared, 1);
 
     teleprompter.setEnabled(false);

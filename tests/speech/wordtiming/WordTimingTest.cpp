@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -93,6 +94,16 @@ std::size_t argmax(const std::vector<float>& row)
     return std::size_t(std::max_element(row.begin(), row.end()) - row.begin());
 }
 
+// Every fraction a piece of speech work reported, in order.
+struct ProgressSeen {
+    ProgressSeen()
+    {
+        control.onProgress = [this](double fraction) { fractions.push_back(fraction); };
+    }
+    SpeechControl control;
+    std::vector<double> fractions;
+};
+
 class WordTiming : public ::testing::Test {
 protected:
     static std::string made(const std::filesystem::path& folder)
@@ -148,6 +159,23 @@ TEST_F(WordTiming, EmissionsComeFromTheModelWindowByWindow)
             total += std::exp(double(v));
         ASSERT_NEAR(total, 1.0, 1e-4) << "frame " << f << " holds log-probabilities";
     }
+}
+
+TEST_F(WordTiming, EachWindowMovesTheProgressWithinTheAlignersShare)
+{
+    auto aligner = echoAligner();
+    ASSERT_TRUE(aligner);
+
+    // 45 s: windows end at 20 s, 39 s and the end of the audio.
+    const auto samples = spoken(blanks(2250));
+    ProgressSeen seen;
+    seen.control.setShare(0.8, 1);
+    auto words = aligner->aligned({{1, 2, "cab", {{"cab", 1, 2}}}}, samples, &seen.control);
+    ASSERT_TRUE(words) << words.error();
+    ASSERT_EQ(seen.fractions.size(), 3u);
+    EXPECT_NEAR(seen.fractions[0], 0.8 + 0.2 * 20.0 / 45.0, 1e-9);
+    EXPECT_NEAR(seen.fractions[1], 0.8 + 0.2 * 39.0 / 45.0, 1e-9);
+    EXPECT_EQ(seen.fractions[2], 1.0);
 }
 
 TEST_F(WordTiming, WordsTakeTheFramesWhereTheModelHearsTheirLetters)
@@ -376,8 +404,13 @@ TEST_F(WordTiming, AnAlignerThatCannotRunKeepsTheRecognisersTimes)
     auto project = test::narratedPackage(work.path());
     ASSERT_TRUE(project);
     install("en", [](const auto& file) { test::saveModel(file, "def forward(self, x):\n    return x.reshape(7, -1, 3)\n"); });
-    auto kept = transcribeRecording(*project, "en", true);
+    ProgressSeen seen;
+    auto kept = transcribeRecording(*project, "en", true, &seen.control);
     ASSERT_TRUE(kept) << kept.error().description();
+    // The aligner's share is skipped, not left unfinished.
+    ASSERT_FALSE(seen.fractions.empty());
+    EXPECT_TRUE(std::is_sorted(seen.fractions.begin(), seen.fractions.end()));
+    EXPECT_EQ(seen.fractions.back(), 1.0);
     EXPECT_EQ(kept->aligned, false);
     EXPECT_GE(kept->words().size(), 8u);
     EXPECT_EQ(*RecordingTranscript::stored(*project), *kept);
@@ -413,9 +446,19 @@ TEST_F(WordTiming, TheAlignerOfTheNarrationsLanguageRetimesItsWords)
     install("en", [&](const auto& file) {
         test::saveModel(file, "def forward(self, x):\n    return self.table.unsqueeze(0)\n", {{"table", plan.table}});
     });
-    auto transcript = transcribeRecording(*project, "en", true);
+    ProgressSeen seen;
+    auto transcript = transcribeRecording(*project, "en", true, &seen.control);
     ASSERT_TRUE(transcript) << transcript.error().description();
     EXPECT_EQ(transcript->aligned, true);
+    // Recognition fills the progress up to the aligner's share, which the aligner's one window
+    // (the narration is under 20 s) then completes; nothing reads 100 % before the aligner ran.
+    const auto& fractions = seen.fractions;
+    ASSERT_GE(fractions.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(fractions.begin(), fractions.end()));
+    const auto firstDone = std::find(fractions.begin(), fractions.end(), 1.0);
+    ASSERT_NE(firstDone, fractions.begin());
+    EXPECT_NEAR(*(firstDone - 1), 0.8, 1e-9) << "the recogniser's last report";
+    EXPECT_EQ(fractions.end() - firstDone, 2) << "the aligner's window, then the end of the work";
     EXPECT_EQ(transcript->engine, "system");
     const auto words = transcript->words();
     ASSERT_EQ(words.size(), recognised.size());
