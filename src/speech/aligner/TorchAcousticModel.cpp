@@ -1,6 +1,7 @@
 #include "speech/aligner/TorchAcousticModel.h"
 
 #include "base/log/Log.h"
+#include "speech/aligner/BuiltRunner.h"
 #include "speech/torchrunner/TorchRunner.h"
 
 #include <dlfcn.h>
@@ -49,9 +50,7 @@ std::vector<std::filesystem::path> runnerCandidates()
     const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error)
         out.push_back(exe.parent_path().parent_path() / "lib" / "quellcast" / torchRunnerFile);
-#ifdef QC_TORCH_RUNNER
-    out.emplace_back(QC_TORCH_RUNNER);
-#endif
+    out.push_back(builtTorchRunner());
     return out;
 }
 
