@@ -1,14 +1,12 @@
 #include "agent/recordings/MovieProbe.h"
-#include "agent/recordings/FileVersion.h"
+#include "agent/recordings/KeptPerVersion.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/error.h>
 }
 
-#include <list>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace qc::agent {
@@ -25,41 +23,14 @@ std::string reason(int code)
     return text;
 }
 
-struct KeptFacts {
-    FileVersion version;
-    MovieFacts facts;
-};
-
 // A few takes at a time: an agent works on one or two.
-constexpr std::size_t keptMovies = 8;
-std::mutex keptLock;
-std::list<KeptFacts> kept; // most recent first
+KeptPerVersion<MovieFacts> kept(8);
 
 } // namespace
 
 Result<MovieFacts, std::string> keptMovieFacts(const std::filesystem::path& file)
 {
-    const auto before = FileVersion::of(file);
-    if (before) {
-        std::lock_guard lock(keptLock);
-        for (auto it = kept.begin(); it != kept.end(); ++it)
-            if (it->version == *before) {
-                kept.splice(kept.begin(), kept, it);
-                return kept.front().facts;
-            }
-    }
-    auto facts = probeMovie(file);
-    if (!facts)
-        return facts;
-    // Kept only when the file did not change while it was read.
-    if (before && FileVersion::of(file) == before) {
-        std::lock_guard lock(keptLock);
-        std::erase_if(kept, [&](const KeptFacts& entry) { return entry.version.path == file; });
-        kept.push_front(KeptFacts{*before, *facts});
-        if (kept.size() > keptMovies)
-            kept.pop_back();
-    }
-    return facts;
+    return kept.get(file, probeMovie);
 }
 
 Result<MovieFacts, std::string> probeMovie(const std::filesystem::path& file)

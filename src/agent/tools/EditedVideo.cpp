@@ -1,27 +1,17 @@
 #include "agent/tools/EditedVideo.h"
 
 #include "agent/insight/PointerRecord.h"
-#include "agent/recordings/FileVersion.h"
+#include "agent/recordings/KeptPerVersion.h"
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"
 #include "platform/movie/MovieReader.h"
 #include "speech/captions/CaptionFixes.h"
 
-#include <list>
-#include <mutex>
-
 namespace qc::agent {
 
 namespace {
 
-struct KeptScreen {
-    FileVersion version;
-    movie::MovieInfo info;
-};
-
-constexpr std::size_t keptScreens = 4;
-std::mutex keptLock;
-std::list<KeptScreen> kept; // most recent first
+KeptPerVersion<movie::MovieInfo> keptScreens(4);
 
 } // namespace
 
@@ -45,29 +35,12 @@ Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& projec
 
 Result<movie::MovieInfo, McpError> screenMovie(const RecordingProject& project)
 {
-    const std::filesystem::path file = project.screenURL();
-    const auto before = FileVersion::of(file);
-    if (before) {
-        std::lock_guard lock(keptLock);
-        for (auto it = kept.begin(); it != kept.end(); ++it)
-            if (it->version == *before) {
-                kept.splice(kept.begin(), kept, it);
-                return kept.front().info;
-            }
-    }
-    auto reader = movie::MovieReader::open(file, 1);
-    if (!reader)
-        return fail(McpError{"The screen recording cannot be opened. " + reader.error().message});
-    movie::MovieInfo info = (*reader)->info();
-    // Kept only when the file did not change while it was read.
-    if (before && FileVersion::of(file) == before) {
-        std::lock_guard lock(keptLock);
-        std::erase_if(kept, [&](const KeptScreen& entry) { return entry.version.path == file; });
-        kept.push_front(KeptScreen{*before, info});
-        if (kept.size() > keptScreens)
-            kept.pop_back();
-    }
-    return info;
+    return keptScreens.get(project.screenURL(), [](const std::filesystem::path& file) -> Result<movie::MovieInfo, McpError> {
+        auto reader = movie::MovieReader::open(file, 1);
+        if (!reader)
+            return fail(McpError{"The screen recording cannot be opened. " + reader.error().message});
+        return (*reader)->info();
+    });
 }
 
 } // namespace qc::agent
