@@ -6,6 +6,7 @@
 #include "speech/models/ModelSettings.h"
 #include "speech/models/SpeechModels.h"
 #include "speech/models/Transfer.h"
+#include "support/PrivateHome.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -30,15 +31,7 @@ using test::writeText;
 
 class Downloads : public ::testing::Test {
 protected:
-    static std::string made(const std::filesystem::path& folder)
-    {
-        std::filesystem::create_directories(folder);
-        return folder.string();
-    }
-
-    qc::test::TempDir home;
-    qc::test::ScopedEnv config{"XDG_CONFIG_HOME", made(home.path() / "config")};
-    qc::test::ScopedEnv data{"XDG_DATA_HOME", made(home.path() / "data")};
+    qc::test::PrivateHome home;
     std::filesystem::path served = home.path() / "served";
     std::unique_ptr<test::LocalServer> server;
 

@@ -7,6 +7,7 @@
 #include "speech/pipeline/MicAudio.h"
 #include "speech/pipeline/TranscriptionPipeline.h"
 #include "speech/recognizers/DownloadedRecognizers.h"
+#include "support/PrivateHome.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,17 +23,8 @@ using Kind = SpeechFailure::Kind;
 // decode real narration end to end, though the words they hear are noise.
 class DownloadedRecognizers : public ::testing::Test {
 protected:
-    static std::string made(const std::filesystem::path& folder)
-    {
-        std::filesystem::create_directories(folder);
-        return folder.string();
-    }
-
-    qc::test::TempDir home;
+    qc::test::PrivateHome home;
     qc::test::TempDir work;
-    qc::test::ScopedEnv config{"XDG_CONFIG_HOME", made(home.path() / "config")};
-    qc::test::ScopedEnv data{"XDG_DATA_HOME", made(home.path() / "data")};
-    qc::test::ScopedEnv tmp{"TMPDIR", made(home.path() / "tmp")};
 
     void installWhisper()
     {

@@ -3,6 +3,7 @@
 #include "speech/models/SpeechEngine.h"
 #include "speech/pipeline/TranscriptReuse.h"
 #include "speech/recognizers/SystemRecognizer.h"
+#include "support/PrivateHome.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -20,9 +21,7 @@ protected:
         return folder.string();
     }
 
-    qc::test::TempDir home;
-    qc::test::ScopedEnv config{"XDG_CONFIG_HOME", made(home.path() / "config")};
-    qc::test::ScopedEnv data{"XDG_DATA_HOME", made(home.path() / "data")};
+    qc::test::PrivateHome home;
     RecordingProject project{made(home.path() / "Take.quellcast")};
 
     void SetUp() override

@@ -8,6 +8,7 @@
 #include "speech/pipeline/MicAudio.h"
 #include "speech/pipeline/TranscriptionPipeline.h"
 #include "speech/recognizers/SystemRecognizer.h"
+#include "support/PrivateHome.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -106,17 +107,8 @@ struct ProgressSeen {
 
 class WordTiming : public ::testing::Test {
 protected:
-    static std::string made(const std::filesystem::path& folder)
-    {
-        std::filesystem::create_directories(folder);
-        return folder.string();
-    }
-
-    qc::test::TempDir home;
+    qc::test::PrivateHome home;
     qc::test::TempDir work;
-    qc::test::ScopedEnv config{"XDG_CONFIG_HOME", made(home.path() / "config")};
-    qc::test::ScopedEnv data{"XDG_DATA_HOME", made(home.path() / "data")};
-    qc::test::ScopedEnv tmp{"TMPDIR", made(home.path() / "tmp")};
 
     // Installs an aligner for `language` whose model file `write` makes.
     std::filesystem::path install(const std::string& language,
