@@ -8,6 +8,7 @@
 #include "agent/tools/ToolFamilies.h"
 #include "agent/tools/edit/EditReports.h"
 #include "agent/tools/edit/EditTools.h"
+#include "agent/tools/EditedVideo.h"
 #include "model/edits/EditStore.h"
 #include "speech/transcript/RecordingTranscript.h"
 
@@ -81,11 +82,9 @@ Result<std::string, McpError> runBatch(const ToolCall& request)
     const Json& calls = *callsMember;
     if (calls.size() > maxCalls)
         return fail(McpError{"At most 60 calls in a batch."});
-    auto loaded = EditStore::load(*project);
+    auto loaded = savedEdits(*project);
     if (!loaded)
-        return fail(McpError{loaded.error().message});
-    if (!*loaded)
-        return fail(McpError{"Open this recording in Quellcast once first (that sets up its edits), then use it here."});
+        return fail(loaded.error());
 
     // A call that transcribes again writes "transcript.cast" at once; a failed batch must not
     // leave that behind either.

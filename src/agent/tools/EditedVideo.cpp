@@ -15,19 +15,27 @@ KeptPerVersion<movie::MovieInfo> keptScreens(4);
 
 } // namespace
 
-Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& project)
+Result<EditDocument, McpError> savedEdits(const RecordingProject& project, std::string_view unopened)
 {
     auto edits = EditStore::load(project);
     if (!edits)
         return fail(McpError{edits.error().message});
     if (!*edits)
-        return fail(McpError{"Open this recording in Quellcast once first (that sets up its automatic zooms)."});
+        return fail(McpError{std::string(unopened)});
+    return std::move(**edits);
+}
+
+Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& project)
+{
+    auto edits = savedEdits(project, "Open this recording in Quellcast once first (that sets up its automatic zooms).");
+    if (!edits)
+        return fail(edits.error());
     // The record as the server keeps it while the file is unchanged: a long take's record takes
     // seconds to parse.
     auto track = pointerRecord(project);
     if (!track)
         return fail(track.error());
-    media::EditSnapshot snapshot{project, std::move(**edits), *track, std::nullopt, 0};
+    media::EditSnapshot snapshot{project, std::move(*edits), *track, std::nullopt, 0};
     if (snapshot.edits.captions.enabled)
         snapshot.captions = speech::captionSource(project, snapshot.edits.captions.fixes);
     return snapshot;

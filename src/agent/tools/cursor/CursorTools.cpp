@@ -12,6 +12,7 @@
 #include "agent/tools/settings/SettingsSummary.h"
 #include "agent/tools/edit/EditArguments.h"
 #include "agent/tools/edit/EditTools.h"
+#include "agent/tools/EditedVideo.h"
 #include "model/edits/EditStore.h"
 
 #include <array>
@@ -215,16 +216,14 @@ ToolOutcome run(const CursorTool& tool, const ToolCall& request)
     auto project = resolveRecording(request.arguments);
     if (!project)
         return fail(project.error());
-    auto loaded = EditStore::load(*project);
+    auto loaded = savedEdits(*project);
     if (!loaded)
-        return fail(McpError{loaded.error().message});
-    if (!*loaded)
-        return fail(McpError{"Open this recording in Quellcast once first (that sets up its edits), then use it here."});
+        return fail(loaded.error());
     auto track = pointerRecord(*project);
     if (!track)
         return fail(track.error());
 
-    EditDocument document = std::move(**loaded);
+    EditDocument document = std::move(*loaded);
     if (tool.run == listPath) {
         auto listing = cursor::cursorPathListing(*project, document, **track);
         if (!listing)

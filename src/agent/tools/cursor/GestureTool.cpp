@@ -10,6 +10,7 @@
 #include "agent/tools/cursor/PathPoints.h"
 #include "agent/tools/edit/EditArguments.h"
 #include "agent/tools/edit/EditTools.h"
+#include "agent/tools/EditedVideo.h"
 #include "model/edits/EditStore.h"
 #include "motion/path/KeyframePath.h"
 
@@ -219,12 +220,10 @@ std::optional<ToolOutcome> dispatch(const ToolCall& request)
     auto project = resolveRecording(request.arguments);
     if (!project)
         return fail(project.error());
-    auto loaded = EditStore::load(*project);
+    auto loaded = savedEdits(*project);
     if (!loaded)
-        return fail(McpError{loaded.error().message});
-    if (!*loaded)
-        return fail(McpError{"Open this recording in Quellcast once first (that sets up its edits), then use it here."});
-    EditDocument document = std::move(**loaded);
+        return fail(loaded.error());
+    EditDocument document = std::move(*loaded);
     auto reply = addGesture(*project, document, request.arguments);
     if (!reply)
         return fail(reply.error());

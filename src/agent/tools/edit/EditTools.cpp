@@ -10,6 +10,7 @@
 #include "agent/tools/edit/TypingAndHideTools.h"
 #include "agent/tools/edit/ZoomTools.h"
 #include "agent/tools/CoreToolDefinitions.h"
+#include "agent/tools/EditedVideo.h"
 #include "model/edits/EditStore.h"
 
 #include <algorithm>
@@ -139,16 +140,15 @@ ToolOutcome run(const EditTool& tool, const ToolCall& request)
     auto project = resolveRecording(request.arguments);
     if (!project)
         return fail(project.error());
-    auto loaded = EditStore::load(*project);
+    auto loaded = savedEdits(*project,
+                             "Open this recording in Quellcast once first (that sets up its automatic zooms), then edit it here.");
     if (!loaded)
-        return fail(McpError{loaded.error().message});
-    if (!*loaded)
-        return fail(McpError{"Open this recording in Quellcast once first (that sets up its automatic zooms), then edit it here."});
+        return fail(loaded.error());
     auto movie = keptMovieFacts(project->screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
 
-    EditCall call(std::string(tool.name), *project, request.arguments, std::move(**loaded), movie->duration, request.stop);
+    EditCall call(std::string(tool.name), *project, request.arguments, std::move(*loaded), movie->duration, request.stop);
     if (auto ran = tool.run(call); !ran)
         return fail(ran.error());
     auto& cuts = call.document().cuts;

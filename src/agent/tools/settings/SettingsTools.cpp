@@ -11,6 +11,7 @@
 #include "agent/tools/settings/TranscriptTools.h"
 #include "agent/tools/settings/SettingsDefinitions.h"
 #include "agent/tools/settings/SettingsSummary.h"
+#include "agent/tools/EditedVideo.h"
 #include "model/edits/EditStore.h"
 
 #include <array>
@@ -56,14 +57,12 @@ ToolOutcome run(const SettingsTool& tool, const ToolCall& request)
     auto project = resolveRecording(request.arguments);
     if (!project)
         return fail(project.error());
-    auto loaded = EditStore::load(*project);
+    auto loaded = savedEdits(*project);
     if (!loaded)
-        return fail(McpError{loaded.error().message});
-    if (!*loaded)
-        return fail(McpError{"Open this recording in Quellcast once first (that sets up its edits), then use it here."});
+        return fail(loaded.error());
 
     if (tool.reply == Reply::reading)
-        return Json::array({textItem(jsonText(settingsSummary(**loaded)))});
+        return Json::array({textItem(jsonText(settingsSummary(*loaded)))});
     if (tool.reply == Reply::exporting) {
         auto exported = exportVideo(*project, request);
         if (!exported)
@@ -71,7 +70,7 @@ ToolOutcome run(const SettingsTool& tool, const ToolCall& request)
         return Json::array({textItem(*exported)});
     }
 
-    SettingsCall call{*project, request.arguments, std::move(**loaded), request.stop, {}};
+    SettingsCall call{*project, request.arguments, std::move(*loaded), request.stop, {}};
     if (auto changed = tool.change(call); !changed)
         return fail(changed.error());
     if (auto saved = EditStore::save(call.document, *project, request.stop); !saved)
