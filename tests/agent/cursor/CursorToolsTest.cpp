@@ -49,12 +49,7 @@ protected:
 TEST_F(CursorTools, RefusedArgumentsAnswerWithTheirSentenceAndSaveNothing)
 {
     ServerProcess server(home.environment());
-    struct Case {
-        const char* tool;
-        json arguments;
-        std::string sentence;
-    };
-    const std::vector<Case> cases{
+    const std::vector<Refusal> cases{
         {"set_cursor", {{"size", 9}, {"smoothing", "fast"}}, "size must be 1 to 4."},
         {"set_cursor", {{"size", 0.99}}, "size must be 1 to 4."},
         {"set_cursor", {{"smoothing", "fast"}}, "smoothing is off, snappy, smooth or slow."},
@@ -86,13 +81,7 @@ TEST_F(CursorTools, RefusedArgumentsAnswerWithTheirSentenceAndSaveNothing)
         {"set_cursor_motion", {{"motion", "arc"}, {"bend", 0.41}}, "bend must be 0.05 to 0.4."},
     };
     const std::string before = editsText(path);
-    for (const Case& c : cases) {
-        json arguments = c.arguments;
-        arguments["id"] = "Path";
-        const Reply reply = callTool(server, c.tool, arguments);
-        EXPECT_TRUE(reply.failed) << c.tool << " " << c.arguments.dump();
-        EXPECT_EQ(reply.text, c.sentence) << c.tool << " " << c.arguments.dump();
-    }
+    expectRefusals(server, cases, "Path");
     EXPECT_EQ(editsText(path), before);
 }
 

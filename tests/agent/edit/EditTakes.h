@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace qc::test {
 
@@ -63,6 +64,26 @@ inline Reply callTool(ServerProcess& server, std::string_view tool, const json& 
     server.call(id, tool, arguments);
     const json response = server.awaitResponse(id);
     return {firstText(response), isToolError(response)};
+}
+
+// A call a tool must refuse, and the sentence it refuses with.
+struct Refusal {
+    std::string tool;
+    json arguments;
+    std::string sentence;
+};
+
+// Each call fails with its own sentence; `id`, when given, names the recording in every call.
+inline void expectRefusals(ServerProcess& server, const std::vector<Refusal>& refusals, const std::string& id = {})
+{
+    for (const Refusal& r : refusals) {
+        json arguments = r.arguments;
+        if (!id.empty())
+            arguments["id"] = id;
+        const Reply reply = callTool(server, r.tool, arguments);
+        EXPECT_TRUE(reply.failed) << r.tool << " " << r.arguments.dump();
+        EXPECT_EQ(reply.text, r.sentence) << r.tool << " " << r.arguments.dump();
+    }
 }
 
 // The id that follows `prefix` in a reply ("... as <ID>.").

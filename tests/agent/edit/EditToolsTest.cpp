@@ -36,13 +36,8 @@ TEST_F(EditTools, ArgumentErrorsAnswerWithTheirSentenceAndSaveNothing)
     ASSERT_EQ(cut.size(), 36u);
     const std::string before = editsText(take);
 
-    struct Case {
-        const char* tool;
-        json arguments;
-        std::string sentence;
-    };
     const std::string within = "Times must be within the recording (0 to 10.00 s).";
-    const std::vector<Case> cases{
+    const std::vector<Refusal> cases{
         {"add_zoom", {{"id", "Never"}, {"start", 0}, {"end", 1}},
          "Open this recording in Quellcast once first (that sets up its automatic zooms), then edit it here."},
         {"add_zoom", {{"id", "Nobody"}, {"start", 0}, {"end", 1}}, "No recording \u201cNobody\u201d. list_recordings shows the ids."},
@@ -86,11 +81,7 @@ TEST_F(EditTools, ArgumentErrorsAnswerWithTheirSentenceAndSaveNothing)
         {"hide_cursor", {{"id", "Take"}, {"start", 1}, {"end", 1.29}}, "It must last at least 0.3 s."},
         {"show_cursor", {{"id", "Take"}}, "No such hidden-cursor block. get_recording lists the ids."},
     };
-    for (const Case& c : cases) {
-        const Reply reply = callTool(server, c.tool, c.arguments);
-        EXPECT_TRUE(reply.failed) << c.tool << " " << c.arguments.dump();
-        EXPECT_EQ(reply.text, c.sentence) << c.tool << " " << c.arguments.dump();
-    }
+    expectRefusals(server, cases);
     EXPECT_EQ(editsText(take), before) << "a failing tool writes nothing";
     EXPECT_FALSE(std::filesystem::exists(never.url(RecordingProject::DataFile::edits)));
 

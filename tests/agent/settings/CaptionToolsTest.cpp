@@ -66,12 +66,7 @@ protected:
 TEST_F(CaptionTools, RefusedArgumentsAnswerWithTheirSentenceAndSaveNothing)
 {
     ServerProcess server(home.environment());
-    struct Case {
-        const char* tool;
-        json arguments;
-        std::string sentence;
-    };
-    const std::vector<Case> cases{
+    const std::vector<Refusal> cases{
         {"set_captions", {{"position", "middle"}}, "position is bottom or top."},
         {"set_captions", {{"size", 0.59}}, "size is 0.6 to 1.8."},
         {"set_captions", {{"size", 1e308}}, "size is 0.6 to 1.8."},
@@ -108,13 +103,7 @@ TEST_F(CaptionTools, RefusedArgumentsAnswerWithTheirSentenceAndSaveNothing)
          "Nothing is heard between 2.60 and 3.90 s (get_transcript words: true lists the words with their times)."},
     };
     const std::string before = editsText(take);
-    for (const Case& c : cases) {
-        json arguments = c.arguments;
-        arguments["id"] = "Take";
-        const Reply reply = callTool(server, c.tool, arguments);
-        EXPECT_TRUE(reply.failed) << c.tool << " " << c.arguments.dump();
-        EXPECT_EQ(reply.text, c.sentence) << c.tool << " " << c.arguments.dump();
-    }
+    expectRefusals(server, cases, "Take");
     EXPECT_EQ(editsText(take), before);
 }
 

@@ -118,13 +118,8 @@ TEST_F(SettingsTools, RefusedArgumentsAnswerWithTheirSentenceAndSaveNothing)
     ASSERT_FALSE(callTool(server, "set_canvas", {{"id", "Cam"}, {"freeze_end", 1}}).failed);
     const std::string before = editsText(cam);
 
-    struct Case {
-        const char* tool;
-        json arguments;
-        std::string sentence;
-    };
     const std::string edits = "Open this recording in Quellcast once first (that sets up its edits), then use it here.";
-    const std::vector<Case> cases{
+    const std::vector<Refusal> cases{
         {"get_settings", {{"id", "Never"}}, edits},
         {"set_canvas", {{"id", "Never"}, {"padding", 0.1}}, edits},
         {"export", {{"id", "Never"}}, edits},
@@ -168,11 +163,7 @@ TEST_F(SettingsTools, RefusedArgumentsAnswerWithTheirSentenceAndSaveNothing)
          "background is a gradient (violet, sunset, teal, mint, peach, lavender, graphite, silver) or #RRGGBB."},
         {"export", {{"id", "Cam"}, {"format", "avi"}}, "format is one of mp4, mp4_hevc, prores, gif."},
     };
-    for (const Case& c : cases) {
-        const Reply reply = callTool(server, c.tool, c.arguments);
-        EXPECT_TRUE(reply.failed) << c.tool << " " << c.arguments.dump();
-        EXPECT_EQ(reply.text, c.sentence) << c.tool << " " << c.arguments.dump();
-    }
+    expectRefusals(server, cases);
     EXPECT_EQ(editsText(cam), before);
     EXPECT_EQ(editsText(plain), "{}");
     EXPECT_FALSE(fs::exists(never.url(RecordingProject::DataFile::edits)));
