@@ -3,7 +3,7 @@
 #include "agent/core/ToolArguments.h"
 #include "agent/core/ToolContent.h"
 #include "agent/insight/DecimalNumber.h"
-#include "agent/insight/PointerRecord.h"
+#include "agent/recordings/PointerRecord.h"
 #include "agent/insight/PointerShapes.h"
 #include "agent/insight/RecordingCarets.h"
 #include "agent/insight/ScreenChange.h"

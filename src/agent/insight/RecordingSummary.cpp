@@ -3,7 +3,7 @@
 #include "agent/insight/DecimalNumber.h"
 #include "agent/insight/OpenChoices.h"
 #include "agent/insight/PointerPath.h"
-#include "agent/insight/PointerRecord.h"
+#include "agent/recordings/PointerRecord.h"
 #include "agent/insight/PointerShapes.h"
 #include "agent/insight/RecordingCarets.h"
 #include "agent/insight/SummarySections.h"

@@ -1,6 +1,7 @@
 #include "agent/timeline/TimelineClock.h"
 #include "model/timemap/RecordingTimeMap.h"
 
+#include "agent/recordings/PointerRecord.h"
 #include "agent/recordings/MovieProbe.h"
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"
@@ -29,21 +30,19 @@ Result<TimelineClock, McpError> timebaseOf(const nlohmann::json& arguments)
 
 Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& project, const nlohmann::json& arguments)
 {
-    auto clock = timebaseOf(arguments);
-    if (!clock)
+    // Checked in this order so that each failure names the first thing wrong.
+    if (auto clock = timebaseOf(arguments); !clock)
         return clock;
-    auto movie = keptMovieFacts(project.screenURL());
-    if (!movie)
+    if (auto movie = keptMovieFacts(project.screenURL()); !movie)
         return fail(McpError{movie.error()});
-    clock->duration = movie->duration;
-    auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
+    // The record as the server keeps it while the file is unchanged.
+    auto track = pointerRecord(project);
     if (!track)
-        return fail(McpError{track.error().message});
+        return fail(track.error());
     auto loaded = EditStore::load(project);
     if (!loaded)
         return fail(McpError{loaded.error().message});
-    clock->map = recordingTimeMap(clock->duration, *track, loaded->value_or(EditDocument{}));
-    return clock;
+    return make(project, arguments, **track, loaded->value_or(EditDocument{}));
 }
 
 Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& project, const nlohmann::json& arguments,

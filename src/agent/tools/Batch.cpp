@@ -1,6 +1,6 @@
 #include "agent/tools/Batch.h"
 
-#include "agent/insight/PointerRecord.h"
+#include "agent/recordings/PointerRecord.h"
 #include "agent/recordings/MovieProbe.h"
 #include "agent/recordings/RecordingLookup.h"
 #include "agent/core/ServerLog.h"

@@ -1,6 +1,6 @@
 #include "agent/tools/EditedVideo.h"
 
-#include "agent/insight/PointerRecord.h"
+#include "agent/recordings/PointerRecord.h"
 #include "agent/recordings/KeptPerVersion.h"
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"

@@ -2,7 +2,7 @@
 
 #include "agent/core/ServerLog.h"
 #include "agent/core/ToolContent.h"
-#include "agent/insight/PointerRecord.h"
+#include "agent/recordings/PointerRecord.h"
 #include "agent/recordings/RecordingLookup.h"
 #include "agent/tools/CoreToolDefinitions.h"
 #include "agent/tools/cursor/CursorLook.h"

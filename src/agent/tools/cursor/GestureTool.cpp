@@ -3,7 +3,7 @@
 #include "agent/core/ServerLog.h"
 #include "agent/core/ToolArguments.h"
 #include "agent/core/ToolContent.h"
-#include "agent/insight/PointerRecord.h"
+#include "agent/recordings/PointerRecord.h"
 #include "agent/recordings/RecordingLookup.h"
 #include "agent/timeline/TimelineClock.h"
 #include "agent/tools/CoreToolDefinitions.h"

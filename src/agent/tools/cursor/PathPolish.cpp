@@ -1,7 +1,7 @@
 #include "agent/tools/cursor/PathPolish.h"
 
 #include "agent/core/ToolArguments.h"
-#include "agent/insight/PointerRecord.h"
+#include "agent/recordings/PointerRecord.h"
 #include "agent/insight/RecordingCarets.h"
 #include "agent/tools/cursor/PathPoints.h"
 #include "model/timemap/RecordingTimeMap.h"

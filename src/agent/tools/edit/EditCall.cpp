@@ -1,6 +1,6 @@
 #include "agent/tools/edit/EditCall.h"
 
-#include "agent/insight/PointerRecord.h"
+#include "agent/recordings/PointerRecord.h"
 #include "model/edits/EditStore.h"
 #include "platform/files/ReadFile.h"
 #include "speech/captions/CaptionFixes.h"
