@@ -4,7 +4,8 @@
 # build folder's own path is left out of the hash (CCACHE_NOHASHDIR), so two checkouts in
 # different places share every object; the line tables then name the folder of the checkout that
 # first built the object, which the sanitizers' reports do not use. The precompiled headers are
-# cached too (the sloppiness GCC's precompiled headers need). Without ccache nothing changes.
+# cached too (the sloppiness GCC's precompiled headers need), and their users are keyed by a digest
+# of what each header is made of rather than its bytes (PrecompiledHeaders.cmake says why). Without ccache nothing changes.
 option(QC_CCACHE "Compile through ccache when it is installed" ON)
 if(QC_CCACHE)
   find_program(QC_CCACHE_PROGRAM ccache)
@@ -13,6 +14,7 @@ if(QC_CCACHE)
       CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
       CCACHE_NOHASHDIR=1
       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+      CCACHE_PCH_EXTSUM=1
       CCACHE_MAXSIZE=25G
       ${QC_CCACHE_PROGRAM})
     set(CMAKE_C_COMPILER_LAUNCHER ${_qc_ccache})

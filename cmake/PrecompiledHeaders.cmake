@@ -12,6 +12,11 @@
 # framework's own definitions. A user whose settings differ still builds correctly: GCC warns
 # (-Winvalid-pch) and reads the headers themselves.
 #
+# GCC never writes the same bytes twice for one header, and the compile cache would key every user
+# by them, so a fresh clone could only reuse objects built against the very header the cache holds.
+# With the cache on, each header gets a ".sum" beside it (scripts/pch-sum: a digest of its
+# preprocessed text and flags) that the cache hashes instead, and its users compile after it.
+#
 # They are on by default in the sanitizer build, the one `make test` and CI build from scratch;
 # the other builds compile as before unless QC_PCH is set.
 option(QC_PCH "Parse the common headers once per build (GCC)" ${QC_SANITIZE})
@@ -39,6 +44,16 @@ function(qc_pch_host name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   target_compile_options(${name} PRIVATE -fPIC -pthread)
   target_precompile_headers(${name} PRIVATE ${QC_PCH_HEADERS} ${ARG_HEADERS})
+  if(QC_CCACHE_PROGRAM)
+    set(dir ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}.dir)
+    add_custom_command(OUTPUT ${dir}/cmake_pch.hxx.gch.sum
+      COMMAND ${PROJECT_SOURCE_DIR}/scripts/pch-sum ${PROJECT_BINARY_DIR}/compile_commands.json
+        ${dir}/cmake_pch.hxx.cxx ${dir}/cmake_pch.hxx.gch.sum
+      DEPENDS ${dir}/cmake_pch.hxx.gch ${PROJECT_SOURCE_DIR}/scripts/pch-sum
+      COMMENT "Writing the checksum of the precompiled header ${name}")
+    add_custom_target(${name}_sum DEPENDS ${dir}/cmake_pch.hxx.gch.sum)
+    add_dependencies(${name}_sum ${name})
+  endif()
 endfunction()
 
 # qc_use_pch(TARGET HOST): TARGET's sources start from HOST's precompiled header.
@@ -46,5 +61,8 @@ function(qc_use_pch target host)
   if(QC_PCH_ENABLED)
     target_compile_options(${target} PRIVATE -fPIC -pthread)
     target_precompile_headers(${target} REUSE_FROM ${host})
+    if(TARGET ${host}_sum)
+      add_dependencies(${target} ${host}_sum)
+    endif()
   endif()
 endfunction()
