@@ -122,7 +122,9 @@ TEST(DrawerLook, EveryKindIsDrawnAndNamed)
         const QPoint centre = areaOf(dot, shown.window.get(), scale).center();
         EXPECT_LT(channelDistance(image.pixelColor(centre), shown.drawer->tint()), 40)
             << image.pixelColor(centre).name().toStdString();
-        if (!shown.editor->isKeyframeMode()) EXPECT_EQ(shown.drawer->tint(), drawerTint(shown.editor->selection()));
+        if (!shown.editor->isKeyframeMode()) {
+            EXPECT_EQ(shown.drawer->tint(), drawerTint(shown.editor->selection()));
+        }
 
         // The title and the settings are drawn.
         const QLabel* title = nullptr;

@@ -67,7 +67,9 @@ struct PanelEditor {
         EXPECT_TRUE(qc::test::waitUntil([this] { return model->isLoaded(); }));
         // The load's own edits become an undo step of their own before a test edits.
         clock->advance(2s);
-        if (preview) EXPECT_TRUE(qc::test::waitUntil([this] { return builds > 0; }));
+        if (preview) {
+            EXPECT_TRUE(qc::test::waitUntil([this] { return builds > 0; }));
+        }
     }
 
     ~PanelEditor()
@@ -105,7 +107,9 @@ struct PanelEditor {
     {
         const int before = builds;
         clock->advance(500ms);
-        if (before > 0) EXPECT_TRUE(qc::test::waitUntil([&] { return builds > before; }));
+        if (before > 0) {
+            EXPECT_TRUE(qc::test::waitUntil([&] { return builds > before; }));
+        }
         return model->preview();
     }
 };

@@ -150,13 +150,17 @@ TEST(KitAccessibility, ControlsHaveRolesNamesValuesAndStates)
         EXPECT_EQ(reader.name(*element).toStdString(), c.name);
         const auto states = client.states(*element);
         ASSERT_TRUE(states);
-        if (c.checked) EXPECT_EQ(has(*states, ATSPI_STATE_CHECKED), *c.checked);
+        if (c.checked) {
+            EXPECT_EQ(has(*states, ATSPI_STATE_CHECKED), *c.checked);
+        }
         if (c.value) {
             const auto value = reader.value(*element);
             ASSERT_TRUE(value);
             EXPECT_NEAR(*value, *c.value, 1e-9);
         }
-        if (c.description) EXPECT_EQ(reader.description(*element).toStdString(), c.description);
+        if (c.description) {
+            EXPECT_EQ(reader.description(*element).toStdString(), c.description);
+        }
         EXPECT_TRUE(has(*states, ATSPI_STATE_FOCUSABLE) || std::string(c.control) == "segment" ||
                     std::string(c.control) == "pad");
     }
