@@ -62,8 +62,8 @@ std::string formatted(const char* format, double a, double b)
 }
 
 // The narration heard by the system recogniser (when preferred, or when Parakeet is missing) or by
-// Parakeet, fetched and awaited when missing. Parakeet's French without a known language is
-// heard once more with the French language set. True when Parakeet heard it.
+// Parakeet, fetched and awaited when missing. True when Parakeet heard it (its French without a
+// known language is then heard again by Whisper, when installed).
 Result<bool, SpeechFailure> recognizedByParakeetOrSystem(const NarrationRecognizers& recognizers,
                                                         std::span<const float> samples,
                                                         const std::optional<std::string>& known,
@@ -186,9 +186,10 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
                                                           engine, resolved);
                !routed) {
         return fail(routed.error());
-    } else if (*routed && resolved == "fr" && automatic && whisperReady) {
+    } else if (*routed && resolved == "fr" && automatic && recognizers.whisperInstalled()) {
         // Parakeet found French in narration of no known language: Whisper hears it again, on
-        // the stretch of the progress kept for it.
+        // the stretch of the progress kept for it (none when Whisper arrived during the first
+        // pass: the progress then waits rather than going back).
         share(control, firstPass, recognised);
         if (auto heard = heardByWhisper(); !heard)
             return fail(heard.error());
