@@ -19,6 +19,8 @@
 #include "shell/app/TrayItem.h"
 #include "services/updates/AppUpdater.h"
 #include "shell/app/BarTeleprompter.h"
+#include "shell/app/VoiceModelWatch.h"
+#include "speech/models/SpeechModels.h"
 #include "platform/settings/SettingsStore.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
@@ -112,6 +114,7 @@ int runApplication(int argc, char** argv)
     prompter.microphoneID = [&model] { return model.microphoneDeviceID(); };
     windows.setTeleprompter(&prompter, &prompterPanel);
     prompter.prepareVoiceModel();
+    VoiceModelWatch voiceModelWatch(speech::SpeechModels::shared(), prompter);
     AppDelegate delegate(model);
     windows.setDelegate(&delegate);
     permissionsui::PermissionsWindow permissions(model.permissionBackend(), quitToRelaunch,

@@ -2,20 +2,30 @@
 
 #include "base/log/Log.h"
 #include "speech/aligner/BuiltRunner.h"
+#include "speech/models/SpeechModels.h"
 #include "speech/torchrunner/TorchRunner.h"
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace qc::speech {
 
 namespace {
 
+std::atomic<int> modelsInMemory{0};
+
 // A model from the runner module, shared by the aligners of one file.
 struct SharedModel {
+    SharedModel() { ++modelsInMemory; }
+    ~SharedModel() { --modelsInMemory; }
+    SharedModel(const SharedModel&) = delete;
+    SharedModel& operator=(const SharedModel&) = delete;
+
     std::unique_ptr<AcousticModel> model;
     std::mutex running;
 };
@@ -26,14 +36,83 @@ struct FileKey {
     bool operator==(const FileKey&) const = default;
 };
 
-struct ModelCache {
-    std::mutex lock;
-    std::map<std::filesystem::path, std::pair<FileKey, std::shared_ptr<SharedModel>>> byPath;
+std::optional<FileKey> keyOf(const std::filesystem::path& file)
+{
+    std::error_code error;
+    FileKey key{std::filesystem::file_size(file, error), {}};
+    if (!error)
+        key.modified = std::filesystem::last_write_time(file, error);
+    if (error)
+        return std::nullopt;
+    return key;
+}
+
+// The models read so far, kept while their files stay as they were read: a model is hundreds
+// of megabytes, so one whose file was removed or replaced is let go (an aligner still using it
+// keeps it until it ends). The speech-model store says when files were removed or installed.
+class ModelCache final : public SpeechModelsObserver {
+public:
+    // Held through a whole load: a second caller waits for the first load instead of reading
+    // the file too.
+    std::mutex loading;
+
+    std::shared_ptr<SharedModel> find(const std::filesystem::path& file, const FileKey& key)
+    {
+        std::lock_guard guard(entries_);
+        auto it = byPath_.find(file);
+        return it != byPath_.end() && it->second.first == key ? it->second.second : nullptr;
+    }
+
+    void forget(const std::filesystem::path& file)
+    {
+        std::shared_ptr<SharedModel> dropped;
+        std::lock_guard guard(entries_);
+        if (auto it = byPath_.find(file); it != byPath_.end()) {
+            dropped = std::move(it->second.second);
+            byPath_.erase(it);
+        }
+    }
+
+    void keep(const std::filesystem::path& file, const FileKey& key, std::shared_ptr<SharedModel> model)
+    {
+        {
+            std::lock_guard guard(entries_);
+            byPath_[file] = {key, std::move(model)};
+        }
+        std::call_once(watching_, [this] { subscription_ = SpeechModels::shared().subscribe(*this); });
+    }
+
+    void speechModelsChanged() override { dropStale(); }
+    void speechModelInstalled(const SpeechModel&) override { dropStale(); }
+
+private:
+    // Only the list is locked here, never a load, so the main thread that hears of a removal
+    // does not wait for a model being read.
+    void dropStale()
+    {
+        std::vector<std::shared_ptr<SharedModel>> dropped; // freed after the lock is let go
+        std::lock_guard guard(entries_);
+        for (auto it = byPath_.begin(); it != byPath_.end();) {
+            if (keyOf(it->first) == it->second.first) {
+                ++it;
+                continue;
+            }
+            Log::write("aligner: let go of the model in " + it->first.parent_path().filename().string()
+                       + ", whose file was removed or replaced");
+            dropped.push_back(std::move(it->second.second));
+            it = byPath_.erase(it);
+        }
+    }
+
+    std::mutex entries_;
+    std::map<std::filesystem::path, std::pair<FileKey, std::shared_ptr<SharedModel>>> byPath_;
+    std::once_flag watching_;
+    SpeechModelsSubscription subscription_;
 };
 
 ModelCache& modelCache()
 {
-    static auto* cache = new ModelCache; // kept for the life of the process, like the models it holds
+    static auto* cache = new ModelCache; // lives as long as the process, as the store it watches does
     return *cache;
 }
 
@@ -104,21 +183,24 @@ private:
 
 } // namespace
 
+int acousticModelsInMemory()
+{
+    return modelsInMemory.load();
+}
+
 Result<std::unique_ptr<AcousticModel>, std::string> loadTorchAcousticModel(const std::filesystem::path& file,
                                                                             const std::string& name)
 {
-    std::error_code error;
-    FileKey key{std::filesystem::file_size(file, error), {}};
-    if (!error)
-        key.modified = std::filesystem::last_write_time(file, error);
-    if (error)
+    const auto key = keyOf(file);
+    if (!key)
         return fail(damagedSentence(name, "be read"));
 
     ModelCache& cache = modelCache();
-    std::lock_guard guard(cache.lock); // a second caller waits for the first load instead of reading the file too
-    if (auto it = cache.byPath.find(file); it != cache.byPath.end() && it->second.first == key)
-        return std::unique_ptr<AcousticModel>(std::make_unique<SharedTorchModel>(it->second.second, name));
-    cache.byPath.erase(file);
+    std::lock_guard guard(cache.loading);
+    if (auto kept = cache.find(file, *key))
+        return std::unique_ptr<AcousticModel>(std::make_unique<SharedTorchModel>(std::move(kept), name));
+    // A file read afresh: the model of its former contents is let go before the new one is read.
+    cache.forget(file);
 
     const TorchRunnerLoad load = runner();
     if (!load)
@@ -132,7 +214,7 @@ Result<std::unique_ptr<AcousticModel>, std::string> loadTorchAcousticModel(const
     }
     auto shared = std::make_shared<SharedModel>();
     shared->model = std::move(model);
-    cache.byPath[file] = {key, shared};
+    cache.keep(file, *key, shared);
     return std::unique_ptr<AcousticModel>(std::make_unique<SharedTorchModel>(std::move(shared), name));
 }
 

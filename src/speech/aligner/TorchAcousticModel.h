@@ -16,7 +16,9 @@ namespace qc::speech {
 //
 // A model file is read once per process and shared by every aligner made from it (their runs
 // take turns): loading a large model takes seconds. The file's size and modification time are
-// part of the key, so a model removed and downloaded again is read afresh. libtorch itself is
+// part of the key, so a model removed and downloaded again is read afresh. The model is let go
+// when its file is read afresh, or removed or replaced while the speech-model store reports a
+// change; an aligner still using it keeps it until that aligner ends. libtorch itself is
 // started on the first call.
 //
 // `name` is how the Speech page of Settings names the model. A file libtorch cannot read, or a
@@ -24,5 +26,8 @@ namespace qc::speech {
 // library's own message goes to the log.
 Result<std::unique_ptr<AcousticModel>, std::string> loadTorchAcousticModel(const std::filesystem::path& file,
                                                                             const std::string& name);
+
+// How many acoustic models are in memory now, kept or in use by an aligner.
+int acousticModelsInMemory();
 
 } // namespace qc::speech

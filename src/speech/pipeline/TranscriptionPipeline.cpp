@@ -9,7 +9,6 @@
 #include "speech/pipeline/MicAudio.h"
 #include "speech/pipeline/TranscriptReuse.h"
 #include "speech/models/ModelFiles.h"
-#include "speech/recognizers/DownloadedRecognizers.h"
 #include "speech/transcript/FrenchRepair.h"
 #include "speech/recognizers/SystemRecognizer.h"
 
@@ -38,6 +37,12 @@ struct ScratchFile {
 // should keep moving through them rather than sit at 100 %.
 constexpr double alignerShare = 0.2;
 
+// Without a known language, French that Parakeet finds is heard again by Whisper, which takes
+// about twice as long as Parakeet did. While that second pass may come, Parakeet's stretch of
+// the progress ends a third of the way through recognition, so that Whisper's pass moves it on
+// rather than back to the start; when no second pass runs, the progress jumps over its share.
+constexpr double firstOfTwoPasses = 1.0 / 3;
+
 bool stopped(const SpeechControl* control)
 {
     return control && control->cancelled();
@@ -57,9 +62,10 @@ std::string formatted(const char* format, double a, double b)
 }
 
 // The narration heard by the system recogniser (when preferred, or when Parakeet is missing) or by
-// Parakeet, fetched and awaited when missing. Parakeet's French without a known language is
-// heard once more with the French language set. True when Parakeet heard it.
-Result<bool, SpeechFailure> recognizedByParakeetOrSystem(std::span<const float> samples,
+// Parakeet, fetched and awaited when missing. True when Parakeet heard it (its French without a
+// known language is then heard again by Whisper, when installed).
+Result<bool, SpeechFailure> recognizedByParakeetOrSystem(const NarrationRecognizers& recognizers,
+                                                        std::span<const float> samples,
                                                         const std::optional<std::string>& known,
                                                         const SpeechControl* control, ModelRequests* models,
                                                         std::vector<RecordingTranscript::Segment>& segments,
@@ -67,8 +73,8 @@ Result<bool, SpeechFailure> recognizedByParakeetOrSystem(std::span<const float> 
 {
     const std::string recognizerLanguage = known.value_or(RecordingTranscript::systemLanguage());
     const bool preferSystem = currentSpeechEngine() == SpeechEngine::system;
-    if (systemRecognizerInstalled() && (preferSystem || !parakeetInstalled())) {
-        auto heard = SystemRecognizer::transcribe(samples, recognizerLanguage == "fr" ? "fr_CA" : "en_US", control);
+    if (recognizers.systemInstalled() && (preferSystem || !recognizers.parakeetInstalled())) {
+        auto heard = recognizers.system(samples, recognizerLanguage == "fr" ? "fr_CA" : "en_US", control);
         if (!heard)
             return fail(heard.error());
         segments = std::move(*heard);
@@ -76,15 +82,15 @@ Result<bool, SpeechFailure> recognizedByParakeetOrSystem(std::span<const float> 
         resolved = recognizerLanguage;
         return false;
     }
-    if (!parakeetInstalled()) {
+    if (!recognizers.parakeetInstalled()) {
         if (models) {
             models->fetchMissing(recognizerLanguage);
             models->fetchParakeet();
         }
-        if (!parakeetInstalled())
+        if (!recognizers.parakeetInstalled())
             return fail(SpeechFailure::of(SpeechFailure::Kind::unsupportedSystem));
     }
-    auto words = ParakeetRecognizer::words(parakeetModelFile(), samples, control);
+    auto words = recognizers.parakeet(samples, control);
     if (!words)
         return fail(words.error());
     resolved = known.value_or("");
@@ -125,8 +131,10 @@ std::vector<RecordingTranscript::Segment> repairedFrenchRuns(std::vector<Recordi
 
 Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingProject& project,
                                                                const std::optional<std::string>& language, bool fresh,
-                                                               SpeechControl* control, ModelRequests* models)
+                                                               SpeechControl* control, ModelRequests* models,
+                                                               const NarrationRecognizers* given)
 {
+    const NarrationRecognizers& recognizers = given ? *given : installedNarrationRecognizers();
     const std::optional<std::string> known = language ? language : RecordingTranscript::storedLanguage(project);
     if (!fresh)
         if (auto cached = cachedTranscript(project, known))
@@ -151,13 +159,18 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
     // to its end instead.
     const bool mayAlign = known ? alignerInstalled(*known) : alignerInstalled("en") || alignerInstalled("fr");
     const double recognised = mayAlign ? 1 - alignerShare : 1;
-    share(control, 0, recognised);
+    const bool automatic = currentSpeechEngine() == SpeechEngine::automatic;
+    const bool whisperReady = recognizers.whisperInstalled();
+    const bool mayHearAgain = !known && automatic && whisperReady
+        && (recognizers.parakeetInstalled() || !recognizers.systemInstalled());
+    const double firstPass = mayHearAgain ? recognised * firstOfTwoPasses : recognised;
+    share(control, 0, firstPass);
 
     std::vector<RecordingTranscript::Segment> segments;
     std::string engine;
     std::string resolved;
     auto heardByWhisper = [&]() -> Result<void, SpeechFailure> {
-        auto words = WhisperRecognizer::words(whisperModelFile(), *samples, "fr", control);
+        auto words = recognizers.whisper(*samples, "fr", control);
         if (!words)
             return fail(words.error());
         segments = RecordingTranscript::sentences(*words);
@@ -166,15 +179,18 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
         return {};
     };
     // Whisper hears known French first, unless the user prefers the system recogniser.
-    const bool automatic = currentSpeechEngine() == SpeechEngine::automatic;
-    if (known == "fr" && automatic && whisperInstalled()) {
+    if (known == "fr" && automatic && whisperReady) {
         if (auto heard = heardByWhisper(); !heard)
             return fail(heard.error());
-    } else if (auto routed = recognizedByParakeetOrSystem(*samples, known, control, models, segments, engine, resolved);
+    } else if (auto routed = recognizedByParakeetOrSystem(recognizers, *samples, known, control, models, segments,
+                                                          engine, resolved);
                !routed) {
         return fail(routed.error());
-    } else if (*routed && resolved == "fr" && automatic && whisperInstalled()) {
-        // Parakeet found French in narration of no known language: Whisper hears it again.
+    } else if (*routed && resolved == "fr" && automatic && recognizers.whisperInstalled()) {
+        // Parakeet found French in narration of no known language: Whisper hears it again, on
+        // the stretch of the progress kept for it (none when Whisper arrived during the first
+        // pass: the progress then waits rather than going back).
+        share(control, firstPass, recognised);
         if (auto heard = heardByWhisper(); !heard)
             return fail(heard.error());
     }

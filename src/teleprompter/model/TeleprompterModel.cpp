@@ -215,12 +215,13 @@ void TeleprompterModel::prepareVoiceModel()
     ++modelGeneration_;
     VoiceModelState state = VoiceModelReady{};
     if (enabled_ && followVoice_ && followers_.needsDownloadedModel(language_))
-        if (auto missing = followers_.missingModel(language_)) {
-            Log::write("voice follow: the speech model for " + std::string(language_ == PrompterLanguage::french ? "French" : "English")
-                       + " isn't installed");
+        if (auto missing = followers_.missingModel(language_))
             state = VoiceModelFailed{language_, *missing};
-        }
     if (state != voiceModel_) {
+        // Looked for again at every change of the model store: only a new answer is logged.
+        if (std::holds_alternative<VoiceModelFailed>(state))
+            Log::write("voice follow: the speech model for "
+                       + std::string(language_ == PrompterLanguage::french ? "French" : "English") + " isn't installed");
         voiceModel_ = state;
         notify(true);
     }

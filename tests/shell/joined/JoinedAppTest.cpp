@@ -3,11 +3,14 @@
 // and the agent server learns the default microphone's name from the running application.
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
+#include "LocalServer.h"
 #include "ScreenReader.h"
 
 #include "agent/client/ServerProcess.h"
 #include "model/package/RecordingsFolder.h"
 #include "platform/settings/SettingsStore.h"
+#include "speech/models/ModelFiles.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +202,42 @@ TEST_F(JoinedApp, TheBarsMenuReachesSettingsFromAScreenReaderAndTheKeyboard)
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "150", "Down", "Return"}), 0);
     EXPECT_TRUE(reader.waitFor(QStringLiteral("Quellcast Settings"), std::nullopt, 30)) << log() << reader.describe();
     EXPECT_TRUE(reader.find(QStringLiteral("Recordings"))) << reader.describe();
+}
+
+TEST_F(JoinedApp, ASpeechModelDownloadedInSettingsLetsTheRecordSlotGoWithoutAClick)
+{
+    ASSERT_TRUE(reader.connected());
+    TempDir served;
+    const std::string model = speech::test::randomText(64 * 1024);
+    speech::test::writeText(served / "whisper.bin", model);
+    speech::test::LocalServer server(served.path());
+    ASSERT_TRUE(server.running());
+    // French voice following needs the downloaded Whisper model; Settings opens on its page.
+    launch({{"teleprompterEnabled", true},
+            {"teleprompterFollowVoice", true},
+            {"teleprompterLanguage", "fr"},
+            {"whisperModelURL", server.url("whisper.bin")},
+            {"whisperModelSHA256", speech::test::sha256Of(served / "whisper.bin")},
+            {"whisperModelBytes", model.size()},
+            {"settingsTab", "speech"}});
+    const QString pill = QStringLiteral("Check again for the speech model");
+    const auto pillShown = [&] {
+        const auto node = reader.find(pill, ScreenReader::buttonRole);
+        return node && reader.visible(*node);
+    };
+    ASSERT_TRUE(waitUntil(pillShown, 20)) << log() << reader.describe();
+
+    ASSERT_TRUE(reader.press(QStringLiteral("Quellcast menu"))) << log() << reader.describe();
+    QThread::msleep(500);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "150", "Down", "Return"}), 0);
+    ASSERT_TRUE(reader.press(QStringLiteral("Download French speech recognition (Whisper)"), 30)) << log() << reader.describe();
+    EXPECT_TRUE(waitUntil([&] { return !pillShown(); }, 30)) << "the slot still holds the take once the model is in\n"
+                                                             << log();
+
+    // Removed again, the model is missing again, and the slot says so by itself.
+    ASSERT_TRUE(reader.press(QStringLiteral("Remove French speech recognition (Whisper)"), 30)) << log() << reader.describe();
+    EXPECT_TRUE(waitUntil(pillShown, 30)) << "the slot missed the removal\n" << log();
+    std::filesystem::remove(speech::whisperModelFile());
 }
 
 TEST_F(JoinedApp, ASilentMicrophoneIsAskedAboutAndRecordAnywayRecords)

@@ -139,6 +139,31 @@ std::optional<ScreenReader::Node> ScreenReader::waitForDialog(const QString& nam
     return found;
 }
 
+bool ScreenReader::visible(const Node& node) const
+{
+    constexpr unsigned visibleState = 30; // ATSPI_STATE_VISIBLE
+    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, accessibleInterface, QStringLiteral("GetState"));
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    const QVariant answer = reply.arguments().first();
+    std::vector<unsigned> words;
+    if (answer.canConvert<QDBusArgument>()) {
+        const QDBusArgument list = answer.value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            unsigned word = 0;
+            list >> word;
+            words.push_back(word);
+        }
+        list.endArray();
+    } else {
+        for (const QVariant& word : answer.toList())
+            words.push_back(word.toUInt());
+    }
+    return words.size() > visibleState / 32 && (words[visibleState / 32] >> (visibleState % 32) & 1u);
+}
+
 std::string ScreenReader::describe() const
 {
     std::string text;

@@ -34,6 +34,8 @@ public:
     std::optional<Node> waitFor(const QString& name, std::optional<unsigned> role, double seconds) const;
     // Waits for a dialog or alert window with this name.
     std::optional<Node> waitForDialog(const QString& name, double seconds = 20) const;
+    // Whether the object is on screen now (a hidden widget stays in the tree, not visible).
+    bool visible(const Node& node) const;
     // Every object as "name (role)", one a line, for a failure's message.
     std::string describe() const;
     // Presses the button or switch with this name as a screen reader's "press" does; false when no such

@@ -5,6 +5,7 @@
 #include "speech/aligner/SpeechAligner.h"
 #include "speech/aligner/TorchAcousticModel.h"
 #include "speech/models/ModelFiles.h"
+#include "speech/models/SpeechModels.h"
 #include "speech/pipeline/MicAudio.h"
 #include "speech/pipeline/TranscriptionPipeline.h"
 #include "speech/recognizers/SystemRecognizer.h"
@@ -315,6 +316,38 @@ TEST_F(WordTiming, AModelFileIsReadOncePerProcessUntilItIsReplaced)
     // A file downloaded again is read afresh (here it is damaged).
     std::filesystem::last_write_time(file, written + std::chrono::seconds(5));
     EXPECT_FALSE(SpeechAligner::load("en"));
+}
+
+TEST_F(WordTiming, ARemovedModelLeavesMemory)
+{
+    auto& store = SpeechModels::shared();
+    // Any change of the store lets go of models whose files are gone (those of earlier tests).
+    store.remove(SpeechModel::aligner("de"));
+    const int before = acousticModelsInMemory();
+
+    const auto file = install("en", [](const auto& file) { test::saveModel(file, echoForward, {{"gain", gain(letterColumns)}}); });
+    ASSERT_TRUE(SpeechAligner::load("en"));
+    EXPECT_EQ(acousticModelsInMemory(), before + 1) << "read once, the model is kept for the next transcription";
+
+    store.remove(SpeechModel::aligner("en"));
+    EXPECT_EQ(acousticModelsInMemory(), before) << "removed on the Speech page, the model stayed in memory";
+
+    // An aligner at work keeps its model through a removal, and lets go of it when it ends.
+    install("en", [](const auto& file) { test::saveModel(file, echoForward, {{"gain", gain(letterColumns)}}); });
+    auto working = SpeechAligner::load("en");
+    ASSERT_TRUE(working);
+    store.remove(SpeechModel::aligner("en"));
+    EXPECT_EQ(acousticModelsInMemory(), before + 1);
+    EXPECT_TRUE(working->emissions(spoken("cab")));
+    working.reset();
+    EXPECT_EQ(acousticModelsInMemory(), before);
+
+    // A file replaced and read afresh lets go of the model of its former contents.
+    install("en", [](const auto& file) { test::saveModel(file, echoForward, {{"gain", gain(letterColumns)}}); });
+    ASSERT_TRUE(SpeechAligner::load("en"));
+    std::filesystem::last_write_time(file, std::filesystem::last_write_time(file) + std::chrono::seconds(5));
+    ASSERT_TRUE(SpeechAligner::load("en"));
+    EXPECT_EQ(acousticModelsInMemory(), before + 1);
 }
 
 // Cancels its work after the model's first window.
