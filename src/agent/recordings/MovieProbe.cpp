@@ -24,13 +24,13 @@ std::string reason(int code)
 }
 
 // A few takes at a time: an agent works on one or two.
-KeptPerVersion<MovieFacts> kept(8);
+KeptPerVersion<MovieFacts> keptMovies(8);
 
 } // namespace
 
 Result<MovieFacts, std::string> keptMovieFacts(const std::filesystem::path& file)
 {
-    return kept.get(file, probeMovie);
+    return keptMovies.get(file, probeMovie);
 }
 
 Result<MovieFacts, std::string> probeMovie(const std::filesystem::path& file)

@@ -12,9 +12,9 @@ namespace qc::media {
 
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kPreviewRate = 48000;
 // A preview is a short sound; a longer file is cut rather than held in memory whole.
-constexpr std::size_t kLongestFrames = kRate * 15;
+constexpr std::size_t kLongestFrames = kPreviewRate * 15;
 
 // Hands the decoded sound to the server's thread: the samples never change once playing, so
 // the only shared state is the read position.
@@ -63,7 +63,7 @@ void SpeakerSoundPreview::play(const std::filesystem::path& wav)
     std::vector<float> samples;
     DecodeRange range;
     range.frames = kLongestFrames;
-    auto decoded = decodeMono(wav, kRate, range, [&](std::span<const float> piece) {
+    auto decoded = decodeMono(wav, kPreviewRate, range, [&](std::span<const float> piece) {
         samples.insert(samples.end(), piece.begin(), piece.end());
     });
     if (!decoded) {
@@ -74,7 +74,7 @@ void SpeakerSoundPreview::play(const std::filesystem::path& wav)
         return;
     auto playback = std::make_unique<Playback>();
     playback->feed = std::make_unique<BufferFeed>(std::move(samples));
-    playback->output = audio::AudioOutput::open(kRate, 1, *playback->feed);
+    playback->output = audio::AudioOutput::open(kPreviewRate, 1, *playback->feed);
     playback->output->start();
     playback_ = std::move(playback);
 }
