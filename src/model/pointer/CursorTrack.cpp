@@ -94,15 +94,21 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
     };
     // The pointer samples, nearly all of a long record, are made into records as they are read
     // rather than kept as a tree first: an hour at a fast mouse's rate is close to a million.
+    // Only their four keys are kept, each sample read from them straight away.
     std::vector<CursorSample> samples;
-    const StreamedArray streamedSamples{"samples", [&samples](nlohmann::json&& item, std::size_t index) {
+    const auto keep = [&samples](const Result<CursorSample, std::string>& sample, std::size_t index) {
         if (index == 0)
             samples.clear();
-        auto sample = CursorSample::fromJson(item);
         if (!sample)
             throw StrictJsonError(strict_json::itemName("samples", index).append(": ").append(sample.error()));
         samples.push_back(*sample);
-    }};
+    };
+    const StreamedArray streamedSamples{
+        "samples", [&keep](nlohmann::json&& item, std::size_t index) { keep(CursorSample::fromJson(item), index); },
+        std::vector<std::string>(CursorSample::keys.begin(), CursorSample::keys.end()),
+        [&keep](std::span<const nlohmann::json> values, std::size_t index) {
+            keep(CursorSample::fromValues(values.first<4>()), index);
+        }};
     std::optional<Result<nlohmann::json, std::string>> json;
     try {
         json = parseLimitedJson(text, streamedSamples);
