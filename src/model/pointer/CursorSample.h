@@ -4,9 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <cstdint>
-#include <span>
 #include <string>
 
 namespace qc {
@@ -22,10 +20,6 @@ struct CursorSample {
 
     nlohmann::json toJson() const;
     static Result<CursorSample, std::string> fromJson(const nlohmann::json& json);
-    // The keys of the JSON form, and reading a sample from their values (null for a key that
-    // is absent), with the failures `fromJson` gives.
-    static constexpr std::array<const char*, 4> keys{"t", "x", "y", "cursor"};
-    static Result<CursorSample, std::string> fromValues(std::span<const nlohmann::json, 4> values);
 
     bool operator==(const CursorSample&) const = default;
 };

@@ -1,6 +1,7 @@
 #include "model/pointer/CursorTrack.h"
 
 #include "model/pointer/JsonText.h"
+#include "model/pointer/SampleValues.h"
 #include "model/pointer/StrictJson.h"
 
 #include "platform/files/AtomicFile.h"
@@ -103,11 +104,14 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
             throw StrictJsonError(strict_json::itemName("samples", index).append(": ").append(sample.error()));
         samples.push_back(*sample);
     };
+    // Room for them up front: a sample takes some 70 bytes of a long take's record, and growing
+    // a list of a hundred thousand costs more than the slack.
+    samples.reserve(text.size() / 64);
     const StreamedArray streamedSamples{
         "samples", [&keep](nlohmann::json&& item, std::size_t index) { keep(CursorSample::fromJson(item), index); },
-        std::vector<std::string>(CursorSample::keys.begin(), CursorSample::keys.end()),
+        std::vector<std::string>(sample_values::keys.begin(), sample_values::keys.end()),
         [&keep](std::span<const nlohmann::json> values, std::size_t index) {
-            keep(CursorSample::fromValues(values.first<4>()), index);
+            keep(sample_values::fromValues(values.first<4>()), index);
         }};
     std::optional<Result<nlohmann::json, std::string>> json;
     try {
