@@ -84,6 +84,8 @@ void reportProcessorTimes(benchmark::State& state, std::vector<double> milliseco
         return;
     state.counters["cpu_median_ms"] = percentile(milliseconds, 0.5);
     state.counters["cpu_p95_ms"] = percentile(milliseconds, 0.95);
+    // The first call reads what later ones find kept, so it is usually the slowest.
+    state.counters["cpu_first_ms"] = milliseconds.front();
 }
 
 } // namespace qc::bench

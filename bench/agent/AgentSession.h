@@ -40,7 +40,8 @@ private:
 
 // The median and 95th percentile of the round trips, in milliseconds.
 void reportRoundTrips(benchmark::State& state, std::vector<Clock::duration> times);
-// The median and 95th percentile of the server's processor time per call, in milliseconds.
+// The median and 95th percentile of the server's processor time per call, and that of the first
+// call, in milliseconds.
 void reportProcessorTimes(benchmark::State& state, std::vector<double> milliseconds);
 
 // Calls `tool` on the recording `id` once per iteration with the arguments `arguments(n)` makes

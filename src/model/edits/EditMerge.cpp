@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 
 namespace qc::EditMerge {
 namespace {
@@ -313,6 +314,7 @@ namespace {
 // A text as the merge works on it: parsed, read as a document and written again (`known`), and
 // the value merged (the document form with the keys this version does not use put back).
 struct Prepared {
+    // The parsed text; left empty when the text is canonical, as `known` then equals it.
     Json parsed;
     // The document the text reads as, when it holds an object.
     std::optional<EditDocument> document;
@@ -321,6 +323,7 @@ struct Prepared {
     bool canonical = false;
     Json withUnknown;
 
+    const Json& value() const { return canonical ? *known : parsed; }
     const Json& working() const { return !known ? parsed : canonical ? *known : withUnknown; }
 };
 
@@ -335,11 +338,20 @@ std::vector<std::pair<std::string, PreparedText>>& recentTexts()
     return recent;
 }
 
+void keep(std::string_view text, PreparedText prepared)
+{
+    // Base, theirs and the merged result of one save.
+    constexpr std::size_t kept = 3;
+    auto& recent = recentTexts();
+    if (recent.size() == kept)
+        recent.erase(recent.begin());
+    recent.emplace_back(std::string(text), std::move(prepared));
+}
+
 // None when the text does not parse to an object or array.
 PreparedText prepare(std::string_view text)
 {
-    auto& recent = recentTexts();
-    for (const auto& [seen, prepared] : recent)
+    for (const auto& [seen, prepared] : recentTexts())
         if (seen == text)
             return prepared;
     auto parsed = huge_numbers::parse(text);
@@ -355,24 +367,85 @@ PreparedText prepare(std::string_view text)
     if (prepared->known) {
         // Putting back what a value equal to its document form lacks from it puts nothing back.
         prepared->canonical = prepared->parsed == *prepared->known;
-        if (!prepared->canonical)
+        if (prepared->canonical)
+            prepared->parsed = Json();
+        else
             prepared->withUnknown = keepingUnknown(*prepared->known, prepared->parsed, *prepared->known);
     }
-    // Base, theirs and the merged result of one save.
-    constexpr std::size_t kept = 3;
-    if (recent.size() == kept)
-        recent.erase(recent.begin());
-    recent.emplace_back(std::string(text), prepared);
+    keep(text, prepared);
     return prepared;
 }
 
+// Whether each item of the lists paired by key has an "id" text no other item of its list has.
+bool eachItemHasItsOwnId(const Json& document)
+{
+    for (std::string_view list : itemLists) {
+        auto found = document.find(std::string(list));
+        if (found == document.end() || !found->is_array())
+            continue;
+        std::unordered_set<std::string_view> ids;
+        ids.reserve(found->size());
+        for (const Json& item : *found) {
+            auto id = item.is_object() ? item.find("id") : item.end();
+            if (!item.is_object() || id == item.end() || !id->is_string()
+                || !ids.insert(id->get_ref<const std::string&>()).second)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The merged text when the other side is the base itself and the base holds nothing this
+// version does not use: the merge then gives mine as it is (or the base, when mine equals it),
+// so the lists are not paired item by item and the result is not read back. None when that
+// does not hold, or when mine is not known to be read back as the document it was made from.
+std::optional<std::string> mergedWithUnchanged(const PreparedText& base, const Json& mine, const MineDocument& made)
+{
+    if (!base->canonical || !base->document || !base->known->is_object() || !mine.is_object())
+        return std::nullopt;
+    const bool asBase = same(&*base->known, &mine);
+    const Json& merged = asBase ? *base->known : mine;
+    // With every item of a list known by an id of its own, no item is merged from both sides.
+    if (!eachItemHasItsOwnId(merged))
+        return std::nullopt;
+    auto prepared = std::make_shared<Prepared>();
+    if (asBase) {
+        prepared->document = base->document;
+    } else {
+        // A placeholder would be written back as a number; a document the reader would change
+        // (a span it drops) reads back as another document: both go the long way.
+        if (!made.document || huge_numbers::containsPlaceholder(mine))
+            return std::nullopt;
+        EditDocument readBack = EditDocument::fromJson(mine);
+        if (!(readBack == *made.document))
+            return std::nullopt;
+        prepared->document = std::move(readBack);
+    }
+    std::string text;
+    if (!asBase && !made.text.empty()) {
+        text = huge_numbers::restored(std::string(made.text));
+    } else {
+        auto dumped = compactJson(merged);
+        if (!dumped)
+            return std::nullopt;
+        text = huge_numbers::restored(std::move(*dumped));
+    }
+    prepared->known = merged;
+    prepared->canonical = true;
+    keep(text, prepared);
+    return text;
+}
+
 std::optional<std::string> mergePrepared(std::string_view baseText, const Json& mineValue, std::string_view theirsText,
-                                         std::vector<std::string>* setAside)
+                                         std::vector<std::string>* setAside, const MineDocument& made = {})
 {
     const PreparedText base = prepare(baseText);
     const PreparedText theirs = theirsText == baseText ? base : prepare(theirsText);
     if (!base || !theirs)
         return std::nullopt;
+    if (theirs == base)
+        if (auto text = mergedWithUnchanged(base, mineValue, made))
+            return text;
 
     std::optional<Json> mineWithUnknown;
     if (base->known && !base->canonical)
@@ -389,7 +462,7 @@ std::optional<std::string> mergePrepared(std::string_view baseText, const Json& 
     *text = huge_numbers::restored(std::move(*text));
     // The result must read as an edit document; prepared, it is ready as the next save's base.
     const PreparedText result = prepare(*text);
-    if (!result || !result->parsed.is_object())
+    if (!result || !result->value().is_object())
         return std::nullopt;
     return text;
 }
@@ -419,6 +492,22 @@ std::optional<std::string> mergeDocument(std::string_view base, const Json& mine
     if (!mine.is_structured())
         return std::nullopt;
     return mergePrepared(base, mine, theirs, setAside);
+}
+
+std::optional<std::string> mergeDocument(std::string_view base, const Json& mine, const MineDocument& made,
+                                         std::string_view theirs, std::vector<std::string>* setAside)
+{
+    if (!mine.is_structured())
+        return std::nullopt;
+    return mergePrepared(base, mine, theirs, setAside, made);
+}
+
+std::optional<EditDocument> readDocument(std::string_view text)
+{
+    const PreparedText prepared = prepare(text);
+    if (!prepared)
+        return std::nullopt;
+    return prepared->document;
 }
 
 } // namespace qc::EditMerge

@@ -39,6 +39,24 @@ std::optional<std::string> merge(std::string_view base, std::string_view mine, s
 std::optional<std::string> mergeDocument(std::string_view base, const Json& mine, std::string_view theirs,
                                          std::vector<std::string>* setAside = nullptr);
 
+// What a saver knows of mine besides its JSON form: the document it is the form of, and the
+// compact text of that form (`EditDocument::encode`), when it has them. With the document, a save over a
+// file that still holds the text this thread last merged, with nothing in it this version does
+// not use, gives mine without pairing the lists item by item or reading the result back.
+struct MineDocument {
+    const EditDocument* document = nullptr;
+    std::string_view text;
+};
+
+// The same merge, with what the saver knows of mine; the result is the one above.
+std::optional<std::string> mergeDocument(std::string_view base, const Json& mine, const MineDocument& made,
+                                         std::string_view theirs, std::vector<std::string>* setAside = nullptr);
+
+// The document a text reads as (the same as `EditDocument::decode` gives), kept as a text this
+// thread merged, so that a save over it does not read it again; none when the text does not
+// hold an object.
+std::optional<EditDocument> readDocument(std::string_view text);
+
 // The document a text this thread merged lately reads as (the same as `EditDocument::decode`
 // gives), so that loading the text just written does not read it again; none when the text was
 // not merged lately on this thread or does not hold an object.

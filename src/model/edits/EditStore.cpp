@@ -88,10 +88,11 @@ Result<std::optional<EditDocument>, EditStoreError> EditStore::load(const Record
         bases()[where] = std::string();
         return std::optional<EditDocument>();
     }
-    // Most loads read back the text this process has just written and merged.
-    if (auto recent = EditMerge::recentDocument(*bytes)) {
+    // Most loads read back the text this process has just written and merged; any other text is
+    // read as the merge reads it, as it is the base of the next save.
+    if (auto read = EditMerge::readDocument(*bytes)) {
         bases()[where] = std::move(*bytes);
-        return std::optional<EditDocument>(std::move(*recent));
+        return std::optional<EditDocument>(std::move(*read));
     }
     auto document = EditDocument::decode(*bytes);
     if (!document)
@@ -140,7 +141,8 @@ Result<void, EditStoreError> EditStore::save(const EditDocument& document, const
             // An empty base stands for a file that was not there when it was read.
             const std::string base = found->second.empty() ? std::string("{}") : found->second;
             if (theirs || !found->second.empty())
-                if (auto merged = EditMerge::mergeDocument(base, *form, theirs ? *theirs : base, &setAside))
+                if (auto merged = EditMerge::mergeDocument(base, *form, {&document, encodedMine}, theirs ? *theirs : base,
+                                                             &setAside))
                     mine = std::move(*merged);
         }
         bool changedMeanwhile = false;

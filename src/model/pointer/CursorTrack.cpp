@@ -1,6 +1,7 @@
 #include "model/pointer/CursorTrack.h"
 
 #include "model/pointer/JsonText.h"
+#include "model/pointer/SampleValues.h"
 #include "model/pointer/StrictJson.h"
 
 #include "platform/files/AtomicFile.h"
@@ -94,15 +95,24 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
     };
     // The pointer samples, nearly all of a long record, are made into records as they are read
     // rather than kept as a tree first: an hour at a fast mouse's rate is close to a million.
+    // Only their four keys are kept, each sample read from them straight away.
     std::vector<CursorSample> samples;
-    const StreamedArray streamedSamples{"samples", [&samples](nlohmann::json&& item, std::size_t index) {
+    const auto keep = [&samples](const Result<CursorSample, std::string>& sample, std::size_t index) {
         if (index == 0)
             samples.clear();
-        auto sample = CursorSample::fromJson(item);
         if (!sample)
             throw StrictJsonError(strict_json::itemName("samples", index).append(": ").append(sample.error()));
         samples.push_back(*sample);
-    }};
+    };
+    // Room for them up front: a sample takes some 70 bytes of a long take's record, and growing
+    // a list of a hundred thousand costs more than the slack.
+    samples.reserve(text.size() / 64);
+    const StreamedArray streamedSamples{
+        "samples", [&keep](nlohmann::json&& item, std::size_t index) { keep(CursorSample::fromJson(item), index); },
+        std::vector<std::string>(sample_values::keys.begin(), sample_values::keys.end()),
+        [&keep](std::span<const nlohmann::json> values, std::size_t index) {
+            keep(sample_values::fromValues(values.first<4>()), index);
+        }};
     std::optional<Result<nlohmann::json, std::string>> json;
     try {
         json = parseLimitedJson(text, streamedSamples);

@@ -55,8 +55,12 @@ const nlohmann::json* optionalValue(const nlohmann::json& object, std::string_vi
 
 const nlohmann::json& requiredValue(const nlohmann::json& object, std::string_view key)
 {
-    const nlohmann::json* value = optionalValue(object, key);
-    if (!value)
+    return requiredValue(optionalValue(object, key), key);
+}
+
+const nlohmann::json& requiredValue(const nlohmann::json* value, std::string_view key)
+{
+    if (!value || value->is_null())
         throw StrictJsonError(std::string("the key ").append(keyName(key)).append(" is missing"));
     return *value;
 }
@@ -121,6 +125,16 @@ double number(const nlohmann::json& object, std::string_view key)
 std::int64_t integer(const nlohmann::json& object, std::string_view key)
 {
     return toInteger(requiredValue(object, key), ValueName::key(key));
+}
+
+double number(const nlohmann::json* value, std::string_view key)
+{
+    return toNumber(requiredValue(value, key), ValueName::key(key));
+}
+
+std::int64_t integer(const nlohmann::json* value, std::string_view key)
+{
+    return toInteger(requiredValue(value, key), ValueName::key(key));
 }
 
 bool boolean(const nlohmann::json& object, std::string_view key)

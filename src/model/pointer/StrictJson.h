@@ -55,6 +55,8 @@ const nlohmann::json& object(const nlohmann::json& value, const ValueName& what)
 // A key's value, or null when the key is missing or holds null.
 const nlohmann::json* optionalValue(const nlohmann::json& object, std::string_view key);
 const nlohmann::json& requiredValue(const nlohmann::json& object, std::string_view key);
+// A key's value taken out of its object already: fails as a missing key when it is null.
+const nlohmann::json& requiredValue(const nlohmann::json* value, std::string_view key);
 
 // Conversions of one value. Integers accept a number with an exact 64-bit integer value
 // (so 3.0 is 3, while 3.5 and 1e300 fail); numbers accept any JSON number but not a Boolean.
@@ -66,6 +68,8 @@ const nlohmann::json& toArray(const nlohmann::json& value, const ValueName& what
 
 double number(const nlohmann::json& object, std::string_view key);
 std::int64_t integer(const nlohmann::json& object, std::string_view key);
+double number(const nlohmann::json* value, std::string_view key);
+std::int64_t integer(const nlohmann::json* value, std::string_view key);
 bool boolean(const nlohmann::json& object, std::string_view key);
 std::string string(const nlohmann::json& object, std::string_view key);
 const nlohmann::json& array(const nlohmann::json& object, std::string_view key);

@@ -9,7 +9,8 @@ using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
 // Builds the value in the one pass the parser makes, and stops the parser at the first object
 // or array nested deeper than the limit, before anything inside it is built. The building is
 // the library's own; this counts levels on the way and, when asked, builds the items of one
-// top-level array apart and hands each over instead of keeping it.
+// top-level array apart and hands each over instead of keeping it, or keeps only some keys of
+// each item.
 class DepthLimitedBuilder {
 public:
     using number_integer_t = Json::number_integer_t;
@@ -21,6 +22,8 @@ public:
     DepthLimitedBuilder(Json& result, int maxDepth, const StreamedArray* streamed)
         : value_(result, false), item_(itemValue_, false), maxDepth_(maxDepth), streamed_(streamed)
     {
+        if (streamed_ && !streamed_->fields.empty())
+            values_.resize(streamed_->fields.size());
     }
 
     bool null()
@@ -54,36 +57,44 @@ public:
 
     bool start_object(std::size_t count)
     {
-        return enter(false) && builder().start_object(count);
+        return enter(false, [&](Builder& b) { return b.start_object(count); });
     }
     bool start_array(std::size_t count)
     {
-        return enter(true) && builder().start_array(count);
+        return enter(true, [&](Builder& b) { return b.start_array(count); });
     }
     bool key(string_t& name)
     {
-        // A key of the top-level object: whether the array the stream wants may come next.
-        if (depth_ == 1)
-            streamedKey_ = streamed_ && name == streamed_->key;
+        switch (mode_) {
+        case Mode::fields:
+            field_ = fieldIndex(name);
+            return true;
+        case Mode::skip:
+            return true;
+        case Mode::value:
+            // A key of the top-level object: whether the array the stream wants may come next.
+            if (depth_ == 1)
+                streamedKey_ = streamed_ && name == streamed_->key;
+            break;
+        case Mode::item:
+        case Mode::field:
+            break;
+        }
         return builder().key(name);
     }
     bool end_object()
     {
-        const bool done = builder().end_object();
-        leave();
-        return done;
+        return leave([](Builder& b) { return b.end_object(); });
     }
     bool end_array()
     {
-        const bool done = builder().end_array();
-        leave();
-        return done;
+        return leave([](Builder& b) { return b.end_array(); });
     }
 
     bool parse_error(std::size_t position, const std::string& token, const nlohmann::detail::exception& e)
     {
         error_ = e.what();
-        return builder().parse_error(position, token, e);
+        return value_.parse_error(position, token, e);
     }
 
     const std::string& error() const { return error_; }
@@ -93,62 +104,148 @@ private:
     // inside one of its items.
     static constexpr int streamLevel = 2;
 
-    Builder& builder() { return buildingItem_ ? item_ : value_; }
+    enum class Mode {
+        value,  // building the value
+        item,   // building one item of the streamed array whole
+        fields, // inside an item whose wanted keys are kept, at its own level
+        field,  // building the value of a wanted key
+        skip,   // reading past the value of a key that is not wanted
+    };
 
-    // A value that is no object or array: an item of its own in the streamed array, otherwise
-    // built where it stands.
+    Builder& builder() { return mode_ == Mode::item ? item_ : mode_ == Mode::field ? *fieldBuilder_ : value_; }
+
+    int fieldIndex(const string_t& name) const
+    {
+        for (std::size_t i = 0; i < streamed_->fields.size(); ++i)
+            if (streamed_->fields[i] == name)
+                return int(i);
+        return -1;
+    }
+
+    // A value that is no object or array: an item of its own in the streamed array, a wanted
+    // key's value, otherwise built where it stands.
     template <class Make, class Build>
     bool scalar(Make make, Build build)
     {
-        if (inStream() && !buildingItem_) {
-            streamed_->take(make(), index_++);
+        switch (mode_) {
+        case Mode::fields:
+            if (field_ >= 0)
+                values_[std::size_t(field_)] = make();
             return true;
+        case Mode::skip:
+            return true;
+        case Mode::value:
+            if (inStream()) {
+                streamed_->take(make(), index_++);
+                return true;
+            }
+            if (depth_ == 1)
+                streamedKey_ = false;
+            break;
+        case Mode::item:
+        case Mode::field:
+            break;
         }
-        if (depth_ == 1)
-            streamedKey_ = false;
         return build(builder());
     }
 
     bool inStream() const { return streaming_ && depth_ == streamLevel; }
 
-    bool enter(bool isArray)
+    template <class Start>
+    bool enter(bool isArray, Start start)
     {
         if (depth_ + 1 > maxDepth_) {
             error_ = "the text is nested more than " + std::to_string(maxDepth_) + " levels deep";
             return false;
         }
-        if (inStream() && !buildingItem_) {
-            buildingItem_ = true;
-        } else if (depth_ == 1) {
-            streaming_ = isArray && streamedKey_;
-            streamedKey_ = false;
-            index_ = 0;
-        }
         ++depth_;
-        return true;
+        switch (mode_) {
+        case Mode::value:
+            if (depth_ - 1 == streamLevel && streaming_) {
+                if (!isArray && !values_.empty()) {
+                    mode_ = Mode::fields;
+                    for (Json& v : values_)
+                        v = Json();
+                    field_ = -1;
+                    return true;
+                }
+                mode_ = Mode::item;
+            } else if (depth_ - 1 == 1) {
+                streaming_ = isArray && streamedKey_;
+                streamedKey_ = false;
+                index_ = 0;
+            }
+            break;
+        case Mode::fields:
+            if (field_ < 0) {
+                mode_ = Mode::skip;
+                return true;
+            }
+            values_[std::size_t(field_)] = Json();
+            fieldBuilder_.emplace(values_[std::size_t(field_)], false);
+            mode_ = Mode::field;
+            break;
+        case Mode::skip:
+            return true;
+        case Mode::item:
+        case Mode::field:
+            break;
+        }
+        return start(builder());
     }
 
-    void leave()
+    template <class End>
+    bool leave(End end)
     {
         --depth_;
-        if (buildingItem_ && depth_ == streamLevel) {
-            buildingItem_ = false;
-            streamed_->take(std::move(itemValue_), index_++);
-            itemValue_ = Json();
-        } else if (depth_ == 1) {
-            streaming_ = false;
+        switch (mode_) {
+        case Mode::fields:
+            // The item itself ends.
+            mode_ = Mode::value;
+            streamed_->takeFields(values_, index_++);
+            return true;
+        case Mode::skip:
+            if (depth_ == streamLevel + 1)
+                mode_ = Mode::fields;
+            return true;
+        case Mode::field: {
+            const bool done = end(*fieldBuilder_);
+            if (depth_ == streamLevel + 1) {
+                fieldBuilder_.reset();
+                mode_ = Mode::fields;
+            }
+            return done;
         }
+        case Mode::item: {
+            const bool done = end(item_);
+            if (depth_ == streamLevel) {
+                mode_ = Mode::value;
+                streamed_->take(std::move(itemValue_), index_++);
+                itemValue_ = Json();
+            }
+            return done;
+        }
+        case Mode::value:
+            break;
+        }
+        const bool done = end(value_);
+        if (depth_ == 1)
+            streaming_ = false;
+        return done;
     }
 
     Builder value_;
     Json itemValue_;
     Builder item_;
+    std::vector<Json> values_; // the wanted keys' values of the item being read
+    std::optional<Builder> fieldBuilder_;
     int maxDepth_;
     const StreamedArray* streamed_;
+    Mode mode_ = Mode::value;
     int depth_ = 0;
+    int field_ = -1;            // the wanted key whose value comes next, or -1
     bool streamedKey_ = false;  // the last key of the top-level object is the streamed one
     bool streaming_ = false;    // inside the streamed array
-    bool buildingItem_ = false; // inside one of its items
     std::size_t index_ = 0;
     std::string error_;
 };

@@ -7,8 +7,10 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qc {
 
@@ -29,6 +31,13 @@ Result<nlohmann::json, std::string> parseLimitedJson(std::string_view text, int 
 struct StreamedArray {
     std::string key;
     std::function<void(nlohmann::json&& item, std::size_t index)> take;
+    // When not empty, an item that is an object is not built: the values of its keys of these
+    // names (null for a key it lacks; the last value of a key given twice) go to `takeFields`, in
+    // this order, and its other keys are read past without being built. Items that are no
+    // object still go to `take`. A long array of small records is read this way several times
+    // faster.
+    std::vector<std::string> fields;
+    std::function<void(std::span<const nlohmann::json> values, std::size_t index)> takeFields;
 };
 
 // The same parse with the items of `streamed` handed over as they are read.

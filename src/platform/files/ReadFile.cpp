@@ -63,9 +63,10 @@ Result<std::string, std::error_code> readFile(const std::filesystem::path& path,
     if (static_cast<std::uintmax_t>(info.st_size) > maxSize)
         return fail(make_error_code(ReadError::tooLarge));
 
-    // Read straight into the result, sized for what the file holds now; it may still grow or
-    // shrink while it is read.
-    std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
+    // Read straight into the result, sized for what the file holds now and one byte more, so
+    // that finding the end takes no second, larger copy; it may still grow or shrink while it
+    // is read.
+    std::string bytes(static_cast<std::size_t>(info.st_size) + 1, '\0');
     std::size_t used = 0;
     for (;;) {
         // Full: room for one more block tells whether the file has grown (files of the

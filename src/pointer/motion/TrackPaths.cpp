@@ -1,5 +1,6 @@
 #include "pointer/motion/TrackPaths.h"
 
+#include "motion/path/CleanedSamples.h"
 #include "motion/path/KeyframePath.h"
 #include "motion/path/StraightPath.h"
 #include "motion/polish/Detectors.h"
@@ -26,9 +27,12 @@ std::shared_ptr<const TrackPaths> made(const TrackPaths::Key& key)
     auto paths = std::make_shared<TrackPaths>(
         TrackPaths{CursorPath(0.0, SmoothingPreset::off, [](double) { return PathPoint{0.5, 0.5}; }), {}, {}});
     const CursorTrack& track = *key.track;
-    const std::vector<CursorSample> cleaned = CursorPath::cleaned(track.samples, 0.05);
-    paths->setOffs = KeyframePath::findSetOffs(cleaned, 0.3, 0.04);
+    const auto keptCleaned = cleanedSamples(key.track, 0.05);
+    const std::vector<CursorSample>& cleaned = *keptCleaned;
     const bool hasKeyframes = key.keyframes && !key.keyframes->empty();
+    // A hand-edited path sets off where its keyframes say.
+    if (!hasKeyframes || cleaned.empty())
+        paths->setOffs = KeyframePath::findSetOffs(cleaned, 0.3, 0.04);
     if (!cleaned.empty()) {
         if (hasKeyframes) {
             const double aspect = track.screenWidth / std::max(track.screenHeight, 1.0);

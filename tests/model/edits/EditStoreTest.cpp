@@ -257,5 +257,47 @@ TEST_F(EditStoreTest, ANumberTooLargeForADoubleCostsNothingElse)
     EXPECT_EQ(**loaded, read);
 }
 
+
+// Saving again over the text this process wrote last keeps what that text holds beyond what
+// this version reads, however many saves follow, and a load between them reads the same.
+TEST_F(EditStoreTest, KeysThisVersionDoesNotUseSurviveRepeatedSaves)
+{
+    EditDocument start = *EditDocument::decode("{}");
+    start.zooms = {zoomAt(1)};
+    json stored = *start.toJson();
+    stored["future"] = json{{"level", 3}};
+    stored["zooms"][0]["wobble"] = 0.5;
+    write(file, stored.dump());
+
+    auto loaded = EditStore::load(project);
+    ASSERT_TRUE(loaded && *loaded);
+    EditDocument doc = **loaded;
+    for (int save = 0; save < 4; ++save) {
+        doc.splits.push_back(save);
+        if (save == 2)
+            doc.zooms.push_back(zoomAt(5));
+        ASSERT_TRUE(EditStore::save(doc, project));
+        const json saved = json::parse(contents(file));
+        EXPECT_EQ(saved["future"], (json{{"level", 3}})) << save;
+        EXPECT_EQ(saved["zooms"][0]["wobble"], 0.5) << save;
+        EXPECT_EQ(*EditDocument::decode(contents(file)), doc) << save;
+        if (save == 1) {
+            auto again = EditStore::load(project);
+            ASSERT_TRUE(again && *again);
+            EXPECT_EQ(**again, doc);
+        }
+    }
+
+    // Once the file holds only what this version reads, a save writes the document as it is.
+    write(file, *doc.encode());
+    ASSERT_TRUE(EditStore::load(project));
+    for (int save = 0; save < 2; ++save) {
+        doc.splits.push_back(10 + save);
+        ASSERT_TRUE(EditStore::save(doc, project));
+        EXPECT_EQ(contents(file), *doc.encode()) << save;
+        EXPECT_EQ(EditStore::bases().at(file), contents(file));
+    }
+}
+
 } // namespace
 } // namespace qc

@@ -103,6 +103,16 @@ TEST(LongKeyframeListsTest, MergeGivesTheStepByStepResult)
          unchanged},
         {"the path dropped by mine", {}, [](EditDocument& d) { d.cursorKeyframes.reset(); },
          [](json& j) { j["cursorKeyframes"][1]["x"] = 0.75; }},
+        {"mine as the base", {}, [](EditDocument&) {}, unchanged},
+        {"mine holds a span the reader drops", {},
+         [](EditDocument& d) {
+             ZoomSegment z;
+             z.start = z.end = 4;
+             d.zooms.push_back(z);
+         },
+         unchanged},
+        {"two rests of mine share an id", {},
+         [](EditDocument& d) { (*d.cursorKeyframes)[3].id = (*d.cursorKeyframes)[4].id; }, unchanged},
     };
     const EditDocument start = longPath();
     for (const Case& c : cases) {
@@ -121,6 +131,8 @@ TEST(LongKeyframeListsTest, MergeGivesTheStepByStepResult)
         const std::string theirs = c.theirs ? theirsJson.dump() : base;
 
         const std::string expected = reference(base, mine, theirs);
+        // First as the saver merges, with the document and its text.
+        EXPECT_EQ(EditMerge::mergeDocument(base, mineJson, {&doc, mine}, theirs).value_or("none"), expected);
         EXPECT_EQ(EditMerge::merge(base, mine, theirs).value_or("none"), expected);
         EXPECT_EQ(EditMerge::mergeDocument(base, mineJson, theirs).value_or("none"), expected);
         // Again with every text already seen.
@@ -129,11 +141,25 @@ TEST(LongKeyframeListsTest, MergeGivesTheStepByStepResult)
         // Loading the text just written gives what reading it gives.
         ASSERT_TRUE(EditMerge::recentDocument(expected));
         EXPECT_EQ(*EditMerge::recentDocument(expected), *EditDocument::decode(expected));
-        // The next save merges with what was just written, as the saver does.
-        doc.typingHidesAdded = !doc.typingHidesAdded;
-        const std::string next = *doc.encode();
-        EXPECT_EQ(EditMerge::mergeDocument(expected, *doc.toJson(), expected).value_or("none"),
-                  reference(expected, next, expected));
+        // The next saves merge with what was just written, as the saver does; keys this version
+        // does not use stay in every one of them.
+        std::string last = expected;
+        for (int save = 0; save < 3; ++save) {
+            if (save == 1)
+                doc.typingHidesAdded = !doc.typingHidesAdded;
+            if (save == 2 && doc.cursorKeyframes && doc.cursorKeyframes->size() > 20)
+                moveRest(doc, 20, 0.125);
+            const std::string next = *doc.encode();
+            const std::string wanted = reference(last, next, last);
+            if (save == 0)
+                EXPECT_EQ(EditMerge::mergeDocument(last, *doc.toJson(), last).value_or("none"), wanted);
+            else
+                EXPECT_EQ(EditMerge::mergeDocument(last, *doc.toJson(), {&doc, next}, last).value_or("none"), wanted);
+            ASSERT_TRUE(EditMerge::recentDocument(wanted));
+            EXPECT_EQ(*EditMerge::recentDocument(wanted), *EditDocument::decode(wanted));
+            EXPECT_EQ(wanted.find("wobble") != std::string::npos, expected.find("wobble") != std::string::npos);
+            last = wanted;
+        }
     }
 }
 

@@ -157,6 +157,53 @@ TEST(CursorTrackCoding, StrictReaderAcceptsOrRefusesTheWholeFile)
     }
 }
 
+// A damaged sample is named by its place in the list and what is wrong with it, whatever else
+// the sample holds and wherever the fault sits in it.
+TEST(CursorTrackCoding, DamagedSamplesAreNamedExactly)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {R"([{"x":0,"y":0,"cursor":0}])", R"("samples" item 0: the key "t" is missing)"},
+        {R"([{"t":null,"x":0,"y":0,"cursor":0}])", R"("samples" item 0: the key "t" is missing)"},
+        {R"([{"t":1,"x":0,"y":0,"cursor":0},{"t":1,"x":0,"cursor":0}])", R"("samples" item 1: the key "y" is missing)"},
+        {R"([{"t":1,"x":0,"y":0}])", R"("samples" item 0: the key "cursor" is missing)"},
+        {R"([{"t":"1","x":0,"y":0,"cursor":0}])", R"("samples" item 0: "t" is not a number)"},
+        {R"([{"t":1,"x":true,"y":0,"cursor":0}])", R"("samples" item 0: "x" is not a number)"},
+        {R"([{"t":1,"x":0,"y":[1],"cursor":0}])", R"("samples" item 0: "y" is not a number)"},
+        {R"([{"t":1,"x":0,"y":{"a":{"b":[]}},"cursor":0}])", R"("samples" item 0: "y" is not a number)"},
+        {R"([{"cursor":"0","t":1,"x":"0","y":0}])", R"("samples" item 0: "x" is not a number)"},
+        {R"([{"t":1,"x":0,"y":0,"cursor":1.5}])", R"("samples" item 0: "cursor" is not a whole number)"},
+        {R"([{"t":1,"x":0,"y":0,"cursor":false}])", R"("samples" item 0: "cursor" is not an integer)"},
+        {R"([{"t":1,"x":0,"y":0,"cursor":18446744073709551615}])", R"("samples" item 0: "cursor" is not a 64-bit integer)"},
+        {R"([{"t":1,"x":0,"y":0,"cursor":0,"t":"late"}])", R"("samples" item 0: "t" is not a number)"},
+        {R"([{"t":1,"x":0,"y":0,"cursor":0,"t":null}])", R"("samples" item 0: the key "t" is missing)"},
+        {R"([{"t":1,"x":0,"y":0,"cursor":0},[1,2]])", R"("samples" item 1: a pointer sample is not an object)"},
+        {R"([{"t":1,"x":0,"y":0,"cursor":0},null])", R"("samples" item 1: a pointer sample is not an object)"},
+        {R"([{"t":1,"x":0,"y":0,"cursor":0},"a"])", R"("samples" item 1: a pointer sample is not an object)"},
+        // A damaged sample is found before damage further on in the text.
+        {R"([{"t":1},{"t":1,"x":0,"y":0,"cursor":0}],"more":)", R"("samples" item 0: the key "x" is missing)"},
+    };
+    for (const auto& [samples, why] : cases) {
+        const auto track =
+            CursorTrack::parse(R"({"screenWidth":1,"screenHeight":1,"clicks":[],"cursors":[],"samples":)" + samples + "}");
+        ASSERT_FALSE(track) << samples;
+        EXPECT_EQ(track.error().message, "The pointer record is damaged: " + why + ".") << samples;
+    }
+
+    // Other faults keep their own sentences.
+    const std::pair<std::string, std::string> others[] = {
+        {withKey("samples", "{}"), R"("samples" is not an array)"},
+        {withKey("samples", "3"), R"("samples" is not an array)"},
+        {withKey("samples", "null"), R"(the key "samples" is missing)"},
+        {withKey("screenWidth", R"("1440")"), R"("screenWidth" is not a number)"},
+        {withKey("clicks", "[[0,0,0,0]]"), R"("clicks" item 0: a mouse event is not an object)"},
+    };
+    for (const auto& [text, why] : others) {
+        const auto track = CursorTrack::parse(text);
+        ASSERT_FALSE(track) << text;
+        EXPECT_EQ(track.error().message, "The pointer record is damaged: " + why + ".") << text;
+    }
+}
+
 TEST(CursorTrackCoding, ReaderKeepsWhatItReadsAsItIs)
 {
     const auto halfFrame = CursorTrack::parse(withKey("clickTargets", R"([{"t":1,"role":"AXButton","x":0.1,"y":0.2}])"));

@@ -131,3 +131,55 @@ TEST(LimitedJson, HandsOverTheStreamedArrayItemByItem)
     }};
     EXPECT_THROW(qc::parseLimitedJson(R"({"items":[1,2,3]})", refusing), std::runtime_error);
 }
+
+// With wanted keys, an object item hands over only their values, in the order asked, and is
+// never built: other keys are read past, however deep their values go (the limit still counts
+// them), a key given twice gives its last value, a missing key gives null; items that are no
+// object are handed over whole as before.
+TEST(LimitedJson, HandsOverTheWantedKeysOfEachItem)
+{
+    std::vector<std::pair<nlohmann::json, std::size_t>> fields;
+    std::vector<std::pair<nlohmann::json, std::size_t>> whole;
+    const qc::StreamedArray streamed{
+        "items", [&whole](nlohmann::json&& item, std::size_t index) { whole.emplace_back(std::move(item), index); },
+        {"b", "a"}, [&fields](std::span<const nlohmann::json> values, std::size_t index) {
+            fields.emplace_back(nlohmann::json(std::vector<nlohmann::json>(values.begin(), values.end())), index);
+        }};
+
+    const std::string text =
+        R"({"x":1,"items":[{"a":1,"b":"two","c":[1,{"d":[]}]},{"a":[1,{"e":2}],"a":3},{"z":{"a":1}},7,[{"a":1}],)"
+        R"({"b":{"k":[true]}},{"a":null,"b":2},{}],"y":{"items":[{"a":1}]}})";
+    const auto parsed = qc::parseLimitedJson(text, streamed);
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(*parsed, nlohmann::json::parse(R"({"x":1,"items":[],"y":{"items":[{"a":1}]}})"));
+
+    using nlohmann::json;
+    const std::vector<std::pair<json, std::size_t>> expectedFields{
+        {json::parse(R"(["two",1])"), 0}, {json::parse("[null,3]"), 1},          {json::parse("[null,null]"), 2},
+        {json::parse(R"([{"k":[true]},null])"), 5}, {json::parse("[2,null]"), 6}, {json::parse("[null,null]"), 7},
+    };
+    EXPECT_EQ(fields, expectedFields);
+    const std::vector<std::pair<json, std::size_t>> expectedWhole{{json(7), 3}, {json::parse(R"([{"a":1}])"), 4}};
+    EXPECT_EQ(whole, expectedWhole);
+
+    // A wanted key's value is built whole, also after a key given twice held a deeper one.
+    fields.clear();
+    ASSERT_TRUE(qc::parseLimitedJson(R"({"items":[{"a":{"p":[1,2]},"a":{"q":1}}]})", streamed));
+    ASSERT_EQ(fields.size(), 1u);
+    EXPECT_EQ(fields[0].first, json::parse(R"([null,{"q":1}])"));
+
+    // Levels read past count: the top object, the array, the item and the value make four.
+    EXPECT_TRUE(qc::parseLimitedJson(R"({"items":[{"c":[1]}]})", streamed, 4));
+    const auto deep = qc::parseLimitedJson(R"({"items":[{"c":[[1]]}]})", streamed, 4);
+    ASSERT_FALSE(deep);
+    EXPECT_EQ(deep.error(), "the text is nested more than 4 levels deep");
+    EXPECT_FALSE(qc::parseLimitedJson(R"({"items":[{"a":1,)", streamed));
+    EXPECT_FALSE(qc::parseLimitedJson(R"({"items":[{"c":[1}]})", streamed));
+
+    const qc::StreamedArray refusing{"items", [](nlohmann::json&&, std::size_t) {}, {"a"},
+                                     [](std::span<const nlohmann::json>, std::size_t index) {
+                                         if (index == 1)
+                                             throw std::runtime_error("the second item is wrong");
+                                     }};
+    EXPECT_THROW(qc::parseLimitedJson(R"({"items":[{},{"a":1},{}]})", refusing), std::runtime_error);
+}

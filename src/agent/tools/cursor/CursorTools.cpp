@@ -225,7 +225,7 @@ ToolOutcome run(const CursorTool& tool, const ToolCall& request)
 
     EditDocument document = std::move(*loaded);
     if (tool.run == listPath) {
-        auto listing = cursor::cursorPathListing(*project, document, **track);
+        auto listing = cursor::cursorPathListing(*project, document, *track);
         if (!listing)
             return fail(listing.error());
         return Json::array({textItem(settings::jsonText(*listing))});

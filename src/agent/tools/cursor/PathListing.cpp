@@ -6,7 +6,7 @@
 #include "agent/tools/cursor/PathPoints.h"
 #include "agent/tools/edit/EditArguments.h"
 #include "editor/preview/AgentFrames.h"
-#include "motion/path/CursorPath.h"
+#include "motion/path/CleanedSamples.h"
 #include "motion/path/KeyframePath.h"
 
 #include <algorithm>
@@ -87,8 +87,10 @@ Json pathSummary(std::vector<CursorKeyframe> rests, bool edited, const CursorTra
     return Json{{"edited", edited}, {"motion", motion}, {"points", std::move(points)}};
 }
 
-Result<Json, McpError> cursorPathListing(const RecordingProject& project, const EditDocument& document, const CursorTrack& track)
+Result<Json, McpError> cursorPathListing(const RecordingProject& project, const EditDocument& document,
+                                         const std::shared_ptr<const CursorTrack>& record)
 {
+    const CursorTrack& track = *record;
     const bool edited = document.cursorKeyframes.has_value();
     std::vector<CursorKeyframe> rests = workingRests(document, track);
     sortByArrival(rests);
@@ -98,8 +100,9 @@ Result<Json, McpError> cursorPathListing(const RecordingProject& project, const 
     if (!clock)
         return fail(clock.error());
     const TimeMap& map = clock->map;
-    const auto samples = CursorPath::cleaned(track.samples, 0.05);
-    const KeyframePath path(rests, track.screenWidth / (track.screenHeight <= 1 ? 1.0 : track.screenHeight), samples);
+    // The same cleaned samples the drawn path starts from.
+    const auto samples = cleanedSamples(record, 0.05);
+    const KeyframePath path(rests, track.screenWidth / (track.screenHeight <= 1 ? 1.0 : track.screenHeight), *samples);
     const std::vector<double> departures = path.departures();
     const auto drawn = edited ? drawnPlaces(project, rests, departures, map) : std::vector<std::optional<PathPoint>>(rests.size());
     const auto& cuts = document.cuts;

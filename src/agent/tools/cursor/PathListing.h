@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <vector>
 
 namespace qc::agent::cursor {
@@ -21,6 +22,6 @@ nlohmann::json pathSummary(std::vector<CursorKeyframe> rests, bool edited, const
 // and notes on moves a cut squeezes into a jump and rests inside cuts. Fails only when the time
 // map cannot be built.
 Result<nlohmann::json, McpError> cursorPathListing(const RecordingProject& project, const EditDocument& document,
-                                                   const CursorTrack& track);
+                                                   const std::shared_ptr<const CursorTrack>& record);
 
 } // namespace qc::agent::cursor
