@@ -12,9 +12,9 @@ namespace {
 
 using Edge = ZoomSegment::EdgeStyle;
 
-// Zoom blocks `apart` seconds apart over `duration`, every other one with a mirrored edge, over a
-// circling pointer: several stored stretches with the identity between them.
-Camera::Inputs spaced(double duration, double apart, double shift = 0)
+// Zoom blocks `apart` seconds apart over `duration`, alternately with the edges `even` and `odd`,
+// over a circling pointer: several stored stretches with the identity between them.
+Camera::Inputs spaced(double duration, double apart, double shift = 0, Edge even = Edge::stop, Edge odd = Edge::mirror)
 {
     Camera::Inputs in;
     in.duration = duration;
@@ -25,10 +25,9 @@ Camera::Inputs spaced(double duration, double apart, double shift = 0)
         z.end = t + 2;
         z.scale = 2 + 0.25 * (k % 3);
         z.ease = 0.5;
-        if (k % 2) {
-            z.edges = Edge::mirror;
+        z.edges = k % 2 ? odd : even;
+        if (z.edges != Edge::stop)
             z.edgeTrim = 4;
-        }
         in.zooms.push_back(z);
     }
     in.cursor = [](double t) { return PathPoint{0.5 + 0.3 * std::cos(t), 0.5 + 0.3 * std::sin(t * 0.7)}; };
@@ -80,8 +79,11 @@ TEST(CameraTablesTest, ReadingBetweenSamplesMatchesTheWholeGridAcrossStretchEnds
 
 TEST(CameraTablesTest, KeptTablesAreNeverSharedByLiveCamerasNorReadAfterReuse)
 {
-    // Reference grids, each built while every camera before it is still alive.
-    const Camera::Inputs big = spaced(120, 5), small = spaced(30, 9, 0.4), other = spaced(60, 6, 1.1);
+    // Reference grids, each built while every camera before it is still alive. The large camera's
+    // edges are all mirrored, the small one's all stopped: a stopped edge is never written, so a
+    // reused table that kept its old samples would show a mirror there.
+    const Camera::Inputs big = spaced(120, 5, 0, Edge::mirror, Edge::mirror),
+                         small = spaced(30, 9, 0.4, Edge::stop, Edge::stop), other = spaced(60, 6, 1.1);
     const Camera bigKept(big), smallKept(small), otherKept(other);
     const Grid bigGrid = grid(bigKept), smallGrid = grid(smallKept), otherGrid = grid(otherKept);
 
