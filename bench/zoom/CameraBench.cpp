@@ -64,28 +64,10 @@ void BM_CameraBuildOneHour200Zooms(benchmark::State& state)
     const Camera::Inputs in = hourInputs();
     for (auto _ : state) {
         Camera camera(in);
-        benchmark::DoNotOptimize(camera.scales().data());
+        benchmark::DoNotOptimize(camera.state(kHour / 2));
     }
-    state.counters["samples"] = static_cast<double>(Camera(in).scales().size());
 }
 BENCHMARK(BM_CameraBuildOneHour200Zooms)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-// The floor under any construction of that camera: allocating its five sample arrays and writing
-// every sample once, with nothing worked out.
-void BM_CameraArraysOnly(benchmark::State& state)
-{
-    const std::size_t n = Camera(hourInputs()).scales().size();
-    for (auto _ : state) {
-        std::vector<double> scales(n, 1.0), cxs(n, 0.5), cys(n, 0.5), trims(n, 0.0);
-        std::vector<ZoomSegment::EdgeStyle> styles(n, ZoomSegment::EdgeStyle::stop);
-        benchmark::DoNotOptimize(scales.data());
-        benchmark::DoNotOptimize(cxs.data());
-        benchmark::DoNotOptimize(cys.data());
-        benchmark::DoNotOptimize(trims.data());
-        benchmark::DoNotOptimize(styles.data());
-    }
-}
-BENCHMARK(BM_CameraArraysOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_CameraState(benchmark::State& state)
 {

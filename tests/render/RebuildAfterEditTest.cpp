@@ -111,9 +111,10 @@ std::string fingerprint(const RendererInputs& in)
     std::string bytes;
     const auto add = [&bytes](const void* data, std::size_t size) { bytes.append(static_cast<const char*>(data), size); };
     const Camera& camera = renderer.camera();
-    add(camera.scales().data(), camera.scales().size() * sizeof(double));
-    add(camera.cxs().data(), camera.cxs().size() * sizeof(double));
-    add(camera.cys().data(), camera.cys().size() * sizeof(double));
+    for (const std::vector<double>& samples : {camera.scales(), camera.cxs(), camera.cys(), camera.edgeTrims()})
+        add(samples.data(), samples.size() * sizeof(double));
+    const std::vector<ZoomSegment::EdgeStyle> edges = camera.edgeStyles();
+    add(edges.data(), edges.size() * sizeof(ZoomSegment::EdgeStyle));
     const pointer::PointerLook& look = renderer.pointerLayer().look();
     for (double o = 0; o < kLength; o += 1 / 30.0) {
         const PathPoint p = renderer.pointerMotion().atOutput(o);

@@ -138,6 +138,30 @@ TEST(RendererSetupTest, PressesPairClicksWithReleasesOfTheSameButton)
     using Press = CursorRenderer::Press;
     // The secondary click at 3 s finds no release of its button and lasts 0.1 s.
     EXPECT_EQ(r.presses(), (std::vector<Press>{{1, 1.3}, {2, 3.2}, {3, 3.1}}));
+
+    // Each click takes the first release of its button at or after it that no earlier click took.
+    struct Case {
+        const char* name;
+        std::vector<ClickEvent> clicks, releases;
+        std::vector<Press> presses;
+    };
+    const auto at = [](double t, std::int64_t button = 0) { return ClickEvent{t, 0.5, 0.5, button}; };
+    const std::vector<Case> cases = {
+        {"a release before every click is never taken", {at(2), at(4)}, {at(1), at(2.5), at(4.2)}, {{2, 2.5}, {4, 4.2}}},
+        {"two clicks before one release: the later click waits for none", {at(1), at(2)}, {at(2.5)}, {{1, 2.5}, {2, 2.1}}},
+        {"a release at the click's own time", {at(1), at(1)}, {at(1), at(1.2)}, {{1, 1}, {1, 1.2}}},
+        {"buttons interleaved",
+         {at(1, 0), at(1.1, 1), at(1.5, 0), at(2, 1)},
+         {at(1.05, 1), at(1.2, 1), at(1.3, 0), at(2.4, 1), at(1.6, 0)},
+         {{1, 1.3}, {1.1, 1.2}, {1.5, 1.6}, {2, 2.4}}},
+        {"no releases recorded", {at(1), at(2, 2)}, {}, {{1, 1.1}, {2, 2.1}}},
+    };
+    for (const Case& c : cases) {
+        RendererInputs each = basics();
+        test::editable(each.track).clicks = c.clicks;
+        test::editable(each.track).releases = c.releases;
+        EXPECT_EQ(CursorRenderer(each, ops()).presses(), c.presses) << c.name;
+    }
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 
 namespace qc::render {
 
@@ -182,15 +183,22 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
     std::stable_sort(clicks.begin(), clicks.end(), [](const ClickEvent& a, const ClickEvent& b) { return a.t < b.t; });
     std::vector<ClickEvent> releases = track_->releases.value_or(std::vector<ClickEvent>{});
     std::stable_sort(releases.begin(), releases.end(), [](const ClickEvent& a, const ClickEvent& b) { return a.t < b.t; });
-    std::vector<bool> used(releases.size(), false);
+    // Each click, in time order, takes the first release of its button at or after it that no
+    // earlier click took; one without lasts 0.1 s. A release before the next click of its button
+    // can never be taken, so each button's releases are walked once.
+    std::map<std::int64_t, std::vector<double>> upsOf;
+    for (const ClickEvent& release : releases)
+        upsOf[release.button].push_back(release.t);
+    std::map<std::int64_t, std::size_t> nextUp;
     for (const ClickEvent& click : clicks) {
         double up = click.t + 0.1;
-        for (std::size_t i = 0; i < releases.size(); ++i) {
-            if (!used[i] && releases[i].button == click.button && releases[i].t >= click.t) {
-                used[i] = true;
-                up = releases[i].t;
-                break;
-            }
+        const auto ups = upsOf.find(click.button);
+        if (ups != upsOf.end() && !std::isnan(click.t)) {
+            std::size_t& next = nextUp[click.button];
+            while (next < ups->second.size() && !(ups->second[next] >= click.t))
+                ++next;
+            if (next < ups->second.size())
+                up = ups->second[next++];
         }
         presses_.push_back({click.t, up});
     }

@@ -4,6 +4,7 @@
 #include "motion/path/PathPoint.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -12,8 +13,9 @@ namespace qc {
 
 // The zoom camera: for every instant of the edited video, how far the recorded screen is
 // magnified and which point of it sits in the middle of the view. Everything is worked out at
-// construction on a grid of 240 samples a second of output time; `state` is then a constant-time
-// interpolation. An immutable value, safe to read from several threads.
+// construction on a grid of 240 samples a second of output time; `state` then finds the stored
+// stretch and interpolates. An immutable value, cheap to copy (copies share their samples), safe
+// to read from several threads.
 //
 // Positions are fractions of the recorded screen (top-left origin); times are output seconds
 // unless a member says otherwise.
@@ -76,22 +78,24 @@ public:
     // Finite times only matter; a NaN reads as 0, times past the end read the last sample.
     State state(double t) const;
 
-    bool isIdentity() const { return isIdentity_; }
-    const std::vector<double>& scales() const { return scales_; }
-    const std::vector<double>& cxs() const { return cxs_; }
-    const std::vector<double>& cys() const { return cys_; }
-    const std::vector<ZoomSegment::EdgeStyle>& edgeStyles() const { return edgeStyles_; }
-    const std::vector<double>& edgeTrims() const { return edgeTrims_; }
+    bool isIdentity() const { return !tables_; }
+    // The samples of the whole grid, the identity's values where no zoom is present: made on
+    // each call, for checks.
+    std::vector<double> scales() const;
+    std::vector<double> cxs() const;
+    std::vector<double> cys() const;
+    std::vector<ZoomSegment::EdgeStyle> edgeStyles() const;
+    std::vector<double> edgeTrims() const;
+
+    // Only the stretches of the grid where some zoom may be present are stored; elsewhere the
+    // camera is the identity. Their memory is reused by later cameras once every copy of this
+    // one is gone.
+    struct Tables;
 
 private:
     friend class CameraBuilder;
 
-    std::vector<double> scales_;
-    std::vector<double> cxs_;
-    std::vector<double> cys_;
-    std::vector<ZoomSegment::EdgeStyle> edgeStyles_;
-    std::vector<double> edgeTrims_;
-    bool isIdentity_ = true;
+    std::shared_ptr<const Tables> tables_; // none for the identity camera
 };
 
 } // namespace qc

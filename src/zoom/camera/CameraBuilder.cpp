@@ -2,6 +2,7 @@
 
 #include "motion/path/Easing.h"
 #include "zoom/camera/CameraMath.h"
+#include "zoom/camera/CameraTables.h"
 #include "zoom/camera/CameraWorkers.h"
 #include "zoom/camera/HugePages.h"
 
@@ -237,30 +238,21 @@ void CameraBuilder::build(Camera& camera)
             spans.emplace_back(plan.present0, plan.present1);
     }
 
-    std::vector<double>& scales = camera.scales_;
-    std::vector<double>& cxs = camera.cxs_;
-    std::vector<double>& cys = camera.cys_;
-    std::vector<Edge>& edgeStyles = camera.edgeStyles_;
-    std::vector<double>& edgeTrims = camera.edgeTrims_;
-    for (auto* v : {&scales, &cxs, &cys, &edgeTrims}) {
-        v->clear();
-        v->reserve(n_);
-        adviseHugePages(v->data(), n_ * sizeof(double));
-    }
-    edgeStyles.clear();
-    edgeStyles.reserve(n_);
-    adviseHugePages(edgeStyles.data(), n_ * sizeof(Edge));
-    scales.resize(n_, 1.0);
-    cxs.resize(n_, 0.5);
-    cys.resize(n_, 0.5);
-    edgeStyles.resize(n_, Edge::stop);
-    edgeTrims.resize(n_, 0.0);
-    camera.isIdentity_ = false;
+    std::vector<Camera::Tables::Stretch> stretches;
+    for (const auto& [from, to] : spans)
+        stretches.push_back({from, to, 0});
+    const std::shared_ptr<Camera::Tables> tables = Camera::Tables::make(n_, stretches);
+    double* const scales = tables->scales.data();
+    double* const cxs = tables->cxs.data();
+    double* const cys = tables->cys.data();
+    Edge* const edgeStyles = tables->edgeStyles.data();
+    double* const edgeTrims = tables->edgeTrims.data();
 
     // The spans are apart and every run is framed only inside its own span (a run present to the
     // end joins every later span to its own), so each span is one task.
     onCameraWorkers(spans.size(), threads_, [&](std::size_t s) {
         const auto [from, to] = spans[s];
+        const std::size_t offset = tables->stretches[s].offset;
         std::vector<int> present;
         std::size_t started = 0; // runs that start at or before t
         for (std::size_t i = from; i <= to; ++i) {
@@ -308,18 +300,20 @@ void CameraBuilder::build(Camera& camera)
                 clampedX = std::clamp(f.x, w / 2, 1 - w / 2);
                 clampedY = std::clamp(f.y, h / 2, 1 - h / 2);
             }
-            scales[i] = scale;
-            cxs[i] = 0.5 + k * (f.x + f.stop * (clampedX - f.x) - 0.5);
-            cys[i] = 0.5 + k * (f.y + f.stop * (clampedY - f.y) - 0.5);
+            const std::size_t slot = offset + (i - from);
+            scales[slot] = scale;
+            cxs[slot] = 0.5 + k * (f.x + f.stop * (clampedX - f.x) - 0.5);
+            cys[slot] = 0.5 + k * (f.y + f.stop * (clampedY - f.y) - 0.5);
             if (f.stop >= 0.999)
                 f.fill = -1;
             if (f.fill >= 0) {
                 const ZoomSegment& z = blocks_[static_cast<std::size_t>(f.fill)];
-                edgeStyles[i] = z.edges;
-                edgeTrims[i] = z.edgeTrim;
+                edgeStyles[slot] = z.edges;
+                edgeTrims[slot] = z.edgeTrim;
             }
         }
     });
+    camera.tables_ = tables;
 }
 
 PathPoint CameraBuilder::blockFocus(const ZoomSegment& z, std::size_t k) const

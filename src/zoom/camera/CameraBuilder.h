@@ -139,7 +139,15 @@ private:
         double time = 0;
         PathPoint point;
     };
-    std::optional<Rest> nextRest(double a) const;
+    // Whether the pointer rests at grid samples from `first` on, worked out once per sample as a
+    // follow pass asks: consecutive look-aheads read mostly the same samples.
+    struct RestMemo {
+        std::size_t first = 0;
+        std::vector<signed char> slow; // -1 not yet known
+    };
+    // The first of the samples `from`, `from` + 8, … `from` + 360 (1/30 s apart, 1.5 s) at which
+    // the pointer moves slower than `kSlow` over the next 0.1 s (24 samples).
+    std::optional<Rest> nextRest(std::size_t from, RestMemo& memo) const;
 
     void prepareBlocks();
     void planReads(const std::vector<ZoomSegment::RunEases>& eases);

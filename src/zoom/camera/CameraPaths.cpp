@@ -66,14 +66,19 @@ CameraBuilder::Anchored CameraBuilder::anchored(PathPoint p, double t, const Win
     return {{p.x + w * (0.5 - ax), p.y + h * (0.5 - ay)}, w, h};
 }
 
-std::optional<CameraBuilder::Rest> CameraBuilder::nextRest(double a) const
+std::optional<CameraBuilder::Rest> CameraBuilder::nextRest(std::size_t from, RestMemo& memo) const
 {
-    for (int k = 0; k <= 45; ++k) {
-        const double tau = a + k / 30.0;
-        const PathPoint p = pointer(tau);
-        const PathPoint q = pointer(tau + 0.1);
-        if (distance(p, q) / 0.1 < kSlow)
-            return Rest{tau, p};
+    // On the sample grid the look-aheads of consecutive samples share their samples, so each is
+    // looked up once, not 92 pointer positions for every sample of a chase.
+    for (std::size_t k = 0; k <= 45; ++k) {
+        const std::size_t j = from + 8 * k;
+        const std::size_t at = j - memo.first;
+        if (at >= memo.slow.size())
+            memo.slow.resize(at + 1, -1);
+        if (memo.slow[at] < 0)
+            memo.slow[at] = distance(raw(j), raw(j + 24)) / 0.1 < kSlow ? 1 : 0;
+        if (memo.slow[at] == 1)
+            return Rest{sampleTime(j), raw(j)};
     }
     return std::nullopt;
 }
@@ -138,6 +143,7 @@ void CameraBuilder::traceFollowRange(std::size_t first, std::size_t last, Window
     PathPoint target = origin, position = origin, velocity{0, 0};
     bool chasing = false;
     std::optional<Rest> pending;
+    RestMemo memo{first + 48, {}};
     bool wasInRun = false;
 
     for (std::size_t i = first; i <= last; ++i) {
@@ -191,7 +197,7 @@ void CameraBuilder::traceFollowRange(std::size_t first, std::size_t last, Window
             }
             if (chasing || startChase) {
                 if (startChase || !pending || pending->time < t + 0.2)
-                    pending = nextRest(t + 0.2);
+                    pending = nextRest(i + 48, memo); // 0.2 s ahead
                 target = pending ? aim(pending->point, w, h, stops) : aim(look, w, h, stops);
                 if (speed() < kSlow) {
                     chasing = false;

@@ -26,8 +26,9 @@ void SampleStretches::seal()
         size_ += r.last - r.first + 1;
     }
     ranges_ = std::move(merged);
-    recent_.store(0, std::memory_order_relaxed);
 }
+
+thread_local std::size_t SampleStretches::recent_ = 0;
 
 std::size_t SampleStretches::search(std::size_t k) const
 {
@@ -36,7 +37,7 @@ std::size_t SampleStretches::search(std::size_t k) const
     if (after == ranges_.begin() || (after - 1)->last < k)
         return npos;
     const auto found = static_cast<std::size_t>(after - 1 - ranges_.begin());
-    recent_.store(found, std::memory_order_relaxed);
+    recent_ = found;
     return ranges_[found].offset + (k - ranges_[found].first);
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <vector>
 
@@ -13,15 +12,6 @@ class SampleStretches {
 public:
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
-    SampleStretches() = default;
-    SampleStretches(const SampleStretches& other) : ranges_(other.ranges_), size_(other.size_) {}
-    SampleStretches& operator=(const SampleStretches& other)
-    {
-        ranges_ = other.ranges_;
-        size_ = other.size_;
-        recent_.store(0, std::memory_order_relaxed);
-        return *this;
-    }
 
     struct Range {
         std::size_t first = 0;
@@ -38,13 +28,13 @@ public:
     std::size_t size() const { return size_; }
     bool holds(std::size_t k) const { return slot(k) != npos; }
     // Slot of sample k, or npos when no range holds it. Constant time for look-ups that stay in
-    // one range; a binary search otherwise. Several threads may look up at once: the range last
-    // found is only a hint.
+    // one range; a binary search otherwise. Several threads may look up at once: each keeps the
+    // range it found last as its own hint, since a hint shared by threads working on different
+    // ranges would be missed and rewritten on nearly every look-up.
     std::size_t slot(std::size_t k) const
     {
-        const std::size_t recent = recent_.load(std::memory_order_relaxed);
-        if (recent < ranges_.size() && ranges_[recent].first <= k && k <= ranges_[recent].last)
-            return ranges_[recent].offset + (k - ranges_[recent].first);
+        if (recent_ < ranges_.size() && ranges_[recent_].first <= k && k <= ranges_[recent_].last)
+            return ranges_[recent_].offset + (k - ranges_[recent_].first);
         return search(k);
     }
 
@@ -53,7 +43,8 @@ private:
 
     std::vector<Range> ranges_;
     std::size_t size_ = 0;
-    mutable std::atomic<std::size_t> recent_{0};
+    // An index into whichever stretches the thread read last: checked before use.
+    static thread_local std::size_t recent_;
 };
 
 // Walks the slots of increasing sample indices in constant time per step.

@@ -181,11 +181,12 @@ TEST(CameraTest, EdgeStyleAcrossAHandOver)
     // Hand-over window [4.75, 5.25]; M is the eased progress through it.
     const auto styleAt = [](Edge from, Edge to, double m) {
         const Camera camera(still({manual(0, 5, 0.5, 0.5, from), manual(5, 10, 0.5, 0.5, to)}, 10));
+        const std::vector<Edge> styles = camera.edgeStyles();
         // Find the first sample whose eased progress reaches m.
-        for (std::size_t i = 0; i < camera.scales().size(); ++i) {
+        for (std::size_t i = 0; i < styles.size(); ++i) {
             const double t = static_cast<double>(i) * Camera::dt;
             if (easeInOut((t - 4.75) / 0.5) >= m)
-                return camera.edgeStyles()[i];
+                return styles[i];
         }
         return Edge::stop;
     };
@@ -198,7 +199,7 @@ TEST(CameraTest, EdgeStyleAcrossAHandOver)
 
     // Reading: an exact sample time gives that sample; half-way, the later sample's style.
     const Camera camera(still({manual(0, 5, 0.5, 0.5, Edge::mirror), manual(5, 10, 0.5, 0.5, Edge::extend)}, 10));
-    const auto& styles = camera.edgeStyles();
+    const std::vector<Edge> styles = camera.edgeStyles();
     std::size_t j = 0;
     while (styles[j + 1] == styles[j])
         ++j;
@@ -269,10 +270,11 @@ TEST(CameraTest, AZoomClusterGivesTheSameCameraWhateverHappensFarFromIt)
         zoomed += a.scale > 1.5;
     }
     EXPECT_GT(zoomed, 60 * 6);
-    for (std::size_t i = 0; i < crowded.scales().size(); ++i) {
-        ASSERT_TRUE(crowded.scales()[i] >= 1 && crowded.scales()[i] <= 3 + 1e-12) << i;
-        ASSERT_TRUE(crowded.cxs()[i] > -1 && crowded.cxs()[i] < 2) << i;
-        ASSERT_TRUE(crowded.cys()[i] > -1 && crowded.cys()[i] < 2) << i;
+    const std::vector<double> scales = crowded.scales(), cxs = crowded.cxs(), cys = crowded.cys();
+    for (std::size_t i = 0; i < scales.size(); ++i) {
+        ASSERT_TRUE(scales[i] >= 1 && scales[i] <= 3 + 1e-12) << i;
+        ASSERT_TRUE(cxs[i] > -1 && cxs[i] < 2) << i;
+        ASSERT_TRUE(cys[i] > -1 && cys[i] < 2) << i;
     }
 }
 
