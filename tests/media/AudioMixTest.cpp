@@ -12,8 +12,6 @@
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 TypingEdit typingEdit(double start, double end)
 {
     TypingEdit e;

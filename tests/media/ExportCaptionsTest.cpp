@@ -9,8 +9,6 @@
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 class ExportCaptionsTest : public test::RecordingFixture {
 protected:
     static void SetUpTestSuite()

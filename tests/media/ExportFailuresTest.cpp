@@ -20,8 +20,6 @@ extern "C" {
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 class ExportFailuresTest : public test::RecordingFixture {
 protected:
     static std::string contents(const std::filesystem::path& file)

@@ -7,8 +7,6 @@
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 class ExportFormatsTest : public test::RecordingFixture {};
 
 ExportOutcome run(const EditSnapshot& snapshot, const std::filesystem::path& target, ExportFormat format,

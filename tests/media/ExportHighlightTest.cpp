@@ -10,8 +10,6 @@
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 constexpr int kWidth = 160;
 constexpr int kHeight = 96;
 

@@ -18,8 +18,6 @@ extern "C" {
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 // The peak resident memory of this process in MB, from the kernel's own count.
 long peakMegabytes()
 {

@@ -9,8 +9,6 @@
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 class ExportTimingTest : public test::RecordingFixture {};
 
 // Each output frame shows the source frame the time map names for its time: the frame number

@@ -7,8 +7,6 @@
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 // The demo take with a 96 × 54 webcam recording of the same pictures.
 class ExportWebcamTest : public ::testing::Test {
 protected:

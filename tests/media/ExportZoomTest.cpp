@@ -7,8 +7,6 @@
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 class ExportZoomTest : public test::RecordingFixture {};
 
 // Rows from the top of a decoded picture that show the numbered bar (black or white cells)

@@ -11,8 +11,6 @@
 namespace qc::movie {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 class MovieReaderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -12,8 +12,6 @@ extern "C" {
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 class PlaybackBuilderTest : public test::RecordingFixture {};
 
 TEST_F(PlaybackBuilderTest, OnlyTimingAndSoundSourceEditsNeedANewItem)

@@ -10,8 +10,6 @@
 namespace qc::media {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 class SoundEffectsExportTest : public test::RecordingFixture {
 protected:
     // A take without recorded sound, so that whatever the export sounds comes from the keys.

@@ -15,8 +15,6 @@ extern "C" {
 namespace qc::movie {
 namespace {
 
-const int quietFFmpeg = (av_log_set_level(AV_LOG_QUIET), 0);
-
 // A 30 s AAC sound of a rising tone in an MPEG-4 file: every stretch differs from the others,
 // so a sample read at the wrong place shows.
 class SoundReaderTest : public ::testing::Test {

@@ -15,7 +15,7 @@ namespace {
 using Rgb = std::array<double, 3>;
 
 // A screen picture: red on its left half, blue on its right half.
-Image screenPicture(int width, int height)
+Image screenForCanvas(int width, int height)
 {
     Image image = Image::allocate({0, 0, width, height});
     for (int y = 0; y < height; ++y) {
@@ -81,7 +81,7 @@ TEST(CanvasFrameTest, AFrameMatchesTheBackgroundScreenAndShadowItIsMadeOf)
     const CursorRenderer renderer(canvasInputs(), std::make_shared<CpuImageOps>());
     // Padding 0.1 of 360 on every side leaves 288 rows: the screen is scaled by 3.2 and centred.
     ASSERT_EQ(renderer.screenRect(), (RectF{64, 36, 512, 288}));
-    const Image frame = renderer.render(screenPicture(160, 90), 1.0);
+    const Image frame = renderer.render(screenForCanvas(160, 90), 1.0);
     ASSERT_EQ(frame.box(), (PixelBox{0, 0, 640, 360}));
 
     // Away from the screen and its shadow the frame is the background recipe.
@@ -127,7 +127,7 @@ TEST(CanvasFrameTest, ManyThreadsDrawTheSameFrameFromOneRenderer)
     ASSERT_TRUE(video);
     EXPECT_EQ(video->renderSize, (PixelSize{640, 360}));
     EXPECT_EQ(video->instruction.requiredSourceTrackIDs, (std::vector<int>{1}));
-    const Image screen = screenPicture(160, 90);
+    const Image screen = screenForCanvas(160, 90);
 
     const Image reference = renderer->render(screen, 2.0);
     std::vector<Image> frames(8);

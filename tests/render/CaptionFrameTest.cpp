@@ -3,6 +3,7 @@
 #include "render/captions/CaptionRenderer.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/support/ImageAsQImage.h"
+#include "render/support/FrameTools.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -15,6 +16,8 @@
 
 namespace qc::render::captions {
 namespace {
+
+using qc::test::cpuOps;
 
 // Text needs an application; this binary otherwise runs without one.
 class CaptionFrameTest : public ::testing::Test {
@@ -30,8 +33,6 @@ protected:
         }
     }
 };
-
-const auto kOps = std::make_shared<CpuImageOps>();
 
 // One phrase of short words, each 0.4 s long, starting at `from`.
 CaptionTrack phrase(std::vector<std::string> texts, double from = 1.0, std::vector<std::optional<WordStyle>> styles = {})
@@ -113,7 +114,7 @@ TEST_F(CaptionFrameTest, EachLookMatchesItsReference)
         {"accents", preset(CaptionSettings::Preset::classic), phrase({"Çà", "été", "naïve", "Øre"}), 1.1},
     };
     for (const Case& c : cases) {
-        const CaptionRenderer renderer(c.track, c.settings, kOps);
+        const CaptionRenderer renderer(c.track, c.settings, cpuOps());
         const auto image = renderer.image(c.at, {640, 360}, {});
         ASSERT_TRUE(image) << c.name;
         matchesReference(image->movedTo(0, 0), c.name);
@@ -123,7 +124,7 @@ TEST_F(CaptionFrameTest, EachLookMatchesItsReference)
 TEST_F(CaptionFrameTest, BoxPlacementAndFade)
 {
     CaptionSettings s = preset(CaptionSettings::Preset::classic);
-    const CaptionRenderer renderer(phrase({"Hello", "there"}), s, kOps); // on screen 1.0 to 2.4
+    const CaptionRenderer renderer(phrase({"Hello", "there"}), s, cpuOps()); // on screen 1.0 to 2.4
     const PixelSize frame{640, 360};
     EXPECT_FALSE(renderer.image(0.99, frame, {}));
     EXPECT_FALSE(renderer.image(2.4, frame, {}));
@@ -153,7 +154,7 @@ TEST_F(CaptionFrameTest, BoxPlacementAndFade)
     EXPECT_NEAR(360 - lifted->box().bottom(), 0.07 * 360 + 0.5 * (target - 0.07 * 360), 1);
 
     s.position = CaptionSettings::Position::top;
-    const CaptionRenderer top(phrase({"Hello", "there"}), s, kOps);
+    const CaptionRenderer top(phrase({"Hello", "there"}), s, cpuOps());
     EXPECT_NEAR(top.image(1.5, frame, {200, 1})->box().y, 0.07 * 360, 1);
 }
 
@@ -161,24 +162,24 @@ TEST_F(CaptionFrameTest, SizesHighlightsAndTheCache)
 {
     CaptionSettings s;
     s.maxWords = 7;
-    EXPECT_EQ(CaptionRenderer(CaptionTrack(), s, kOps).nominalSize(1080), 49);
+    EXPECT_EQ(CaptionRenderer(CaptionTrack(), s, cpuOps()).nominalSize(1080), 49);
     s.maxWords = 3;
-    EXPECT_EQ(CaptionRenderer(CaptionTrack(), s, kOps).nominalSize(1080), 66);
+    EXPECT_EQ(CaptionRenderer(CaptionTrack(), s, cpuOps()).nominalSize(1080), 66);
 
     const CaptionTrack track = phrase({"a", "b", "c"}); // words at 1.0, 1.5 and 2.0
     const auto& p = track.phrases[0];
-    const CaptionRenderer lit(track, CaptionSettings(), kOps);
+    const CaptionRenderer lit(track, CaptionSettings(), cpuOps());
     EXPECT_EQ(lit.highlightedWord(p, 1.45), 0); // the pause after a word keeps it lit
     EXPECT_EQ(lit.highlightedWord(p, 1.5), 1);
     EXPECT_EQ(lit.highlightedWord(p, 2.6), 2);
     CaptionSettings off;
     off.highlightWords = false;
     off.popWord = true;
-    EXPECT_EQ(CaptionRenderer(track, off, kOps).highlightedWord(p, 1.5), -1);
+    EXPECT_EQ(CaptionRenderer(track, off, cpuOps()).highlightedWord(p, 1.5), -1);
 
     // Too wide for 90% of the frame: one step smaller, never wrapped; a tiny frame keeps 6 px.
     const CaptionRenderer wide(phrase({"an", "extraordinarily", "long", "subtitle", "line", "indeed"}), CaptionSettings(),
-                               kOps);
+                               cpuOps());
     const auto fitted = wide.image(1.2, {640, 360}, {});
     ASSERT_TRUE(fitted);
     EXPECT_LE(fitted->box().width, 0.9 * 640);
@@ -191,7 +192,7 @@ TEST_F(CaptionFrameTest, SizesHighlightsAndTheCache)
     CaptionTrack many;
     for (int i = 0; i < 402; ++i)
         many.phrases.push_back({{{"w", double(i), i + 0.5, std::nullopt}}, double(i), i + 1.0});
-    const CaptionRenderer cached(many, CaptionSettings(), kOps);
+    const CaptionRenderer cached(many, CaptionSettings(), cpuOps());
     for (int i = 0; i < 401; ++i)
         ASSERT_TRUE(cached.image(i + 0.5, {64, 36}, {}));
     EXPECT_EQ(cached.cachedImages(), 401u);
@@ -236,8 +237,8 @@ TEST_F(CaptionFrameTest, TheFrameRendererLaysTheSubtitleOverTheFrame)
     in.duration = 5;
     CaptionSettings s = preset(CaptionSettings::Preset::classic);
     s.backColor = "#000000FF";
-    in.captions = std::make_shared<CaptionRenderer>(phrase({"Hello"}), s, kOps);
-    const CursorRenderer renderer(std::move(in), kOps);
+    in.captions = std::make_shared<CaptionRenderer>(phrase({"Hello"}), s, cpuOps());
+    const CursorRenderer renderer(std::move(in), cpuOps());
     EXPECT_FALSE(renderer.drawsScreenUnchanged());
     Image screen = Image::allocate({0, 0, 320, 180});
     for (int y = 0; y < 180; ++y)

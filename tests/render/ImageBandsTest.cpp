@@ -1,6 +1,7 @@
 // Large pictures are resampled in bands of rows on several threads and drawn into reused
 // buffers; neither may show in the pixels.
 #include "image/CpuImageOps.h"
+#include "render/support/FrameTools.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace qc::render {
 namespace {
 
-const CpuImageOps ops;
+using qc::test::cpuOps;
 
 // Premultiplied noise: every pixel differs from its neighbours, so a band drawn from the wrong
 // rows or columns shows.
@@ -56,11 +57,11 @@ TEST(ImageBandsTest, AWholeResampleEqualsItsRowsDrawnOneStripAtATime)
     };
     const PixelBox within{0, 0, 960, 600};
     for (const auto& c : cases) {
-        const Image whole = ops.transformed(source, c.transform, within);
+        const Image whole = cpuOps()->transformed(source, c.transform, within);
         ASSERT_FALSE(whole.empty()) << c.name;
         const PixelBox& box = whole.box();
         for (int y = box.y; y < box.bottom(); y += 16) {
-            const Image strip = ops.transformed(source, c.transform, {box.x, y, box.width, 16});
+            const Image strip = cpuOps()->transformed(source, c.transform, {box.x, y, box.width, 16});
             ASSERT_FALSE(strip.empty()) << c.name << " at row " << y;
             for (int r = strip.box().y; r < strip.box().bottom(); ++r)
                 ASSERT_EQ(std::memcmp(strip.row(r), whole.row(r) + (strip.box().x - box.x) * 4,

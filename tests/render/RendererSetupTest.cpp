@@ -1,5 +1,6 @@
 #include "support/CursorRendererProbe.h"
 #include "image/CpuImageOps.h"
+#include "render/support/FrameTools.h"
 #include "render/renderer/CursorRenderer.h"
 #include "support/EditableRecord.h"
 
@@ -11,6 +12,9 @@
 namespace qc::render {
 namespace {
 
+using qc::test::cpuOps;
+using qc::test::section;
+
 RendererInputs basics()
 {
     RendererInputs in;
@@ -18,12 +22,6 @@ RendererInputs basics()
     in.duration = 10;
     in.canvas.frameRate = 30;
     return in;
-}
-
-std::shared_ptr<const ImageOps> ops()
-{
-    static const auto shared = std::make_shared<CpuImageOps>();
-    return shared;
 }
 
 CursorHide hide(double start, double end)
@@ -35,21 +33,13 @@ CursorHide hide(double start, double end)
     return h;
 }
 
-CameraSection section(double start, CameraSection::Mode mode)
-{
-    CameraSection s;
-    s.start = start;
-    s.mode = mode;
-    return s;
-}
-
 TEST(RendererSetupTest, FrameRatesOutsideTheFiveKnownOnesBecome24)
 {
     for (const auto& [asked, used] : std::vector<std::pair<int, int>>{
              {24, 24}, {25, 25}, {30, 30}, {50, 50}, {60, 60}, {48, 24}, {0, 24}, {120, 24}}) {
         RendererInputs in = basics();
         in.canvas.frameRate = asked;
-        const CursorRenderer r(in, ops());
+        const CursorRenderer r(in, cpuOps());
         EXPECT_EQ(r.frameRate(), used) << asked;
         EXPECT_DOUBLE_EQ(r.frameDuration(), 1.0 / used);
     }
@@ -59,7 +49,7 @@ TEST(RendererSetupTest, HidesMergeOnTheOutputClockAndRunPastNearbyEnds)
 {
     RendererInputs in = basics();
     in.cursorHides = {hide(5, 6), hide(0.3, 2), hide(6.005, 7), hide(7.02, 8), hide(9, 9.7)};
-    const CursorRenderer r(in, ops());
+    const CursorRenderer r(in, cpuOps());
     using Span = CursorRenderer::Span;
     EXPECT_EQ(r.hides(), (std::vector<Span>{{-1, 2}, {5, 7}, {7.02, 8}, {9, 11}}));
 
@@ -70,7 +60,7 @@ TEST(RendererSetupTest, HidesMergeOnTheOutputClockAndRunPastNearbyEnds)
     cut.end = 5;
     in.timeMap = TimeMap(10, {}, {}, std::nullopt, std::vector<CutEdit>{cut}, {});
     in.cursorHides = {hide(6, 7)};
-    EXPECT_EQ(CursorRenderer(in, ops()).hides(), (std::vector<Span>{{4, 5}}));
+    EXPECT_EQ(CursorRenderer(in, cpuOps()).hides(), (std::vector<Span>{{4, 5}}));
 }
 
 TEST(RendererSetupTest, WebcamSplitShareAndFootage)
@@ -81,7 +71,7 @@ TEST(RendererSetupTest, WebcamSplitShareAndFootage)
     in.camera->splitShare = 0.2;
     in.cameraSections = {section(0, CameraSection::Mode::picture), section(4, CameraSection::Mode::split)};
     in.cameraFootage = TimeMap::Range{0.03, 10};
-    const CursorRenderer split(in, ops());
+    const CursorRenderer split(in, cpuOps());
     EXPECT_EQ(CursorRendererProbe::splitShare(split), 0.3);
     // A split section needs the full canvas even when the canvas settings are plain.
     EXPECT_TRUE(CursorRendererProbe::hasBackdrop(split));
@@ -90,21 +80,21 @@ TEST(RendererSetupTest, WebcamSplitShareAndFootage)
     EXPECT_EQ(*split.cameraFootage(), (CursorRenderer::Span{-inf, inf}));
 
     in.camera->splitShare = 0.8;
-    EXPECT_EQ(CursorRendererProbe::splitShare(CursorRenderer(in, ops())), 0.65);
+    EXPECT_EQ(CursorRendererProbe::splitShare(CursorRenderer(in, cpuOps())), 0.65);
     in.cameraSections = {section(0, CameraSection::Mode::fullscreen)};
     in.cameraFootage = TimeMap::Range{2, 8};
-    const CursorRenderer noSplit(in, ops());
+    const CursorRenderer noSplit(in, cpuOps());
     EXPECT_EQ(CursorRendererProbe::splitShare(noSplit), 0);
     EXPECT_FALSE(CursorRendererProbe::hasBackdrop(noSplit));
     EXPECT_EQ(*noSplit.cameraFootage(), (CursorRenderer::Span{2, 8}));
     in.cameraFootage = TimeMap::Range{5, 5};
-    EXPECT_FALSE(CursorRenderer(in, ops()).cameraFootage());
+    EXPECT_FALSE(CursorRenderer(in, cpuOps()).cameraFootage());
 }
 
 TEST(RendererSetupTest, CanvasGeometry)
 {
     RendererInputs in = basics();
-    const CursorRenderer plain(in, ops());
+    const CursorRenderer plain(in, cpuOps());
     EXPECT_EQ(plain.canvasSize(), in.videoSize);
     EXPECT_TRUE(plain.drawsScreenUnchanged());
     EXPECT_FALSE(CursorRendererProbe::hasScreenMask(plain));
@@ -114,7 +104,7 @@ TEST(RendererSetupTest, CanvasGeometry)
     in.canvas.customHeight = 360;
     in.canvas.padding = 0.1;
     in.canvas.cornerRadius = 1.5; // 0.5 px on a 360-high canvas: too small to round
-    const CursorRenderer padded(in, ops());
+    const CursorRenderer padded(in, cpuOps());
     EXPECT_EQ(padded.canvasSize(), (PixelSize{640, 360}));
     EXPECT_EQ(padded.outputSize(), padded.canvasSize());
     EXPECT_FALSE(padded.drawsScreenUnchanged());
@@ -125,7 +115,7 @@ TEST(RendererSetupTest, CanvasGeometry)
     EXPECT_DOUBLE_EQ(corner.x, 64 + 512);
     EXPECT_DOUBLE_EQ(corner.y, 36 + 288);
     in.canvas.cornerRadius = 1.6;
-    EXPECT_TRUE(CursorRendererProbe::hasScreenMask(CursorRenderer(in, ops())));
+    EXPECT_TRUE(CursorRendererProbe::hasScreenMask(CursorRenderer(in, cpuOps())));
 }
 
 TEST(RendererSetupTest, PressesPairClicksWithReleasesOfTheSameButton)
@@ -133,7 +123,7 @@ TEST(RendererSetupTest, PressesPairClicksWithReleasesOfTheSameButton)
     RendererInputs in = basics();
     test::editable(in.track).clicks = {{2, 0.5, 0.5, 0}, {1, 0.5, 0.5, 0}, {3, 0.5, 0.5, 1}};
     test::editable(in.track).releases = std::vector<ClickEvent>{{1.3, 0.5, 0.5, 0}, {3.2, 0.5, 0.5, 0}};
-    const CursorRenderer r(in, ops());
+    const CursorRenderer r(in, cpuOps());
     EXPECT_EQ(r.clickTimes(), (std::vector<double>{1, 2, 3}));
     using Press = CursorRenderer::Press;
     // The secondary click at 3 s finds no release of its button and lasts 0.1 s.

@@ -2,6 +2,7 @@
 #include "media/compositor/VideoComposition.h"
 #include "render/renderer/CursorRenderer.h"
 #include "render/support/ReferencePicture.h"
+#include "render/support/FrameTools.h"
 #include "support/EditableRecord.h"
 
 #include <gtest/gtest.h>
@@ -12,16 +13,20 @@
 namespace qc::render {
 namespace {
 
-constexpr int kWidth = 192;
-constexpr int kHeight = 108;
+using qc::test::cpuOps;
+using qc::test::sameFrames;
+using qc::test::section;
+
+constexpr int kScreenWidth = 192;
+constexpr int kScreenHeight = 108;
 
 // A screen picture in greys and greens, so a webcam over it stands out.
-Image screenPicture()
+Image screenBehindWebcam()
 {
-    Image image = Image::allocate({0, 0, kWidth, kHeight});
-    for (int y = 0; y < kHeight; ++y) {
+    Image image = Image::allocate({0, 0, kScreenWidth, kScreenHeight});
+    for (int y = 0; y < kScreenHeight; ++y) {
         std::uint8_t* row = image.mutableRow(y);
-        for (int x = 0; x < kWidth; ++x) {
+        for (int x = 0; x < kScreenWidth; ++x) {
             row[x * 4 + 0] = ((x / 16 + y / 16) % 2) ? 120 : 60;
             row[x * 4 + 1] = static_cast<std::uint8_t>(80 + y);
             row[x * 4 + 2] = 60;
@@ -51,30 +56,16 @@ Image webcamPicture(int width = 64, int height = 36, int originX = 0, int origin
     return image;
 }
 
-CameraSection section(double start, CameraSection::Mode mode, bool cut = false)
-{
-    CameraSection s;
-    s.start = start;
-    s.mode = mode;
-    s.cut = cut;
-    return s;
-}
-
 RendererInputs inputs(CameraSettings camera, std::vector<CameraSection> sections)
 {
     RendererInputs in;
-    in.videoSize = {kWidth, kHeight};
+    in.videoSize = {kScreenWidth, kScreenHeight};
     in.duration = 20;
-    test::editable(in.track).screenWidth = kWidth;
-    test::editable(in.track).screenHeight = kHeight;
+    test::editable(in.track).screenWidth = kScreenWidth;
+    test::editable(in.track).screenHeight = kScreenHeight;
     in.camera = camera;
     in.cameraSections = std::move(sections);
     return in;
-}
-
-std::shared_ptr<CpuImageOps> ops()
-{
-    return std::make_shared<CpuImageOps>();
 }
 
 std::array<int, 3> rgb(const Image& image, int x, int y)
@@ -91,16 +82,6 @@ void expectNear(const CameraLayout& a, const CameraLayout& b, const char* what)
         EXPECT_NEAR(got[i], want[i], 1e-9) << what << ", number " << i;
 }
 
-bool sameFrames(const Image& a, const Image& b)
-{
-    if (a.box() != b.box())
-        return false;
-    for (int y = a.box().y; y < a.box().bottom(); ++y)
-        if (std::memcmp(a.row(y), b.row(y), std::size_t(a.box().width) * 4) != 0)
-            return false;
-    return true;
-}
-
 TEST(WebcamFrameTest, CircleBubbleInEachCornerMirroredOrNot)
 {
     struct Case {
@@ -115,20 +96,20 @@ TEST(WebcamFrameTest, CircleBubbleInEachCornerMirroredOrNot)
         {"circle-bottom-right", CameraSettings::Corner::bottomRight, false},
         {"circle-bottom-right-mirrored", CameraSettings::Corner::bottomRight, true},
     };
-    const Image screen = screenPicture();
+    const Image screen = screenBehindWebcam();
     const Image webcam = webcamPicture();
     for (const Case& c : cases) {
         CameraSettings camera;
         camera.corner = c.corner;
         camera.mirror = c.mirror;
         camera.size = 0.5;
-        const CursorRenderer renderer(inputs(camera, {}), ops());
+        const CursorRenderer renderer(inputs(camera, {}), cpuOps());
         const Image frame = renderer.render(screen, 1.0, &webcam, nullptr);
-        ASSERT_EQ(frame.box(), (PixelBox{0, 0, kWidth, kHeight})) << c.name;
+        ASSERT_EQ(frame.box(), (PixelBox{0, 0, kScreenWidth, kScreenHeight})) << c.name;
         test::expectMatchesReference(frame, "webcam", c.name);
 
         // The bubble is 54 px high with a 3.24 px margin; its square crop is the webcam's middle.
-        const CameraLayout l = renderer.cameraLayout(1.0, camera, {64, 36}, {0, 0, kWidth, kHeight});
+        const CameraLayout l = renderer.cameraLayout(1.0, camera, {64, 36}, {0, 0, kScreenWidth, kScreenHeight});
         const int y = int(l.rect.y + l.rect.height * 0.8);
         const int left = int(l.rect.x + 12), right = int(l.rect.right() - 12);
         // Unmirrored the webcam's left (red) half is on the left; mirrored on the right.
@@ -144,29 +125,29 @@ TEST(WebcamFrameTest, CircleBubbleInEachCornerMirroredOrNot)
 
 TEST(WebcamFrameTest, FullscreenHiddenSplitAndOddWebcams)
 {
-    const Image screen = screenPicture();
+    const Image screen = screenBehindWebcam();
     const Image webcam = webcamPicture();
     CameraSettings camera;
     camera.mirror = false;
 
-    const CursorRenderer full(inputs(camera, {section(0, CameraSection::Mode::fullscreen)}), ops());
+    const CursorRenderer full(inputs(camera, {section(0, CameraSection::Mode::fullscreen)}), cpuOps());
     test::expectMatchesReference(full.render(screen, 1.0, &webcam, nullptr), "webcam", "fullscreen");
 
     // Hidden draws nothing: the frame is the frame without a webcam.
-    const CursorRenderer hidden(inputs(camera, {section(0, CameraSection::Mode::hidden)}), ops());
+    const CursorRenderer hidden(inputs(camera, {section(0, CameraSection::Mode::hidden)}), cpuOps());
     EXPECT_TRUE(sameFrames(hidden.render(screen, 1.0, &webcam, nullptr), hidden.render(screen, 1.0, nullptr, nullptr)));
 
     // The split strip takes the bottom half; the screen is framed in the top half.
     camera.splitShare = 0.5;
-    const CursorRenderer split(inputs(camera, {section(0, CameraSection::Mode::split)}), ops());
+    const CursorRenderer split(inputs(camera, {section(0, CameraSection::Mode::split)}), cpuOps());
     const Image splitFrame = split.render(screen, 1.0, &webcam, nullptr);
     test::expectMatchesReference(splitFrame, "webcam", "split-share");
-    for (int x = 0; x < kWidth; x += 7)
-        EXPECT_EQ(splitFrame.pixel(x, kHeight - 1)[3], 255) << "the strip is filled with the webcam at column " << x;
+    for (int x = 0; x < kScreenWidth; x += 7)
+        EXPECT_EQ(splitFrame.pixel(x, kScreenHeight - 1)[3], 255) << "the strip is filled with the webcam at column " << x;
 
     // A 4:3 webcam whose picture does not start at the origin is placed by its own size.
     camera.splitShare = 0.5;
-    const CursorRenderer fourThree(inputs(camera, {}), ops());
+    const CursorRenderer fourThree(inputs(camera, {}), cpuOps());
     const Image odd = webcamPicture(48, 36, 7, 3);
     test::expectMatchesReference(fourThree.render(screen, 1.0, &odd, nullptr), "webcam", "four-by-three");
     EXPECT_TRUE(sameFrames(fourThree.render(screen, 1.0, &odd, nullptr),
@@ -176,7 +157,7 @@ TEST(WebcamFrameTest, FullscreenHiddenSplitAndOddWebcams)
 TEST(WebcamFrameTest, SectionChangesEaseCutsAreInstantAndFootageFades)
 {
     CameraSettings camera;
-    const RectF frame{0, 0, kWidth, kHeight};
+    const RectF frame{0, 0, kScreenWidth, kScreenHeight};
     const PixelSize size{64, 36};
     const auto bubble = CameraPlacement::picture(camera, size, frame);
     const auto fullscreen = CameraPlacement::fullscreen(camera, size, frame);
@@ -185,17 +166,17 @@ TEST(WebcamFrameTest, SectionChangesEaseCutsAreInstantAndFootageFades)
     // half-way (the ease is 0.5 at the middle).
     const CursorRenderer renderer(inputs(camera, {section(0, CameraSection::Mode::picture), section(10, CameraSection::Mode::fullscreen),
                                                   section(10.2, CameraSection::Mode::picture, true)}),
-                                  ops());
+                                  cpuOps());
     EXPECT_EQ(renderer.cameraLayout(9.99, camera, size, frame), bubble);
     expectNear(renderer.cameraLayout(10.1, camera, size, frame), bubble.mixed(fullscreen, 0.5), "half-way");
     EXPECT_EQ(renderer.cameraLayout(10.2, camera, size, frame), bubble) << "a cut section applies at once";
-    test::expectMatchesReference(renderer.render(screenPicture(), 10.1, &static_cast<const Image&>(webcamPicture()), nullptr), "webcam",
+    test::expectMatchesReference(renderer.render(screenBehindWebcam(), 10.1, &static_cast<const Image&>(webcamPicture()), nullptr), "webcam",
                                  "change-half-way");
 
     // Footage from 2 s: hidden before it, eased in over 0.45 s (f = 0.222 at 2.1 s).
     RendererInputs in = inputs(camera, {});
     in.cameraFootage = TimeMap::Range{2, 30};
-    const CursorRenderer footage(std::move(in), ops());
+    const CursorRenderer footage(std::move(in), cpuOps());
     const auto hiddenLayout = CameraPlacement::hidden(camera, size, frame);
     EXPECT_EQ(footage.cameraLayout(1.9, camera, size, frame), hiddenLayout);
     const double f = 0.1 / 0.45;
@@ -205,7 +186,7 @@ TEST(WebcamFrameTest, SectionChangesEaseCutsAreInstantAndFootageFades)
     // Sections whose times are not numbers or are huge keep the others.
     const CursorRenderer odd(inputs(camera, {section(std::nan(""), CameraSection::Mode::fullscreen), section(1e300, CameraSection::Mode::hidden),
                                              section(0, CameraSection::Mode::picture)}),
-                             ops());
+                             cpuOps());
     EXPECT_EQ(odd.cameraSections().size(), 2u);
     EXPECT_EQ(odd.cameraLayout(5, camera, size, frame), bubble);
 }
@@ -221,7 +202,7 @@ namespace {
 TEST(WebcamFrameTest, CompositionTrackIdsAndMissingWebcamPictures)
 {
     CameraSettings camera;
-    auto renderer = std::make_shared<const CursorRenderer>(inputs(camera, {}), ops());
+    auto renderer = std::make_shared<const CursorRenderer>(inputs(camera, {}), cpuOps());
     media::Composition composition;
     composition.duration = 3;
     composition.screen = {media::Composition::kScreenTrackId, "screen.mov", {{0, 3, 0, 3}}};
@@ -240,7 +221,7 @@ TEST(WebcamFrameTest, CompositionTrackIdsAndMissingWebcamPictures)
     ASSERT_TRUE(all);
     EXPECT_EQ(all->instruction.requiredSourceTrackIDs, (std::vector<int>{1, 2, 7001}));
 
-    const Image screen = screenPicture(), webcam = webcamPicture();
+    const Image screen = screenBehindWebcam(), webcam = webcamPicture();
     const auto withWebcam = renderFrame(*all, {1.0, &screen, &webcam, nullptr});
     const auto without = renderFrame(*all, {1.0, &screen, nullptr, nullptr});
     ASSERT_TRUE(withWebcam && without);

@@ -2,6 +2,7 @@
 // caption look in "edits.cast", word styles and transcript fixes against a written transcript,
 // and subtitles turned on over a spoken narration.
 #include "EditTakes.h"
+#include "SavedSummary.h"
 #include "NarratedPackage.h"
 
 #include "speech/transcript/RecordingTranscript.h"
@@ -19,17 +20,6 @@ namespace qc::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* savedNow = "Saved. If the project is open in Quellcast it updates there (\u2318Z undoes it). Now:\n";
-
-json summaryOf(const Reply& reply)
-{
-    EXPECT_FALSE(reply.failed) << reply.text;
-    EXPECT_EQ(reply.text.rfind(savedNow, 0), 0u) << reply.text;
-    const std::string rest = reply.text.substr(std::min(reply.text.size(), std::string(savedNow).size()));
-    const auto end = rest.find("\n}");
-    return json::parse(rest.substr(0, end == std::string::npos ? rest.size() : end + 2), nullptr, false);
-}
 
 // "Open the settings menu. Open it again." as heard, with "settings" misheard as "setting's".
 void writeTranscript(const RecordingProject& project)

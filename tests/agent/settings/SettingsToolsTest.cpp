@@ -2,6 +2,7 @@
 // summary's words and numbers, the sentences of refused arguments, what lands in "edits.cast",
 // the new background in an edited frame and the exported file read back.
 #include "EditTakes.h"
+#include "SavedSummary.h"
 
 #include "agent/recordings/MovieProbe.h"
 
@@ -18,17 +19,6 @@ namespace qc::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr const char* savedNow = "Saved. If the project is open in Quellcast it updates there (\u2318Z undoes it). Now:\n";
-
-// The settings summary that follows the saved sentence of a reply.
-json summaryOf(const Reply& reply)
-{
-    EXPECT_FALSE(reply.failed) << reply.text;
-    EXPECT_EQ(reply.text.rfind(savedNow, 0), 0u) << reply.text;
-    const std::string rest = reply.text.substr(std::min(reply.text.size(), std::string(savedNow).size()));
-    return json::parse(rest, nullptr, false);
-}
 
 class SettingsTools : public ::testing::Test {
 protected:

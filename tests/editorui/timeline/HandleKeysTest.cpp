@@ -169,13 +169,6 @@ TEST(HandleKeys, AZoomTransitionGrowsAndShrinksAFrameAStep)
 }
 
 // The shared recording in path mode with three rests.
-CursorKeyframe rest(const char* name, double arrive, double depart)
-{
-    CursorKeyframe k(arrive, depart, 0.5, 0.5);
-    k.id = Uuid::fromName(name);
-    return k;
-}
-
 TEST(HandleKeys, ARestMovesAndItsEndsRetimeAFrameAStep)
 {
     TimelineFixture f;

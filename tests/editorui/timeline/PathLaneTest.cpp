@@ -9,13 +9,6 @@ namespace {
 using editor::test::cutEdit;
 using PM = PathLaneMetrics;
 
-CursorKeyframe rest(const char* name, double arrive, double depart)
-{
-    CursorKeyframe k(arrive, depart, 0.5, 0.5);
-    k.id = Uuid::fromName(name);
-    return k;
-}
-
 // The shared recording in path mode with three rests; its clicks are at 5 and 20 s.
 struct PathFixture : TimelineFixture {
     PathFixture()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../../editor/operations/OperationsSupport.h"
+#include "model/path/CursorKeyframe.h"
 #include "model/typing/TypingEdit.h"
 
 #include "editorui/timeline/EditorTimeline.h"
@@ -104,6 +105,14 @@ inline void key(QWidget* w, int code, Qt::KeyboardModifiers modifiers = {})
 inline int colourDistance(QColor a, QColor b)
 {
     return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// A cursor rest in the middle of the picture whose id comes from `name`, so a test can find it again.
+inline CursorKeyframe rest(const char* name, double arrive, double depart)
+{
+    CursorKeyframe k(arrive, depart, 0.5, 0.5);
+    k.id = Uuid::fromName(name);
+    return k;
 }
 
 } // namespace qc::editorui::test

@@ -1,6 +1,7 @@
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"
 
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,14 +17,6 @@ namespace qc {
 namespace {
 
 using nlohmann::json;
-
-std::string contents(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 void write(const std::filesystem::path& path, const std::string& text)
 {
@@ -81,17 +74,17 @@ TEST_F(EditStoreTest, SaveOverwritesWithoutABaseAndMergesWithOne)
     EditDocument doc = *EditDocument::decode("{}");
     doc.zooms = {zoomAt(10)};
     ASSERT_TRUE(EditStore::save(doc, project));
-    EXPECT_EQ(*EditDocument::decode(contents(file)), doc); // nothing of the old file is left
-    EXPECT_EQ(EditStore::bases().at(file), contents(file));
+    EXPECT_EQ(*EditDocument::decode(test::fileContents(file)), doc); // nothing of the old file is left
+    EXPECT_EQ(EditStore::bases().at(file), test::fileContents(file));
 
     // Another process adds a zoom and a split; this one changes its own zoom and saves again.
-    EditDocument other = *EditDocument::decode(contents(file));
+    EditDocument other = *EditDocument::decode(test::fileContents(file));
     other.zooms.push_back(zoomAt(20));
     other.splits.push_back(3);
     write(file, *other.encode());
     doc.zooms[0].scale = 3;
     ASSERT_TRUE(EditStore::save(doc, project));
-    const EditDocument merged = *EditDocument::decode(contents(file));
+    const EditDocument merged = *EditDocument::decode(test::fileContents(file));
     ASSERT_EQ(merged.zooms.size(), 2u);
     EXPECT_EQ(merged.zooms[0].scale, 3);
     EXPECT_EQ(merged.zooms[1].start, 20);
@@ -110,7 +103,7 @@ TEST_F(EditStoreTest, AFileMadeAfterALoadThatFoundNoneIsMergedNotOverwritten)
     write(file, *theirs.encode());
 
     ASSERT_TRUE(EditStore::save(mine, project));
-    const EditDocument merged = *EditDocument::decode(contents(file));
+    const EditDocument merged = *EditDocument::decode(test::fileContents(file));
     EXPECT_EQ(merged.zooms, theirs.zooms);
     EXPECT_EQ(merged.splits, std::vector<double>{1});
 }
@@ -137,7 +130,7 @@ TEST_F(EditStoreTest, HeldSavesStayInMemory)
     auto batch = std::move(*EditStore::held());
     EditStore::held().reset();
     ASSERT_TRUE(EditStore::save(batch.at(file), project));
-    EXPECT_EQ(*EditDocument::decode(contents(file)), doc);
+    EXPECT_EQ(*EditDocument::decode(test::fileContents(file)), doc);
 }
 
 TEST_F(EditStoreTest, FailedSavesLeaveFileAndBaseAsTheyWere)
@@ -159,7 +152,7 @@ TEST_F(EditStoreTest, FailedSavesLeaveFileAndBaseAsTheyWere)
     EXPECT_EQ(unencodable.error().kind, EditStoreError::Kind::unencodable);
     EXPECT_NE(unencodable.error().message.find("not finite"), std::string::npos);
 
-    EXPECT_EQ(contents(file), original);
+    EXPECT_EQ(test::fileContents(file), original);
     EXPECT_EQ(EditStore::bases().at(file), original);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1); // no temporary left
 
@@ -179,7 +172,7 @@ TEST_F(EditStoreTest, ADeletionMadeElsewhereAfterTheLastLoadStaysDeleted)
     doc.zooms = {zoomAt(1)};
     ASSERT_TRUE(EditStore::save(doc, project));
 
-    EditDocument other = *EditDocument::decode(contents(file));
+    EditDocument other = *EditDocument::decode(test::fileContents(file));
     const ZoomSegment y = zoomAt(7);
     other.zooms.push_back(y);
     write(file, *other.encode()); // the other writer adds Y
@@ -192,7 +185,7 @@ TEST_F(EditStoreTest, ADeletionMadeElsewhereAfterTheLastLoadStaysDeleted)
     write(file, *other.encode()); // ...and deletes it again
     mine.zooms[0].scale = 3;
     ASSERT_TRUE(EditStore::save(mine, project));
-    const EditDocument saved = *EditDocument::decode(contents(file));
+    const EditDocument saved = *EditDocument::decode(test::fileContents(file));
     ASSERT_EQ(saved.zooms.size(), 1u);
     EXPECT_EQ(saved.zooms[0].scale, 3);
 }
@@ -227,7 +220,7 @@ TEST_F(EditStoreTest, PipesAndDevicesInAPackageAreNotReadAsItsFiles)
     EditDocument doc = *EditDocument::decode("{}");
     doc.splits = {4};
     ASSERT_TRUE(EditStore::save(doc, project));
-    EXPECT_EQ(*EditDocument::decode(contents(file)), doc);
+    EXPECT_EQ(*EditDocument::decode(test::fileContents(file)), doc);
 }
 
 // The file on disk holds a number too large for a double under a key this version does not
@@ -246,7 +239,7 @@ TEST_F(EditStoreTest, ANumberTooLargeForADoubleCostsNothingElse)
 
     mine.splits = {9};
     ASSERT_TRUE(EditStore::save(mine, project));
-    const std::string saved = contents(file);
+    const std::string saved = test::fileContents(file);
     EXPECT_NE(saved.find(R"("future":{"limit":1e400})"), std::string::npos) << saved;
     const EditDocument read = *EditDocument::decode(saved);
     EXPECT_EQ(read.zooms, theirs.zooms);

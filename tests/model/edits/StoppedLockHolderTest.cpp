@@ -1,6 +1,7 @@
 #include "base/log/Log.h"
 #include "model/edits/EditStore.h"
 
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -22,14 +23,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string contents(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::size_t count(const std::string& text, const std::string& part)
 {
     std::size_t n = 0;
@@ -38,7 +31,7 @@ std::size_t count(const std::string& text, const std::string& part)
     return n;
 }
 
-ZoomSegment zoom(const std::string& name, double start)
+ZoomSegment namedZoom(const std::string& name, double start)
 {
     ZoomSegment z;
     z.id = Uuid::fromName(name);
@@ -90,7 +83,7 @@ pid_t writer(const RecordingProject& project, int number)
         EditDocument doc = **loaded;
         if (i == 0)
             std::erase_if(doc.zooms, [&](const ZoomSegment& z) { return z.id == Uuid::fromName("first " + std::to_string(number)); });
-        doc.zooms.push_back(zoom("writer " + std::to_string(number) + " " + std::to_string(i), 100 * number + i));
+        doc.zooms.push_back(namedZoom("writer " + std::to_string(number) + " " + std::to_string(i), 100 * number + i));
         if (!EditStore::save(doc, project, {}, EditSaveWait{100ms, 60s}))
             code = 3;
     }
@@ -113,9 +106,9 @@ TEST(StoppedLockHolderTest, WritersWaitForTheLockAndLoseNothing)
 
     EditDocument first = *EditDocument::decode("{}");
     for (int w = 0; w < 3; ++w)
-        first.zooms.push_back(zoom("first " + std::to_string(w), 10 + w));
+        first.zooms.push_back(namedZoom("first " + std::to_string(w), 10 + w));
     ASSERT_TRUE(EditStore::save(first, project));
-    const std::string before = contents(file);
+    const std::string before = test::fileContents(file);
 
     const pid_t holder = stoppedLockHolder(dir.path());
     ASSERT_GT(holder, 0);
@@ -135,10 +128,10 @@ TEST(StoppedLockHolderTest, WritersWaitForTheLockAndLoseNothing)
 
     // Every writer has said in the log that it waits; none has written.
     const auto giveUp = std::chrono::steady_clock::now() + 60s;
-    while (count(contents(log), "waiting for it before saving") < 4 && std::chrono::steady_clock::now() < giveUp)
+    while (count(test::fileContents(log), "waiting for it before saving") < 4 && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(count(contents(log), "waiting for it before saving"), 4u) << contents(log);
-    EXPECT_EQ(contents(file), before);
+    EXPECT_EQ(count(test::fileContents(log), "waiting for it before saving"), 4u) << test::fileContents(log);
+    EXPECT_EQ(test::fileContents(file), before);
 
     ::kill(holder, SIGCONT);
     ASSERT_EQ(::waitpid(holder, &status, 0), holder);
@@ -147,7 +140,7 @@ TEST(StoppedLockHolderTest, WritersWaitForTheLockAndLoseNothing)
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     }
 
-    const EditDocument result = *EditDocument::decode(contents(file));
+    const EditDocument result = *EditDocument::decode(test::fileContents(file));
     std::set<Uuid> ids;
     for (const auto& z : result.zooms)
         ids.insert(z.id);
@@ -157,7 +150,7 @@ TEST(StoppedLockHolderTest, WritersWaitForTheLockAndLoseNothing)
             expected.insert(Uuid::fromName("writer " + std::to_string(w) + " " + std::to_string(i)));
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(result.zooms.size(), 9u);
-    EXPECT_GE(count(contents(log), "after waiting"), 3u) << contents(log);
+    EXPECT_GE(count(test::fileContents(log), "after waiting"), 3u) << test::fileContents(log);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "model/edits/EditStore.h"
 
+#include "support/FileContents.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,6 @@ namespace qc {
 namespace {
 
 constexpr int savesPerWriter = 40;
-
-std::string contents(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One writer process: load, add a zoom and a split of its own, save, over and over. The agent
 // server empties its bases before every call; the editor keeps the text it last wrote.
@@ -73,7 +66,7 @@ TEST(TwoWritersTest, ConcurrentSavesFromTwoProcessesLoseNothing)
             }
         }
         usleep(2000);
-        const std::string text = contents(file);
+        const std::string text = test::fileContents(file);
         if (!text.empty()) {
             ++reads;
             if (!EditDocument::decode(text))
@@ -82,7 +75,7 @@ TEST(TwoWritersTest, ConcurrentSavesFromTwoProcessesLoseNothing)
     }
     EXPECT_EQ(broken, 0) << "of " << reads << " reads";
 
-    const EditDocument result = *EditDocument::decode(contents(file));
+    const EditDocument result = *EditDocument::decode(test::fileContents(file));
     std::set<Uuid> zoomIds;
     for (const auto& z : result.zooms)
         zoomIds.insert(z.id);

@@ -6,7 +6,6 @@
 namespace qc::test {
 namespace {
 
-constexpr double g = 1.0 / 14;
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
 

@@ -6,8 +6,6 @@
 namespace qc::test {
 namespace {
 
-constexpr double g = 1.0 / 14;
-
 struct Call {
     double start;
     double end;

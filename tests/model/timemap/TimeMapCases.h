@@ -13,6 +13,10 @@
 // row cares about.
 namespace qc::test {
 
+// One keystroke's share of the output at the default typing pace (14 keys a second): the tables
+// write typed stretches in steps of it.
+inline constexpr double g = 1.0 / 14;
+
 inline TypingEdit typing(double start, double end, double pace = 14, bool ease = false, bool removeTypos = false,
                          std::optional<double> speechUntil = std::nullopt)
 {

@@ -4,7 +4,6 @@ namespace qc::test {
 namespace {
 
 using K = KeyKind;
-constexpr double g = 1.0 / 14;
 
 TEST(TimeMapTyping, WorkedExamples)
 {

@@ -54,7 +54,7 @@ TEST(Edid, ReadsTheMakerAndTheMonitorName)
 
 TEST(Edid, TheTitleNamesTheMakerOnceAndFallsBackToTheOutput)
 {
-    test::TempDir temp;
+    qc::test::TempDir temp;
     const auto list = temp.path() / "pnp.ids";
     std::ofstream(list) << "DEL\tDell Inc.\nGSM\tLG Electronics\nSAM\tSamsung Electric Company\nHWP\tHewlett Packard\n";
     struct Case {

@@ -2,6 +2,8 @@
 // window after stop, Space plays it, the arrows and W edit it from the keyboard and Ctrl+Z
 // undoes that; a recording handed in as an argument exports through the sheet and the save
 // dialog to a file ffprobe reads, and its title renames it.
+#include "RunningApp.h"
+
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
 #include "model/edits/EditDocument.h"
@@ -36,26 +38,9 @@ using qc::test::waitUntil;
 namespace fs = std::filesystem;
 using qc::test::FakeInput;
 
-std::string logText()
-{
-    QFile file(QString::fromLocal8Bit(std::getenv("XDG_STATE_HOME")) + "/Quellcast/Logs/Quellcast.log");
-    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
-
-bool logHas(const std::string& text, double seconds = 30)
-{
-    return waitUntil([&] { return logText().find(text) != std::string::npos; }, seconds);
-}
-
-int runCopy(const QStringList& arguments)
-{
-    QProcess copy;
-    copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
-    if (!copy.waitForFinished(60000))
-        return -1;
-    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
-}
+using qc::test::logHas;
+using qc::test::logText;
+using qc::test::runCopy;
 
 std::vector<double> splitsIn(const fs::path& package)
 {

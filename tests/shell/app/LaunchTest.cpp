@@ -1,5 +1,7 @@
 // The application as a user's programs meet it: one copy runs, later copies hand their links
 // to it over the session bus and end, and the links start and stop a take that is saved.
+#include "RunningApp.h"
+
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
 #include "model/package/RecordingProject.h"
@@ -25,32 +27,10 @@ extern "C" {
 
 namespace {
 
+using qc::test::logHas;
+using qc::test::logText;
+using qc::test::runCopy;
 using qc::test::waitUntil;
-
-std::filesystem::path logFile()
-{
-    return std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "Quellcast" / "Logs" / "Quellcast.log";
-}
-
-std::string logText()
-{
-    QFile file(QString::fromStdString(logFile().string()));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll().toStdString();
-}
-
-// Waits, handling events, until the predicate holds; false after `seconds`.
-// Whether the log says `text`, counting only what was written after its first `from` bytes.
-bool logHas(const std::string& text, double seconds = 30, std::size_t from = 0)
-{
-    return waitUntil(
-        [&] {
-            const std::string log = logText();
-            return log.size() > from && log.find(text, from) != std::string::npos;
-        },
-        seconds);
-}
 
 // The user's go-ahead for the keyboard and caret data a take records.
 void allowAccessibility()
@@ -58,17 +38,6 @@ void allowAccessibility()
     QProcess::execute(QStringLiteral("gdbus"),
                       {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
                        "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
-}
-
-// Runs a short-lived copy with the arguments; its exit status, or -1 when it did not end.
-int runCopy(const QStringList& arguments)
-{
-    QProcess copy;
-    copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
-    if (!copy.waitForFinished(60000))
-        return -1;
-    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
 }
 
 // How long the movie plays, from its container; 0 when it cannot be read.

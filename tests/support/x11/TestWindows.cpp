@@ -1,3 +1,7 @@
+// GoogleTest comes before Xlib, whose macros (None, Bool) would break it: this library's sources
+// are also compiled joined with the ones that use GoogleTest.
+#include <gtest/gtest.h>
+
 #include "support/x11/TestWindows.h"
 
 #include <X11/Xatom.h>

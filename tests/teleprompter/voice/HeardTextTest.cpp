@@ -1,3 +1,5 @@
+#include "HeardWords.h"
+
 #include "teleprompter/voice/HeardText.h"
 
 #include <gtest/gtest.h>
@@ -5,13 +7,7 @@
 namespace qc::teleprompter {
 namespace {
 
-std::vector<HeardWord> words(const QString& text)
-{
-    std::vector<HeardWord> result;
-    for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
-        result.push_back({word, ScriptDocument::normalize(word), std::nullopt, {}});
-    return result;
-}
+using qc::test::words;
 
 TEST(TranscriptSplitter, SegmentsOfAGrowingTranscription)
 {

@@ -1,3 +1,5 @@
+#include "HeardWords.h"
+
 #include "teleprompter/voice/FollowRoad.h"
 #include "teleprompter/voice/ListeningWindow.h"
 #include "teleprompter/voice/ScriptPrompt.h"
@@ -12,13 +14,7 @@
 namespace qc::teleprompter {
 namespace {
 
-std::vector<HeardWord> words(const QString& text)
-{
-    std::vector<HeardWord> result;
-    for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
-        result.push_back({word, ScriptDocument::normalize(word), std::nullopt, {}});
-    return result;
-}
+using qc::test::words;
 
 QString texts(const std::vector<HeardWord>& heard)
 {

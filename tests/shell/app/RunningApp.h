@@ -1,0 +1,55 @@
+#pragma once
+
+// What the tests see of the running application: its log, and the short-lived copies that hand
+// their links to it.
+#include "support/BuildTree.h"
+#include "support/EventLoop.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace qc::test {
+
+inline std::filesystem::path logFile()
+{
+    return std::filesystem::path(std::getenv("XDG_STATE_HOME")) / "Quellcast" / "Logs" / "Quellcast.log";
+}
+
+inline std::string logText()
+{
+    QFile file(QString::fromStdString(logFile().string()));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll().toStdString();
+}
+
+// Waits, handling events, until the log says `text`, counting only what was written after its
+// first `from` bytes; false after `seconds`.
+inline bool logHas(const std::string& text, double seconds = 30, std::size_t from = 0)
+{
+    return waitUntil(
+        [&] {
+            const std::string log = logText();
+            return log.size() > from && log.find(text, from) != std::string::npos;
+        },
+        seconds);
+}
+
+// Runs a short-lived copy with the arguments; its exit status, or -1 when it did not end.
+inline int runCopy(const QStringList& arguments)
+{
+    QProcess copy;
+    copy.setProcessChannelMode(QProcess::ForwardedChannels);
+    copy.start(QString::fromStdString(quellcastExecutable().string()), arguments);
+    if (!copy.waitForFinished(60000))
+        return -1;
+    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+}
+
+} // namespace qc::test
