@@ -30,8 +30,11 @@ endfunction()
 #   DESKTOP runs the whole binary inside the headless desktop of tests/harness/desktop
 #   (Xvfb, a session bus with the accessibility bus, PulseAudio with a null sink, openbox).
 #   QT_MAIN gives the binary a main that creates a QApplication (offscreen unless DESKTOP).
+#   SOURCES_APART compiles each source on its own even in a unity build: for tests that call Xlib
+#   beside Qt, whose macros (None, CursorShape, ...) would change the Qt headers of the next
+#   source joined after them.
 function(qc_test name)
-  cmake_parse_arguments(ARG "DESKTOP;QT_MAIN;QT_MOC" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP;QT_MAIN;QT_MOC;SOURCES_APART" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target test_${name})
@@ -44,6 +47,9 @@ function(qc_test name)
   endif()
   if(ARG_QT_MOC)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
+  endif()
+  if(ARG_SOURCES_APART)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
   endif()
   qc_use_pch(${target} qc_test_pch)
   if(NOT ARG_TIMEOUT)
