@@ -15,19 +15,11 @@ Json timesProperty(const char* description)
     return Json{{"type", "array"}, {"items", Json{{"type", "number"}}}, {"description", description}};
 }
 
-Json tool(const char* name, const char* description, Json properties, Json required = nullptr)
-{
-    Json schema{{"type", "object"}, {"properties", std::move(properties)}};
-    if (!required.is_null())
-        schema["required"] = std::move(required);
-    return Json{{"name", name}, {"description", description}, {"inputSchema", std::move(schema)}};
-}
-
 Json makeCoreTools()
 {
     const Json boolean{{"type", "boolean"}};
     Json tools = Json::array();
-    tools.push_back(tool("get_recording_setup",
+    tools.push_back(describeTool("get_recording_setup",
         "How Quellcast is set to record, as the running app sees it: permissions (Screen Recording, Accessibility, "
         "Microphone, Camera, Speech Recognition: allowed / not_asked / refused, and what each is for), camera and "
         "microphone (on, selected device, devices available), system audio, capture mode, teleprompter and "
@@ -35,7 +27,7 @@ Json makeCoreTools()
         "typing not detected, follow-voice not scrolling) or before they record something that needs one of these. "
         "Opens Quellcast if it isn't running.",
         Json::object()));
-    tools.push_back(tool("set_recording_setup",
+    tools.push_back(describeTool("set_recording_setup",
         "Changes the recorder's settings in the running app (not while recording): pick the camera or microphone (by "
         "name, part of a name, or id; microphone \"default\" = the system's), turn the camera, microphone, system "
         "audio, teleprompter or follow-voice on or off. Turning on something whose permission isn't allowed shows the "
@@ -50,20 +42,20 @@ Json makeCoreTools()
              {"teleprompter", boolean},
              {"follow_voice", property("boolean", "The teleprompter scrolls as the script is read aloud (needs the "
                                                   "microphone, plus Speech Recognition in English).")}}));
-    tools.push_back(tool("ask_for_permissions",
+    tools.push_back(describeTool("ask_for_permissions",
         "Opens Quellcast's setup window on the person's screen: the permissions not allowed yet, each with what it's "
         "for and an Allow\u2026 / Open Settings button, plus AI agent links. Only the person can allow a permission "
         "(the desktop asks them); tell them to click it, then check with get_recording_setup. Screen Recording takes "
         "effect after Quellcast is quit and reopened (the window offers Quit & Reopen).",
         Json::object()));
-    tools.push_back(tool("list_recordings",
+    tools.push_back(describeTool("list_recordings",
         "Lists Quellcast recordings, newest first: id, length, size, and whether it has audio, a webcam and edits.",
         Json{{"limit", property("integer", "At most this many (default 20).")}}));
-    tools.push_back(tool("get_recording",
+    tools.push_back(describeTool("get_recording",
         "A recording's details: size, length, audio tracks, webcam, counts of clicks and keystrokes, and its current "
         "edits (zoom blocks, typing speed-ups, cuts, hidden cursor), all in recording seconds.",
         Json{{"id", idSchema()}}, Json::array({"id"})));
-    tools.push_back(tool("get_activity",
+    tools.push_back(describeTool("get_activity",
         "What happens over time, one row per window: the app in front, clicks (with positions, 0-1 of the screen), "
         "keystrokes by kind (character, space, return, backspace, navigation), the cursor's shape (arrow, text = "
         "I-beam over text, link_or_button = pointing hand\u2026) and how far it moved, where the text caret is while "
@@ -74,7 +66,7 @@ Json makeCoreTools()
              {"resolution", property("number", "Window length in seconds (default 1).")},
              {"idle_min", property("number", "Shortest idle stretch to list, in seconds (default 1.5).")}},
         Json::array({"id"})));
-    tools.push_back(tool("get_frames",
+    tools.push_back(describeTool("get_frames",
         "Frames of the recording (the raw screen, without the redrawn cursor or edits) as JPEG images, at the given "
         "times. With grid, coordinates (0-1 of the screen, the ones cursor and zoom tools take) are drawn over it, to "
         "point at something precisely.",
@@ -84,7 +76,7 @@ Json makeCoreTools()
              {"grid", property("boolean", "Draw a labelled 0-1 coordinate grid over the frame (every 0.1).")},
              {"max_width", property("integer", "Width cap in pixels (default 1024).")}},
         Json::array({"id", "times"})));
-    tools.push_back(tool("get_contact_sheet",
+    tools.push_back(describeTool("get_contact_sheet",
         "One image with evenly spaced frames of a stretch of the recording, each labelled with its time: a cheap "
         "overview before asking for single frames.",
         Json{{"id", idSchema()},
@@ -92,7 +84,7 @@ Json makeCoreTools()
              {"end", property("number", "To (seconds, default the end).")},
              {"count", property("integer", "Frames, 4 to 24 (default 12).")}},
         Json::array({"id"})));
-    tools.push_back(tool("get_edited_frames",
+    tools.push_back(describeTool("get_edited_frames",
         "Frames of the edited video, drawn exactly as exported: zoom camera, redrawn cursor, motion blur, click "
         "effects, canvas, webcam. Use it to check what an edit looks like (a zoom, a cut's transition, the cursor "
         "path). Either `times` (up to 8 separate images) or `start` + `end` (+ `count`) for one contact sheet of "
@@ -108,7 +100,7 @@ Json makeCoreTools()
              {"max_width", property("integer", "Width cap per image in pixels (default 1024 for single frames, 480 "
                                                "per sheet cell).")}},
         Json::array({"id"})));
-    tools.push_back(tool("export_clip",
+    tools.push_back(describeTool("export_clip",
         "Quickly exports a short section of the edited video (up to 30 s) to look at or share, without exporting the "
         "whole thing. Returns the file's path. Times are in the edited video by default (timebase output).",
         Json{{"id", idSchema()},
@@ -125,6 +117,14 @@ Json makeCoreTools()
 }
 
 } // namespace
+
+Json describeTool(const char* name, const char* description, Json properties, Json required)
+{
+    Json schema{{"type", "object"}, {"properties", std::move(properties)}};
+    if (!required.is_null())
+        schema["required"] = std::move(required);
+    return Json{{"name", name}, {"description", description}, {"inputSchema", std::move(schema)}};
+}
 
 const Json& idSchema()
 {
