@@ -79,11 +79,6 @@ bool leavesPolish(const EditDocument& changed, bool wasPolished)
     return wasPolished && changed.polishedPath && !cursor::isPolished(changed);
 }
 
-Json described(const char* type, const char* description)
-{
-    return Json{{"type", type}, {"description", description}};
-}
-
 Json object(Json properties, Json required)
 {
     properties["id"] = idSchema();
