@@ -1,5 +1,7 @@
 #include "setuplink/SetupListener.h"
 
+#include "setuplink/Utf8Text.h"
+
 #include "base/log/Log.h"
 
 #include <QDBusConnectionInterface>
@@ -9,11 +11,6 @@
 
 namespace qc::setuplink {
 namespace {
-
-QString text(std::string_view value)
-{
-    return QString::fromUtf8(value.data(), qsizetype(value.size()));
-}
 
 std::filesystem::path ownExecutable()
 {
@@ -30,7 +27,7 @@ SetupListener::SetupListener(SetupHandler& handler, QDBusConnection bus, std::fi
       executable_(executable.empty() ? ownExecutable() : std::move(executable))
 {
     listening_ = bus_.isConnected()
-        && bus_.connect(QString(), text(objectPath), text(interfaceName), text(signalName), this,
+        && bus_.connect(QString(), utf8Text(objectPath), utf8Text(interfaceName), utf8Text(signalName), this,
                         SLOT(received(QDBusMessage)));
     if (!listening_)
         Log::write("remote setup: the session bus is not reachable, the agent server can't ask this app");

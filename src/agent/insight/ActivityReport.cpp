@@ -19,7 +19,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view note =
+constexpr std::string_view activityNote =
     "Times are recording seconds. cursor_moved is the distance in screen widths; positions are 0-1 of the screen "
     "(top-left origin). screen_change compares the frames at the window's start and end. caret.exact is false when "
     "the app only gave the text field, not the caret. Older recordings have no app data.";
@@ -189,7 +189,7 @@ Result<Json, McpError> activityReport(const RecordingProject& project, double re
     return Json{{"id", project.name()},
                 {"length_seconds", decimal(duration, 2)},
                 {"resolution", decimal(r, 2)},
-                {"note", note},
+                {"note", activityNote},
                 {"app_switches", std::move(switches)},
                 {"idle_stretches", std::move(stretches)},
                 {"windows", std::move(windows)}};

@@ -2,6 +2,7 @@
 
 #include "agent/core/FixedNumber.h"
 #include "agent/insight/PointerPath.h"
+#include "agent/insight/ScreenPosition.h"
 #include "model/typing/TypingBurst.h"
 
 #include <algorithm>
@@ -14,11 +15,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* dash = "\u2013";
-
-bool onScreen(double x, double y)
-{
-    return x >= -0.01 && x <= 1.01 && y >= -0.01 && y <= 1.01;
-}
 
 std::string seconds(double value)
 {

@@ -3,6 +3,7 @@
 #include "agent/insight/DecimalNumber.h"
 #include "agent/insight/OpenChoices.h"
 #include "agent/insight/PointerPath.h"
+#include "agent/insight/ScreenPosition.h"
 #include "agent/recordings/PointerRecord.h"
 #include "agent/insight/PointerShapes.h"
 #include "agent/insight/RecordingCarets.h"
@@ -27,7 +28,7 @@ namespace {
 
 using Json = nlohmann::json;
 
-constexpr std::string_view note =
+constexpr std::string_view summaryNote =
     "t: seconds of the recording; out: seconds of the edited video (null: cut out). Positions are 0-1 of the screen, "
     "top-left origin. hit: what a click landed on (Accessibility role, never text); hit_frame: [x, y, w, h]; "
     "probably_stray: a click with no typing or screen change after it and another click soon (older recordings, "
@@ -50,11 +51,6 @@ constexpr std::string_view defaults =
 
 constexpr std::string_view olderThanTargets =
     "This recording is older than click targets: what each click hit isn't known.";
-
-bool onScreen(double x, double y)
-{
-    return x >= -0.01 && x <= 1.01 && y >= -0.01 && y <= 1.01;
-}
 
 Json event(const SummaryTimes& times, double t, const char* what)
 {
@@ -305,7 +301,7 @@ Result<Json, McpError> recordingSummary(const RecordingProject& project, std::st
                 {"length", Json{{"recording", decimal(duration, 2)}, {"edited", decimal(map.outputDuration(), 2)}}},
                 {"screen_points", Json::array({std::int64_t(track->screenWidth), std::int64_t(track->screenHeight)})},
                 {"quiet", stretchRows(quiet, times)},
-                {"note", note}};
+                {"note", summaryNote}};
 
     if (speech.absent) {
         answer["speech"] = "no microphone";

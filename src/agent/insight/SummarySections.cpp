@@ -2,6 +2,7 @@
 
 #include "agent/insight/DecimalNumber.h"
 #include "agent/insight/ScreenChange.h"
+#include "agent/insight/ScreenPosition.h"
 #include "motion/polish/Detectors.h"
 #include "platform/movie/MovieReader.h"
 
@@ -12,11 +13,6 @@ namespace qc::agent::summary {
 namespace {
 
 using Json = nlohmann::json;
-
-bool onScreen(double x, double y)
-{
-    return x >= -0.01 && x <= 1.01 && y >= -0.01 && y <= 1.01;
-}
 
 template <typename T>
 void sortByStart(std::vector<T>& items)

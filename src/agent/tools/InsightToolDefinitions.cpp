@@ -7,19 +7,11 @@ namespace {
 
 using Json = nlohmann::json;
 
-Json tool(const char* name, const char* description, Json properties, Json required = nullptr)
-{
-    Json schema{{"type", "object"}, {"properties", std::move(properties)}};
-    if (!required.is_null())
-        schema["required"] = std::move(required);
-    return Json{{"name", name}, {"description", description}, {"inputSchema", std::move(schema)}};
-}
-
 Json makeInsightTools()
 {
     const Json number{{"type", "number"}};
     Json tools = Json::array();
-    tools.push_back(tool("get_summary",
+    tools.push_back(describeTool("get_summary",
         "The take's story in one read (including `screen_changes`: when the picture changes a lot, like a page "
         "loading \u2014 good places for cuts and zoom seams), plus `choices`: what the take leaves open for an edit "
         "(opening, ending, pauses, typing, zoom amount), each with what was found and a default \u2014 ask the person "
@@ -29,11 +21,11 @@ Json makeInsightTools()
         "(microphone); and the current edits. Every time is given in the recording (t) and in the edited video (out, "
         "null when cut out).",
         Json{{"id", idSchema()}}, Json::array({"id"})));
-    tools.push_back(tool("get_guide",
+    tools.push_back(describeTool("get_guide",
         "The full editing guide: read it before editing (the order of a clean edit, defaults, what to ask, zoom "
         "timing on the narration, circles, cuts, webcam, captions, polish).",
         Json::object()));
-    tools.push_back(tool("get_transcript",
+    tools.push_back(describeTool("get_transcript",
         "What was said on the recording's microphone, transcribed on this computer (Parakeet, or the system "
         "recognizer while Parakeet's one-time download runs; cached after the first time, which takes a few seconds): sentences with "
         "their times in the recording (t, end) and the edited video (out, out_end; null when cut out). Read it before "
@@ -49,14 +41,14 @@ Json makeInsightTools()
                                                "set_language."}}},
              {"words", Json{{"type", "boolean"}, {"description", "Also each word with its time (for precise cuts)."}}}},
         Json::array({"id"})));
-    tools.push_back(tool("check_language",
+    tools.push_back(describeTool("check_language",
         "Quick check (no transcribing) that the transcript was made in the language actually spoken: the words' "
         "language, how much of it is common words of that language, and the sentences that read like another "
         "language or like nonsense. When it isn't `matches`, or the sample sentences don't make sense to you when you "
         "read them, ask the person whether the narration is in the other language before editing, and on their yes "
         "call set_language (it transcribes again).",
         Json{{"id", idSchema()}}, Json::array({"id"})));
-    tools.push_back(tool("get_motion",
+    tools.push_back(describeTool("get_motion",
         "The zoom camera and the cursor as numbers, exactly as exported, every `step` seconds: camera centre (0-1 of "
         "the recording) and zoom, the cursor on the recording (page) and in the frame (screen), and how visible it is "
         "(hide blocks). Use it to check an edit for camera shifts, cursor drift or detours without reading frames: "
@@ -72,7 +64,7 @@ Json makeInsightTools()
                              {"description", "table (default, compact) or json (a list of objects)."}}},
              {"timebase", outputTimebaseSchema()}},
         Json::array({"id"})));
-    tools.push_back(tool("batch",
+    tools.push_back(describeTool("batch",
         "Runs several editing tools on one recording as one change: saved once at the end (one undo step in "
         "Quellcast), and nothing is saved if any call fails. Each call is {\"tool\": name, \"arguments\": {...}}; the "
         "recording id may be left out of the arguments. Editing tools only (zooms, cuts, typing, hides, settings, "

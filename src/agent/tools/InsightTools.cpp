@@ -106,7 +106,7 @@ struct InsightTool {
     ToolOutcome (*run)(const ToolCall&);
 };
 
-constexpr std::array<InsightTool, 6> tools{{
+constexpr std::array<InsightTool, 6> insightTools{{
     {"get_summary", getSummary},
     {"get_motion", getMotion},
     {"get_guide", getGuide},
@@ -115,21 +115,21 @@ constexpr std::array<InsightTool, 6> tools{{
     {"batch", batch},
 }};
 
-std::optional<ToolOutcome> dispatch(const ToolCall& call)
+std::optional<ToolOutcome> dispatchInsightTool(const ToolCall& call)
 {
-    for (const InsightTool& tool : tools)
+    for (const InsightTool& tool : insightTools)
         if (tool.name == call.name)
             return tool.run(call);
     return std::nullopt;
 }
 
-constexpr ToolFamily family{insightToolDefinitions, dispatch};
+constexpr ToolFamily insightFamily{insightToolDefinitions, dispatchInsightTool};
 
 } // namespace
 
 const ToolFamily& insightToolFamily()
 {
-    return family;
+    return insightFamily;
 }
 
 } // namespace qc::agent

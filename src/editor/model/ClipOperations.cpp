@@ -1,5 +1,7 @@
 #include "editor/model/EditorModel.h"
 
+#include "editor/model/SameTime.h"
+
 #include <algorithm>
 #include <cmath>
 #include <charconv>
@@ -8,7 +10,6 @@ namespace qc::editor {
 namespace {
 
 constexpr double onEdge = 0.001;
-constexpr double sameTime = 1e-6;
 constexpr double holdReach = 0.02;
 constexpr double splitSpace = 0.05;
 constexpr double leastVisible = 0.1;

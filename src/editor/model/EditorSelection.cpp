@@ -1,5 +1,7 @@
 #include "editor/model/EditorModel.h"
 
+#include "editor/model/SameTime.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +10,6 @@
 namespace qc::editor {
 namespace {
 
-constexpr double sameTime = 1e-6;
 // A split that an undo moved is followed when it stays this close.
 constexpr double splitFollow = 0.5;
 constexpr double shortestSegment = 0.01;

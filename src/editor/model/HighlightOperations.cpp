@@ -7,7 +7,7 @@ namespace qc::editor {
 namespace {
 
 // Zoom blocks around the passes: from a little before the press to a little after the release.
-constexpr double zoomLead = 0.9;
+constexpr double passZoomLead = 0.9;
 constexpr double zoomTail = 0.5;
 // Blocks closer than this are joined end to start; shorter blocks are left out.
 constexpr double zoomJoin = 0.4;
@@ -73,7 +73,7 @@ void EditorModel::zoomOnHighlights()
     std::vector<ZoomSegment> blocks;
     for (const HighlightScript::Pass& pass : script_->passes) {
         const double end = std::min(pass.up + zoomTail, duration_);
-        double start = std::max(pass.down - zoomLead, 0.0);
+        double start = std::max(pass.down - passZoomLead, 0.0);
         if (!blocks.empty() && start < blocks.back().end + zoomJoin)
             start = blocks.back().end;
         if (end - start < zoomShortest)

@@ -12,7 +12,7 @@ namespace qc::editor {
 namespace {
 
 constexpr double zoomGap = 5.3;
-constexpr double zoomLead = 0.3;
+constexpr double clickZoomLead = 0.3;
 constexpr double zoomHold = 3.0;
 constexpr double typingGap = 1.5;
 constexpr std::int64_t typingMinimum = 5;
@@ -126,7 +126,7 @@ void EditorModel::finishLoad()
 
 void EditorModel::addZoomsFromClicks()
 {
-    auto zooms = ZoomSegment::fromClicks(track_->clicks, duration_, zoomGap, zoomLead, zoomHold);
+    auto zooms = ZoomSegment::fromClicks(track_->clicks, duration_, zoomGap, clickZoomLead, zoomHold);
     if (zooms.empty())
         return;
     const auto count = zooms.size();

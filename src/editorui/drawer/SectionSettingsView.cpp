@@ -1,5 +1,6 @@
 #include "editorui/drawer/SectionSettingsView.h"
 
+#include "editorui/drawer/DrawerPicker.h"
 #include "editorui/model/SectionDrawerFacts.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/IconView.h"
@@ -32,24 +33,6 @@ std::optional<Item> findItem(const std::vector<Item>& items, const Uuid& id)
 {
     auto it = std::find_if(items.begin(), items.end(), [&](const Item& item) { return item.id == id; });
     return it == items.end() ? std::nullopt : std::optional(*it);
-}
-
-template <class Value>
-GlassSegmented* picker(Binding<Value> selection, const std::vector<DrawerChoice<Value>>& choices, QColor tint,
-                       const QString& name, const QString& key)
-{
-    std::vector<ChoiceOption<Value>> options;
-    for (const auto& c : choices)
-        options.push_back({c.value, c.label, c.icon.isEmpty() ? std::nullopt : std::optional(c.icon)});
-    auto helps = choices;
-    auto* segmented = GlassSegmented::make<Value>(selection, options, tint, [helps](const Value& v) {
-        for (const auto& c : helps)
-            if (c.value == v) return c.help;
-        return QString();
-    });
-    segmented->setAccessibleName(name);
-    segmented->setObjectName(key);
-    return segmented;
 }
 
 DrawerToggle* toggle(const QString& title, Binding<bool> value, const QString& help, QColor tint, const QString& key,
@@ -109,7 +92,7 @@ QWidget* makeCameraSettings(const EditorPtr& editor, const Uuid& id, QColor tint
                                           s.mode = m;
                                           editor->replaceCameraSection(s);
                                       }};
-    auto* layouts = picker(mode, cameraLayoutChoices(), tint, QStringLiteral("Shows"), QStringLiteral("camera.mode"));
+    auto* layouts = drawerPicker(mode, cameraLayoutChoices(), tint, QStringLiteral("Shows"), QStringLiteral("camera.mode"));
     refresh.add([layouts] { layouts->refresh(); });
     std::vector<QWidget*> groups{new DrawerGroup(QStringLiteral("Shows"), 320, cameraShowsHelp(), layouts)};
     if (showsCameraChange(editor->cameraSections(), id)) {
@@ -210,7 +193,7 @@ QWidget* makeCutSettings(const EditorPtr& editor, const Uuid& id, QColor tint, D
     };
     Binding<CutEdit::Transition> transition{[cut] { return cut().transition; },
                                             [cut, write](const CutEdit::Transition& t) { write(withTransition(cut(), t)); }};
-    auto* transitions = picker(transition, cutTransitionChoices(), tint, QStringLiteral("Transition"),
+    auto* transitions = drawerPicker(transition, cutTransitionChoices(), tint, QStringLiteral("Transition"),
                                QStringLiteral("cut.transition"));
     refresh.add([transitions] { transitions->refresh(); });
     std::vector<QWidget*> rows{transitions};

@@ -1,5 +1,6 @@
 #include "editorui/drawer/ZoomSettingsView.h"
 
+#include "editorui/drawer/DrawerPicker.h"
 #include "editor/model/EditorModel.h"
 #include "editorui/model/ZoomDrawerFacts.h"
 #include "editorui/panels/LookPanels.h"
@@ -48,23 +49,6 @@ Binding<T> zoomField(const Editor& editor, const Uuid& id, T ZoomSegment::*field
                       }};
 }
 
-template <class Value>
-GlassSegmented* picker(Binding<Value> selection, const std::vector<DrawerChoice<Value>>& choices, QColor tint,
-                       const QString& name, const QString& key)
-{
-    std::vector<ChoiceOption<Value>> options;
-    for (const auto& c : choices) options.push_back({c.value, c.label, c.icon.isEmpty() ? std::nullopt : std::optional(c.icon)});
-    auto helps = choices;
-    auto* segmented = GlassSegmented::make<Value>(selection, options, tint, [helps](const Value& v) {
-        for (const auto& c : helps)
-            if (c.value == v) return c.help;
-        return QString();
-    });
-    segmented->setAccessibleName(name);
-    segmented->setObjectName(key);
-    return segmented;
-}
-
 // Keeps the focus picker's still inside a rounded frame.
 class RoundedClip : public QObject {
 public:
@@ -94,7 +78,7 @@ QWidget* makeZoomSettings(const Editor& editor, const Uuid& id, QColor tint, Dra
                                     [editor, id](const ZoomSegment::Mode& m) {
                                         editor->updateZoom(id, [&](ZoomSegment& z) { setZoomMode(z, m); });
                                     }};
-    auto* modes = picker(mode, zoomModeChoices(), tint, QStringLiteral("Follows"), QStringLiteral("zoom.mode"));
+    auto* modes = drawerPicker(mode, zoomModeChoices(), tint, QStringLiteral("Follows"), QStringLiteral("zoom.mode"));
     refresh.add([modes] { modes->refresh(); });
     std::vector<QWidget*> follows{modes};
     if (!block.followCursor) {
@@ -135,7 +119,7 @@ QWidget* makeZoomSettings(const Editor& editor, const Uuid& id, QColor tint, Dra
     groups.push_back(new DrawerGroup(QStringLiteral("Zoom"), 190, std::nullopt, drawerColumn({amount, ease})));
 
     // At the recording's edge.
-    auto* edges = picker(zoomField(editor, id, &ZoomSegment::edges), zoomEdgeChoices(), tint,
+    auto* edges = drawerPicker(zoomField(editor, id, &ZoomSegment::edges), zoomEdgeChoices(), tint,
                          QStringLiteral("At the recording's edge"), QStringLiteral("zoom.edges"));
     refresh.add([edges] { edges->refresh(); });
     std::vector<QWidget*> edgeRows{edges};

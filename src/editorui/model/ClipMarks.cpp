@@ -16,15 +16,6 @@ using SelKind = editor::EditorSelection::Kind;
 
 namespace {
 
-const TimeMap* displayMap(const editor::EditorModel& editor)
-{
-    if (editor.layoutMap())
-        return &*editor.layoutMap();
-    if (editor.timeMap())
-        return &*editor.timeMap();
-    return nullptr;
-}
-
 const std::vector<CutEdit>& shownCuts(const editor::EditorModel& editor)
 {
     return editor.layout() ? editor.layout()->cuts : editor.cuts();

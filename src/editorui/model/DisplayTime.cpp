@@ -4,7 +4,6 @@
 
 namespace qc::editorui {
 
-namespace {
 const TimeMap* displayMap(const editor::EditorModel& editor)
 {
     if (editor.layoutMap())
@@ -13,7 +12,6 @@ const TimeMap* displayMap(const editor::EditorModel& editor)
         return &*editor.timeMap();
     return nullptr;
 }
-} // namespace
 
 double displayTime(const editor::EditorModel& editor, double source)
 {

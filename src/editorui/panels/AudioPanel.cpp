@@ -47,8 +47,6 @@ bool hasTrack(const EditorModel& m, const char* name)
 }
 
 // Only a recording of a still picture has highlights, and so highlight swipes.
-bool isImageRecording(const EditorModel& m) { return m.imageText().has_value(); }
-
 QWidget* recordedSection(EditorModel* m)
 {
     auto* rows = new BoundColumn(10);

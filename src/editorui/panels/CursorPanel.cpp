@@ -24,8 +24,6 @@ Binding<T> cursorField(EditorModel* m, T CursorSettings::*field)
 
 // A recording of a still picture plays a generated pointer performance: there is no recorded
 // movement to straighten, filter or edit by hand.
-bool isImageRecording(const EditorModel& m) { return m.imageText().has_value(); }
-
 QWidget* movementSection(EditorModel* m)
 {
     auto* rows = new BoundColumn(10);

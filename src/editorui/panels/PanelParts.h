@@ -53,4 +53,10 @@ StyledButton* panelButton(const QString& text, bool destructive = false);
 // A row of a text at the left and a control at the right.
 QWidget* labelledRow(const QString& text, QWidget* control);
 
+// A recording of a still image (its text is what the image shows): no pointer moves, no sound.
+inline bool isImageRecording(const editor::EditorModel& model)
+{
+    return model.imageText().has_value();
+}
+
 } // namespace qc::editorui

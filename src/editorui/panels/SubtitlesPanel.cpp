@@ -161,7 +161,7 @@ QWidget* styleSection(EditorModel* m, BoundColumn* body)
     return section(QStringLiteral("Style"), std::nullopt, rows);
 }
 
-QWidget* placementSection(EditorModel* m)
+QWidget* subtitlePlacementSection(EditorModel* m)
 {
     auto* rows = new BoundColumn(10);
     using P = CaptionSettings::Position;
@@ -204,7 +204,7 @@ QWidget* makeSubtitlesPanel(std::shared_ptr<EditorModel> editor, QWidget* parent
     body->add(forget, {}, [m, watched] {
         if (!m->captions().enabled) watched->reset();
     });
-    body->add(placementSection(m), enabled);
+    body->add(subtitlePlacementSection(m), enabled);
 
     // Model downloads change the status line.
     auto last = std::make_shared<QString>(status());

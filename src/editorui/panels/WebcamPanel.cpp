@@ -38,7 +38,7 @@ QWidget* shapeSection(EditorModel* m)
     return section(QStringLiteral("Shape"), std::nullopt, rows);
 }
 
-QWidget* placementSection(EditorModel* m)
+QWidget* webcamPlacementSection(EditorModel* m)
 {
     auto* rows = new BoundColumn(10);
     using C = CameraSettings::Corner;
@@ -112,7 +112,7 @@ QWidget* makeWebcamPanel(std::shared_ptr<EditorModel> editor, QWidget* parent)
     auto* body = new PanelBody(editor, parent);
     EditorModel* m = editor.get();
     body->add(shapeSection(m));
-    body->add(placementSection(m));
+    body->add(webcamPlacementSection(m));
     body->add(lookSection(m));
     body->add(splitSection(m));
     body->add(section(QStringLiteral("Sections"),

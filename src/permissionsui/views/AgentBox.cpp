@@ -1,5 +1,6 @@
 #include "permissionsui/views/AgentBox.h"
 
+#include "permissionsui/views/WrappedLabel.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/IconView.h"
@@ -49,13 +50,6 @@ private:
     int angle_ = 0;
 };
 
-QLabel* wrapped(const QString& text, const QFont& f, const QColor& colour, QWidget* parent)
-{
-    QLabel* label = plainLabel(text, f, colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 } // namespace
 
 AgentBox::AgentBox(const AgentFacts& facts, const std::optional<std::string>& problem, AgentBoxActions actions,
@@ -73,7 +67,7 @@ AgentBox::AgentBox(const AgentFacts& facts, const std::optional<std::string>& pr
     heading->addWidget(plainLabel(agentBoxTitle(), kitFont(13, QFont::DemiBold), Theme::text1(), this));
     heading->addStretch();
     column->addLayout(heading);
-    column->addWidget(wrapped(agentBoxText(), kitFont(11.5), Theme::text2(), this));
+    column->addWidget(wrappedLabel(agentBoxText(), kitFont(11.5), Theme::text2(), this));
 
     auto* lines = new QVBoxLayout;
     lines->setSpacing(0);
@@ -88,7 +82,7 @@ AgentBox::AgentBox(const AgentFacts& facts, const std::optional<std::string>& pr
     }
     column->addLayout(lines);
     if (problem)
-        column->addWidget(wrapped(QString::fromStdString(*problem), kitFont(11), QColor(255, 69, 58), this));
+        column->addWidget(wrappedLabel(QString::fromStdString(*problem), kitFont(11), QColor(255, 69, 58), this));
 
     auto* more = new QPushButton(QString::fromUtf8("Other agents and privacy details\u2026"), this);
     more->setAccessibleName(more->text());
@@ -117,7 +111,7 @@ QWidget* AgentBox::line(const AgentRowView& row)
     auto* text = new QVBoxLayout;
     text->setSpacing(1);
     text->addWidget(plainLabel(row.name, kitFont(12.5, QFont::Medium), Theme::text1(), box));
-    text->addWidget(wrapped(row.detail, kitFont(11), Theme::text3(), box));
+    text->addWidget(wrappedLabel(row.detail, kitFont(11), Theme::text3(), box));
     line->addLayout(text, 1);
     line->addSpacing(8);
 

@@ -1,5 +1,6 @@
 #include "permissionsui/views/PermissionCard.h"
 
+#include "permissionsui/views/WrappedLabel.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/IconView.h"
@@ -18,13 +19,6 @@
 namespace qc::permissionsui {
 
 namespace {
-
-QLabel* wrapped(const QString& text, const QFont& f, const QColor& colour, QWidget* parent)
-{
-    QLabel* label = plainLabel(text, f, colour, parent);
-    label->setWordWrap(true);
-    return label;
-}
 
 // The kind's symbol on its small round backing.
 class CardSymbol : public QWidget {
@@ -71,15 +65,15 @@ PermissionCard::PermissionCard(const RowView& row, std::function<void()> request
     heading->addWidget(plainLabel(row.tag, kitFont(10, QFont::Medium), Theme::text3(), this));
     heading->addStretch();
     text->addLayout(heading);
-    text->addWidget(wrapped(row.purpose, kitFont(11.5), Theme::text2(), this));
+    text->addWidget(wrappedLabel(row.purpose, kitFont(11.5), Theme::text2(), this));
     if (row.restartHint) {
         text->addSpacing(2);
-        text->addWidget(wrapped(*row.restartHint, kitFont(11, QFont::Medium), withOpacity(Theme::accent(), 0.9), this));
+        text->addWidget(wrappedLabel(*row.restartHint, kitFont(11, QFont::Medium), withOpacity(Theme::accent(), 0.9), this));
     }
     if (row.accessibilityHint)
-        text->addWidget(wrapped(*row.accessibilityHint, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
+        text->addWidget(wrappedLabel(*row.accessibilityHint, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
     if (row.reopenHint) {
-        text->addWidget(wrapped(*row.reopenHint, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
+        text->addWidget(wrappedLabel(*row.reopenHint, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
         text->addSpacing(4);
         auto* reopen = new StyledButton({"Quit & Reopen", {}}, std::make_shared<AccentOutlineButtonStyle>(24), this);
         reopen->setAccessibleName("Quit & Reopen");
@@ -87,9 +81,9 @@ PermissionCard::PermissionCard(const RowView& row, std::function<void()> request
         text->addWidget(reopen, 0, Qt::AlignLeft);
     }
     if (row.deviceHint)
-        text->addWidget(wrapped(*row.deviceHint, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
+        text->addWidget(wrappedLabel(*row.deviceHint, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
     if (row.settingsHelp)
-        text->addWidget(wrapped(*row.settingsHelp, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
+        text->addWidget(wrappedLabel(*row.settingsHelp, kitFont(11), withOpacity(Theme::accent(), 0.85), this));
     line->addLayout(text, 1);
     line->addSpacing(8);
 

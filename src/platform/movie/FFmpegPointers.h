@@ -5,6 +5,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -27,11 +28,15 @@ struct InputClose {
 struct ScalerFree {
     void operator()(SwsContext* s) const { sws_freeContext(s); }
 };
+struct ResamplerFree {
+    void operator()(SwrContext* s) const { swr_free(&s); }
+};
 
 using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
 using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
 using InputPtr = std::unique_ptr<AVFormatContext, InputClose>;
 using ScalerPtr = std::unique_ptr<SwsContext, ScalerFree>;
+using ResamplerPtr = std::unique_ptr<SwrContext, ResamplerFree>;
 
 } // namespace qc::movie

@@ -2,6 +2,7 @@
 
 #include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/OpenInput.h"
+#include "platform/movie/StreamTime.h"
 #include "platform/movie/VideoEncoder.h"
 
 extern "C" {
@@ -21,10 +22,6 @@ namespace qc::movie {
 
 namespace {
 
-struct ResamplerDeleter {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
-
 using FormatPtr = InputPtr;
 
 std::string quoted(const std::filesystem::path& file)
@@ -35,11 +32,6 @@ std::string quoted(const std::filesystem::path& file)
 Result<FormatPtr, MovieError> openFormat(const std::filesystem::path& file)
 {
     return openInput(file);
-}
-
-double seconds(std::int64_t ts, AVRational base)
-{
-    return ts == AV_NOPTS_VALUE ? std::nan("") : double(ts) * av_q2d(base);
 }
 
 std::int64_t fileSize(const std::filesystem::path& file)
@@ -70,7 +62,7 @@ PlayableEnd playableEnd(AVStream* stream, std::int64_t size)
             result.cutShort = true;
             continue;
         }
-        const double t = seconds(entry->timestamp, stream->time_base);
+        const double t = streamSeconds(entry->timestamp, stream->time_base);
         if (!std::isnan(lastStart) && t > lastStart)
             step = t - lastStart;
         if (std::isnan(result.end) || t + step > result.end)
@@ -134,7 +126,7 @@ struct MovieReader::Impl {
             if (got == 0) {
                 const std::int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
                 Picture p;
-                p.time = seconds(ts, timeBase);
+                p.time = streamSeconds(ts, timeBase);
                 if (std::isnan(p.time))
                     p.time = current.frame ? current.time + 1.0 / std::max(info.frameRate, 1.0) : 0;
                 if (info.cutShort && p.time >= info.duration - 1e-6) {
@@ -232,8 +224,8 @@ Result<std::unique_ptr<MovieReader>, MovieError> MovieReader::open(const std::fi
     if (end.cutShort && !std::isnan(end.end)) {
         info.duration = end.end;
     } else if (video->duration != AV_NOPTS_VALUE && video->duration > 0) {
-        info.duration = seconds(video->duration, video->time_base)
-                        + std::max(0.0, seconds(video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time, video->time_base));
+        info.duration = streamSeconds(video->duration, video->time_base)
+                        + std::max(0.0, streamSeconds(video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time, video->time_base));
     } else if (!std::isnan(end.end)) {
         info.duration = end.end;
     } else if (f->duration > 0) {
@@ -328,7 +320,7 @@ Result<Sound, MovieError> readSound(const std::filesystem::path& file, int strea
     Sound sound;
     sound.channels = channels;
     sound.sampleRate = sampleRate;
-    std::unique_ptr<SwrContext, ResamplerDeleter> resampler;
+    ResamplerPtr resampler;
     AVChannelLayout outLayout;
     av_channel_layout_default(&outLayout, channels);
 
@@ -363,7 +355,7 @@ Result<Sound, MovieError> readSound(const std::filesystem::path& file, int strea
             }
             resampler.reset(raw);
         }
-        const double at = in ? seconds(in->best_effort_timestamp, stream->time_base) : std::nan("");
+        const double at = in ? streamSeconds(in->best_effort_timestamp, stream->time_base) : std::nan("");
         const int capacity = swr_get_out_samples(resampler.get(), in ? in->nb_samples : 0);
         chunk.resize(static_cast<std::size_t>(std::max(capacity, 0)) * channels);
         auto* out = reinterpret_cast<std::uint8_t*>(chunk.data());
@@ -382,7 +374,7 @@ Result<Sound, MovieError> readSound(const std::filesystem::path& file, int strea
     while (true) {
         const int got = avcodec_receive_frame(codec.get(), frame.get());
         if (got == 0) {
-            const double at = seconds(frame->best_effort_timestamp, stream->time_base);
+            const double at = streamSeconds(frame->best_effort_timestamp, stream->time_base);
             if (position >= 0 && !std::isnan(at)) {
                 // Silence for a gap between packets.
                 const long long target = std::llround(at * sampleRate);

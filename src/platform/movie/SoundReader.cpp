@@ -2,6 +2,7 @@
 
 #include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/OpenInput.h"
+#include "platform/movie/StreamTime.h"
 #include "platform/movie/VideoEncoder.h"
 
 extern "C" {
@@ -20,10 +21,6 @@ namespace qc::movie {
 
 namespace {
 
-struct ResamplerFree {
-    void operator()(SwrContext* s) const { swr_free(&s); }
-};
-
 // Further ahead than this, seeking beats decoding forward.
 constexpr double kSeekAhead = 3.0;
 // A seek lands this much before the wanted sample, so the decoder has settled (the overlap of
@@ -32,11 +29,6 @@ constexpr double kPreroll = 0.2;
 // Decoded sound kept behind the last read, so that reads a few samples back (segment joins
 // rounded to whole samples) need no seek.
 constexpr double kHistory = 0.25;
-
-double seconds(std::int64_t ts, AVRational base)
-{
-    return ts == AV_NOPTS_VALUE ? std::nan("") : double(ts) * av_q2d(base);
-}
 
 // When a frame's sound starts. The decoder moves `pts` past the encoder's run-in it drops at
 // the start of a track (also after a seek back to the start); the best-effort time stays put.
@@ -51,7 +43,7 @@ struct SoundReader::Impl {
     std::filesystem::path file;
     InputPtr format;
     CodecContextPtr codec;
-    std::unique_ptr<SwrContext, ResamplerFree> resampler;
+    ResamplerPtr resampler;
     PacketPtr packet{av_packet_alloc()};
     FramePtr frame{av_frame_alloc()};
     AVStream* stream = nullptr;
@@ -107,7 +99,7 @@ struct SoundReader::Impl {
             }
             resampler.reset(raw);
         }
-        const double at = in ? seconds(frameTime(in), stream->time_base) : std::nan("");
+        const double at = in ? streamSeconds(frameTime(in), stream->time_base) : std::nan("");
         const int capacity = swr_get_out_samples(resampler.get(), in ? in->nb_samples : 0);
         chunk.resize(static_cast<std::size_t>(std::max(capacity, 0)) * channels);
         auto* out = reinterpret_cast<std::uint8_t*>(chunk.data());
@@ -126,7 +118,7 @@ struct SoundReader::Impl {
     {
         const int got = avcodec_receive_frame(codec.get(), frame.get());
         if (got == 0) {
-            const double at = seconds(frameTime(frame.get()), stream->time_base);
+            const double at = streamSeconds(frameTime(frame.get()), stream->time_base);
             if (placed && !std::isnan(at)) {
                 // Silence for a gap between packets.
                 const long long target = std::llround(at * sampleRate);

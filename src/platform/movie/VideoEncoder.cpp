@@ -1,5 +1,7 @@
 #include "platform/movie/VideoEncoder.h"
 
+#include "platform/movie/FFmpegPointers.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/hwcontext.h>
@@ -23,21 +25,10 @@ constexpr const char* kSoftwarePreset = "ultrafast";
 constexpr int kKeyFrameInterval = 120;
 constexpr int kConversionThreads = 4;
 
-struct CodecContextDeleter {
-    void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameDeleter {
-    void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketDeleter {
-    void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
 struct BufferDeleter {
     void operator()(AVBufferRef* b) const { av_buffer_unref(&b); }
 };
 
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextDeleter>;
-using FramePtr = std::unique_ptr<AVFrame, FrameDeleter>;
 using BufferPtr = std::unique_ptr<AVBufferRef, BufferDeleter>;
 
 std::vector<std::string> renderNodes()

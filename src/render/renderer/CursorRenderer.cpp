@@ -1,5 +1,6 @@
 #include "render/renderer/CursorRenderer.h"
 
+#include "render/renderer/CanvasBox.h"
 #include "render/canvas/CanvasBackground.h"
 
 #include <algorithm>
@@ -24,11 +25,6 @@ int chosenFrameRate(int requested)
     default:
         return 24;
     }
-}
-
-PixelBox canvasBox(PixelSize size)
-{
-    return {0, 0, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
 }
 
 // Pointer hides, merged on the output clock; hides near either end run past it so the pointer
@@ -168,10 +164,10 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
             black.a[3] = static_cast<float>(std::min(in.canvas.shadow, 1.0) * 0.7);
             const Image blurred = ops_->gaussian(ops_->colorMatrix(shape, black), sigma);
             // Downwards on the canvas: the light comes from above.
-            const Image shadow = ops_->transformed(blurred, Affine::translate(0, 0.6 * sigma), canvasBox(canvasSize_));
+            const Image shadow = ops_->transformed(blurred, Affine::translate(0, 0.6 * sigma), boxOf(canvasSize_));
             background = ops_->over(shadow, background);
         }
-        canvasBackdrop_ = ops_->cropped(background, canvasBox(canvasSize_));
+        canvasBackdrop_ = ops_->cropped(background, boxOf(canvasSize_));
     }
     outputSize_ = canvasSize_;
 
@@ -239,7 +235,7 @@ Image CursorRenderer::render(const Image& screen, double outputTime, const Image
         const PixelBox& c = camera->box();
         const RectF frame{0, 0, canvasSize_.width, canvasSize_.height};
         const CameraLayout layout = cameraLayout(outputTime, *cameraSettings_, {double(c.width), double(c.height)}, frame);
-        picture = compositeCamera(*ops_, *camera, picture, layout, canvasBox(canvasSize_), cameraSettings_->mirror);
+        picture = compositeCamera(*ops_, *camera, picture, layout, boxOf(canvasSize_), cameraSettings_->mirror);
     }
     // The subtitles go over the shot and the webcam.
     return withCaptions(picture, outputTime);
@@ -250,14 +246,14 @@ Image CursorRenderer::render(const Image& screen, double at, std::optional<doubl
     const double delta = output.value_or(at) - at;
     Image picture = framedBackground(screen, at, delta);
     picture = pointerLayer_.drawn(*this, *ops_, picture, at, delta);
-    return ops_->cropped(picture, canvasBox(canvasSize_));
+    return ops_->cropped(picture, boxOf(canvasSize_));
 }
 
 Image CursorRenderer::placed(const Image& screen) const
 {
     if (placement_.isIdentity())
         return screen;
-    return ops_->transformed(screen, placement_, canvasBox(canvasSize_));
+    return ops_->transformed(screen, placement_, boxOf(canvasSize_));
 }
 
 } // namespace qc::render

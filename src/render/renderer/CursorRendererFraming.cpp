@@ -3,6 +3,7 @@
 // blur.
 
 #include "render/renderer/CursorRenderer.h"
+#include "render/renderer/CanvasBox.h"
 #include "render/renderer/EdgeFill.h"
 
 #include <algorithm>
@@ -17,11 +18,6 @@ using Style = ZoomSegment::EdgeStyle;
 
 // Distinct trims beyond this many share the nearest plate.
 constexpr std::size_t kMostBackdropPlates = 3;
-
-PixelBox boxOf(PixelSize size)
-{
-    return {0, 0, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
-}
 
 RectF rectOf(const PixelBox& b)
 {

@@ -2,6 +2,7 @@
 // the two shots as floating cards that shrink, travel and swap like an app switcher.
 
 #include "render/renderer/CursorRenderer.h"
+#include "render/renderer/CanvasBox.h"
 
 #include "render/canvas/CanvasBackground.h"
 
@@ -11,11 +12,6 @@
 namespace qc::render {
 
 namespace {
-
-PixelBox boxOf(PixelSize size)
-{
-    return {0, 0, static_cast<int>(std::lround(size.width)), static_cast<int>(std::lround(size.height))};
-}
 
 // A soft shadow of a rounded rectangle: blurred at a quarter of the size, where a blur this
 // wide loses nothing, and scaled back up in the same resample that moves it.

@@ -38,7 +38,7 @@ QString trimmed(QString text, bool keepApostropheAndHyphen)
     return text.mid(a, b - a);
 }
 
-std::string joined(const Words& words, std::size_t first, std::size_t last)
+std::string joinedWords(const Words& words, std::size_t first, std::size_t last)
 {
     std::string out;
     for (std::size_t i = first; i <= last && i < words.size(); ++i)
@@ -150,7 +150,7 @@ Repair repairedFrench(const std::vector<RecordingTranscript::Segment>& segments,
             const auto englishInCandidates = std::count_if(candidates.begin(), candidates.end(), [&](std::size_t i) { return frenchFlags[i]; });
             const auto englishInRun = std::count(F.begin() + std::ptrdiff_t(lo), F.begin() + std::ptrdiff_t(hi) + 1, true);
             if (englishInCandidates < englishInRun && picked.size() >= (hi - lo + 1) / 3) {
-                out.changes.emplace_back(joined(W, lo, hi), joined(picked, 0, picked.size() ? picked.size() - 1 : 0));
+                out.changes.emplace_back(joinedWords(W, lo, hi), joinedWords(picked, 0, picked.size() ? picked.size() - 1 : 0));
                 W.erase(W.begin() + std::ptrdiff_t(lo), W.begin() + std::ptrdiff_t(hi) + 1);
                 W.insert(W.begin() + std::ptrdiff_t(lo), picked.begin(), picked.end());
             }
@@ -160,7 +160,7 @@ Repair repairedFrench(const std::vector<RecordingTranscript::Segment>& segments,
             || !std::equal(W.begin(), W.end(), segment.words.begin(), [](const auto& a, const auto& b) { return a.text == b.text; });
         if (changed) {
             mended.words = W;
-            mended.text = W.empty() ? std::string() : joined(W, 0, W.size() - 1);
+            mended.text = W.empty() ? std::string() : joinedWords(W, 0, W.size() - 1);
         }
         out.segments.push_back(std::move(mended));
     }

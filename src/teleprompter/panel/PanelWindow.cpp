@@ -4,6 +4,7 @@
 #include "platform/x11/Shapes.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/PanelTexts.h"
+#include "teleprompter/panel/X11Display.h"
 #include "ui-kit/common/Icons.h"
 
 #include <QGuiApplication>
@@ -24,12 +25,6 @@ namespace {
 constexpr std::string_view frameKey = "QuellcastTeleprompter";
 constexpr double resizeMargin = 8;
 const QColor orange(255, 149, 0);
-
-::Display* qtDisplay()
-{
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->display() : nullptr;
-}
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/PanelTexts.h"
 #include "teleprompter/panel/PanelWindow.h"
+#include "teleprompter/panel/X11Display.h"
 
 #include <QActionGroup>
 #include <QGuiApplication>
@@ -16,12 +17,6 @@
 namespace qc::teleprompter {
 
 namespace {
-
-::Display* qtDisplay()
-{
-    auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 != nullptr ? x11->display() : nullptr;
-}
 
 struct PointerState {
     bool control = false;

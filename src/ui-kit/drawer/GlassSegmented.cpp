@@ -24,12 +24,12 @@ namespace qc {
 
 namespace {
 
-constexpr double kGap = 2;
+constexpr double kSegmentGap = 2;
 constexpr double kStripPadding = 2;
 constexpr double kSegmentHeight = 24;
 constexpr double kBothIconPoints = 10.5;
 // Alone, a symbol takes the size of the segment's text.
-constexpr double kAloneIconPoints = 12;
+constexpr double kSegmentIconPoints = 12;
 constexpr double kGlowRadius = 6;
 const Spring kGlide{0.28, 0.85};
 
@@ -104,7 +104,7 @@ double GlassSegmented::segmentWidth(std::size_t i, Style style) const
     case Style::Text: break;
     case Style::Icon:
         padding = 8;
-        if (Icons::has(item.icon)) row = IconText{item.icon, kAloneIconPoints, weight, QString(), font, 4};
+        if (Icons::has(item.icon)) row = IconText{item.icon, kSegmentIconPoints, weight, QString(), font, 4};
         break;
     }
     return row.idealSize().width() + 2 * padding;
@@ -113,7 +113,7 @@ double GlassSegmented::segmentWidth(std::size_t i, Style style) const
 QSizeF GlassSegmented::stripSize(Style style) const
 {
     double w = 2 * kStripPadding;
-    for (std::size_t i = 0; i < items_.size(); ++i) w += segmentWidth(i, style) + (i > 0 ? kGap : 0);
+    for (std::size_t i = 0; i < items_.size(); ++i) w += segmentWidth(i, style) + (i > 0 ? kSegmentGap : 0);
     return {w, kSegmentHeight + 2 * kStripPadding};
 }
 
@@ -130,7 +130,7 @@ QPointF GlassSegmented::stripOrigin(Style style) const { return {0, (height() - 
 QRectF GlassSegmented::segmentRect(std::size_t index, Style style) const
 {
     double x = stripOrigin(style).x() + kStripPadding;
-    for (std::size_t i = 0; i < index; ++i) x += segmentWidth(i, style) + kGap;
+    for (std::size_t i = 0; i < index; ++i) x += segmentWidth(i, style) + kSegmentGap;
     return {x, stripOrigin(style).y() + kStripPadding, segmentWidth(index, style), kSegmentHeight};
 }
 
@@ -260,7 +260,7 @@ void GlassSegmented::paintEvent(QPaintEvent*)
         IconText row{QString(), kBothIconPoints, QFont::DemiBold, item.label, font, 4};
         if (style == Style::Both) row.icon = item.icon;
         if (style == Style::Icon && Icons::has(item.icon))
-            row = IconText{item.icon, kAloneIconPoints, QFont::Weight(font.weight()), QString(), font, 4};
+            row = IconText{item.icon, kSegmentIconPoints, QFont::Weight(font.weight()), QString(), font, 4};
         row.paint(p, segmentRect(i, style), ink);
     }
 }

@@ -20,7 +20,7 @@ namespace {
 
 constexpr double kHeight = 26;
 constexpr double kSidePadding = 11;
-constexpr double kGap = 6;
+constexpr double kChevronGap = 6;
 constexpr double kChevronPoints = 9;
 constexpr double kDisabledOpacity = StyledButton::kDisabledOpacity;
 const QString kChevron = QStringLiteral("chevron.up.chevron.down");
@@ -43,7 +43,7 @@ void MenuLabel::setLabelText(QString text)
 
 QSize MenuLabel::sizeHint() const
 {
-    const double w = textWidth(kitFont(12.5, QFont::Medium), text_) + kGap + Icons::size(kChevron, kChevronPoints).width();
+    const double w = textWidth(kitFont(12.5, QFont::Medium), text_) + kChevronGap + Icons::size(kChevron, kChevronPoints).width();
     return {int(std::ceil(w + 2 * kSidePadding)), int(kHeight)};
 }
 
@@ -60,7 +60,7 @@ void MenuLabel::paintEvent(QPaintEvent*)
     IconText{QString(), 0, QFont::Normal, text_, font, 0}.paint(
         p, QRectF(content.left(), content.top(), tw, content.height()), Theme::text1());
     const QSizeF chevron = Icons::size(kChevron, kChevronPoints);
-    Icons::paint(p, QRectF(content.left() + tw + kGap, content.center().y() - chevron.height() / 2, chevron.width(), chevron.height()),
+    Icons::paint(p, QRectF(content.left() + tw + kChevronGap, content.center().y() - chevron.height() / 2, chevron.width(), chevron.height()),
                  kChevron, kChevronPoints, QFont::DemiBold, Theme::text2());
     strokeInside(p, Shape::capsule(), bounds, 1, QColor::fromRgbF(1, 1, 1, 0.09f));
     if (showsFocusRing(this)) paintFocusRing(p, Shape::capsule(), bounds);

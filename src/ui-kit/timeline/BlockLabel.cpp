@@ -19,10 +19,10 @@ namespace qc {
 namespace {
 
 constexpr double kRowIconPoints = 10;
-constexpr double kAloneIconPoints = 11;
+constexpr double kBlockIconPoints = 11;
 constexpr double kRowPadding = 8;
 constexpr double kAlonePadding = 4;
-constexpr double kGap = 4;
+constexpr double kIconTextGap = 4;
 
 }  // namespace
 
@@ -50,9 +50,9 @@ std::vector<double> BlockLabel::widthsFor(const QString& icon, const std::vector
 {
     std::vector<double> widths;
     for (const QString& text : candidates)
-        widths.push_back(IconText{icon, kRowIconPoints, QFont::DemiBold, text, Theme::fBlock(), kGap}.idealSize().width() +
+        widths.push_back(IconText{icon, kRowIconPoints, QFont::DemiBold, text, Theme::fBlock(), kIconTextGap}.idealSize().width() +
                          2 * kRowPadding);
-    if (Icons::has(icon)) widths.push_back(Icons::size(icon, kAloneIconPoints).width() + 2 * kAlonePadding);
+    if (Icons::has(icon)) widths.push_back(Icons::size(icon, kBlockIconPoints).width() + 2 * kAlonePadding);
     widths.push_back(0);
     return widths;
 }
@@ -86,9 +86,9 @@ void BlockLabel::paintShown(QPainter& p, const QRectF& box, const QString& icon,
 {
     if (shown.text.isEmpty() && !shown.icon) return;
     const IconText row = shown.text.isEmpty()
-                             ? IconText{icon, kAloneIconPoints, QFont::DemiBold, QString(), Theme::fBlock(), 0}
+                             ? IconText{icon, kBlockIconPoints, QFont::DemiBold, QString(), Theme::fBlock(), 0}
                              : IconText{shown.icon ? icon : QString(), kRowIconPoints, QFont::DemiBold, shown.text,
-                                        Theme::fBlock(), kGap};
+                                        Theme::fBlock(), kIconTextGap};
     // The text with its blurred shadow is drawn once and then copied: lanes show the same few
     // labels on hundreds of blocks.
     const QSizeF ideal = row.idealSize();

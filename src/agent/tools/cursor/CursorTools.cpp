@@ -54,7 +54,7 @@ CursorChange polishPath(PathCall& call)
     return cursor::polishTool(call.document, call.project, call.track, call.arguments);
 }
 
-constexpr std::array<CursorTool, 10> tools{{
+constexpr std::array<CursorTool, 10> cursorTools{{
     {"set_cursor", setCursorTool},
     {"get_cursor_path", listPath},
     {"set_cursor_point", cursor::setCursorPoint, true},
@@ -77,11 +77,6 @@ constexpr std::string_view handEditNote =
 bool leavesPolish(const EditDocument& changed, bool wasPolished)
 {
     return wasPolished && changed.polishedPath && !cursor::isPolished(changed);
-}
-
-Json described(const char* type, const char* description)
-{
-    return Json{{"type", type}, {"description", description}};
 }
 
 Json object(Json properties, Json required)
@@ -167,7 +162,7 @@ Json pathDefinitions()
     return all;
 }
 
-Json makeDefinitions()
+Json makeCursorDefinitions()
 {
     Json properties{
         {"id", idSchema()},
@@ -205,9 +200,9 @@ Json makeDefinitions()
     return all;
 }
 
-const Json& definitions()
+const Json& cursorDefinitions()
 {
-    static const Json all = makeDefinitions();
+    static const Json all = makeCursorDefinitions();
     return all;
 }
 
@@ -243,21 +238,21 @@ ToolOutcome run(const CursorTool& tool, const ToolCall& request)
     return Json::array({textItem(*message + std::string(savedSentence))});
 }
 
-std::optional<ToolOutcome> dispatch(const ToolCall& call)
+std::optional<ToolOutcome> dispatchCursorTool(const ToolCall& call)
 {
-    for (const CursorTool& tool : tools)
+    for (const CursorTool& tool : cursorTools)
         if (tool.name == call.name)
             return run(tool, call);
     return std::nullopt;
 }
 
-constexpr ToolFamily family{definitions, dispatch};
+constexpr ToolFamily cursorFamily{cursorDefinitions, dispatchCursorTool};
 
 } // namespace
 
 const ToolFamily& cursorToolFamily()
 {
-    return family;
+    return cursorFamily;
 }
 
 } // namespace qc::agent

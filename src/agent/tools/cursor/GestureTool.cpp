@@ -182,7 +182,7 @@ Result<std::string, McpError> addGesture(const RecordingProject& project, EditDo
     return reply;
 }
 
-const Json& definitions()
+const Json& gestureDefinitions()
 {
     static const Json all = Json::array({editing::toolDefinition(
         "add_cursor_gesture",
@@ -213,7 +213,7 @@ const Json& definitions()
     return all;
 }
 
-std::optional<ToolOutcome> dispatch(const ToolCall& request)
+std::optional<ToolOutcome> dispatchGestureTool(const ToolCall& request)
 {
     if (request.name != "add_cursor_gesture")
         return std::nullopt;
@@ -233,13 +233,13 @@ std::optional<ToolOutcome> dispatch(const ToolCall& request)
     return Json::array({textItem(*reply)});
 }
 
-constexpr ToolFamily family{definitions, dispatch};
+constexpr ToolFamily gestureFamily{gestureDefinitions, dispatchGestureTool};
 
 } // namespace
 
 const ToolFamily& gestureToolFamily()
 {
-    return family;
+    return gestureFamily;
 }
 
 } // namespace qc::agent

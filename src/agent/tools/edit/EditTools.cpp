@@ -26,7 +26,7 @@ struct EditTool {
     Result<void, McpError> (*run)(EditCall&);
 };
 
-constexpr std::array<EditTool, 13> tools{{
+constexpr std::array<EditTool, 13> editTools{{
     {"add_zoom", addZoom},
     {"update_zoom", updateZoom},
     {"remove_zoom", removeZoom},
@@ -57,7 +57,7 @@ Json updateSchema(const std::string& key, const Json& fields)
                 {"required", Json::array({"id", key})}};
 }
 
-Json makeDefinitions()
+Json makeEditDefinitions()
 {
     Json all = Json::array();
     all.push_back(toolDefinition(
@@ -129,9 +129,9 @@ Json makeDefinitions()
     return all;
 }
 
-const Json& definitions()
+const Json& editDefinitions()
 {
-    static const Json all = makeDefinitions();
+    static const Json all = makeEditDefinitions();
     return all;
 }
 
@@ -160,21 +160,21 @@ ToolOutcome run(const EditTool& tool, const ToolCall& request)
     return Json::array({textItem(call.message + std::string(savedSentence))});
 }
 
-std::optional<ToolOutcome> dispatch(const ToolCall& call)
+std::optional<ToolOutcome> dispatchEditTool(const ToolCall& call)
 {
-    for (const EditTool& tool : tools)
+    for (const EditTool& tool : editTools)
         if (tool.name == call.name)
             return run(tool, call);
     return std::nullopt;
 }
 
-constexpr ToolFamily family{definitions, dispatch};
+constexpr ToolFamily editFamily{editDefinitions, dispatchEditTool};
 
 } // namespace
 
 const ToolFamily& editToolFamily()
 {
-    return family;
+    return editFamily;
 }
 
 } // namespace qc::agent

@@ -17,11 +17,6 @@ Json objectSchema(Json properties, Json required = Json::array({"id"}))
     return Json{{"type", "object"}, {"properties", std::move(properties)}, {"required", std::move(required)}};
 }
 
-Json described(const char* type, const char* description)
-{
-    return Json{{"type", type}, {"description", description}};
-}
-
 Json choice(Json words, const char* description = nullptr)
 {
     Json schema{{"type", "string"}, {"enum", std::move(words)}};

@@ -39,7 +39,7 @@ struct SettingsTool {
     std::string (*answer)(SettingsCall&) = nullptr;
 };
 
-constexpr std::array<SettingsTool, 10> tools{{
+constexpr std::array<SettingsTool, 10> settingsTools{{
     {"set_camera", setCamera, Reply::summary},
     {"set_captions", setCaptions, Reply::summary},
     {"set_language", setLanguage, Reply::own, setLanguageAnswer},
@@ -84,21 +84,21 @@ ToolOutcome run(const SettingsTool& tool, const ToolCall& request)
     return Json::array({textItem(text)});
 }
 
-std::optional<ToolOutcome> dispatch(const ToolCall& call)
+std::optional<ToolOutcome> dispatchSettingsTool(const ToolCall& call)
 {
-    for (const SettingsTool& tool : tools)
+    for (const SettingsTool& tool : settingsTools)
         if (tool.name == call.name)
             return run(tool, call);
     return std::nullopt;
 }
 
-constexpr ToolFamily family{settingsDefinitions, dispatch};
+constexpr ToolFamily settingsFamily{settingsDefinitions, dispatchSettingsTool};
 
 } // namespace
 
 const ToolFamily& settingsToolFamily()
 {
-    return family;
+    return settingsFamily;
 }
 
 } // namespace qc::agent
