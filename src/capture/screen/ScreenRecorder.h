@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "capture/screen/RecorderError.h"
+#include "model/look/PixelSize.h"
 #include "platform/screen/CaptureTarget.h"
 
 #include <cstdint>
@@ -13,11 +14,6 @@
 #include <vector>
 
 namespace qc {
-
-struct PixelSize {
-    double width = 0;
-    double height = 0;
-};
 
 // Writes the picture of one take, with the system sound and the microphone, into
 // "screen.mov". A screen source and up to two sound streams deliver on their own threads; the

@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "model/json/JsonFields.h"
+#include "model/look/PixelSize.h"
 #include "model/look/RGBAColor.h"
 
 #include <nlohmann/json.hpp>
@@ -11,13 +12,6 @@
 #include <string_view>
 
 namespace qc {
-
-// A width and height in pixels.
-struct PixelSize {
-    double width = 0;
-    double height = 0;
-    bool operator==(const PixelSize&) const = default;
-};
 
 // A rectangle in pixels, origin at the top-left corner, y growing downwards.
 struct PixelRect {

@@ -270,10 +270,10 @@ TEST_F(EditStoreTest, KeysThisVersionDoesNotUseSurviveRepeatedSaves)
         if (save == 2)
             doc.zooms.push_back(zoomAt(5));
         ASSERT_TRUE(EditStore::save(doc, project));
-        const json saved = json::parse(contents(file));
+        const json saved = json::parse(test::fileContents(file));
         EXPECT_EQ(saved["future"], (json{{"level", 3}})) << save;
         EXPECT_EQ(saved["zooms"][0]["wobble"], 0.5) << save;
-        EXPECT_EQ(*EditDocument::decode(contents(file)), doc) << save;
+        EXPECT_EQ(*EditDocument::decode(test::fileContents(file)), doc) << save;
         if (save == 1) {
             auto again = EditStore::load(project);
             ASSERT_TRUE(again && *again);
@@ -287,8 +287,8 @@ TEST_F(EditStoreTest, KeysThisVersionDoesNotUseSurviveRepeatedSaves)
     for (int save = 0; save < 2; ++save) {
         doc.splits.push_back(10 + save);
         ASSERT_TRUE(EditStore::save(doc, project));
-        EXPECT_EQ(contents(file), *doc.encode()) << save;
-        EXPECT_EQ(EditStore::bases().at(file), contents(file));
+        EXPECT_EQ(test::fileContents(file), *doc.encode()) << save;
+        EXPECT_EQ(EditStore::bases().at(file), test::fileContents(file));
     }
 }
 
