@@ -150,7 +150,7 @@ TEST(RendererSetupTest, PressesPairClicksWithReleasesOfTheSameButton)
         RendererInputs each = basics();
         test::editable(each.track).clicks = c.clicks;
         test::editable(each.track).releases = c.releases;
-        EXPECT_EQ(CursorRenderer(each, ops()).presses(), c.presses) << c.name;
+        EXPECT_EQ(CursorRenderer(each, cpuOps()).presses(), c.presses) << c.name;
     }
 }
 
