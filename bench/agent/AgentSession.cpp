@@ -34,6 +34,12 @@ double AgentSession::serverProcessorSeconds() const
 void AgentSession::start()
 {
     server = std::make_unique<test::ServerProcess>(home.environment());
+    // Every client opens with `initialize` and waits for its answer before calling a tool. The
+    // server answers nothing before it has loaded its libraries, so without the handshake the
+    // first measured call would carry the whole program start.
+    roundTrip("initialize", {{"protocolVersion", "2025-06-18"}, {"clientInfo", {{"name", "bench_agent"}}}});
+    server->send({{"jsonrpc", "2.0"}, {"method", "notifications/initialized"}});
+    startProcessorMs = serverProcessorSeconds() * 1000;
 }
 
 Clock::duration AgentSession::call(const std::string& id, const std::string& tool, nlohmann::json arguments)

@@ -33,6 +33,8 @@ public:
 
     test::AgentHome home;
     std::unique_ptr<test::ServerProcess> server;
+    // The server's processor time from its start to its answer to `initialize`, in milliseconds.
+    double startProcessorMs = 0;
 
 private:
     int nextId_ = 1;
@@ -63,6 +65,7 @@ void measureCalls(benchmark::State& state, AgentSession& session, const std::str
     }
     reportRoundTrips(state, std::move(times));
     reportProcessorTimes(state, std::move(processor));
+    state.counters["cpu_start_ms"] = session.startProcessorMs;
 }
 
 } // namespace qc::bench
