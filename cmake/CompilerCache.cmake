@@ -17,6 +17,10 @@ if(QC_CCACHE)
       CCACHE_PCH_EXTSUM=1
       CCACHE_MAXSIZE=25G
       ${QC_CCACHE_PROGRAM})
+    # A unity build's joined sources include each source by its absolute path, so __FILE__ (which
+    # every test's registration records) would name the checkout and no test object of one clone
+    # could serve another: it names the source from the checkout's top instead.
+    add_compile_options(-fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=)
     set(CMAKE_C_COMPILER_LAUNCHER ${_qc_ccache})
     set(CMAKE_CXX_COMPILER_LAUNCHER ${_qc_ccache})
   endif()
