@@ -128,7 +128,8 @@ TEST_F(Permissions, TheGateAnswersAtOnceAndEnablesOrExplainsLaterInOrder)
     desktop.answers[camera] = PermissionBackend::Access::noDevice;
     EXPECT_FALSE(gate.allows({microphone, camera}, "The microphone", [&] { ++enabled; }));
     EXPECT_EQ(enabled, 0);
-    spinEventLoop(0.05);
+    // Both come from the event loop, later; a loaded machine may take a while to run it.
+    EXPECT_TRUE(test::waitUntil([&] { return enabled >= 1 && !alerts.empty(); }, 10));
     EXPECT_EQ(enabled, 1);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, "The microphone needs Microphone and Camera");
@@ -140,7 +141,7 @@ TEST_F(Permissions, TheGateAnswersAtOnceAndEnablesOrExplainsLaterInOrder)
     // No camera at all is said as it is, with nothing to open.
     alerts.clear();
     EXPECT_FALSE(gate.allows({camera}, "The camera", [&] { ++enabled; }));
-    spinEventLoop(0.05);
+    EXPECT_TRUE(test::waitUntil([&] { return !alerts.empty(); }, 10));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].informative, "No camera is connected, so the camera stays off. Connect a camera, then try again.");
     EXPECT_FALSE(alerts[0].settingsFor);
