@@ -25,7 +25,9 @@ function(qc_library name)
   qc_use_pch(qc_${name} qc_pch)
 endfunction()
 
-# qc_test(NAME [DEPS ...] [DESKTOP] [QT_MAIN] [QT_MOC] [TIMEOUT seconds])
+include(TestSuites)
+
+# qc_test(NAME [DEPS ...] [DESKTOP] [QT_MAIN] [QT_MOC] [SOURCES_APART] [CASES_APART] [TIMEOUT seconds])
 #   A test binary test_NAME made of every .cpp below the calling folder.
 #   DESKTOP runs the whole binary inside the headless desktop of tests/harness/desktop
 #   (Xvfb, a session bus with the accessibility bus, PulseAudio with a null sink, openbox).
@@ -33,8 +35,10 @@ endfunction()
 #   SOURCES_APART compiles each source on its own even in a unity build: for tests that call Xlib
 #   beside Qt, whose macros (None, CursorShape, ...) would change the Qt headers of the next
 #   source joined after them.
+#   Outside the desktop each test suite is one ctest test (cmake/TestSuites.cmake); CASES_APART
+#   makes each case one, for binaries whose cases each need a fresh process.
 function(qc_test name)
-  cmake_parse_arguments(ARG "DESKTOP;QT_MAIN;QT_MOC;SOURCES_APART" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP;QT_MAIN;QT_MOC;SOURCES_APART;CASES_APART" "TIMEOUT" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target test_${name})
@@ -68,6 +72,9 @@ function(qc_test name)
     # itself, and answers other processes within fixed times: it takes two of ctest's slots, so
     # that a parallel run does not load the machine past what those answers allow.
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT} PROCESSORS 2)
+  elseif(NOT ARG_CASES_APART)
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    qc_discover_suites(${target} "${name}." ${ARG_TIMEOUT} ${env})
   else()
     # The properties of discovered tests go through three list expansions (the discovery call's
     # argument parsing, the property list and the writer of the test file), each of which
