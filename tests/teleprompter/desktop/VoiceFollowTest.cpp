@@ -1,3 +1,5 @@
+#include "SinkBlocks.h"
+
 #include "base/log/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "speech/recognizers/SystemRecognizer.h"
@@ -87,6 +89,7 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
     // A quiet stream keeps the sink awake, so its monitor hears the voice from its first word.
     const std::string keepAwake = run("sh -c 'pacat --playback --device=voice_sink --raw --latency-msec=20 "
                                       "</dev/zero >/dev/null 2>&1 & echo $!'");
+    ASSERT_TRUE(test::runSinkInSmallBlocks("voice_sink"));
     const std::string wav = dir.path().toStdString() + "/voice.wav";
     ASSERT_EQ(std::system(("espeak-ng -v en-us -s 150 -w '" + wav + "' 'The quick brown fox jumps over the lazy dog. "
                            "Every morning I drink a cup of hot coffee with milk.'").c_str()), 0);

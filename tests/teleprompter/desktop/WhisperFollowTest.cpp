@@ -1,3 +1,5 @@
+#include "SinkBlocks.h"
+
 #include "fixtures/TinyModels.h"
 #include "platform/settings/SettingsStore.h"
 #include "speech/models/ModelFiles.h"
@@ -109,6 +111,7 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
     ASSERT_FALSE(module.empty());
     const std::string keepAwake = shell("sh -c 'pacat --playback --device=whisper_sink --raw --latency-msec=20 "
                                         "</dev/zero >/dev/null 2>&1 & echo $!'");
+    ASSERT_TRUE(test::runSinkInSmallBlocks("whisper_sink"));
     const std::string wav = (home / "voix.wav").string();
     ASSERT_EQ(std::system(("espeak-ng -v fr -s 150 -w '" + wav + "' \"Le chat dort sur le canapé. Il rêve d'un oiseau "
                            "bleu.\"").c_str()), 0);
@@ -184,6 +187,7 @@ TEST_F(WhisperRoad, ADecoderThatKeepsFailingIsRetriedThenReportedOnce)
     ASSERT_FALSE(module.empty());
     const std::string noise = shell("sh -c 'pacat --playback --device=retry_sink --raw --latency-msec=20 --format=s16le --rate=48000 "
                                     "--channels=1 </dev/urandom >/dev/null 2>&1 & echo $!'");
+    ASSERT_TRUE(test::runSinkInSmallBlocks("retry_sink"));
     SpeechFollowSource source;
     source.retryDelays = {0.05, 0.1, 0.2, 0.4, 0.8};
     std::atomic<int> broken{0};
