@@ -198,7 +198,9 @@ void AppModel::startMicCheck()
 {
     micCheckUntil_ = engines_.wallClock() + 5.0;
     QPointer<AppModel> self(this);
-    QTimer::singleShot(5100, this, [self] {
+    // Precise: a coarse timer may fire up to 5 % early, before the check's end, and nothing
+    // would close the microphone afterwards.
+    QTimer::singleShot(5100, Qt::PreciseTimer, this, [self] {
         if (self)
             self->updateInputMonitor();
     });

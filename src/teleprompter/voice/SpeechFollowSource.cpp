@@ -18,8 +18,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
-#include <iterator>
 
 namespace qc::teleprompter {
 
@@ -283,7 +283,7 @@ void SpeechFollowSource::recognitionFailed(std::uint64_t token, const std::strin
     emitAll(splitter_.flush(now()));
     emitAll(assembler_.flush(now()));
     stopListening();
-    if (failures_ >= int(std::size(retryDelays))) {
+    if (failures_ >= int(retryDelays.size())) {
         // Given up: said once, in the log and to the owner, never again for this run.
         Log::write("voice follow: the speech recogniser kept failing after " + std::to_string(failures_)
                    + " restarts; listening stopped");
@@ -296,9 +296,9 @@ void SpeechFollowSource::recognitionFailed(std::uint64_t token, const std::strin
             onFailure(sentence);
         return;
     }
-    const double delay = retryDelays[failures_++];
+    const double delay = retryDelays[std::size_t(failures_++)];
     const std::uint64_t generation = generation_;
-    QTimer::singleShot(int(delay * 1000), this, [this, generation] { retry(generation); });
+    QTimer::singleShot(int(std::lround(delay * 1000)), this, [this, generation] { retry(generation); });
 }
 
 QCoro::Task<> SpeechFollowSource::retry(std::uint64_t generation)

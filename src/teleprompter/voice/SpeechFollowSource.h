@@ -11,11 +11,13 @@
 #include <QObject>
 #include <QStringList>
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace qc::audio {
 class AudioCapture;
@@ -36,8 +38,8 @@ class SpeechAudioPipe;
 class SpeechFollowSource : public QObject {
     Q_OBJECT
 public:
-    // Waits between restarts of a failed recogniser; after the last, it is given up.
-    static constexpr double retryDelays[] = {0.5, 1, 2, 4, 8};
+    // Seconds waited before each restart of a failed recogniser; after the last, it is given up.
+    static constexpr std::array<double, 5> standardRetryDelays{0.5, 1, 2, 4, 8};
 
     SpeechFollowSource();
     ~SpeechFollowSource() override;
@@ -59,6 +61,9 @@ public:
 
     // Replaces Whisper for the windowed road (the tests watch what it is given).
     WindowDecode windowDecode;
+    // The restart schedule in use: the standard one unless the owner gives another (the tests
+    // give one of milliseconds, so that giving up is reached without waiting 15 s).
+    std::vector<double> retryDelays{standardRetryDelays.begin(), standardRetryDelays.end()};
 
 private:
     QCoro::Task<Result<void, std::string>> startListening();

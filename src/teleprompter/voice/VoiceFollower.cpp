@@ -9,9 +9,10 @@
 
 namespace qc::teleprompter {
 
-VoiceFollower::VoiceFollower(const ScriptDocument& document)
+VoiceFollower::VoiceFollower(const ScriptDocument& document, std::vector<double> retryDelays)
     : document_(document), tracker_(document_)
 {
+    source_.retryDelays = std::move(retryDelays);
     tickTimer_.setInterval(100);
     connect(&tickTimer_, &QTimer::timeout, this, [this] {
         if (auto output = tracker_.tick(source_.now())) {
@@ -74,7 +75,7 @@ void VoiceFollower::handle(const TranscriptUpdate& update)
 
 std::unique_ptr<VoiceFollowing> LiveFollowers::make(const ScriptDocument& document)
 {
-    return std::make_unique<VoiceFollower>(document);
+    return std::make_unique<VoiceFollower>(document, retryDelays);
 }
 
 bool LiveFollowers::needsDownloadedModel(PrompterLanguage language) const

@@ -6,6 +6,8 @@
 
 #include <QTimer>
 
+#include <vector>
+
 namespace qc::teleprompter {
 
 // Voice following on this system: the microphone heard by the English recogniser, the tracker
@@ -13,7 +15,8 @@ namespace qc::teleprompter {
 class VoiceFollower final : public VoiceFollowing {
     Q_OBJECT
 public:
-    explicit VoiceFollower(const ScriptDocument& document);
+    // retryDelays: the recogniser's restart schedule (SpeechFollowSource::retryDelays).
+    VoiceFollower(const ScriptDocument& document, std::vector<double> retryDelays);
     ~VoiceFollower() override;
 
     QCoro::Task<Result<void, std::string>> start(int atWord, std::optional<std::string> microphoneID) override;
@@ -43,6 +46,10 @@ public:
     // Whisper's model is downloaded; pocketsphinx's comes with the system.
     bool needsDownloadedModel(PrompterLanguage language) const override;
     std::optional<QString> missingModel(PrompterLanguage language) const override;
+
+    // The restart schedule every follower made here is given: the standard one in the application.
+    std::vector<double> retryDelays{SpeechFollowSource::standardRetryDelays.begin(),
+                                    SpeechFollowSource::standardRetryDelays.end()};
 };
 
 } // namespace qc::teleprompter

@@ -72,8 +72,10 @@ TEST_F(EditorWindowTest, AWordFixedInTheTranscriptPanelIsKeptInTheEditsFile)
     ASSERT_TRUE(spinUntil([&] { return !editor().isFixingWords() && !editor().captions().fixes.empty(); }, 20));
     EXPECT_EQ(editor().correctedTranscript()->segments[0].text, "hello big world");
 
+    // Closing the window saves: the model lives until its last save is written.
+    const std::weak_ptr<editor::EditorModel> model = window->editor();
     window.reset();
-    spinFor(1.0);
+    ASSERT_TRUE(spinUntil([&] { return model.expired(); }, 20));
     const auto edits = nlohmann::json::parse(std::ifstream(project.folder / "edits.cast"));
     ASSERT_EQ(edits["captions"]["fixes"].size(), 1u);
     EXPECT_EQ(edits["captions"]["fixes"][0]["text"], "big");

@@ -121,9 +121,13 @@ protected:
 
     void TearDown() override
     {
-        // The model's pending saves and rebuilds hold it until they have run.
+        // The model's pending saves and rebuilds hold it until they have run; the folder they
+        // write into goes after this, so the test ends when the model is gone.
+        std::weak_ptr<editor::EditorModel> model;
+        if (window)
+            model = window->editor();
         window.reset();
-        spinFor(1.0);
+        EXPECT_TRUE(spinUntil([&] { return model.expired(); }, 20)) << "the editor's pending work never ended";
     }
 
     editor::EditorModel& editor() { return *window->editor(); }

@@ -113,7 +113,7 @@ TEST_F(Launch, LinksFromLaterCopiesRecordAndSaveATake)
     EXPECT_EQ(runCopy({"quellcast://record?x=10&y=10&w=100&h=100&countdown=0"}), 0);
     EXPECT_TRUE(logHas("remote: record ignored, a recording is already running")) << logText();
 
-    QThread::sleep(3);
+    QThread::sleep(1); // the length of the take
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     ASSERT_TRUE(logHas("recording stopped")) << logText();
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << logText();

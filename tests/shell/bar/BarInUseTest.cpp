@@ -184,15 +184,32 @@ TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
     start({QString::fromStdString(plain.string())});
     ASSERT_TRUE(logHas("app: started", logStart_));
 
-    // The triangle is the bar's only yellow.
-    std::vector<std::pair<int, int>> triangle;
-    ASSERT_TRUE(waitUntil([&] { return !(triangle = pixels(user.display(), *bar(), [](int r, int g, int b) { return yellow(r, g, b); })).empty(); }, 20))
+    // The triangle is the bar's only yellow. The bar may still grow and re-centre as its source
+    // is named: the sign's place is taken once two looks 0.3 s apart agree on it and on the bar.
+    const auto sign = [&]() -> std::optional<std::pair<Box, std::pair<int, int>>> {
+        const auto box = bar();
+        if (!box)
+            return std::nullopt;
+        const auto triangle = pixels(user.display(), *box, [](int r, int g, int b) { return yellow(r, g, b); });
+        if (triangle.empty())
+            return std::nullopt;
+        long sx = 0, sy = 0;
+        for (const auto& [x, y] : triangle)
+            sx += x, sy += y;
+        return std::pair{*box, std::pair{int(sx / long(triangle.size())), int(sy / long(triangle.size()))}};
+    };
+    std::optional<std::pair<Box, std::pair<int, int>>> seen;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto first = sign();
+            QThread::msleep(300);
+            seen = sign();
+            return first && seen && *first == *seen;
+        },
+        20))
         << "no warning sign on the bar";
-    long sx = 0, sy = 0;
-    for (const auto& [x, y] : triangle)
-        sx += x, sy += y;
-    const int tx = int(sx / long(triangle.size())), ty = int(sy / long(triangle.size()));
-    const Box barBox = *bar();
+    const Box barBox = seen->first;
+    const auto [tx, ty] = seen->second;
 
     // A panel with light words on it above the bar.
     const auto sentenceShown = [&] {

@@ -245,7 +245,7 @@ TEST_F(JoinedApp, ASilentMicrophoneIsAskedAboutAndRecordAnywayRecords)
     ASSERT_TRUE(reader.connected());
     launch({{"recordMicrophone", true}});
     // The microphone check listens for five seconds after the bar comes up; the room is silent.
-    QThread::sleep(7);
+    ASSERT_TRUE(logSays("input monitor: mic closed (nothing heard)", logStart_, 1, 30)) << log();
     ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Quiet&countdown=0"}), 0);
     ASSERT_TRUE(reader.waitForDialog(QStringLiteral("No sound from the microphone"))) << log() << reader.describe();
     EXPECT_TRUE(reader.find(QStringLiteral("Cancel"), ScreenReader::buttonRole));

@@ -1,3 +1,6 @@
+#include "SinkBlocks.h"
+
+#include "base/log/Log.h"
 #include "platform/settings/SettingsStore.h"
 #include "speech/recognizers/SystemRecognizer.h"
 #include "support/EventLoop.h"
@@ -17,6 +20,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -49,6 +54,19 @@ std::vector<float> readWave(const std::string& path)
     return samples;
 }
 
+// How many recognition errors the program has logged so far (the desktop gives the run a log
+// of its own).
+std::size_t recognitionErrors()
+{
+    Log::flush();
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::ifstream in(std::filesystem::path(state ? state : "") / "Quellcast/Logs/Quellcast.log");
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.find("voice follow: recognition error: ") != std::string::npos;
+    return count;
+}
+
 const QString script = QStringLiteral(
     "The quick brown fox jumps over the lazy dog. Every morning I drink a cup of hot coffee with milk. "
     "Tomorrow we will travel to the mountains by train.");
@@ -71,6 +89,7 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
     // A quiet stream keeps the sink awake, so its monitor hears the voice from its first word.
     const std::string keepAwake = run("sh -c 'pacat --playback --device=voice_sink --raw --latency-msec=20 "
                                       "</dev/zero >/dev/null 2>&1 & echo $!'");
+    ASSERT_TRUE(test::runSinkInSmallBlocks("voice_sink"));
     const std::string wav = dir.path().toStdString() + "/voice.wav";
     ASSERT_EQ(std::system(("espeak-ng -v en-us -s 150 -w '" + wav + "' 'The quick brown fox jumps over the lazy dog. "
                            "Every morning I drink a cup of hot coffee with milk.'").c_str()), 0);
@@ -129,12 +148,14 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
 }
 
 // The microphone goes away while following: the recogniser is restarted a few times with a
-// growing wait, then the failure is reported once, and nothing more is tried.
+// growing wait, then the failure is reported once, and nothing more is tried. The followers
+// wait tenths of the application's waits, so that giving up comes in 1.5 s rather than 15.
 TEST_F(Desktop, ALostMicrophoneIsRetriedThenReportedOnce)
 {
     const std::string module = run("pactl load-module module-null-sink sink_name=lost_sink rate=48000 channels=1");
     ASSERT_FALSE(module.empty());
     qputenv("XDG_CACHE_HOME", dir.path().toUtf8());
+    followers.retryDelays = {0.05, 0.1, 0.2, 0.4, 0.8};
     TeleprompterModel model(store, followers, nullptr);
     model.setScript(script);
     model.microphoneID = [] { return std::string("lost_sink.monitor"); };
@@ -144,12 +165,19 @@ TEST_F(Desktop, ALostMicrophoneIsRetriedThenReportedOnce)
     ASSERT_FALSE(model.voiceError()) << model.voiceError()->toStdString();
     int failures = 0;
     QObject::connect(model.follower(), &VoiceFollowing::failure, [&] { ++failures; });
+    const std::size_t errorsBefore = recognitionErrors();
     run("pactl unload-module " + module);
     EXPECT_TRUE(test::waitUntil([&] { return model.voiceError().has_value(); }, 30));
-    EXPECT_TRUE(model.voiceError().value_or("").contains("kept failing")) << model.voiceError().value_or("").toStdString();
+    EXPECT_TRUE(model.voiceError().value_or("").startsWith("Voice following stopped: the speech recogniser kept failing ("))
+        << model.voiceError().value_or("").toStdString();
+    EXPECT_TRUE(model.voiceError().value_or("").endsWith("). Turn Follow My Voice off and on again to retry."))
+        << model.voiceError().value_or("").toStdString();
     EXPECT_FALSE(model.isListening());
-    test::spinEventLoop(2);
+    // Longer than the longest wait: a restart wrongly planned after giving up would come in it.
+    test::spinEventLoop(1.5);
     EXPECT_EQ(failures, 1);
+    // The loss itself and the failure of each of the five restarts.
+    EXPECT_EQ(recognitionErrors() - errorsBefore, 6u);
     model.stopVoice();
 }
 

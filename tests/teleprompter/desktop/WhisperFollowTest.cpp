@@ -1,3 +1,5 @@
+#include "SinkBlocks.h"
+
 #include "fixtures/TinyModels.h"
 #include "platform/settings/SettingsStore.h"
 #include "speech/models/ModelFiles.h"
@@ -109,6 +111,7 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
     ASSERT_FALSE(module.empty());
     const std::string keepAwake = shell("sh -c 'pacat --playback --device=whisper_sink --raw --latency-msec=20 "
                                         "</dev/zero >/dev/null 2>&1 & echo $!'");
+    ASSERT_TRUE(test::runSinkInSmallBlocks("whisper_sink"));
     const std::string wav = (home / "voix.wav").string();
     ASSERT_EQ(std::system(("espeak-ng -v fr -s 150 -w '" + wav + "' \"Le chat dort sur le canapé. Il rêve d'un oiseau "
                            "bleu.\"").c_str()), 0);
@@ -175,15 +178,18 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
 }
 
 // A Whisper road whose decodes keep failing is restarted after growing waits, then reported
-// once, and nothing more is tried.
+// once, and nothing more is tried. The waits are given in tenths of the application's, so
+// that giving up comes in 1.5 s rather than 15.
 TEST_F(WhisperRoad, ADecoderThatKeepsFailingIsRetriedThenReportedOnce)
 {
     installWhisper();
     const std::string module = shell("pactl load-module module-null-sink sink_name=retry_sink rate=48000 channels=1");
     ASSERT_FALSE(module.empty());
-    const std::string noise = shell("sh -c 'pacat --playback --device=retry_sink --raw --format=s16le --rate=48000 "
+    const std::string noise = shell("sh -c 'pacat --playback --device=retry_sink --raw --latency-msec=20 --format=s16le --rate=48000 "
                                     "--channels=1 </dev/urandom >/dev/null 2>&1 & echo $!'");
+    ASSERT_TRUE(test::runSinkInSmallBlocks("retry_sink"));
     SpeechFollowSource source;
+    source.retryDelays = {0.05, 0.1, 0.2, 0.4, 0.8};
     std::atomic<int> broken{0};
     source.windowDecode = [&](std::span<const float> samples, const std::string&,
                               const speech::SpeechControl&) -> Result<std::vector<DecodedWord>, std::string> {
@@ -203,15 +209,18 @@ TEST_F(WhisperRoad, ADecoderThatKeepsFailingIsRetriedThenReportedOnce)
     const auto began = std::chrono::steady_clock::now();
     EXPECT_TRUE(test::waitUntil([&] { return !failures.empty(); }, 45));
     const double reportedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    test::spinEventLoop(2);
+    // Longer than the longest wait: a restart wrongly planned after giving up would come in it.
+    test::spinEventLoop(1.5);
     shell("kill " + noise);
     shell("pactl unload-module " + module);
 
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_TRUE(failures[0].contains("kept failing (the decoder broke)")) << failures[0].toStdString();
-    EXPECT_EQ(broken.load(), 1 + int(std::size(SpeechFollowSource::retryDelays)));
-    // The waits between restarts add up to 15.5 s.
-    EXPECT_GT(reportedAfter, 15.0);
+    EXPECT_EQ(failures[0].toStdString(), "Voice following stopped: the speech recogniser kept failing (the decoder "
+                                         "broke). Turn Follow My Voice off and on again to retry.");
+    // The first decode and one after each of the five restarts.
+    EXPECT_EQ(broken.load(), 6);
+    // Every wait was waited: they add up to 1.55 s.
+    EXPECT_GT(reportedAfter, 1.5);
     EXPECT_FALSE(source.isRunning());
 }
 
