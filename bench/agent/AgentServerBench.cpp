@@ -179,7 +179,7 @@ void ReferenceParseAllPointerRecords(benchmark::State& state)
 }
 
 BENCHMARK(Ping)->Iterations(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(ListRecordings)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListRecordings)->Iterations(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(ReferenceParseAllPointerRecords)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(TimelineConversion)->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(Frame1280)->Iterations(60)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,7 @@
 #include "AgentSession.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -65,10 +66,14 @@ Clock::duration AgentSession::roundTrip(const std::string& method, const nlohman
 
 namespace {
 
+// The nearest-rank percentile: the smallest value with at least `fraction` of the values at or
+// below it. (Indexing by fraction * count instead takes one rank too high: the "95th percentile"
+// of 20 round trips would be the slowest of them.)
 double percentile(std::vector<double> values, double fraction)
 {
     std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, std::size_t(fraction * double(values.size())))];
+    const auto rank = std::size_t(std::ceil(fraction * double(values.size())));
+    return values[std::clamp<std::size_t>(rank, 1, values.size()) - 1];
 }
 
 } // namespace

@@ -137,6 +137,7 @@ struct OpenHour {
             forth = !forth;
         }
         state.counters["samples"] = double(hour * pointerRate);
+        state.counters["zooms"] = double(model->zooms().size());
     }
 };
 
