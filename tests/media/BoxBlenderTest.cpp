@@ -1,6 +1,7 @@
 #include "image/CpuImageOps.h"
 #include "media/export/BoxBlender.h"
 #include "media/export/PictureScalers.h"
+#include "media/support/DrawnSamples.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -12,7 +13,6 @@ extern "C" {
 
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -97,47 +97,6 @@ FramePtr drawnWhole(const AVFrame* source, const std::vector<Image>& layers, con
     return f;
 }
 
-bool drawnNear(const std::vector<Image>& layers, int x, int y, int reach)
-{
-    for (const Image& l : layers) {
-        const PixelBox b = l.box().intersected({x - reach, y - reach, 2 * reach + 1, 2 * reach + 1});
-        for (int j = b.y; j < b.bottom(); ++j)
-            for (int i = b.x; i < b.right(); ++i)
-                if (l.pixel(i, j)[3] != 0)
-                    return true;
-    }
-    return false;
-}
-
-// Every sample the drawing changes in the whole frame within one level of the whole frame's;
-// every sample far from the drawing the decoded one; the rest either. The first few faults,
-// described.
-std::string faults(const AVFrame* source, const AVFrame* boxed, const AVFrame* whole, const AVFrame* wholeUndrawn,
-                   const std::vector<Image>& layers)
-{
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(source->format));
-    std::ostringstream said;
-    int count = 0;
-    auto at = [](const AVFrame* f, int p, int x, int y) { return int(f->data[p][y * f->linesize[p] + x]); };
-    for (int p = 0; p < 3; ++p) {
-        const int sx = p ? d->log2_chroma_w : 0, sy = p ? d->log2_chroma_h : 0;
-        for (int y = 0; y < height >> sy; ++y)
-            for (int x = 0; x < width >> sx; ++x) {
-                const int got = at(boxed, p, x, y), want = at(whole, p, x, y), decoded = at(source, p, x, y);
-                const bool changed = std::abs(want - at(wholeUndrawn, p, x, y)) > 1;
-                const bool far = !drawnNear(layers, x << sx, y << sy, 12);
-                const bool asWhole = std::abs(got - want) <= 1;
-                const bool ok = changed ? asWhole : far ? got == decoded : asWhole || got == decoded;
-                if (!ok && ++count <= 5)
-                    said << "plane " << p << " at (" << x << ", " << y << "): " << got << " against " << want
-                         << " drawn whole, " << decoded << " decoded\n";
-            }
-    }
-    if (count > 5)
-        said << count << " faults in all\n";
-    return said.str();
-}
-
 struct Case {
     const char* name;
     std::vector<PixelBox> boxes; // bottom first
@@ -179,7 +138,7 @@ TEST(BoxBlenderTest, BoxesDrawLikeTheWholeFrame)
             const FramePtr boxed = blender.copied(source.get());
             ASSERT_TRUE(boxed);
             ASSERT_TRUE(blender.blend(boxed.get(), layers, ops));
-            EXPECT_EQ(faults(source.get(), boxed.get(), whole.get(), wholeUndrawn.get(), layers), "")
+            EXPECT_EQ(test::drawnSampleFaults(source.get(), boxed.get(), whole.get(), wholeUndrawn.get(), layers), "")
                 << c.name << " in " << av_get_pix_fmt_name(format);
         }
     }
