@@ -1,5 +1,8 @@
 #include "media/export/FramePipeline.h"
 
+#include "media/export/BoxBlender.h"
+#include "media/export/PictureScalers.h"
+
 #include "base/jobs/CaughtWork.h"
 #include "base/log/Log.h"
 #include "platform/movie/FFmpegPointers.h"
@@ -100,11 +103,8 @@ public:
     render::Image toImage(const AVFrame* f)
     {
         render::Image image = render::Image::allocate({0, 0, f->width, f->height});
-        in_.reset(sws_getCachedContext(in_.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format), f->width,
-                                       f->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-        const int* coefficients = sws_getCoefficients(isBt601(f) ? SWS_CS_ITU601 : SWS_CS_ITU709);
-        sws_setColorspaceDetails(in_.get(), coefficients, f->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_ITU709),
-                                 1, 0, 1 << 16, 1 << 16);
+        in_.reset(toBgraScaler(in_.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format), isBt601(f),
+                               f->color_range == AVCOL_RANGE_JPEG));
         std::uint8_t* dst[4] = {image.mutableRow(0), nullptr, nullptr, nullptr};
         int stride[4] = {image.stride(), 0, 0, 0};
         sws_scale(in_.get(), f->data, f->linesize, 0, f->height, dst, stride);
@@ -123,10 +123,7 @@ public:
             srcWidth = target.width;
             srcHeight = target.height;
         }
-        out_.reset(sws_getCachedContext(out_.release(), srcWidth, srcHeight, AV_PIX_FMT_BGRA, target.width, target.height,
-                                        target.format, SWS_BICUBIC, nullptr, nullptr, nullptr));
-        const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
-        sws_setColorspaceDetails(out_.get(), bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+        out_.reset(fromBgraScaler(out_.release(), srcWidth, srcHeight, target.width, target.height, target.format));
         FramePtr frame(av_frame_alloc());
         frame->format = target.format;
         frame->width = target.width;
@@ -272,6 +269,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
         workers.emplace_back([&] { runCaught("Drawing the export's frames", [&] {
             // One converter per picture size keeps each scaler cached.
             Converter converter, cameraConverter, shotConverter;
+            BoxBlender boxes;
             while (true) {
                 Decoded item;
                 {
@@ -300,6 +298,25 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 } else if (unchanged) {
                     const auto began = Clock::now();
                     frame = converter.direct(source, job.target);
+                    shared.convertNs += since(began);
+                } else if (renderer.drawsOnlyPointerAt(item.time) && source->width == canvasWidth
+                           && source->height == canvasHeight && passesThrough(source, job.target)
+                           && BoxBlender::fits(source)) {
+                    // Only the pointer and its ripples are drawn: they go into the decoded picture
+                    // itself, and only the pixels around them are converted.
+                    auto began = Clock::now();
+                    const render::PointerLayer::Layers layers = renderer.pointerLayersAt(item.time);
+                    shared.composeNs += since(began);
+                    began = Clock::now();
+                    frame = boxes.copied(source);
+                    const render::Image drawn[] = {layers.ripples, layers.pointer};
+                    if (frame && boxes.blend(frame.get(), drawn, renderer.imageOps())) {
+                        frame->width = job.target.width;
+                        frame->height = job.target.height;
+                        Converter::tag(frame.get(), job.target);
+                    } else {
+                        frame.reset();
+                    }
                     shared.convertNs += since(began);
                 } else {
                     auto began = Clock::now();

@@ -249,6 +249,12 @@ Image CursorRenderer::render(const Image& screen, double at, std::optional<doubl
     return ops_->cropped(picture, boxOf(canvasSize_));
 }
 
+PointerLayer::Layers CursorRenderer::pointerLayersAt(double t) const
+{
+    const double s = toSource(t);
+    return pointerLayer_.layers(*this, *ops_, s, t - s);
+}
+
 Image CursorRenderer::placed(const Image& screen) const
 {
     if (placement_.isIdentity())

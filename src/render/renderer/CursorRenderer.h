@@ -95,6 +95,18 @@ public:
                !pointerLayer_.draws() && !cameraSettings_ && !transitionAt(t) && !captions_ && !highlighter_;
     }
 
+    // The frame at output time `t` is the screen picture as it is with nothing over it but the
+    // pointer and its click ripples (`pointerLayersAt`); no subtitle is on screen then. The
+    // export then lays those few pixels into the decoded picture instead of converting the
+    // whole frame.
+    bool drawsOnlyPointerAt(double t) const;
+    // What `render` lays over the screen picture at output time `t` where `drawsOnlyPointerAt`:
+    // the ripples, then the pointer. The frame is `over(over(pointer, ripples), screen)` cropped
+    // to the canvas.
+    PointerLayer::Layers pointerLayersAt(double t) const;
+    // The picture operations the frames are drawn with.
+    const ImageOps& imageOps() const { return *ops_; }
+
     PixelSize canvasSize() const { return canvasSize_; }
     PixelSize outputSize() const { return outputSize_; }
     int frameRate() const { return frameRate_; }

@@ -3,6 +3,12 @@
 
 namespace qc::render {
 
+bool CursorRenderer::drawsOnlyPointerAt(double t) const
+{
+    return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
+           !cameraSettings_ && !transitionAt(t) && (!captions_ || !captions_->track().phrase(t)) && !highlighter_;
+}
+
 Image CursorRenderer::withCaptions(const Image& picture, double t) const
 {
     if (!captions_)

@@ -314,13 +314,22 @@ Image PointerLayer::ripples(const CursorRenderer& renderer, const ImageOps& ops,
         canvasBox(renderer));
 }
 
+PointerLayer::Layers PointerLayer::layers(const CursorRenderer& renderer, const ImageOps& ops, double at,
+                                          double delta) const
+{
+    if (!draws_)
+        return {};
+    return {ripples(renderer, ops, at, delta), pointer(renderer, ops, at, delta)};
+}
+
 Image PointerLayer::drawn(const CursorRenderer& renderer, const ImageOps& ops, const Image& picture, double at,
                           double delta) const
 {
     if (!draws_)
         return picture;
-    const Image below = ripples(renderer, ops, at, delta);
-    const Image above = pointer(renderer, ops, at, delta);
+    const Layers drawn = layers(renderer, ops, at, delta);
+    const Image& below = drawn.ripples;
+    const Image& above = drawn.pointer;
     // Ripples and pointer meet on their own small layer; the frame is composited once.
     const Image layer = below.empty() ? above : above.empty() ? below : ops.over(above, below);
     return layer.empty() ? picture : ops.over(layer, picture);

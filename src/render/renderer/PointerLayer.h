@@ -37,6 +37,15 @@ public:
     // Whether any frame gets a pointer or ripples; without recorded samples none does.
     bool draws() const { return draws_; }
 
+    // What is drawn over a picture at source time `at`, output time `at + delta`: the ripples,
+    // and over them the pointer with its shadow and the file under it; either is empty when it
+    // is not drawn. Each covers only its own pixels, so two far apart stay two small pictures.
+    struct Layers {
+        Image ripples;
+        Image pointer;
+    };
+    Layers layers(const CursorRenderer& renderer, const ImageOps& ops, double at, double delta) const;
+
     // `picture` (canvas-sized) with the ripples and then the pointer, its shadow and the file
     // under it drawn over it, for source time `at` and output time `at + delta`.
     Image drawn(const CursorRenderer& renderer, const ImageOps& ops, const Image& picture, double at,

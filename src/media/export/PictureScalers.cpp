@@ -1,0 +1,31 @@
+#include "media/export/PictureScalers.h"
+
+extern "C" {
+#include <libswscale/swscale.h>
+}
+
+namespace qc::media {
+
+SwsContext* toBgraScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, bool bt601, bool fullRange)
+{
+    SwsContext* c = sws_getCachedContext(reuse, width, height, format, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR,
+                                         nullptr, nullptr, nullptr);
+    if (!c)
+        return nullptr;
+    sws_setColorspaceDetails(c, sws_getCoefficients(bt601 ? SWS_CS_ITU601 : SWS_CS_ITU709), fullRange ? 1 : 0,
+                             sws_getCoefficients(SWS_CS_ITU709), 1, 0, 1 << 16, 1 << 16);
+    return c;
+}
+
+SwsContext* fromBgraScaler(SwsContext* reuse, int srcWidth, int srcHeight, int width, int height, AVPixelFormat format)
+{
+    SwsContext* c = sws_getCachedContext(reuse, srcWidth, srcHeight, AV_PIX_FMT_BGRA, width, height, format, SWS_BICUBIC,
+                                         nullptr, nullptr, nullptr);
+    if (!c)
+        return nullptr;
+    const int* bt709 = sws_getCoefficients(SWS_CS_ITU709);
+    sws_setColorspaceDetails(c, bt709, 1, bt709, 0, 0, 1 << 16, 1 << 16);
+    return c;
+}
+
+} // namespace qc::media

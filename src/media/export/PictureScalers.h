@@ -1,0 +1,22 @@
+#pragma once
+
+extern "C" {
+#include <libavutil/pixfmt.h>
+}
+
+struct SwsContext;
+
+namespace qc::media {
+
+// The two conversions a drawn frame goes through, set up in one place so that a whole frame and
+// a box of it are converted alike. Each takes a context to reuse (or null) the way
+// `sws_getCachedContext` does and returns the one to use, null when FFmpeg cannot convert.
+
+// A decoded picture (BT.601 or BT.709, either range) to opaque BGRA of the same size, BT.709.
+SwsContext* toBgraScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, bool bt601, bool fullRange);
+
+// BGRA of `srcWidth` x `srcHeight` to the output's layout and size; BT.709 studio range where
+// the layout is YUV.
+SwsContext* fromBgraScaler(SwsContext* reuse, int srcWidth, int srcHeight, int width, int height, AVPixelFormat format);
+
+} // namespace qc::media

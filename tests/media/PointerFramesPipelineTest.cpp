@@ -1,0 +1,127 @@
+#include "fixtures/FixturePackage.h"
+#include "image/CpuImageOps.h"
+#include "media/export/BoxBlender.h"
+#include "media/export/FramePipeline.h"
+#include "media/export/PictureScalers.h"
+#include "media/playback/PlaybackBuilder.h"
+#include "media/support/DrawnSamples.h"
+#include "platform/movie/MovieReader.h"
+#include "support/TempDir.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
+#include <libswscale/swscale.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace qc::media {
+namespace {
+
+using movie::FramePtr;
+
+// `source` all of it to BGRA, drawn by the renderer at output time `t` (or not at all), and all
+// of it back: the frame as an export drew every pointer frame before.
+FramePtr drawnWhole(const AVFrame* source, const render::CursorRenderer* renderer, double t)
+{
+    const int w = source->width, h = source->height;
+    const auto format = static_cast<AVPixelFormat>(source->format);
+    movie::ScalerPtr in(toBgraScaler(nullptr, w, h, format, false, false));
+    movie::ScalerPtr out(fromBgraScaler(nullptr, w, h, w, h, format));
+    render::Image screen = render::Image::allocate({0, 0, w, h});
+    std::uint8_t* bgra[4] = {screen.mutableRow(0)};
+    int stride[4] = {screen.stride()};
+    sws_scale(in.get(), source->data, source->linesize, 0, h, bgra, stride);
+    const render::Image drawn = renderer ? render::CpuImageOps().cropped(renderer->render(screen, t), {0, 0, w, h}) : screen;
+    FramePtr f(av_frame_alloc());
+    f->format = format;
+    f->width = w;
+    f->height = h;
+    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    const std::uint8_t* rows[4] = {drawn.pixel(0, 0)};
+    const int rowStride[4] = {drawn.stride()};
+    sws_scale(out.get(), rows, rowStride, 0, h, f->data, f->linesize);
+    return f;
+}
+
+// The frames an export hands its encoder when only the pointer and its ripples are drawn: the
+// decoded pictures with the drawing laid in, each sample it changes as the whole frame drawn
+// would have it, every other sample as decoded.
+TEST(PointerFramesPipelineTest, PointerFramesAreTheDecodedPicturesWithThePointerLaidIn)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    test::TempDir folder;
+    fixtures::FixtureSpec spec;
+    spec.name = "Pointer";
+    spec.duration = 1;
+    spec.width = 320;
+    spec.height = 180;
+    spec.clicks = {{0.2, 0.5, 0.5, 0}, {0.5, 0.3, 0.6, 0}};
+    auto made = fixtures::makeFixturePackage(folder.path(), spec);
+    ASSERT_TRUE(made) << made.error();
+
+    EditSnapshot snapshot;
+    snapshot.project = *made;
+    auto track = CursorTrack::read(made->url(RecordingProject::DataFile::cursor));
+    ASSERT_TRUE(track);
+    snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
+    snapshot.edits.canvas.frameRate = 30;
+    snapshot.edits.settings.clickRipple = true;
+    snapshot.edits.settings.shutterAngle = ShutterAngle::deg720;
+    const PlaybackBuilder builder(snapshot);
+    auto playback = builder.makePlayback();
+    ASSERT_TRUE(playback);
+    auto renderer = builder.makeRenderer(*playback, false);
+    ASSERT_TRUE(renderer);
+    auto video = render::makeComposition(*renderer, playback->composition);
+    ASSERT_TRUE(video);
+
+    FrameJob job;
+    job.composition = &playback->composition;
+    job.video = &*video;
+    job.step = 1.0 / 30;
+    job.count = 24;
+    job.target = {320, 180, AV_PIX_FMT_YUV420P};
+    job.workers = 3;
+    std::map<long long, FramePtr> frames;
+    std::atomic<bool> cancel{false};
+    const FrameRun run = runFrames(
+        job,
+        [&](AVFrame* frame, long long index) {
+            frames[index].reset(av_frame_clone(frame));
+            return std::string();
+        },
+        [](long long) {}, cancel);
+    ASSERT_EQ(run.kind, FrameRun::Kind::finished) << run.message;
+    ASSERT_EQ(frames.size(), 24u);
+
+    auto reader = movie::MovieReader::open(made->screenURL());
+    ASSERT_TRUE(reader);
+    int drawnFrames = 0;
+    for (long long i = 0; i < job.count; i += 3) {
+        const double t = i * job.step;
+        ASSERT_TRUE((*renderer)->drawsOnlyPointerAt(t));
+        const auto s = Composition::sourceTime(playback->composition.screen.segments, t);
+        ASSERT_TRUE(s);
+        auto picture = (*reader)->pictureAt(*s);
+        ASSERT_TRUE(picture);
+        const AVFrame* source = picture->frame.get();
+        ASSERT_TRUE(BoxBlender::fits(source)) << "the fixture's frames are drawn on in place";
+        const render::PointerLayer::Layers layers = (*renderer)->pointerLayersAt(t);
+        const std::vector<render::Image> drawn{layers.ripples, layers.pointer};
+        drawnFrames += !layers.pointer.empty();
+        const FramePtr whole = drawnWhole(source, renderer->get(), t);
+        const FramePtr undrawn = drawnWhole(source, nullptr, t);
+        const AVFrame* got = frames.at(i).get();
+        EXPECT_EQ(got->colorspace, AVCOL_SPC_BT709);
+        EXPECT_EQ(got->color_range, AVCOL_RANGE_MPEG);
+        EXPECT_EQ(test::drawnSampleFaults(source, got, whole.get(), undrawn.get(), drawn), "") << "frame " << i;
+    }
+    EXPECT_GE(drawnFrames, 6);
+}
+
+} // namespace
+} // namespace qc::media

@@ -1,0 +1,61 @@
+#pragma once
+
+// Compares a frame drawn on in place with the same frame drawn the whole way (all of it to BGRA
+// and back), sample by sample.
+
+#include "image/Image.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qc::test {
+
+inline bool drawnNear(const std::vector<render::Image>& layers, int x, int y, int reach)
+{
+    for (const render::Image& l : layers) {
+        const render::PixelBox b = l.box().intersected({x - reach, y - reach, 2 * reach + 1, 2 * reach + 1});
+        for (int j = b.y; j < b.bottom(); ++j)
+            for (int i = b.x; i < b.right(); ++i)
+                if (l.pixel(i, j)[3] != 0)
+                    return true;
+    }
+    return false;
+}
+
+// Every sample the drawing changes in the whole frame within one level of the whole frame's;
+// every sample far from the drawing the decoded one; the rest either. The first few faults,
+// described.
+inline std::string drawnSampleFaults(const AVFrame* source, const AVFrame* boxed, const AVFrame* whole,
+                                     const AVFrame* wholeUndrawn, const std::vector<render::Image>& layers)
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(source->format));
+    std::ostringstream said;
+    int count = 0;
+    auto at = [](const AVFrame* f, int p, int x, int y) { return int(f->data[p][y * f->linesize[p] + x]); };
+    for (int p = 0; p < 3; ++p) {
+        const int sx = p ? d->log2_chroma_w : 0, sy = p ? d->log2_chroma_h : 0;
+        for (int y = 0; y < source->height >> sy; ++y)
+            for (int x = 0; x < source->width >> sx; ++x) {
+                const int got = at(boxed, p, x, y), want = at(whole, p, x, y), decoded = at(source, p, x, y);
+                const bool changed = std::abs(want - at(wholeUndrawn, p, x, y)) > 1;
+                const bool far = !drawnNear(layers, x << sx, y << sy, 12);
+                const bool asWhole = std::abs(got - want) <= 1;
+                const bool ok = changed ? asWhole : far ? got == decoded : asWhole || got == decoded;
+                if (!ok && ++count <= 5)
+                    said << "plane " << p << " at (" << x << ", " << y << "): " << got << " against " << want
+                         << " drawn whole, " << decoded << " decoded\n";
+            }
+    }
+    if (count > 5)
+        said << count << " faults in all\n";
+    return said.str();
+}
+
+} // namespace qc::test
