@@ -30,20 +30,6 @@
 namespace qc::teleprompter {
 namespace {
 
-std::string run(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer{};
-        while (fgets(buffer.data(), int(buffer.size()), pipe))
-            output += buffer.data();
-        pclose(pipe);
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
-}
-
 std::vector<float> readWave(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -84,10 +70,10 @@ protected:
 TEST_F(Desktop, FollowsAVoiceReadingTheScript)
 {
     ASSERT_TRUE(speech::SystemRecognizer::supports("en_US"));
-    const std::string module = run("pactl load-module module-null-sink sink_name=voice_sink rate=48000 channels=1");
+    const std::string module = test::commandOutput("pactl load-module module-null-sink sink_name=voice_sink rate=48000 channels=1");
     ASSERT_FALSE(module.empty());
     // A quiet stream keeps the sink awake, so its monitor hears the voice from its first word.
-    const std::string keepAwake = run("sh -c 'pacat --playback --device=voice_sink --raw --latency-msec=20 "
+    const std::string keepAwake = test::commandOutput("sh -c 'pacat --playback --device=voice_sink --raw --latency-msec=20 "
                                       "</dev/zero >/dev/null 2>&1 & echo $!'");
     ASSERT_TRUE(test::runSinkInSmallBlocks("voice_sink"));
     const std::string wav = dir.path().toStdString() + "/voice.wav";
@@ -139,8 +125,8 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
         << "the text scrolled towards the third line: " << model.offset();
 
     model.stopVoice();
-    run("kill " + keepAwake);
-    run("pactl unload-module " + module);
+    test::commandOutput("kill " + keepAwake);
+    test::commandOutput("pactl unload-module " + module);
 
     // The lag from the end of the speech to the dimming of its last words.
     const double spoken = double(readWave(wav16).size()) / 16000;
@@ -152,7 +138,7 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
 // wait tenths of the application's waits, so that giving up comes in 1.5 s rather than 15.
 TEST_F(Desktop, ALostMicrophoneIsRetriedThenReportedOnce)
 {
-    const std::string module = run("pactl load-module module-null-sink sink_name=lost_sink rate=48000 channels=1");
+    const std::string module = test::commandOutput("pactl load-module module-null-sink sink_name=lost_sink rate=48000 channels=1");
     ASSERT_FALSE(module.empty());
     qputenv("XDG_CACHE_HOME", dir.path().toUtf8());
     followers.retryDelays = {0.05, 0.1, 0.2, 0.4, 0.8};
@@ -166,7 +152,7 @@ TEST_F(Desktop, ALostMicrophoneIsRetriedThenReportedOnce)
     int failures = 0;
     QObject::connect(model.follower(), &VoiceFollowing::failure, [&] { ++failures; });
     const std::size_t errorsBefore = recognitionErrors();
-    run("pactl unload-module " + module);
+    test::commandOutput("pactl unload-module " + module);
     EXPECT_TRUE(test::waitUntil([&] { return model.voiceError().has_value(); }, 30));
     EXPECT_TRUE(model.voiceError().value_or("").startsWith("Voice following stopped: the speech recogniser kept failing ("))
         << model.voiceError().value_or("").toStdString();

@@ -26,20 +26,6 @@
 namespace qc::teleprompter {
 namespace {
 
-std::string shell(const std::string& command)
-{
-    std::string output;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        std::array<char, 256> buffer{};
-        while (fgets(buffer.data(), int(buffer.size()), pipe))
-            output += buffer.data();
-        pclose(pipe);
-    }
-    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
-        output.pop_back();
-    return output;
-}
-
 std::string made(const std::filesystem::path& folder)
 {
     std::filesystem::create_directories(folder);
@@ -107,9 +93,9 @@ TEST_F(WhisperRoad, TheRecordSlotAndTheStartSayWhereToGetTheFrenchModel)
 TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
 {
     installWhisper();
-    const std::string module = shell("pactl load-module module-null-sink sink_name=whisper_sink rate=48000 channels=1");
+    const std::string module = test::commandOutput("pactl load-module module-null-sink sink_name=whisper_sink rate=48000 channels=1");
     ASSERT_FALSE(module.empty());
-    const std::string keepAwake = shell("sh -c 'pacat --playback --device=whisper_sink --raw --latency-msec=20 "
+    const std::string keepAwake = test::commandOutput("sh -c 'pacat --playback --device=whisper_sink --raw --latency-msec=20 "
                                         "</dev/zero >/dev/null 2>&1 & echo $!'");
     ASSERT_TRUE(test::runSinkInSmallBlocks("whisper_sink"));
     const std::string wav = (home / "voix.wav").string();
@@ -154,8 +140,8 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
     std::fprintf(stderr, "final words after %.1f s, %zu updates\n", seconds(), updates.size());
     player.join();
     source.stop();
-    shell("kill " + keepAwake);
-    shell("pactl unload-module " + module);
+    test::commandOutput("kill " + keepAwake);
+    test::commandOutput("pactl unload-module " + module);
 
     ASSERT_TRUE(heardFinal);
     ASSERT_FALSE(updates.empty());
@@ -183,9 +169,9 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
 TEST_F(WhisperRoad, ADecoderThatKeepsFailingIsRetriedThenReportedOnce)
 {
     installWhisper();
-    const std::string module = shell("pactl load-module module-null-sink sink_name=retry_sink rate=48000 channels=1");
+    const std::string module = test::commandOutput("pactl load-module module-null-sink sink_name=retry_sink rate=48000 channels=1");
     ASSERT_FALSE(module.empty());
-    const std::string noise = shell("sh -c 'pacat --playback --device=retry_sink --raw --latency-msec=20 --format=s16le --rate=48000 "
+    const std::string noise = test::commandOutput("sh -c 'pacat --playback --device=retry_sink --raw --latency-msec=20 --format=s16le --rate=48000 "
                                     "--channels=1 </dev/urandom >/dev/null 2>&1 & echo $!'");
     ASSERT_TRUE(test::runSinkInSmallBlocks("retry_sink"));
     SpeechFollowSource source;
@@ -211,8 +197,8 @@ TEST_F(WhisperRoad, ADecoderThatKeepsFailingIsRetriedThenReportedOnce)
     const double reportedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     // Longer than the longest wait: a restart wrongly planned after giving up would come in it.
     test::spinEventLoop(1.5);
-    shell("kill " + noise);
-    shell("pactl unload-module " + module);
+    test::commandOutput("kill " + noise);
+    test::commandOutput("pactl unload-module " + module);
 
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].toStdString(), "Voice following stopped: the speech recogniser kept failing (the decoder "
