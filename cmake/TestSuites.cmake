@@ -1,7 +1,8 @@
 # qc_discover_suites(TARGET PREFIX TIMEOUT ENVIRONMENT...)
 #   One ctest test per test suite of the GoogleTest binary TARGET, named PREFIX<suite> and running
 #   the binary with --gtest_filter=<suite>.*; the suites are listed when ctest starts (and again
-#   whenever the binary is newer than the list), as gtest_discover_tests does in its PRE_TEST mode.
+#   whenever the binary or this set-up is newer than the list), as gtest_discover_tests does in its
+#   PRE_TEST mode. A suite's time limit is TIMEOUT for each of its cases.
 #
 # A process per case spent more time starting than testing: every test binary loads some two
 # hundred shared libraries and the address checker's runtime, about a third of a second before
@@ -22,7 +23,7 @@ if(NOT EXISTS \"\${binary}\")
   add_test([==[${prefix}NOT_BUILT]==] [==[${target}_NOT_BUILT]==])
   return()
 endif()
-if(\"\${binary}\" IS_NEWER_THAN \"\${list_file}\")
+if(\"\${binary}\" IS_NEWER_THAN \"\${list_file}\" OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN \"\${list_file}\")
   execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -E env QT_QPA_PLATFORM=offscreen
       \"\${binary}\" --gtest_list_tests
     OUTPUT_VARIABLE listing RESULT_VARIABLE status TIMEOUT 60)
@@ -31,16 +32,29 @@ if(\"\${binary}\" IS_NEWER_THAN \"\${list_file}\")
   endif()
   string(REPLACE \";\" \"\" listing \"\${listing}\")
   string(REPLACE \"\\n\" \";\" lines \"\${listing}\")
-  set(content \"\")
+  # Suites start at the line's beginning and end with a dot (a typed or parameterised suite
+  # has a comment after it); their cases follow, indented. Each suite has the time its cases
+  # would have had one by one.
+  set(suites \"\")
   foreach(line IN LISTS lines)
-    # Suites start at the line's beginning and end with a dot (a typed or parameterised suite
-    # has a comment after it); the cases below them are indented.
     if(line MATCHES \"^([^ #]+)\\\\.( .*)?$\")
       set(suite \"\${CMAKE_MATCH_1}\")
-      string(APPEND content
-        \"add_test([==[${prefix}\${suite}]==] [==[\${binary}]==] [==[--gtest_filter=\${suite}.*]==])\\n\"
-        \"set_tests_properties([==[${prefix}\${suite}]==] PROPERTIES TIMEOUT ${timeout} ENVIRONMENT [==[${env}]==])\\n\")
+      list(APPEND suites \"\${suite}\")
+      set(\"cases_\${suite}\" 0)
+    elseif(line MATCHES \"^  [^ ]\" AND DEFINED suite)
+      math(EXPR \"cases_\${suite}\" \"\${cases_\${suite}} + 1\")
     endif()
+  endforeach()
+  set(content \"\")
+  foreach(suite IN LISTS suites)
+    set(cases \"\${cases_\${suite}}\")
+    if(cases LESS 1)
+      set(cases 1)
+    endif()
+    math(EXPR limit \"${timeout} * \${cases}\")
+    string(APPEND content
+      \"add_test([==[${prefix}\${suite}]==] [==[\${binary}]==] [==[--gtest_filter=\${suite}.*]==])\\n\"
+      \"set_tests_properties([==[${prefix}\${suite}]==] PROPERTIES TIMEOUT \${limit} ENVIRONMENT [==[${env}]==])\\n\")
   endforeach()
   file(WRITE \"\${list_file}\" \"\${content}\")
 endif()
