@@ -32,6 +32,16 @@ public:
         button(xButton, true);
         button(xButton, false);
     }
+    // Both clicks reach the server in one request, so a busy machine cannot stretch the time
+    // between them past the double-click interval.
+    void doubleClick(unsigned int xButton = 1)
+    {
+        for (int i = 0; i < 2; ++i) {
+            XTestFakeButtonEvent(display_, xButton, True, CurrentTime);
+            XTestFakeButtonEvent(display_, xButton, False, CurrentTime);
+        }
+        sync();
+    }
     void key(KeySym sym, bool down)
     {
         XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, sym), down, CurrentTime);

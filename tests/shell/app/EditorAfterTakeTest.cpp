@@ -252,8 +252,7 @@ TEST(EditorAfterTake, ARecordingExportsThroughTheSheetAndIsRenamedFromItsTitle)
     const fs::path renamed = dir / "Renamed.quellcast";
     for (int y = 40; y <= 80 && !fs::exists(renamed); y += 8) {
         input.moveTo(window->x + window->width / 2, window->y + y);
-        input.click();
-        input.click();
+        input.doubleClick();
         FakeInput::pause(0.4);
         input.chord(XK_Control_L, XK_a);
         typeText(input, "Renamed");
