@@ -71,30 +71,16 @@ Image pointerAt(int x, int y, int w, int h, std::uint8_t shade)
     return image;
 }
 
-// The frame drawn the whole way: all of it to BGRA, the layers over it (joined on one layer
-// first, as the renderer joins the ripples and the pointer), all of it back.
+// The frame drawn the whole way, the layers over it (joined on one layer first, as the renderer
+// joins the ripples and the pointer).
 FramePtr drawnWhole(const AVFrame* source, const std::vector<Image>& layers, const render::ImageOps& ops)
 {
-    const auto format = static_cast<AVPixelFormat>(source->format);
-    movie::ScalerPtr in(toBgraScaler(nullptr, width, height, format, false, false));
-    movie::ScalerPtr out(fromBgraScaler(nullptr, width, height, width, height, format));
-    Image screen = Image::allocate({0, 0, width, height});
-    std::uint8_t* bgra[4] = {screen.mutableRow(0)};
-    int stride[4] = {screen.stride()};
-    sws_scale(in.get(), source->data, source->linesize, 0, height, bgra, stride);
-    Image layer;
-    for (const Image& l : layers)
-        layer = layer.empty() ? l : ops.over(l, layer);
-    const Image drawn = ops.cropped(ops.over(layer, screen), {0, 0, width, height});
-    FramePtr f(av_frame_alloc());
-    f->format = format;
-    f->width = width;
-    f->height = height;
-    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
-    const std::uint8_t* rows[4] = {drawn.pixel(0, 0)};
-    const int rowStride[4] = {drawn.stride()};
-    sws_scale(out.get(), rows, rowStride, 0, height, f->data, f->linesize);
-    return f;
+    return test::drawnWhole(source, [&](const Image& screen) {
+        Image layer;
+        for (const Image& l : layers)
+            layer = layer.empty() ? l : ops.over(l, layer);
+        return ops.cropped(ops.over(layer, screen), {0, 0, width, height});
+    });
 }
 
 struct Case {

@@ -23,28 +23,14 @@ namespace {
 
 using movie::FramePtr;
 
-// `source` all of it to BGRA, drawn by the renderer at output time `t` (or not at all), and all
-// of it back: the frame as an export drew every pointer frame before.
+// `source` drawn by the renderer at output time `t` (or not at all) the whole way: the frame as
+// an export drew every pointer frame before.
 FramePtr drawnWhole(const AVFrame* source, const render::CursorRenderer* renderer, double t)
 {
-    const int w = source->width, h = source->height;
-    const auto format = static_cast<AVPixelFormat>(source->format);
-    movie::ScalerPtr in(toBgraScaler(nullptr, w, h, format, false, false));
-    movie::ScalerPtr out(fromBgraScaler(nullptr, w, h, w, h, format));
-    render::Image screen = render::Image::allocate({0, 0, w, h});
-    std::uint8_t* bgra[4] = {screen.mutableRow(0)};
-    int stride[4] = {screen.stride()};
-    sws_scale(in.get(), source->data, source->linesize, 0, h, bgra, stride);
-    const render::Image drawn = renderer ? render::CpuImageOps().cropped(renderer->render(screen, t), {0, 0, w, h}) : screen;
-    FramePtr f(av_frame_alloc());
-    f->format = format;
-    f->width = w;
-    f->height = h;
-    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
-    const std::uint8_t* rows[4] = {drawn.pixel(0, 0)};
-    const int rowStride[4] = {drawn.stride()};
-    sws_scale(out.get(), rows, rowStride, 0, h, f->data, f->linesize);
-    return f;
+    return test::drawnWhole(source, [&](const render::Image& screen) {
+        const render::PixelBox frame{0, 0, source->width, source->height};
+        return renderer ? render::CpuImageOps().cropped(renderer->render(screen, t), frame) : screen;
+    });
 }
 
 // The frames an export hands its encoder when only the pointer and its ripples are drawn: the

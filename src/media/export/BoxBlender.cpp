@@ -65,11 +65,6 @@ PixelBox convertedAround(const PixelBox& written, int width, int height)
     return {l, t, r - l, b - t};
 }
 
-bool markedBt601(const AVFrame* f)
-{
-    return f->colorspace == AVCOL_SPC_BT470BG || f->colorspace == AVCOL_SPC_SMPTE170M;
-}
-
 } // namespace
 
 bool BoxBlender::fits(const AVFrame* frame)

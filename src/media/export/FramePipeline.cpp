@@ -85,11 +85,6 @@ private:
 using movie::FramePtr;
 using movie::ScalerPtr;
 
-bool isBt601(const AVFrame* f)
-{
-    return f->colorspace == AVCOL_SPC_BT470BG || f->colorspace == AVCOL_SPC_SMPTE170M;
-}
-
 bool isYuv(AVPixelFormat format)
 {
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
@@ -103,7 +98,7 @@ public:
     render::Image toImage(const AVFrame* f)
     {
         render::Image image = render::Image::allocate({0, 0, f->width, f->height});
-        in_.reset(toBgraScaler(in_.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format), isBt601(f),
+        in_.reset(toBgraScaler(in_.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format), markedBt601(f),
                                f->color_range == AVCOL_RANGE_JPEG));
         std::uint8_t* dst[4] = {image.mutableRow(0), nullptr, nullptr, nullptr};
         int stride[4] = {image.stride(), 0, 0, 0};
@@ -150,7 +145,7 @@ public:
         direct_.reset(sws_getCachedContext(direct_.release(), srcWidth, srcHeight, static_cast<AVPixelFormat>(f->format),
                                            target.width, target.height, target.format, SWS_BICUBIC, nullptr, nullptr, nullptr));
         const bool yuv = isYuv(target.format);
-        sws_setColorspaceDetails(direct_.get(), sws_getCoefficients(isBt601(f) ? SWS_CS_ITU601 : SWS_CS_ITU709),
+        sws_setColorspaceDetails(direct_.get(), sws_getCoefficients(markedBt601(f) ? SWS_CS_ITU601 : SWS_CS_ITU709),
                                  f->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_ITU709), yuv ? 0 : 1, 0,
                                  1 << 16, 1 << 16);
         FramePtr frame(av_frame_alloc());
@@ -184,7 +179,7 @@ private:
 // BT.709 at these sizes) in studio range, and at most one pixel larger on either side.
 bool passesThrough(const AVFrame* f, const FrameTarget& target)
 {
-    return f->format == target.format && isYuv(target.format) && !isBt601(f) && f->color_range != AVCOL_RANGE_JPEG
+    return f->format == target.format && isYuv(target.format) && !markedBt601(f) && f->color_range != AVCOL_RANGE_JPEG
            && f->width >= target.width && f->width - target.width < 2 && f->height >= target.height
            && f->height - target.height < 2;
 }

@@ -1,10 +1,16 @@
 #include "media/export/PictureScalers.h"
 
 extern "C" {
+#include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
 
 namespace qc::media {
+
+bool markedBt601(const AVFrame* frame)
+{
+    return frame->colorspace == AVCOL_SPC_BT470BG || frame->colorspace == AVCOL_SPC_SMPTE170M;
+}
 
 SwsContext* toBgraScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, bool bt601, bool fullRange)
 {

@@ -4,6 +4,7 @@ extern "C" {
 #include <libavutil/pixfmt.h>
 }
 
+struct AVFrame;
 struct SwsContext;
 
 namespace qc::media {
@@ -11,6 +12,9 @@ namespace qc::media {
 // The two conversions a drawn frame goes through, set up in one place so that a whole frame and
 // a box of it are converted alike. Each takes a context to reuse (or null) the way
 // `sws_getCachedContext` does and returns the one to use, null when FFmpeg cannot convert.
+
+// Whether a decoded picture says its colours are BT.601; unmarked pictures are read as BT.709.
+bool markedBt601(const AVFrame* frame);
 
 // A decoded picture (BT.601 or BT.709, either range) to opaque BGRA of the same size, BT.709.
 SwsContext* toBgraScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, bool bt601, bool fullRange);

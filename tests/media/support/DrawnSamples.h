@@ -4,11 +4,16 @@
 // and back), sample by sample.
 
 #include "image/Image.h"
+#include "media/export/PictureScalers.h"
+#include "platform/movie/FFmpegPointers.h"
 
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
 }
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <sstream>
@@ -16,6 +21,31 @@ extern "C" {
 #include <vector>
 
 namespace qc::test {
+
+// `source` all of it to BGRA, through `draw` (which gives the frame-sized picture to keep), and
+// all of it back: a frame as an export draws it the whole way.
+template <typename Draw>
+movie::FramePtr drawnWhole(const AVFrame* source, Draw draw)
+{
+    const int w = source->width, h = source->height;
+    const auto format = static_cast<AVPixelFormat>(source->format);
+    movie::ScalerPtr in(media::toBgraScaler(nullptr, w, h, format, false, false));
+    movie::ScalerPtr out(media::fromBgraScaler(nullptr, w, h, w, h, format));
+    render::Image screen = render::Image::allocate({0, 0, w, h});
+    std::uint8_t* bgra[4] = {screen.mutableRow(0)};
+    int stride[4] = {screen.stride()};
+    sws_scale(in.get(), source->data, source->linesize, 0, h, bgra, stride);
+    const render::Image drawn = draw(screen);
+    movie::FramePtr f(av_frame_alloc());
+    f->format = format;
+    f->width = w;
+    f->height = h;
+    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    const std::uint8_t* rows[4] = {drawn.pixel(0, 0)};
+    const int rowStride[4] = {drawn.stride()};
+    sws_scale(out.get(), rows, rowStride, 0, h, f->data, f->linesize);
+    return f;
+}
 
 inline bool drawnNear(const std::vector<render::Image>& layers, int x, int y, int reach)
 {
