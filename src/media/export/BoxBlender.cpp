@@ -69,9 +69,14 @@ PixelBox convertedAround(const PixelBox& written, int width, int height)
 
 bool BoxBlender::fits(const AVFrame* frame)
 {
+    return frame->width % 2 == 0 && frame->height % 2 == 0 && drawableLayout(frame);
+}
+
+bool BoxBlender::drawableLayout(const AVFrame* frame)
+{
     const auto format = static_cast<AVPixelFormat>(frame->format);
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
-    if (!d || frame->width <= 0 || frame->height <= 0 || frame->width % 2 || frame->height % 2)
+    if (!d || frame->width <= 0 || frame->height <= 0)
         return false;
     const auto unwanted = AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_ALPHA | AV_PIX_FMT_FLAG_HWACCEL | AV_PIX_FMT_FLAG_PAL
                           | AV_PIX_FMT_FLAG_BITSTREAM;

@@ -37,6 +37,8 @@ public:
     // output keeps. Every other frame (semi-planar such as NV12, deeper than 8 bits, odd sides,
     // BT.601 or full range) is converted whole by the caller instead.
     static bool fits(const AVFrame* frame);
+    // The same without the even sides: the layout and colours alone.
+    static bool drawableLayout(const AVFrame* frame);
 
     // `frame` (writable, `fits`) with `layers` composited over it by `ops`, bottom first. The
     // layers are in canvas pixels with the frame at the origin; what lies outside the frame is

@@ -1,6 +1,7 @@
 #include "media/export/FramePipeline.h"
 
 #include "media/export/BoxBlender.h"
+#include "media/export/CanvasFrames.h"
 #include "media/export/PictureScalers.h"
 
 #include "base/jobs/CaughtWork.h"
@@ -265,6 +266,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
             // One converter per picture size keeps each scaler cached.
             Converter converter, cameraConverter, shotConverter;
             BoxBlender boxes;
+            CanvasFrames canvasFrames;
             while (true) {
                 Decoded item;
                 {
@@ -313,6 +315,13 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                         frame.reset();
                     }
                     shared.convertNs += since(began);
+                } else if (CanvasFrames::fits(source, renderer, item.time, job.target.width, job.target.height, job.target.format)) {
+                    // The screen still on the canvas: drawn in the output's YUV, only its edges and the pointer in BGRA.
+                    const auto began = Clock::now();
+                    frame = canvasFrames.drawn(source, renderer, item.time, boxes);
+                    if (frame)
+                        Converter::tag(frame.get(), job.target);
+                    shared.composeNs += since(began);
                 } else {
                     auto began = Clock::now();
                     const render::Image screen = converter.toImage(source);

@@ -104,6 +104,19 @@ public:
     // the ripples, then the pointer. The frame is `over(over(pointer, ripples), screen)` cropped
     // to the canvas.
     PointerLayer::Layers pointerLayersAt(double t) const;
+    // The frame at output time `t` is the screen placed still on the canvas backdrop, with
+    // nothing over it but the pointer and its ripples (`pointerLayersAt`): no zoom, split,
+    // webcam, transition, highlight or subtitle showing. The frame is then
+    // `blendWithMask(transformed(screen, placement, canvas), backdrop, mask)` (`over` without a
+    // mask) with the pointer over it, and the export draws it from its parts.
+    struct StillCanvas {
+        const Image* backdrop = nullptr;
+        const Image* mask = nullptr; // the rounded screen's shape; null with square corners
+        Affine placement;
+        RectF screenRect;
+        double cornerRadius = 0;
+    };
+    std::optional<StillCanvas> stillCanvasAt(double t) const;
     // The picture operations the frames are drawn with.
     const ImageOps& imageOps() const { return *ops_; }
 

@@ -1,0 +1,305 @@
+#include "image/CpuImageOps.h"
+#include "media/export/CanvasFrames.h"
+#include "media/export/PictureScalers.h"
+#include "render/renderer/CursorRenderer.h"
+
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace qc::media {
+namespace {
+
+using movie::FramePtr;
+using render::CursorRenderer;
+using render::Image;
+
+// A decoded screen picture whose colours change smoothly but everywhere (waves of a few dozen
+// pixels in each plane), within the colours RGB can hold, BT.709 studio range.
+FramePtr smoothScreenFrame(int width, int height, AVPixelFormat format)
+{
+    FramePtr f(av_frame_alloc());
+    f->format = format;
+    f->width = width;
+    f->height = height;
+    f->colorspace = AVCOL_SPC_BT709;
+    f->color_range = AVCOL_RANGE_MPEG;
+    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    for (int p = 0; p < 3; ++p) {
+        const int sx = p ? d->log2_chroma_w : 0, sy = p ? d->log2_chroma_h : 0;
+        for (int y = 0; y < AV_CEIL_RSHIFT(height, sy); ++y)
+            for (int x = 0; x < AV_CEIL_RSHIFT(width, sx); ++x) {
+                const double u = (x << sx) + 0.5, v = (y << sy) + 0.5;
+                const double wave = p == 0   ? 125 + 60 * std::sin(u / 23.0 + p) * std::cos(v / 31.0)
+                                    : p == 1 ? 128 + 18 * std::sin(u / 37.0 - v / 29.0)
+                                             : 128 + 18 * std::cos(u / 41.0 + v / 19.0);
+                f->data[p][y * f->linesize[p] + x] = static_cast<std::uint8_t>(std::lround(wave));
+            }
+    }
+    return f;
+}
+
+// A decoded screen picture whose every sample differs sharply from its neighbours, so a chroma
+// sample read one place off or a filter short of its neighbours shows at once.
+FramePtr noisyScreenFrame(int width, int height, AVPixelFormat format)
+{
+    FramePtr f = smoothScreenFrame(width, height, format);
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
+    unsigned seed = 4242;
+    for (int p = 0; p < 3; ++p)
+        for (int y = 0; y < AV_CEIL_RSHIFT(height, p ? d->log2_chroma_h : 0); ++y)
+            for (int x = 0; x < AV_CEIL_RSHIFT(width, p ? d->log2_chroma_w : 0); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                f->data[p][y * f->linesize[p] + x] = static_cast<std::uint8_t>(p ? 40 + (seed >> 16) % 176 : 16 + (seed >> 16) % 220);
+            }
+    return f;
+}
+
+// How far a drawn frame is from the one drawn the whole way, over every sample outside `skipped`
+// (canvas pixels).
+struct Apart {
+    int beyond = 0; // samples more than the bound apart
+    int largest = 0;
+    double mean = 0;
+    std::string first; // the first few of those, described
+};
+
+Apart apart(const AVFrame* got, const AVFrame* want, int bound, const render::PixelBox& skipped = {})
+{
+    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(got->format));
+    std::ostringstream said;
+    Apart a;
+    long samples = 0;
+    double total = 0;
+    for (int p = 0; p < 3; ++p) {
+        const int sx = p ? d->log2_chroma_w : 0, sy = p ? d->log2_chroma_h : 0;
+        for (int y = 0; y < got->height >> sy; ++y)
+            for (int x = 0; x < got->width >> sx; ++x) {
+                if (!skipped.intersected({x << sx, y << sy, 1 << sx, 1 << sy}).empty())
+                    continue;
+                const int g = got->data[p][y * got->linesize[p] + x], w = want->data[p][y * want->linesize[p] + x];
+                a.largest = std::max(a.largest, std::abs(g - w));
+                total += std::abs(g - w);
+                ++samples;
+                if (std::abs(g - w) > bound && ++a.beyond <= 5)
+                    said << "plane " << p << " at (" << x << ", " << y << "): " << g << " against " << w << "\n";
+            }
+    }
+    a.mean = samples ? total / samples : 0;
+    a.first = said.str();
+    return a;
+}
+
+// The frame as an export draws it the whole way: the picture to BGRA, the renderer's frame,
+// the canvas back to the picture's layout.
+FramePtr canvasDrawnWhole(const AVFrame* source, const CursorRenderer& renderer, double t)
+{
+    const auto format = static_cast<AVPixelFormat>(source->format);
+    const int w = source->width, h = source->height;
+    const int cw = static_cast<int>(renderer.canvasSize().width), ch = static_cast<int>(renderer.canvasSize().height);
+    movie::ScalerPtr in(toBgraScaler(nullptr, w, h, format, false, false));
+    movie::ScalerPtr out(fromBgraScaler(nullptr, cw, ch, cw, ch, format));
+    Image screen = Image::allocate({0, 0, w, h});
+    std::uint8_t* bgra[4] = {screen.mutableRow(0)};
+    int stride[4] = {screen.stride()};
+    sws_scale(in.get(), source->data, source->linesize, 0, h, bgra, stride);
+    const Image drawn = renderer.render(screen, t);
+    EXPECT_EQ(drawn.box(), (render::PixelBox{0, 0, cw, ch}));
+    FramePtr f(av_frame_alloc());
+    f->format = format;
+    f->width = cw;
+    f->height = ch;
+    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    const std::uint8_t* rows[4] = {drawn.pixel(0, 0)};
+    const int rowStride[4] = {drawn.stride()};
+    sws_scale(out.get(), rows, rowStride, 0, ch, f->data, f->linesize);
+    return f;
+}
+
+struct StillCase {
+    const char* name;
+    int width;
+    int height;
+    AVPixelFormat format;
+    void (*setUp)(render::RendererInputs&);
+};
+
+// A pointer record with clicks at 0.5 s and 0.55 s, whose ripples are drawn over the canvas.
+std::shared_ptr<const CursorTrack> clickingTrack()
+{
+    auto track = std::make_shared<CursorTrack>();
+    track->screenWidth = 800;
+    track->screenHeight = 450;
+    for (int i = 0; i <= 60; ++i)
+        track->samples.push_back({i / 60.0, 0.2 + 0.01 * i, 0.3, 0});
+    track->clicks = {{0.5, 0.08, 0.1, 0}, {0.55, 0.7, 0.5, 0}};
+    return track;
+}
+
+// Canvases the screen stays still on.
+std::vector<StillCase> stillCases()
+{
+    return {
+        {"padding, corners and shadow", 320, 180, AV_PIX_FMT_YUV420P,
+         [](render::RendererInputs& in) {
+             in.canvas.padding = 0.08;
+             in.canvas.cornerRadius = 24;
+             in.canvas.shadow = 0.6;
+         }},
+        {"odd sides on a square canvas the screen does not fill", 321, 181, AV_PIX_FMT_YUV444P,
+         [](render::RendererInputs& in) {
+             in.canvas.size = CanvasSettings::Size::custom;
+             in.canvas.customWidth = 360;
+             in.canvas.customHeight = 360;
+             in.canvas.padding = 0.05;
+             in.canvas.cornerRadius = 40;
+             in.canvas.shadow = 1;
+         }},
+        {"4:2:2 with square corners, an odd height", 320, 181, AV_PIX_FMT_YUV422P,
+         [](render::RendererInputs& in) {
+             in.canvas.padding = 0.1;
+             in.canvas.shadow = 0.5;
+         }},
+        {"4:4:4 enlarged onto a bigger canvas", 161, 91, AV_PIX_FMT_YUV444P,
+         [](render::RendererInputs& in) {
+             in.canvas.size = CanvasSettings::Size::custom;
+             in.canvas.customWidth = 400;
+             in.canvas.customHeight = 226;
+             in.canvas.padding = 0.06;
+             in.canvas.cornerRadius = 30;
+             in.canvas.shadow = 0.8;
+         }},
+        {"ripples over the screen and its edge", 320, 180, AV_PIX_FMT_YUV420P,
+         [](render::RendererInputs& in) {
+             in.canvas.padding = 0.08;
+             in.canvas.cornerRadius = 24;
+             in.canvas.shadow = 0.6;
+             in.track = clickingTrack();
+             in.settings.clickRipple = true;
+         }},
+        {"the canvas zoomed past its edges", 320, 180, AV_PIX_FMT_YUV420P,
+         [](render::RendererInputs& in) {
+             in.canvas.padding = 0.05;
+             in.canvas.zoom = 1.3;
+             in.canvas.cornerRadius = 24;
+         }},
+    };
+}
+
+// Where the screen stays still on the canvas, the frame drawn in YUV matches the frame drawn the
+// whole way through BGRA within 3 levels in every sample, and under a level on average:
+// the backdrop, the rounded corners and the shadow's rim beside the screen, the screen itself
+// and the ripples over it. (The whole way's own rounding through 8-bit BGRA makes a few samples
+// of the screen 3 levels apart.)
+TEST(CanvasFramesTest, StillCanvasFramesMatchTheWholeFrameDrawn)
+{
+    const std::vector<StillCase> cases = stillCases();
+    for (const StillCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        render::RendererInputs in;
+        in.videoSize = {double(c.width), double(c.height)};
+        in.duration = 1;
+        c.setUp(in);
+        const CursorRenderer renderer(in, std::make_shared<render::CpuImageOps>());
+        const int cw = static_cast<int>(renderer.canvasSize().width), ch = static_cast<int>(renderer.canvasSize().height);
+        const FramePtr source = smoothScreenFrame(c.width, c.height, c.format);
+        CanvasFrames canvas;
+        BoxBlender boxes;
+        for (const double t : {0.2, 0.6}) {
+            ASSERT_TRUE(CanvasFrames::fits(source.get(), renderer, t, cw, ch, c.format));
+            const FramePtr got = canvas.drawn(source.get(), renderer, t, boxes);
+            ASSERT_TRUE(got);
+            ASSERT_EQ(got->width, cw);
+            ASSERT_EQ(got->height, ch);
+            const FramePtr want = canvasDrawnWhole(source.get(), renderer, t);
+            const Apart a = apart(got.get(), want.get(), 3);
+            EXPECT_EQ(a.beyond, 0) << "at " << t << " s, largest difference " << a.largest << "\n" << a.first;
+            EXPECT_LT(a.mean, 1.0) << "at " << t << " s";
+        }
+    }
+}
+
+// Over a picture that is all sharp changes, the samples beside the screen (the backdrop, the
+// shadow's rim, the corners, the anti-aliased outline and the chroma mixing screen and backdrop)
+// are the whole frame's within a level: they are drawn and converted the same way. Inside, the
+// screen is resampled in YUV and may differ where the whole way clips colours.
+TEST(CanvasFramesTest, TheScreensEdgesAreDrawnAsTheWholeFrame)
+{
+    for (const StillCase& c : stillCases()) {
+        SCOPED_TRACE(c.name);
+        render::RendererInputs in;
+        in.videoSize = {double(c.width), double(c.height)};
+        in.duration = 1;
+        c.setUp(in);
+        const CursorRenderer renderer(in, std::make_shared<render::CpuImageOps>());
+        const int cw = static_cast<int>(renderer.canvasSize().width), ch = static_cast<int>(renderer.canvasSize().height);
+        const FramePtr source = noisyScreenFrame(c.width, c.height, c.format);
+        const double t = 0.6;
+        const auto still = renderer.stillCanvasAt(t);
+        ASSERT_TRUE(still);
+        // Inside the corners and the outline, beyond the chroma filter's reach of them.
+        const double by = still->cornerRadius + 6;
+        const render::RectF& r = still->screenRect;
+        const render::PixelBox inside = render::PixelBox::covering({r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by});
+        CanvasFrames canvas;
+        BoxBlender boxes;
+        const FramePtr got = canvas.drawn(source.get(), renderer, t, boxes);
+        ASSERT_TRUE(got);
+        const Apart a = apart(got.get(), canvasDrawnWhole(source.get(), renderer, t).get(), 1, inside);
+        EXPECT_EQ(a.beyond, 0) << "largest difference " << a.largest << "\n" << a.first;
+    }
+}
+
+// Anything that moves or covers the canvas is drawn the whole way: a zoom, a webcam.
+TEST(CanvasFramesTest, OnlyAStillCanvasIsDrawnInYuv)
+{
+    render::RendererInputs in;
+    in.videoSize = {320, 180};
+    in.duration = 4;
+    in.canvas.padding = 0.08;
+    in.canvas.cornerRadius = 24;
+    const auto ops = std::make_shared<render::CpuImageOps>();
+    const FramePtr source = smoothScreenFrame(320, 180, AV_PIX_FMT_YUV420P);
+    EXPECT_TRUE(CanvasFrames::fits(source.get(), CursorRenderer(in, ops), 1, 320, 180, AV_PIX_FMT_YUV420P));
+    EXPECT_FALSE(CanvasFrames::fits(source.get(), CursorRenderer(in, ops), 1, 320, 180, AV_PIX_FMT_YUV422P))
+        << "another layout";
+    FramePtr bt601(av_frame_clone(source.get()));
+    bt601->colorspace = AVCOL_SPC_SMPTE170M;
+    EXPECT_FALSE(CanvasFrames::fits(bt601.get(), CursorRenderer(in, ops), 1, 320, 180, AV_PIX_FMT_YUV420P));
+    // With halved chroma an odd side's chroma is spread over the whole picture's width.
+    render::RendererInputs odd = in;
+    odd.videoSize = {321, 180};
+    const FramePtr oddSource = smoothScreenFrame(321, 180, AV_PIX_FMT_YUV420P);
+    const CursorRenderer oddRenderer(odd, ops);
+    EXPECT_FALSE(CanvasFrames::fits(oddSource.get(), oddRenderer, 1, static_cast<int>(oddRenderer.canvasSize().width),
+                                    static_cast<int>(oddRenderer.canvasSize().height), AV_PIX_FMT_YUV420P));
+
+    render::RendererInputs zoomed = in;
+    ZoomSegment zoom;
+    zoom.start = 1;
+    zoom.end = 3;
+    zoom.scale = 2;
+    zoomed.zooms = {zoom};
+    const CursorRenderer zooming(zoomed, ops);
+    EXPECT_FALSE(CanvasFrames::fits(source.get(), zooming, 2, 320, 180, AV_PIX_FMT_YUV420P)) << "zoomed in";
+
+    render::RendererInputs plain = in;
+    plain.canvas = CanvasSettings();
+    EXPECT_FALSE(CanvasFrames::fits(source.get(), CursorRenderer(plain, ops), 1, 320, 180, AV_PIX_FMT_YUV420P))
+        << "no canvas";
+}
+
+} // namespace
+} // namespace qc::media
