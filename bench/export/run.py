@@ -5,6 +5,11 @@ settings, threads and sound), in alternating runs on the same machine.
 
     bench/export/run.py build/bench [--seconds 60] [--runs 3] [--sizes 1920x1080,3840x2160]
                         [--formats h264,hevc,proRes,gif] [--looks plain,canvas,pointer,zoom,zoomblur]
+                        [--before build/other]
+
+With --before, the driver of a second build (say, of the code before a change) runs too, right
+after ours in every round on the same fixture, and a line after each row gives its time and ratio
+to the same floor: a before-and-after comparison on one machine at one load.
 
 The fixture is generated here with FFmpeg's test sources: a moving 60 fps test picture with a
 440 Hz tone, written as a fragmented MOV like a take (H.264 picture, PCM sound). Prints a table of median wall times, the
@@ -74,8 +79,10 @@ def main():
     p.add_argument("--sizes", default="1920x1080,3840x2160")
     p.add_argument("--formats", default="h264,hevc,proRes,gif")
     p.add_argument("--looks", default="plain,canvas,pointer,zoom,zoomblur", help="every format but GIF; GIF runs plain")
+    p.add_argument("--before", help="a second build whose export runs beside ours, for a before-and-after ratio")
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
+    before_driver = os.path.join(a.before, "bench", "bench_export_driver") if a.before else None
     print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, "
           f"seconds: {a.seconds}, runs: {a.runs} (medians)")
     print("| size | format | look | ours s | ffmpeg s | ratio | vs plain | ours fps | ours MB | ffmpeg MB | decode | compose | convert | encode |")
@@ -109,7 +116,7 @@ def main():
                 plain = None
                 plain_stages = None
                 for canvas in (looks if fmt != "gif" else ["plain"]):
-                    ours, floor = [], []
+                    ours, floor, before = [], [], []
                     stages = []
                     for run in range(a.runs):
                         out = os.path.join(tmp, f"ours.{EXT[fmt]}")
@@ -118,6 +125,8 @@ def main():
                         wall, rss, text = timed([driver, used, fmt, canvas, out, "60"])
                         ours.append((wall, rss))
                         stages.append(json.loads(text.strip().splitlines()[-1]))
+                        if before_driver:
+                            before.append(timed([before_driver, used, fmt, canvas, os.path.join(tmp, f"before.{EXT[fmt]}"), "60"])[0])
                         colour = COLOUR if fmt != "gif" else []
                         floor.append(timed(["ffmpeg", "-v", "error", "-y", "-i", source] + FLOOR[fmt] + colour + [ref])[:2])
                     o = statistics.median(w for w, _ in ours)
@@ -130,6 +139,10 @@ def main():
                     print(f"| {size} | {fmt} | {canvas} | {o:.2f} | {f:.2f} | {o / f:.2f} | {versus} | {shown / o:.1f} | "
                           f"{max(r for _, r in ours):.0f} | {max(r for _, r in floor):.0f} | {st['decode']:.1f} | "
                           f"{st['compose']:.1f} | {st['convert']:.1f} | {st['encode']:.1f} |", flush=True)
+                    if before:
+                        b = statistics.median(before)
+                        print(f"before ({size}, {fmt}, {canvas}): {b:.2f} s, ratio {b / f:.2f} against {o / f:.2f} now",
+                              flush=True)
                     if canvas == "plain":
                         plain_stages = (st, o)
                     if canvas == "pointer" and plain_stages:

@@ -1,7 +1,14 @@
+#include "fixtures/FixturePackage.h"
 #include "image/CpuImageOps.h"
 #include "media/export/CanvasFrames.h"
+#include "media/export/Exporter.h"
+#include "media/export/FramePipeline.h"
 #include "media/export/PictureScalers.h"
+#include "media/playback/PlaybackBuilder.h"
+#include "platform/movie/MovieProbe.h"
+#include "platform/movie/MovieReader.h"
 #include "render/renderer/CursorRenderer.h"
+#include "support/TempDir.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -13,6 +20,7 @@ extern "C" {
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -299,6 +307,97 @@ TEST(CanvasFramesTest, OnlyAStillCanvasIsDrawnInYuv)
     plain.canvas = CanvasSettings();
     EXPECT_FALSE(CanvasFrames::fits(source.get(), CursorRenderer(plain, ops), 1, 320, 180, AV_PIX_FMT_YUV420P))
         << "no canvas";
+}
+
+// A recorded take on a canvas with the pointer, its clicks and their ripples: the export's frames
+// are the whole frames drawn (the screen's edges within a level, the screen itself within a level
+// on average), and the exported movie reads back whole.
+TEST(CanvasFramesTest, ACanvasExportWithThePointerMatchesTheWholeFramesAndPlays)
+{
+    test::TempDir folder;
+    fixtures::FixtureSpec spec;
+    spec.name = "Canvas";
+    spec.duration = 1;
+    spec.width = 320;
+    spec.height = 180;
+    spec.systemSound = false;
+    spec.clicks = {{0.2, 0.5, 0.5, 0}, {0.5, 0.1, 0.1, 0}};
+    auto made = fixtures::makeFixturePackage(folder.path(), spec);
+    ASSERT_TRUE(made) << made.error();
+
+    EditSnapshot snapshot;
+    snapshot.project = *made;
+    auto track = CursorTrack::read(made->url(RecordingProject::DataFile::cursor));
+    ASSERT_TRUE(track);
+    snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
+    snapshot.edits.canvas.frameRate = 30;
+    snapshot.edits.canvas.padding = 0.08;
+    snapshot.edits.canvas.cornerRadius = 24;
+    snapshot.edits.canvas.shadow = 0.6;
+    snapshot.edits.settings.clickRipple = true;
+    const PlaybackBuilder builder(snapshot);
+    auto playback = builder.makePlayback();
+    ASSERT_TRUE(playback);
+    auto renderer = builder.makeRenderer(*playback, false);
+    ASSERT_TRUE(renderer);
+    auto video = render::makeComposition(*renderer, playback->composition);
+    ASSERT_TRUE(video);
+
+    FrameJob job;
+    job.composition = &playback->composition;
+    job.video = &*video;
+    job.step = 1.0 / 30;
+    job.count = 24;
+    job.target = {320, 180, AV_PIX_FMT_YUV420P};
+    job.workers = 3;
+    std::map<long long, FramePtr> frames;
+    std::atomic<bool> cancel{false};
+    const FrameRun run = runFrames(
+        job,
+        [&](AVFrame* frame, long long index) {
+            frames[index].reset(av_frame_clone(frame));
+            return std::string();
+        },
+        [](long long) {}, cancel);
+    ASSERT_EQ(run.kind, FrameRun::Kind::finished) << run.message;
+    ASSERT_EQ(frames.size(), 24u);
+    EXPECT_EQ(run.times.convert, 0) << "no frame was converted whole";
+
+    auto reader = movie::MovieReader::open(made->screenURL());
+    ASSERT_TRUE(reader);
+    int pointerFrames = 0;
+    for (long long i = 0; i < job.count; i += 3) {
+        const double t = i * job.step;
+        const auto still = (*renderer)->stillCanvasAt(t);
+        ASSERT_TRUE(still);
+        pointerFrames += !(*renderer)->pointerLayersAt(t).pointer.empty();
+        const auto s = Composition::sourceTime(playback->composition.screen.segments, t);
+        ASSERT_TRUE(s);
+        auto picture = (*reader)->pictureAt(*s);
+        ASSERT_TRUE(picture);
+        const AVFrame* got = frames.at(i).get();
+        EXPECT_EQ(got->colorspace, AVCOL_SPC_BT709);
+        EXPECT_EQ(got->color_range, AVCOL_RANGE_MPEG);
+        const FramePtr whole = canvasDrawnWhole(picture->frame.get(), **renderer, t);
+        const double by = still->cornerRadius + 6;
+        const render::RectF& r = still->screenRect;
+        const render::PixelBox inside = render::PixelBox::covering({r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by});
+        const Apart edges = apart(got, whole.get(), 1, inside);
+        EXPECT_EQ(edges.beyond, 0) << "frame " << i << ", largest difference " << edges.largest << "\n" << edges.first;
+        EXPECT_LT(apart(got, whole.get(), 255).mean, 1.0) << "frame " << i;
+    }
+    EXPECT_GE(pointerFrames, 6) << "the pointer is drawn over the canvas";
+
+    const auto target = folder / "Canvas.mp4";
+    ExportControl control;
+    const ExportOutcome outcome = exportRecording(builder, {target, ExportFormat::h264, std::nullopt}, control);
+    ASSERT_TRUE(outcome.succeeded()) << outcome.status();
+    const test::ProbedMovie movie = test::probeMovie(target);
+    ASSERT_TRUE(movie.opened);
+    EXPECT_EQ(movie.width, 320);
+    EXPECT_EQ(movie.height, 180);
+    EXPECT_EQ(movie.pictures.size(), 30u);
+    EXPECT_NEAR(movie.duration, 1.0, 0.05);
 }
 
 } // namespace
