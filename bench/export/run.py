@@ -9,7 +9,9 @@ settings, threads and sound), in alternating runs on the same machine.
 
 With --before, the driver of a second build (say, of the code before a change) runs too, right
 after ours in every round on the same fixture, and a line after each row gives its time and ratio
-to the same floor: a before-and-after comparison on one machine at one load.
+to the same floor: a before-and-after comparison on one machine at one load. A line after each
+row gives the processor time (user and system, medians) of ours, ffmpeg's and the other build's:
+on a busy machine it moves far less with the load than the wall time.
 
 The fixture is generated here with FFmpeg's test sources: a moving 60 fps test picture with a
 440 Hz tone, written as a fragmented MOV like a take (H.264 picture, PCM sound). Prints a table of median wall times, the
@@ -52,12 +54,18 @@ EXT = {"h264": "mp4", "hevc": "mp4", "proRes": "mov", "gif": "gif"}
 COLOUR = ["-color_primaries", "bt709", "-color_trc", "bt709", "-colorspace", "bt709"]
 
 
+# Processor seconds (user and system) of the last command `timed` ran: on a loaded machine the
+# wall time follows the load, the processor time far less.
+last_cpu = [0.0]
+
+
 def timed(cmd):
     """Runs cmd under /usr/bin/time; returns (wall seconds, peak resident MB, stdout)."""
-    out = subprocess.run(["/usr/bin/time", "-f", "%e %M"] + cmd, capture_output=True, text=True)
+    out = subprocess.run(["/usr/bin/time", "-f", "%e %M %U %S"] + cmd, capture_output=True, text=True)
     if out.returncode != 0:
         sys.exit("failed: " + " ".join(cmd) + "\n" + out.stderr[-2000:])
-    wall, rss = out.stderr.strip().splitlines()[-1].split()
+    wall, rss, user, system = out.stderr.strip().splitlines()[-1].split()
+    last_cpu[0] = float(user) + float(system)
     return float(wall), int(rss) / 1024.0, out.stdout
 
 
@@ -117,18 +125,22 @@ def main():
                 plain_stages = None
                 for canvas in (looks if fmt != "gif" else ["plain"]):
                     ours, floor, before = [], [], []
+                    cpu = {"ours": [], "floor": [], "before": []}
                     stages = []
                     for run in range(a.runs):
                         out = os.path.join(tmp, f"ours.{EXT[fmt]}")
                         ref = os.path.join(tmp, f"floor.{EXT[fmt]}")
                         used = webcam_package if canvas == "webcam" else package
                         wall, rss, text = timed([driver, used, fmt, canvas, out, "60"])
+                        cpu["ours"].append(last_cpu[0])
                         ours.append((wall, rss))
                         stages.append(json.loads(text.strip().splitlines()[-1]))
                         if before_driver:
                             before.append(timed([before_driver, used, fmt, canvas, os.path.join(tmp, f"before.{EXT[fmt]}"), "60"])[0])
+                            cpu["before"].append(last_cpu[0])
                         colour = COLOUR if fmt != "gif" else []
                         floor.append(timed(["ffmpeg", "-v", "error", "-y", "-i", source] + FLOOR[fmt] + colour + [ref])[:2])
+                        cpu["floor"].append(last_cpu[0])
                     o = statistics.median(w for w, _ in ours)
                     f = statistics.median(w for w, _ in floor)
                     shown = frames / 4 if fmt == "gif" else frames
@@ -143,6 +155,11 @@ def main():
                         b = statistics.median(before)
                         print(f"before ({size}, {fmt}, {canvas}): {b:.2f} s, ratio {b / f:.2f} against {o / f:.2f} now",
                               flush=True)
+                    c = {k: statistics.median(v) for k, v in cpu.items() if v}
+                    print(f"processor time ({size}, {fmt}, {canvas}): ours {c['ours']:.1f} s, ffmpeg {c['floor']:.1f} s, "
+                          f"ratio {c['ours'] / c['floor']:.2f}" +
+                          (f"; before {c['before']:.1f} s, ratio {c['before'] / c['floor']:.2f}" if "before" in c else ""),
+                          flush=True)
                     if canvas == "plain":
                         plain_stages = (st, o)
                     if canvas == "pointer" and plain_stages:
