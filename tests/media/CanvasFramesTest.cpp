@@ -18,6 +18,7 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -75,6 +76,17 @@ FramePtr noisyScreenFrame(int width, int height, AVPixelFormat format)
     return f;
 }
 
+// The screen's inside: clear of the anti-aliased outline by 6 pixels and of the rounded corners
+// by their radius more (a cross of two boxes), where the chroma filter does not reach what lies
+// beside the screen.
+std::vector<render::PixelBox> screenInside(const render::CursorRenderer::StillCanvas& still)
+{
+    const render::RectF& r = still.screenRect;
+    const double edge = 6, corner = still.cornerRadius + 6;
+    return {render::PixelBox::covering({r.x + edge, r.y + corner, r.width - 2 * edge, r.height - 2 * corner}),
+            render::PixelBox::covering({r.x + corner, r.y + edge, r.width - 2 * corner, r.height - 2 * edge})};
+}
+
 // How far a drawn frame is from the one drawn the whole way, over every sample outside `skipped`
 // (canvas pixels).
 struct Apart {
@@ -84,7 +96,7 @@ struct Apart {
     std::string first; // the first few of those, described
 };
 
-Apart apart(const AVFrame* got, const AVFrame* want, int bound, const render::PixelBox& skipped = {})
+Apart apart(const AVFrame* got, const AVFrame* want, int bound, const std::vector<render::PixelBox>& skipped = {})
 {
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(got->format));
     std::ostringstream said;
@@ -95,7 +107,9 @@ Apart apart(const AVFrame* got, const AVFrame* want, int bound, const render::Pi
         const int sx = p ? d->log2_chroma_w : 0, sy = p ? d->log2_chroma_h : 0;
         for (int y = 0; y < got->height >> sy; ++y)
             for (int x = 0; x < got->width >> sx; ++x) {
-                if (!skipped.intersected({x << sx, y << sy, 1 << sx, 1 << sy}).empty())
+                if (std::any_of(skipped.begin(), skipped.end(), [&](const render::PixelBox& b) {
+                        return !b.intersected({x << sx, y << sy, 1 << sx, 1 << sy}).empty();
+                    }))
                     continue;
                 const int g = got->data[p][y * got->linesize[p] + x], w = want->data[p][y * want->linesize[p] + x];
                 a.largest = std::max(a.largest, std::abs(g - w));
@@ -258,9 +272,7 @@ TEST(CanvasFramesTest, TheScreensEdgesAreDrawnAsTheWholeFrame)
         const auto still = renderer.stillCanvasAt(t);
         ASSERT_TRUE(still);
         // Inside the corners and the outline, beyond the chroma filter's reach of them.
-        const double by = still->cornerRadius + 6;
-        const render::RectF& r = still->screenRect;
-        const render::PixelBox inside = render::PixelBox::covering({r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by});
+        const std::vector<render::PixelBox> inside = screenInside(*still);
         CanvasFrames canvas;
         BoxBlender boxes;
         const FramePtr got = canvas.drawn(source.get(), renderer, t, boxes);
@@ -379,9 +391,7 @@ TEST(CanvasFramesTest, ACanvasExportWithThePointerMatchesTheWholeFramesAndPlays)
         EXPECT_EQ(got->colorspace, AVCOL_SPC_BT709);
         EXPECT_EQ(got->color_range, AVCOL_RANGE_MPEG);
         const FramePtr whole = canvasDrawnWhole(picture->frame.get(), **renderer, t);
-        const double by = still->cornerRadius + 6;
-        const render::RectF& r = still->screenRect;
-        const render::PixelBox inside = render::PixelBox::covering({r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by});
+        const std::vector<render::PixelBox> inside = screenInside(*still);
         const Apart edges = apart(got, whole.get(), 1, inside);
         EXPECT_EQ(edges.beyond, 0) << "frame " << i << ", largest difference " << edges.largest << "\n" << edges.first;
         EXPECT_LT(apart(got, whole.get(), 255).mean, 1.0) << "frame " << i;

@@ -119,38 +119,43 @@ bool CanvasFrames::prepare(const AVFrame* source, const render::CursorRenderer& 
         PixelBox::covering(still.placement.mapRect({0, 0, double(source->width), double(source->height)})));
     const PixelBox outer = evenOutwards(grown(touched, BoxBlender::chromaReach + 1), canvas);
 
-    // The samples that are the screen alone: past the corners and the outline's anti-aliased
-    // pixels (whose bilinear taps then all lie inside the picture), and past the chroma filter's
-    // reach of them.
-    const double in = still.cornerRadius + 2;
-    PixelBox inner;
-    {
-        const int l = static_cast<int>(std::ceil(r.x + in)), t = static_cast<int>(std::ceil(r.y + in));
-        const int rr = static_cast<int>(std::floor(r.right() - in)), b = static_cast<int>(std::floor(r.bottom() - in));
-        const PixelBox clear = rr > l && b > t ? PixelBox{l, t, rr - l, b - t}.intersected(canvas) : PixelBox{};
-        if (!clear.empty()) {
-            const int reach = BoxBlender::chromaReach;
-            // Away from the canvas's edges, the chroma filter's reach inwards; at them, none.
-            const int il = clear.x > 0 ? (clear.x + reach + 1) & ~1 : 0;
-            const int it = clear.y > 0 ? (clear.y + reach + 1) & ~1 : 0;
-            const int ir = clear.right() < canvas.width ? (clear.right() - reach) & ~1 : canvas.width;
-            const int ib = clear.bottom() < canvas.height ? (clear.bottom() - reach) & ~1 : canvas.height;
-            if (ir > il && ib > it)
-                inner = PixelBox{il, it, ir - il, ib - it}.intersected(outer);
-        }
-    }
-    inner_ = inner;
+    // The samples that are the screen alone: past the outline's anti-aliased pixels (whose
+    // bilinear taps then all lie inside the picture) and, near the corners, past the rounding;
+    // then past the chroma filter's reach of them. Along the straight edges the band is thin:
+    // the inner part is a cross of three boxes, the middle rows reaching nearer the sides.
+    const int reach = BoxBlender::chromaReach;
+    // Canvas columns or rows from the start of the clear part, with even edges; none at the
+    // canvas's edges, where there is nothing beyond to mix in.
+    const auto from = [&](double edge, int end) {
+        const int v = static_cast<int>(std::ceil(edge));
+        return std::clamp(v <= 0 ? 0 : (v + reach + 1) & ~1, 0, end);
+    };
+    const auto upTo = [&](double edge, int end) {
+        const int v = static_cast<int>(std::floor(edge));
+        return std::clamp(v >= end ? end : (v - reach) & ~1, 0, end);
+    };
+    const double edge = 2, corner = still.cornerRadius + 2;
+    const int lE = std::max(from(r.x + edge, canvas.width), outer.x), lC = std::max(from(r.x + corner, canvas.width), lE);
+    const int rE = std::min(upTo(r.right() - edge, canvas.width), outer.right());
+    const int rC = std::min(upTo(r.right() - corner, canvas.width), rE);
+    const int tE = std::max(from(r.y + edge, canvas.height), outer.y), tC = std::max(from(r.y + corner, canvas.height), tE);
+    const int bE = std::min(upTo(r.bottom() - edge, canvas.height), outer.bottom());
+    const int bC = std::min(upTo(r.bottom() - corner, canvas.height), bE);
+    const auto box = [](int l, int t, int rr, int b) { return rr > l && b > t ? PixelBox{l, t, rr - l, b - t} : PixelBox{}; };
 
-    // The band between: above, below, left and right of the inner box (all of the outer box
-    // when there is no inner one).
+    inner_.clear();
     std::vector<PixelBox> parts;
-    if (inner.empty()) {
-        parts.push_back(outer);
+    if (rC > lC && bC > tC) {
+        inner_ = {box(lE, tC, rE, bC), box(lC, tE, rC, tC), box(lC, bC, rC, bE)};
+        // The band around them, row by row: above, beside the top box, beside the middle
+        // rows, beside the bottom box, below.
+        parts = {box(outer.x, outer.y, outer.right(), tE),
+                 box(outer.x, tE, lC, tC), box(rC, tE, outer.right(), tC),
+                 box(outer.x, tC, lE, bC), box(rE, tC, outer.right(), bC),
+                 box(outer.x, bC, lC, bE), box(rC, bC, outer.right(), bE),
+                 box(outer.x, bE, outer.right(), outer.bottom())};
     } else {
-        parts.push_back({outer.x, outer.y, outer.width, inner.y - outer.y});
-        parts.push_back({outer.x, inner.bottom(), outer.width, outer.bottom() - inner.bottom()});
-        parts.push_back({outer.x, inner.y, inner.x - outer.x, inner.height});
-        parts.push_back({inner.right(), inner.y, outer.right() - inner.right(), inner.height});
+        parts.push_back(outer);
     }
     const PixelBox picture{0, 0, source->width, source->height};
     const render::Affine back = still.placement.inverted();
@@ -231,15 +236,17 @@ movie::FramePtr CanvasFrames::drawn(const AVFrame* source, const render::CursorR
 
     // The screen's own samples, resampled plane by plane. Chroma samples sit at the centres of
     // the pixels they cover, so a chroma plane moves by the placement's offset shrunk with it.
-    if (!inner_.empty()) {
+    for (const PixelBox& inner : inner_) {
+        if (inner.empty())
+            continue;
         for (int p = 0; p < 3; ++p) {
             const int sx = p ? shiftX : 0, sy = p ? shiftY : 0;
             const render::Affine& m = still->placement;
             const render::Affine placement{m.a, 0, 0, m.d, std::ldexp(m.tx, -sx), std::ldexp(m.ty, -sy)};
             const render::PlaneView plane{source->data[p], source->linesize[p], -((-source->width) >> sx),
                                           -((-source->height) >> sy)};
-            const PixelBox box{inner_.x >> sx, inner_.y >> sy, inner_.width >> sx, inner_.height >> sy};
-            render::resampledPlane(plane, placement, box, sampleAt(frame.get(), p, sx, sy, inner_), frame->linesize[p]);
+            const PixelBox box{inner.x >> sx, inner.y >> sy, inner.width >> sx, inner.height >> sy};
+            render::resampledPlane(plane, placement, box, sampleAt(frame.get(), p, sx, sy, inner), frame->linesize[p]);
         }
     }
     const render::ImageOps& ops = renderer.imageOps();

@@ -66,7 +66,7 @@ private:
 
     movie::FramePtr backdrop_;
     // Where every sample is the resampled screen; even edges.
-    render::PixelBox inner_;
+    std::vector<render::PixelBox> inner_;
     std::vector<Strip> strips_;
 };
 
