@@ -53,18 +53,6 @@ inline void put(std::uint8_t* p, const Pixel& v)
     std::memcpy(p, v.data(), 4);
 }
 
-// Every pixel of `box` from a function of its centre.
-template <class F>
-Image generate(PixelBox box, F&& colourAt)
-{
-    Image out = Image::allocate(box);
-    for (int y = box.y; y < box.bottom(); ++y) {
-        std::uint8_t* row = out.mutableRow(y);
-        for (int x = box.x; x < box.right(); ++x)
-            put(row + (x - box.x) * 4, colourAt(x + 0.5, y + 0.5));
-    }
-    return out;
-}
 
 // Copies the part of `source` that lies on row y of `out` and fills the rest of the row with
 // transparency.
@@ -193,6 +181,23 @@ void forRowBands(int first, int count, std::size_t pixelsPerRow, F&& fn)
         }
     }
     fn(bandStart(0), bandStart(1));
+}
+
+// Every pixel of `box` from a function of its centre. Pixels do not depend on each other, so
+// large pictures (a 4K canvas background, made before an export's first frame) are made in bands
+// side by side.
+template <class F>
+Image generate(PixelBox box, F&& colourAt)
+{
+    Image out = Image::allocate(box);
+    forRowBands(box.y, box.height, static_cast<std::size_t>(std::max(box.width, 0)), [&](int from, int to) {
+        for (int y = from; y < to; ++y) {
+            std::uint8_t* row = out.mutableRow(y);
+            for (int x = box.x; x < box.right(); ++x)
+                put(row + (x - box.x) * 4, colourAt(x + 0.5, y + 0.5));
+        }
+    });
+    return out;
 }
 
 // The pixels a picture covers once moved by `t`.
