@@ -44,8 +44,8 @@ RecordingProject longTake(const std::filesystem::path& folder, const std::string
     EXPECT_TRUE(made) << made.error();
     const auto tenSeconds = folder / (name + "-ten.mov");
     const std::string makeTenSeconds =
-        "ffmpeg -v quiet -y -f lavfi -i color=c=gray:s=64x64:r=5:d=10 -f lavfi -i anullsrc=r=8000:cl=stereo "
-        "-f lavfi -i anullsrc=r=8000:cl=mono -t 10 -map 0 -map 1 -map 2 -c:v libx264 -g 10 -c:a aac "
+        "ffmpeg -v quiet -y -f lavfi -i color=c=gray:s=64x64:r=30:d=10 -f lavfi -i anullsrc=r=48000:cl=stereo "
+        "-f lavfi -i anullsrc=r=48000:cl=mono -t 10 -map 0 -map 1 -map 2 -c:v libx264 -g 60 -c:a aac "
         + tenSeconds.string();
     EXPECT_EQ(std::system(makeTenSeconds.c_str()), 0);
     const std::string repeat = "ffmpeg -v quiet -y -stream_loop " + std::to_string(seconds / 10) + " -i " + tenSeconds.string()

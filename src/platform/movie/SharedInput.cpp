@@ -17,11 +17,6 @@ namespace qc::movie {
 
 namespace {
 
-// Packets waiting for a feed that has not come for them, at most. A feed takes about what the
-// others read beside it, so this is reached only when readers drift far apart (one behind a
-// cut the others already crossed); the feed then seeks back when it reads again.
-constexpr std::size_t kWaitingBytes = 8u << 20;
-
 std::int64_t microseconds(std::int64_t ts, AVRational timeBase)
 {
     return av_rescale_q_rnd(ts, timeBase, AV_TIME_BASE_Q,
@@ -84,7 +79,9 @@ struct SharedInput::State {
         return std::nullopt;
     }
 
-    static void deliver(StreamFeed& f, PacketPtr packet)
+    std::size_t waitingLimit = SharedInput::kWaitingLimit;
+
+    static void deliver(StreamFeed& f, PacketPtr packet, std::size_t limit)
     {
         StreamFeed::State& s = *f.state_;
         if (s.full || s.lost)
@@ -113,7 +110,7 @@ struct SharedInput::State {
             s.seen = dts;
         s.waitingBytes += static_cast<std::size_t>(std::max(packet->size, 0));
         s.waiting.push_back(std::move(packet));
-        if (s.waitingBytes > kWaitingBytes && f.state_->waiting.size() > 1)
+        if (s.waitingBytes > limit && s.waiting.size() > 1)
             s.full = true;
     }
 
@@ -138,7 +135,7 @@ struct SharedInput::State {
         }
         for (StreamFeed* f : feeds)
             if (f->stream() == packet->stream_index)
-                deliver(*f, PacketPtr(av_packet_clone(packet.get())));
+                deliver(*f, PacketPtr(av_packet_clone(packet.get())), waitingLimit);
         av_packet_unref(packet.get());
     }
 
@@ -148,21 +145,23 @@ struct SharedInput::State {
     static int moveFor(AVFormatContext* format, State& shared, StreamFeed& mover, std::int64_t exact, bool resuming);
 };
 
-SharedInput::SharedInput(std::filesystem::path file, InputPtr format)
-    : file_(std::move(file)), format_(std::move(format)), state_(std::make_unique<State>())
+SharedInput::SharedInput(std::filesystem::path file, InputPtr format, std::size_t waitingLimit)
+    : file_(std::move(file)), waitingLimit_(waitingLimit), format_(std::move(format)), state_(std::make_unique<State>())
 {
+    state_->waitingLimit = waitingLimit;
     for (unsigned i = 0; i < format_->nb_streams; ++i)
         format_->streams[i]->discard = AVDISCARD_ALL;
 }
 
 SharedInput::~SharedInput() = default;
 
-Result<std::shared_ptr<SharedInput>, MovieError> SharedInput::open(const std::filesystem::path& file)
+Result<std::shared_ptr<SharedInput>, MovieError> SharedInput::open(const std::filesystem::path& file,
+                                                                   std::size_t waitingLimit)
 {
     auto opened = openInput(file);
     if (!opened)
         return fail(opened.error());
-    return std::shared_ptr<SharedInput>(new SharedInput(file, std::move(*opened)));
+    return std::shared_ptr<SharedInput>(new SharedInput(file, std::move(*opened), waitingLimit));
 }
 
 Result<std::unique_ptr<StreamFeed>, MovieError> SharedInput::feed(int stream)
@@ -172,7 +171,7 @@ Result<std::unique_ptr<StreamFeed>, MovieError> SharedInput::feed(int stream)
         return fail(MovieError{"The file " + quotedName(file_) + " has no such stream."});
     if (!state_->feeds.empty() && !sharesStreams(*format_)) {
         lock.unlock();
-        auto own = open(file_);
+        auto own = open(file_, waitingLimit_);
         if (!own)
             return fail(own.error());
         return (*own)->feed(stream);

@@ -4,6 +4,7 @@
 #include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/MovieError.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -29,8 +30,14 @@ class StreamFeed;
 // in other formats a second stream gets an opening of its own.
 class SharedInput : public std::enable_shared_from_this<SharedInput> {
 public:
+    // Packets waiting for a feed that has not come for them, at most. Feeds take about what the
+    // others read beside them, so this is reached only when readers drift far apart (one behind a
+    // cut the others already crossed); such a feed seeks back when it reads again.
+    static constexpr std::size_t kWaitingLimit = 8u << 20;
+
     // Fails with a sentence when the file is missing or cannot be read.
-    static Result<std::shared_ptr<SharedInput>, MovieError> open(const std::filesystem::path& file);
+    static Result<std::shared_ptr<SharedInput>, MovieError> open(const std::filesystem::path& file,
+                                                                 std::size_t waitingLimit = kWaitingLimit);
     ~SharedInput();
     SharedInput(const SharedInput&) = delete;
     SharedInput& operator=(const SharedInput&) = delete;
@@ -52,10 +59,11 @@ public:
     struct State;
 
 private:
-    SharedInput(std::filesystem::path file, InputPtr format);
+    SharedInput(std::filesystem::path file, InputPtr format, std::size_t waitingLimit);
     friend class StreamFeed;
 
     std::filesystem::path file_;
+    std::size_t waitingLimit_;
     mutable std::mutex mutex_;
     InputPtr format_;
     std::unique_ptr<State> state_;
