@@ -17,6 +17,11 @@ namespace qc::movie {
 
 namespace {
 
+// How far apart (in microseconds) feeds may read and still be served by one pass over the
+// file: reading a few seconds of packets only to pass over them costs less than seeking back
+// and forth between two places, reading again from a key picture each time.
+constexpr std::int64_t kReach = 5'000'000;
+
 std::int64_t microseconds(std::int64_t ts, AVRational timeBase)
 {
     return av_rescale_q_rnd(ts, timeBase, AV_TIME_BASE_Q,
@@ -38,15 +43,17 @@ struct StreamFeed::State {
     // read position back, packets up to it are passed over.
     std::optional<std::int64_t> seen;
     bool skipping = false;
-    // Too far behind: no more packets wait for it; once it has taken those that do, it seeks
-    // back to `seen`.
-    bool full = false;
+    // Too far from the others (too much waiting, or the others moved far away): no more packets
+    // are collected for it; once it has taken those that wait, it seeks back to where it stands.
+    bool apart = false;
     // Wants the stream from its first packet, but the read position moved on before it took one.
     bool lost = false;
     // After its own seek to `aim`, which the others made land earlier: packets up to `aim` are
     // held from the last key packet and handed out once a later one comes.
     std::optional<std::int64_t> aim;
     std::vector<PacketPtr> held;
+    // After its own seek, until its first packet: the time it sought.
+    std::optional<std::int64_t> from;
 
     void clear()
     {
@@ -65,18 +72,30 @@ struct SharedInput::State {
     // start from the first packet without the position starting over.
     bool touched = false;
 
-    // Where a feed needs the read position to be at or before, in microseconds; none for a feed
-    // that need not be served (full, lost) or wants the stream from its start.
-    static std::optional<std::int64_t> need(const StreamFeed& f)
+    // Where a feed needs the read position to be at or before to go on, in microseconds; none
+    // for a feed that wants the stream from its start.
+    static std::optional<std::int64_t> position(const StreamFeed& f)
     {
         const StreamFeed::State& s = *f.state_;
-        if (s.lost || s.full)
+        if (s.lost)
             return std::nullopt;
         if (s.aim)
             return microseconds(s.held.empty() ? *s.aim : s.held.front()->dts, f.timeBase());
         if (s.seen)
             return microseconds(*s.seen, f.timeBase());
+        if (s.from)
+            return microseconds(*s.from, f.timeBase());
         return std::nullopt;
+    }
+
+    // The position moved under a feed that had sought but taken nothing: it holds back what
+    // comes before its key packet, as its own seek would have.
+    static void aimAgain(StreamFeed::State& s)
+    {
+        if (s.from && !s.seen && !s.aim)
+            s.aim = s.from;
+        s.from.reset();
+        s.held.clear();
     }
 
     std::size_t waitingLimit = SharedInput::kWaitingLimit;
@@ -84,7 +103,7 @@ struct SharedInput::State {
     static void deliver(StreamFeed& f, PacketPtr packet, std::size_t limit)
     {
         StreamFeed::State& s = *f.state_;
-        if (s.full || s.lost)
+        if (s.apart || s.lost)
             return;
         const std::int64_t dts = packet->dts;
         if (s.skipping) {
@@ -108,10 +127,11 @@ struct SharedInput::State {
         }
         if (dts != AV_NOPTS_VALUE)
             s.seen = dts;
+        s.from.reset();
         s.waitingBytes += static_cast<std::size_t>(std::max(packet->size, 0));
         s.waiting.push_back(std::move(packet));
         if (s.waitingBytes > limit && s.waiting.size() > 1)
-            s.full = true;
+            s.apart = true;
     }
 
     // Reads one packet and hands it to every feed of its stream.
@@ -221,10 +241,14 @@ int StreamFeed::next(AVPacket* packet)
                 return AVERROR(EIO);
             continue;
         }
-        if (s.full && !s.seen)
+        if (s.apart && !s.seen && !s.aim && !s.from)
             s.lost = true;
-        if (s.full) {
-            if (const int rc = SharedInput::State::moveFor(in.format_.get(), *in.state_, *this, *s.seen, true); rc < 0)
+        if (s.apart) {
+            // Back to where it stands: its own seek again, or on after the last packet it has.
+            const auto sought = s.aim ? s.aim : s.from;
+            const int rc = sought ? SharedInput::State::moveFor(in.format_.get(), *in.state_, *this, *sought, false)
+                                  : SharedInput::State::moveFor(in.format_.get(), *in.state_, *this, *s.seen, true);
+            if (rc < 0)
                 return rc;
             continue;
         }
@@ -272,17 +296,17 @@ Result<void, MovieError> StreamFeed::restartLocked()
     in.state_->touched = false;
     for (StreamFeed* f : in.state_->feeds) {
         State& s = *f->state_;
-        s.full = false;
+        s.apart = false;
         s.lost = false;
         if (f == this) {
             s.clear();
             s.seen.reset();
             s.skipping = false;
             s.aim.reset();
-        } else if (s.aim) {
-            s.held.clear();
+            s.from.reset();
         } else {
-            s.skipping = s.seen.has_value();
+            SharedInput::State::aimAgain(s);
+            s.skipping = !s.aim && s.seen.has_value();
         }
     }
     return {};
@@ -292,11 +316,22 @@ int SharedInput::State::moveFor(AVFormatContext* format, State& shared, StreamFe
                                 bool resuming)
 {
     const std::int64_t wanted = microseconds(exact, mover.timeBase());
+    // The others within reach are served by landing no later than they need; those further
+    // away are left apart, to seek for themselves when they read again, so that nobody reads
+    // through a long stretch only to pass over it (a cut, a jump of the preview).
     std::int64_t target = wanted;
-    for (StreamFeed* f : shared.feeds)
-        if (f != &mover)
-            if (const auto need = SharedInput::State::need(*f))
-                target = std::min(target, *need);
+    std::vector<StreamFeed*> far;
+    for (StreamFeed* f : shared.feeds) {
+        if (f == &mover)
+            continue;
+        const auto at = position(*f);
+        if (!at)
+            continue;
+        if (*at < wanted - kReach || *at > wanted + kReach)
+            far.push_back(f);
+        else
+            target = std::min(target, *at);
+    }
     const bool lowered = target < wanted;
     const std::int64_t ts = lowered ? av_rescale_q_rnd(target, AV_TIME_BASE_Q, mover.timeBase(), AV_ROUND_DOWN) : exact;
     const int rc = av_seek_frame(format, mover.stream(), ts, AVSEEK_FLAG_BACKWARD);
@@ -307,7 +342,7 @@ int SharedInput::State::moveFor(AVFormatContext* format, State& shared, StreamFe
     for (StreamFeed* f : shared.feeds) {
         StreamFeed::State& s = *f->state_;
         if (f == &mover) {
-            s.full = false;
+            s.apart = false;
             s.lost = false;
             if (resuming) {
                 s.skipping = true;
@@ -316,26 +351,31 @@ int SharedInput::State::moveFor(AVFormatContext* format, State& shared, StreamFe
                 s.seen.reset();
                 s.skipping = false;
                 s.aim.reset();
+                s.from.reset();
                 if (lowered)
                     s.aim = exact;
+                else
+                    s.from = exact;
             }
             continue;
         }
         if (s.lost)
             continue;
-        if (s.aim) {
-            // Collected again from the key packet before the aim, which lies after the target.
-            s.held.clear();
-            continue;
-        }
-        if (!s.seen) {
+        if (!position(*f)) {
             s.lost = true; // wanted the first packet, which the position has left behind
             continue;
         }
-        if (s.full && microseconds(*s.seen, f->timeBase()) < target)
-            continue; // still behind: seeks back when it has taken what waits
-        s.full = false;
-        s.skipping = true;
+        if (std::find(far.begin(), far.end(), f) != far.end()) {
+            // Its own seek is made again when it reads: nothing to hold back meanwhile.
+            s.held.clear();
+            s.apart = true;
+            continue;
+        }
+        // What it holds back for its aim is collected again: from the key packet before it,
+        // which lies at or after where the position lands.
+        aimAgain(s);
+        s.apart = false;
+        s.skipping = !s.aim;
     }
     return 0;
 }

@@ -23,16 +23,16 @@ class StreamFeed;
 // Each feed gets its stream's packets exactly as a reader with the movie to itself would: in
 // file order, from the start, and after its own seek from the last key packet at or before the
 // time it asked for. Packets another feed has not taken yet wait for it. A feed that seeks moves
-// the one read position, so it goes no further than what the others still need, and each of
-// them passes over the packets it already has; a feed far behind the others stops collecting
-// packets and seeks back to where it stands when it reads again. Sharing between streams needs
-// the demuxer to place every stream at or before the time sought, as the movie demuxer does;
-// in other formats a second stream gets an opening of its own.
+// the one read position, landing no later than what the others within a few seconds of it still
+// need, and each of them passes over the packets it already has; feeds further away, or with too
+// much waiting for them, are left to seek back to where they stand when they read again. Sharing
+// between streams needs the demuxer to place every stream at or before the time sought, as the
+// movie demuxer does; in other formats a second stream gets an opening of its own.
 class SharedInput : public std::enable_shared_from_this<SharedInput> {
 public:
     // Packets waiting for a feed that has not come for them, at most. Feeds take about what the
-    // others read beside them, so this is reached only when readers drift far apart (one behind a
-    // cut the others already crossed); such a feed seeks back when it reads again.
+    // others read beside them, so this is reached only when one stops reading for long; it then
+    // seeks back when it reads again.
     static constexpr std::size_t kWaitingLimit = 8u << 20;
 
     // Fails with a sentence when the file is missing or cannot be read.

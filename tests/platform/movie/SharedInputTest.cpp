@@ -77,6 +77,23 @@ std::vector<Reading> readings()
                   {S::seek, 0, 0, 12.0}, {S::take, 0, 40}, {S::take, 1, kSoundSecond}, {S::take, 2, kSoundSecond},
                   {S::seek, 1, 0, 11.8}, {S::take, 1, 40}, {S::take, 0, 40}, {S::seek, 2, 0, 11.8}, {S::take, 2, 0},
                   {S::take, 0, 0}, {S::take, 1, 0}}});
+    // A short cut, within a few seconds: one pass over the file serves all.
+    r.push_back({"short cut",
+                 {{S::take, 0, 2 * kVideoSecond}, {S::take, 1, 2 * kSoundSecond}, {S::take, 2, 2 * kSoundSecond},
+                  {S::seek, 0, 0, 5.0}, {S::take, 0, 20}, {S::take, 1, 20}, {S::take, 2, 20}, {S::seek, 1, 0, 4.8},
+                  {S::take, 1, 20}, {S::seek, 2, 0, 4.8}, {S::take, 0, 0}, {S::take, 2, 0}, {S::take, 1, 0}}});
+    // Pictures and sound on either side of a long cut for a while, taking turns.
+    {
+        Reading straddle{"either side of a cut", {{S::take, 0, 2 * kVideoSecond}, {S::take, 1, 2 * kSoundSecond},
+                                                  {S::take, 2, 2 * kSoundSecond}, {S::seek, 0, 0, 14.0}}};
+        for (int i = 0; i < 10; ++i)
+            for (const Step& s : {Step{S::take, 1, 5}, Step{S::take, 0, 3}, Step{S::take, 2, 5}})
+                straddle.steps.push_back(s);
+        for (const Step& s : {Step{S::seek, 1, 0, 13.8}, Step{S::seek, 2, 0, 13.8}, Step{S::take, 1, 0},
+                              Step{S::take, 0, 0}, Step{S::take, 2, 0}})
+            straddle.steps.push_back(s);
+        r.push_back(straddle);
+    }
     // Pictures going back while the sound reads on, and a sound track starting over.
     r.push_back({"back and over",
                  {{S::take, 0, 5 * kVideoSecond}, {S::take, 1, 5 * kSoundSecond}, {S::take, 2, 5 * kSoundSecond},
