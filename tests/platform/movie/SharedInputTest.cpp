@@ -71,6 +71,10 @@ std::vector<Reading> readings()
                  {{S::seek, 0, 0, 8.0}, {S::take, 0, 20}, {S::seek, 1, 0, 7.8}, {S::take, 1, 30},
                   {S::seek, 2, 0, 7.8}, {S::take, 2, 30}, {S::take, 0, 60}, {S::take, 1, 0}, {S::take, 0, 0},
                   {S::take, 2, 0}}});
+    // Every feed seeks before any takes a packet, each a little earlier than the last.
+    r.push_back({"seeks before reading",
+                 {{S::seek, 1, 0, 7.8}, {S::seek, 2, 0, 7.4}, {S::seek, 0, 0, 7.0}, {S::take, 1, 0}, {S::take, 2, 0},
+                  {S::take, 0, 0}}});
     // A cut crossed by the pictures first while the sound lags behind it, then by the sound.
     r.push_back({"cut",
                  {{S::take, 0, 2 * kVideoSecond}, {S::take, 1, 2 * kSoundSecond}, {S::take, 2, 2 * kSoundSecond},
