@@ -145,8 +145,12 @@ struct SharedInput::State {
             for (StreamFeed* f : feeds) {
                 StreamFeed::State& s = *f->state_;
                 if (s.aim) {
-                    for (PacketPtr& h : s.held)
+                    for (PacketPtr& h : s.held) {
+                        if (h->dts != AV_NOPTS_VALUE)
+                            s.seen = h->dts;
+                        s.waitingBytes += static_cast<std::size_t>(std::max(h->size, 0));
                         s.waiting.push_back(std::move(h));
+                    }
                     s.held.clear();
                     s.aim.reset();
                 }
@@ -277,17 +281,17 @@ Result<void, MovieError> StreamFeed::restartLocked()
     std::vector<AVMediaType> kinds;
     for (unsigned i = 0; i < count; ++i)
         kinds.push_back(in.format_->streams[i]->codecpar->codec_type);
-    // The old opening goes first, so its index and the new one are not held at once.
-    in.format_.reset();
+    // The old opening is kept until the new one is known good, so a failure leaves the feeds
+    // reading where they were.
     auto opened = openInput(in.file_);
     if (!opened)
         return fail(opened.error());
-    in.format_ = std::move(*opened);
-    bool same = in.format_->nb_streams == count;
+    bool same = (*opened)->nb_streams == count;
     for (unsigned i = 0; same && i < count; ++i)
-        same = in.format_->streams[i]->codecpar->codec_type == kinds[i];
+        same = (*opened)->streams[i]->codecpar->codec_type == kinds[i];
     if (!same)
         return fail(MovieError{"The file " + quotedName(in.file_) + " has changed while it was read."});
+    in.format_ = std::move(*opened);
     for (unsigned i = 0; i < count; ++i)
         in.format_->streams[i]->discard = AVDISCARD_ALL;
     for (StreamFeed* f : in.state_->feeds)

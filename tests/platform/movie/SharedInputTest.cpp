@@ -227,5 +227,38 @@ TEST_F(SharedInputTest, RefusesAStreamTheMovieHasNotAndAFileThatIsMissing)
         << missing.error().message;
 }
 
+// Starting over opens the file anew: a file replaced by another meanwhile is refused with a
+// sentence, and the feeds read on from the opening they had.
+TEST_F(SharedInputTest, StartingOverOnAFileReplacedMeanwhileFailsAndReadingGoesOn)
+{
+    const auto file = folder_->path() / "replaced.mov";
+    std::filesystem::copy_file(files_->front(), file, std::filesystem::copy_options::overwrite_existing);
+    auto input = SharedInput::open(file);
+    ASSERT_TRUE(input);
+    auto pictures = (*input)->feed(0);
+    auto sound = (*input)->feed(1);
+    ASSERT_TRUE(pictures && sound);
+    AVPacket* packet = av_packet_alloc();
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_EQ((*pictures)->next(packet), 0);
+        av_packet_unref(packet);
+    }
+    // Pictures only now, where the sound track was.
+    const std::string replace = "ffmpeg -v quiet -y -f lavfi -i testsrc2=s=64x48:r=30:d=1 -c:v libx264 -f mov "
+                                + file.string() + ".new && mv " + file.string() + ".new " + file.string();
+    ASSERT_EQ(std::system(replace.c_str()), 0);
+    auto again = (*sound)->restart();
+    ASSERT_FALSE(again);
+    EXPECT_NE(again.error().message.find("\"replaced.mov\" has changed while it was read"), std::string::npos)
+        << again.error().message;
+    int pictureCount = 20;
+    while ((*pictures)->next(packet) == 0) {
+        ++pictureCount;
+        av_packet_unref(packet);
+    }
+    EXPECT_EQ(pictureCount, 600); // twenty seconds at 30 a second, all from the first file
+    av_packet_free(&packet);
+}
+
 } // namespace
 } // namespace qc::movie
