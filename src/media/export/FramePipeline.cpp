@@ -227,7 +227,8 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
     auto failed = [&shared](const std::string& why) { shared.failWith(why); };
 
     std::thread decoder([&] { runCaught("Reading the recording for the export", [&] {
-        auto reader = movie::MovieReader::open(job.composition->screen.file);
+        auto reader = job.screenInput ? movie::MovieReader::open(job.screenInput)
+                                      : movie::MovieReader::open(job.composition->screen.file);
         if (!reader) {
             shared.failWith(reader.error().message);
             return;
