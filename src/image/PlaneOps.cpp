@@ -1,0 +1,177 @@
+#include "image/PlaneOps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace qc::render::planes {
+
+namespace {
+
+// For every output column (or row): the first of the two source samples a bilinear tap reads
+// (the second is the next one) and the second's weight in 1/256. Taps past an edge read the
+// edge sample alone (weight 0), so the next sample is never needed there.
+struct Taps {
+    std::vector<int> first;
+    std::vector<std::uint16_t> weight;
+    int lowest = 0;
+    int highest = 0;
+};
+
+Taps tapsFor(int outCount, double scale, double offset, int sourceCount)
+{
+    Taps taps;
+    taps.first.resize(static_cast<std::size_t>(outCount));
+    taps.weight.resize(static_cast<std::size_t>(outCount));
+    const int last = sourceCount - 1;
+    taps.lowest = last;
+    for (int i = 0; i < outCount; ++i) {
+        const double u = scale * (i + 0.5) + offset - 0.5;
+        const double f = std::floor(u);
+        int w = static_cast<int>((u - f) * 256.0 + 0.5);
+        int n = static_cast<int>(std::clamp(f, -1.0, double(last) + 1));
+        if (w == 256) {
+            ++n;
+            w = 0;
+        }
+        if (n < 0 || n >= last) {
+            n = std::clamp(n, 0, last);
+            w = 0;
+        }
+        taps.first[i] = n;
+        taps.weight[i] = static_cast<std::uint16_t>(w);
+        taps.lowest = std::min(taps.lowest, n);
+        taps.highest = std::max(taps.highest, n);
+    }
+    return taps;
+}
+
+bool usable(const Affine& t)
+{
+    return t.isAxisAligned() && t.invertible() && std::isfinite(t.a) && std::isfinite(t.d) && std::isfinite(t.tx) &&
+           std::isfinite(t.ty) && std::abs(t.tx) < 1e7 && std::abs(t.ty) < 1e7;
+}
+
+// Columns whose first taps are the same distance along from them: over such a run the taps
+// read neighbouring samples for neighbouring columns, which vector code does at full speed.
+struct Run {
+    int from = 0;
+    int to = 0;
+    int offset = 0;
+};
+
+std::vector<Run> runsOf(const Taps& columns)
+{
+    std::vector<Run> runs;
+    const int n = static_cast<int>(columns.first.size());
+    for (int x = 0; x < n;) {
+        const int offset = columns.first[x] - x;
+        int end = x + 1;
+        while (end < n && columns.first[end] - end == offset)
+            ++end;
+        runs.push_back({x, end, offset});
+        x = end;
+    }
+    return runs;
+}
+
+// The two rows a tap reads, mixed down the column: 256 × the sample at full precision.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void mixRows(const std::uint8_t* r0, const std::uint8_t* r1, std::uint16_t fy, int from, int to, std::uint16_t* mixed)
+{
+    const std::uint16_t keep = static_cast<std::uint16_t>(256 - fy);
+    for (int k = from; k < to; ++k)
+        mixed[k] = static_cast<std::uint16_t>(r0[k] * keep + r1[k] * fy);
+}
+
+// One output row from the mixed rows: across, rounded once; then, with `unmoved`, the mean.
+#if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
+void mixAcross(const std::uint16_t* mixed, const Taps& columns, const std::vector<Run>& runs, bool gather,
+               const std::uint8_t* unmoved, std::uint32_t half, std::uint8_t* out)
+{
+    const std::uint16_t* weight = columns.weight.data();
+    if (gather) {
+        const int* first = columns.first.data();
+        const int n = static_cast<int>(columns.first.size());
+        for (int x = 0; x < n; ++x) {
+            const std::uint32_t w = weight[x];
+            const std::uint32_t v = (mixed[first[x]] * (256 - w) + mixed[first[x] + 1] * w + 32768) >> 16;
+            out[x] = static_cast<std::uint8_t>(unmoved ? (unmoved[x] + v + half) >> 1 : v);
+        }
+        return;
+    }
+    for (const Run& run : runs) {
+        const std::uint16_t* a = mixed + run.offset;
+        if (unmoved) {
+            for (int x = run.from; x < run.to; ++x) {
+                const std::uint32_t w = weight[x];
+                const std::uint32_t v = (a[x] * (256 - w) + a[x + 1] * w + 32768) >> 16;
+                out[x] = static_cast<std::uint8_t>((unmoved[x] + v + half) >> 1);
+            }
+        } else {
+            for (int x = run.from; x < run.to; ++x) {
+                const std::uint32_t w = weight[x];
+                out[x] = static_cast<std::uint8_t>((a[x] * (256 - w) + a[x + 1] * w + 32768) >> 16);
+            }
+        }
+    }
+}
+
+// `out` from `source` moved by `t`, averaged with `unmoved` when given (the same size as `out`).
+void moved(const SamplePlane& source, const Affine& t, const WritablePlane& out, const SamplePlane* unmoved, int step)
+{
+    const Affine inv = t.inverted();
+    const Taps columns = tapsFor(out.width, inv.a, inv.tx, source.width);
+    const Taps rows = tapsFor(out.height, inv.d, inv.ty, source.height);
+    const std::vector<Run> runs = runsOf(columns);
+    // Short runs (a magnification) are read tap by tap.
+    const bool gather = runs.size() * 8 > columns.first.size();
+    // One spare sample past the last, read with no weight.
+    std::vector<std::uint16_t> mixed(static_cast<std::size_t>(source.width) + 1, 0);
+    const int from = columns.lowest, to = std::min(source.width, columns.highest + 2);
+    const std::uint32_t half = step % 2 == 0 ? 1 : 0;
+    for (int y = 0; y < out.height; ++y) {
+        const int r = rows.first[y];
+        const std::uint8_t* r0 = source.data + static_cast<std::ptrdiff_t>(r) * source.stride;
+        const std::uint8_t* r1 = rows.weight[y] ? r0 + source.stride : r0;
+        mixRows(r0, r1, rows.weight[y], from, to, mixed.data());
+        mixAcross(mixed.data(), columns, runs, gather,
+                  unmoved ? unmoved->data + static_cast<std::ptrdiff_t>(y) * unmoved->stride : nullptr, half,
+                  out.data + static_cast<std::ptrdiff_t>(y) * out.stride);
+    }
+}
+
+bool fine(const SamplePlane& p)
+{
+    return p.data && p.width > 0 && p.height > 0 && p.stride >= p.width;
+}
+
+} // namespace
+
+Affine onPlaneGrid(const Affine& t, int log2Width, int log2Height)
+{
+    const double sx = std::ldexp(1.0, log2Width), sy = std::ldexp(1.0, log2Height);
+    return {t.a, t.b * sx / sy, t.c * sy / sx, t.d, t.tx / sx, t.ty / sy};
+}
+
+bool resampled(const SamplePlane& source, const Affine& t, const WritablePlane& out)
+{
+    if (!usable(t) || !fine(source) || !fine(out))
+        return false;
+    moved(source, t, out, nullptr, 0);
+    return true;
+}
+
+bool averagedWithMoved(const SamplePlane& source, const Affine& motion, const WritablePlane& out, int step)
+{
+    if (!usable(motion) || !fine(source) || !fine(out) || source.width != out.width || source.height != out.height)
+        return false;
+    moved(source, motion, out, &source, step);
+    return true;
+}
+
+} // namespace qc::render::planes
