@@ -86,39 +86,65 @@ void mixRows(const std::uint8_t* r0, const std::uint8_t* r1, std::uint16_t fy, i
         mixed[k] = static_cast<std::uint16_t>(r0[k] * keep + r1[k] * fy);
 }
 
+// Along one run: neighbouring samples for neighbouring columns, so the loops vectorise.
+inline void acrossRun(const std::uint16_t* __restrict mixed, const std::uint16_t* __restrict weight,
+                      const std::uint8_t* __restrict unmoved, std::uint32_t half, std::uint8_t* __restrict out, int count)
+{
+    if (unmoved) {
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t w = weight[i];
+            const std::uint32_t v = (mixed[i] * (256 - w) + mixed[i + 1] * w + 32768) >> 16;
+            out[i] = static_cast<std::uint8_t>((unmoved[i] + v + half) >> 1);
+        }
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const std::uint32_t w = weight[i];
+            out[i] = static_cast<std::uint8_t>((mixed[i] * (256 - w) + mixed[i + 1] * w + 32768) >> 16);
+        }
+    }
+}
+
+// Tap by tap, for columns whose taps do not follow each other (a magnification): each column
+// reads the pair of mixed samples it needs as one 32-bit word, which vector code can gather.
+inline void gathered(const std::uint32_t* __restrict pairs, const int* __restrict first, const std::uint16_t* __restrict weight,
+                     const std::uint8_t* __restrict unmoved, std::uint32_t half, std::uint8_t* __restrict out, int count)
+{
+    if (unmoved) {
+        for (int x = 0; x < count; ++x) {
+            const std::uint32_t w = weight[x], p = pairs[first[x]];
+            const std::uint32_t v = ((p & 0xFFFFu) * (256 - w) + (p >> 16) * w + 32768) >> 16;
+            out[x] = static_cast<std::uint8_t>((unmoved[x] + v + half) >> 1);
+        }
+    } else {
+        for (int x = 0; x < count; ++x) {
+            const std::uint32_t w = weight[x], p = pairs[first[x]];
+            out[x] = static_cast<std::uint8_t>(((p & 0xFFFFu) * (256 - w) + (p >> 16) * w + 32768) >> 16);
+        }
+    }
+}
+
+inline void paired(const std::uint16_t* __restrict mixed, std::uint32_t* __restrict pairs, int from, int to)
+{
+    for (int k = from; k < to; ++k)
+        pairs[k] = mixed[k] | static_cast<std::uint32_t>(mixed[k + 1]) << 16;
+}
+
 // One output row from the mixed rows: across, rounded once; then, with `unmoved`, the mean.
 #if defined(__x86_64__) && !defined(__SANITIZE_ADDRESS__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-void mixAcross(const std::uint16_t* mixed, const Taps& columns, const std::vector<Run>& runs, bool gather,
-               const std::uint8_t* unmoved, std::uint32_t half, std::uint8_t* out)
+void mixAcross(const std::uint16_t* mixed, std::uint32_t* pairs, const Taps& columns, const std::vector<Run>& runs,
+               bool gather, const std::uint8_t* unmoved, std::uint32_t half, std::uint8_t* out)
 {
     const std::uint16_t* weight = columns.weight.data();
     if (gather) {
-        const int* first = columns.first.data();
-        const int n = static_cast<int>(columns.first.size());
-        for (int x = 0; x < n; ++x) {
-            const std::uint32_t w = weight[x];
-            const std::uint32_t v = (mixed[first[x]] * (256 - w) + mixed[first[x] + 1] * w + 32768) >> 16;
-            out[x] = static_cast<std::uint8_t>(unmoved ? (unmoved[x] + v + half) >> 1 : v);
-        }
+        paired(mixed, pairs, columns.lowest, columns.highest + 1);
+        gathered(pairs, columns.first.data(), weight, unmoved, half, out, static_cast<int>(columns.first.size()));
         return;
     }
-    for (const Run& run : runs) {
-        const std::uint16_t* a = mixed + run.offset;
-        if (unmoved) {
-            for (int x = run.from; x < run.to; ++x) {
-                const std::uint32_t w = weight[x];
-                const std::uint32_t v = (a[x] * (256 - w) + a[x + 1] * w + 32768) >> 16;
-                out[x] = static_cast<std::uint8_t>((unmoved[x] + v + half) >> 1);
-            }
-        } else {
-            for (int x = run.from; x < run.to; ++x) {
-                const std::uint32_t w = weight[x];
-                out[x] = static_cast<std::uint8_t>((a[x] * (256 - w) + a[x + 1] * w + 32768) >> 16);
-            }
-        }
-    }
+    for (const Run& run : runs)
+        acrossRun(mixed + run.offset + run.from, weight + run.from, unmoved ? unmoved + run.from : nullptr, half,
+                  out + run.from, run.to - run.from);
 }
 
 // `out` from `source` moved by `t`, averaged with `unmoved` when given (the same size as `out`).
@@ -132,6 +158,7 @@ void moved(const SamplePlane& source, const Affine& t, const WritablePlane& out,
     const bool gather = runs.size() * 8 > columns.first.size();
     // One spare sample past the last, read with no weight.
     std::vector<std::uint16_t> mixed(static_cast<std::size_t>(source.width) + 1, 0);
+    std::vector<std::uint32_t> pairs(gather ? mixed.size() : 0);
     const int from = columns.lowest, to = std::min(source.width, columns.highest + 2);
     const std::uint32_t half = step % 2 == 0 ? 1 : 0;
     for (int y = 0; y < out.height; ++y) {
@@ -139,7 +166,7 @@ void moved(const SamplePlane& source, const Affine& t, const WritablePlane& out,
         const std::uint8_t* r0 = source.data + static_cast<std::ptrdiff_t>(r) * source.stride;
         const std::uint8_t* r1 = rows.weight[y] ? r0 + source.stride : r0;
         mixRows(r0, r1, rows.weight[y], from, to, mixed.data());
-        mixAcross(mixed.data(), columns, runs, gather,
+        mixAcross(mixed.data(), pairs.data(), columns, runs, gather,
                   unmoved ? unmoved->data + static_cast<std::ptrdiff_t>(y) * unmoved->stride : nullptr, half,
                   out.data + static_cast<std::ptrdiff_t>(y) * out.stride);
     }
