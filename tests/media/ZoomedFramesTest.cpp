@@ -1,22 +1,32 @@
+#include "fixtures/FixturePackage.h"
 #include "image/CpuImageOps.h"
 #include "media/export/BoxBlender.h"
+#include "media/export/Exporter.h"
+#include "media/export/FramePipeline.h"
 #include "media/export/ZoomedFrames.h"
+#include "media/playback/PlaybackBuilder.h"
 #include "media/support/DrawnSamples.h"
+#include "platform/movie/MovieProbe.h"
+#include "platform/movie/MovieReader.h"
+#include "support/TempDir.h"
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace qc::media {
 namespace {
+namespace planestest {
 
 using movie::FramePtr;
 using render::Affine;
@@ -183,5 +193,137 @@ TEST(ZoomedFramesTest, PlanesDrawLikeTheWholeFrame)
     }
 }
 
+
+// A recording with a zoom that follows the pointer, its motion blur on and clicks with ripples.
+struct ZoomedRecording {
+    test::TempDir folder;
+    EditSnapshot snapshot;
+    std::string failure;
+
+    ZoomedRecording()
+    {
+        fixtures::FixtureSpec spec;
+        spec.name = "Zoomed";
+        spec.duration = 2;
+        spec.width = 320;
+        spec.height = 180;
+        spec.clicks = {{0.7, 0.5, 0.5, 0}, {1.2, 0.3, 0.6, 0}};
+        auto made = fixtures::makeFixturePackage(folder.path(), spec);
+        if (!made) {
+            failure = made.error();
+            return;
+        }
+        snapshot.project = *made;
+        auto track = CursorTrack::read(made->url(RecordingProject::DataFile::cursor));
+        if (!track) {
+            failure = "the pointer record could not be read";
+            return;
+        }
+        snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
+        snapshot.edits.canvas.frameRate = 30;
+        snapshot.edits.settings.clickRipple = true;
+        snapshot.edits.settings.motionBlur = true;
+        ZoomSegment zoom;
+        zoom.start = 0.2;
+        zoom.end = 1.8;
+        zoom.scale = 2.5;
+        zoom.edges = ZoomSegment::EdgeStyle::stop;
+        snapshot.edits.zooms = {zoom};
+    }
+};
+
+// The frames an export hands its encoder while the zoom glides in, holds and glides out: each
+// the zoomed screen drawn on the planes with the pointer laid in, within three levels of the
+// whole frame drawn through BGRA away from sharp edges; the frames before and after the zoom as
+// decoded.
+TEST(ZoomedFramesTest, ZoomedExportFramesAreDrawnOnThePlanes)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    ZoomedRecording recording;
+    ASSERT_EQ(recording.failure, "");
+    const PlaybackBuilder builder(recording.snapshot);
+    auto playback = builder.makePlayback();
+    ASSERT_TRUE(playback);
+    auto renderer = builder.makeRenderer(*playback, false);
+    ASSERT_TRUE(renderer);
+    auto video = render::makeComposition(*renderer, playback->composition);
+    ASSERT_TRUE(video);
+
+    FrameJob job;
+    job.composition = &playback->composition;
+    job.video = &*video;
+    job.step = 1.0 / 30;
+    job.count = 60;
+    job.target = {320, 180, AV_PIX_FMT_YUV420P};
+    job.workers = 3;
+    std::map<long long, FramePtr> frames;
+    std::atomic<bool> cancel{false};
+    const FrameRun run = runFrames(
+        job,
+        [&](AVFrame* frame, long long index) {
+            frames[index].reset(av_frame_clone(frame));
+            return std::string();
+        },
+        [](long long) {}, cancel);
+    ASSERT_EQ(run.kind, FrameRun::Kind::finished) << run.message;
+    ASSERT_EQ(frames.size(), 60u);
+
+    auto reader = movie::MovieReader::open(recording.snapshot.project.screenURL());
+    ASSERT_TRUE(reader);
+    int zoomed = 0, smeared = 0, pointed = 0;
+    for (long long i = 0; i < job.count; i += 3) {
+        SCOPED_TRACE("frame " + std::to_string(i));
+        const double t = i * job.step;
+        const auto s = Composition::sourceTime(playback->composition.screen.segments, t);
+        ASSERT_TRUE(s);
+        auto picture = (*reader)->pictureAt(*s);
+        ASSERT_TRUE(picture);
+        const AVFrame* source = picture->frame.get();
+        const auto plan = (*renderer)->zoomedScreenAt(t);
+        zoomed += plan.has_value();
+        smeared += plan && !plan->smear.empty();
+        pointed += plan && !(*renderer)->pointerLayersAt(t).pointer.empty();
+        const FramePtr whole = test::drawnWhole(source, [&](const Image& screen) {
+            return render::CpuImageOps().cropped((*renderer)->render(screen, t), {0, 0, source->width, source->height});
+        });
+        const AVFrame* got = frames.at(i).get();
+        EXPECT_EQ(got->colorspace, AVCOL_SPC_BT709);
+        const Differences d = compared(got, whole.get(), 3);
+        EXPECT_EQ(d.faults, "");
+    }
+    EXPECT_GE(zoomed, 12);
+    EXPECT_GE(smeared, 4);
+    EXPECT_GE(pointed, 12);
+}
+
+// A whole export of the zoom with its motion blur is a movie that reads back: every picture,
+// the size asked for, and the zoom's magnification in its pictures.
+TEST(ZoomedFramesTest, AZoomBlurExportReadsBack)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    ZoomedRecording recording;
+    ASSERT_EQ(recording.failure, "");
+    const PlaybackBuilder builder(recording.snapshot);
+    test::TempDir out;
+    const auto target = out / "Zoomed.mp4";
+    ExportControl control;
+    const ExportOutcome outcome = exportRecording(builder, {target, ExportFormat::h264, std::nullopt}, control);
+    ASSERT_TRUE(outcome.succeeded()) << outcome.status();
+    const test::ProbedMovie movie = test::probeMovie(target);
+    ASSERT_TRUE(movie.opened);
+    EXPECT_EQ(movie.width, 320);
+    EXPECT_EQ(movie.height, 180);
+    EXPECT_EQ(movie.pictures.size(), 60u);
+    // The numbered bar along the top is magnified out of sight while the zoom holds (the
+    // pointer circles the middle): the top row shows the second's colour, as the bottom row
+    // does, where before the zoom it shows the bar.
+    const auto near = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::abs(a[0] - b[0]) < 16 && std::abs(a[1] - b[1]) < 16 && std::abs(a[2] - b[2]) < 16;
+    };
+    EXPECT_FALSE(near(movie.pixel(0, 40, 0), movie.pixel(0, 40, 170)));
+    EXPECT_TRUE(near(movie.pixel(30, 40, 0), movie.pixel(30, 40, 170)));
+}
+
+} // namespace planestest
 } // namespace
 } // namespace qc::media

@@ -8,6 +8,7 @@
 
 namespace qc::render {
 namespace {
+namespace planestest {
 
 // A plane of varied, deterministic samples with a row stride wider than the row.
 struct NoisePlane {
@@ -145,5 +146,6 @@ TEST(PlaneOpsTest, RefusesWhatItCannotDraw)
     EXPECT_EQ(out, std::vector<std::uint8_t>(48, 7));
 }
 
+} // namespace planestest
 } // namespace
 } // namespace qc::render
