@@ -160,6 +160,8 @@ TEST(ZoomedFramesTest, PlanesDrawLikeTheWholeFrame)
     for (const AVPixelFormat format : {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUV422P, AV_PIX_FMT_YUV444P}) {
         for (const auto& [width, height] : {std::pair{320, 180}, std::pair{198, 110}}) {
             const std::vector<Case> cases{
+                {"between zooms", {Affine(), {}}},
+                {"between zooms, smeared", {Affine(), smearOf(1.1, 3, 2, width * 0.5, height * 0.5, 3)}},
                 {"2x in the middle", {zoomAbout(2, width * 0.5, height * 0.5, width, height), {}}},
                 {"2x at the top-left corner", {zoomAbout(2, width * 0.25, height * 0.25, width, height), {}}},
                 {"2x at the bottom-right corner", {zoomAbout(2, width * 0.75, height * 0.75, width, height), {}}},

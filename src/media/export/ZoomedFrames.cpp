@@ -83,7 +83,10 @@ movie::FramePtr ZoomedFrames::drawn(const AVFrame* source, const render::CursorR
         }
         const std::size_t steps = zoomed.smear.size();
         render::WritablePlane made = steps == 0 ? to : scratch[0];
-        if (!render::planes::resampled(from, render::planes::onPlaneGrid(zoomed.view, log2w, log2h), made))
+        const render::Affine& v = zoomed.view;
+        if (v.a == 1 && v.b == 0 && v.c == 0 && v.d == 1 && v.tx == 0 && v.ty == 0)
+            copyPlane(from, made); // between zooms: the resample would give the same samples
+        else if (!render::planes::resampled(from, render::planes::onPlaneGrid(v, log2w, log2h), made))
             return nullptr;
         for (std::size_t i = 0; i < steps; ++i) {
             const render::WritablePlane next = i + 1 == steps ? to : scratch[(i + 1) % 2];
