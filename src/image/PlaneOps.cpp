@@ -1,6 +1,7 @@
 #include "image/PlaneOps.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 #include <vector>
 
@@ -87,19 +88,23 @@ void mixRows(const std::uint8_t* r0, const std::uint8_t* r1, std::uint16_t fy, i
 }
 
 // Along one run: neighbouring samples for neighbouring columns, so the loops vectorise.
+// `next` is how far along the mixed row a tap's second sample lies: the next sample of a plane,
+// the same channel of the next pixel in BGRA.
 inline void acrossRun(const std::uint16_t* __restrict mixed, const std::uint16_t* __restrict weight,
-                      const std::uint8_t* __restrict unmoved, std::uint32_t half, std::uint8_t* __restrict out, int count)
+                      const std::uint8_t* __restrict unmoved, std::uint32_t half, std::uint8_t* __restrict out, int count,
+                      int next)
 {
+    const std::uint16_t* __restrict after = mixed + next;
     if (unmoved) {
         for (int i = 0; i < count; ++i) {
             const std::uint32_t w = weight[i];
-            const std::uint32_t v = (mixed[i] * (256 - w) + mixed[i + 1] * w + 32768) >> 16;
+            const std::uint32_t v = (mixed[i] * (256 - w) + after[i] * w + 32768) >> 16;
             out[i] = static_cast<std::uint8_t>((unmoved[i] + v + half) >> 1);
         }
     } else {
         for (int i = 0; i < count; ++i) {
             const std::uint32_t w = weight[i];
-            out[i] = static_cast<std::uint8_t>((mixed[i] * (256 - w) + mixed[i + 1] * w + 32768) >> 16);
+            out[i] = static_cast<std::uint8_t>((mixed[i] * (256 - w) + after[i] * w + 32768) >> 16);
         }
     }
 }
@@ -123,10 +128,11 @@ inline void gathered(const std::uint32_t* __restrict pairs, const int* __restric
     }
 }
 
-inline void paired(const std::uint16_t* __restrict mixed, std::uint32_t* __restrict pairs, int from, int to)
+inline void paired(const std::uint16_t* __restrict mixed, std::uint32_t* __restrict pairs, int from, int to, int next)
 {
+    const std::uint16_t* __restrict after = mixed + next;
     for (int k = from; k < to; ++k)
-        pairs[k] = mixed[k] | static_cast<std::uint32_t>(mixed[k + 1]) << 16;
+        pairs[k] = mixed[k] | static_cast<std::uint32_t>(after[k]) << 16;
 }
 
 // One output row from the mixed rows: across, rounded once; then, with `unmoved`, the mean.
@@ -134,17 +140,17 @@ inline void paired(const std::uint16_t* __restrict mixed, std::uint32_t* __restr
 __attribute__((target_clones("avx2", "default")))
 #endif
 void mixAcross(const std::uint16_t* mixed, std::uint32_t* pairs, const Taps& columns, const std::vector<Run>& runs,
-               bool gather, const std::uint8_t* unmoved, std::uint32_t half, std::uint8_t* out)
+               bool gather, const std::uint8_t* unmoved, std::uint32_t half, std::uint8_t* out, int next)
 {
     const std::uint16_t* weight = columns.weight.data();
     if (gather) {
-        paired(mixed, pairs, columns.lowest, columns.highest + 1);
+        paired(mixed, pairs, columns.lowest, columns.highest + 1, next);
         gathered(pairs, columns.first.data(), weight, unmoved, half, out, static_cast<int>(columns.first.size()));
         return;
     }
     for (const Run& run : runs)
         acrossRun(mixed + run.offset + run.from, weight + run.from, unmoved ? unmoved + run.from : nullptr, half,
-                  out + run.from, run.to - run.from);
+                  out + run.from, run.to - run.from, next);
 }
 
 // `out` from `source` moved by `t`, averaged with `unmoved` when given (the same size as `out`).
@@ -168,7 +174,7 @@ void moved(const SamplePlane& source, const Affine& t, const WritablePlane& out,
         mixRows(r0, r1, rows.weight[y], from, to, mixed.data());
         mixAcross(mixed.data(), pairs.data(), columns, runs, gather,
                   unmoved ? unmoved->data + static_cast<std::ptrdiff_t>(y) * unmoved->stride : nullptr, half,
-                  out.data + static_cast<std::ptrdiff_t>(y) * out.stride);
+                  out.data + static_cast<std::ptrdiff_t>(y) * out.stride, 1);
     }
 }
 
@@ -177,7 +183,82 @@ bool fine(const SamplePlane& p)
     return p.data && p.width > 0 && p.height > 0 && p.stride >= p.width;
 }
 
+// Column taps of a BGRA resample, one per output byte, into a mixed row that has a transparent
+// pixel on either side of the source's: a tap past the source reads transparency.
+Taps pixelTaps(int outX, int outWidth, double scale, double offset, int sourceX, int sourceWidth)
+{
+    Taps taps;
+    taps.first.resize(static_cast<std::size_t>(outWidth) * 4);
+    taps.weight.resize(taps.first.size());
+    int lowest = sourceWidth + 1, highest = 0;
+    for (int x = 0; x < outWidth; ++x) {
+        const double u = scale * (outX + x + 0.5) + offset - 0.5;
+        const double f = std::floor(u);
+        int w = static_cast<int>((u - f) * 256.0 + 0.5);
+        int c = static_cast<int>(std::clamp(f - sourceX, -3.0, double(sourceWidth) + 1));
+        if (w == 256) {
+            ++c;
+            w = 0;
+        }
+        // Both taps past the same edge: the transparent pixel, alone.
+        const bool outside = c < -1 || c > sourceWidth - 1;
+        const int index = outside ? 0 : c + 1;
+        if (outside)
+            w = 0;
+        lowest = std::min(lowest, index);
+        highest = std::max(highest, index);
+        for (int k = 0; k < 4; ++k) {
+            taps.first[x * 4 + k] = index * 4 + k;
+            taps.weight[x * 4 + k] = static_cast<std::uint16_t>(w);
+        }
+    }
+    taps.lowest = lowest * 4;
+    taps.highest = highest * 4 + 3;
+    return taps;
+}
+
 } // namespace
+
+bool resampledPixels(const SamplePlane& source, int sourceX, int sourceY, const Affine& t, const WritablePlane& out, int outX,
+                     int outY)
+{
+    if (!usable(t) || !source.data || source.width <= 0 || source.height <= 0 || source.stride < source.width * 4 ||
+        !out.data || out.width <= 0 || out.height <= 0 || out.stride < out.width * 4)
+        return false;
+    const Affine inv = t.inverted();
+    const Taps columns = pixelTaps(outX, out.width, inv.a, inv.tx, sourceX, source.width);
+    const std::vector<Run> runs = runsOf(columns);
+    const bool gather = runs.size() * 8 > columns.first.size();
+    // The source's pixels with a transparent one either side.
+    std::vector<std::uint16_t> mixed(static_cast<std::size_t>(source.width + 2) * 4, 0);
+    std::vector<std::uint32_t> pairs(gather ? mixed.size() : 0);
+    std::vector<std::uint8_t> clear(static_cast<std::size_t>(source.width) * 4, 0);
+    // The source bytes the taps read.
+    const int from = std::max(0, columns.lowest - 4), to = std::min(source.width * 4, columns.highest + 1);
+    const int height = source.height;
+    for (int y = 0; y < out.height; ++y) {
+        std::uint8_t* row = out.data + static_cast<std::ptrdiff_t>(y) * out.stride;
+        const double v = inv.d * (outY + y + 0.5) + inv.ty - 0.5;
+        const double f = std::floor(v);
+        int fy = static_cast<int>((v - f) * 256.0 + 0.5);
+        int r = static_cast<int>(std::clamp(f - sourceY, -3.0, double(height) + 1));
+        if (fy == 256) {
+            ++r;
+            fy = 0;
+        }
+        const bool top = r >= 0 && r < height, bottom = fy != 0 && r + 1 >= 0 && r + 1 < height;
+        if (!top && !bottom) {
+            std::memset(row, 0, static_cast<std::size_t>(out.width) * 4);
+            continue;
+        }
+        const std::uint8_t* r0 = top ? source.data + static_cast<std::ptrdiff_t>(r) * source.stride : clear.data();
+        const std::uint8_t* r1 = bottom ? source.data + static_cast<std::ptrdiff_t>(r + 1) * source.stride : clear.data();
+        if (to > from)
+            mixRows(r0, r1, static_cast<std::uint16_t>(fy), from, to, mixed.data() + 4);
+        mixAcross(mixed.data(), pairs.data(), columns, runs, gather, nullptr, 0, row, 4);
+    }
+    return true;
+}
 
 Affine onPlaneGrid(const Affine& t, int log2Width, int log2Height)
 {

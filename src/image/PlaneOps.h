@@ -46,6 +46,13 @@ bool resampled(const SamplePlane& source, const Affine& t, const WritablePlane& 
 // untouched, for a `motion` `resampled` refuses or planes of different sizes.
 bool averagedWithMoved(const SamplePlane& source, const Affine& motion, const WritablePlane& out, int step);
 
+// The same resample on premultiplied BGRA pixels, for the picture operations: `out` covers the
+// canvas pixels from (outX, outY) on, `source` (its width in pixels) those from (sourceX,
+// sourceY) on, and pixels past the source are transparent. Each channel's sums and rounding are
+// the four-tap bilinear mix's, so the bytes are the same. False for a `t` `resampled` refuses.
+bool resampledPixels(const SamplePlane& source, int sourceX, int sourceY, const Affine& t, const WritablePlane& out, int outX,
+                     int outY);
+
 } // namespace planes
 
 } // namespace qc::render

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <span>
 #include <vector>
 
 namespace qc::render {
@@ -128,6 +130,39 @@ TEST(PlaneOpsTest, SmearStepsFollowThePictureOperation)
     const Compared c = against(std::vector<std::uint8_t>(made.data, made.data + a.size()), source.stride, whole, 2);
     EXPECT_LE(c.worst, 2);
     EXPECT_LT(std::abs(c.mean), 0.2);
+}
+
+// Scales and moves of a BGRA picture give the bytes the per-pixel four-tap mix gives (`summed`
+// of one copy draws through it): magnified, shrunk, off the grid, reaching past every edge of
+// the source into transparency, on boxes that start anywhere on the canvas.
+TEST(PlaneOpsTest, PictureResampleKeepsItsBytes)
+{
+    const CpuImageOps ops;
+    Image source = Image::allocate({-7, 5, 61, 37});
+    std::uint32_t state = 99;
+    for (int y = 5; y < 42; ++y)
+        for (int x = 0; x < 61 * 4; x += 4) {
+            state = state * 1664525u + 1013904223u;
+            std::uint8_t* px = source.mutableRow(y) + x;
+            px[3] = static_cast<std::uint8_t>(state >> 24);
+            for (int c = 0; c < 3; ++c)
+                px[c] = static_cast<std::uint8_t>(((state >> (8 * c)) & 0xFF) * px[3] / 255);
+        }
+    const Affine moves[] = {Affine::scale(2, 2), Affine{2.5, 0, 0, 2.5, -40.3, -12.7}, Affine{0.6, 0, 0, 0.8, 3.2, -1.1},
+                            Affine::translate(0.5, 0.25), Affine::translate(-3.7, 9.2), Affine{1.01, 0, 0, 0.99, -0.4, 0.3},
+                            Affine{3, 0, 0, 3, -200, -100}};
+    const PixelBox withins[] = {{-30, -10, 200, 150}, {0, 0, 40, 30}, {-9, 20, 17, 9}};
+    for (const Affine& t : moves)
+        for (const PixelBox& within : withins) {
+            SCOPED_TRACE(testing::Message() << t.a << " " << t.d << " " << t.tx << " " << t.ty << " in " << within.x << ","
+                                            << within.y << " " << within.width << "x" << within.height);
+            const ImageOps::Copy copy{t, 1};
+            const Image want = ops.summed(source, std::span(&copy, 1), within);
+            const Image got = ops.transformed(source, t, within);
+            ASSERT_EQ(got.box(), want.box());
+            for (int y = got.box().y; y < got.box().bottom(); ++y)
+                ASSERT_EQ(std::memcmp(got.row(y), want.row(y), static_cast<std::size_t>(got.box().width) * 4), 0) << "row " << y;
+        }
 }
 
 // Moves and planes the operations cannot take leave the output untouched and say so.
