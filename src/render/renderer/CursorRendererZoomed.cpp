@@ -4,6 +4,8 @@
 #include "render/captions/CaptionRenderer.h"
 #include "render/renderer/CursorRenderer.h"
 
+#include <cmath>
+
 namespace qc::render {
 
 std::optional<CursorRenderer::ZoomedScreen> CursorRenderer::zoomedScreenAt(double t) const
@@ -23,7 +25,9 @@ std::optional<CursorRenderer::ZoomedScreen> CursorRenderer::zoomedScreenAt(doubl
     } else {
         zoomed.view = cameraTransform(when);
     }
-    if (!framesScreenAlone(state, zoomed.view))
+    const Affine& v = zoomed.view;
+    const bool finite = std::isfinite(v.a) && std::isfinite(v.d) && std::isfinite(v.tx) && std::isfinite(v.ty);
+    if (!finite || !framesScreenAlone(state, v))
         return std::nullopt;
     return zoomed;
 }
