@@ -5,6 +5,10 @@ settings, threads and sound), in alternating runs on the same machine.
 
     bench/export/run.py build/bench [--seconds 60] [--runs 3] [--sizes 1920x1080,3840x2160]
                         [--formats h264,hevc,proRes,gif] [--looks plain,canvas,pointer,zoom,zoomblur]
+                        [--versus build/other]
+
+With --versus, a second build's driver (another version of the code) runs in each round too,
+between ours and ffmpeg, and its median time and ratio to the same floor are printed beside ours.
 
 The fixture is generated here with FFmpeg's test sources: a moving 60 fps test picture with a
 440 Hz tone, written as a fragmented MOV like a take (H.264 picture, PCM sound). Prints a table of median wall times, the
@@ -74,12 +78,16 @@ def main():
     p.add_argument("--sizes", default="1920x1080,3840x2160")
     p.add_argument("--formats", default="h264,hevc,proRes,gif")
     p.add_argument("--looks", default="plain,canvas,pointer,zoom,zoomblur", help="every format but GIF; GIF runs plain")
+    p.add_argument("--versus", help="a second build folder whose export runs beside ours in every round")
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
+    other = os.path.join(a.versus, "bench", "bench_export_driver") if a.versus else None
     print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, "
           f"seconds: {a.seconds}, runs: {a.runs} (medians)")
-    print("| size | format | look | ours s | ffmpeg s | ratio | vs plain | ours fps | ours MB | ffmpeg MB | decode | compose | convert | encode |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    versus_head = " versus s | versus ratio |" if other else ""
+    print("| size | format | look | ours s | ffmpeg s | ratio | vs plain | ours fps | ours MB | ffmpeg MB | decode | compose | convert | encode |"
+          + versus_head)
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|" + ("---|---|" if other else ""))
     looks = a.looks.split(",")
     with tempfile.TemporaryDirectory() as tmp:
         for size in a.sizes.split(","):
@@ -109,7 +117,7 @@ def main():
                 plain = None
                 plain_stages = None
                 for canvas in (looks if fmt != "gif" else ["plain"]):
-                    ours, floor = [], []
+                    ours, floor, theirs = [], [], []
                     stages = []
                     for run in range(a.runs):
                         out = os.path.join(tmp, f"ours.{EXT[fmt]}")
@@ -118,6 +126,8 @@ def main():
                         wall, rss, text = timed([driver, used, fmt, canvas, out, "60"])
                         ours.append((wall, rss))
                         stages.append(json.loads(text.strip().splitlines()[-1]))
+                        if other:
+                            theirs.append(timed([other, used, fmt, canvas, os.path.join(tmp, f"versus.{EXT[fmt]}"), "60"])[0])
                         colour = COLOUR if fmt != "gif" else []
                         floor.append(timed(["ffmpeg", "-v", "error", "-y", "-i", source] + FLOOR[fmt] + colour + [ref])[:2])
                     o = statistics.median(w for w, _ in ours)
@@ -129,7 +139,9 @@ def main():
                     versus = f"{o / plain:.2f}" if plain else "-"
                     print(f"| {size} | {fmt} | {canvas} | {o:.2f} | {f:.2f} | {o / f:.2f} | {versus} | {shown / o:.1f} | "
                           f"{max(r for _, r in ours):.0f} | {max(r for _, r in floor):.0f} | {st['decode']:.1f} | "
-                          f"{st['compose']:.1f} | {st['convert']:.1f} | {st['encode']:.1f} |", flush=True)
+                          f"{st['compose']:.1f} | {st['convert']:.1f} | {st['encode']:.1f} |"
+                          + (f" {statistics.median(theirs):.2f} | {statistics.median(theirs) / f:.2f} |" if other else ""),
+                          flush=True)
                     if canvas == "plain":
                         plain_stages = (st, o)
                     if canvas == "pointer" and plain_stages:
