@@ -5,11 +5,13 @@ same cut and encode (seek, H.264 with the same settings, the two sound tracks mi
 in alternating runs on the same machine. The same clip from a 1-minute take shows how much of
 the time and memory grows with the take's length.
 
-    bench/export/clip.py build/bench [--hours 1] [--runs 3] [--size 320x240]
+    bench/export/clip.py build/bench [--hours 1] [--runs 3] [--size 320x240] [--before OTHER_BUILD]
 
 The takes are a minute of FFmpeg's moving test picture at 30 fps with a 440 Hz "system" tone
 (stereo) and a 660 Hz "mic" tone (mono), both AAC at 48 kHz, repeated without re-encoding to
 the take's length. Prints median wall times, the ratio to ffmpeg and peak resident memory.
+With --before, a second build's driver (say, the code before a change) runs in turn with the
+two others on the same takes, so that both are timed under the same load.
 """
 import argparse
 import os
@@ -53,25 +55,35 @@ def main():
     p.add_argument("--hours", type=float, default=1)
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--size", default="320x240")
+    p.add_argument("--before", help="a second build whose driver runs in turn with this one")
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
+    before = os.path.join(a.before, "bench", "bench_export_driver") if a.before else None
     print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, runs: {a.runs} (medians)")
-    print("| take | clip | ours s | ffmpeg s | ratio | ours MB | ffmpeg MB |")
-    print("|---|---|---|---|---|---|---|")
+    extra = " before s | before ratio | before MB |" if before else ""
+    print("| take | clip | ours s | ffmpeg s | ratio | ours MB | ffmpeg MB |" + extra)
+    print("|---|---|---|---|---|---|---|" + ("---|---|---|" if before else ""))
     with tempfile.TemporaryDirectory() as tmp:
         for name, seconds in (("minute", 60), ("long", int(a.hours * 3600))):
             package = take(tmp, name, seconds, a.size)
             start = seconds / 2 - 5
-            ours, floor = [], []
+            ours, floor, earlier = [], [], []
             for run in range(a.runs):
                 ours.append(timed([driver, package, "h264", "plain", os.path.join(tmp, "ours.mp4"), "30",
                                    str(start), str(start + 10)]))
+                if before:
+                    earlier.append(timed([before, package, "h264", "plain", os.path.join(tmp, "before.mp4"), "30",
+                                          str(start), str(start + 10)]))
                 floor.append(timed(["ffmpeg", "-v", "error", "-y", "-ss", str(start), "-t", "10", "-i",
                                     os.path.join(package, "screen.mov")] + FLOOR + [os.path.join(tmp, "floor.mp4")]))
             o = statistics.median(w for w, _ in ours)
             f = statistics.median(w for w, _ in floor)
-            print(f"| {seconds} s | {start:.0f}-{start + 10:.0f} s | {o:.2f} | {f:.2f} | {o / f:.2f} | "
-                  f"{max(r for _, r in ours):.0f} | {max(r for _, r in floor):.0f} |", flush=True)
+            row = (f"| {seconds} s | {start:.0f}-{start + 10:.0f} s | {o:.2f} | {f:.2f} | {o / f:.2f} | "
+                   f"{max(r for _, r in ours):.0f} | {max(r for _, r in floor):.0f} |")
+            if before:
+                b = statistics.median(w for w, _ in earlier)
+                row += f" {b:.2f} | {b / f:.2f} | {max(r for _, r in earlier):.0f} |"
+            print(row, flush=True)
 
 
 if __name__ == "__main__":

@@ -5,13 +5,12 @@ settings, threads and sound), in alternating runs on the same machine.
 
     bench/export/run.py build/bench [--seconds 60] [--runs 3] [--sizes 1920x1080,3840x2160]
                         [--formats h264,hevc,proRes,gif] [--looks plain,canvas,pointer,zoom,zoomblur]
-                        [--before build/other]
+                        [--versus build/other]
 
-With --before, the driver of a second build (say, of the code before a change) runs too, right
-after ours in every round on the same fixture, and a line after each row gives its time and ratio
-to the same floor: a before-and-after comparison on one machine at one load. A line after each
-row gives the processor time (user and system, medians) of ours, ffmpeg's and the other build's:
-on a busy machine it moves far less with the load than the wall time.
+With --versus, a second build's driver (another version of the code) runs in each round too,
+between ours and ffmpeg, and its median time and ratio to the same floor are printed beside ours.
+A line after each row gives the processor time (user and system, medians) of ours, ffmpeg's and
+the other build's: on a busy machine it moves far less with the load than the wall time.
 
 The fixture is generated here with FFmpeg's test sources: a moving 60 fps test picture with a
 440 Hz tone, written as a fragmented MOV like a take (H.264 picture, PCM sound). Prints a table of median wall times, the
@@ -87,14 +86,16 @@ def main():
     p.add_argument("--sizes", default="1920x1080,3840x2160")
     p.add_argument("--formats", default="h264,hevc,proRes,gif")
     p.add_argument("--looks", default="plain,canvas,pointer,zoom,zoomblur", help="every format but GIF; GIF runs plain")
-    p.add_argument("--before", help="a second build whose export runs beside ours, for a before-and-after ratio")
+    p.add_argument("--versus", help="a second build folder whose export runs beside ours in every round")
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
-    before_driver = os.path.join(a.before, "bench", "bench_export_driver") if a.before else None
+    other = os.path.join(a.versus, "bench", "bench_export_driver") if a.versus else None
     print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, "
           f"seconds: {a.seconds}, runs: {a.runs} (medians)")
-    print("| size | format | look | ours s | ffmpeg s | ratio | vs plain | ours fps | ours MB | ffmpeg MB | decode | compose | convert | encode |")
-    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|")
+    versus_head = " versus s | versus ratio |" if other else ""
+    print("| size | format | look | ours s | ffmpeg s | ratio | vs plain | ours fps | ours MB | ffmpeg MB | decode | compose | convert | encode |"
+          + versus_head)
+    print("|---|---|---|---|---|---|---|---|---|---|---|---|---|---|" + ("---|---|" if other else ""))
     looks = a.looks.split(",")
     with tempfile.TemporaryDirectory() as tmp:
         for size in a.sizes.split(","):
@@ -124,8 +125,8 @@ def main():
                 plain = None
                 plain_stages = None
                 for canvas in (looks if fmt != "gif" else ["plain"]):
-                    ours, floor, before = [], [], []
-                    cpu = {"ours": [], "floor": [], "before": []}
+                    ours, floor, theirs = [], [], []
+                    cpu = {"ours": [], "floor": [], "versus": []}
                     stages = []
                     for run in range(a.runs):
                         out = os.path.join(tmp, f"ours.{EXT[fmt]}")
@@ -135,9 +136,9 @@ def main():
                         cpu["ours"].append(last_cpu[0])
                         ours.append((wall, rss))
                         stages.append(json.loads(text.strip().splitlines()[-1]))
-                        if before_driver:
-                            before.append(timed([before_driver, used, fmt, canvas, os.path.join(tmp, f"before.{EXT[fmt]}"), "60"])[0])
-                            cpu["before"].append(last_cpu[0])
+                        if other:
+                            theirs.append(timed([other, used, fmt, canvas, os.path.join(tmp, f"versus.{EXT[fmt]}"), "60"])[0])
+                            cpu["versus"].append(last_cpu[0])
                         colour = COLOUR if fmt != "gif" else []
                         floor.append(timed(["ffmpeg", "-v", "error", "-y", "-i", source] + FLOOR[fmt] + colour + [ref])[:2])
                         cpu["floor"].append(last_cpu[0])
@@ -150,15 +151,13 @@ def main():
                     versus = f"{o / plain:.2f}" if plain else "-"
                     print(f"| {size} | {fmt} | {canvas} | {o:.2f} | {f:.2f} | {o / f:.2f} | {versus} | {shown / o:.1f} | "
                           f"{max(r for _, r in ours):.0f} | {max(r for _, r in floor):.0f} | {st['decode']:.1f} | "
-                          f"{st['compose']:.1f} | {st['convert']:.1f} | {st['encode']:.1f} |", flush=True)
-                    if before:
-                        b = statistics.median(before)
-                        print(f"before ({size}, {fmt}, {canvas}): {b:.2f} s, ratio {b / f:.2f} against {o / f:.2f} now",
-                              flush=True)
+                          f"{st['compose']:.1f} | {st['convert']:.1f} | {st['encode']:.1f} |"
+                          + (f" {statistics.median(theirs):.2f} | {statistics.median(theirs) / f:.2f} |" if other else ""),
+                          flush=True)
                     c = {k: statistics.median(v) for k, v in cpu.items() if v}
                     print(f"processor time ({size}, {fmt}, {canvas}): ours {c['ours']:.1f} s, ffmpeg {c['floor']:.1f} s, "
                           f"ratio {c['ours'] / c['floor']:.2f}" +
-                          (f"; before {c['before']:.1f} s, ratio {c['before'] / c['floor']:.2f}" if "before" in c else ""),
+                          (f"; versus {c['versus']:.1f} s, ratio {c['versus'] / c['floor']:.2f}" if "versus" in c else ""),
                           flush=True)
                     if canvas == "plain":
                         plain_stages = (st, o)

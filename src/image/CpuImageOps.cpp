@@ -1,4 +1,5 @@
 #include "image/CpuImageOps.h"
+#include "image/PlaneOps.h"
 
 #include <algorithm>
 #include <array>
@@ -351,6 +352,11 @@ Image CpuImageOps::transformed(const Image& source, const Affine& t, PixelBox wi
     Image out = Image::allocate(box);
     // Every output row depends on the source alone: bands of rows are resampled side by side.
     forRowBands(box.y, box.height, static_cast<std::size_t>(box.width), [&](int from, int to) {
+        // Scales and moves (the zoom, the placement on a canvas) row by row in vector loops.
+        if (t.isAxisAligned() &&
+            planes::resampledPixels({source.pixel(sb.x, sb.y), source.stride(), sb.width, sb.height}, sb.x, sb.y, t,
+                                    {out.mutableRow(from), out.stride(), box.width, to - from}, box.x, from))
+            return;
         resample(source, t, PixelBox{box.x, from, box.width, to - from}, [&](int x, int y, const std::uint32_t* v) {
             std::uint8_t* dst = out.mutableRow(y) + (x - box.x) * 4;
             for (int c = 0; c < 4; ++c)

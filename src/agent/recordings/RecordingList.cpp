@@ -141,6 +141,21 @@ void saveKeptSummaries(const std::vector<fs::path>& records)
         (void)files::writeAtomically(file, kept.dump());
 }
 
+// Whether the record's summary is kept for its present size and modification time, so that
+// listing it decodes nothing.
+bool summaryKept(const fs::path& record)
+{
+    std::error_code error;
+    const SummaryKey key{fs::file_size(record, error), fs::last_write_time(record, error)};
+    if (error)
+        return false;
+    SummaryCache& cache = summaryCache();
+    const std::lock_guard guard(cache.lock);
+    loadKeptSummaries(cache);
+    const auto found = cache.entries.find(record.string());
+    return found != cache.entries.end() && found->second.first == key;
+}
+
 Summary summaryOf(const fs::path& record)
 {
     std::error_code error;
@@ -211,9 +226,13 @@ nlohmann::json listRecordings(std::int64_t limit)
     const std::size_t keep = std::min<std::size_t>(candidates.size(), std::size_t(std::max<std::int64_t>(limit, 1)));
 
     // Decoding the pointer records not seen before is nearly all the work, and each row is
-    // independent: the rows are made on as many threads as the machine has cores.
+    // independent: the rows are made on as many threads as the machine has cores, up to one for
+    // each record to decode. A listing of recordings seen before starts none.
     std::vector<nlohmann::json> made(keep);
-    const std::size_t workers = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    const auto toDecode = static_cast<std::size_t>(std::count_if(candidates.begin(), candidates.begin() + std::ptrdiff_t(keep),
+        [](const Candidate& c) { return c.pointerRecord && !summaryKept(*c.pointerRecord); }));
+    const std::size_t workers = std::min(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16),
+                                         std::max<std::size_t>(toDecode, 1));
     std::atomic<std::size_t> next{0};
     const auto work = [&] {
         for (std::size_t i = next++; i < keep; i = next++)

@@ -30,6 +30,12 @@ LogWriter::LogWriter(std::filesystem::path file) : file_(std::move(file))
 
 LogWriter::~LogWriter()
 {
+    if (writesItself_) {
+        // The thread object names the parent's thread: there is nothing here to join, and a
+        // joinable thread object must not be destroyed.
+        new std::thread(std::move(thread_));
+        return;
+    }
     {
         std::lock_guard lock(mutex_);
         stopping_ = true;
@@ -42,6 +48,12 @@ void LogWriter::append(std::string line)
 {
     {
         std::lock_guard lock(mutex_);
+        if (writesItself_) {
+            writeLine(line);
+            ++queued_;
+            ++done_;
+            return;
+        }
         queue_.push_back(std::move(line));
         ++queued_;
     }
@@ -53,6 +65,25 @@ void LogWriter::flush()
     std::unique_lock lock(mutex_);
     const std::uint64_t target = queued_;
     written_.wait(lock, [&] { return done_ >= target; });
+}
+
+void LogWriter::holdForFork()
+{
+    mutex_.lock();
+}
+
+void LogWriter::releaseInParent()
+{
+    mutex_.unlock();
+}
+
+void LogWriter::releaseInChild()
+{
+    // The forking thread took the lock in holdForFork and is the one thread the child has.
+    queue_.clear();
+    done_ = queued_;
+    writesItself_ = true;
+    mutex_.unlock();
 }
 
 void LogWriter::run()

@@ -30,6 +30,16 @@ public:
 
     const std::filesystem::path& file() const { return file_; }
 
+    // A process forked while another thread is in the middle of `append` or the writing thread
+    // holds the queue's lock would start with that lock held by a thread it does not have. The
+    // owner of a writer that lives through forks calls these from pthread_atfork handlers: the
+    // lock is taken before the fork and given back on both sides. The child has no writing
+    // thread, so from then on it writes each line itself as it is appended; the lines the parent
+    // had queued stay the parent's to write. A writer used after a fork is never destroyed.
+    void holdForFork();
+    void releaseInParent();
+    void releaseInChild();
+
 private:
     void run();
     void writeLine(const std::string& line);
@@ -42,6 +52,7 @@ private:
     std::uint64_t queued_ = 0;
     std::uint64_t done_ = 0;
     bool stopping_ = false;
+    bool writesItself_ = false; // in a forked child, which has no writing thread
     std::thread thread_;
 };
 

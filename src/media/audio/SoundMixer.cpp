@@ -1,6 +1,7 @@
 #include "media/audio/SoundMixer.h"
 
 #include "base/log/Log.h"
+#include "platform/movie/SharedInput.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,10 +21,25 @@ struct SoundMixer::Track {
     std::vector<Span> spans;
 };
 
-SoundMixer::SoundMixer(const Composition& composition, const AudioMix& mix, double duration, int sampleRate, int channels)
+SoundMixer::SoundMixer(const Composition& composition, const AudioMix& mix, double duration, int sampleRate, int channels,
+                       std::shared_ptr<movie::SharedInput> opened)
     : mix_(mix), sampleRate_(sampleRate), channels_(channels),
       total_(static_cast<long long>(std::max(0.0, std::ceil(duration * sampleRate))))
 {
+    // Each file is opened once: each opening holds the whole file's index.
+    std::vector<std::shared_ptr<movie::SharedInput>> inputs;
+    if (opened)
+        inputs.push_back(std::move(opened));
+    auto inputFor = [&](const std::filesystem::path& file) -> Result<std::shared_ptr<movie::SharedInput>, movie::MovieError> {
+        for (const auto& input : inputs)
+            if (input->file() == file)
+                return input;
+        auto input = movie::SharedInput::open(file);
+        if (!input)
+            return fail(input.error());
+        inputs.push_back(*input);
+        return *input;
+    };
     for (const SoundTrack& source : composition.sound) {
         const TrackVolume* volume = mix_.track(source.id);
         if (volume && volume->volume == 0 && volume->ramps.empty())
@@ -34,7 +50,12 @@ SoundMixer::SoundMixer(const Composition& composition, const AudioMix& mix, doub
         for (const TrackSegment& segment : source.segments)
             track->spans.push_back({std::llround(segment.out * sampleRate), std::llround(segment.dur * sampleRate),
                                      std::llround((segment.src - source.shift) * sampleRate)});
-        auto reader = movie::SoundReader::open(source.file, source.stream, sampleRate, channels);
+        auto input = inputFor(source.file);
+        if (!input) {
+            drop(*track, input.error().message);
+            continue;
+        }
+        auto reader = movie::SoundReader::open(*input, source.stream, sampleRate, channels);
         if (!reader) {
             drop(*track, reader.error().message);
             continue;

@@ -16,11 +16,15 @@ namespace qc::media {
 // an hour-long take decodes about ten seconds of each track and holds about one. A track that
 // cannot be opened or stops being readable is left out (silent from then on) and its problem is
 // kept as "<role> audio: <sentence>", in the order met. Keeps a copy of the mix; the composition
-// must outlive it. Not thread-safe: one thread mixes.
+// must outlive it. Tracks of one file (the recording's system sound and microphone) are read
+// through one opening of it, and so is a file whose opening is handed in: the recording an export
+// also reads its pictures from. Not thread-safe: one thread mixes.
 class SoundMixer {
 public:
-    // `duration`: the mix's length in seconds; silence after it.
-    SoundMixer(const Composition& composition, const AudioMix& mix, double duration, int sampleRate, int channels);
+    // `duration`: the mix's length in seconds; silence after it. `opened`: an opening of one of
+    // the tracks' files to read through, or none.
+    SoundMixer(const Composition& composition, const AudioMix& mix, double duration, int sampleRate, int channels,
+               std::shared_ptr<movie::SharedInput> opened = nullptr);
     ~SoundMixer();
     SoundMixer(const SoundMixer&) = delete;
     SoundMixer& operator=(const SoundMixer&) = delete;

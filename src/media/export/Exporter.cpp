@@ -6,6 +6,7 @@
 #include "media/export/GifOutput.h"
 #include "media/export/MovieOutput.h"
 #include "media/compositor/VideoComposition.h"
+#include "platform/movie/SharedInput.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -76,10 +77,17 @@ std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, c
 
     // The sound is mixed beside the pictures, over the exported stretch only and a block at a
     // time, so an export's memory does not grow with the recording's length.
+    // The recording is opened once for its pictures and its sound tracks: each opening holds the
+    // whole file's index, tens of megabytes for a take of hours. When that opening fails, each
+    // reader opens the file itself and says what is wrong in its own words.
+    std::shared_ptr<movie::SharedInput> screenInput;
+    if (sound)
+        if (auto opened = movie::SharedInput::open(playback.composition.screen.file))
+            screenInput = std::move(*opened);
     std::optional<SoundMixer> mixer;
     if (sound)
         mixer.emplace(playback.composition, builder.makeAudioMix(playback.audioTracks, playback.map),
-                      playback.composition.duration, rate, channels);
+                      playback.composition.duration, rate, channels, screenInput);
     const long long soundFrom = std::llround(start * rate);
     const long long soundTotal = std::llround(count / double(fps) * rate);
     long long soundDone = 0;
@@ -116,6 +124,7 @@ std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, c
     job.count = count;
     job.target = (*output)->target();
     job.workers = workerCount();
+    job.screenInput = screenInput;
     const FrameRun run = runFrames(
         job,
         [&](AVFrame* frame, long long index) -> std::string {

@@ -3,6 +3,7 @@
 #include "media/export/BoxBlender.h"
 #include "media/export/CanvasFrames.h"
 #include "media/export/PictureScalers.h"
+#include "media/export/ZoomedFrames.h"
 
 #include "base/jobs/CaughtWork.h"
 #include "base/log/Log.h"
@@ -228,7 +229,8 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
     auto failed = [&shared](const std::string& why) { shared.failWith(why); };
 
     std::thread decoder([&] { runCaught("Reading the recording for the export", [&] {
-        auto reader = movie::MovieReader::open(job.composition->screen.file);
+        auto reader = job.screenInput ? movie::MovieReader::open(job.screenInput)
+                                      : movie::MovieReader::open(job.composition->screen.file);
         if (!reader) {
             shared.failWith(reader.error().message);
             return;
@@ -266,6 +268,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
             // One converter per picture size keeps each scaler cached.
             Converter converter, cameraConverter, shotConverter;
             BoxBlender boxes;
+            ZoomedFrames zoomedFrames;
             CanvasFrames canvasFrames;
             while (true) {
                 Decoded item;
@@ -306,6 +309,26 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                     shared.composeNs += since(began);
                     began = Clock::now();
                     frame = boxes.copied(source);
+                    const render::Image drawn[] = {layers.ripples, layers.pointer};
+                    if (frame && boxes.blend(frame.get(), drawn, renderer.imageOps())) {
+                        frame->width = job.target.width;
+                        frame->height = job.target.height;
+                        Converter::tag(frame.get(), job.target);
+                    } else {
+                        frame.reset();
+                    }
+                    shared.convertNs += since(began);
+                } else if (std::optional<render::CursorRenderer::ZoomedScreen> zoomed;
+                           source->width == canvasWidth && source->height == canvasHeight
+                           && passesThrough(source, job.target) && BoxBlender::fits(source)
+                           && (zoomed = renderer.zoomedScreenAt(item.time))) {
+                    // The zoomed screen with only the pointer over it: magnified and smeared on
+                    // the decoded planes, the pointer laid in as above.
+                    auto began = Clock::now();
+                    frame = zoomedFrames.drawn(source, *zoomed);
+                    const render::PointerLayer::Layers layers = renderer.pointerLayersAt(item.time);
+                    shared.composeNs += since(began);
+                    began = Clock::now();
                     const render::Image drawn[] = {layers.ripples, layers.pointer};
                     if (frame && boxes.blend(frame.get(), drawn, renderer.imageOps())) {
                         frame->width = job.target.width;

@@ -9,9 +9,14 @@ extern "C" {
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 struct AVFrame;
+
+namespace qc::movie {
+class SharedInput;
+}
 
 namespace qc::media {
 
@@ -30,6 +35,8 @@ struct FrameJob {
     long long count = 0;
     FrameTarget target;
     int workers = 2;
+    // An opening of the screen recording shared with the export's sound, or none to open it anew.
+    std::shared_ptr<movie::SharedInput> screenInput;
 };
 
 // Seconds spent in each stage, summed over every thread that ran it.

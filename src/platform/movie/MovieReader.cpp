@@ -2,6 +2,7 @@
 
 #include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/OpenInput.h"
+#include "platform/movie/SharedInput.h"
 #include "platform/movie/StreamTime.h"
 #include "platform/movie/VideoEncoder.h"
 
@@ -106,7 +107,7 @@ std::vector<SoundTrackInfo> listSound(const AVFormatContext* format)
 } // namespace
 
 struct MovieReader::Impl {
-    FormatPtr format;
+    std::unique_ptr<StreamFeed> feed;
     CodecContextPtr codec;
     PacketPtr packet{av_packet_alloc()};
     int stream = -1;
@@ -149,29 +150,25 @@ struct MovieReader::Impl {
                 ended = true;
                 return std::optional<Picture>{};
             }
-            const int rc = av_read_frame(format.get(), packet.get());
+            const int rc = feed->next(packet.get());
             if (rc < 0) {
                 // The end of the file, or a fragment cut short: what was read plays.
                 avcodec_send_packet(codec.get(), nullptr);
                 draining = true;
                 continue;
             }
-            if (packet->stream_index == stream) {
-                // A damaged packet costs its picture, not the movie.
-                const int sent = avcodec_send_packet(codec.get(), packet.get());
-                if (sent == AVERROR(EAGAIN)) {
-                    av_packet_unref(packet.get());
-                    return fail(MovieError{"The video decoder stalled."});
-                }
-            }
+            // A damaged packet costs its picture, not the movie.
+            const int sent = avcodec_send_packet(codec.get(), packet.get());
             av_packet_unref(packet.get());
+            if (sent == AVERROR(EAGAIN))
+                return fail(MovieError{"The video decoder stalled."});
         }
     }
 
     void seek(double time)
     {
         const std::int64_t ts = static_cast<std::int64_t>(std::floor(time / av_q2d(timeBase)));
-        av_seek_frame(format.get(), stream, ts, AVSEEK_FLAG_BACKWARD);
+        feed->seek(ts);
         avcodec_flush_buffers(codec.get());
         current = {};
         ahead = {};
@@ -190,49 +187,61 @@ const MovieInfo& MovieReader::info() const
 
 Result<std::unique_ptr<MovieReader>, MovieError> MovieReader::open(const std::filesystem::path& file, int threads)
 {
-    auto format = openFormat(file);
-    if (!format)
-        return fail(format.error());
-    auto impl = std::make_unique<Impl>();
-    impl->format = std::move(*format);
-    AVFormatContext* f = impl->format.get();
+    auto input = SharedInput::open(file);
+    if (!input)
+        return fail(input.error());
+    return open(*input, threads);
+}
 
+Result<std::unique_ptr<MovieReader>, MovieError> MovieReader::open(const std::shared_ptr<SharedInput>& input, int threads)
+{
+    const std::filesystem::path& file = input->file();
+    auto impl = std::make_unique<Impl>();
     const AVCodec* decoder = nullptr;
-    impl->stream = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    const std::int64_t size = fileSize(file);
+    // What the movie says of itself, read under the opening's lock.
+    input->inspect([&](const AVFormatContext& format) {
+        auto* f = const_cast<AVFormatContext*>(&format);
+        impl->stream = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+        if (impl->stream < 0 || !decoder)
+            return;
+        AVStream* video = f->streams[impl->stream];
+        impl->timeBase = video->time_base;
+        MovieInfo& info = impl->info;
+        info.width = video->codecpar->width;
+        info.height = video->codecpar->height;
+        const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
+        info.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+        const PlayableEnd end = playableEnd(video, size);
+        info.cutShort = end.cutShort;
+        if (end.cutShort && !std::isnan(end.end)) {
+            info.duration = end.end;
+        } else if (video->duration != AV_NOPTS_VALUE && video->duration > 0) {
+            info.duration = streamSeconds(video->duration, video->time_base)
+                            + std::max(0.0, streamSeconds(video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time,
+                                                          video->time_base));
+        } else if (!std::isnan(end.end)) {
+            info.duration = end.end;
+        } else if (f->duration > 0) {
+            info.duration = f->duration / double(AV_TIME_BASE);
+        }
+        info.sound = listSound(f);
+    });
     if (impl->stream < 0 || !decoder)
         return fail(MovieError{"The file " + quoted(file) + " holds no video track."});
-    AVStream* video = f->streams[impl->stream];
-    impl->timeBase = video->time_base;
-    for (unsigned i = 0; i < f->nb_streams; ++i)
-        f->streams[i]->discard = static_cast<int>(i) == impl->stream ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    auto feed = input->feed(impl->stream);
+    if (!feed)
+        return fail(feed.error());
+    impl->feed = std::move(*feed);
 
     impl->codec.reset(avcodec_alloc_context3(decoder));
-    avcodec_parameters_to_context(impl->codec.get(), video->codecpar);
+    avcodec_parameters_to_context(impl->codec.get(), impl->feed->parameters());
     impl->codec->thread_count = threads;
     impl->codec->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    impl->codec->pkt_timebase = video->time_base;
+    impl->codec->pkt_timebase = impl->timeBase;
     if (const int rc = avcodec_open2(impl->codec.get(), decoder, nullptr); rc < 0)
         return fail(MovieError{"The video of " + quoted(file) + " could not be decoded (" + ffmpegError(rc) + ")."});
-
-    MovieInfo& info = impl->info;
-    info.width = video->codecpar->width;
-    info.height = video->codecpar->height;
-    const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
-    info.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
-    const PlayableEnd end = playableEnd(video, fileSize(file));
-    info.cutShort = end.cutShort;
-    if (end.cutShort && !std::isnan(end.end)) {
-        info.duration = end.end;
-    } else if (video->duration != AV_NOPTS_VALUE && video->duration > 0) {
-        info.duration = streamSeconds(video->duration, video->time_base)
-                        + std::max(0.0, streamSeconds(video->start_time == AV_NOPTS_VALUE ? 0 : video->start_time, video->time_base));
-    } else if (!std::isnan(end.end)) {
-        info.duration = end.end;
-    } else if (f->duration > 0) {
-        info.duration = f->duration / double(AV_TIME_BASE);
-    }
-    info.sound = listSound(f);
-    if (info.width <= 0 || info.height <= 0)
+    if (impl->info.width <= 0 || impl->info.height <= 0)
         return fail(MovieError{"The video of " + quoted(file) + " has no picture size."});
     return std::unique_ptr<MovieReader>(new MovieReader(std::move(impl)));
 }

@@ -13,6 +13,8 @@ struct AVFrame;
 
 namespace qc::movie {
 
+class SharedInput;
+
 // A decoded picture in the decoder's own layout (usually yuv420p), shared between the threads
 // that convert it; never written after decoding.
 struct Picture {
@@ -29,6 +31,9 @@ public:
     // Fails with a sentence when the file is missing, cannot be read or has no video track.
     // `threads` 0 lets the decoder choose.
     static Result<std::unique_ptr<MovieReader>, MovieError> open(const std::filesystem::path& file, int threads = 0);
+    // The same through an opening shared with other readers of the movie (its sound tracks).
+    static Result<std::unique_ptr<MovieReader>, MovieError> open(const std::shared_ptr<SharedInput>& input,
+                                                                 int threads = 0);
     ~MovieReader();
     MovieReader(const MovieReader&) = delete;
     MovieReader& operator=(const MovieReader&) = delete;

@@ -2,6 +2,7 @@
 
 #include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/OpenInput.h"
+#include "platform/movie/SharedInput.h"
 #include "platform/movie/StreamTime.h"
 #include "platform/movie/VideoEncoder.h"
 
@@ -41,13 +42,12 @@ std::int64_t frameTime(const AVFrame* frame)
 
 struct SoundReader::Impl {
     std::filesystem::path file;
-    InputPtr format;
+    std::unique_ptr<StreamFeed> feed;
+    AVRational timeBase{1, 1};
     CodecContextPtr codec;
     ResamplerPtr resampler;
     PacketPtr packet{av_packet_alloc()};
     FramePtr frame{av_frame_alloc()};
-    AVStream* stream = nullptr;
-    int streamIndex = 0;
     int sampleRate = 48000;
     int channels = 2;
     AVChannelLayout outLayout{};
@@ -99,7 +99,7 @@ struct SoundReader::Impl {
             }
             resampler.reset(raw);
         }
-        const double at = in ? streamSeconds(frameTime(in), stream->time_base) : std::nan("");
+        const double at = in ? streamSeconds(frameTime(in), timeBase) : std::nan("");
         const int capacity = swr_get_out_samples(resampler.get(), in ? in->nb_samples : 0);
         chunk.resize(static_cast<std::size_t>(std::max(capacity, 0)) * channels);
         auto* out = reinterpret_cast<std::uint8_t*>(chunk.data());
@@ -118,7 +118,7 @@ struct SoundReader::Impl {
     {
         const int got = avcodec_receive_frame(codec.get(), frame.get());
         if (got == 0) {
-            const double at = streamSeconds(frameTime(frame.get()), stream->time_base);
+            const double at = streamSeconds(frameTime(frame.get()), timeBase);
             if (placed && !std::isnan(at)) {
                 // Silence for a gap between packets.
                 const long long target = std::llround(at * sampleRate);
@@ -141,26 +141,25 @@ struct SoundReader::Impl {
                 return convert(nullptr);
             return {};
         }
-        const int rc = av_read_frame(format.get(), packet.get());
+        const int rc = feed->next(packet.get());
         if (rc < 0) {
             avcodec_send_packet(codec.get(), nullptr);
             draining = true;
             return {};
         }
-        if (packet->stream_index == streamIndex)
-            avcodec_send_packet(codec.get(), packet.get());
+        avcodec_send_packet(codec.get(), packet.get());
         av_packet_unref(packet.get());
         return {};
     }
 
     Result<void, MovieError> openDecoder()
     {
-        const AVCodec* decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+        const AVCodec* decoder = avcodec_find_decoder(feed->parameters()->codec_id);
         if (!decoder)
             return fail(MovieError{"The sound of " + quotedName(file) + " is in a format this system cannot decode."});
         codec.reset(avcodec_alloc_context3(decoder));
-        avcodec_parameters_to_context(codec.get(), stream->codecpar);
-        codec->pkt_timebase = stream->time_base;
+        avcodec_parameters_to_context(codec.get(), feed->parameters());
+        codec->pkt_timebase = timeBase;
         if (const int rc = avcodec_open2(codec.get(), decoder, nullptr); rc < 0)
             return fail(MovieError{"The sound of " + quotedName(file) + " could not be decoded (" + ffmpegError(rc) + ")."});
         return {};
@@ -173,18 +172,11 @@ struct SoundReader::Impl {
             // Back to the start: opened afresh, so the encoder's run-in at the start of the
             // track is dropped exactly as on the first reading (a demuxer seeking to the start
             // does not always mark it again).
-            auto opened = openInput(file);
-            if (!opened)
-                return fail(opened.error());
-            format = std::move(*opened);
-            if (streamIndex >= static_cast<int>(format->nb_streams))
-                return fail(MovieError{"The file " + quotedName(file) + " has changed while it was read."});
-            stream = format->streams[streamIndex];
-            for (unsigned i = 0; i < format->nb_streams; ++i)
-                format->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+            if (auto again = feed->restart(); !again)
+                return again;
         } else {
-            const auto ts = static_cast<std::int64_t>(std::floor(time / av_q2d(stream->time_base)));
-            if (av_seek_frame(format.get(), streamIndex, ts, AVSEEK_FLAG_BACKWARD) < 0)
+            const auto ts = static_cast<std::int64_t>(std::floor(time / av_q2d(timeBase)));
+            if (feed->seek(ts) < 0)
                 return fail(MovieError{"The sound of " + quotedName(file) + " could not be read from the middle."});
         }
         if (auto fresh = openDecoder(); !fresh)
@@ -205,20 +197,29 @@ SoundReader::~SoundReader() = default;
 Result<std::unique_ptr<SoundReader>, MovieError> SoundReader::open(const std::filesystem::path& file, int streamIndex,
                                                                    int sampleRate, int channels)
 {
-    auto opened = openInput(file);
-    if (!opened)
-        return fail(opened.error());
+    auto input = SharedInput::open(file);
+    if (!input)
+        return fail(input.error());
+    return open(*input, streamIndex, sampleRate, channels);
+}
+
+Result<std::unique_ptr<SoundReader>, MovieError> SoundReader::open(const std::shared_ptr<SharedInput>& input,
+                                                                   int streamIndex, int sampleRate, int channels)
+{
+    const std::filesystem::path& file = input->file();
+    const bool sound = input->inspect([&](const AVFormatContext& f) {
+        return streamIndex >= 0 && streamIndex < static_cast<int>(f.nb_streams)
+               && f.streams[streamIndex]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO;
+    });
+    if (!sound)
+        return fail(MovieError{"The file " + quotedName(file) + " has no such sound track."});
+    auto feed = input->feed(streamIndex);
+    if (!feed)
+        return fail(feed.error());
     auto impl = std::make_unique<Impl>();
     impl->file = file;
-    impl->format = std::move(*opened);
-    AVFormatContext* f = impl->format.get();
-    if (streamIndex < 0 || streamIndex >= static_cast<int>(f->nb_streams)
-        || f->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
-        return fail(MovieError{"The file " + quotedName(file) + " has no such sound track."});
-    impl->stream = f->streams[streamIndex];
-    impl->streamIndex = streamIndex;
-    for (unsigned i = 0; i < f->nb_streams; ++i)
-        f->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+    impl->feed = std::move(*feed);
+    impl->timeBase = impl->feed->timeBase();
     if (auto decoder = impl->openDecoder(); !decoder)
         return fail(decoder.error());
     impl->sampleRate = sampleRate;

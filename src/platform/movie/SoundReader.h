@@ -9,6 +9,8 @@
 
 namespace qc::movie {
 
+class SharedInput;
+
 // Reads one sound track of a movie (or of a sound file) stretch by stretch, resampled to
 // `sampleRate` and mixed to `channels`, keeping only about a second decoded at a time: what an
 // export of a few seconds from a long take needs, where decoding the whole track would cost
@@ -20,6 +22,9 @@ public:
     // Fails with a sentence when the file cannot be read, the stream is no sound track or its
     // sound cannot be decoded.
     static Result<std::unique_ptr<SoundReader>, MovieError> open(const std::filesystem::path& file, int stream,
+                                                                 int sampleRate, int channels);
+    // The same through an opening shared with other readers of the movie.
+    static Result<std::unique_ptr<SoundReader>, MovieError> open(const std::shared_ptr<SharedInput>& input, int stream,
                                                                  int sampleRate, int channels);
     ~SoundReader();
     SoundReader(const SoundReader&) = delete;

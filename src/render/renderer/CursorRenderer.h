@@ -119,6 +119,20 @@ public:
     std::optional<StillCanvas> stillCanvasAt(double t) const;
     // The picture operations the frames are drawn with.
     const ImageOps& imageOps() const { return *ops_; }
+    // The frame at output time `t` where it is the screen picture magnified by the zoom camera
+    // (and smeared by its motion blur) with nothing over it but the pointer and its ripples
+    // (`pointerLayersAt`): no canvas, webcam, transition, highlight or subtitle, and a view that
+    // sees the screen alone, its edge pixels repeated where a stopping zoom runs past them. The
+    // export then magnifies and smears the decoded picture's planes itself. Nothing otherwise.
+    struct ZoomedScreen {
+        // Screen pixels to canvas pixels, axis-aligned: one bilinear resample of the screen,
+        // taps past its edges reading the edge pixels.
+        Affine view;
+        // Then, in order, step i: the picture averaged with itself moved by `smear[i]` (taps
+        // clamped the same way), the mean rounded up when i is even and down when it is odd.
+        std::vector<Affine> smear;
+    };
+    std::optional<ZoomedScreen> zoomedScreenAt(double t) const;
 
     PixelSize canvasSize() const { return canvasSize_; }
     PixelSize outputSize() const { return outputSize_; }
@@ -168,6 +182,16 @@ private:
     // motion blur is on, smeared along the camera's motion during the frame's exposure. A
     // canvas-sized picture, or the placed screen itself when there is neither zoom nor split.
     Image framedBackground(const Image& screen, double at, double delta) const;
+    // The camera's views over the exposure of the frame at output time `t` when the zoom motion
+    // blur smears it: the view at the exposure's start and the moves of the averaging steps.
+    struct ZoomSmear {
+        Affine from;
+        std::vector<Affine> steps;
+    };
+    std::optional<ZoomSmear> zoomSmearAt(double t) const;
+    // `framedThrough` is the screen alone through `view` in one resample, its edge pixels
+    // repeated outwards: no backdrop, plate or other edge fill is seen.
+    bool framesScreenAlone(const Camera::State& state, const Affine& view) const;
     // The framing without motion blur, through the canvas-to-output transform `view`.
     Image framedThrough(const Image& screen, const Camera::State& state, const Affine& view) const;
     // The screen placed and magnified through `view` in one resample, over the magnified

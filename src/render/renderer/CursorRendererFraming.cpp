@@ -142,6 +142,34 @@ Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& st
     return ops_->over(ops_->cropped(magnified(screen, view), roundedBox(view.mapRect(rectOf(inner)))), filled);
 }
 
+std::optional<CursorRenderer::ZoomSmear> CursorRenderer::zoomSmearAt(double t) const
+{
+    const double exposure = settings_.motionBlur ? qc::exposure(settings_.shutterAngle) * frameDuration_ : 0;
+    if (!(exposure > 0))
+        return std::nullopt;
+    const double h = exposure / 2;
+    const Affine from = cameraTransform(t - h), to = cameraTransform(t + h);
+    const int passes = framing::blurPasses(framing::cameraTravel(from, to, framingCanvas(t)), preview_);
+    if (passes <= 0 || !from.invertible())
+        return std::nullopt;
+    // 2^passes copies spread evenly over the camera's motion during the exposure, made by
+    // averaging the picture with itself moved by 1, 2, 4, ... steps.
+    ZoomSmear smear{from, {}};
+    const Affine motion = from.inverted().then(to);
+    const double a = motion.a;
+    const double steps = std::ldexp(1.0, passes) - 1;
+    for (int i = 0; i < passes; ++i) {
+        const double k = std::ldexp(1.0, i) / steps;
+        Affine partial = Affine::translate(k * motion.tx, k * motion.ty);
+        if (std::abs(a - 1) > 1e-6) {
+            const double ak = std::pow(a, k), cx = motion.tx / (1 - a), cy = motion.ty / (1 - a);
+            partial = {ak, 0, 0, ak, cx * (1 - ak), cy * (1 - ak)};
+        }
+        smear.steps.push_back(partial);
+    }
+    return smear;
+}
+
 Image CursorRenderer::framedBackground(const Image& shot, double at, double delta) const
 {
     // The highlight tint lies on the picture itself, so it is placed and zoomed with it.
@@ -151,32 +179,33 @@ Image CursorRenderer::framedBackground(const Image& shot, double at, double delt
     const PixelBox canvas = boxOf(canvasSize_);
     const double t = at + delta;
     const Camera::State state = camera_.state(t);
-
-    const double exposure = settings_.motionBlur ? qc::exposure(settings_.shutterAngle) * frameDuration_ : 0;
-    if (exposure > 0) {
-        const double h = exposure / 2;
-        const Affine from = cameraTransform(t - h), to = cameraTransform(t + h);
-        const int passes = framing::blurPasses(framing::cameraTravel(from, to, framingCanvas(t)), preview_);
-        if (passes > 0 && from.invertible()) {
-            // 2^passes copies spread evenly over the camera's motion during the exposure, made
-            // by averaging the picture with itself moved by 1, 2, 4, ... steps.
-            const Affine motion = from.inverted().then(to);
-            const double a = motion.a;
-            Image result = framedThrough(screen, state, from);
-            const double steps = std::ldexp(1.0, passes) - 1;
-            for (int i = 0; i < passes; ++i) {
-                const double k = std::ldexp(1.0, i) / steps;
-                Affine partial = Affine::translate(k * motion.tx, k * motion.ty);
-                if (std::abs(a - 1) > 1e-6) {
-                    const double ak = std::pow(a, k), cx = motion.tx / (1 - a), cy = motion.ty / (1 - a);
-                    partial = {ak, 0, 0, ak, cx * (1 - ak), cy * (1 - ak)};
-                }
-                result = ops_->averagedWithMoved(result, partial, canvas, i);
-            }
-            return result;
-        }
+    if (const auto smear = zoomSmearAt(t)) {
+        Image result = framedThrough(screen, state, smear->from);
+        for (std::size_t i = 0; i < smear->steps.size(); ++i)
+            result = ops_->averagedWithMoved(result, smear->steps[i], canvas, static_cast<int>(i));
+        return result;
     }
     return framedThrough(screen, state, cameraTransform(t));
+}
+
+bool CursorRenderer::framesScreenAlone(const Camera::State& state, const Affine& view) const
+{
+    // The same choices as `framedThrough` makes without a canvas, keeping only those that end in
+    // one resample of the screen.
+    if (canvasBackdrop_ || !view.invertible() || !view.isAxisAligned())
+        return false;
+    const PixelBox extent = boxOf(videoSize_);
+    const RectF seen = view.inverted().mapRect(rectOf(boxOf(canvasSize_)));
+    const double trim = trimPixels(state.edgeTrim, placementScale_, videoSize_.width, track_->screenWidth);
+    if (state.edges == Style::backdrop && !backdropPlates_.empty()) {
+        const auto plate = std::min_element(backdropPlates_.begin(), backdropPlates_.end(), [&](const auto& a, const auto& b) {
+            return std::abs(a.trim - trim) < std::abs(b.trim - trim);
+        });
+        const int corner = static_cast<int>(std::ceil(std::max(plate->trim, 10.0 * videoSize_.width / std::max(track_->screenWidth, 1.0))));
+        return inside(seen, inset(extent, corner));
+    }
+    const bool repeatsEdges = state.edges == Style::stop || state.edges == Style::backdrop;
+    return repeatsEdges || inside(seen, inset(untrimmedBox(extent, state.edges, trim), 1));
 }
 
 void CursorRenderer::makeBackdropPlates(const std::vector<ZoomSegment>& zooms)

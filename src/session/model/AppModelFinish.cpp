@@ -1,12 +1,12 @@
 // The running take: pauses, the shortcuts, stopping, saving, restarting and discarding.
 #include "session/model/AppModel.h"
 
+#include "base/jobs/NextSignal.h"
 #include "base/log/Log.h"
 #include "services/crash/CrashReporter.h"
 #include "model/package/RecordingsFolder.h"
 #include "platform/hotkeys/GlobalShortcuts.h"
 
-#include <QCoroSignal>
 #include <QPointer>
 #include <QTimer>
 
@@ -226,7 +226,8 @@ QCoro::Task<> AppModel::settleBeforeQuit()
     // A take still starting or being finished (a question may be up) ends by itself; quitting
     // waits for it however long it takes, so nothing is cut off.
     while (self && !self->phase_.is(Phase::Kind::idle)) {
-        co_await qCoro(self.data(), &AppModel::changed);
+        // Starting and saving announce several changes in a row: only the first resumes.
+        co_await NextSignal(self.data(), &AppModel::changed);
         if (self && self->phase_.is(Phase::Kind::recording))
             co_await self->stopAndSave();
     }

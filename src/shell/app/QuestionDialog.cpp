@@ -1,9 +1,10 @@
 #include "shell/app/QuestionDialog.h"
 
+#include "base/jobs/NextSignal.h"
 #include "base/log/Log.h"
 
 #include <QAbstractButton>
-#include <QCoroSignal>
+#include <QCoroTask>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -53,7 +54,7 @@ QCoro::Task<int> askInDialog(Question question)
     box->open();
     box->raise();
     box->activateWindow();
-    co_await qCoro(box.data(), &QMessageBox::finished);
+    co_await NextSignal(box.data(), &QMessageBox::finished);
     if (!box)
         co_return -1;
     int answer = -1;

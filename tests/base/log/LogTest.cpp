@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <fstream>
+#include <set>
+#include <thread>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,7 +41,8 @@ std::string messageOf(const std::string& line)
 
 } // namespace
 
-// Each test runs in its own process, so the log's file is resolved from the environment set here.
+// Under ctest each test suite runs in a process of its own, and the first line logged fixes the
+// log's file from the environment set in that test.
 TEST(Log, CreatesTheMissingLogsFolderAndWritesStampedLinesInOrder)
 {
     TempDir state;
@@ -133,4 +138,63 @@ TEST(LogWriter, TwoProcessesNeverOverwriteOrSplitEachOthersLines)
         ASSERT_EQ(message, std::string(1, message[0]) + " " + std::to_string(expected) + " " + padding);
         ++expected;
     }
+}
+
+// Exports and helpers are checked in forked children while the parent keeps logging: a child
+// made while the writing thread held the queue's lock used to wait for it for ever.
+TEST(LogAcrossForks, ChildrenLogAndExitWhileTheParentKeepsLogging)
+{
+    TempDir state;
+    ScopedEnv env("XDG_STATE_HOME", (state / "state").string());
+    qc::Log::write("parent: first");
+    qc::Log::flush();
+
+    std::atomic<bool> stop{false};
+    std::thread chatter([&] {
+        for (int i = 0; !stop; ++i)
+            qc::Log::write("parent: " + std::to_string(i));
+    });
+    const int forks = 200;
+    std::vector<pid_t> children;
+    for (int k = 0; k < forks; ++k) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            qc::Log::write("child: " + std::to_string(k));
+            qc::Log::flush();
+            // Not exit(): the leak checker of a sanitizer build would look for the parent's
+            // threads in the child. The exit handler's flush is the same call as above.
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    stop = true;
+    chatter.join();
+
+    // A hung child is killed and counted rather than left to stop the suite.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int hung = 0;
+    for (pid_t child : children) {
+        int status = 0;
+        pid_t done = 0;
+        while ((done = waitpid(child, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (done == 0) {
+            ::kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            ++hung;
+            continue;
+        }
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(hung, 0);
+    qc::Log::flush();
+
+    std::set<std::string> fromChildren;
+    for (const auto& line : lines(state / "state/Quellcast/Logs/Quellcast.log")) {
+        if (messageOf(line).rfind("child: ", 0) == 0) {
+            EXPECT_TRUE(fromChildren.insert(messageOf(line)).second) << "written twice: " << line;
+        }
+    }
+    EXPECT_EQ(fromChildren.size(), static_cast<std::size_t>(forks));
 }

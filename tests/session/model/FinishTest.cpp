@@ -2,6 +2,7 @@
 
 #include "model/pointer/CursorTrack.h"
 #include "services/crash/CrashReporter.h"
+#include "support/EventLoop.h"
 
 #include <fstream>
 
@@ -298,6 +299,25 @@ TEST_F(Finish, QuittingDuringATakeWaitsUntilItIsSaved)
     run(m.settleBeforeQuit());
     EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
     EXPECT_TRUE(RecordingProject::isRecording(folder));
+}
+
+// A quit that comes while a take is starting waits on the model's changes; starting and
+// saving announce several in a row, and the ones still queued when the wait has moved on must
+// find nothing waiting.
+TEST_F(Finish, QuittingWhileATakeStartsSavesItOnce)
+{
+    auto& m = model();
+    auto starting = m.startRecording(nullptr, true);
+    ASSERT_TRUE(m.phase().is(AppModel::Phase::Kind::starting));
+    int opened = 0;
+    desk.windows.recordingOpened = [&](const std::filesystem::path&, WindowSession*) { ++opened; };
+    run(m.settleBeforeQuit());
+    EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
+    spinEventLoop(0.3);
+    run(std::move(starting));
+    EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(packages().size(), 1u);
 }
 
 } // namespace

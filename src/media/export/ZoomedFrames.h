@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/movie/FFmpegPointers.h"
+#include "render/renderer/CursorRenderer.h"
+
+extern "C" {
+#include <libavutil/buffer.h>
+}
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct AVFrame;
+
+namespace qc::media {
+
+// Draws the zoomed screen (`CursorRenderer::ZoomedScreen`) straight from a decoded YUV frame:
+// each plane magnified and smeared on its own grid, a byte a sample, instead of the whole frame
+// going to BGRA and back. Takes the frames `BoxBlender::fits` takes; the caller lays the pointer
+// in afterwards. Away from sharp colour edges the samples are within a couple of levels of the
+// whole-frame drawing; at such edges the chroma differs more, as the whole-frame path's is the
+// one its two conversions blurred. One per worker: it keeps its buffers between frames.
+class ZoomedFrames {
+public:
+    // `source` (`BoxBlender::fits`) through `zoomed`, as a new frame of its format, size and
+    // properties; null without memory. The frame's memory comes back to this drawer when it is
+    // let go, on any thread.
+    movie::FramePtr drawn(const AVFrame* source, const render::CursorRenderer::ZoomedScreen& zoomed);
+
+private:
+    movie::FramePtr blank(const AVFrame* like);
+
+    struct PoolFree {
+        void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
+    };
+    std::unique_ptr<AVBufferPool, PoolFree> pool_;
+    int poolSize_ = 0;
+    // The smear's steps take turns between these.
+    std::vector<std::uint8_t> scratch_[2];
+};
+
+} // namespace qc::media
