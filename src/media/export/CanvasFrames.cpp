@@ -1,6 +1,6 @@
 #include "media/export/CanvasFrames.h"
 
-#include "image/PlaneResample.h"
+#include "image/PlaneOps.h"
 #include "media/export/PictureScalers.h"
 
 extern "C" {
@@ -243,10 +243,12 @@ movie::FramePtr CanvasFrames::drawn(const AVFrame* source, const render::CursorR
             const int sx = p ? shiftX : 0, sy = p ? shiftY : 0;
             const render::Affine& m = still->placement;
             const render::Affine placement{m.a, 0, 0, m.d, std::ldexp(m.tx, -sx), std::ldexp(m.ty, -sy)};
-            const render::PlaneView plane{source->data[p], source->linesize[p], -((-source->width) >> sx),
-                                          -((-source->height) >> sy)};
+            const render::SamplePlane plane{source->data[p], source->linesize[p], -((-source->width) >> sx),
+                                            -((-source->height) >> sy)};
             const PixelBox box{inner.x >> sx, inner.y >> sy, inner.width >> sx, inner.height >> sy};
-            render::resampledPlane(plane, placement, box, sampleAt(frame.get(), p, sx, sy, inner), frame->linesize[p]);
+            // The output plane starts at the box's top-left sample.
+            const render::WritablePlane out{sampleAt(frame.get(), p, sx, sy, inner), frame->linesize[p], box.width, box.height};
+            render::planes::resampled(plane, placement.then(render::Affine::translate(-box.x, -box.y)), out);
         }
     }
     const render::ImageOps& ops = renderer.imageOps();

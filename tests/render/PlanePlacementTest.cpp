@@ -1,5 +1,5 @@
 #include "image/CpuImageOps.h"
-#include "image/PlaneResample.h"
+#include "image/PlaneOps.h"
 
 #include <gtest/gtest.h>
 
@@ -17,9 +17,10 @@ struct Case {
     Affine move;
 };
 
-// A plane resampled on its own equals the same samples as a grey picture through
-// `transformed`, sample for sample, wherever every tap lies inside the picture.
-TEST(PlaneResampleTest, APlaneResamplesAsTheSamePictureInGrey)
+// A plane resampled into a box of the canvas (as a still canvas's screen is placed) equals the
+// same samples as a grey picture through `transformed`, sample for sample, wherever every tap
+// lies inside the picture.
+TEST(PlanePlacement, APlaneResamplesAsTheSamePictureInGrey)
 {
     const std::vector<Case> cases = {
         {"shrunk onto a canvas with padding", 320, 180, Affine::scale(0.84, 0.84).then(Affine::translate(25.6, 14.4))},
@@ -54,7 +55,9 @@ TEST(PlaneResampleTest, APlaneResamplesAsTheSamePictureInGrey)
         ASSERT_EQ(want.box(), box);
         const int stride = box.width + 7;
         std::vector<std::uint8_t> got(static_cast<std::size_t>(stride) * box.height, 0);
-        resampledPlane({plane.data(), c.width, c.width, c.height}, c.move, box, got.data(), stride);
+        ASSERT_TRUE(planes::resampled({plane.data(), c.width, c.width, c.height},
+                                      c.move.then(Affine::translate(-box.x, -box.y)),
+                                      {got.data(), stride, box.width, box.height}));
         int faults = 0;
         for (int y = 0; y < box.height; ++y)
             for (int x = 0; x < box.width; ++x) {
