@@ -5,6 +5,7 @@
 #include "media/export/FramePipeline.h"
 #include "media/export/ZoomedFrames.h"
 #include "media/playback/PlaybackBuilder.h"
+#include "media/support/PipelineFrames.h"
 #include "media/support/DrawnSamples.h"
 #include "platform/movie/MovieProbe.h"
 #include "platform/movie/MovieReader.h"
@@ -251,31 +252,20 @@ TEST(ZoomedFramesTest, ZoomedExportFramesAreDrawnOnThePlanes)
     auto video = render::makeComposition(*renderer, playback->composition);
     ASSERT_TRUE(video);
 
-    FrameJob job;
-    job.composition = &playback->composition;
-    job.video = &*video;
-    job.step = 1.0 / 30;
-    job.count = 60;
-    job.target = {320, 180, AV_PIX_FMT_YUV420P};
-    job.workers = 3;
-    std::map<long long, FramePtr> frames;
-    std::atomic<bool> cancel{false};
-    const FrameRun run = runFrames(
-        job,
-        [&](AVFrame* frame, long long index) {
-            frames[index].reset(av_frame_clone(frame));
-            return std::string();
-        },
-        [](long long) {}, cancel);
+    const double step = 1.0 / 30;
+    const long long count = 60;
+    const test::PipelineFrames piped = test::pipelineFrames(playback->composition, *video, count);
+    const FrameRun& run = piped.run;
+    const auto& frames = piped.frames;
     ASSERT_EQ(run.kind, FrameRun::Kind::finished) << run.message;
     ASSERT_EQ(frames.size(), 60u);
 
     auto reader = movie::MovieReader::open(recording.snapshot.project.screenURL());
     ASSERT_TRUE(reader);
     int zoomed = 0, smeared = 0, pointed = 0;
-    for (long long i = 0; i < job.count; i += 3) {
+    for (long long i = 0; i < count; i += 3) {
         SCOPED_TRACE("frame " + std::to_string(i));
-        const double t = i * job.step;
+        const double t = i * step;
         const auto s = Composition::sourceTime(playback->composition.screen.segments, t);
         ASSERT_TRUE(s);
         auto picture = (*reader)->pictureAt(*s);
