@@ -267,7 +267,6 @@ TEST(CanvasFramesTest, TheScreensEdgesAreDrawnAsTheWholeFrame)
         in.duration = 1;
         c.setUp(in);
         const CursorRenderer renderer(in, std::make_shared<render::CpuImageOps>());
-        const int cw = static_cast<int>(renderer.canvasSize().width), ch = static_cast<int>(renderer.canvasSize().height);
         const FramePtr source = noisyScreenFrame(c.width, c.height, c.format);
         const double t = 0.6;
         const auto still = renderer.stillCanvasAt(t);

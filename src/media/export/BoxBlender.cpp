@@ -202,31 +202,7 @@ bool BoxBlender::blendBox(AVFrame* frame, const PixelBox& written, const render:
 
 movie::FramePtr BoxBlender::copied(const AVFrame* frame)
 {
-    // Rows on 64 bytes, as FFmpeg lays out frames of its own.
-    constexpr int align = 64;
-    const auto format = static_cast<AVPixelFormat>(frame->format);
-    const int size = av_image_get_buffer_size(format, frame->width, frame->height, align);
-    if (size <= 0)
-        return nullptr;
-    if (!pool_ || poolSize_ != size) {
-        pool_.reset(av_buffer_pool_init(static_cast<std::size_t>(size), nullptr));
-        poolSize_ = size;
-        if (!pool_)
-            return nullptr;
-    }
-    movie::FramePtr copy(av_frame_alloc());
-    if (!copy)
-        return nullptr;
-    copy->buf[0] = av_buffer_pool_get(pool_.get());
-    if (!copy->buf[0])
-        return nullptr;
-    copy->format = frame->format;
-    copy->width = frame->width;
-    copy->height = frame->height;
-    if (av_image_fill_arrays(copy->data, copy->linesize, copy->buf[0]->data, format, frame->width, frame->height, align) < 0
-        || av_frame_copy(copy.get(), frame) < 0 || av_frame_copy_props(copy.get(), frame) < 0)
-        return nullptr;
-    return copy;
+    return frames_.copied(frame);
 }
 
 bool BoxBlender::blend(AVFrame* frame, std::span<const render::Image> layers, const render::ImageOps& ops)

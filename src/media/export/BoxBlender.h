@@ -2,11 +2,8 @@
 
 #include "image/Image.h"
 #include "image/ImageOps.h"
+#include "media/export/FramePool.h"
 #include "platform/movie/FFmpegPointers.h"
-
-extern "C" {
-#include <libavutil/buffer.h>
-}
 
 #include <memory>
 #include <span>
@@ -65,14 +62,8 @@ private:
     Scalers* scalersFor(int width, int height, int format);
     bool blendBox(AVFrame* frame, const render::PixelBox& written, const render::Image& layer, const render::ImageOps& ops);
 
-    struct PoolFree {
-        void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
-    };
-
     std::vector<Scalers> kept_;
-    // Frees itself once the last copy it gave is gone, even after the blender.
-    std::unique_ptr<AVBufferPool, PoolFree> pool_;
-    int poolSize_ = 0;
+    FramePool frames_;
     unsigned long long clock_ = 0;
 };
 

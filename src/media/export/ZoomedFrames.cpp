@@ -14,9 +14,6 @@ namespace qc::media {
 
 namespace {
 
-// Rows on 64 bytes, as FFmpeg lays out frames of its own.
-constexpr int kAlign = 64;
-
 render::SamplePlane planeOf(const AVFrame* f, int p, int log2w, int log2h)
 {
     return {f->data[p], f->linesize[p], AV_CEIL_RSHIFT(f->width, log2w), AV_CEIL_RSHIFT(f->height, log2h)};
@@ -36,36 +33,9 @@ void copyPlane(const render::SamplePlane& from, const render::WritablePlane& to)
 
 } // namespace
 
-movie::FramePtr ZoomedFrames::blank(const AVFrame* like)
-{
-    const auto format = static_cast<AVPixelFormat>(like->format);
-    const int size = av_image_get_buffer_size(format, like->width, like->height, kAlign);
-    if (size <= 0)
-        return nullptr;
-    if (!pool_ || poolSize_ != size) {
-        pool_.reset(av_buffer_pool_init(static_cast<std::size_t>(size), nullptr));
-        poolSize_ = size;
-        if (!pool_)
-            return nullptr;
-    }
-    movie::FramePtr frame(av_frame_alloc());
-    if (!frame)
-        return nullptr;
-    frame->buf[0] = av_buffer_pool_get(pool_.get());
-    if (!frame->buf[0])
-        return nullptr;
-    frame->format = like->format;
-    frame->width = like->width;
-    frame->height = like->height;
-    if (av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, format, like->width, like->height, kAlign) < 0
-        || av_frame_copy_props(frame.get(), like) < 0)
-        return nullptr;
-    return frame;
-}
-
 movie::FramePtr ZoomedFrames::drawn(const AVFrame* source, const render::CursorRenderer::ZoomedScreen& zoomed)
 {
-    movie::FramePtr frame = blank(source);
+    movie::FramePtr frame = frames_.blank(source);
     if (!frame)
         return nullptr;
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(source->format));

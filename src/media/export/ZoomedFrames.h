@@ -1,11 +1,8 @@
 #pragma once
 
+#include "media/export/FramePool.h"
 #include "platform/movie/FFmpegPointers.h"
 #include "render/renderer/CursorRenderer.h"
-
-extern "C" {
-#include <libavutil/buffer.h>
-}
 
 #include <cstdint>
 #include <memory>
@@ -29,13 +26,7 @@ public:
     movie::FramePtr drawn(const AVFrame* source, const render::CursorRenderer::ZoomedScreen& zoomed);
 
 private:
-    movie::FramePtr blank(const AVFrame* like);
-
-    struct PoolFree {
-        void operator()(AVBufferPool* pool) const { av_buffer_pool_uninit(&pool); }
-    };
-    std::unique_ptr<AVBufferPool, PoolFree> pool_;
-    int poolSize_ = 0;
+    FramePool frames_;
     // The smear's steps take turns between these.
     std::vector<std::uint8_t> scratch_[2];
 };
