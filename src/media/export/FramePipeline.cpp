@@ -269,6 +269,16 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
             Converter converter, cameraConverter, shotConverter;
             BoxBlender boxes;
             ZoomedFrames zoomedFrames;
+            // The pointer and its ripples laid into a frame kept in the output's layout.
+            const auto withPointer = [&](FramePtr frame, const render::PointerLayer::Layers& layers) -> FramePtr {
+                const render::Image drawn[] = {layers.ripples, layers.pointer};
+                if (!frame || !boxes.blend(frame.get(), drawn, renderer.imageOps()))
+                    return nullptr;
+                frame->width = job.target.width;
+                frame->height = job.target.height;
+                Converter::tag(frame.get(), job.target);
+                return frame;
+            };
             CanvasFrames canvasFrames;
             while (true) {
                 Decoded item;
@@ -308,15 +318,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                     const render::PointerLayer::Layers layers = renderer.pointerLayersAt(item.time);
                     shared.composeNs += since(began);
                     began = Clock::now();
-                    frame = boxes.copied(source);
-                    const render::Image drawn[] = {layers.ripples, layers.pointer};
-                    if (frame && boxes.blend(frame.get(), drawn, renderer.imageOps())) {
-                        frame->width = job.target.width;
-                        frame->height = job.target.height;
-                        Converter::tag(frame.get(), job.target);
-                    } else {
-                        frame.reset();
-                    }
+                    frame = withPointer(boxes.copied(source), layers);
                     shared.convertNs += since(began);
                 } else if (std::optional<render::CursorRenderer::ZoomedScreen> zoomed;
                            source->width == canvasWidth && source->height == canvasHeight
@@ -329,14 +331,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                     const render::PointerLayer::Layers layers = renderer.pointerLayersAt(item.time);
                     shared.composeNs += since(began);
                     began = Clock::now();
-                    const render::Image drawn[] = {layers.ripples, layers.pointer};
-                    if (frame && boxes.blend(frame.get(), drawn, renderer.imageOps())) {
-                        frame->width = job.target.width;
-                        frame->height = job.target.height;
-                        Converter::tag(frame.get(), job.target);
-                    } else {
-                        frame.reset();
-                    }
+                    frame = withPointer(std::move(frame), layers);
                     shared.convertNs += since(began);
                 } else if (CanvasFrames::fits(source, renderer, item.time, job.target.width, job.target.height, job.target.format)) {
                     // The screen still on the canvas: drawn in the output's YUV, only its edges and the pointer in BGRA.
