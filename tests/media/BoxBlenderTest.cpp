@@ -30,13 +30,7 @@ constexpr int height = 240;
 // one place off or a filter short of its neighbours shows at once.
 FramePtr noisyFrame(AVPixelFormat format)
 {
-    FramePtr f(av_frame_alloc());
-    f->format = format;
-    f->width = width;
-    f->height = height;
-    f->colorspace = AVCOL_SPC_BT709;
-    f->color_range = AVCOL_RANGE_MPEG;
-    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    FramePtr f = test::blankFrame(format, width, height);
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
     unsigned seed = 12345;
     for (int p = 0; p < 3; ++p) {

@@ -5,6 +5,7 @@
 #include "media/export/FramePipeline.h"
 #include "media/export/PictureScalers.h"
 #include "media/playback/PlaybackBuilder.h"
+#include "media/support/DrawnSamples.h"
 #include "media/support/PipelineFrames.h"
 #include "platform/movie/MovieProbe.h"
 #include "platform/movie/MovieReader.h"
@@ -39,13 +40,7 @@ using render::Image;
 // pixels in each plane), within the colours RGB can hold, BT.709 studio range.
 FramePtr smoothScreenFrame(int width, int height, AVPixelFormat format)
 {
-    FramePtr f(av_frame_alloc());
-    f->format = format;
-    f->width = width;
-    f->height = height;
-    f->colorspace = AVCOL_SPC_BT709;
-    f->color_range = AVCOL_RANGE_MPEG;
-    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    FramePtr f = test::blankFrame(format, width, height);
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
     for (int p = 0; p < 3; ++p) {
         const int sx = p ? d->log2_chroma_w : 0, sy = p ? d->log2_chroma_h : 0;
@@ -140,11 +135,7 @@ FramePtr canvasDrawnWhole(const AVFrame* source, const CursorRenderer& renderer,
     sws_scale(in.get(), source->data, source->linesize, 0, h, bgra, stride);
     const Image drawn = renderer.render(screen, t);
     EXPECT_EQ(drawn.box(), (render::PixelBox{0, 0, cw, ch}));
-    FramePtr f(av_frame_alloc());
-    f->format = format;
-    f->width = cw;
-    f->height = ch;
-    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    FramePtr f = test::blankFrame(format, cw, ch);
     const std::uint8_t* rows[4] = {drawn.pixel(0, 0)};
     const int rowStride[4] = {drawn.stride()};
     sws_scale(out.get(), rows, rowStride, 0, ch, f->data, f->linesize);

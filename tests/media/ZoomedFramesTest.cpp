@@ -39,13 +39,7 @@ using render::PixelBox;
 // colour one BGRA holds, so that the whole-frame path does not clip it.
 FramePtr rampFrame(AVPixelFormat format, int width, int height)
 {
-    FramePtr f(av_frame_alloc());
-    f->format = format;
-    f->width = width;
-    f->height = height;
-    f->colorspace = AVCOL_SPC_BT709;
-    f->color_range = AVCOL_RANGE_MPEG;
-    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    FramePtr f = test::blankFrame(format, width, height);
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(format);
     for (int p = 0; p < 3; ++p) {
         const int sx = p ? d->log2_chroma_w : 0, sy = p ? d->log2_chroma_h : 0;

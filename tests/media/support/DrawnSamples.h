@@ -22,6 +22,20 @@ extern "C" {
 
 namespace qc::test {
 
+// A frame of `format` and size, its samples allocated but not yet written, marked BT.709
+// studio range as a screen recording's frames are.
+inline movie::FramePtr blankFrame(AVPixelFormat format, int width, int height)
+{
+    movie::FramePtr f(av_frame_alloc());
+    f->format = format;
+    f->width = width;
+    f->height = height;
+    f->colorspace = AVCOL_SPC_BT709;
+    f->color_range = AVCOL_RANGE_MPEG;
+    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    return f;
+}
+
 // `source` all of it to BGRA, through `draw` (which gives the frame-sized picture to keep), and
 // all of it back: a frame as an export draws it the whole way.
 template <typename Draw>
@@ -36,11 +50,7 @@ movie::FramePtr drawnWhole(const AVFrame* source, Draw draw)
     int stride[4] = {screen.stride()};
     sws_scale(in.get(), source->data, source->linesize, 0, h, bgra, stride);
     const render::Image drawn = draw(screen);
-    movie::FramePtr f(av_frame_alloc());
-    f->format = format;
-    f->width = w;
-    f->height = h;
-    EXPECT_GE(av_frame_get_buffer(f.get(), 0), 0);
+    movie::FramePtr f = blankFrame(format, w, h);
     const std::uint8_t* rows[4] = {drawn.pixel(0, 0)};
     const int rowStride[4] = {drawn.stride()};
     sws_scale(out.get(), rows, rowStride, 0, h, f->data, f->linesize);
