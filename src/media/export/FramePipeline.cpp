@@ -269,15 +269,21 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
             Converter converter, cameraConverter, shotConverter;
             BoxBlender boxes;
             ZoomedFrames zoomedFrames;
-            // The pointer and its ripples laid into a frame kept in the output's layout.
+            // A frame in the decoded picture's layout, which is the output's, named as the output.
+            const auto asTarget = [&](FramePtr frame) {
+                if (frame) {
+                    frame->width = job.target.width;
+                    frame->height = job.target.height;
+                    Converter::tag(frame.get(), job.target);
+                }
+                return frame;
+            };
+            // The pointer and its ripples laid into such a frame.
             const auto withPointer = [&](FramePtr frame, const render::PointerLayer::Layers& layers) -> FramePtr {
                 const render::Image drawn[] = {layers.ripples, layers.pointer};
                 if (!frame || !boxes.blend(frame.get(), drawn, renderer.imageOps()))
                     return nullptr;
-                frame->width = job.target.width;
-                frame->height = job.target.height;
-                Converter::tag(frame.get(), job.target);
-                return frame;
+                return asTarget(std::move(frame));
             };
             CanvasFrames canvasFrames;
             while (true) {
@@ -298,20 +304,16 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 FramePtr frame;
                 const AVFrame* source = item.picture.frame.get();
                 const bool unchanged = renderer.drawsScreenUnchangedAt(item.time);
+                // Drawing can go into a copy of the decoded picture itself.
+                const bool inPlace = source->width == canvasWidth && source->height == canvasHeight
+                                     && passesThrough(source, job.target) && BoxBlender::fits(source);
                 if (unchanged && passesThrough(source, job.target)) {
-                    frame.reset(av_frame_clone(source));
-                    if (frame) {
-                        frame->width = job.target.width;
-                        frame->height = job.target.height;
-                        Converter::tag(frame.get(), job.target);
-                    }
+                    frame = asTarget(FramePtr(av_frame_clone(source)));
                 } else if (unchanged) {
                     const auto began = Clock::now();
                     frame = converter.direct(source, job.target);
                     shared.convertNs += since(began);
-                } else if (renderer.drawsOnlyPointerAt(item.time) && source->width == canvasWidth
-                           && source->height == canvasHeight && passesThrough(source, job.target)
-                           && BoxBlender::fits(source)) {
+                } else if (inPlace && renderer.drawsOnlyPointerAt(item.time)) {
                     // Only the pointer and its ripples are drawn: they go into the decoded picture
                     // itself, and only the pixels around them are converted.
                     auto began = Clock::now();
@@ -321,9 +323,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                     frame = withPointer(boxes.copied(source), layers);
                     shared.convertNs += since(began);
                 } else if (std::optional<render::CursorRenderer::ZoomedScreen> zoomed;
-                           source->width == canvasWidth && source->height == canvasHeight
-                           && passesThrough(source, job.target) && BoxBlender::fits(source)
-                           && (zoomed = renderer.zoomedScreenAt(item.time))) {
+                           inPlace && (zoomed = renderer.zoomedScreenAt(item.time))) {
                     // The zoomed screen with only the pointer over it: magnified and smeared on
                     // the decoded planes, the pointer laid in as above.
                     auto began = Clock::now();

@@ -203,6 +203,10 @@ private:
     // The slide or app-switch joint whose window holds output time `t`, the first in order;
     // null when no picture transition is in progress.
     const pointer::CutJump* transitionAt(double t) const;
+    // Something besides the screen, the canvas and the pointer is drawn at output time `t`: the
+    // webcam, the split screen's other shot, a picture transition, a highlight or a subtitle.
+    // The export's paths that skip the whole-frame drawing are for frames without any of these.
+    bool drawsMoreThanScreenAt(double t) const;
     // One side of a transition: the frame framed with the zoom at source `at`, output `output`.
     Image transitionShot(const Image& frame, double at, double output) const;
     // The two shots sliding past each other, and the two shots as cards of an app switcher;

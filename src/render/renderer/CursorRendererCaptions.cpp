@@ -3,10 +3,14 @@
 
 namespace qc::render {
 
+bool CursorRenderer::drawsMoreThanScreenAt(double t) const
+{
+    return splitShare_ > 0 || cameraSettings_ || highlighter_ || transitionAt(t) || (captions_ && captions_->track().phrase(t));
+}
+
 bool CursorRenderer::drawsOnlyPointerAt(double t) const
 {
-    return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && splitShare_ <= 0 &&
-           !cameraSettings_ && !transitionAt(t) && (!captions_ || !captions_->track().phrase(t)) && !highlighter_;
+    return !canvasBackdrop_ && placement_.isIdentity() && !screenMask_ && camera_.isIdentity() && !drawsMoreThanScreenAt(t);
 }
 
 Image CursorRenderer::withCaptions(const Image& picture, double t) const

@@ -1,7 +1,6 @@
 // Whether a frame is the zoomed screen with only the pointer over it, and the zoom's resample
 // and smear steps when it is: the export then draws such frames on the decoded planes.
 
-#include "render/captions/CaptionRenderer.h"
 #include "render/renderer/CursorRenderer.h"
 
 #include <cmath>
@@ -10,8 +9,7 @@ namespace qc::render {
 
 std::optional<CursorRenderer::ZoomedScreen> CursorRenderer::zoomedScreenAt(double t) const
 {
-    if (canvasBackdrop_ || !placement_.isIdentity() || screenMask_ || camera_.isIdentity() || splitShare_ > 0 ||
-        cameraSettings_ || highlighter_ || transitionAt(t) || (captions_ && captions_->track().phrase(t)))
+    if (canvasBackdrop_ || !placement_.isIdentity() || screenMask_ || camera_.isIdentity() || drawsMoreThanScreenAt(t))
         return std::nullopt;
     // The camera's time as `render` reaches it: source time and the offset back to output time,
     // added again.
