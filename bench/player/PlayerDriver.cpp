@@ -110,7 +110,9 @@ media::EditSnapshot lookedSnapshot(const RecordingProject& project, double lengt
 {
     media::EditSnapshot snapshot;
     snapshot.project = project;
-    CursorTrack& track = snapshot.track;
+    auto shared = std::make_shared<CursorTrack>();
+    CursorTrack& track = *shared;
+    snapshot.track = shared;
     track.audioTracks = std::vector<std::string>{"system"};
     track.screenWidth = width;
     track.screenHeight = height;
