@@ -59,7 +59,7 @@ def main():
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
     before = os.path.join(a.before, "bench", "bench_export_driver") if a.before else None
-    print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, runs: {a.runs} (medians)")
+    print(f"cores: {len(os.sched_getaffinity(0))} of {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, runs: {a.runs} (medians)")
     extra = " before s | before ratio | before MB |" if before else ""
     print("| take | clip | ours s | ffmpeg s | ratio | ours MB | ffmpeg MB |" + extra)
     print("|---|---|---|---|---|---|---|" + ("---|---|---|" if before else ""))

@@ -26,7 +26,12 @@ For every format but GIF five looks run: "plain" (the screen as recorded, no poi
 a fast sweep that needs all 64 sub-frames of the longest motion blur, a click every half second
 with ripples on), and "zoom" and "zoomblur" (a zoom that follows a circling pointer over the
 whole take, without and with zoom motion blur). Their "vs plain" column is the ratio of their
-time to the plain export's. After each pointer row a line gives what drawing costs per frame
+time to the plain export's. After each zoom row a line gives a second floor: ffmpeg doing the same
+kind of work, its picture cropped to the zoomed view as it follows the same circling pointer and
+scaled back up bilinearly before the same encode. The encoder works harder on a magnified picture
+that pans every frame than on the recording as it is, so this floor, not the plain one, shows what
+the zoom's drawing adds (ffmpeg has no zoom motion blur, so "zoomblur" is set against the zoom
+without it). After each pointer row a line gives what drawing costs per frame
 against the plain export: the render stage (the pointer layer and the frame's one composite)
 and the picture conversions the drawn frame needs, in milliseconds of processor time per frame.
 """
@@ -68,6 +73,15 @@ def timed(cmd):
     return float(wall), int(rss) / 1024.0, out.stdout
 
 
+def zoom_filter(size):
+    """ffmpeg's crop and scale for the driver's zoom: twice, centred on a pointer circling the
+    screen's middle (radius 0.3 of each side, once every 8 s), the view kept on the screen."""
+    width, height = size.split("x")
+    x = "clip(iw*(0.5+0.3*cos(2*PI*t/8))-iw/4\\,0\\,iw/2)"
+    y = "clip(ih*(0.5+0.3*sin(2*PI*t/8))-ih/4\\,0\\,ih/2)"
+    return ["-vf", f"crop=w=iw/2:h=ih/2:x='{x}':y='{y}',scale={width}:{height}:flags=bilinear"]
+
+
 def psnr(file, source):
     # Both from their first picture, so that a start offset in either file does not pair
     # different pictures.
@@ -90,7 +104,7 @@ def main():
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
     other = os.path.join(a.versus, "bench", "bench_export_driver") if a.versus else None
-    print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, "
+    print(f"cores: {len(os.sched_getaffinity(0))} of {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, "
           f"seconds: {a.seconds}, runs: {a.runs} (medians)")
     versus_head = " versus s | versus ratio |" if other else ""
     print("| size | format | look | ours s | ffmpeg s | ratio | vs plain | ours fps | ours MB | ffmpeg MB | decode | compose | convert | encode |"
@@ -125,8 +139,8 @@ def main():
                 plain = None
                 plain_stages = None
                 for canvas in (looks if fmt != "gif" else ["plain"]):
-                    ours, floor, theirs = [], [], []
-                    cpu = {"ours": [], "floor": [], "versus": []}
+                    ours, floor, theirs, zoomed = [], [], [], []
+                    cpu = {"ours": [], "floor": [], "versus": [], "zoomed": []}
                     stages = []
                     for run in range(a.runs):
                         out = os.path.join(tmp, f"ours.{EXT[fmt]}")
@@ -142,6 +156,10 @@ def main():
                         colour = COLOUR if fmt != "gif" else []
                         floor.append(timed(["ffmpeg", "-v", "error", "-y", "-i", source] + FLOOR[fmt] + colour + [ref])[:2])
                         cpu["floor"].append(last_cpu[0])
+                        if canvas in ("zoom", "zoomblur"):
+                            zoomed.append(timed(["ffmpeg", "-v", "error", "-y", "-i", source] + zoom_filter(size) + FLOOR[fmt]
+                                                + colour + [ref])[0])
+                            cpu["zoomed"].append(last_cpu[0])
                     o = statistics.median(w for w, _ in ours)
                     f = statistics.median(w for w, _ in floor)
                     shown = frames / 4 if fmt == "gif" else frames
@@ -159,6 +177,10 @@ def main():
                           f"ratio {c['ours'] / c['floor']:.2f}" +
                           (f"; versus {c['versus']:.1f} s, ratio {c['versus'] / c['floor']:.2f}" if "versus" in c else ""),
                           flush=True)
+                    if zoomed:
+                        z = statistics.median(zoomed)
+                        print(f"ffmpeg zooming the same way ({size}, {fmt}, {canvas}): {z:.2f} s, ours {o / z:.2f}x of it; "
+                              f"processor time {c['zoomed']:.1f} s, ours {c['ours'] / c['zoomed']:.2f}x of it", flush=True)
                     if canvas == "plain":
                         plain_stages = (st, o)
                     if canvas == "pointer" and plain_stages:

@@ -89,7 +89,7 @@ def main():
     p.add_argument("--keep", help="folder for the takes (kept and reused), instead of a temporary one")
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_export_driver")
-    print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, size: {a.size}, 30 fps")
+    print(f"cores: {len(os.sched_getaffinity(0))} of {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, size: {a.size}, 30 fps")
     print("| take | take MB | ours s | ours peak MB | resident MB at 1/4,1/2,3/4,end | wrote | ffmpeg s | ffmpeg peak MB |")
     print("|---|---|---|---|---|---|---|---|")
     with tempfile.TemporaryDirectory() as tmp:
