@@ -338,19 +338,14 @@ TEST(CanvasFramesTest, ACanvasExportWithThePointerMatchesTheWholeFramesAndPlays)
     snapshot.edits.canvas.cornerRadius = 24;
     snapshot.edits.canvas.shadow = 0.6;
     snapshot.edits.settings.clickRipple = true;
-    const PlaybackBuilder builder(snapshot);
-    auto playback = builder.makePlayback();
-    ASSERT_TRUE(playback);
-    auto renderer = builder.makeRenderer(*playback, false);
-    ASSERT_TRUE(renderer);
-    auto video = render::makeComposition(*renderer, playback->composition);
-    ASSERT_TRUE(video);
-
     const double step = 1.0 / 30;
     const long long count = 24;
-    const test::PipelineFrames piped = test::pipelineFrames(playback->composition, *video, count);
-    const FrameRun& run = piped.run;
-    const auto& frames = piped.frames;
+    const test::SnapshotFrames drawn = test::snapshotFrames(snapshot, count);
+    ASSERT_EQ(drawn.failure, "");
+    const auto& playback = drawn.playback;
+    const auto& renderer = drawn.renderer;
+    const FrameRun& run = drawn.piped.run;
+    const auto& frames = drawn.piped.frames;
     ASSERT_EQ(run.kind, FrameRun::Kind::finished) << run.message;
     ASSERT_EQ(frames.size(), 24u);
     EXPECT_EQ(run.times.convert, 0) << "no frame was converted whole";
@@ -360,9 +355,9 @@ TEST(CanvasFramesTest, ACanvasExportWithThePointerMatchesTheWholeFramesAndPlays)
     int pointerFrames = 0;
     for (long long i = 0; i < count; i += 3) {
         const double t = i * step;
-        const auto still = (*renderer)->stillCanvasAt(t);
+        const auto still = renderer->stillCanvasAt(t);
         ASSERT_TRUE(still);
-        pointerFrames += !(*renderer)->pointerLayersAt(t).pointer.empty();
+        pointerFrames += !renderer->pointerLayersAt(t).pointer.empty();
         const auto s = Composition::sourceTime(playback->composition.screen.segments, t);
         ASSERT_TRUE(s);
         auto picture = (*reader)->pictureAt(*s);
@@ -370,7 +365,7 @@ TEST(CanvasFramesTest, ACanvasExportWithThePointerMatchesTheWholeFramesAndPlays)
         const AVFrame* got = frames.at(i).get();
         EXPECT_EQ(got->colorspace, AVCOL_SPC_BT709);
         EXPECT_EQ(got->color_range, AVCOL_RANGE_MPEG);
-        const FramePtr whole = canvasDrawnWhole(picture->frame.get(), **renderer, t);
+        const FramePtr whole = canvasDrawnWhole(picture->frame.get(), *renderer, t);
         const std::vector<render::PixelBox> inside = screenInside(*still);
         const Apart edges = apart(got, whole.get(), 1, inside);
         EXPECT_EQ(edges.beyond, 0) << "frame " << i << ", largest difference " << edges.largest << "\n" << edges.first;
@@ -380,7 +375,7 @@ TEST(CanvasFramesTest, ACanvasExportWithThePointerMatchesTheWholeFramesAndPlays)
 
     const auto target = folder / "Canvas.mp4";
     ExportControl control;
-    const ExportOutcome outcome = exportRecording(builder, {target, ExportFormat::h264, std::nullopt}, control);
+    const ExportOutcome outcome = exportRecording(PlaybackBuilder(snapshot), {target, ExportFormat::h264, std::nullopt}, control);
     ASSERT_TRUE(outcome.succeeded()) << outcome.status();
     const test::ProbedMovie movie = test::probeMovie(target);
     ASSERT_TRUE(movie.opened);

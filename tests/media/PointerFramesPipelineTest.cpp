@@ -58,19 +58,14 @@ TEST(PointerFramesPipelineTest, PointerFramesAreTheDecodedPicturesWithThePointer
     snapshot.edits.canvas.frameRate = 30;
     snapshot.edits.settings.clickRipple = true;
     snapshot.edits.settings.shutterAngle = ShutterAngle::deg720;
-    const PlaybackBuilder builder(snapshot);
-    auto playback = builder.makePlayback();
-    ASSERT_TRUE(playback);
-    auto renderer = builder.makeRenderer(*playback, false);
-    ASSERT_TRUE(renderer);
-    auto video = render::makeComposition(*renderer, playback->composition);
-    ASSERT_TRUE(video);
-
     const double step = 1.0 / 30;
     const long long count = 24;
-    const test::PipelineFrames piped = test::pipelineFrames(playback->composition, *video, count);
-    const FrameRun& run = piped.run;
-    const auto& frames = piped.frames;
+    const test::SnapshotFrames drawn = test::snapshotFrames(snapshot, count);
+    ASSERT_EQ(drawn.failure, "");
+    const auto& playback = drawn.playback;
+    const auto& renderer = drawn.renderer;
+    const FrameRun& run = drawn.piped.run;
+    const auto& frames = drawn.piped.frames;
     ASSERT_EQ(run.kind, FrameRun::Kind::finished) << run.message;
     ASSERT_EQ(frames.size(), 24u);
 
@@ -79,17 +74,17 @@ TEST(PointerFramesPipelineTest, PointerFramesAreTheDecodedPicturesWithThePointer
     int drawnFrames = 0;
     for (long long i = 0; i < count; i += 3) {
         const double t = i * step;
-        ASSERT_TRUE((*renderer)->drawsOnlyPointerAt(t));
+        ASSERT_TRUE(renderer->drawsOnlyPointerAt(t));
         const auto s = Composition::sourceTime(playback->composition.screen.segments, t);
         ASSERT_TRUE(s);
         auto picture = (*reader)->pictureAt(*s);
         ASSERT_TRUE(picture);
         const AVFrame* source = picture->frame.get();
         ASSERT_TRUE(BoxBlender::fits(source)) << "the fixture's frames are drawn on in place";
-        const render::PointerLayer::Layers layers = (*renderer)->pointerLayersAt(t);
+        const render::PointerLayer::Layers layers = renderer->pointerLayersAt(t);
         const std::vector<render::Image> drawn{layers.ripples, layers.pointer};
         drawnFrames += !layers.pointer.empty();
-        const FramePtr whole = drawnWhole(source, renderer->get(), t);
+        const FramePtr whole = drawnWhole(source, renderer.get(), t);
         const FramePtr undrawn = drawnWhole(source, nullptr, t);
         const AVFrame* got = frames.at(i).get();
         EXPECT_EQ(got->colorspace, AVCOL_SPC_BT709);

@@ -238,19 +238,14 @@ TEST(ZoomedFramesTest, ZoomedExportFramesAreDrawnOnThePlanes)
     av_log_set_level(AV_LOG_QUIET);
     ZoomedRecording recording;
     ASSERT_EQ(recording.failure, "");
-    const PlaybackBuilder builder(recording.snapshot);
-    auto playback = builder.makePlayback();
-    ASSERT_TRUE(playback);
-    auto renderer = builder.makeRenderer(*playback, false);
-    ASSERT_TRUE(renderer);
-    auto video = render::makeComposition(*renderer, playback->composition);
-    ASSERT_TRUE(video);
-
     const double step = 1.0 / 30;
     const long long count = 60;
-    const test::PipelineFrames piped = test::pipelineFrames(playback->composition, *video, count);
-    const FrameRun& run = piped.run;
-    const auto& frames = piped.frames;
+    const test::SnapshotFrames drawn = test::snapshotFrames(recording.snapshot, count);
+    ASSERT_EQ(drawn.failure, "");
+    const auto& playback = drawn.playback;
+    const auto& renderer = drawn.renderer;
+    const FrameRun& run = drawn.piped.run;
+    const auto& frames = drawn.piped.frames;
     ASSERT_EQ(run.kind, FrameRun::Kind::finished) << run.message;
     ASSERT_EQ(frames.size(), 60u);
 
@@ -265,12 +260,12 @@ TEST(ZoomedFramesTest, ZoomedExportFramesAreDrawnOnThePlanes)
         auto picture = (*reader)->pictureAt(*s);
         ASSERT_TRUE(picture);
         const AVFrame* source = picture->frame.get();
-        const auto plan = (*renderer)->zoomedScreenAt(t);
+        const auto plan = renderer->zoomedScreenAt(t);
         zoomed += plan.has_value();
         smeared += plan && !plan->smear.empty();
-        pointed += plan && !(*renderer)->pointerLayersAt(t).pointer.empty();
+        pointed += plan && !renderer->pointerLayersAt(t).pointer.empty();
         const FramePtr whole = test::drawnWhole(source, [&](const Image& screen) {
-            return render::CpuImageOps().cropped((*renderer)->render(screen, t), {0, 0, source->width, source->height});
+            return render::CpuImageOps().cropped(renderer->render(screen, t), {0, 0, source->width, source->height});
         });
         const AVFrame* got = frames.at(i).get();
         EXPECT_EQ(got->colorspace, AVCOL_SPC_BT709);

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "media/compositor/VideoComposition.h"
 #include "media/export/FramePipeline.h"
+#include "media/playback/PlaybackBuilder.h"
 #include "platform/movie/FFmpegPointers.h"
 
 #include <atomic>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
 namespace qc::test {
@@ -36,6 +40,41 @@ inline PipelineFrames pipelineFrames(const media::Composition& composition, cons
         },
         [](long long) {}, cancel);
     return kept;
+}
+
+// The frames an export of `snapshot` draws: its playback and renderer, made as an export makes
+// them, and the first `count` frames through the pipeline as `pipelineFrames` gives them.
+// `failure` names the step that failed, empty when every step was made.
+struct SnapshotFrames {
+    std::optional<media::Playback> playback;
+    std::shared_ptr<const render::CursorRenderer> renderer;
+    PipelineFrames piped;
+    std::string failure;
+};
+
+inline SnapshotFrames snapshotFrames(const media::EditSnapshot& snapshot, long long count)
+{
+    SnapshotFrames made;
+    const media::PlaybackBuilder builder(snapshot);
+    auto playback = builder.makePlayback();
+    if (!playback) {
+        made.failure = "playback: " + playback.error().message;
+        return made;
+    }
+    made.playback = std::move(*playback);
+    auto renderer = builder.makeRenderer(*made.playback, false);
+    if (!renderer) {
+        made.failure = "renderer: " + renderer.error().message;
+        return made;
+    }
+    made.renderer = *renderer;
+    auto video = render::makeComposition(made.renderer, made.playback->composition);
+    if (!video) {
+        made.failure = "video composition: " + video.error();
+        return made;
+    }
+    made.piped = pipelineFrames(made.playback->composition, *video, count);
+    return made;
 }
 
 } // namespace qc::test
