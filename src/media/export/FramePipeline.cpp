@@ -186,10 +186,21 @@ bool passesThrough(const AVFrame* f, const FrameTarget& target)
            && f->height - target.height < 2;
 }
 
-// One run's shared state: the stop switch, the first failure and the two queues.
+// One run's shared state: the stop switch, the first failure and the two queues. Each kind of
+// waiter has its own condition, so a frame passing from one stage to the next wakes only the
+// thread that can take it rather than every thread of the run.
 struct Shared {
     std::mutex mutex;
-    std::condition_variable changed;
+    // The decoder waits for room in `decoded`.
+    std::condition_variable roomToDecode;
+    // The workers wait for a decoded picture, or the end of decoding.
+    std::condition_variable decodedReady;
+    // The workers wait for the encoder to come within reach of the frame they hold.
+    std::condition_variable consumedMoved;
+    // The consumer waits for the next frame it writes.
+    std::condition_variable frameFinished;
+    // The caller waits for the consumer to end (and looks at the progress meanwhile).
+    std::condition_variable consumerEnded;
     bool stop = false;
     std::optional<std::string> failure;
     std::deque<Decoded> decoded;
@@ -207,7 +218,17 @@ struct Shared {
         if (!failure)
             failure = std::move(message);
         stop = true;
-        changed.notify_all();
+        wakeEveryone();
+    }
+
+    // After `stop` is set, under the lock.
+    void wakeEveryone()
+    {
+        roomToDecode.notify_all();
+        decodedReady.notify_all();
+        consumedMoved.notify_all();
+        frameFinished.notify_all();
+        consumerEnded.notify_all();
     }
 };
 
@@ -251,15 +272,15 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
             Decoded item{i, job.start + i * job.step, std::move(*picture), camera.at(t), otherShot.at(t)};
             shared.decodeNs += since(began);
             std::unique_lock lock(shared.mutex);
-            shared.changed.wait(lock, [&] { return shared.stop || shared.decoded.size() < queueLimit; });
+            shared.roomToDecode.wait(lock, [&] { return shared.stop || shared.decoded.size() < queueLimit; });
             if (shared.stop)
                 return;
             shared.decoded.push_back(std::move(item));
-            shared.changed.notify_all();
+            shared.decodedReady.notify_one();
         }
         std::lock_guard lock(shared.mutex);
         shared.decodingDone = true;
-        shared.changed.notify_all();
+        shared.decodedReady.notify_all();
     }, failed); });
 
     std::vector<std::thread> workers;
@@ -290,14 +311,14 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 Decoded item;
                 {
                     std::unique_lock lock(shared.mutex);
-                    shared.changed.wait(lock, [&] { return shared.stop || !shared.decoded.empty() || shared.decodingDone; });
+                    shared.decodedReady.wait(lock, [&] { return shared.stop || !shared.decoded.empty() || shared.decodingDone; });
                     if (shared.stop || shared.decoded.empty())
                         return;
                     item = std::move(shared.decoded.front());
                     shared.decoded.pop_front();
-                    shared.changed.notify_all();
+                    shared.roomToDecode.notify_one();
                     // Keep the frames waiting for the encoder few.
-                    shared.changed.wait(lock, [&] { return shared.stop || item.index < shared.consumed + window; });
+                    shared.consumedMoved.wait(lock, [&] { return shared.stop || item.index < shared.consumed + window; });
                     if (shared.stop)
                         return;
                 }
@@ -386,7 +407,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 }
                 std::lock_guard lock(shared.mutex);
                 shared.finished.emplace(item.index, std::move(frame));
-                shared.changed.notify_all();
+                shared.frameFinished.notify_one();
             }
         }, failed); });
     }
@@ -397,7 +418,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 FramePtr frame;
                 {
                     std::unique_lock lock(shared.mutex);
-                    shared.changed.wait(lock, [&] { return shared.stop || shared.finished.count(next) > 0; });
+                    shared.frameFinished.wait(lock, [&] { return shared.stop || shared.finished.count(next) > 0; });
                     if (shared.stop)
                         break;
                     auto found = shared.finished.find(next);
@@ -413,19 +434,19 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 }
                 std::lock_guard lock(shared.mutex);
                 shared.consumed = next + 1;
-                shared.changed.notify_all();
+                shared.consumedMoved.notify_all();
             }
         }, failed);
         std::lock_guard lock(shared.mutex);
         shared.consumerDone = true;
-        shared.changed.notify_all();
+        shared.consumerEnded.notify_all();
     });
 
     bool cancelled = false;
     {
         std::unique_lock lock(shared.mutex);
         while (!shared.consumerDone) {
-            shared.changed.wait_for(lock, std::chrono::milliseconds(50));
+            shared.consumerEnded.wait_for(lock, std::chrono::milliseconds(50));
             const long long done = shared.consumed;
             lock.unlock();
             tick(done);
@@ -433,11 +454,11 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
             if (cancel.load() && !shared.stop) {
                 cancelled = true;
                 shared.stop = true;
-                shared.changed.notify_all();
+                shared.wakeEveryone();
             }
         }
         shared.stop = true;
-        shared.changed.notify_all();
+        shared.wakeEveryone();
     }
     consumer.join();
     for (auto& w : workers)
