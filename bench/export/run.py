@@ -31,7 +31,9 @@ kind of work, its picture cropped to the zoomed view as it follows the same circ
 scaled back up bilinearly before the same encode. The encoder works harder on a magnified picture
 that pans every frame than on the recording as it is, so this floor, not the plain one, shows what
 the zoom's drawing adds (ffmpeg has no zoom motion blur, so "zoomblur" is set against the zoom
-without it). After each pointer row a line gives what drawing costs per frame
+without it). ffmpeg's crop moves by whole pixels while our camera glides by fractions of one, which
+the encoder finds harder still; so a third floor is ffmpeg decoding our own zoomed export and
+encoding those same pictures again with the same settings. After each pointer row a line gives what drawing costs per frame
 against the plain export: the render stage (the pointer layer and the frame's one composite)
 and the picture conversions the drawn frame needs, in milliseconds of processor time per frame.
 """
@@ -139,8 +141,8 @@ def main():
                 plain = None
                 plain_stages = None
                 for canvas in (looks if fmt != "gif" else ["plain"]):
-                    ours, floor, theirs, zoomed = [], [], [], []
-                    cpu = {"ours": [], "floor": [], "versus": [], "zoomed": []}
+                    ours, floor, theirs, zoomed, again = [], [], [], [], []
+                    cpu = {"ours": [], "floor": [], "versus": [], "zoomed": [], "again": []}
                     stages = []
                     for run in range(a.runs):
                         out = os.path.join(tmp, f"ours.{EXT[fmt]}")
@@ -160,6 +162,9 @@ def main():
                             zoomed.append(timed(["ffmpeg", "-v", "error", "-y", "-i", source] + zoom_filter(size) + FLOOR[fmt]
                                                 + colour + [ref])[0])
                             cpu["zoomed"].append(last_cpu[0])
+                            again.append(timed(["ffmpeg", "-v", "error", "-y", "-i", out] + FLOOR[fmt] + colour
+                                               + [os.path.join(tmp, f"again.{EXT[fmt]}")])[0])
+                            cpu["again"].append(last_cpu[0])
                     o = statistics.median(w for w, _ in ours)
                     f = statistics.median(w for w, _ in floor)
                     shown = frames / 4 if fmt == "gif" else frames
@@ -181,6 +186,9 @@ def main():
                         z = statistics.median(zoomed)
                         print(f"ffmpeg zooming the same way ({size}, {fmt}, {canvas}): {z:.2f} s, ours {o / z:.2f}x of it; "
                               f"processor time {c['zoomed']:.1f} s, ours {c['ours'] / c['zoomed']:.2f}x of it", flush=True)
+                        r = statistics.median(again)
+                        print(f"ffmpeg encoding our zoomed pictures again ({size}, {fmt}, {canvas}): {r:.2f} s, ours {o / r:.2f}x "
+                              f"of it; processor time {c['again']:.1f} s, ours {c['ours'] / c['again']:.2f}x of it", flush=True)
                     if canvas == "plain":
                         plain_stages = (st, o)
                     if canvas == "pointer" and plain_stages:
