@@ -193,10 +193,9 @@ struct Shared {
     std::mutex mutex;
     // The decoder waits for room in `decoded`.
     std::condition_variable roomToDecode;
-    // The workers wait for a decoded picture, or the end of decoding.
+    // The workers wait for a decoded picture within reach of the encoder, or the end of
+    // decoding. Each picture that comes within reach wakes one of them.
     std::condition_variable decodedReady;
-    // The workers wait for the encoder to come within reach of the frame they hold.
-    std::condition_variable consumedMoved;
     // The consumer waits for the next frame it writes.
     std::condition_variable frameFinished;
     // The caller waits for the consumer to end (and looks at the progress meanwhile).
@@ -226,7 +225,6 @@ struct Shared {
     {
         roomToDecode.notify_all();
         decodedReady.notify_all();
-        consumedMoved.notify_all();
         frameFinished.notify_all();
         consumerEnded.notify_all();
     }
@@ -311,16 +309,17 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 Decoded item;
                 {
                     std::unique_lock lock(shared.mutex);
-                    shared.decodedReady.wait(lock, [&] { return shared.stop || !shared.decoded.empty() || shared.decodingDone; });
+                    // Only a picture within reach of the encoder is taken, which keeps the frames
+                    // waiting for it few.
+                    shared.decodedReady.wait(lock, [&] {
+                        return shared.stop || (shared.decoded.empty() && shared.decodingDone)
+                               || (!shared.decoded.empty() && shared.decoded.front().index < shared.consumed + window);
+                    });
                     if (shared.stop || shared.decoded.empty())
                         return;
                     item = std::move(shared.decoded.front());
                     shared.decoded.pop_front();
                     shared.roomToDecode.notify_one();
-                    // Keep the frames waiting for the encoder few.
-                    shared.consumedMoved.wait(lock, [&] { return shared.stop || item.index < shared.consumed + window; });
-                    if (shared.stop)
-                        return;
                 }
                 FramePtr frame;
                 const AVFrame* source = item.picture.frame.get();
@@ -434,7 +433,8 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 }
                 std::lock_guard lock(shared.mutex);
                 shared.consumed = next + 1;
-                shared.consumedMoved.notify_all();
+                // One more decoded picture may be within reach now.
+                shared.decodedReady.notify_one();
             }
         }, failed);
         std::lock_guard lock(shared.mutex);
