@@ -33,9 +33,10 @@ that pans every frame than on the recording as it is, so this floor, not the pla
 the zoom's drawing adds (ffmpeg has no zoom motion blur, so "zoomblur" is set against the zoom
 without it). ffmpeg's crop moves by whole pixels while our camera glides by fractions of one, which
 the encoder finds harder still; so a third floor is ffmpeg decoding our own zoomed export and
-encoding those same pictures again with the same settings. After each pointer row a line gives what drawing costs per frame
-against the plain export: the render stage (the pointer layer and the frame's one composite)
-and the picture conversions the drawn frame needs, in milliseconds of processor time per frame.
+encoding those same pictures again with the same settings. After each pointer row a line gives
+what drawing costs per frame against the plain export: the render stage (the pointer layer and
+the frame's one composite) and the picture conversions the drawn frame needs, in milliseconds of
+processor time per frame.
 """
 import argparse
 import json

@@ -240,14 +240,10 @@ TEST(ZoomedFramesTest, ZoomedExportFramesAreDrawnOnThePlanes)
     ASSERT_EQ(recording.failure, "");
     const double step = 1.0 / 30;
     const long long count = 60;
-    const test::SnapshotFrames drawn = test::snapshotFrames(recording.snapshot, count);
-    ASSERT_EQ(drawn.failure, "");
-    const auto& playback = drawn.playback;
-    const auto& renderer = drawn.renderer;
-    const FrameRun& run = drawn.piped.run;
-    const auto& frames = drawn.piped.frames;
-    ASSERT_EQ(run.kind, FrameRun::Kind::finished) << run.message;
-    ASSERT_EQ(frames.size(), 60u);
+    const test::SnapshotFrames exported = test::snapshotFrames(recording.snapshot, count);
+    ASSERT_EQ(exported.failure, "");
+    ASSERT_EQ(exported.piped.run.kind, FrameRun::Kind::finished) << exported.piped.run.message;
+    ASSERT_EQ(exported.piped.frames.size(), 60u);
 
     auto reader = movie::MovieReader::open(recording.snapshot.project.screenURL());
     ASSERT_TRUE(reader);
@@ -255,19 +251,19 @@ TEST(ZoomedFramesTest, ZoomedExportFramesAreDrawnOnThePlanes)
     for (long long i = 0; i < count; i += 3) {
         SCOPED_TRACE("frame " + std::to_string(i));
         const double t = i * step;
-        const auto s = Composition::sourceTime(playback->composition.screen.segments, t);
+        const auto s = Composition::sourceTime(exported.playback->composition.screen.segments, t);
         ASSERT_TRUE(s);
         auto picture = (*reader)->pictureAt(*s);
         ASSERT_TRUE(picture);
         const AVFrame* source = picture->frame.get();
-        const auto plan = renderer->zoomedScreenAt(t);
+        const auto plan = exported.renderer->zoomedScreenAt(t);
         zoomed += plan.has_value();
         smeared += plan && !plan->smear.empty();
-        pointed += plan && !renderer->pointerLayersAt(t).pointer.empty();
+        pointed += plan && !exported.renderer->pointerLayersAt(t).pointer.empty();
         const FramePtr whole = test::drawnWhole(source, [&](const Image& screen) {
-            return render::CpuImageOps().cropped(renderer->render(screen, t), {0, 0, source->width, source->height});
+            return render::CpuImageOps().cropped(exported.renderer->render(screen, t), {0, 0, source->width, source->height});
         });
-        const AVFrame* got = frames.at(i).get();
+        const AVFrame* got = exported.piped.frames.at(i).get();
         EXPECT_EQ(got->colorspace, AVCOL_SPC_BT709);
         const Differences d = compared(got, whole.get(), 3);
         EXPECT_EQ(d.faults, "");
