@@ -1,6 +1,6 @@
 #include "image/CpuImageOps.h"
 #include "media/export/BoxBlender.h"
-#include "media/export/PictureScalers.h"
+#include "media/frames/PictureScalers.h"
 #include "media/support/DrawnSamples.h"
 
 extern "C" {

@@ -3,7 +3,7 @@
 #include "media/export/CanvasFrames.h"
 #include "media/export/Exporter.h"
 #include "media/export/FramePipeline.h"
-#include "media/export/PictureScalers.h"
+#include "media/frames/PictureScalers.h"
 #include "media/playback/PlaybackBuilder.h"
 #include "media/support/DrawnSamples.h"
 #include "media/support/PipelineFrames.h"

@@ -2,7 +2,7 @@
 #include "image/CpuImageOps.h"
 #include "media/export/BoxBlender.h"
 #include "media/export/FramePipeline.h"
-#include "media/export/PictureScalers.h"
+#include "media/frames/PictureScalers.h"
 #include "media/playback/PlaybackBuilder.h"
 #include "media/support/PipelineFrames.h"
 #include "media/support/DrawnSamples.h"

@@ -1,7 +1,7 @@
 #include "editor/preview/AgentFrames.h"
 
 #include "media/frames/FrameDrawing.h"
-#include "media/frames/ScreenPictures.h"
+#include "media/frames/OutputPictures.h"
 #include "model/pointer/CursorHide.h"
 #include "platform/movie/MovieReader.h"
 
@@ -134,7 +134,7 @@ Result<std::vector<QImage>, std::string> renderedFrames(const media::PlaybackBui
     auto build = buildPicture(builder);
     if (!build)
         return fail(build.error());
-    auto pictures = media::ScreenPictures::open(build->playback.composition);
+    auto pictures = media::OutputPictures::open(build->playback.composition, "agent frames");
     if (!pictures)
         return fail(pictures.error());
     media::FrameDrawing drawing;
@@ -149,7 +149,7 @@ Result<std::vector<QImage>, std::string> renderedFrames(const media::PlaybackBui
         auto picture = pictures->at(time);
         if (!picture)
             return fail(picture.error());
-        QImage frame = toQImage(drawing.draw(*build->renderer, picture->frame.get(), time));
+        QImage frame = toQImage(drawing.draw(*build->renderer, *picture, time));
         if (frame.width() > width || frame.height() > 4 * width)
             frame = frame.scaled(QSize(int(width), int(4 * width)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
         frames.push_back(std::move(frame));

@@ -2,7 +2,7 @@
 
 #include "base/log/Log.h"
 #include "media/frames/FrameDrawing.h"
-#include "media/frames/ScreenPictures.h"
+#include "media/frames/OutputPictures.h"
 #include "platform/clock/HostClock.h"
 
 #include <cmath>
@@ -35,7 +35,7 @@ struct FramePump::Decoded {
     std::uint64_t job = 0;
     long long sequence = 0;
     double time = 0;
-    movie::Picture picture;
+    media::FramePictures pictures;
     std::shared_ptr<const editor::PreviewItem> item;
     double chosen = 0; // host clock
     bool playing = false;
@@ -132,7 +132,7 @@ void FramePump::failWith(std::string message)
 
 void FramePump::decodeLoop()
 {
-    std::optional<media::ScreenPictures> pictures;
+    std::optional<media::OutputPictures> pictures;
     std::uint64_t mine = 0;
     PumpJob job;
     double fps = 30, duration = 0;
@@ -199,7 +199,7 @@ void FramePump::decodeLoop()
             const media::Composition& composition = job.item->playback->composition;
             if (!pictures || pictures->file() != composition.screen.file) {
                 pictures.reset();
-                auto opened = media::ScreenPictures::open(composition);
+                auto opened = media::OutputPictures::open(composition, "preview");
                 if (!opened)
                     throw std::runtime_error(opened.error());
                 pictures.emplace(std::move(*opened));
@@ -248,7 +248,7 @@ void FramePump::drawLoop()
         try {
             frame.job = item.job;
             frame.time = item.time;
-            frame.image = toQImage(drawing.draw(*item.item->renderer, item.picture.frame.get(), item.time));
+            frame.image = toQImage(drawing.draw(*item.item->renderer, item.pictures, item.time));
             // Scaling here, beside the drawing, keeps the main thread's paint cheap.
             if (area.isValid() && !area.isEmpty() &&
                 (frame.image.width() > area.width() || frame.image.height() > area.height()))

@@ -56,6 +56,17 @@ struct Composition {
     std::optional<VideoTrack> secondShot;
     std::vector<SoundTrack> sound;
 
+    // The webcam track the frames draw (never one with the second shot's id) and the second
+    // shot's, each where it has a segment; null otherwise.
+    const VideoTrack* drawnCamera() const
+    {
+        return camera && !camera->segments.empty() && camera->id != kSecondShotTrackId ? &*camera : nullptr;
+    }
+    const VideoTrack* drawnSecondShot() const
+    {
+        return secondShot && !secondShot->segments.empty() ? &*secondShot : nullptr;
+    }
+
     // The source second a track shows at composition second `t`; none where no segment lies.
     static std::optional<double> sourceTime(const std::vector<TrackSegment>& segments, double t);
 

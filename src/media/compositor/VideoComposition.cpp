@@ -14,12 +14,11 @@ Result<VideoComposition, std::string> makeComposition(std::shared_ptr<const Curs
     in.duration = composition.duration;
     in.screenTrackID = composition.screen.id;
     in.requiredSourceTrackIDs.push_back(in.screenTrackID);
-    // The webcam is never the second shot, whatever its id.
-    if (composition.camera && !composition.camera->segments.empty() && composition.camera->id != media::Composition::kSecondShotTrackId) {
-        in.cameraTrackID = composition.camera->id;
+    if (const media::VideoTrack* camera = composition.drawnCamera()) {
+        in.cameraTrackID = camera->id;
         in.requiredSourceTrackIDs.push_back(*in.cameraTrackID);
     }
-    if (composition.secondShot && !composition.secondShot->segments.empty()) {
+    if (composition.drawnSecondShot()) {
         in.slideTrackID = media::Composition::kSecondShotTrackId;
         in.requiredSourceTrackIDs.push_back(*in.slideTrackID);
     }

@@ -1,6 +1,6 @@
 #include "media/export/BoxBlender.h"
 
-#include "media/export/PictureScalers.h"
+#include "media/frames/PictureScalers.h"
 
 extern "C" {
 #include <libavutil/frame.h>

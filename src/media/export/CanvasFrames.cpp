@@ -1,7 +1,7 @@
 #include "media/export/CanvasFrames.h"
 
 #include "image/PlaneOps.h"
-#include "media/export/PictureScalers.h"
+#include "media/frames/PictureScalers.h"
 
 extern "C" {
 #include <libavutil/frame.h>

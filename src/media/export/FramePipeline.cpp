@@ -2,8 +2,10 @@
 
 #include "media/export/BoxBlender.h"
 #include "media/export/CanvasFrames.h"
-#include "media/export/PictureScalers.h"
+#include "media/frames/PictureScalers.h"
 #include "media/export/ZoomedFrames.h"
+#include "media/frames/FrameDrawing.h"
+#include "media/frames/OutputPictures.h"
 
 #include "base/jobs/CaughtWork.h"
 #include "base/log/Log.h"
@@ -40,48 +42,7 @@ long long since(Clock::time_point start)
 struct Decoded {
     long long index = 0;
     double time = 0;
-    movie::Picture picture;
-    // The webcam's picture and the other shot of a transition, when the frame has them.
-    std::optional<movie::Picture> camera;
-    std::optional<movie::Picture> otherShot;
-};
-
-// Reads the pictures of one extra video track of the composition (the webcam, the second shot)
-// by composition time, opening its file on first use. A track that cannot be read leaves its
-// pictures out, said once in the log: the frames are drawn without it.
-class TrackPictures {
-public:
-    explicit TrackPictures(std::optional<VideoTrack> track) : track_(std::move(track)) {}
-
-    std::optional<movie::Picture> at(double t)
-    {
-        if (!track_ || track_->segments.empty() || failed_)
-            return std::nullopt;
-        const auto s = Composition::sourceTime(track_->segments, t);
-        if (!s)
-            return std::nullopt;
-        if (!reader_) {
-            auto opened = movie::MovieReader::open(track_->file);
-            if (!opened) {
-                failed_ = true;
-                Log::write("export: left out " + track_->file.filename().string() + ": " + opened.error().message);
-                return std::nullopt;
-            }
-            reader_ = std::move(*opened);
-        }
-        auto picture = reader_->pictureAt(*s);
-        if (!picture) {
-            failed_ = true;
-            Log::write("export: left out " + track_->file.filename().string() + ": " + picture.error().message);
-            return std::nullopt;
-        }
-        return std::move(*picture);
-    }
-
-private:
-    std::optional<VideoTrack> track_;
-    std::unique_ptr<movie::MovieReader> reader_;
-    bool failed_ = false;
+    FramePictures pictures;
 };
 
 using movie::FramePtr;
@@ -96,18 +57,6 @@ bool isYuv(AVPixelFormat format)
 // What one worker keeps between frames.
 class Converter {
 public:
-    // The decoded picture as premultiplied BGRA on the canvas's origin (pictures are opaque).
-    render::Image toImage(const AVFrame* f)
-    {
-        render::Image image = render::Image::allocate({0, 0, f->width, f->height});
-        in_.reset(toBgraScaler(in_.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format), markedBt601(f),
-                               f->color_range == AVCOL_RANGE_JPEG));
-        std::uint8_t* dst[4] = {image.mutableRow(0), nullptr, nullptr, nullptr};
-        int stride[4] = {image.stride(), 0, 0, 0};
-        sws_scale(in_.get(), f->data, f->linesize, 0, f->height, dst, stride);
-        return image;
-    }
-
     // A rendered canvas in the output's layout and size. A canvas one pixel wider or taller
     // than the output (an odd side made even) loses its last column or row instead of being
     // scaled.
@@ -172,7 +121,6 @@ public:
     }
 
 private:
-    ScalerPtr in_;
     ScalerPtr out_;
     ScalerPtr direct_;
 };
@@ -254,20 +202,20 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
             shared.failWith(reader.error().message);
             return;
         }
-        const auto& segments = job.composition->screen.segments;
-        const double lastTime = segments.back().out + segments.back().dur;
-        TrackPictures camera(job.video->instruction.cameraTrackID ? job.composition->camera : std::nullopt);
-        TrackPictures otherShot(job.video->instruction.slideTrackID ? job.composition->secondShot : std::nullopt);
+        auto pictures = OutputPictures::open(*job.composition, "export", std::move(*reader));
+        if (!pictures) {
+            shared.failWith(pictures.error());
+            return;
+        }
         for (long long i = 0; i < job.count; ++i) {
-            const double t = std::min(job.start + i * job.step, lastTime - 1e-6);
-            const double s = Composition::sourceTime(segments, t).value_or(segments.back().src + segments.back().srcDur);
+            const double t = job.start + i * job.step;
             const auto began = Clock::now();
-            auto picture = (*reader)->pictureAt(s);
+            auto picture = pictures->at(t);
             if (!picture) {
-                shared.failWith(picture.error().message);
+                shared.failWith(picture.error());
                 return;
             }
-            Decoded item{i, job.start + i * job.step, std::move(*picture), camera.at(t), otherShot.at(t)};
+            Decoded item{i, t, std::move(*picture)};
             shared.decodeNs += since(began);
             std::unique_lock lock(shared.mutex);
             shared.roomToDecode.wait(lock, [&] { return shared.stop || shared.decoded.size() < queueLimit; });
@@ -285,7 +233,8 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
     for (int w = 0; w < job.workers; ++w) {
         workers.emplace_back([&] { runCaught("Drawing the export's frames", [&] {
             // One converter per picture size keeps each scaler cached.
-            Converter converter, cameraConverter, shotConverter;
+            Converter converter;
+            FrameDrawing drawing;
             BoxBlender boxes;
             ZoomedFrames zoomedFrames;
             // A frame in the decoded picture's layout, which is the output's, named as the output.
@@ -322,7 +271,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                     shared.roomToDecode.notify_one();
                 }
                 FramePtr frame;
-                const AVFrame* source = item.picture.frame.get();
+                const AVFrame* source = item.pictures.screen.frame.get();
                 const bool unchanged = renderer.drawsScreenUnchangedAt(item.time);
                 // Drawing can go into a copy of the decoded picture itself.
                 const bool inPlace = source->width == canvasWidth && source->height == canvasHeight
@@ -362,38 +311,10 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                     shared.composeNs += since(began);
                 } else {
                     auto began = Clock::now();
-                    const render::Image screen = converter.toImage(source);
-                    const render::Image camera = item.camera ? cameraConverter.toImage(item.camera->frame.get()) : render::Image();
-                    const render::Image otherShot = item.otherShot ? shotConverter.toImage(item.otherShot->frame.get()) : render::Image();
-                    shared.convertNs += since(began);
-                    began = Clock::now();
-                    render::CompositionRequest request;
-                    request.compositionTime = item.time;
-                    request.screen = &screen;
-                    request.camera = item.camera ? &camera : nullptr;
-                    request.otherShot = item.otherShot ? &otherShot : nullptr;
-                    auto picture = render::renderFrame(*job.video, request);
-                    if (!picture) {
-                        shared.failWith(picture.error());
+                    const render::Image canvas = drawing.draw(renderer, item.pictures, item.time);
+                    if (canvas.empty()) {
+                        shared.failWith("there was not enough memory for a frame.");
                         return;
-                    }
-                    render::Image canvas = *picture;
-                    if (canvas.box() != render::PixelBox{0, 0, canvasWidth, canvasHeight}) {
-                        // Whatever the picture leaves uncovered is black.
-                        render::Image full = render::Image::allocate({0, 0, canvasWidth, canvasHeight});
-                        for (int y = 0; y < canvasHeight; ++y) {
-                            std::uint8_t* row = full.mutableRow(y);
-                            std::memset(row, 0, static_cast<std::size_t>(canvasWidth) * 4);
-                            for (int x = 0; x < canvasWidth; ++x)
-                                row[x * 4 + 3] = 255;
-                            const auto& b = canvas.box();
-                            if (y >= b.y && y < b.bottom()) {
-                                const int l = std::max(0, b.x), r = std::min(canvasWidth, b.right());
-                                if (r > l)
-                                    std::memcpy(row + l * 4, canvas.pixel(l, y), static_cast<std::size_t>(r - l) * 4);
-                            }
-                        }
-                        canvas = full;
                     }
                     shared.composeNs += since(began);
                     began = Clock::now();

@@ -1,30 +1,73 @@
 #include "media/frames/FrameDrawing.h"
 
+#include "media/frames/PictureScalers.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
 namespace qc::media {
 
-render::Image FrameDrawing::screenImage(const AVFrame* f)
+namespace {
+
+// `picture` on the whole canvas, black where it does not reach.
+render::Image onCanvas(render::Image picture, int width, int height)
+{
+    const render::PixelBox canvas{0, 0, width, height};
+    if (picture.empty() || picture.box() == canvas)
+        return picture;
+    render::Image full = render::Image::allocate(canvas);
+    if (full.empty())
+        return full;
+    const render::PixelBox& b = picture.box();
+    const int l = std::max(0, b.x), r = std::min(width, b.right());
+    for (int y = 0; y < height; ++y) {
+        std::uint8_t* row = full.mutableRow(y);
+        std::memset(row, 0, static_cast<std::size_t>(width) * 4);
+        for (int x = 0; x < width; ++x)
+            row[x * 4 + 3] = 255;
+        if (y >= b.y && y < b.bottom() && r > l)
+            std::memcpy(row + l * 4, picture.pixel(l, y), static_cast<std::size_t>(r - l) * 4);
+    }
+    return full;
+}
+
+} // namespace
+
+render::Image FrameDrawing::toImage(movie::ScalerPtr& scaler, const AVFrame* f)
 {
     render::Image image = render::Image::allocate({0, 0, f->width, f->height});
-    scaler_.reset(sws_getCachedContext(scaler_.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format),
-                                       f->width, f->height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    const bool bt601 = f->colorspace == AVCOL_SPC_BT470BG || f->colorspace == AVCOL_SPC_SMPTE170M;
-    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(bt601 ? SWS_CS_ITU601 : SWS_CS_ITU709),
-                             f->color_range == AVCOL_RANGE_JPEG, sws_getCoefficients(SWS_CS_ITU709), 1, 0, 1 << 16,
-                             1 << 16);
+    if (image.empty())
+        return image;
+    scaler.reset(toBgraScaler(scaler.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format), markedBt601(f),
+                              f->color_range == AVCOL_RANGE_JPEG));
+    if (!scaler)
+        return {};
     std::uint8_t* dst[4] = {image.mutableRow(0), nullptr, nullptr, nullptr};
     int stride[4] = {image.stride(), 0, 0, 0};
-    sws_scale(scaler_.get(), f->data, f->linesize, 0, f->height, dst, stride);
+    sws_scale(scaler.get(), f->data, f->linesize, 0, f->height, dst, stride);
     return image;
 }
 
-render::Image FrameDrawing::draw(const render::CursorRenderer& renderer, const AVFrame* picture, double time)
+render::Image FrameDrawing::draw(const render::CursorRenderer& renderer, const FramePictures& pictures, double time)
 {
-    return renderer.render(screenImage(picture), time);
+    const render::Image screen = toImage(screen_, pictures.screen.frame.get());
+    if (screen.empty())
+        return {};
+    render::Image camera, otherShot;
+    if (pictures.camera && pictures.camera->frame)
+        camera = toImage(camera_, pictures.camera->frame.get());
+    if (pictures.otherShot && pictures.otherShot->frame)
+        otherShot = toImage(otherShot_, pictures.otherShot->frame.get());
+    const render::Image drawn = renderer.render(screen, time, camera.empty() ? nullptr : &camera,
+                                                otherShot.empty() ? nullptr : &otherShot);
+    return onCanvas(drawn, static_cast<int>(std::lround(renderer.canvasSize().width)),
+                    static_cast<int>(std::lround(renderer.canvasSize().height)));
 }
 
 } // namespace qc::media

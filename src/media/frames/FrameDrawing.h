@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/Image.h"
+#include "media/frames/FramePictures.h"
 #include "platform/movie/FFmpegPointers.h"
 #include "render/renderer/CursorRenderer.h"
 
@@ -8,16 +9,26 @@ struct AVFrame;
 
 namespace qc::media {
 
-// Turns decoded screen pictures into finished frames the way the export does: the picture as
-// premultiplied BGRA (BT.709 unless the movie says BT.601), then through the renderer at the
-// composition time. Keeps its scaler between frames: one per thread.
+// Draws the output frames of an edited recording from their decoded pictures: the one drawing
+// the preview, the export and the agent's frames share. Each picture goes to premultiplied BGRA
+// (BT.709 unless the movie says BT.601), then the renderer draws the frame at the composition
+// time with the webcam and the other shot of a transition where the frame has them. Keeps its
+// scalers between frames: one per thread.
 class FrameDrawing {
 public:
-    render::Image screenImage(const AVFrame* picture);
-    render::Image draw(const render::CursorRenderer& renderer, const AVFrame* picture, double time);
+    // The whole canvas at `time`; whatever the renderer leaves uncovered is black. Empty when
+    // there was not enough memory.
+    render::Image draw(const render::CursorRenderer& renderer, const FramePictures& pictures, double time);
+
+    // A decoded picture as the renderer takes it.
+    render::Image screenImage(const AVFrame* picture) { return toImage(screen_, picture); }
 
 private:
-    movie::ScalerPtr scaler_;
+    static render::Image toImage(movie::ScalerPtr& scaler, const AVFrame* picture);
+
+    movie::ScalerPtr screen_;
+    movie::ScalerPtr camera_;
+    movie::ScalerPtr otherShot_;
 };
 
 } // namespace qc::media

@@ -19,6 +19,14 @@ Result<ScreenPictures, std::string> ScreenPictures::open(const Composition& comp
     return ScreenPictures(std::move(*reader), composition);
 }
 
+Result<ScreenPictures, std::string> ScreenPictures::open(const Composition& composition,
+                                                         std::unique_ptr<movie::MovieReader> reader)
+{
+    if (composition.screen.segments.empty())
+        return fail(std::string("No video frames were captured."));
+    return ScreenPictures(std::move(reader), composition);
+}
+
 namespace {
 
 double sourceTimeIn(const std::vector<TrackSegment>& segments, double time)

@@ -18,6 +18,8 @@ public:
     // Fails with the reader's sentence when the screen movie cannot be opened, or with "No
     // video frames were captured." when the composition shows no screen.
     static Result<ScreenPictures, std::string> open(const Composition& composition, int threads = 0);
+    // The same with the screen movie already open.
+    static Result<ScreenPictures, std::string> open(const Composition& composition, std::unique_ptr<movie::MovieReader> reader);
 
     // The source time a composition time shows, as the export reads it.
     static double sourceTimeAt(const Composition& composition, double time);

@@ -4,7 +4,7 @@
 // and back), sample by sample.
 
 #include "image/Image.h"
-#include "media/export/PictureScalers.h"
+#include "media/frames/PictureScalers.h"
 #include "platform/movie/FFmpegPointers.h"
 
 extern "C" {

@@ -1,4 +1,4 @@
-#include "media/export/PictureScalers.h"
+#include "media/frames/PictureScalers.h"
 
 extern "C" {
 #include <libavutil/frame.h>
