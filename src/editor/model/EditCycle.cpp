@@ -34,9 +34,13 @@ void EditorModel::runRebuild()
         return;
     const auto generation = ++rebuildGeneration_;
     media::EditSnapshot picture = snapshot();
-    // While words are picked the preview shows the whole picture, without zooms.
+    // While words are picked the preview shows the whole picture, without zooms; otherwise the
+    // block the pointer proposes on the zoom lane is previewed as one more block after the
+    // others (it is never saved or exported).
     if (isTextPickMode_)
         picture.edits.zooms.clear();
+    else if (ghostZoom_)
+        picture.edits.zooms.push_back(*ghostZoom_);
     previewBuilder_->build(std::move(picture), duration_, [self = shared_from_this(), generation](PreviewResult result) {
         if (generation != self->rebuildGeneration_)
             return;

@@ -105,9 +105,12 @@ public:
         item->key.cuts = snapshot.edits.cuts;
         item->key.holds = snapshot.edits.holds;
         ++builds;
+        zooms = snapshot.edits.zooms;
         done(PreviewResult{std::nullopt, item});
     }
     int builds = 0;
+    // The zoom blocks of the last build.
+    std::vector<ZoomSegment> zooms;
 };
 
 // A 60 s recording at a low picture rate, made once for the whole test program: clicks at 5 and

@@ -163,5 +163,26 @@ TEST(ZoomBlockTest, TheGhostBlockRebuildsOnlyWhenItAppearsGoesOrMoves)
     EXPECT_FALSE(editor->canUndo());
 }
 
+// The hovered block is drawn in the preview as one more block after the document's, and
+// nowhere else: not in what an export or the agent is given, not in the saved edits.
+TEST(ZoomBlockTest, TheGhostBlockIsPreviewedAfterTheBlocksButNeverExported)
+{
+    Editor editor;
+    editor->setZooms({block(20, 30)});
+    editor.settle();
+    editor->setGhostZoom(block(5, 9, "ghost"));
+    editor.clock->advance(60ms);
+    ASSERT_EQ(editor.preview->zooms.size(), 2u);
+    EXPECT_EQ(editor.preview->zooms[0].start, 20);
+    EXPECT_EQ(editor.preview->zooms[1].start, 5);
+    EXPECT_EQ(editor->snapshot().edits.zooms.size(), 1u) << "the export's snapshot";
+    EXPECT_EQ(editor->currentDocument().zooms.size(), 1u);
+
+    // Gone from the lane, gone from the preview.
+    editor->setGhostZoom(std::nullopt);
+    editor.clock->advance(60ms);
+    ASSERT_EQ(editor.preview->zooms.size(), 1u);
+}
+
 } // namespace
 } // namespace qc::editor::test

@@ -167,7 +167,7 @@ CameraSection section(double start, CameraSection::Mode mode)
 }
 
 // The preview draws the same frames as the export: the webcam in its sections and their eased
-// changes, and both shots of a slide and an app switch half-way through. Each frame also shows
+// changes, both shots of a slide and an app switch half-way through, and a hovered zoom. Each frame also shows
 // what makes it this case, so two drawings that both left it out would not pass.
 TEST_F(PreviewMatchesExportTest, ThePreviewDrawsTheFramesTheExportDraws)
 {
@@ -177,17 +177,23 @@ TEST_F(PreviewMatchesExportTest, ThePreviewDrawsTheFramesTheExportDraws)
         std::vector<CameraSection> sections;
         std::vector<CutEdit> cuts;
         double t;
-        // Where the frame shows the webcam's second (the screen's less one), and where it shows
-        // the other side of the cut; negative: not asked.
-        QPoint webcam{-1, -1};
+        // The frame shows both sides of a cut (else the webcam bubble or strip).
         bool bothShots = false;
+        // A block the pointer hovers on the zoom lane, which the preview draws as the export
+        // draws the block once it is added.
+        std::optional<ZoomSegment> ghost;
     };
+    ZoomSegment ghost;
+    ghost.id = Uuid::make();
+    ghost.start = 1.0;
+    ghost.end = 3.0;
     const Case cases[] = {
-        {"bubble", {section(0, Mode::picture)}, {}, 2.5, {}},
-        {"split", {section(0, Mode::split)}, {}, 2.5, {}},
-        {"half-way into a split", {section(0, Mode::picture), section(2.0, Mode::split)}, {}, 2.0 + 0.225, {}},
-        {"slide at p = 0.5", {section(0, Mode::hidden)}, {cutWith(CutEdit::Transition::slide)}, 1.2, {}, true},
-        {"app switch at p = 0.5", {section(0, Mode::hidden)}, {cutWith(CutEdit::Transition::appSwitch)}, 1.2, {}, true},
+        {"bubble", {section(0, Mode::picture)}, {}, 2.5},
+        {"split", {section(0, Mode::split)}, {}, 2.5},
+        {"half-way into a split", {section(0, Mode::picture), section(2.0, Mode::split)}, {}, 2.0 + 0.225},
+        {"slide at p = 0.5", {section(0, Mode::hidden)}, {cutWith(CutEdit::Transition::slide)}, 1.2, true},
+        {"app switch at p = 0.5", {section(0, Mode::hidden)}, {cutWith(CutEdit::Transition::appSwitch)}, 1.2, true},
+        {"hovered zoom", {section(0, Mode::picture)}, {}, 1.0 + ghost.ease, false, ghost},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,6 +201,8 @@ TEST_F(PreviewMatchesExportTest, ThePreviewDrawsTheFramesTheExportDraws)
         edits.camera.shadow = false;
         edits.cameraSections = c.sections;
         edits.cuts = c.cuts;
+        if (c.ghost)
+            edits.zooms.push_back(*c.ghost);
         const media::EditSnapshot s = snapshot(edits);
         const auto item = previewItem(s);
         ASSERT_TRUE(item);
@@ -206,6 +214,8 @@ TEST_F(PreviewMatchesExportTest, ThePreviewDrawsTheFramesTheExportDraws)
         EXPECT_LE(largestDifference(preview, exported), 2);
 
         const double w = preview.width(), h = preview.height();
+        if (c.ghost)
+            EXPECT_GT(item->renderer->camera().state(c.t).scale, 1.9) << "zoomed in";
         if (!c.bothShots) {
             // The webcam's picture where the renderer lays it out, one second behind the screen.
             const render::CameraLayout layout =
