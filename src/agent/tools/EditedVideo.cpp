@@ -2,8 +2,11 @@
 
 #include "agent/recordings/PointerRecord.h"
 #include "agent/recordings/KeptPerVersion.h"
+#include "editor/faces/FaceFinder.h"
+#include "editor/model/FollowedCarets.h"
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"
+#include "model/screentext/ImageText.h"
 #include "platform/movie/MovieReader.h"
 #include "speech/captions/CaptionFixes.h"
 
@@ -35,7 +38,12 @@ Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& projec
     auto track = pointerRecord(project);
     if (!track)
         return fail(track.error());
-    media::EditSnapshot snapshot{project, std::move(*edits), *track, std::nullopt, 0};
+    // The carets and the face the editor follows: the stuck carets demoted and the video's carets
+    // from "carets.cast" merged in, the face from the editor's search.
+    const bool stillPicture = ImageText::read(project.url(RecordingProject::DataFile::image)).has_value();
+    auto followed = std::make_shared<const CursorTrack>(editor::followedCarets(project, **track, stillPicture));
+    media::EditSnapshot snapshot{project, std::move(*edits), std::move(followed), std::nullopt, 0,
+                                 editor::FaceFinder::found(project)};
     if (snapshot.edits.captions.enabled)
         snapshot.captions = speech::captionSource(project, snapshot.edits.captions.fixes);
     return snapshot;

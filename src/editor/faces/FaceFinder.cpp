@@ -55,6 +55,11 @@ std::shared_ptr<FaceFinder> FaceFinder::standard()
     return std::make_shared<FaceFinder>(std::shared_ptr<faces::FaceDetector>(std::move(*detector)));
 }
 
+std::optional<double> FaceFinder::found(const RecordingProject& project)
+{
+    return cached(project.url(RecordingProject::DataFile::face)).value_or(std::nullopt);
+}
+
 std::optional<double> FaceFinder::faceX(const RecordingProject& project)
 {
     const auto cacheFile = project.url(RecordingProject::DataFile::face);

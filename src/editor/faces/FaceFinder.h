@@ -25,6 +25,10 @@ public:
 
     std::optional<double> faceX(const RecordingProject& project) override;
 
+    // The position an earlier search kept for the recording, without searching: none when it
+    // found no face or has not looked yet.
+    static std::optional<double> found(const RecordingProject& project);
+
     // The position in a movie, without the cache.
     std::optional<double> detect(const std::filesystem::path& movie);
 

@@ -1,4 +1,5 @@
 #include "editor/model/EditorModel.h"
+#include "editor/model/FollowedCarets.h"
 #include "model/look/SavedCaptionStyle.h"
 #include "model/timemap/RecordingTimeMap.h"
 
@@ -6,7 +7,6 @@
 #include "editor/desktop/QtEditorDesktop.h"
 #include "editor/watch/FolderWatcher.h"
 #include "model/edits/EditStore.h"
-#include "motion/caret/VisualCarets.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/ReadFile.h"
 #include "platform/settings/SettingsStore.h"
@@ -33,13 +33,7 @@ Result<std::shared_ptr<EditorModel>, std::string> EditorModel::open(const Record
     if (!options.desktop)
         options.desktop = QtEditorDesktop::forApplication();
     auto model = std::make_shared<EditorModel>(Private{}, project, std::move(options));
-    if (track->carets) {
-        const std::vector<double> noKeys;
-        track->carets = VisualCarets::withoutStuckCarets(
-            std::move(*track->carets), track->keys ? std::span<const double>(*track->keys) : std::span<const double>(noKeys),
-            track->keyKinds);
-    }
-    model->track_ = std::make_shared<const CursorTrack>(std::move(*track));
+    model->track_ = std::make_shared<const CursorTrack>(withoutStuckCarets(std::move(*track)));
     model->keys_ = model->track_->keys.value_or(std::vector<double>{});
     if (auto kinds = recordedKeyKinds(*model->track_))
         model->keyKinds_ = std::move(*kinds);

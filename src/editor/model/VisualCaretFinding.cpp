@@ -3,6 +3,7 @@
 // recording's cache, else searched for once in the background and cached.
 
 #include "editor/model/EditorModel.h"
+#include "editor/model/FollowedCarets.h"
 
 #include "base/jobs/BackgroundJobs.h"
 #include "base/log/Log.h"
@@ -17,23 +18,7 @@ namespace qc::editor {
 
 bool EditorModel::needsVisualCarets() const
 {
-    // A still picture has no typing to find.
-    if (imageText_ || keys_.empty())
-        return false;
-    std::vector<double> exact;
-    if (track_->carets)
-        for (const CaretSample& c : *track_->carets)
-            if (c.exact)
-                exact.push_back(c.t);
-    std::sort(exact.begin(), exact.end());
-    // A key is covered by an exact caret seen from the press to 0.3 s after it.
-    int uncovered = 0;
-    for (double k : keys_) {
-        const auto first = std::lower_bound(exact.begin(), exact.end(), k);
-        if (first == exact.end() || *first > k + 0.3)
-            ++uncovered;
-    }
-    return uncovered > 2;
+    return editor::needsVisualCarets(*track_, imageText_.has_value());
 }
 
 std::shared_ptr<const CursorTrack> EditorModel::trackWithVisualCarets() const
@@ -44,12 +29,7 @@ std::shared_ptr<const CursorTrack> EditorModel::trackWithVisualCarets() const
     // picture's performance: the joined record is kept until either changes.
     if (joinedTrack_ && joinedFrom_ == track_)
         return joinedTrack_;
-    CursorTrack joined = *track_;
-    const std::vector<CaretSample> none;
-    joined.carets = VisualCarets::merged(track_->carets ? std::span<const CaretSample>(*track_->carets)
-                                                       : std::span<const CaretSample>(none),
-                                         visualCarets_);
-    joinedTrack_ = std::make_shared<const CursorTrack>(std::move(joined));
+    joinedTrack_ = std::make_shared<const CursorTrack>(withVisualCarets(*track_, visualCarets_));
     joinedFrom_ = track_;
     return joinedTrack_;
 }
