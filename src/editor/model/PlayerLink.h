@@ -12,6 +12,8 @@ public:
     void playerTime(double output) override { model_.playerTime(output); }
     void playerRateChanged(double rate) override { model_.playerRateChanged(rate); }
     void playerReachedEnd() override { model_.playerRateChanged(0); }
+    // Said as the export says it.
+    void playerSoundProblem(const std::string& problem) override { model_.setStatus("Audio problem \u2014 " + problem); }
 
 private:
     EditorModel& model_;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace qc::editor {
 
@@ -17,6 +18,9 @@ public:
     virtual void playerRateChanged(double rate) = 0;
     // Playing forwards reached the end of the output.
     virtual void playerReachedEnd() = 0;
+    // A sound track could not be read and plays no more; the others go on. `problem` names
+    // the track and says why ("mic audio: …"), once for each problem of an item's sound.
+    virtual void playerSoundProblem(const std::string& problem) = 0;
 };
 
 // The media player the editor model drives: it shows and sounds the current preview item (the

@@ -1,7 +1,6 @@
 #include "editorui/player/MediaPlayer.h"
 
 #include "base/log/Log.h"
-#include "media/audio/MixDown.h"
 #include "platform/clock/HostClock.h"
 
 #include <algorithm>
@@ -186,6 +185,9 @@ void MediaPlayer::startSeek(Seek seek)
 {
     pump_->setFrameArea(display_.frameArea());
     seek.job = pump_->run({item_, seek.time, PumpJob::Direction::once});
+    // The sound is mixed from the paused time on, ready for playing from there.
+    if (rate_ == 0)
+        feed_.moveTo(seek.time);
     ++figures_.seeksStarted;
     inFlight_ = std::move(seek);
 }
@@ -209,20 +211,16 @@ void MediaPlayer::setItem(std::shared_ptr<const editor::PreviewItem> item, doubl
         dropSeeks();
         setRunning(false);
         item_ = nullptr;
-        mixLine_.dropAll();
-        feed_.setSound(nullptr);
-        soundReady_ = true;
+        feed_.setSound(nullptr, {});
         position_ = 0;
         display_.clearFrame();
         return;
     }
     const bool sameSound = item_ && item_->playback == item->playback && item_->mix.tracks == item->mix.tracks;
     item_ = std::move(item);
-    if (!sameSound) {
-        // The old sound belongs to other times: silence until the new mix is ready.
-        feed_.setSound(nullptr);
-        mix(item_);
-    }
+    // The old sound belongs to other times: the new one is mixed from the time shown.
+    if (!sameSound)
+        feed_.setSound(item_->playback, item_->mix);
     const double t = std::clamp(std::isfinite(at) ? at : 0.0, 0.0, duration());
     position_ = t;
     dropSeeks();
@@ -244,9 +242,9 @@ void MediaPlayer::replacePicture(std::shared_ptr<const editor::PreviewItem> item
     }
     const bool sameMix = item->playback == item_->playback && item->mix.tracks == item_->mix.tracks;
     item_ = std::move(item);
-    // The sound that plays stays until the new volumes are mixed, then changes in place.
+    // The new volumes are heard from the next block mixed.
     if (!sameMix)
-        mix(item_);
+        feed_.setSound(item_->playback, item_->mix);
     if (rate_ != 0) {
         pump_->run({item_, currentTime(), direction(), false, rate_});
     } else if (inFlight_) {
@@ -257,33 +255,11 @@ void MediaPlayer::replacePicture(std::shared_ptr<const editor::PreviewItem> item
     }
 }
 
-void MediaPlayer::mix(const std::shared_ptr<const editor::PreviewItem>& item)
+void MediaPlayer::tellSoundProblems()
 {
-    if (mixCancel_)
-        *mixCancel_ = true;
-    if (item->playback->composition.sound.empty()) {
-        mixLine_.dropAll();
-        feed_.setSound(nullptr);
-        soundReady_ = true;
-        return;
-    }
-    soundReady_ = false;
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    mixCancel_ = cancel;
-    mixLine_.latest(
-        [playback = item->playback, mix = item->mix, cancel] {
-            return media::mixDown(playback->composition, mix, playback->map.outputDuration(), SoundFeed::kSampleRate,
-                                  SoundFeed::kChannels, cancel.get());
-        },
-        [this](Result<movie::Sound, std::string> sound) {
-            if (!sound) {
-                if (!sound.error().empty())
-                    Log::write("preview sound: " + sound.error());
-                return;
-            }
-            feed_.setSound(std::make_shared<const movie::Sound>(std::move(*sound)));
-            soundReady_ = true;
-        });
+    for (const std::string& problem : feed_.takeProblems())
+        if (observer_)
+            observer_->playerSoundProblem(problem);
 }
 
 void MediaPlayer::present()

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/jobs/BackgroundJobs.h"
 #include "editor/model/PreviewPlayer.h"
 #include "editorui/player/FrameDisplay.h"
 #include "editorui/player/FramePump.h"
@@ -53,8 +52,8 @@ public:
 
     // Whether the sound reaches a speaker (false without a sound server).
     bool audible() const { return audio_->audible(); }
-    // Whether the current item's mixed sound is in the output (true when it has none).
-    bool soundReady() const { return soundReady_; }
+    // Whether the current item's sound at the time shown is mixed (true when it has none).
+    bool soundReady() const { return feed_.ready(); }
     const PlayerFigures& figures() const { return figures_; }
 
 private:
@@ -81,7 +80,7 @@ private:
     void show(DrawnFrame frame);
     void startSeek(Seek seek);
     void dropSeeks();
-    void mix(const std::shared_ptr<const editor::PreviewItem>& item);
+    void tellSoundProblems();
     void reachEnd(bool forwards);
     void setRunning(bool running);
 
@@ -92,8 +91,6 @@ private:
     double position_ = 0;
     std::optional<Seek> inFlight_;
     std::optional<Seek> pending_;
-    bool soundReady_ = true;
-    std::shared_ptr<std::atomic<bool>> mixCancel_;
     PlayerFigures figures_;
     std::optional<double> playAsked_;
 
@@ -102,12 +99,11 @@ private:
 
     // The feed outlives the output that reads it, and the output the pump whose threads ask
     // for the time.
-    SoundFeed feed_;
+    SoundFeed feed_{[this] { QMetaObject::invokeMethod(this, [this] { tellSoundProblems(); }, Qt::QueuedConnection); }};
     std::unique_ptr<audio::AudioOutput> audio_;
     std::unique_ptr<FramePump> pump_;
     QTimer presentTimer_;
     QTimer timeTimer_;
-    JobLine mixLine_{"preview sound"};
 };
 
 } // namespace qc::editorui

@@ -161,3 +161,18 @@ TEST(TransportTest, ANewPreviewItemKeepsThePlayheadOnItsRecordingFrame)
 
 } // namespace
 } // namespace qc::editor::test
+
+namespace qc::editor::test {
+namespace {
+
+// A sound track the player could not read is said in the status line as an export says it.
+TEST(TransportTest, ASoundProblemOfThePreviewIsSaidAsTheExportSaysIt)
+{
+    Editor editor;
+    ASSERT_TRUE(editor.player->observer);
+    editor.player->observer->playerSoundProblem("mic audio: The sound could not be decoded.");
+    EXPECT_EQ(editor->status(), std::optional<std::string>("Audio problem \u2014 mic audio: The sound could not be decoded."));
+}
+
+} // namespace
+} // namespace qc::editor::test

@@ -6,6 +6,8 @@
 #include "support/EventLoop.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <cmath>
 #include <mutex>
 #include <random>
@@ -55,6 +57,8 @@ public:
     void playerTime(double output) override { times.push_back(output); }
     void playerRateChanged(double rate) override { rates.push_back(rate); }
     void playerReachedEnd() override { ++ends; }
+    void playerSoundProblem(const std::string& problem) override { problems.push_back(problem); }
+    std::vector<std::string> problems;
     std::vector<double> times;
     std::vector<double> rates;
     int ends = 0;
@@ -288,6 +292,128 @@ TEST_F(PlayerTest, APictureOnlyEditRedrawsTheFrameInPlace)
     EXPECT_NE(view.shownFrame(), plain) << "the frame is drawn again, magnified";
     EXPECT_TRUE(player.soundReady()) << "the same mix is kept without mixing again";
     EXPECT_EQ(player.figures().seeksStarted, sound.seeksStarted + 1);
+}
+
+} // namespace
+} // namespace qc::editorui
+
+namespace qc::editorui {
+namespace {
+
+// A take with the system sound and the microphone (440 and 660 Hz at half scale).
+class PlayerSoundTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new qc::test::TempDir;
+        fixtures::FixtureSpec spec;
+        spec.name = "Sound";
+        spec.duration = 4;
+        spec.width = 160;
+        spec.height = 96;
+        spec.fps = 30;
+        spec.micSound = true;
+        auto made = fixtures::makeFixturePackage(folder_->path(), spec);
+        ASSERT_TRUE(made) << made.error();
+        project_ = *made;
+    }
+    static void TearDownTestSuite() { delete folder_; }
+
+    void SetUp() override
+    {
+        view.resize(160, 96);
+        view.show();
+        player.setObserver(&observer);
+        ASSERT_TRUE(player.audible()) << "the test desktop has a sound server";
+        capture = audio::AudioCapture::start({}, onset);
+        ASSERT_TRUE(capture) << capture.error();
+    }
+    void TearDown() override
+    {
+        if (capture && *capture)
+            (*capture)->stop();
+    }
+
+    // Plays `item` from `from` for `seconds`; the first loud sound heard, seconds after the play
+    // command, or -1.
+    double heardAfterPlaying(double seconds)
+    {
+        onset.reset();
+        const double asked = HostClock::now();
+        player.play();
+        qc::test::spinEventLoop(seconds);
+        player.pause();
+        return onset.heard() < 0 ? -1 : onset.heard() - asked;
+    }
+
+    static inline qc::test::TempDir* folder_ = nullptr;
+    static inline RecordingProject project_;
+    NotingView view;
+    Observer observer;
+    MediaPlayer player{view};
+    Onset onset;
+    Result<std::unique_ptr<audio::AudioCapture>, std::string> capture = fail(std::string("not started"));
+};
+
+// The microphone track's decoder set-up is damaged: the preview plays the system sound alone
+// and tells the problem once, as the export does.
+TEST_F(PlayerSoundTest, ADamagedMicrophoneTrackLeavesOnlyItOut)
+{
+    qc::test::TempDir dir;
+    const RecordingProject damaged{dir / "Sound.quellcast"};
+    std::filesystem::copy(project_.folder, damaged.folder, std::filesystem::copy_options::recursive);
+    std::string movie;
+    {
+        std::ifstream in(damaged.screenURL(), std::ios::binary);
+        movie.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    // The decoder-specific descriptor (tag 5, a four-byte length) of the mono track starts
+    // 0x11 0x88; audio object type 0 is no such thing.
+    std::vector<std::size_t> configs;
+    for (std::size_t at = movie.find("\x11\x88"); at != std::string::npos; at = movie.find("\x11\x88", at + 1))
+        if (at >= 5 && movie.compare(at - 5, 4, "\x05\x80\x80\x80") == 0)
+            configs.push_back(at);
+    ASSERT_EQ(configs.size(), 1u);
+    movie[configs[0]] = 0x01;
+    std::ofstream(damaged.screenURL(), std::ios::binary | std::ios::trunc) << movie;
+
+    auto item = buildItem(damaged, editsAt(30));
+    ASSERT_TRUE(item);
+    player.setItem(item, 0.5);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.soundReady() && view.shownTime(); }));
+    const double heard = heardAfterPlaying(1.0);
+    EXPECT_GE(heard, 0) << "the system sound plays";
+    ASSERT_TRUE(qc::test::waitUntil([&] { return !observer.problems.empty(); }, 5));
+    qc::test::spinEventLoop(0.2);
+    ASSERT_EQ(observer.problems.size(), 1u);
+    EXPECT_EQ(observer.problems[0].rfind("mic audio: The sound of \"screen.mov\" could not be decoded", 0), 0u)
+        << observer.problems[0];
+}
+
+// The sound streams: a new mix after an edit is heard at once, not after the whole take is
+// mixed again.
+TEST_F(PlayerSoundTest, ANewMixIsHeardWithinHalfASecond)
+{
+    auto loud = buildItem(project_, editsAt(30));
+    ASSERT_TRUE(loud);
+    auto quiet = std::make_shared<editor::PreviewItem>(*loud);
+    for (auto& track : quiet->mix.tracks)
+        track.volume = 0;
+    player.setItem(quiet, 0.2);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.soundReady() && view.shownTime(); }));
+    EXPECT_LT(heardAfterPlaying(0.6), 0) << "muted";
+
+    onset.reset();
+    player.play();
+    qc::test::spinEventLoop(0.3);
+    onset.reset();
+    const double swapped = HostClock::now();
+    player.replacePicture(loud);
+    qc::test::spinEventLoop(1.0);
+    player.pause();
+    ASSERT_GT(onset.heard(), 0) << "the new mix plays";
+    std::printf("the new mix was heard %.0f ms after the edit\n", (onset.heard() - swapped) * 1000);
+    EXPECT_LT(onset.heard() - swapped, 0.5);
 }
 
 } // namespace
