@@ -16,8 +16,6 @@ constexpr double idleBefore = 2;
 constexpr double idleFade = 0.3;
 constexpr double shortestShape = 0.5;
 constexpr double shortestDrag = 0.25;
-constexpr double travelPerSubFrame = 1.5;
-constexpr int mostSubFrames = 64;
 
 // The record a look's shape and move tables were made from; one record's tables serve every
 // renderer of it (the preview's after each edit, an export beside it).

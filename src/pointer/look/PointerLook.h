@@ -66,6 +66,9 @@ public:
     // The file drag in progress at `t` within `after` seconds of its release; null for none.
     const Press* dragAt(double t, double after) const;
 
+    // Canvas pixels of travel per sub-frame of the motion blur, and the most sub-frames.
+    static constexpr double travelPerSubFrame = 1.5;
+    static constexpr int mostSubFrames = 64;
     // How many sub-frames a pointer that travels `travel` canvas pixels during the exposure is
     // drawn with: 1 (sharp) below 3 pixels, one per 1.5 pixels, at most 64.
     static int subFrames(double travel);

@@ -210,13 +210,23 @@ Image PointerLayer::pointer(const CursorRenderer& renderer, const ImageOps& ops,
     const PixelBox canvas = canvasBox(renderer);
 
     // The moments the exposure is sampled at: one for a sharp pointer, else one per 1.5 pixels
-    // of travel (at most 64).
+    // of travel (at most 64), evenly in time. The travel is the pointer's path through the
+    // exposure at its fastest, not the distance between its ends: a pointer that turns, or
+    // that rushes through part of the exposure and rests for the rest, covers more ground than
+    // its ends say, and so few sub-frames would leave separate arrows along the way.
     std::vector<double> times{at};
     const double exposure = look_->exposure(renderer.frameDuration());
     if (exposure > 0) {
         const double t0 = at - exposure / 2, t1 = at + exposure / 2;
-        const PointF p0 = point(renderer, t0, delta), p1 = point(renderer, t1, delta);
-        const int n = pointer::PointerLook::subFrames(std::hypot(p1.x - p0.x, p1.y - p0.y));
+        constexpr int probes = pointer::PointerLook::mostSubFrames;
+        double fastest = 0;
+        PointF before = point(renderer, t0, delta);
+        for (int i = 1; i <= probes; ++i) {
+            const PointF p = point(renderer, t0 + (t1 - t0) * i / probes, delta);
+            fastest = std::max(fastest, std::hypot(p.x - before.x, p.y - before.y));
+            before = p;
+        }
+        const int n = pointer::PointerLook::subFrames(fastest * probes);
         if (n >= 2) {
             times.clear();
             for (int i = 0; i < n; ++i)
