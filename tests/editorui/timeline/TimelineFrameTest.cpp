@@ -56,9 +56,16 @@ TEST(TimelineFrame, NormalAndPathModeScreenshots)
     for (auto* row : f.timeline->headers()->rows())
         names.push_back(row->accessibleName());
     EXPECT_EQ(names, (std::vector<QString>{"Clip", "Path"}));
-    // The path lane's violet where the zoom lane was.
+    // The path lane's violet where the zoom lane was; under it the path drawer, whose height
+    // the lanes make room for (166 pt are the ruler, clip and path lanes).
     const QPoint path = lanesToTimeline(f, f.at(3, zoomLane));
-    EXPECT_EQ(f.timeline->laneScroll()->height(), 166);
+    const auto& state = f.timeline->state();
+    auto* drawer = f.lanes().drawer();
+    ASSERT_TRUE(drawer->isVisible());
+    EXPECT_GT(state.pathDrawerHeight, 100);
+    EXPECT_EQ(drawer->y(), 166);
+    EXPECT_EQ(drawer->height(), int(state.pathDrawerHeight));
+    EXPECT_EQ(f.timeline->laneScroll()->height(), int(166 + state.pathDrawerHeight));
     EXPECT_NE(image.pixelColor(path), image.pixelColor(2, path.y()));
 }
 
@@ -136,8 +143,9 @@ TEST(TimelineFrame, TransportReadoutsAndAudioToggle)
 
 TEST(TimelineFrame, DrawerOpensUnderTheSelectedLane)
 {
-    TimelineFixture f(1100, 600);
-    f.model().setZooms({block(20, 24, "a")});
+    // Wide enough for the zoom drawer's groups side by side, so it is narrower than the lanes.
+    TimelineFixture f(1600, 600);
+    f.model().setZooms({block(4, 8, "a")});
     f.settle();
     const double typingTop = f.timeline->headers()->row(QStringLiteral("Typing"))->y();
     f.model().select(EditorSelection::zoom(f.model().zooms()[0].id));
@@ -150,9 +158,10 @@ TEST(TimelineFrame, DrawerOpensUnderTheSelectedLane)
     // The lanes below part to make room, and their headers move with them.
     EXPECT_EQ(f.timeline->headers()->row(QStringLiteral("Typing"))->y(), int(typingTop + state.drawerHeight + 6));
     // It starts 14 pt left of the block, its pointer toward the block but 18 pt inside its ends.
-    EXPECT_NEAR(drawer->x(), f.frame().viewX(20) - 14, 1);
+    EXPECT_LT(drawer->width(), f.frame().width);
+    EXPECT_NEAR(drawer->x(), f.frame().viewX(4) - 14, 1);
     ASSERT_TRUE(drawer->pointer());
-    EXPECT_NEAR(*drawer->pointer(), std::min(drawer->width() - 18.0, f.frame().viewX(22) - drawer->x()), 1);
+    EXPECT_NEAR(*drawer->pointer(), std::min(drawer->width() - 18.0, f.frame().viewX(6) - drawer->x()), 1);
     keepScreenshot(f.grab(), QStringLiteral("timeline-drawer"));
     // A click on the drawer does not move the playhead.
     f.model().seekToOutput(1);
