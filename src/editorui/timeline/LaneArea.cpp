@@ -181,6 +181,11 @@ void LaneArea::mousePressEvent(QMouseEvent* event)
     }
     if (gestures_->press(p, event->modifiers()))
         return;
+    seekAt(p);
+}
+
+void LaneArea::seekAt(QPointF p)
+{
     const LaneFrame f = frame();
     if (state_.laneSet().inDrawer(p.y()) || !(f.pps > 0) || !f.onContent(p.x()))
         return;
@@ -202,7 +207,9 @@ void LaneArea::mouseMoveEvent(QMouseEvent* event)
 void LaneArea::mouseReleaseEvent(QMouseEvent* event)
 {
     scrubbing_ = false;
-    gestures_->release(event->position());
+    // A click on a block or mark selects it and, as every click on the lanes, seeks.
+    if (gestures_->release(event->position()))
+        seekAt(event->position());
 }
 
 void LaneArea::mouseDoubleClickEvent(QMouseEvent* event)

@@ -1,8 +1,9 @@
 // The timeline and its drawers in the editor window at the size it opens (and maximized), as a
 // person meets them: each kind of selection opens its drawer whole, every group of it inside
 // the drawer, the drawer inside the window and in view, the headers opposite their lanes; in
-// path-editing mode the path drawer with its controls. Run once at scale 1 and once with
-// QT_SCALE_FACTOR=2.
+// path-editing mode the path drawer with its controls; a double-click through the display
+// server splits a block though the first click would open its drawer. Run once at scale 1 and
+// once with QT_SCALE_FACTOR=2.
 #include "../window/WindowFixture.h"
 
 #include "../../editor/operations/OperationsSupport.h"
@@ -23,6 +24,9 @@
 #include <QTest>
 
 #include <iostream>
+
+// Xlib's names clash with Qt's: after every Qt header.
+#include "platform/input/FakeInput.h"
 
 namespace qc::editorui::test {
 namespace {
@@ -321,6 +325,50 @@ TEST_F(DrawersInTheWindow, EveryDrawerWholeMaximized)
     spinUntil([&] { return window->width() > 1280; }, 5);
     spinFor(0.3);
     ASSERT_NO_FATAL_FAILURE(runCases(QStringLiteral("maximized")));
+}
+
+// Two clicks of a person's mouse on a block with nothing selected: the first would open the
+// drawer and move the lanes up under the pointer; the pair splits the block all the same.
+TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(openTake());
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    qc::test::FakeInput input;
+    const double scale = qApp->devicePixelRatio();
+    auto doubleClickAt = [&](QPoint lanePoint) {
+        const QPoint screen = lanes().mapToGlobal(lanePoint);
+        input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
+        spinFor(0.15);
+        input.click();
+        // Time for the first click to act, well within the double-click time.
+        spinFor(0.12);
+        input.click();
+        spinFor(0.8);
+    };
+
+    editor().setZooms({editor::test::block(1, 5, "zoom")});
+    spinFor(0.3);
+    ASSERT_FALSE(drawer().isVisible());
+    doubleClickAt(at(3, zoomLane));
+    ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
+    EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
+
+    CameraSection first;
+    first.id = Uuid::fromName("first");
+    first.start = 0;
+    editor().setCameraSections({first});
+    editor().setSelection(std::nullopt);
+    spinFor(0.3);
+    ASSERT_FALSE(drawer().isVisible());
+    doubleClickAt(at(6, webcamLane));
+    ASSERT_EQ(editor().cameraSections().size(), 2u) << "the double-click did not cut the webcam lane";
+    EXPECT_NEAR(editor().cameraSections()[1].start, 6, 0.1);
+    // The later half is selected and its drawer open: the double-click did not toggle it shut.
+    ASSERT_TRUE(editor().selection());
+    EXPECT_EQ(*editor().selection(), EditorSelection::cameraSection(editor().cameraSections()[1].id));
+    EXPECT_TRUE(drawer().isVisible());
 }
 
 } // namespace
