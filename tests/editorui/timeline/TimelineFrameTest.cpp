@@ -4,6 +4,7 @@
 #include "editorui/timeline/LaneHeaders.h"
 #include "editorui/timeline/TransportBar.h"
 #include "editorui/timeline/TransportParts.h"
+#include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -67,6 +68,48 @@ TEST(TimelineFrame, NormalAndPathModeScreenshots)
     EXPECT_EQ(drawer->height(), int(state.pathDrawerHeight));
     EXPECT_EQ(f.timeline->laneScroll()->height(), int(166 + state.pathDrawerHeight));
     EXPECT_NE(image.pixelColor(path), image.pixelColor(2, path.y()));
+}
+
+// Warnings Qt writes while the test paints.
+std::vector<std::string>& paintWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+// Every header tool shows, dimmed, before the pointer comes near it, and painting it makes Qt
+// complain about nothing.
+TEST(TimelineFrame, HeaderToolsShowDimmedWithoutThePointer)
+{
+    TimelineFixture f;
+    paintWarnings().clear();
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type >= QtWarningMsg)
+            paintWarnings().push_back(text.toStdString());
+    });
+    const QImage image = f.grab();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(paintWarnings().empty()) << paintWarnings().front();
+    int tools = 0;
+    for (auto* row : f.timeline->headers()->rows()) {
+        EXPECT_FALSE(row->hovering());
+        EXPECT_DOUBLE_EQ(row->toolsOpacity(), 0.45);
+        for (auto* tool : row->tools()) {
+            ++tools;
+            SCOPED_TRACE(tool->accessibleName().toStdString());
+            ASSERT_TRUE(tool->isVisible());
+            // The symbol's ink stands out from the row behind it.
+            const QRect r(tool->mapTo(f.timeline.get(), QPoint(0, 0)), tool->size());
+            int ink = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(image.pixel(x, y)) > 80)
+                        ++ink;
+            EXPECT_GT(ink, 6) << "the tool is not drawn";
+        }
+    }
+    // Split, Add zoom, Auto zooms, Speed up all typing, Edit cursor path, Polish cursor.
+    EXPECT_EQ(tools, 6);
 }
 
 TEST(TimelineFrame, ClicksSeekToTheNearestFrameAndTheRulerScrubs)
