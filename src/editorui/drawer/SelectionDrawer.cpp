@@ -158,6 +158,7 @@ void SelectionDrawer::updateNow()
     } else {
         refresh_.run();
     }
+    emit updated();
 }
 
 void SelectionDrawer::rebuild()
@@ -170,6 +171,9 @@ void SelectionDrawer::rebuild()
     }
     body_ = editor_->isKeyframeMode() ? makePathDrawer(editor_, refresh_) : buildFrame();
     static_cast<QBoxLayout*>(layout())->addWidget(body_);
+    // Shown now rather than on the layout's next turn: until then it would count as empty
+    // when the timeline measures the drawer.
+    body_->show();
     if (editor_->isKeyframeMode()) {
         title_ = QStringLiteral("Cursor path");
         span_.clear();

@@ -34,6 +34,11 @@ public:
     QString spanLine() const { return span_; }
     QColor tint() const { return tint_; }
 
+signals:
+    // The drawer has shown the model's change: rebuilt, or its values updated. Its size may
+    // differ now, so whoever places it measures it again.
+    void updated();
+
 private:
     void scheduleUpdate();
     void updateNow();

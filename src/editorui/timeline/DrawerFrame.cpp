@@ -17,7 +17,6 @@ namespace qc::editorui {
 
 namespace {
 constexpr double kRadius = 18;
-constexpr int kPadding = 14;
 } // namespace
 
 QColor drawerColor(std::optional<int> lane)
@@ -40,8 +39,9 @@ DrawerFrame::DrawerFrame(std::shared_ptr<editor::EditorModel> editor, QWidget* p
     : QWidget(parent), editor_(std::move(editor)), tint_(Theme::clip())
 {
     setObjectName(QStringLiteral("selectionDrawer"));
+    // The content carries its own padding, room for the close button included.
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPadding, kPadding, kPadding + 22, kPadding);
+    layout->setContentsMargins(0, 0, 0, 0);
     content_ = new SelectionDrawer(editor_, this);
     layout->addWidget(content_);
     close_ = new StyledButton(ButtonLabel({}, QStringLiteral("xmark"), tr("Close")),
@@ -66,11 +66,22 @@ void DrawerFrame::setPointer(std::optional<double> x)
     update();
 }
 
+void DrawerFrame::setPathMode(bool on)
+{
+    // The path drawer stays while the path is edited: "Done" leaves, there is nothing to close.
+    close_->setVisible(!on);
+}
+
 QSize DrawerFrame::measure(int maxWidth) const
 {
-    QSize size = layout()->sizeHint();
+    QLayout* box = layout();
+    QSize size = box->sizeHint();
+    size.setWidth(std::max(std::min(size.width(), maxWidth), 1));
+    // Groups that no longer fit beside each other wrap into further rows: the height is the
+    // one the content takes at the width it gets.
+    if (box->hasHeightForWidth())
+        size.setHeight(box->totalHeightForWidth(size.width()));
     size.setHeight(std::max(size.height(), close_->sizeHint().height() + 16));
-    size.setWidth(std::min(size.width(), maxWidth));
     return size;
 }
 

@@ -31,7 +31,10 @@ public:
     void setPointer(std::optional<double> x);
     std::optional<double> pointer() const { return pointer_; }
 
-    // The drawer's own size, at most `maxWidth` wide.
+    // The path drawer has no close button.
+    void setPathMode(bool on);
+
+    // The drawer's own size, at most `maxWidth` wide, as tall as its content at that width.
     QSize measure(int maxWidth) const;
 
 protected:

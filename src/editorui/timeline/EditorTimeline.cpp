@@ -1,6 +1,7 @@
 #include "editorui/timeline/EditorTimeline.h"
 
 #include "editor/model/EditorModel.h"
+#include "editorui/drawer/SelectionDrawer.h"
 #include "editorui/model/LaneBlocks.h"
 #include "editorui/timeline/DrawerFrame.h"
 #include "editorui/timeline/LaneAccessible.h"
@@ -73,6 +74,11 @@ EditorTimeline::EditorTimeline(std::shared_ptr<editor::EditorModel> editor, QWid
     });
     connect(editor_.get(), &editor::EditorModel::loadFinished, this, [this] { relayout(); });
     connect(state_, &TimelineState::viewChanged, this, [this] { viewChanged(); });
+    // The drawer shows a change a turn after the model made it; it is measured again then.
+    connect(lanes_->drawer()->content(), &SelectionDrawer::updated, this, [this] {
+        if (lanes_->placeDrawer())
+            relayout();
+    });
     connect(state_, &TimelineState::layoutChanged, this, [this] {
         state_->refreshWaveforms();
         relayout();
@@ -119,7 +125,9 @@ void EditorTimeline::editorChanged(int field)
 
 void EditorTimeline::viewChanged()
 {
-    lanes_->placeDrawer();
+    // A drawer measured anew at another width may change the heights of everything below it.
+    if (lanes_->placeDrawer())
+        return relayout();
     lanes_->update();
     transport_->refresh();
 }
@@ -127,8 +135,8 @@ void EditorTimeline::viewChanged()
 void EditorTimeline::relayout()
 {
     const auto lane = state_->drawerLane();
-    if (lanes_->placeDrawer() || lane != drawerLane_)
-        lanes_->placeDrawer(); // heights below the drawer depend on its measured size
+    // Heights below the drawer depend on its measured size: measure it first.
+    lanes_->placeDrawer();
     const double lanesHeight = state_->lanesHeight();
     rows_->setFixedHeight(int(std::ceil(lanesHeight)));
     scroll_->setFixedHeight(int(std::ceil(scrollAreaHeight(maxLanesHeight_, lanesHeight))));

@@ -55,18 +55,30 @@ LaneFrame LaneArea::frame() const
 bool LaneArea::placeDrawer()
 {
     const LaneSet set = state_.laneSet();
-    if (!set.drawerLane) {
+    // The selection drawer under its lane, or in path mode the path drawer under the path lane.
+    const auto band = set.drawerBand();
+    if (!band) {
         drawer_->hide();
         return false;
     }
     const LaneFrame f = frame();
+    drawer_->setPathMode(set.pathMode);
     const QSize size = drawer_->measure(int(f.width));
-    const bool changed = size.width() != state_.drawerWidth || size.height() != state_.drawerHeight;
-    state_.drawerWidth = size.width();
-    state_.drawerHeight = size.height();
-    const auto place = editorui::placeDrawer(f.width, state_.drawerWidth, f.scrollX, f.pps, selectionSpan(state_.editor()));
-    const auto band = state_.laneSet().drawerBand();
-    drawer_->setTint(drawerColor(set.drawerLane));
+    bool changed = false;
+    DrawerPlace place;
+    if (set.pathMode) {
+        // The path drawer stays at the left of the visible lanes, with no pointer.
+        changed = size.height() != state_.pathDrawerHeight;
+        state_.pathDrawerHeight = size.height();
+        place.width = std::min(f.width, double(size.width()));
+        drawer_->setTint(Theme::path());
+    } else {
+        changed = size.width() != state_.drawerWidth || size.height() != state_.drawerHeight;
+        state_.drawerWidth = size.width();
+        state_.drawerHeight = size.height();
+        place = editorui::placeDrawer(f.width, state_.drawerWidth, f.scrollX, f.pps, selectionSpan(state_.editor()));
+        drawer_->setTint(drawerColor(set.drawerLane));
+    }
     drawer_->setPointer(place.pointerX);
     drawer_->setGeometry(int(std::round(M::inset + place.left)), int(band->first), int(place.width), size.height());
     drawer_->show();
@@ -169,6 +181,11 @@ void LaneArea::mousePressEvent(QMouseEvent* event)
     }
     if (gestures_->press(p, event->modifiers()))
         return;
+    seekAt(p);
+}
+
+void LaneArea::seekAt(QPointF p)
+{
     const LaneFrame f = frame();
     if (state_.laneSet().inDrawer(p.y()) || !(f.pps > 0) || !f.onContent(p.x()))
         return;
@@ -190,7 +207,9 @@ void LaneArea::mouseMoveEvent(QMouseEvent* event)
 void LaneArea::mouseReleaseEvent(QMouseEvent* event)
 {
     scrubbing_ = false;
-    gestures_->release(event->position());
+    // A click on a block or mark selects it and, as every click on the lanes, seeks.
+    if (gestures_->release(event->position()))
+        seekAt(event->position());
 }
 
 void LaneArea::mouseDoubleClickEvent(QMouseEvent* event)

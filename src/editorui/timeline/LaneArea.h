@@ -75,6 +75,8 @@ private:
     void endHover();
     void hoverHandles(QPointF point, const LaneFrame& frame, const LaneSet& set);
     void scrub(double x);
+    // A click on the lanes moves the playhead to the frame under it.
+    void seekAt(QPointF point);
     void paintRuler(QPainter& painter, const LaneFrame& frame);
     void paintPlayhead(QPainter& painter, const LaneFrame& frame, const LaneSet& set);
 

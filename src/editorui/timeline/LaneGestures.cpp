@@ -7,6 +7,8 @@
 #include "editorui/timeline/TimelineState.h"
 
 #include <QGuiApplication>
+#include <QStyleHints>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +57,15 @@ std::vector<std::pair<double, double>> removed(const editor::EditorModel& editor
 }
 } // namespace
 
-LaneGestures::LaneGestures(TimelineState& state, LaneArea& area) : state_(state), area_(area) {}
+LaneGestures::LaneGestures(TimelineState& state, LaneArea& area)
+    : state_(state), area_(area), deferTimer_(new QTimer(&area))
+{
+    deferTimer_->setSingleShot(true);
+    QObject::connect(deferTimer_, &QTimer::timeout, &area, [this] {
+        if (const auto block = std::exchange(deferred_, std::nullopt))
+            selectBlock(*block);
+    });
+}
 
 LaneGestures::~LaneGestures()
 {
@@ -350,19 +360,22 @@ bool LaneGestures::move(QPointF p)
     return true;
 }
 
-void LaneGestures::release(QPointF)
+bool LaneGestures::release(QPointF)
 {
     if (drag_ && drag_->keys)
-        return;
+        return false;
     if (drag_) {
         finish();
-        return;
+        return false;
     }
-    if (pending_) {
-        const auto pending = *pending_;
-        pending_.reset();
-        click(pending);
-    }
+    if (!pending_)
+        return false;
+    const auto pending = *pending_;
+    pending_.reset();
+    click(pending);
+    // A bracket sits on the ruler, not the lanes; a click mark seeks to its click itself.
+    return pending.action != Action::bracketIn && pending.action != Action::bracketOut &&
+           pending.action != Action::clickMark;
 }
 
 void LaneGestures::click(const Pending& pending)
@@ -384,10 +397,31 @@ void LaneGestures::click(const Pending& pending)
             editor.select(*pending.markSelection);
         return;
     }
+    if (pending.action == Action::bracketIn || pending.action == Action::bracketOut)
+        return;
     const auto& b = pending.block;
+    if (b.kind == Kind::zoom || b.kind == Kind::section)
+        return deferClick(pending);
+    selectBlock(b);
+}
+
+void LaneGestures::deferClick(const Pending& pending)
+{
+    deferred_ = pending.block;
+    deferTimer_->start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+void LaneGestures::selectBlock(const LaneBlock& b)
+{
+    auto& editor = state_.editor();
+    const auto has = [&](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [&](const auto& item) { return item.id == b.id; });
+    };
     switch (b.kind) {
     case Kind::zoom:
-        editor.select(EditorSelection::zoom(b.id));
+        // The block may have gone while the click waited for a second one.
+        if (has(editor.zooms()))
+            editor.select(EditorSelection::zoom(b.id));
         break;
     case Kind::typing:
         editor.select(EditorSelection::typing(b.id));
@@ -396,7 +430,8 @@ void LaneGestures::click(const Pending& pending)
         editor.select(EditorSelection::cursorHide(b.id));
         break;
     case Kind::section:
-        editor.select(EditorSelection::cameraSection(b.id));
+        if (has(editor.cameraSections()))
+            editor.select(EditorSelection::cameraSection(b.id));
         break;
     case Kind::segment:
         for (const auto& segment : editor.segments()) {
@@ -859,6 +894,17 @@ bool LaneGestures::doubleClick(QPointF p)
     if (set.inDrawer(p.y()) || !(f.pps > 0))
         return false;
     pending_.reset();
+    // The double-click replaces the click that waited for it.
+    deferTimer_->stop();
+    deferred_.reset();
+    if (p.y() < M::rulerHeight) {
+        if (!set.pathMode || !pressRuler(p))
+            return false;
+        // Either bracket: the whole video again.
+        pending_.reset();
+        editor.setPathRange(0.0, std::max(editor.timelineDuration(), 0.001));
+        return true;
+    }
     if (set.pathMode) {
         const double top = set.pathLaneTop();
         if (p.y() < top || p.y() > top + LaneSet::pathLaneHeight() || !f.onContent(p.x()))
@@ -886,7 +932,8 @@ bool LaneGestures::doubleClick(QPointF p)
             return true;
         }
         if (hit->kind == Kind::section) {
-            editor.select(EditorSelection::cameraSection(hit->id));
+            // Selected directly: a double-click does not open or close the drawer as a click does.
+            editor.setSelection(EditorSelection::cameraSection(hit->id));
             editor.splitCamera(sourceTime(editor, t));
             return true;
         }

@@ -11,6 +11,8 @@
 
 #include <QPointF>
 
+class QTimer;
+
 #include <optional>
 #include <vector>
 
@@ -34,7 +36,8 @@ public:
     bool pressRuler(QPointF point);
     bool press(QPointF point, Qt::KeyboardModifiers modifiers);
     bool move(QPointF point);
-    void release(QPointF point);
+    // True when the release ended a click on the lanes, which also moves the playhead.
+    bool release(QPointF point);
     bool doubleClick(QPointF point);
 
     bool dragging() const { return drag_.has_value(); }
@@ -116,11 +119,17 @@ private:
     void step(double dx);
     void finish();
     void click(const Pending& pending);
+    // A click on a block a double-click splits waits for the double-click time: opening its
+    // drawer at once would move the lanes under the pointer before the second click.
+    void deferClick(const Pending& pending);
+    void selectBlock(const LaneBlock& block);
 
     TimelineState& state_;
     LaneArea& area_;
     std::optional<Pending> pending_;
     std::optional<Drag> drag_;
+    std::optional<LaneBlock> deferred_;
+    QTimer* deferTimer_;
 };
 
 } // namespace qc::editorui

@@ -10,7 +10,6 @@
 #include "ui-kit/theme/Theme.h"
 #include "ui-kit/timeline/LaneBandStart.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -18,38 +17,73 @@ namespace qc::editorui {
 
 using M = TimelineMetrics;
 
+namespace {
+
+// A lane tool's look, faded as a whole by its row's hover amount. A fading effect over the
+// tools would lie over each button's own glow effect, and Qt paints no effect inside another.
+class FadedToolStyle : public ButtonStyle {
+public:
+    FadedToolStyle(bool on, QColor tint, std::function<double()> opacity)
+        : inner_(on, tint), opacity_(std::move(opacity))
+    {
+    }
+    QSizeF size(const ButtonLabel& label) const override { return inner_.size(label); }
+    void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, const ButtonState& state) const override
+    {
+        painter.save();
+        painter.setOpacity(painter.opacity() * opacity_());
+        inner_.paint(painter, bounds, label, state);
+        painter.restore();
+    }
+    QColor glow(const ButtonState& state) const override
+    {
+        QColor colour = inner_.glow(state);
+        colour.setAlphaF(float(colour.alphaF() * opacity_()));
+        return colour;
+    }
+    double activeTarget() const override { return inner_.activeTarget(); }
+    Shape outline() const override { return inner_.outline(); }
+    bool isToggle() const override { return inner_.isToggle(); }
+
+private:
+    LaneToolStyle inner_;
+    std::function<double()> opacity_;
+};
+
+} // namespace
+
 LaneHeaderRow::LaneHeaderRow(QString name, QString icon, QColor colour, std::optional<QColor> tint, double reach,
-                             std::vector<QWidget*> tools, QWidget* parent)
+                             const std::vector<LaneTool>& tools, QWidget* parent)
     : QWidget(parent), name_(std::move(name)), icon_(std::move(icon)), colour_(colour), tint_(tint), reach_(reach)
 {
     setAccessibleName(name_);
     setAttribute(Qt::WA_Hover);
-    tools_ = new QWidget(this);
-    // Tools sit side by side, 3 pt apart, at their own sizes.
-    int x = 0;
-    int h = 0;
-    for (auto* tool : tools) {
-        tool->setParent(tools_);
-        const QSize size = tool->sizeHint();
-        tool->setGeometry(x, 0, size.width(), size.height());
-        tool->show();
-        x += size.width() + 3;
-        h = std::max(h, size.height());
+    for (const LaneTool& tool : tools) {
+        auto style = std::make_shared<FadedToolStyle>(tool.on, tool.tint, [this] { return toolsOpacity(); });
+        auto* button = new StyledButton(ButtonLabel({}, tool.icon, tool.name), style, this);
+        button->setToolTip(tool.help);
+        button->setAccessibleName(tool.name);
+        QObject::connect(button, &QAbstractButton::clicked, this, tool.action);
+        tools_.push_back(button);
     }
-    tools_->resize(std::max(x - 3, 0), h);
-    fade_ = new QGraphicsOpacityEffect(tools_);
-    fade_->setOpacity(0.45);
-    tools_->setGraphicsEffect(fade_);
     amount_ = new SpringValue(this, Spring{0.15, 1}, 0, [this] {
-        fade_->setOpacity(toolsOpacity());
+        for (auto* tool : tools_)
+            tool->update();
         update();
     });
 }
 
 void LaneHeaderRow::resizeEvent(QResizeEvent*)
 {
-    // Icon and name are painted; the tools sit at the right end, 6 pt in.
-    tools_->move(width() - 6 - tools_->width(), (height() - tools_->height()) / 2);
+    // Icon and name are painted; the tools sit side by side at the right end, 3 pt apart and
+    // 6 pt in.
+    int x = width() - 6;
+    for (auto it = tools_.rbegin(); it != tools_.rend(); ++it) {
+        const QSize size = (*it)->sizeHint();
+        x -= size.width();
+        (*it)->setGeometry(x, (height() - size.height()) / 2, size.width(), size.height());
+        x -= 3;
+    }
 }
 
 LaneHeaderRow::~LaneHeaderRow()
@@ -148,18 +182,11 @@ void LaneHeaders::build(const Key& key)
     rows_.clear();
     built_ = key;
     auto editor = state_.editorPtr();
-    auto tool = [this](const QString& icon, const QString& name, const QString& help, auto action, bool on = false,
-                       QColor tint = Qt::white) {
-        auto* button = new StyledButton(ButtonLabel({}, icon, name), std::make_shared<LaneToolStyle>(on, tint), this);
-        button->setToolTip(help);
-        if (!name.isEmpty())
-            button->setAccessibleName(name);
-        connect(button, &QAbstractButton::clicked, this, action);
-        return button;
-    };
+    auto tool = [](const QString& icon, const QString& name, const QString& help, std::function<void()> action,
+                   bool on = false, QColor tint = Qt::white) { return LaneTool{icon, name, help, std::move(action), on, tint}; };
     auto add = [this](const QString& name, const QString& icon, QColor colour, std::optional<QColor> tint,
-                      std::vector<QWidget*> tools, const QString& help = {}) {
-        auto* r = new LaneHeaderRow(name, icon, colour, tint, M::inset, std::move(tools), this);
+                      const std::vector<LaneTool>& tools, const QString& help = {}) {
+        auto* r = new LaneHeaderRow(name, icon, colour, tint, M::inset, tools, this);
         if (!help.isEmpty())
             r->setToolTip(help);
         r->show();

@@ -3,30 +3,42 @@
 #include <QColor>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 namespace qc {
 class SpringValue;
+class StyledButton;
 }
-
-class QGraphicsOpacityEffect;
 
 namespace qc::editorui {
 
 class TimelineState;
+
+// A tool button of a header row: its symbol, its name for screen readers, its tooltip, what it
+// does, and whether it shows as on (in `tint`).
+struct LaneTool {
+    QString icon;
+    QString name;
+    QString help;
+    std::function<void()> action;
+    bool on = false;
+    QColor tint = Qt::white;
+};
 
 // One row of the header column: the lane's icon and name, its coloured band that runs on into
 // the lane, and its tool buttons, dimmed until the pointer is over the row.
 class LaneHeaderRow : public QWidget {
 public:
     LaneHeaderRow(QString name, QString icon, QColor colour, std::optional<QColor> tint, double reach,
-                  std::vector<QWidget*> tools, QWidget* parent = nullptr);
+                  const std::vector<LaneTool>& tools, QWidget* parent = nullptr);
     ~LaneHeaderRow() override;
 
     bool hovering() const { return hovering_; }
     QColor bandColour() const { return tint_.value_or(colour_); }
     double toolsOpacity() const;
+    const std::vector<StyledButton*>& tools() const { return tools_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,8 +53,7 @@ private:
     std::optional<QColor> tint_;
     double reach_;
     bool hovering_ = false;
-    QWidget* tools_;
-    QGraphicsOpacityEffect* fade_;
+    std::vector<StyledButton*> tools_;
     SpringValue* amount_;
 };
 

@@ -71,8 +71,53 @@ TEST(LaneGestures, ResizingAnEdgeAndClickingSelects)
 
     f.model().setSelection(std::nullopt);
     click(lanes, f.at(21.5, zoomLane));
+    // The selection waits to see whether a second click splits the block instead.
+    EXPECT_FALSE(f.model().selection());
+    waitOutDoubleClick();
     ASSERT_TRUE(f.model().selection());
     EXPECT_EQ(*f.model().selection(), EditorSelection::zoom(f.model().zooms()[0].id));
+}
+
+// A click on any item of the lanes selects it and moves the playhead to the frame under it.
+TEST(LaneGestures, EveryClickOnTheLanesSeeks)
+{
+    TimelineFixture f;
+    CursorHide hide;
+    hide.id = Uuid::fromName("h");
+    hide.start = 40;
+    hide.end = 46;
+    TypingEdit typing;
+    typing.id = Uuid::fromName("t");
+    typing.start = 9.5;
+    typing.end = 12;
+    f.model().setZooms({block(20, 26, "a")});
+    f.model().setCursorHides({hide});
+    f.model().setTypingEdits({typing});
+    f.model().setSplits({50});
+    f.settle();
+    const int fps = f.model().canvas().frameRate;
+    struct Case {
+        const char* name;
+        double t;
+        int lane;
+        EditorSelection::Kind kind;
+    };
+    // Output times, clear of the blocks' edges though the typing plays faster than recorded.
+    for (const Case& c : {Case{"zoom", 22.37, zoomLane, EditorSelection::Kind::zoom},
+                          Case{"typing", 9.8, typingLane, EditorSelection::Kind::typing},
+                          Case{"hide", 42.52, cursorLane, EditorSelection::Kind::cursorHide},
+                          Case{"segment", 33.3, clipLane, EditorSelection::Kind::segment}}) {
+        SCOPED_TRACE(c.name);
+        f.model().setSelection(std::nullopt);
+        f.model().seekToOutput(2);
+        f.settle();
+        const QPoint p = f.at(c.t, c.lane);
+        click(&f.lanes(), p);
+        waitOutDoubleClick();
+        EXPECT_NEAR(f.model().currentOutputTime(), std::round(f.frame().timeAt(p.x()) * fps) / fps, 1e-9);
+        ASSERT_TRUE(f.model().selection());
+        EXPECT_EQ(f.model().selection()->kind, c.kind);
+    }
 }
 
 TEST(LaneGestures, DoubleClickAddsAZoomAndAHide)

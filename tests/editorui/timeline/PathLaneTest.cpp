@@ -1,6 +1,7 @@
 #include "TimelineFixture.h"
 
 #include "editorui/model/PathLaneView.h"
+#include "editorui/model/PathRange.h"
 #include "ui-kit/theme/Theme.h"
 
 namespace qc::editorui::test {
@@ -148,6 +149,34 @@ TEST(PathLane, DoubleClickAddsARestAndAClickMarkSeeks)
     const auto view = f.view();
     click(lanes, QPoint(int(std::round(view.clicks[1].x)), int(f.top() + PM::clickY)));
     EXPECT_NEAR(f.model().currentTime(), 20, 0.21);
+}
+
+// The range bar's brackets on the ruler: a click leaves the selected rest selected, a
+// double-click on either bracket shows the whole video again.
+TEST(PathLane, BracketClicksKeepTheRestAndDoubleClicksClearTheRange)
+{
+    for (bool leading : {true, false}) {
+        SCOPED_TRACE(leading ? "in bracket" : "out bracket");
+        PathFixture f;
+        f.model().setPathRange(8.0, 30.0);
+        f.model().selectKeyframe(Uuid::fromName("b"));
+        f.settle();
+        ASSERT_TRUE(f.model().pathRange());
+        const auto bar = pathRangeBar(f.model().pathRange(), std::nullopt, f.model().timelineDuration(), f.frame().pps);
+        const double left = leading ? bar.inBracketX : bar.outBracketX;
+        const QPoint grip(int(std::round(TimelineMetrics::inset + left + PathRangeBar::grip / 2 - f.frame().scrollX)),
+                          int(TimelineMetrics::rulerHeight / 2));
+        const double playhead = f.model().currentOutputTime();
+        click(&f.lanes(), grip);
+        f.settle();
+        ASSERT_TRUE(f.model().selectedKeyframe());
+        EXPECT_EQ(f.model().selectedKeyframe()->id, Uuid::fromName("b"));
+        EXPECT_TRUE(f.model().pathRange());
+        EXPECT_DOUBLE_EQ(f.model().currentOutputTime(), playhead) << "a click on a bracket does not scrub";
+        doubleClick(&f.lanes(), grip);
+        f.settle();
+        EXPECT_FALSE(f.model().pathRange());
+    }
 }
 
 TEST(PathLane, PaintsRestsAndClicksAndNamesThem)

@@ -4,6 +4,7 @@
 #include "editorui/timeline/LaneHeaders.h"
 #include "editorui/timeline/TransportBar.h"
 #include "editorui/timeline/TransportParts.h"
+#include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -56,10 +57,59 @@ TEST(TimelineFrame, NormalAndPathModeScreenshots)
     for (auto* row : f.timeline->headers()->rows())
         names.push_back(row->accessibleName());
     EXPECT_EQ(names, (std::vector<QString>{"Clip", "Path"}));
-    // The path lane's violet where the zoom lane was.
+    // The path lane's violet where the zoom lane was; under it the path drawer, whose height
+    // the lanes make room for (166 pt are the ruler, clip and path lanes).
     const QPoint path = lanesToTimeline(f, f.at(3, zoomLane));
-    EXPECT_EQ(f.timeline->laneScroll()->height(), 166);
+    const auto& state = f.timeline->state();
+    auto* drawer = f.lanes().drawer();
+    ASSERT_TRUE(drawer->isVisible());
+    EXPECT_GT(state.pathDrawerHeight, 100);
+    EXPECT_EQ(drawer->y(), 166);
+    EXPECT_EQ(drawer->height(), int(state.pathDrawerHeight));
+    EXPECT_EQ(f.timeline->laneScroll()->height(), int(166 + state.pathDrawerHeight));
     EXPECT_NE(image.pixelColor(path), image.pixelColor(2, path.y()));
+}
+
+// Warnings Qt writes while the test paints.
+std::vector<std::string>& paintWarnings()
+{
+    static std::vector<std::string> warnings;
+    return warnings;
+}
+
+// Every header tool shows, dimmed, before the pointer comes near it, and painting it makes Qt
+// complain about nothing.
+TEST(TimelineFrame, HeaderToolsShowDimmedWithoutThePointer)
+{
+    TimelineFixture f;
+    paintWarnings().clear();
+    const auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type >= QtWarningMsg)
+            paintWarnings().push_back(text.toStdString());
+    });
+    const QImage image = f.grab();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(paintWarnings().empty()) << paintWarnings().front();
+    int tools = 0;
+    for (auto* row : f.timeline->headers()->rows()) {
+        EXPECT_FALSE(row->hovering());
+        EXPECT_DOUBLE_EQ(row->toolsOpacity(), 0.45);
+        for (auto* tool : row->tools()) {
+            ++tools;
+            SCOPED_TRACE(tool->accessibleName().toStdString());
+            ASSERT_TRUE(tool->isVisible());
+            // The symbol's ink stands out from the row behind it.
+            const QRect r(tool->mapTo(f.timeline.get(), QPoint(0, 0)), tool->size());
+            int ink = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if (qGray(image.pixel(x, y)) > 80)
+                        ++ink;
+            EXPECT_GT(ink, 6) << "the tool is not drawn";
+        }
+    }
+    // Split, Add zoom, Auto zooms, Speed up all typing, Edit cursor path, Polish cursor.
+    EXPECT_EQ(tools, 6);
 }
 
 TEST(TimelineFrame, ClicksSeekToTheNearestFrameAndTheRulerScrubs)
@@ -136,8 +186,9 @@ TEST(TimelineFrame, TransportReadoutsAndAudioToggle)
 
 TEST(TimelineFrame, DrawerOpensUnderTheSelectedLane)
 {
-    TimelineFixture f(1100, 600);
-    f.model().setZooms({block(20, 24, "a")});
+    // Wide enough for the zoom drawer's groups side by side, so it is narrower than the lanes.
+    TimelineFixture f(1600, 600);
+    f.model().setZooms({block(4, 8, "a")});
     f.settle();
     const double typingTop = f.timeline->headers()->row(QStringLiteral("Typing"))->y();
     f.model().select(EditorSelection::zoom(f.model().zooms()[0].id));
@@ -150,9 +201,10 @@ TEST(TimelineFrame, DrawerOpensUnderTheSelectedLane)
     // The lanes below part to make room, and their headers move with them.
     EXPECT_EQ(f.timeline->headers()->row(QStringLiteral("Typing"))->y(), int(typingTop + state.drawerHeight + 6));
     // It starts 14 pt left of the block, its pointer toward the block but 18 pt inside its ends.
-    EXPECT_NEAR(drawer->x(), f.frame().viewX(20) - 14, 1);
+    EXPECT_LT(drawer->width(), f.frame().width);
+    EXPECT_NEAR(drawer->x(), f.frame().viewX(4) - 14, 1);
     ASSERT_TRUE(drawer->pointer());
-    EXPECT_NEAR(*drawer->pointer(), std::min(drawer->width() - 18.0, f.frame().viewX(22) - drawer->x()), 1);
+    EXPECT_NEAR(*drawer->pointer(), std::min(drawer->width() - 18.0, f.frame().viewX(6) - drawer->x()), 1);
     keepScreenshot(f.grab(), QStringLiteral("timeline-drawer"));
     // A click on the drawer does not move the playhead.
     f.model().seekToOutput(1);

@@ -1,0 +1,375 @@
+// The timeline and its drawers in the editor window at the size it opens (and maximized), as a
+// person meets them: each kind of selection opens its drawer whole, every group of it inside
+// the drawer, the drawer inside the window and in view, the headers opposite their lanes; in
+// path-editing mode the path drawer with its controls; a double-click through the display
+// server splits a block though the first click would open its drawer. Run once at scale 1 and
+// once with QT_SCALE_FACTOR=2.
+#include "../window/WindowFixture.h"
+
+#include "../../editor/operations/OperationsSupport.h"
+#include "editorui/drawer/SelectionDrawer.h"
+#include "model/pointer/CursorTrack.h"
+#include "editorui/timeline/DrawerFrame.h"
+#include "editorui/timeline/EditorTimeline.h"
+#include "editorui/timeline/LaneArea.h"
+#include "editorui/timeline/LaneHeaders.h"
+#include "editorui/timeline/TimelineState.h"
+#include "ui-kit/drawer/DrawerGroup.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <iostream>
+
+// Xlib's names clash with Qt's: after every Qt header.
+#include "platform/input/FakeInput.h"
+
+namespace qc::editorui::test {
+namespace {
+
+using editor::EditorModel;
+using editor::EditorSelection;
+
+// Where the pictures go for a person to look at: beside the other screenshots, and under
+// QC_SHOTS_DIR when it is set.
+void keepShot(const QImage& image, const QString& name)
+{
+    keepScreenshot(image, name);
+    if (const char* shots = std::getenv("QC_SHOTS_DIR")) {
+        QDir().mkpath(QString::fromLocal8Bit(shots));
+        image.save(QString::fromLocal8Bit(shots) + QLatin1Char('/') + name + QStringLiteral(".png"));
+    }
+}
+
+QString scaleName()
+{
+    return QStringLiteral("scale%1").arg(qRound(qApp->devicePixelRatio()));
+}
+
+QRect rectIn(const QWidget* widget, const QWidget* ancestor)
+{
+    return QRect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
+}
+
+QString describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString groupTitle(const QWidget* group)
+{
+    const auto* heading = group->findChild<QLabel*>();
+    return heading ? heading->text() : QStringLiteral("(untitled)");
+}
+
+struct Case {
+    const char* name;
+    // Selects the item as a person would (or puts the window in its mode).
+    std::function<void(EditorModel&, EditorTimeline&)> select;
+    // Titles of the groups the drawer must show.
+    std::vector<QString> groups;
+    // Controls (by name) the drawer must show.
+    std::vector<QString> controls;
+};
+
+class DrawersInTheWindow : public EditorWindowTest {
+protected:
+    void openTake()
+    {
+        fixtures::FixtureSpec spec;
+        spec.duration = 10;
+        spec.clicks = {ClickEvent{2.0, 0.5, 0.5, 0}, ClickEvent{6.0, 0.3, 0.4, 0}};
+        spec.webcam = std::pair{320, 180};
+        // A take with a webcam records where the webcam's footage starts.
+        ASSERT_NO_FATAL_FAILURE(open(spec, [](const RecordingProject& project) {
+            const auto file = project.url(RecordingProject::DataFile::cursor);
+            auto track = CursorTrack::read(file);
+            ASSERT_TRUE(track);
+            track->cameraOffset = 0;
+            ASSERT_TRUE(track->write(file));
+        }));
+        ASSERT_TRUE(editor().hasCamera());
+    }
+
+    EditorTimeline& timeline() { return *window->timeline(); }
+    LaneArea& lanes() { return *timeline().lanes(); }
+    DrawerFrame& drawer() { return *lanes().drawer(); }
+
+    // Lane-area point of a source time on a lane (nothing is cut before it).
+    QPoint at(double t, int lane)
+    {
+        const auto set = timeline().state().laneSet();
+        return QPoint(int(std::round(lanes().frame().viewX(t))), int(set.laneTop(lane) + 20));
+    }
+    void clickAt(QPoint p) { QTest::mouseClick(&lanes(), Qt::LeftButton, {}, p); }
+
+    // Everything a person sees of the drawer now; `label` names the case in the messages.
+    void checkShown(const Case& c, const QString& label)
+    {
+        SCOPED_TRACE(label.toStdString());
+        ASSERT_TRUE(drawer().isVisible()) << "no drawer";
+        const QRect inWindow = rectIn(&drawer(), window.get());
+        EXPECT_TRUE(window->rect().contains(inWindow))
+            << "the drawer " << describe(inWindow).toStdString() << " leaves the window "
+            << describe(window->rect()).toStdString();
+        QWidget* viewport = timeline().laneScroll()->viewport();
+        const QRect inView = rectIn(&drawer(), viewport);
+        EXPECT_TRUE(viewport->rect().contains(inView))
+            << "the drawer " << describe(inView).toStdString() << " is not whole in the lanes' view "
+            << describe(viewport->rect()).toStdString();
+        // The drawer is as tall as what it holds at its width.
+        EXPECT_EQ(drawer().height(), drawer().measure(drawer().width()).height());
+
+        // Every group and every control is inside the drawer, none cut away.
+        std::vector<QString> titles;
+        for (auto* group : drawer().findChildren<DrawerGroup*>()) {
+            if (!group->isVisibleTo(&drawer()))
+                continue;
+            titles.push_back(groupTitle(group));
+            const QRect r = rectIn(group, &drawer());
+            EXPECT_TRUE(drawer().rect().contains(r)) << "group \"" << groupTitle(group).toStdString() << "\" at "
+                                                     << describe(r).toStdString() << " outside the drawer "
+                                                     << describe(drawer().rect()).toStdString();
+        }
+        for (const QString& title : c.groups)
+            EXPECT_NE(std::find(titles.begin(), titles.end(), title), titles.end())
+                << "no group \"" << title.toStdString() << "\"";
+        for (auto* child : drawer().findChildren<QWidget*>()) {
+            if (!child->isVisibleTo(&drawer()) || child->objectName().isEmpty())
+                continue;
+            const QRect r = rectIn(child, &drawer());
+            EXPECT_TRUE(drawer().rect().contains(r))
+                << child->objectName().toStdString() << " at " << describe(r).toStdString() << " outside the drawer";
+        }
+        for (const QString& name : c.controls) {
+            auto* control = drawer().findChild<QWidget*>(name);
+            EXPECT_TRUE(control && control->isVisibleTo(&drawer())) << "no control " << name.toStdString();
+        }
+
+        // The header column is as tall as the lanes, each header opposite its lane, and the
+        // drawer between the lanes where the set says.
+        const auto set = timeline().state().laneSet();
+        EXPECT_EQ(timeline().headers()->height(), lanes().height());
+        EXPECT_EQ(timeline().headers()->y(), lanes().y());
+        EXPECT_EQ(lanes().height(), int(std::ceil(set.lanesHeight())));
+        EXPECT_EQ(drawer().y(), int(set.drawerBand()->first));
+        EXPECT_EQ(drawer().height(), int(set.drawerBand()->second - set.drawerBand()->first));
+        const std::map<QString, double> tops{
+            {QStringLiteral("Clip"), set.laneTop(clipLane)},     {QStringLiteral("Zoom"), set.laneTop(zoomLane)},
+            {QStringLiteral("Typing"), set.laneTop(typingLane)}, {QStringLiteral("Cursor"), set.laneTop(cursorLane)},
+            {QStringLiteral("Webcam"), set.laneTop(webcamLane)}, {QStringLiteral("Path"), set.pathLaneTop()}};
+        for (auto* row : timeline().headers()->rows()) {
+            const auto top = tops.find(row->accessibleName());
+            ASSERT_NE(top, tops.end()) << row->accessibleName().toStdString();
+            EXPECT_EQ(row->y(), int(top->second)) << row->accessibleName().toStdString() << " header off its lane";
+            EXPECT_TRUE(row->geometry().bottom() < drawer().y() || row->y() > drawer().geometry().bottom())
+                << row->accessibleName().toStdString() << " header beside the drawer";
+        }
+        EXPECT_EQ(timeline().headers()->rows().size(), set.pathMode ? 2u : 5u);
+    }
+
+    void runCases(const QString& size)
+    {
+        const std::vector<Case> cases{
+            {"zoom",
+             [this](EditorModel& m, EditorTimeline&) {
+                 m.setZooms({editor::test::block(1, 3, "zoom")});
+                 spinFor(0.2);
+                 clickAt(at(2, zoomLane));
+             },
+             {"Follows", "Zoom", "At the recording's edge"},
+             {"zoom.mode", "zoom.amount", "zoom.ease", "zoom.edges", "action.Split", "action.Delete"}},
+            {"zoom-manual-edges",
+             [](EditorModel& m, EditorTimeline&) {
+                 auto z = editor::test::block(1, 3, "zoom");
+                 z.followCursor = false;
+                 z.edges = ZoomSegment::EdgeStyle::backdrop;
+                 m.setZooms({z});
+                 m.select(EditorSelection::zoom(z.id));
+             },
+             {"Follows", "Zoom", "At the recording's edge"},
+             {"zoom.focus", "zoom.trim"}},
+            {"typing",
+             [this](EditorModel& m, EditorTimeline&) {
+                 TypingEdit t;
+                 t.id = Uuid::fromName("typing");
+                 t.start = 4;
+                 t.end = 5.5;
+                 m.setTypingEdits({t});
+                 spinFor(0.2);
+                 clickAt(at(4.7, typingLane));
+             },
+             {},
+             {}},
+            {"hide",
+             [this](EditorModel& m, EditorTimeline&) {
+                 CursorHide h;
+                 h.id = Uuid::fromName("hide");
+                 h.start = 6;
+                 h.end = 7.5;
+                 m.setCursorHides({h});
+                 spinFor(0.2);
+                 clickAt(at(6.7, cursorLane));
+             },
+             {},
+             {}},
+            {"webcam",
+             [this](EditorModel& m, EditorTimeline&) {
+                 CameraSection first;
+                 first.id = Uuid::fromName("first");
+                 first.start = 0;
+                 CameraSection second;
+                 second.id = Uuid::fromName("second");
+                 second.start = 5;
+                 m.setCameraSections({first, second});
+                 spinFor(0.2);
+                 clickAt(at(8, webcamLane));
+             },
+             {},
+             {}},
+            {"clip",
+             [](EditorModel& m, EditorTimeline&) {
+                 m.setSplits({4});
+                 m.select(EditorSelection::segment(0, 4));
+             },
+             {},
+             {}},
+            {"split",
+             [](EditorModel& m, EditorTimeline&) {
+                 m.setSplits({4});
+                 m.select(EditorSelection::split(4));
+             },
+             {},
+             {}},
+            {"cut",
+             [](EditorModel& m, EditorTimeline&) {
+                 const auto removed = editor::test::cutEdit(6, 7);
+                 m.setCuts({removed});
+                 m.select(EditorSelection::cut(removed.id));
+             },
+             {},
+             {}},
+            {"path",
+             [](EditorModel& m, EditorTimeline&) { m.setKeyframeMode(true); },
+             {"Points", "Moves", "Path"},
+             {"path.add", "path.cleanUp", "path.moves", "path.reset", "path.done"}},
+            {"path-point",
+             [](EditorModel& m, EditorTimeline&) {
+                 m.setKeyframeMode(true);
+                 m.seekToOutput(3);
+                 if (auto id = m.addKeyframe(3, std::nullopt, std::nullopt, 0.4))
+                     m.selectKeyframe(*id);
+             },
+             {"Points", "Selected point", "Moves", "Path"},
+             {"path.add", "path.cleanUp", "path.moves", "path.reset", "point.arrives.earlier", "point.arrives.later",
+              "point.leaves.playhead", "point.pinned", "point.delete"}},
+        };
+        std::vector<std::pair<QString, QImage>> gallery;
+        for (const Case& c : cases) {
+            const QString label = QStringLiteral("%1 %2 %3").arg(size, scaleName(), QString::fromLatin1(c.name));
+            editor().setKeyframeMode(false);
+            editor().setSelection(std::nullopt);
+            spinFor(0.2);
+            c.select(editor(), timeline());
+            // The drawer is brought into view 0.3 s after it opens.
+            spinFor(0.6);
+            ASSERT_NO_FATAL_FAILURE(checkShown(c, label));
+            const QImage shot = window->grab().toImage();
+            keepShot(shot, QStringLiteral("drawer-%1-%2-%3").arg(size, scaleName(), QString::fromLatin1(c.name)));
+            gallery.emplace_back(label, shot);
+        }
+        editor().setKeyframeMode(false);
+        keepShot(galleryOf(gallery), QStringLiteral("drawers-%1-%2").arg(size, scaleName()));
+    }
+
+    // The window with each drawer, two to a row at half size, each under its name.
+    static QImage galleryOf(const std::vector<std::pair<QString, QImage>>& shots)
+    {
+        const QSize cell = shots.front().second.size() / 2;
+        const int caption = 28;
+        const int columns = 2;
+        const int rows = int(shots.size() + 1) / columns;
+        QImage out(cell.width() * columns, (cell.height() + caption) * rows, QImage::Format_RGB32);
+        out.fill(Qt::black);
+        QPainter p(&out);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setPen(Qt::white);
+        QFont font = p.font();
+        font.setPixelSize(16);
+        p.setFont(font);
+        for (std::size_t i = 0; i < shots.size(); ++i) {
+            const int x = int(i % columns) * cell.width();
+            const int y = int(i / columns) * (cell.height() + caption);
+            p.drawText(QRect(x + 8, y, cell.width() - 16, caption), Qt::AlignVCenter, shots[i].first);
+            p.drawImage(QRect(x, y + caption, cell.width(), cell.height()), shots[i].second);
+        }
+        return out;
+    }
+};
+
+TEST_F(DrawersInTheWindow, EveryDrawerWholeAtTheOpeningSize)
+{
+    ASSERT_NO_FATAL_FAILURE(openTake());
+    ASSERT_EQ(window->size(), QSize(1280, 860));
+    ASSERT_NO_FATAL_FAILURE(runCases(QStringLiteral("1280x860")));
+}
+
+TEST_F(DrawersInTheWindow, EveryDrawerWholeMaximized)
+{
+    ASSERT_NO_FATAL_FAILURE(openTake());
+    window->showMaximized();
+    spinUntil([&] { return window->width() > 1280; }, 5);
+    spinFor(0.3);
+    ASSERT_NO_FATAL_FAILURE(runCases(QStringLiteral("maximized")));
+}
+
+// Two clicks of a person's mouse on a block with nothing selected: the first would open the
+// drawer and move the lanes up under the pointer; the pair splits the block all the same.
+TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(openTake());
+    window->raise();
+    window->activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    qc::test::FakeInput input;
+    const double scale = qApp->devicePixelRatio();
+    auto doubleClickAt = [&](QPoint lanePoint) {
+        const QPoint screen = lanes().mapToGlobal(lanePoint);
+        input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
+        spinFor(0.15);
+        input.click();
+        // Time for the first click to act, well within the double-click time.
+        spinFor(0.12);
+        input.click();
+        spinFor(0.8);
+    };
+
+    editor().setZooms({editor::test::block(1, 5, "zoom")});
+    spinFor(0.3);
+    ASSERT_FALSE(drawer().isVisible());
+    doubleClickAt(at(3, zoomLane));
+    ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
+    EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
+
+    CameraSection first;
+    first.id = Uuid::fromName("first");
+    first.start = 0;
+    editor().setCameraSections({first});
+    editor().setSelection(std::nullopt);
+    spinFor(0.3);
+    ASSERT_FALSE(drawer().isVisible());
+    doubleClickAt(at(6, webcamLane));
+    ASSERT_EQ(editor().cameraSections().size(), 2u) << "the double-click did not cut the webcam lane";
+    EXPECT_NEAR(editor().cameraSections()[1].start, 6, 0.1);
+    // The later half is selected and its drawer open: the double-click did not toggle it shut.
+    ASSERT_TRUE(editor().selection());
+    EXPECT_EQ(*editor().selection(), EditorSelection::cameraSection(editor().cameraSections()[1].id));
+    EXPECT_TRUE(drawer().isVisible());
+}
+
+} // namespace
+} // namespace qc::editorui::test
