@@ -686,6 +686,9 @@ private:
     class PlayerLink;
     std::shared_ptr<PreviewPlayer> player_;
     std::unique_ptr<PlayerLink> playerLink_;
+    class SpeechModelLink;
+    speech::SpeechModels* speechModels_ = nullptr;
+    std::unique_ptr<SpeechModelLink> speechModelLink_;
     std::shared_ptr<EditorDesktop> desktop_;
     double currentTime_ = 0;
     double currentOutputTime_ = 0;

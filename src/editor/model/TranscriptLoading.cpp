@@ -1,4 +1,5 @@
 #include "editor/model/EditorModel.h"
+#include "speech/models/SpeechModels.h"
 #include "speech/pipeline/TranscriptReuse.h"
 #include "speech/pipeline/TranscriptionPipeline.h"
 
@@ -77,7 +78,9 @@ void EditorModel::loadTranscript(bool again, bool fresh)
     // The job holds the model weakly: closing the recording stops the transcription instead of
     // waiting for it.
     transcribeJobs_.each(
-        [project = project_, wanted, fresh, control] { return speech::transcribeRecording(project, wanted, fresh, control.get()); },
+        [project = project_, wanted, fresh, control, models = speechModels_] {
+            return speech::transcribeRecording(project, wanted, fresh, control.get(), models);
+        },
         [weak, control](Result<speech::RecordingTranscript, speech::SpeechFailure> made) {
             auto self = weak.lock();
             if (!self)

@@ -1,6 +1,11 @@
 #include "EditorTestSupport.h"
 
+#include "LocalServer.h"
+#include "platform/settings/SettingsStore.h"
+#include "speech/models/ModelSettings.h"
+#include "speech/models/SpeechModels.h"
 #include "speech/pipeline/TranscriptReuse.h"
+#include "support/PrivateHome.h"
 
 namespace qc::editor::test {
 namespace {
@@ -102,6 +107,64 @@ TEST(TranscriptLoadingTest, ANewRecordingTakesTheSavedLookAndSubtitlesOnLoadTheT
     EXPECT_EQ(editor.model->captions().preset(), CaptionSettings::Preset::oneWord);
     ASSERT_TRUE(waitFor([&] { return editor.model->transcript().has_value(); }));
     EXPECT_EQ(editor.model->transcript()->segments[0].text, "hello there");
+}
+
+} // namespace
+} // namespace qc::editor::test
+
+namespace qc::editor::test {
+namespace {
+
+// A speech model that finishes installing while a recording is open, with its subtitles on,
+// transcribes that recording again by itself when it makes a better transcript than the stored
+// one (the store the editor was given is the one that downloads): Parakeet arriving outranks the
+// desktop recogniser's English. The test model is not a real one, so that transcription ends
+// with its sentence and the stored transcript stays.
+TEST(TranscriptLoadingTest, AModelThatArrivesTranscribesTheOpenRecordingAgain)
+{
+    qc::test::PrivateHome home;
+    const auto served = home.path() / "served";
+    std::filesystem::create_directories(served);
+    const std::string weights(100000, 'w');
+    std::ofstream(served / "parakeet.bin") << weights;
+    speech::test::LocalServer server(served);
+    ASSERT_TRUE(server.running());
+    auto& settings = SettingsStore::application();
+    settings.set(speech::parakeetModelURLSetting, server.url("parakeet.bin"));
+    settings.set(speech::parakeetModelDigestSetting, speech::test::sha256Of(served / "parakeet.bin"));
+    settings.set(speech::parakeetModelBytesSetting, std::int64_t(weights.size()));
+
+    fixtures::FixtureSpec spec;
+    spec.duration = 2;
+    spec.width = 160;
+    spec.height = 90;
+    spec.micSound = true;
+    const RecordingProject project = makePackage(home.path(), spec);
+    speech::RecordingTranscript stored;
+    stored.language = "en";
+    stored.engine = "system";
+    stored.segments = {{0.2, 0.8, "hello there", {Word{"hello", 0.2, 0.5}, Word{"there", 0.5, 0.8}}}};
+    std::ofstream(project.folder / std::string(speech::RecordingTranscript::fileName)) << stored.encoded();
+
+    speech::SpeechModels store;
+    OpenEditor editor(project, true, true, {}, &store);
+    ASSERT_TRUE(editor.model);
+    auto& model = *editor.model;
+    CaptionSettings on = model.captions();
+    on.enabled = true;
+    model.setCaptions(on);
+    ASSERT_TRUE(model.transcript());
+    EXPECT_FALSE(model.isTranscribing());
+
+    std::vector<std::string> statuses;
+    QObject::connect(&model, &EditorModel::changed, [&](EditorModel::Field field) {
+        if (field == EditorModel::Field::status && model.status())
+            statuses.push_back(*model.status());
+    });
+    ASSERT_TRUE(store.fetch(speech::SpeechModel::parakeet()).get());
+    ASSERT_TRUE(waitFor([&] { return statuses.size() >= 2 && !model.isTranscribing(); }));
+    EXPECT_EQ(statuses.front(), "Improving the transcript…");
+    EXPECT_EQ(model.transcript()->segments[0].text, "hello there");
 }
 
 } // namespace
