@@ -64,7 +64,12 @@ function(qc_test name)
     "QC_BUILD_DIR=${PROJECT_BINARY_DIR}"
     "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan.supp:print_suppressions=0"
-    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+    # The speech models' published addresses are real: a download a test starts by accident is
+    # sent to a closed port on this machine instead (libcurl takes these), while the tests'
+    # own servers on 127.0.0.1 are reached directly.
+    "https_proxy=http://127.0.0.1:9" "HTTPS_PROXY=http://127.0.0.1:9" "ALL_PROXY=http://127.0.0.1:9"
+    "no_proxy=127.0.0.1,localhost" "NO_PROXY=127.0.0.1,localhost")
   if(ARG_DESKTOP)
     add_test(NAME ${name}
       COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/desktop $<TARGET_FILE:${target}>)

@@ -48,12 +48,7 @@ StyledButton* rowButton(const QString& title, const QString& name, QWidget* pare
 
 QString speechModelSize(const SpeechModel& model)
 {
-    switch (model.kind) {
-    case SpeechModel::Kind::parakeet: return QStringLiteral("475 MB");
-    case SpeechModel::Kind::whisper: return QStringLiteral("574 MB");
-    case SpeechModel::Kind::aligner: return model.language == "fr" ? QStringLiteral("600 MB") : QStringLiteral("180 MB");
-    }
-    return {};
+    return QString::fromStdString(model.sizeLabel());
 }
 
 QString speechModelDetail(const SpeechModel& model, const speech::SpeechModels& models)
@@ -69,7 +64,11 @@ QString speechModelDetail(const SpeechModel& model, const speech::SpeechModels& 
     if (model.isInstalled())
         return QStringLiteral("On this computer, %1.").arg(speechModelSize(model));
     if (!model.isAvailable())
-        return QStringLiteral("Not available yet.");
+        return model.kind == SpeechModel::Kind::aligner
+            ? QStringLiteral("No word-timing model is published for download yet, so word times come from the "
+                             "recogniser and your voice's loudness.")
+            : QStringLiteral("Can't be downloaded: its address or checksum was cleared in Quellcast's settings. "
+                             "Remove that setting to use the published one.");
     return speechModelSize(model) + QStringLiteral(", downloaded when first needed.");
 }
 

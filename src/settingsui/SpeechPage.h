@@ -18,7 +18,7 @@ namespace qc::settingsui {
 
 // The second line of a model's row: its failure, its download progress, where it stands.
 QString speechModelDetail(const speech::SpeechModel& model, const speech::SpeechModels& models);
-// "475 MB", "574 MB", "600 MB" for the French word timing, "180 MB" for another language's.
+// "669 MB", "574 MB", "600 MB" for the French word timing, "180 MB" for another language's.
 QString speechModelSize(const speech::SpeechModel& model);
 
 // The "Speech" page: which recogniser makes transcripts, and the downloadable speech models

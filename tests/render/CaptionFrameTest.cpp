@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -209,25 +210,70 @@ TEST_F(CaptionFrameTest, FontLookupFallsBackAndReportsMissingFaces)
     EXPECT_EQ(QFontInfo(captionFont(s, 40, 9, false)).family(), "Inter");
     s.fontName = "DejaVu Sans Mono";
     EXPECT_EQ(QFontInfo(captionFont(s, 40, 9, false)).family(), "DejaVu Sans Mono");
-    // DejaVu Sans Mono, as the set-up installs it, has no slanted face and only two weights.
+    // DejaVu Math TeX Gyre, as the set-up installs it, has one upright face: neither a bold nor
+    // an italic word can show, and the agent is told which words.
+    s.fontName = "DejaVu Math TeX Gyre";
     s.wordStyles = {WordStyle{1, 2, true, true, std::nullopt}, WordStyle{3, 4, std::nullopt, std::nullopt, true}};
     const std::vector<TranscriptWord> words{{"hello", 1, 1.4}, {"there", 1.5, 1.9}, {"bye", 3, 3.5}};
-    const auto styles = unshown(s, s.wordStyles[0]);
+    EXPECT_EQ(unshown(s, s.wordStyles[0]), (std::vector<std::string>{"italic", "bold"}));
     EXPECT_EQ(unshown(s, s.wordStyles[1]), std::vector<std::string>{});
-    const auto note = unshownNote(s, words);
-    if (styles.empty()) {
-        EXPECT_EQ(note, std::nullopt);
-    } else {
-        ASSERT_TRUE(note);
-        EXPECT_EQ(note->rfind("Warning: the subtitle font DejaVu Sans Mono has no face for these styles, so they don't show: "
-                              "\"hello there\" at 1.00 s (",
-                              0),
-                  0u)
-            << *note;
-    }
+    EXPECT_EQ(unshownNote(s, words),
+              "Warning: the subtitle font DejaVu Math TeX Gyre has no face for these styles, so they don't show: "
+              "\"hello there\" at 1.00 s (italic, bold). Pick a font that has them (set_captions font / font_name) or "
+              "tell the person.");
+    // DejaVu Sans has oblique faces and a bold one: at a regular weight both show; at the
+    // subtitles' own heavy weight it has nothing bolder for a bold word.
+    s.fontName = "DejaVu Sans";
+    EXPECT_EQ(unshown(s, s.wordStyles[0]), std::vector<std::string>{"bold"});
+    s.weight = 5;
+    EXPECT_EQ(unshown(s, s.wordStyles[0]), std::vector<std::string>{});
+    s.weight.reset();
     s.fontName.reset();
     s.wordStyles.clear();
     EXPECT_EQ(unshownNote(s, words), std::nullopt);
+}
+
+// Each word is drawn with an installed face of the family, read from the font database:
+// DejaVu Sans's oblique faces for italic, its normal-width faces before its condensed ones, the
+// nearest weight it has (never a thickened or slanted copy of another face).
+TEST_F(CaptionFrameTest, WordsAreDrawnWithTheFamilysOwnFaces)
+{
+    struct Case {
+        const char* family;
+        int weight;
+        bool italic;
+        const char* face;
+    };
+    const Case cases[] = {
+        {"DejaVu Sans", 5, false, "Book"},
+        {"DejaVu Sans", 9, false, "Bold"},
+        {"DejaVu Sans", 12, false, "Bold"},
+        {"DejaVu Sans", 3, false, "ExtraLight"},
+        {"DejaVu Sans", 5, true, "Oblique"},
+        {"DejaVu Sans", 9, true, "Bold Oblique"},
+        {"DejaVu Serif", 5, true, "Italic"},
+        {"DejaVu Math TeX Gyre", 9, true, "Regular"},
+    };
+    for (const Case& c : cases) {
+        CaptionSettings s;
+        s.fontName = c.family;
+        const QFontInfo drawn(captionFont(s, 40, c.weight, c.italic));
+        EXPECT_EQ(drawn.family().toStdString(), c.family);
+        EXPECT_EQ(drawn.styleName().toStdString(), c.face) << c.family << " " << c.weight << (c.italic ? " italic" : "");
+    }
+    // The slant really changes the drawing: an oblique word is not the upright one.
+    CaptionSettings s;
+    s.fontName = "DejaVu Sans";
+    auto drawnWord = [&](bool italic) {
+        QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter p(&image);
+        p.setFont(captionFont(s, 40, 5, italic));
+        p.setPen(Qt::white);
+        p.drawText(QPointF(10, 45), QStringLiteral("lilt"));
+        return image;
+    };
+    EXPECT_NE(drawnWord(true), drawnWord(false));
 }
 
 TEST_F(CaptionFrameTest, TheFrameRendererLaysTheSubtitleOverTheFrame)

@@ -5,13 +5,20 @@
 #include "support/EventLoop.h"
 #include "support/SilentHost.h"
 
+#include "permissions/LinuxPermissionBackend.h"
 #include "platform/settings/SettingsStore.h"
+#include "settingsui/SettingsWindow.h"
 #include "settingsui/SpeechPage.h"
+#include "ui-kit/theme/AppLook.h"
 #include "speech/models/ModelSettings.h"
 #include "speech/models/SpeechModels.h"
 #include "speech/transcript/SpeechFailure.h"
 
 #include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QWindow>
 
 namespace qc::test {
 namespace {
@@ -47,6 +54,47 @@ TEST(SpeechPage, ARowFollowsADownloadAsItStartsAndStops)
     const QString stopped = QString::fromStdString(speech::SpeechFailure::cancel().description());
     EXPECT_TRUE(waitUntil([&] { return rowDetail(page, title) == stopped; }, 5))
         << rowDetail(page, title).toStdString();
+}
+
+// Out of the box, in the settings window as it opens: both recognisers name their size and
+// offer a Download button, and word timing, which no public host serves, says so in a sentence
+// instead of a button.
+TEST(SpeechPage, OutOfTheBoxTheRecognisersDownloadAndWordTimingSaysWhyNot)
+{
+    applyKitLook(*qApp);
+    SettingsHome home;
+    ShellListing listing;
+    LinuxPermissionBackend permissions;
+    settingsui::SettingsWindow window{listing, permissions, [] {}};
+    window.show(settingsui::Tab::speech);
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* w = window.window();
+        return w && w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
+    }));
+    QWidget& shown = *window.window();
+    auto download = [&](const speech::SpeechModel& model) {
+        const QString name = QStringLiteral("Download ") + QString::fromStdString(model.title());
+        for (auto* button : shown.findChildren<QAbstractButton*>())
+            if (button->accessibleName() == name && button->isVisible())
+                return button->focusPolicy() == Qt::StrongFocus;
+        return false;
+    };
+    const QString parakeet = QString::fromStdString(speech::SpeechModel::parakeet().title());
+    const QString whisper = QString::fromStdString(speech::SpeechModel::whisper().title());
+    EXPECT_TRUE(waitUntil([&] { return !rowDetail(shown, parakeet).isEmpty(); }, 5));
+    EXPECT_EQ(rowDetail(shown, parakeet), QStringLiteral("669 MB, downloaded when first needed."));
+    EXPECT_EQ(rowDetail(shown, whisper), QStringLiteral("574 MB, downloaded when first needed."));
+    EXPECT_TRUE(download(speech::SpeechModel::parakeet()));
+    EXPECT_TRUE(download(speech::SpeechModel::whisper()));
+    for (const char* language : {"en", "fr"}) {
+        const auto aligner = speech::SpeechModel::aligner(language);
+        EXPECT_EQ(rowDetail(shown, QString::fromStdString(aligner.title())),
+                  QStringLiteral("No word-timing model is published for download yet, so word times come from the "
+                                 "recogniser and your voice's loudness."));
+        EXPECT_FALSE(download(aligner)) << language;
+    }
+    spinEventLoop(0.3);
+    screenshot(shown, "speech-out-of-the-box");
 }
 
 } // namespace

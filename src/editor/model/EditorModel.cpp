@@ -3,6 +3,7 @@
 #include "base/jobs/BackgroundJobs.h"
 
 #include "editor/model/PlayerLink.h"
+#include "editor/model/SpeechModelLink.h"
 #include "editor/watch/FolderWatcher.h"
 
 namespace qc::editor {
@@ -27,10 +28,13 @@ EditorModel::EditorModel(Private, RecordingProject project, EditorOptions option
         playerLink_ = std::make_unique<PlayerLink>(*this);
         player_->setObserver(playerLink_.get());
     }
+    speechModels_ = options.speechModels ? options.speechModels : &speech::SpeechModels::shared();
+    speechModelLink_ = std::make_unique<SpeechModelLink>(*this, *speechModels_);
 }
 
 EditorModel::~EditorModel()
 {
+    speechModelLink_.reset();
     polishStop_.request_stop();
     caretSearchStop_.request_stop();
     if (transcribeControl_)

@@ -18,6 +18,7 @@
 #include "platform/movie/MovieInfo.h"
 #include "speech/transcript/RecordingTranscript.h"
 #include "speech/transcript/SpeechControl.h"
+#include "speech/transcript/SpeechFailure.h"
 
 #include <QObject>
 #include <QRectF>
@@ -203,16 +204,23 @@ public:
     const std::optional<speech::RecordingTranscript>& transcript() const { return transcript_; }
     void setTranscript(std::optional<speech::RecordingTranscript> value);
     bool isTranscribing() const { return isTranscribing_; }
+    // Why the last transcription asked for failed, in a sentence (also put in the status), until
+    // the next one starts or a transcript is loaded; none otherwise. Its changes are told as
+    // `transcript` changes.
+    const std::optional<std::string>& transcriptFailure() const { return transcriptFailure_; }
     // Gets the transcript of the spoken language: the stored one while it is still good, else
     // shows the stored one and transcribes in the background. `again` does not keep a loaded
     // transcript of that language; `fresh` does not reuse the stored file either.
     void loadTranscript(bool again, bool fresh);
-    // Transcribes again now, or once the running transcription ends.
+    // Transcribes again now, or once the running transcription ends: when a transcript is shown,
+    // subtitles are on or the last transcription failed.
     void retranscribe();
     // The captions' language, else the loaded transcript's, else the user's.
     std::string spokenLanguage() const;
-    // Changes the subtitles' language; fixes and word styles are dropped unless the loaded
-    // transcript already is in that language.
+    // Changes the subtitles' language; fixes and word styles are dropped when the transcript
+    // they were made on (the loaded one, else the stored one) is in the other language. A
+    // language that cannot be transcribed here changes nothing: the failure's sentence says
+    // where to get its model.
     void setSpokenLanguage(const std::string& language);
     // The transcript with the caption fixes applied.
     std::optional<speech::RecordingTranscript> correctedTranscript() const;
@@ -686,6 +694,9 @@ private:
     class PlayerLink;
     std::shared_ptr<PreviewPlayer> player_;
     std::unique_ptr<PlayerLink> playerLink_;
+    class SpeechModelLink;
+    speech::SpeechModels* speechModels_ = nullptr;
+    std::unique_ptr<SpeechModelLink> speechModelLink_;
     std::shared_ptr<EditorDesktop> desktop_;
     double currentTime_ = 0;
     double currentOutputTime_ = 0;
@@ -731,6 +742,10 @@ private:
     JobLine fixJobs_{"transcript"};
     bool isTranscribing_ = false;
     bool retranscribeWhenDone_ = false;
+    std::optional<std::string> transcriptFailure_;
+    // Keeps the failure's sentence for the Transcript panel (a cancel keeps none) and puts it in
+    // the status line.
+    void failTranscript(const speech::SpeechFailure& failure);
     JobLine transcribeJobs_{"transcript"};
     // The running transcription's progress and stop switch; closing the recording stops it.
     std::shared_ptr<speech::SpeechControl> transcribeControl_;

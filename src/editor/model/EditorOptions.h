@@ -10,6 +10,10 @@
 #include <memory>
 #include <optional>
 
+namespace qc::speech {
+class SpeechModels;
+}
+
 namespace qc::editor {
 
 // How an editor model is made. The defaults are those of the editor window; the agent server
@@ -35,6 +39,10 @@ struct EditorOptions {
     // The clipboard, modifier keys and Escape watch; none takes the desktop's own when the
     // program runs a GUI application, else the model works without them.
     std::shared_ptr<EditorDesktop> desktop;
+    // The speech-model store transcriptions fetch missing models from, and whose installs
+    // transcribe the recording again; none is the application's shared store. It outlives the
+    // model.
+    speech::SpeechModels* speechModels = nullptr;
 };
 
 } // namespace qc::editor

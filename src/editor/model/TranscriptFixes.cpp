@@ -37,6 +37,8 @@ bool overlaps(const CaptionFix& fix, double start, double end)
 
 void EditorModel::setTranscript(std::optional<speech::RecordingTranscript> value)
 {
+    if (value)
+        transcriptFailure_.reset();
     if (transcript_ == value)
         return;
     transcript_ = std::move(value);

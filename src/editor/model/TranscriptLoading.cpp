@@ -1,6 +1,8 @@
 #include "editor/model/EditorModel.h"
+#include "speech/models/SpeechModels.h"
 #include "speech/pipeline/TranscriptReuse.h"
 #include "speech/pipeline/TranscriptionPipeline.h"
+#include "speech/transcript/SpeechFailure.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,14 +23,35 @@ void EditorModel::setSpokenLanguage(const std::string& language)
 {
     if (language == spokenLanguage() && doc_.captions.language == language)
         return;
+    if (!speech::canTranscribe(language)) {
+        // Nothing to hear it with: the transcript, its fixes and styles stay as they are.
+        failTranscript(speech::SpeechFailure::of(speech::SpeechFailure::Kind::unsupportedLanguage,
+                                                 language == "fr" ? "fr_CA" : "en_US"));
+        return;
+    }
     CaptionSettings captions = doc_.captions;
     captions.language = language;
-    if (!transcript_ || transcript_->language != language) {
+    std::optional<std::string> basis;
+    if (transcript_)
+        basis = transcript_->language;
+    else if (auto stored = speech::RecordingTranscript::stored(project_))
+        basis = stored->language;
+    if (basis && *basis != language) {
         captions.fixes.clear();
         captions.wordStyles.clear();
     }
     setCaptions(std::move(captions));
     loadTranscript(false, false);
+}
+
+void EditorModel::failTranscript(const speech::SpeechFailure& failure)
+{
+    if (failure.kind == speech::SpeechFailure::Kind::cancelled)
+        transcriptFailure_.reset();
+    else
+        transcriptFailure_ = failure.description();
+    setStatus(failure.description());
+    emit changed(Field::transcript);
 }
 
 void EditorModel::loadTranscript(bool again, bool fresh)
@@ -57,6 +80,7 @@ void EditorModel::loadTranscript(bool again, bool fresh)
             setTranscript(std::move(*stored)); // shown while a better one is made
     }
     isTranscribing_ = true;
+    transcriptFailure_.reset();
     emit changed(Field::isTranscribing);
     const std::string working = again || fresh ? "Improving the transcript…" : "Transcribing the narration…";
     setStatus(working);
@@ -77,7 +101,9 @@ void EditorModel::loadTranscript(bool again, bool fresh)
     // The job holds the model weakly: closing the recording stops the transcription instead of
     // waiting for it.
     transcribeJobs_.each(
-        [project = project_, wanted, fresh, control] { return speech::transcribeRecording(project, wanted, fresh, control.get()); },
+        [project = project_, wanted, fresh, control, models = speechModels_] {
+            return speech::transcribeRecording(project, wanted, fresh, control.get(), models);
+        },
         [weak, control](Result<speech::RecordingTranscript, speech::SpeechFailure> made) {
             auto self = weak.lock();
             if (!self)
@@ -89,7 +115,7 @@ void EditorModel::loadTranscript(bool again, bool fresh)
                 self->setTranscript(std::move(*made));
                 self->setStatus("Transcribed: " + std::to_string(n) + " sentence" + (n == 1 ? "" : "s") + ".");
             } else {
-                self->setStatus(made.error().description());
+                self->failTranscript(made.error());
             }
             self->isTranscribing_ = false;
             emit self->changed(Field::isTranscribing);
@@ -102,7 +128,7 @@ void EditorModel::loadTranscript(bool again, bool fresh)
 
 void EditorModel::retranscribe()
 {
-    if (!transcript_ && !doc_.captions.enabled)
+    if (!transcript_ && !doc_.captions.enabled && !transcriptFailure_)
         return;
     if (isTranscribing_) {
         retranscribeWhenDone_ = true;

@@ -94,7 +94,7 @@ std::optional<DownloadNotice> downloadNotice(const std::optional<speech::Recordi
             return DownloadNotice{better.arg(made, QStringLiteral("French"), QStringLiteral("574 MB")), f};
     if (engine == "system")
         if (auto f = running(speech::SpeechModel::parakeet()))
-            return DownloadNotice{better.arg(made, QStringLiteral("speech"), QStringLiteral("475 MB")), f};
+            return DownloadNotice{better.arg(made, QStringLiteral("speech"), QString::fromStdString(speech::SpeechModel::parakeet().sizeLabel())), f};
     if (t->aligned != true)
         if (auto f = running(speech::SpeechModel::aligner(t->language)))
             return DownloadNotice{QStringLiteral("Word times are approximate for now. A word-timing model is downloading "

@@ -1,5 +1,7 @@
 #include "editorui/panels/CaptionFontRows.h"
 
+#include "render/captions/FamilyFaces.h"
+
 #include "render/captions/CaptionFonts.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
@@ -92,7 +94,7 @@ int weightOnScale(int fontWeight)
 {
     // The font database's weights (100 thin ... 900 black) on the subtitles' scale.
     constexpr std::array<std::pair<int, int>, 9> scale{
-        {{100, 3}, {200, 2}, {300, 4}, {400, 5}, {500, 6}, {600, 8}, {700, 9}, {800, 11}, {900, 12}}};
+        {{100, 2}, {200, 3}, {300, 4}, {400, 5}, {500, 6}, {600, 8}, {700, 9}, {800, 11}, {900, 12}}};
     int best = 5;
     int distance = 10000;
     for (const auto& [css, ours] : scale)
@@ -111,13 +113,15 @@ std::vector<WeightOption> weightOptions(const std::optional<std::string>& fontNa
             out.push_back({weight, QString::fromLatin1(name.data(), qsizetype(name.size()))});
         return out;
     }
-    const QString family = QString::fromStdString(*fontName);
-    if (!QFontDatabase::hasFamily(family)) return out;
-    for (const QString& style : QFontDatabase::styles(family)) {
-        if (QFontDatabase::italic(family, style)) continue;
-        const int weight = weightOnScale(QFontDatabase::weight(family, style));
+    // The upright faces of normal width (the upright ones of any width in a family that has no
+    // such face), which are the faces the subtitles draw a plain word with.
+    const auto faces = render::captions::familyFaces(QString::fromStdString(*fontName));
+    const bool anyNormal = std::any_of(faces.begin(), faces.end(), [](const auto& f) { return f.normalWidth && !f.slanted; });
+    for (const auto& face : faces) {
+        if (face.slanted || (anyNormal && !face.normalWidth)) continue;
+        const int weight = weightOnScale(face.weight);
         if (std::none_of(out.begin(), out.end(), [&](const WeightOption& o) { return o.weight == weight; }))
-            out.push_back({weight, style});
+            out.push_back({weight, face.styleName});
     }
     std::stable_sort(out.begin(), out.end(), [](const WeightOption& a, const WeightOption& b) { return a.weight < b.weight; });
     return out;

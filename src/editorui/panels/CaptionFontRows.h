@@ -42,7 +42,8 @@ struct WeightOption {
 };
 // The weight on the 0...15 scale nearest a font database weight (100...900).
 int weightOnScale(int fontWeight);
-// The weights a family offers, lightest first, one per weight, from its upright styles; the
+// The weights a family offers, lightest first, one per weight, from its upright faces of normal
+// width (any width when it has none), named by their styles; the
 // built-in weights without a family; none for a family that is not installed.
 std::vector<WeightOption> weightOptions(const std::optional<std::string>& fontName);
 // The weight row's label: the option nearest the stored weight (the lighter on a tie), else

@@ -133,9 +133,15 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
         button->setEnabled(!m->isTranscribing());
     };
 
-    // Recognition: the line names the recogniser; made again when it changes.
+    // Recognition: the line names the recogniser; made again when it changes. A recording whose
+    // language was chosen keeps the language row even without a transcript, so that a language
+    // that cannot be heard here can be changed back.
+    auto hasRecognition = [m] { return m->transcript().has_value() || m->captions().language.has_value(); };
     body->addRemade(
-        [m] { return m->transcript() ? recognitionLine(*m->transcript(), m->captions().fixes.size()) : QString(); },
+        [m] {
+            return m->transcript() ? recognitionLine(*m->transcript(), m->captions().fixes.size())
+                                   : QStringLiteral("no transcript");
+        },
         [m, transcribeAgain, updateAgain] {
             auto* rows = new BoundColumn(10);
             auto* language = MenuRow::make<std::string>(
@@ -148,19 +154,28 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
                                                              "them back).")));
             rows->add(language, {}, [m, language] { language->setEnabled(!m->isTranscribing()); });
             StyledButton* again = transcribeAgain();
-            rows->add(again, {}, [again, updateAgain] { updateAgain(again); });
+            rows->add(again, [m] { return m->transcript().has_value(); }, [again, updateAgain] { updateAgain(again); });
             rows->refresh();
-            const QString line =
-                m->transcript() ? recognitionLine(*m->transcript(), m->captions().fixes.size()) : QString();
+            std::optional<QString> line;
+            if (m->transcript())
+                line = recognitionLine(*m->transcript(), m->captions().fixes.size());
             return new PanelSection(QStringLiteral("Recognition"), line, std::nullopt, rows);
         },
-        [m] { return m->transcript().has_value(); });
+        hasRecognition);
 
     // Narration: the download notice, then the words, or the button that makes them.
     auto description = [m, downloads] {
         return narrationDescription(m->transcript().has_value(), m->isTranscribing(), downloads.line(m->spokenLanguage()));
     };
     auto* narration = new BoundColumn(10);
+    // Why the last transcription failed, such as French asked for without its model.
+    QLabel* failure = plainLabel(QString(), kitFont(11.5), Theme::danger());
+    failure->setWordWrap(true);
+    narration->add(failure, [m] { return m->transcriptFailure().has_value() && !m->isTranscribing(); }, [m, failure] {
+        const QString text = QString::fromStdString(m->transcriptFailure().value_or(""));
+        failure->setText(text);
+        failure->setAccessibleName(text);
+    });
     narration->addRemade(
         [m, downloads] {
             const auto notice = downloadNotice(m->transcript(), downloads.progress(), m->isTranscribing());

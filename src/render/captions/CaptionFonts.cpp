@@ -1,7 +1,8 @@
 #include "render/captions/CaptionFonts.h"
 
+#include "render/captions/FamilyFaces.h"
+
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QStringList>
 
 #include <charconv>
@@ -38,25 +39,39 @@ int familyWeight(CaptionSettings::Font family)
     return 9;
 }
 
+// The family a caption is drawn in: the chosen installed family, else the built-in one.
+QString drawnFamily(const CaptionSettings& settings)
+{
+    if (settings.fontName) {
+        const QString name = QString::fromStdString(*settings.fontName);
+        if (!familyFaces(name).empty())
+            return name;
+    }
+    return builtInFamily(settings.font);
+}
+
+// The installed face a word is drawn with: the family's nearest face, never one the font engine
+// makes up by slanting or thickening another, so that what `unshown` says is what is drawn.
 QFont face(const QString& family, int pixelSize, int weight, bool italic)
 {
     QFont f(family);
     f.setPixelSize(std::max(pixelSize, 1));
     f.setWeight(systemWeight(weight));
     f.setItalic(italic);
+    if (const auto chosen = nearestFace(familyFaces(family), int(systemWeight(weight)), italic)) {
+        f.setStyleName(chosen->styleName);
+        f.setWeight(QFont::Weight(chosen->weight));
+        f.setStyle(!chosen->slanted ? QFont::StyleNormal : chosen->oblique ? QFont::StyleOblique : QFont::StyleItalic);
+    }
     // Whole-pixel metrics would make the caret offsets and widths jump between sizes.
     f.setHintingPreference(QFont::PreferNoHinting);
     f.setStyleStrategy(QFont::PreferAntialias);
     return f;
 }
 
-bool hasSlantedFace(const QString& family)
+std::optional<FontFace> drawnFace(const CaptionSettings& settings, int weight, bool italic)
 {
-    const QStringList styles = QFontDatabase::styles(family);
-    for (const QString& style : styles)
-        if (QFontDatabase::italic(family, style))
-            return true;
-    return false;
+    return nearestFace(familyFaces(drawnFamily(settings)), int(systemWeight(weight)), italic);
 }
 
 } // namespace
@@ -100,18 +115,7 @@ QFont builtInFont(CaptionSettings::Font family, int pixelSize, std::optional<int
 
 QFont captionFont(const CaptionSettings& settings, int pixelSize, int weight, bool italic)
 {
-    if (settings.fontName) {
-        const QString name = QString::fromStdString(*settings.fontName);
-        std::optional<QFont> found;
-        {
-            std::lock_guard hold(fontLock());
-            if (QFontDatabase::hasFamily(name))
-                found = face(name, pixelSize, weight, italic && hasSlantedFace(name));
-        }
-        if (found)
-            return *found;
-    }
-    return builtInFont(settings.font, pixelSize, weight, italic);
+    return face(drawnFamily(settings), pixelSize, weight, italic);
 }
 
 std::vector<std::string> unshown(const CaptionSettings& settings, const std::optional<WordStyle>& style)
@@ -121,17 +125,15 @@ std::vector<std::string> unshown(const CaptionSettings& settings, const std::opt
         return out;
     const auto r = settings.resolved(style);
     if (style->italic.value_or(false) && !settings.italic) {
-        const QFontInfo info(captionFont(settings, 40, r.weight, r.italic));
-        if (!info.italic())
+        const auto drawn = drawnFace(settings, r.weight, r.italic);
+        if (!drawn || !drawn->slanted)
             out.push_back("italic");
     }
     if (style->bold.value_or(false)) {
         WordStyle plain = *style;
         plain.bold.reset();
         const auto p = settings.resolved(plain);
-        const QFontInfo a(captionFont(settings, 40, r.weight, r.italic));
-        const QFontInfo b(captionFont(settings, 40, p.weight, p.italic));
-        if (a.family() == b.family() && a.styleName() == b.styleName() && a.weight() == b.weight())
+        if (drawnFace(settings, r.weight, r.italic) == drawnFace(settings, p.weight, p.italic))
             out.push_back("bold");
     }
     return out;

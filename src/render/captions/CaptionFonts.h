@@ -16,7 +16,8 @@
 // DejaVu Serif and DejaVu Sans Mono. Sizes are whole pixels.
 namespace qc::render::captions {
 
-// Taken by every lookup of a family chosen by name, on any thread; held by nothing else.
+// Taken by every read of the font database for the subtitles, on any thread; held by nothing
+// else.
 std::mutex& fontLock();
 
 // A weight on the 0...15 scale as a font weight: below 3 ultra-light, 3 thin, 4 light,
@@ -27,11 +28,13 @@ QFont::Weight systemWeight(int weight);
 // and mono 9).
 QFont builtInFont(CaptionSettings::Font family, int pixelSize, std::optional<int> weight, bool italic);
 
-// The face the subtitles are drawn with: the chosen family (its upright face when it has no
-// slanted one), else the built-in family. Never fails. Any thread.
+// The face the subtitles are drawn with: of the chosen family, else the built-in one, the
+// installed face nearest the weight and slant (an upright one when the family has no italic or
+// oblique face, a lighter one when it has nothing heavier). Never fails. Any thread.
 QFont captionFont(const CaptionSettings& settings, int pixelSize, int weight, bool italic);
 
-// The style names ("italic", "bold") that the chosen font cannot show for a word style.
+// The style names ("italic", "bold") that the chosen font cannot show for a word style: no
+// slanted face, or no face heavier than the word's plain one.
 std::vector<std::string> unshown(const CaptionSettings& settings, const std::optional<WordStyle>& style);
 
 // A warning for the agent about word styles the font cannot show, or none.

@@ -25,7 +25,7 @@ std::string SpeechModel::sizeLabel() const
 {
     switch (kind) {
     case Kind::parakeet:
-        return "475 MB";
+        return "669 MB";
     case Kind::whisper:
         return "574 MB";
     case Kind::aligner:

@@ -19,7 +19,7 @@ struct SpeechModel {
     // "Speech recognition (Parakeet)", "French speech recognition (Whisper)", "Word timing (French)"
     // for exactly "fr", else "Word timing (English)".
     std::string title() const;
-    // The download's size as the user is told it: "475 MB", "574 MB", "600 MB" for the French
+    // The download's size as the user is told it: "669 MB", "574 MB", "600 MB" for the French
     // aligner, "180 MB" for the others.
     std::string sizeLabel() const;
     // Whether the model can be downloaded here: a recogniser whose digest is set, or an aligner

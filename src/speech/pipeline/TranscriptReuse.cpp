@@ -22,6 +22,18 @@ std::string bestEngine(const std::string& language)
     return systemEngine;
 }
 
+bool canTranscribe(const std::string& language)
+{
+    if (language != "fr")
+        return true;
+    const bool preferSystem = currentSpeechEngine() == SpeechEngine::system;
+    if (!preferSystem && whisperInstalled())
+        return true;
+    if (systemRecognizerInstalled() && (preferSystem || !parakeetInstalled()))
+        return SystemRecognizer::supports("fr_CA");
+    return true;
+}
+
 std::optional<RecordingTranscript> cachedTranscript(const RecordingProject& project,
                                                     const std::optional<std::string>& language)
 {

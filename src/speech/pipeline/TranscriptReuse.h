@@ -19,6 +19,12 @@ bool systemRecognizerInstalled();
 // The recogniser that transcribing `language` would use now: "whisper", "system" or "parakeet".
 std::string bestEngine(const std::string& language);
 
+// Whether narration in `language` can be transcribed here now, as `transcribeRecording` would
+// route it: French needs Whisper (unless the desktop recogniser is preferred) or Parakeet, as the
+// desktop recogniser hears English only. English always can (Parakeet is fetched when nothing
+// else hears it).
+bool canTranscribe(const std::string& language);
+
 // The stored transcript when it is as good as a new one would be: version 9, in `language`
 // (none: any), aligned or without an installed aligner for its language, and made by the
 // recogniser that would be used now (an absent engine counts as "system"). Any thread.

@@ -6,6 +6,10 @@ std::string SpeechFailure::description() const
 {
     switch (kind) {
     case Kind::unsupportedLanguage:
+        // The desktop recogniser hears English only: French comes with the downloaded model.
+        if (detail.starts_with("fr"))
+            return "Transcribing French needs the French speech model: download it on the Speech page of Quellcast's "
+                   "settings, then ask for French again.";
         return "Speech recognition isn't available for " + detail + " on this computer.";
     case Kind::noMicrophone:
         return "This recording has no microphone track.";

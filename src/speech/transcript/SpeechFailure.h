@@ -10,7 +10,7 @@ namespace qc::speech {
 // passed on as it came.
 struct SpeechFailure {
     enum class Kind {
-        unsupportedLanguage, // payload: the locale asked for, e.g. "fr_CA"
+        unsupportedLanguage, // payload: the locale asked for, e.g. "fr_CA"; French names the Speech page
         noMicrophone,
         unsupportedSystem,
         noAudio,

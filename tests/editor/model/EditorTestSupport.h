@@ -68,7 +68,7 @@ struct OpenEditor {
     // A first open starts from `captionStyle`; the default look unless given (never the style
     // saved on the machine running the tests).
     OpenEditor(const RecordingProject& project, bool savesEdits = true, bool watch = true,
-               CaptionSettings captionStyle = {})
+               CaptionSettings captionStyle = {}, speech::SpeechModels* speechModels = nullptr)
     {
         EditStore::bases().clear();
         EditorOptions options;
@@ -78,6 +78,7 @@ struct OpenEditor {
         options.preview = preview;
         options.mirrorCamera = true;
         options.captionStyle = std::move(captionStyle);
+        options.speechModels = speechModels;
         auto opened = EditorModel::open(project, options);
         if (!opened) {
             error = opened.error();

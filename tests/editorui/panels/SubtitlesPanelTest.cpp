@@ -242,13 +242,12 @@ TEST(SubtitlesPanelTest, TheFontRowListsTheInstalledFamiliesAndTheWeightRowTheir
     EXPECT_EQ(weightLabel(std::nullopt, weightOptions(std::nullopt)), QStringLiteral("Default"));
     EXPECT_TRUE(weightOptions(std::string("No Such Family 123")).empty());
     EXPECT_EQ(weightLabel(9, weightOptions(std::string("No Such Family 123"))), QStringLiteral("Default"));
-    if (QFontDatabase::hasFamily("DejaVu Sans")) {
-        const auto options = weightOptions(std::string("DejaVu Sans"));
-        ASSERT_FALSE(options.empty());
-        EXPECT_TRUE(std::is_sorted(options.begin(), options.end(),
-                                   [](const WeightOption& a, const WeightOption& b) { return a.weight < b.weight; }));
-        EXPECT_TRUE(std::any_of(options.begin(), options.end(), [](const WeightOption& o) { return o.weight == 9; }));
-    }
+    // A family's own upright faces of normal width, by weight: DejaVu Sans's oblique and
+    // condensed faces are not weights of their own.
+    EXPECT_EQ(weightOptions(std::string("DejaVu Sans")),
+              (std::vector<WeightOption>{{3, QStringLiteral("ExtraLight")}, {5, QStringLiteral("Book")}, {9, QStringLiteral("Bold")}}));
+    EXPECT_EQ(weightOptions(std::string("Inter")).front(), (WeightOption{2, QStringLiteral("Thin")}));
+    EXPECT_EQ(weightLabel(3, weightOptions(std::string("Inter"))), QStringLiteral("Extra Light"));
     MenuRow* weight = nullptr;
     for (QWidget* w : shown.panel->findChildren<QWidget*>())
         if (auto* r = dynamic_cast<MenuRow*>(w); r && r->button()->accessibleName() == "Weight" && r->isVisibleTo(shown.panel.get()))

@@ -6,6 +6,13 @@
 #include "editorui/panels/TranscriptWords.h"
 #include "editorui/window/LookColumn.h"
 #include "speech/pipeline/TranscriptReuse.h"
+#include "support/PrivateHome.h"
+#include "ui-kit/rows/MenuLabel.h"
+#include "ui-kit/rows/MenuRow.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
 
 #include <QLineEdit>
 #include <QTest>
@@ -80,6 +87,86 @@ TEST_F(EditorWindowTest, AWordFixedInTheTranscriptPanelIsKeptInTheEditsFile)
     ASSERT_EQ(edits["captions"]["fixes"].size(), 1u);
     EXPECT_EQ(edits["captions"]["fixes"][0]["text"], "big");
     EXPECT_EQ(edits["captions"]["fixes"][0]["heard"], "wild");
+}
+
+// The visible label whose text holds `part`, in the window.
+QLabel* labelWith(QWidget& root, const QString& part)
+{
+    for (auto* label : root.findChildren<QLabel*>())
+        if (label->isVisible() && label->text().contains(part))
+            return label;
+    return nullptr;
+}
+
+MenuRow* languageRow(QWidget& root)
+{
+    for (QWidget* w : root.findChildren<QWidget*>())
+        if (auto* row = dynamic_cast<MenuRow*>(w);
+            row && row->isVisible() && row->button()->accessibleName() == QStringLiteral("Language spoken"))
+            return row;
+    return nullptr;
+}
+
+// French chosen in the Transcript panel where no model hears French: one sentence in the panel
+// names the Speech page, the English words and their fix stay. Reopened with its language set
+// to French, the recording shows its language row and the same sentence instead of words.
+TEST_F(EditorWindowTest, FrenchWithoutItsModelSaysWhereToGetItAndKeepsTheFixes)
+{
+    qc::test::PrivateHome home;
+    ASSERT_FALSE(speech::canTranscribe("fr"));
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;
+    spec.duration = 2;
+    open(spec, [](const RecordingProject& p) {
+        speech::RecordingTranscript stored;
+        stored.language = "en";
+        stored.engine = speech::bestEngine("en");
+        stored.segments = {{0.2, 1.4, "hello wild world",
+                            {Word{"hello", 0.2, 0.5}, Word{"wild", 0.6, 0.9}, Word{"world", 1.0, 1.4}}}};
+        std::ofstream(p.folder / std::string(speech::RecordingTranscript::fileName)) << stored.encoded();
+        std::ofstream(p.folder / "edits.cast")
+            << R"({"captions": {"enabled": true, "fixes": [{"start": 0.6, "end": 0.9, "text": "big"}]}})";
+    });
+    QTest::mouseClick(window->look()->button(LookPanel::transcript), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return findWidget<TranscriptWords>(*window) != nullptr; }, 10));
+    MenuRow* row = languageRow(*window);
+    ASSERT_TRUE(row);
+    // The row's own menu, which the panel deletes with the row when its section is made again.
+    QPointer<QMenu> menu = row->buildMenu();
+    for (QAction* action : menu->actions())
+        if (action->text() == QString::fromUtf8("Fran\u00e7ais")) {
+            action->trigger();
+            break;
+        }
+    delete menu.data();
+    QLabel* sentence = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (sentence = labelWith(*window->look(), "Speech page")) != nullptr; }, 5));
+    EXPECT_EQ(sentence->accessibleName(), sentence->text());
+    EXPECT_EQ(editor().captions().fixes.size(), 1u);
+    EXPECT_EQ(editor().correctedTranscript()->segments[0].text, "hello big world");
+    EXPECT_EQ(row->button()->labelText(), QStringLiteral("English"));
+    spinFor(0.3);
+    keepScreenshot(window->grab().toImage(), "transcript-french-no-model");
+
+    // Reopened with French stored as the language.
+    const std::weak_ptr<editor::EditorModel> model = window->editor();
+    window.reset();
+    ASSERT_TRUE(spinUntil([&] { return model.expired(); }, 20));
+    std::ofstream(project.folder / "edits.cast")
+        << R"({"captions": {"enabled": true, "language": "fr", "fixes": [{"start": 0.6, "end": 0.9, "text": "big"}]}})";
+    auto opened = EditorWindow::open(project, host);
+    ASSERT_TRUE(opened) << opened.error();
+    window.reset(opened.value());
+    window->resize(1280, 860);
+    window->show();
+    ASSERT_TRUE(spinUntil([&] { return editor().isLoaded(); }));
+    QTest::mouseClick(window->look()->button(LookPanel::transcript), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return labelWith(*window->look(), "Speech page") != nullptr; }, 10));
+    row = languageRow(*window);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->button()->labelText(), QString::fromUtf8("Fran\u00e7ais"));
+    spinFor(0.3);
+    keepScreenshot(window->grab().toImage(), "transcript-reopened-french");
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <regex>
 #include <fstream>
 #include <thread>
 
@@ -171,6 +172,7 @@ TEST_F(Downloads, WhisperFileIsCheckedAndPutInPlace)
 
     // No digest in the settings: never downloaded unchecked.
     settings.set(whisperModelURLSetting, server->url("model.bin"));
+    settings.set(whisperModelDigestSetting, "");
     EXPECT_EQ(downloadWhisper(nullptr, {}).error().kind, Kind::notHosted);
     // Plain HTTP is only for this machine's own test server.
     settings.set(whisperModelDigestSetting, sha);
@@ -210,8 +212,27 @@ TEST_F(Downloads, WhisperFileIsCheckedAndPutInPlace)
     EXPECT_EQ(leftovers(), std::vector<std::string>{"whisper"});
 }
 
-TEST_F(Downloads, RecognizerModelsDownloadOnlyOnceTheirDigestIsSet)
+// Out of the box both recognisers name their published file in full (a pinned revision on the
+// model host, the SHA-256 and size of that file), so they can be downloaded. A file that is not the published one is refused with nothing left in place, and a
+// cleared digest stops the download before it starts.
+TEST_F(Downloads, PublishedRecognizersAreNamedInFullAndOnlyTheirOwnBytesGoInPlace)
 {
+    const std::regex published(R"(https://huggingface\.co/[\w.-]+/[\w.-]+/resolve/[0-9a-f]{40}/[\w.-]+\.bin)");
+    const std::regex digest("[0-9a-f]{64}");
+    struct Published {
+        ModelFileSource source;
+        std::string file;
+        SpeechModel model;
+    };
+    for (const Published& p : {Published{whisperSource(), "/ggml-large-v3-turbo-q5_0.bin", SpeechModel::whisper()},
+                               Published{parakeetSource(), "/ggml-parakeet-tdt-0.6b-v3-q8_0.bin", SpeechModel::parakeet()}}) {
+        EXPECT_TRUE(std::regex_match(p.source.url, published)) << p.source.url;
+        EXPECT_TRUE(p.source.url.ends_with(p.file)) << p.source.url;
+        EXPECT_TRUE(std::regex_match(p.source.sha256, digest)) << p.source.sha256;
+        EXPECT_GT(p.source.bytes, 500'000'000) << p.file;
+        EXPECT_TRUE(p.model.isAvailable()) << p.file;
+    }
+
     const std::string model(200000, 'p');
     writeText(served / "parakeet.bin", model);
     auto& settings = SettingsStore::application();
@@ -219,12 +240,18 @@ TEST_F(Downloads, RecognizerModelsDownloadOnlyOnceTheirDigestIsSet)
     settings.set(parakeetModelBytesSetting, std::int64_t(model.size()));
 
     SpeechModels store;
-    EXPECT_FALSE(SpeechModel::parakeet().isAvailable());
+    // The published digest is not this file's.
     EXPECT_FALSE(store.fetch(SpeechModel::parakeet()).get());
+    EXPECT_FALSE(parakeetInstalled());
+    EXPECT_EQ(store.failures().at(SpeechModel::parakeet()), SpeechFailure::of(Kind::corrupt).description());
     EXPECT_TRUE(leftovers().empty());
 
+    settings.set(parakeetModelDigestSetting, "");
+    EXPECT_FALSE(SpeechModel::parakeet().isAvailable());
+    EXPECT_FALSE(store.fetch(SpeechModel::parakeet()).get());
+    EXPECT_EQ(server->hits("parakeet.bin"), 1);
+
     settings.set(parakeetModelDigestSetting, sha256Of(served / "parakeet.bin"));
-    EXPECT_TRUE(SpeechModel::parakeet().isAvailable());
     EXPECT_TRUE(store.fetch(SpeechModel::parakeet()).get());
     EXPECT_TRUE(parakeetInstalled());
     EXPECT_TRUE(store.failures().empty());
