@@ -227,6 +227,46 @@ double PanelWindow::drawnOffset() const
     return model_ ? model_->offset() + glide_.currentValue().toDouble() : 0;
 }
 
+bool PanelWindow::event(QEvent* event)
+{
+    // Qt paints a shaped window only inside its shape: the shape of the coming picture is set
+    // before Qt paints, so that what the picture adds is painted in the same pass.
+    if (event->type() == QEvent::UpdateRequest && !composited_ && model_)
+        shapeToPicture();
+    return QWidget::event(event);
+}
+
+bool PanelWindow::shapeToPicture()
+{
+    const qreal ratio = devicePixelRatioF();
+    picture_ = QImage(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
+                      QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    {
+        QPainter aside(&picture_);
+        paintPanel(aside);
+    }
+    pictureFresh_ = true;
+    QRegion shape;
+    if (takesMouse_) {
+        // Held with Ctrl, the whole panel takes the mouse, its holes too.
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(rect()), 12, 12);
+        shape = QRegion(rounded.toFillPolygon().toPolygon());
+    } else {
+        shape = QRegion(QBitmap::fromImage(picture_.createAlphaMask(Qt::ThresholdAlphaDither)));
+        if (ratio != 1)
+            shape = QTransform::fromScale(1 / ratio, 1 / ratio).map(shape);
+    }
+    if (shape.isEmpty())
+        shape = QRegion(0, 0, 1, 1); // an empty mask would give the window back its whole rectangle
+    if (shape == mask())
+        return false;
+    setMask(shape);
+    return true;
+}
+
 void PanelWindow::paintEvent(QPaintEvent*)
 {
     if (!model_)
@@ -240,36 +280,11 @@ void PanelWindow::paintEvent(QPaintEvent*)
     // panel is drawn aside and the window exists only where that picture is at least half
     // opaque (the text, the arrow, the status line, a dark backdrop), so elsewhere the windows
     // beneath show through.
-    const qreal ratio = devicePixelRatioF();
-    QImage picture(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
-                   QImage::Format_ARGB32_Premultiplied);
-    picture.setDevicePixelRatio(ratio);
-    picture.fill(Qt::transparent);
-    {
-        QPainter aside(&picture);
-        paintPanel(aside);
-    }
-    QRegion shape;
-    if (takesMouse_) {
-        // Held with Ctrl, the whole panel takes the mouse, its holes too.
-        QPainterPath rounded;
-        rounded.addRoundedRect(QRectF(rect()), 12, 12);
-        shape = QRegion(rounded.toFillPolygon().toPolygon());
-    } else {
-        shape = QRegion(QBitmap::fromImage(picture.createAlphaMask(Qt::ThresholdAlphaDither)));
-        if (ratio != 1)
-            shape = QTransform::fromScale(1 / ratio, 1 / ratio).map(shape);
-    }
-    if (shape.isEmpty())
-        shape = QRegion(0, 0, 1, 1); // an empty mask would give the window back its whole rectangle
-    if (shape != mask()) {
-        // Qt paints a shaped window only inside its shape: what the new shape adds is drawn by
-        // the next paint.
-        setMask(shape);
-        update();
-    }
+    if (!pictureFresh_ && shapeToPicture())
+        update(); // a paint Qt asked for by itself (an exposure): the new shape's rest comes next
+    pictureFresh_ = false;
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawImage(QPointF(0, 0), picture);
+    painter.drawImage(QPointF(0, 0), picture_);
 }
 
 void PanelWindow::paintPanel(QPainter& painter)

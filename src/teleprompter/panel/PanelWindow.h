@@ -3,6 +3,7 @@
 #include "teleprompter/panel/PromptText.h"
 #include "teleprompter/panel/StatusLine.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
 #include <QVariantAnimation>
@@ -45,6 +46,7 @@ signals:
     void closing();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -59,6 +61,9 @@ private:
     void reportLayout();
     void applyInputShape();
     void paintPanel(QPainter& painter);
+    // Without a compositing manager: draws the panel aside and cuts the window to that picture;
+    // answers whether the shape changed.
+    bool shapeToPicture();
     void paintStatus(QPainter& painter);
     // The offset the text is drawn at: the model's, short of it while a line step glides.
     double drawnOffset() const;
@@ -73,6 +78,8 @@ private:
     // Whether a compositing manager blends the panel with what lies beneath; without one the
     // panel is cut to the shape of what it draws.
     bool composited_ = true;
+    QImage picture_;
+    bool pictureFresh_ = false; // drawn for the paint that comes next
 };
 
 } // namespace qc::teleprompter
