@@ -247,7 +247,6 @@ bool PanelWindow::shapeToPicture()
         QPainter aside(&picture_);
         paintPanel(aside);
     }
-    pictureFresh_ = true;
     QRegion shape;
     if (takesMouse_) {
         // Held with Ctrl, the whole panel takes the mouse, its holes too.
@@ -280,9 +279,11 @@ void PanelWindow::paintEvent(QPaintEvent*)
     // panel is drawn aside and the window exists only where that picture is at least half
     // opaque (the text, the arrow, the status line, a dark backdrop), so elsewhere the windows
     // beneath show through.
-    if (!pictureFresh_ && shapeToPicture())
-        update(); // a paint Qt asked for by itself (an exposure): the new shape's rest comes next
-    pictureFresh_ = false;
+    // A paint Qt asks for by itself (an exposure, the first one) draws the picture the shape was
+    // cut to: a newer one would not match the shape while the text scrolls.
+    const QSize pixels(int(std::ceil(width() * devicePixelRatioF())), int(std::ceil(height() * devicePixelRatioF())));
+    if (picture_.size() != pixels && shapeToPicture())
+        update(); // the new shape's rest comes with the next paint
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(0, 0), picture_);
 }

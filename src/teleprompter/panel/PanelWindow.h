@@ -78,8 +78,7 @@ private:
     // Whether a compositing manager blends the panel with what lies beneath; without one the
     // panel is cut to the shape of what it draws.
     bool composited_ = true;
-    QImage picture_;
-    bool pictureFresh_ = false; // drawn for the paint that comes next
+    QImage picture_; // the picture the window is cut to
 };
 
 } // namespace qc::teleprompter
