@@ -10,6 +10,15 @@
 // timed words that were passed (`passed`), the processor share of the whole process while
 // following (`cpu`), the core count and the load average when the run began.
 //
+// The same, for the three moments a reader notices most (`lag_ms` of the first four timed words
+// of the moment, at the median over the repetitions, and `p95_ms`):
+//   followStart: the first words of the script;
+//   followSkip: the reader reads two sentences, skips the third and reads on from the fourth;
+//     `lag_ms` is that of the fourth sentence's first words (where the text lands), and
+//     `drift_words` how far the position went into the skipped sentence before it did;
+//   followOffScript: after two sentences the reader talks off the script for about 3.6 s, then
+//     reads on from the third; `lag_ms` is that of the third sentence's first words.
+//
 // With QC_BENCH_WORDS set, every update the tracker is given and every timed word's lag go to
 // the standard error.
 //
@@ -40,7 +49,10 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <thread>
+#include <variant>
 
 #include <sys/resource.h>
 
@@ -69,21 +81,66 @@ std::vector<T> readRaw(const std::filesystem::path& path)
 struct Narration {
     std::vector<float> at48k;        // what the sound server hands the microphone path
     std::vector<std::int16_t> at16k; // for the word ends
+    // The script's sentences each piece reads, and where the piece begins in the sound; none
+    // for talk off the script.
+    struct Piece {
+        std::optional<std::pair<int, int>> sentences; // first and last, inclusive
+        double start = 0;
+    };
+    std::vector<Piece> pieces;
 };
 
-// The script read by espeak-ng, with 2 s of silence after it so the last words are finished.
+// One piece read by espeak-ng, at both rates.
+std::optional<std::pair<std::vector<float>, std::vector<std::int16_t>>> speak(const std::string& name, const std::string& text)
+{
+    std::filesystem::create_directories(folder);
+    const std::string wav = (folder / (name + ".wav")).string();
+    const std::string r48 = (folder / (name + "48.raw")).string();
+    const std::string r16 = (folder / (name + "16.raw")).string();
+    const std::string make = "espeak-ng -v en-us -s 150 -w '" + wav + "' '" + text + "' && sox '" + wav
+        + "' -r 48000 -c 1 -b 32 -e floating-point -t raw '" + r48 + "' && sox '" + wav
+        + "' -r 16000 -c 1 -b 16 -e signed-integer -t raw '" + r16 + "'";
+    if (std::system(make.c_str()) != 0)
+        return std::nullopt;
+    return std::pair{readRaw<float>(r48), readRaw<std::int16_t>(r16)};
+}
+
+// The script's sentences and other talk read one after the other, with 2 s of silence after
+// the last so its words are finished. Pieces: a sentence range of the script, or other words.
+Narration narrate(const std::string& name, const std::vector<std::variant<std::pair<int, int>, std::string>>& pieces)
+{
+    const ScriptDocument document(script, PrompterLanguage::english);
+    Narration made;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        std::string text;
+        std::optional<std::pair<int, int>> sentences;
+        if (const auto* range = std::get_if<std::pair<int, int>>(&pieces[i])) {
+            sentences = *range;
+            // From the range's first word to the next sentence's (or the script's end).
+            const int from = document.words[std::size_t(document.sentences[std::size_t(range->first)].firstWord)].range.location;
+            const std::size_t next = std::size_t(range->second) + 1;
+            const int to = next < document.sentences.size()
+                ? document.words[std::size_t(document.sentences[next].firstWord)].range.location
+                : int(script.size());
+            text = script.mid(from, to - from).trimmed().toStdString();
+        } else {
+            text = std::get<std::string>(pieces[i]);
+        }
+        const auto sound = speak(name + "-" + std::to_string(i), text);
+        if (!sound)
+            return Narration{};
+        made.pieces.push_back({sentences, double(made.at16k.size()) / 16000});
+        made.at48k.insert(made.at48k.end(), sound->first.begin(), sound->first.end());
+        made.at16k.insert(made.at16k.end(), sound->second.begin(), sound->second.end());
+    }
+    made.at48k.resize(made.at48k.size() + 2 * 48000, 0.f);
+    return made;
+}
+
+// The whole script read straight through.
 const Narration& narration()
 {
-    static const Narration made = [] {
-        std::filesystem::create_directories(folder);
-        const std::string wav = (folder / "narration.wav").string();
-        const std::string make = "espeak-ng -v en-us -s 150 -w '" + wav + "' '" + script.toStdString() + "' && sox '" + wav
-            + "' -r 48000 -c 1 -b 32 -e floating-point -t raw '" + (folder / "n48.raw").string() + "' pad 0 2 && sox '"
-            + wav + "' -r 16000 -c 1 -b 16 -e signed-integer -t raw '" + (folder / "n16.raw").string() + "'";
-        if (std::system(make.c_str()) != 0)
-            return Narration{};
-        return Narration{readRaw<float>(folder / "n48.raw"), readRaw<std::int16_t>(folder / "n16.raw")};
-    }();
+    static const Narration made = narrate("reading", {std::pair{0, 5}});
     return made;
 }
 
@@ -105,9 +162,10 @@ const Model& model()
     return made;
 }
 
-// The end of each script word in the narration, in seconds, from decoding all of it at once with
-// the script's model alone and lining the words up with the script's; words it missed are absent.
-std::map<int, double> wordEnds(const Model& m, const std::vector<std::int16_t>& samples)
+// The end of each script word of `first` … `last` in a piece of sound, in seconds, from decoding
+// all of it at once with the script's model alone and lining the words up with the script's;
+// words it missed are absent.
+std::map<int, double> wordEnds(const Model& m, std::span<const std::int16_t> samples, int first, int last)
 {
     const std::string hmm = m.english.acoustic.string();
     const std::string lm = m.files->arpa.string();
@@ -133,7 +191,7 @@ std::map<int, double> wordEnds(const Model& m, const std::vector<std::int16_t>& 
     cmd_ln_free_r(config);
 
     // The longest common subsequence of heard and script words.
-    const auto& words = m.document.words;
+    const std::vector<ScriptWord> words(m.document.words.begin() + first, m.document.words.begin() + last + 1);
     const std::size_t h = heard.size(), s = words.size();
     std::vector<std::vector<int>> longest(h + 1, std::vector<int>(s + 1, 0));
     for (std::size_t i = h; i-- > 0;)
@@ -143,13 +201,33 @@ std::map<int, double> wordEnds(const Model& m, const std::vector<std::int16_t>& 
     std::map<int, double> ends;
     for (std::size_t i = 0, j = 0; i < h && j < s;) {
         if (heard[i].first == words[j].normalized) {
-            ends[int(j)] = heard[i].second;
+            ends[first + int(j)] = heard[i].second;
             ++i, ++j;
         } else if (longest[i + 1][j] >= longest[i][j + 1]) {
             ++i;
         } else {
             ++j;
         }
+    }
+    return ends;
+}
+
+// The word ends of every piece of the narration that reads the script, on the narration's clock.
+std::map<int, double> wordEnds(const Model& m, const Narration& sound)
+{
+    std::map<int, double> ends;
+    for (std::size_t i = 0; i < sound.pieces.size(); ++i) {
+        const auto& piece = sound.pieces[i];
+        if (!piece.sentences)
+            continue;
+        const auto from = std::size_t(std::lround(piece.start * 16000));
+        const auto to = i + 1 < sound.pieces.size() ? std::size_t(std::lround(sound.pieces[i + 1].start * 16000))
+                                                    : sound.at16k.size();
+        const int first = m.document.sentences[std::size_t(piece.sentences->first)].firstWord;
+        const int last = m.document.sentences[std::size_t(piece.sentences->second)].lastWord;
+        for (const auto& [word, end] :
+             wordEnds(m, std::span(sound.at16k).subspan(from, to - from), first, last))
+            ends[word] = piece.start + end;
     }
     return ends;
 }
@@ -179,6 +257,129 @@ double percentile(std::vector<double> values, double fraction)
     return values[below] + (values[above] - values[below]) * (at - double(below));
 }
 
+// One reading of a narration through the microphone path in real time.
+struct Followed {
+    std::map<int, double> passed;                   // when each word was passed
+    std::vector<std::pair<double, double>> reached; // (time, position) of every following output
+    double cpuShare = 0;
+    bool ok = false;
+};
+
+Followed follow(const Narration& sound, const Model& m)
+{
+    Followed result;
+    struct Heard {
+        QStringList words;
+        bool isFinal;
+    };
+    std::mutex lock;
+    std::vector<Heard> pending;
+    std::atomic<int> ready{0}; // 1 ready, -1 failed
+    SpeechAudioPipe pipe(48000, 1);
+    pipe.connect();
+    LiveDecoder::Callbacks callbacks;
+    callbacks.ready = [&](bool ok, const std::string&) { ready = ok ? 1 : -1; };
+    callbacks.result = [&](const QStringList& words, bool isFinal) {
+        std::lock_guard guard(lock);
+        pending.push_back({words, isFinal});
+    };
+    callbacks.failed = [&](const std::string&) { ready = -1; };
+    LiveDecoder decoder(pipe, {m.english.acoustic, m.english.languageModel, m.english.dictionary, m.files}, callbacks);
+    while (ready == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ready < 0)
+        return result;
+
+    const auto began = Clock::now();
+    const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
+    const double cpuBefore = processorSeconds();
+    std::atomic<bool> fed{false};
+    std::thread microphone([&] {
+        // 10 ms buffers at the pace of a real microphone.
+        constexpr std::size_t frames = 480;
+        for (std::size_t at = 0, n = 0; at < sound.at48k.size(); at += frames, ++n) {
+            std::this_thread::sleep_until(began + std::chrono::milliseconds(10 * n));
+            const std::size_t count = std::min(frames, sound.at48k.size() - at);
+            pipe.audio({sound.at48k.data() + at, count, 1, double(at) / 48000});
+        }
+        fed = true;
+    });
+
+    ScriptTracker tracker(m.document);
+    tracker.reset(0);
+    TranscriptSplitter splitter;
+    const auto passing = [&](const std::optional<TrackingOutput>& output, double now) {
+        if (!output
+            || (output->state != TrackingState::following && output->state != TrackingState::paraphrasing))
+            return;
+        result.reached.emplace_back(now, output->wordPosition);
+        for (int word = 0; word + 1 <= int(std::floor(output->wordPosition)); ++word)
+            result.passed.emplace(word, now);
+    };
+    double nextTick = 0.1;
+    while (!fed || seconds() < double(sound.at48k.size()) / 48000 + 1) {
+        std::vector<Heard> arrived;
+        {
+            std::lock_guard guard(lock);
+            arrived.swap(pending);
+        }
+        for (const Heard& h : arrived) {
+            std::vector<RecognisedSegment> segments;
+            for (const QString& word : h.words)
+                segments.push_back({word, 0, {}});
+            const double now = seconds();
+            for (const auto& update : splitter.ingest(heardWords(segments, PrompterLanguage::english), h.isFinal, now)) {
+                const auto out = tracker.process(update);
+                if (std::getenv("QC_BENCH_WORDS"))
+                    std::fprintf(stderr, "%6.2f %s %s -> %.2f %s\n", now, h.isFinal ? "final" : "part ", qPrintable(h.words.join(' ')),
+                                 out ? out->wordPosition : -1.0, out ? caseName(out->state).data() : "-");
+                passing(out, now);
+            }
+        }
+        if (seconds() >= nextTick) {
+            const auto out = tracker.tick(seconds());
+            if (out && std::getenv("QC_BENCH_WORDS"))
+                std::fprintf(stderr, "%6.2f tick -> %.2f %s\n", seconds(), out->wordPosition, caseName(out->state).data());
+            passing(out, seconds());
+            nextTick += 0.1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    microphone.join();
+    result.cpuShare = (processorSeconds() - cpuBefore) / seconds();
+    decoder.stop();
+    result.ok = true;
+    return result;
+}
+
+// The lags of the given timed words in one reading, listed when QC_BENCH_WORDS is set.
+std::vector<double> lagsOf(const Followed& run, const std::map<int, double>& ends, const Model& m,
+                           const std::vector<int>& words)
+{
+    std::vector<double> lags;
+    for (const int word : words) {
+        const auto end = ends.find(word);
+        const auto passed = run.passed.find(word);
+        if (end == ends.end() || passed == run.passed.end())
+            continue;
+        lags.push_back(passed->second - end->second);
+        if (std::getenv("QC_BENCH_WORDS"))
+            std::fprintf(stderr, "%2d %-10s end %6.2f passed %6.2f lag %6.2f\n", word,
+                         qPrintable(m.document.words[std::size_t(word)].text), end->second, passed->second,
+                         passed->second - end->second);
+    }
+    return lags;
+}
+
+// The first `count` timed words from `word` on.
+std::vector<int> timedFrom(const std::map<int, double>& ends, int word, std::size_t count)
+{
+    std::vector<int> words;
+    for (auto it = ends.lower_bound(word); it != ends.end() && words.size() < count; ++it)
+        words.push_back(it->first);
+    return words;
+}
+
 void followLag(benchmark::State& state)
 {
     const Narration& sound = narration();
@@ -187,100 +388,24 @@ void followLag(benchmark::State& state)
         state.SkipWithError("espeak-ng, sox or the script's model is missing");
         return;
     }
-    const std::map<int, double> ends = wordEnds(m, sound.at16k);
+    const std::map<int, double> ends = wordEnds(m, sound);
+    std::vector<int> timed;
+    for (const auto& [word, end] : ends)
+        timed.push_back(word);
     std::vector<double> lags;
     std::size_t passedCount = 0;
     double cpuShare = 0;
     const double load = loadAverage();
     for (auto _ : state) {
-        struct Heard {
-            QStringList words;
-            bool isFinal;
-        };
-        std::mutex lock;
-        std::vector<Heard> pending;
-        std::atomic<int> ready{0}; // 1 ready, -1 failed
-        SpeechAudioPipe pipe(48000, 1);
-        pipe.connect();
-        LiveDecoder::Callbacks callbacks;
-        callbacks.ready = [&](bool ok, const std::string&) { ready = ok ? 1 : -1; };
-        callbacks.result = [&](const QStringList& words, bool isFinal) {
-            std::lock_guard guard(lock);
-            pending.push_back({words, isFinal});
-        };
-        callbacks.failed = [&](const std::string&) { ready = -1; };
-        LiveDecoder decoder(pipe, {m.english.acoustic, m.english.languageModel, m.english.dictionary, m.files}, callbacks);
-        while (ready == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (ready < 0) {
+        const Followed run = follow(sound, m);
+        if (!run.ok) {
             state.SkipWithError("the decoder couldn't start");
             return;
         }
-
-        const auto began = Clock::now();
-        const auto seconds = [&] { return std::chrono::duration<double>(Clock::now() - began).count(); };
-        const double cpuBefore = processorSeconds();
-        std::atomic<bool> fed{false};
-        std::thread microphone([&] {
-            // 10 ms buffers at the pace of a real microphone.
-            constexpr std::size_t frames = 480;
-            for (std::size_t at = 0, n = 0; at < sound.at48k.size(); at += frames, ++n) {
-                std::this_thread::sleep_until(began + std::chrono::milliseconds(10 * n));
-                const std::size_t count = std::min(frames, sound.at48k.size() - at);
-                pipe.audio({sound.at48k.data() + at, count, 1, double(at) / 48000});
-            }
-            fed = true;
-        });
-
-        ScriptTracker tracker(m.document);
-        tracker.reset(0);
-        TranscriptSplitter splitter;
-        std::map<int, double> passed;
-        const auto follow = [&](const std::optional<TrackingOutput>& output, double now) {
-            if (!output
-                || (output->state != TrackingState::following && output->state != TrackingState::paraphrasing))
-                return;
-            for (int word = 0; word + 1 <= int(std::floor(output->wordPosition)); ++word)
-                passed.emplace(word, now);
-        };
-        double nextTick = 0.1;
-        while (!fed || seconds() < double(sound.at48k.size()) / 48000 + 1) {
-            std::vector<Heard> arrived;
-            {
-                std::lock_guard guard(lock);
-                arrived.swap(pending);
-            }
-            for (const Heard& h : arrived) {
-                std::vector<RecognisedSegment> segments;
-                for (const QString& word : h.words)
-                    segments.push_back({word, 0, {}});
-                const double now = seconds();
-                for (const auto& update : splitter.ingest(heardWords(segments, PrompterLanguage::english), h.isFinal, now)) {
-                    const auto out = tracker.process(update);
-                    if (std::getenv("QC_BENCH_WORDS"))
-                        std::fprintf(stderr, "%6.2f %s %s -> %.2f %s\n", now, h.isFinal ? "final" : "part ", qPrintable(h.words.join(' ')),
-                                     out ? out->wordPosition : -1.0, out ? caseName(out->state).data() : "-");
-                    follow(out, now);
-                }
-            }
-            if (seconds() >= nextTick) {
-                follow(tracker.tick(seconds()), seconds());
-                nextTick += 0.1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        microphone.join();
-        cpuShare = (processorSeconds() - cpuBefore) / seconds();
-        decoder.stop();
-        passedCount = 0;
-        for (const auto& [word, end] : ends)
-            if (const auto it = passed.find(word); it != passed.end()) {
-                lags.push_back(it->second - end);
-                if (std::getenv("QC_BENCH_WORDS"))
-                    std::fprintf(stderr, "%2d %-10s end %6.2f passed %6.2f lag %6.2f\n", word,
-                                 qPrintable(m.document.words[std::size_t(word)].text), end, it->second, it->second - end);
-                ++passedCount;
-            }
+        cpuShare = run.cpuShare;
+        const auto these = lagsOf(run, ends, m, timed);
+        passedCount = these.size();
+        lags.insert(lags.end(), these.begin(), these.end());
     }
     state.counters["median_ms"] = 1000 * percentile(lags, 0.5);
     state.counters["p95_ms"] = 1000 * percentile(lags, 0.95);
@@ -289,6 +414,67 @@ void followLag(benchmark::State& state)
     state.counters["cpu"] = cpuShare;
     state.counters["cores"] = double(std::thread::hardware_concurrency());
     state.counters["load"] = load;
+}
+
+// A moment of a reading: the lag of the first four timed words of sentence `landing`, and how far
+// the position went past the start of sentence `skipped` (when given) before it got there.
+void followMoment(benchmark::State& state, const Narration& sound, int landing, std::optional<int> skipped)
+{
+    const Model& m = model();
+    if (sound.at48k.empty() || !m.files) {
+        state.SkipWithError("espeak-ng, sox or the script's model is missing");
+        return;
+    }
+    const std::map<int, double> ends = wordEnds(m, sound);
+    const int landingWord = m.document.sentences[std::size_t(landing)].firstWord;
+    const std::vector<int> words = timedFrom(ends, landingWord, 4);
+    std::vector<double> lags;
+    std::vector<double> drifts;
+    const double load = loadAverage();
+    for (auto _ : state) {
+        const Followed run = follow(sound, m);
+        if (!run.ok) {
+            state.SkipWithError("the decoder couldn't start");
+            return;
+        }
+        const auto these = lagsOf(run, ends, m, words);
+        lags.insert(lags.end(), these.begin(), these.end());
+        if (skipped) {
+            const double from = m.document.sentences[std::size_t(*skipped)].firstWord;
+            double deepest = 0;
+            for (const auto& [time, position] : run.reached)
+                if (position < landingWord)
+                    deepest = std::max(deepest, position - from);
+            drifts.push_back(deepest);
+        }
+    }
+    state.counters["lag_ms"] = 1000 * percentile(lags, 0.5);
+    state.counters["p95_ms"] = 1000 * percentile(lags, 0.95);
+    state.counters["timed_words"] = double(words.size());
+    if (skipped)
+        state.counters["drift_words"] = percentile(drifts, 0.5);
+    state.counters["cores"] = double(std::thread::hardware_concurrency());
+    state.counters["load"] = load;
+}
+
+void followStart(benchmark::State& state)
+{
+    followMoment(state, narration(), 0, std::nullopt);
+}
+
+void followSkip(benchmark::State& state)
+{
+    static const Narration sound = narrate("skip", {std::pair{0, 1}, std::pair{3, 5}});
+    followMoment(state, sound, 3, 2);
+}
+
+void followOffScript(benchmark::State& state)
+{
+    // About 3.6 s of talk that is not in the script.
+    static const Narration sound =
+        narrate("offscript", {std::pair{0, 1}, std::string("Oh, hold on, I just need a sip of water, sorry."),
+                              std::pair{2, 5}});
+    followMoment(state, sound, 2, std::nullopt);
 }
 
 void decoderStart(benchmark::State& state, bool fullDictionary)
@@ -332,6 +518,9 @@ void scriptModelBuild(benchmark::State& state)
 }
 
 BENCHMARK(followLag)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1)->Repetitions(3);
+BENCHMARK(followStart)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(followSkip)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(followOffScript)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 BENCHMARK(scriptModelBuild)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(decoderStart, scriptDictionary, false)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK_CAPTURE(decoderStart, fullDictionary, true)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);

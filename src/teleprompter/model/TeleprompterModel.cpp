@@ -360,7 +360,10 @@ void TeleprompterModel::stop()
 
 void TeleprompterModel::step(int lines)
 {
+    const double from = offset_;
     setOffset(std::min(scrollEnd(), std::max(0.0, offset_ + lines * lineStep())));
+    if (offset_ != from)
+        emit stepped(from);
     userMoved();
 }
 

@@ -118,6 +118,8 @@ signals:
     void settingsChanged();
     // Anything the panel shows changed (settings included).
     void changed();
+    // A line step moved `offset` from `from` at once; the panel glides there (ease-out, 0.2 s).
+    void stepped(double from);
 
 private:
     void startTimer();

@@ -1,22 +1,28 @@
 #include "teleprompter/panel/PanelWindow.h"
 
 #include "platform/settings/SettingsStore.h"
+#include "platform/x11/Compositing.h"
+#include "platform/x11/Desktops.h"
 #include "platform/x11/Shapes.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/PanelTexts.h"
 #include "teleprompter/panel/X11Display.h"
 #include "ui-kit/common/Icons.h"
 
+#include <QBitmap>
 #include <QGuiApplication>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTransform>
 #include <QWheelEvent>
 #include <QWindow>
 
 #include <cmath>
+
+#include <xcb/xcb.h> // the event types only
 
 namespace qc::teleprompter {
 
@@ -49,6 +55,19 @@ PanelWindow::PanelWindow(TeleprompterModel& model, SettingsStore& store, std::fu
         store_.setValue(frameKey, nlohmann::json::array({r.x(), r.y(), r.width(), r.height()}));
     });
     connect(&model, &TeleprompterModel::changed, this, &PanelWindow::modelChanged);
+    // A line step glides: the text is drawn short of the new offset by a distance that eases to
+    // nothing, so the scrolling that goes on meanwhile is kept.
+    glide_.setDuration(200);
+    glide_.setEasingCurve(QEasingCurve::OutCubic);
+    glide_.setEndValue(0.0);
+    connect(&glide_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    connect(&model, &TeleprompterModel::stepped, this, [this](double from) {
+        // Where the text was drawn (a glide under way included) is where this one starts.
+        const double under = glide_.state() == QAbstractAnimation::Running ? glide_.currentValue().toDouble() : 0;
+        glide_.stop();
+        glide_.setStartValue(from + under - model_->offset());
+        glide_.start();
+    });
     modelChanged();
 }
 
@@ -108,8 +127,29 @@ void PanelWindow::moveEvent(QMoveEvent* event)
 
 void PanelWindow::showEvent(QShowEvent* event)
 {
+    // Sent before the window is mapped: what the window manager reads when it takes the window
+    // on is set now.
     QWidget::showEvent(event);
+    ::Display* display = qtDisplay();
+    if (display != nullptr && windowHandle())
+        x11::showOnEveryDesktop(display, std::uint32_t(winId()));
+    composited_ = display == nullptr || x11::compositingManagerRunning(display);
+    if (composited_)
+        clearMask();
     applyInputShape();
+}
+
+bool PanelWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
+{
+    // A window manager that puts the panel into a frame of its own may not give that frame the
+    // panel's input shape until the shape changes (openbox). Set again once the window manager
+    // has mapped the panel, the shape lets clicks through from the panel's first moment on screen.
+    if (eventType == "xcb_generic_event_t") {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
+            QTimer::singleShot(0, this, &PanelWindow::applyInputShape);
+    }
+    return QWidget::nativeEvent(eventType, message, result);
 }
 
 void PanelWindow::setTakesMouse(bool takes)
@@ -118,6 +158,7 @@ void PanelWindow::setTakesMouse(bool takes)
         return;
     takesMouse_ = takes;
     applyInputShape();
+    update();
 }
 
 void PanelWindow::applyInputShape()
@@ -181,13 +222,76 @@ void PanelWindow::closeEvent(QCloseEvent* event)
     emit closing();
 }
 
+double PanelWindow::drawnOffset() const
+{
+    return model_ ? model_->offset() + glide_.currentValue().toDouble() : 0;
+}
+
+bool PanelWindow::event(QEvent* event)
+{
+    // Qt paints a shaped window only inside its shape: the shape of the coming picture is set
+    // before Qt paints, so that what the picture adds is painted in the same pass.
+    if (event->type() == QEvent::UpdateRequest && !composited_ && model_)
+        shapeToPicture();
+    return QWidget::event(event);
+}
+
+bool PanelWindow::shapeToPicture()
+{
+    const qreal ratio = devicePixelRatioF();
+    picture_ = QImage(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
+                      QImage::Format_ARGB32_Premultiplied);
+    picture_.setDevicePixelRatio(ratio);
+    picture_.fill(Qt::transparent);
+    {
+        QPainter aside(&picture_);
+        paintPanel(aside);
+    }
+    QRegion shape;
+    if (takesMouse_) {
+        // Held with Ctrl, the whole panel takes the mouse, its holes too.
+        QPainterPath rounded;
+        rounded.addRoundedRect(QRectF(rect()), 12, 12);
+        shape = QRegion(rounded.toFillPolygon().toPolygon());
+    } else {
+        shape = QRegion(QBitmap::fromImage(picture_.createAlphaMask(Qt::ThresholdAlphaDither)));
+        if (ratio != 1)
+            shape = QTransform::fromScale(1 / ratio, 1 / ratio).map(shape);
+    }
+    if (shape.isEmpty())
+        shape = QRegion(0, 0, 1, 1); // an empty mask would give the window back its whole rectangle
+    if (shape == mask())
+        return false;
+    setMask(shape);
+    return true;
+}
+
 void PanelWindow::paintEvent(QPaintEvent*)
 {
     if (!model_)
         return;
+    QPainter painter(this);
+    if (composited_) {
+        paintPanel(painter);
+        return;
+    }
+    // No compositing manager: translucent pixels would show black over the windows beneath. The
+    // panel is drawn aside and the window exists only where that picture is at least half
+    // opaque (the text, the arrow, the status line, a dark backdrop), so elsewhere the windows
+    // beneath show through.
+    // A paint Qt asks for by itself (an exposure, the first one) draws the picture the shape was
+    // cut to: a newer one would not match the shape while the text scrolls.
+    const QSize pixels(int(std::ceil(width() * devicePixelRatioF())), int(std::ceil(height() * devicePixelRatioF())));
+    if (picture_.size() != pixels && shapeToPicture())
+        update(); // the new shape's rest comes with the next paint
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(QPointF(0, 0), picture_);
+}
+
+void PanelWindow::paintPanel(QPainter& painter)
+{
     const double W = width();
     const double H = height();
-    QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.fillRect(rect(), Qt::transparent);
@@ -205,7 +309,7 @@ void PanelWindow::paintEvent(QPaintEvent*)
     {
         QPainter text(&layer);
         text.setRenderHint(QPainter::TextAntialiasing);
-        const QPointF origin(PromptText::leftMargin, H * readingLine - model_->offset());
+        const QPointF origin(PromptText::leftMargin, H * readingLine - drawnOffset());
         text_.paint(text, origin, QRectF(0, 0, W, H));
         QLinearGradient fade(0, 0, 0, H);
         fade.setColorAt(0, Qt::transparent);
@@ -231,58 +335,60 @@ void PanelWindow::paintEvent(QPaintEvent*)
     }
 }
 
+StatusLine::Layout PanelWindow::statusLayout() const
+{
+    StatusLine::Content content;
+    if (!model_)
+        return {};
+    if (model_->followVoice()) {
+        const auto status = PanelTexts::voiceStatus(*model_);
+        content.icon = status.icon;
+        content.status = status.text;
+        content.isError = model_->voiceError().has_value();
+        content.hint = PanelTexts::voiceHint();
+    } else {
+        content.icon = model_->isPlaying() ? "play.fill" : "pause.fill";
+        content.status = PanelTexts::speedText(model_->speed());
+        content.hint = PanelTexts::speedHint();
+    }
+    return StatusLine::layout(content, StatusLine::font(font()), width(), height());
+}
+
 void PanelWindow::paintStatus(QPainter& painter)
 {
-    QFont font = painter.font();
-    font.setPixelSize(11);
-    font.setWeight(QFont::Medium);
+    const QFont font = StatusLine::font(this->font());
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const QColor row(255, 255, 255, 191);
     const QColor hintColour(255, 255, 255, 153);
-    struct Item {
-        QString icon;
-        QColor colour;
-        QString text;
-        QColor textColour;
-    };
-    std::vector<Item> items;
+    QColor iconColour = row;
+    QString icon = model_->isPlaying() ? "play.fill" : "pause.fill";
     if (model_->followVoice()) {
         const auto status = PanelTexts::voiceStatus(*model_);
-        QColor iconColour = row;
+        icon = status.icon;
         if (status.colour == PanelTexts::VoiceStatus::Colour::orange)
             iconColour = orange;
         else if (status.colour == PanelTexts::VoiceStatus::Colour::green)
             iconColour = QColor(52, 199, 89);
         else if (status.colour == PanelTexts::VoiceStatus::Colour::white)
             iconColour = Qt::white;
-        items.push_back({status.icon, iconColour, metrics.elidedText(status.text, Qt::ElideRight, 380), row});
-        items.push_back({{}, {}, PanelTexts::voiceHint(), hintColour});
-    } else {
-        items.push_back({model_->isPlaying() ? "play.fill" : "pause.fill", row, PanelTexts::speedText(model_->speed()), row});
-        items.push_back({{}, {}, PanelTexts::speedHint(), hintColour});
     }
-    // Laid out from the right edge, 10 points in, 6 points above the bottom; the hint gives
-    // way (elided) when the panel is narrow.
-    double x = width() - 10;
-    const double baseline = height() - 6 - metrics.descent();
-    for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        QString text = it->text;
-        const double room = x - 10 - (it->icon.isEmpty() ? 0 : 18);
-        text = metrics.elidedText(text, Qt::ElideLeft, std::max(0.0, room));
-        const double w = metrics.horizontalAdvance(text);
-        x -= w;
-        painter.setPen(QColor(0, 0, 0, 230));
-        painter.drawText(QPointF(x, baseline + 1), text);
-        painter.setPen(it->textColour);
-        painter.drawText(QPointF(x, baseline), text);
-        if (!it->icon.isEmpty()) {
-            x -= 14;
-            Icons::paint(painter, QRectF(x, baseline - metrics.ascent() + 1, 11, 11), it->icon, 11, QFont::Medium,
-                         it->colour);
+    const StatusLine::Layout layout = statusLayout();
+    const auto drawText = [&](const StatusLine::Text& text, const QColor& colour) {
+        for (int i = 0; i < text.lines.size(); ++i) {
+            const QString& line = text.lines[i];
+            const double x = text.box.right() - metrics.horizontalAdvance(line);
+            const double baseline = text.box.top() + i * layout.lineHeight + metrics.ascent();
+            painter.setPen(QColor(0, 0, 0, 230));
+            painter.drawText(QPointF(x, baseline + 1), line);
+            painter.setPen(colour);
+            painter.drawText(QPointF(x, baseline), line);
         }
-        x -= 8;
-    }
+    };
+    drawText(layout.hint, hintColour);
+    drawText(layout.status, row);
+    if (!layout.iconBox.isEmpty())
+        Icons::paint(painter, layout.iconBox, icon, StatusLine::iconSize, QFont::Medium, iconColour);
 }
 
 } // namespace qc::teleprompter

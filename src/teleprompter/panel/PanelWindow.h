@@ -1,9 +1,12 @@
 #pragma once
 
 #include "teleprompter/panel/PromptText.h"
+#include "teleprompter/panel/StatusLine.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 
 #include <functional>
@@ -36,11 +39,14 @@ public:
     bool takesMouse() const { return takesMouse_; }
     // The frame this panel was saved with last, if any.
     static std::optional<QRect> savedFrame(SettingsStore& store);
+    // The status line as it is drawn at the panel's present size.
+    StatusLine::Layout statusLayout() const;
 
 signals:
     void closing();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -48,12 +54,19 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void modelChanged();
     void reportLayout();
     void applyInputShape();
+    void paintPanel(QPainter& painter);
+    // Without a compositing manager: draws the panel aside and cuts the window to that picture;
+    // answers whether the shape changed.
+    bool shapeToPicture();
     void paintStatus(QPainter& painter);
+    // The offset the text is drawn at: the model's, short of it while a line step glides.
+    double drawnOffset() const;
 
     QPointer<TeleprompterModel> model_;
     SettingsStore& store_;
@@ -61,6 +74,11 @@ private:
     PromptText text_;
     bool takesMouse_ = false;
     QTimer saveFrame_;
+    QVariantAnimation glide_;
+    // Whether a compositing manager blends the panel with what lies beneath; without one the
+    // panel is cut to the shape of what it draws.
+    bool composited_ = true;
+    QImage picture_; // the picture the window is cut to
 };
 
 } // namespace qc::teleprompter

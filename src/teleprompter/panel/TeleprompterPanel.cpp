@@ -1,6 +1,7 @@
 #include "teleprompter/panel/TeleprompterPanel.h"
 
 #include "base/log/Log.h"
+#include "platform/x11/Windows.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/PanelTexts.h"
 #include "teleprompter/panel/PanelWindow.h"
@@ -113,9 +114,27 @@ void TeleprompterPanel::close()
 
 std::optional<QRectF> TeleprompterPanel::grabbedFrame() const
 {
+    // The release that picks a menu item closes the menu; the record may read it a little later.
+    constexpr std::chrono::milliseconds menuAfterglow{500};
+    const bool menuOpen = menu_ && menu_->isVisible();
+    if (menuOpen || (menuClosedAt_ && std::chrono::steady_clock::now() - *menuClosedAt_ < menuAfterglow)) {
+        if (::Display* display = qtDisplay())
+            return QRectF(0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
+        if (QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect all = screen->virtualGeometry();
+            const double scale = screen->devicePixelRatio();
+            return QRectF(all.x() * scale, all.y() * scale, all.width() * scale, all.height() * scale);
+        }
+    }
     if (!panel_ || !panel_->takesMouse())
         return std::nullopt;
-    return QRectF(panel_->frameGeometry());
+    // Where the server has the panel, which is in the screen's pixels whatever Qt's scale.
+    if (::Display* display = qtDisplay())
+        if (auto frame = x11::windowFrame(display, std::uint32_t(panel_->winId())))
+            return QRectF(frame->x, frame->y, frame->width, frame->height);
+    const double scale = panel_->devicePixelRatioF();
+    const QRect frame = panel_->frameGeometry();
+    return QRectF(frame.x() * scale, frame.y() * scale, frame.width() * scale, frame.height() * scale);
 }
 
 void TeleprompterPanel::updateGrab()
@@ -162,6 +181,9 @@ QMenu* TeleprompterPanel::contextMenu()
         return nullptr;
     auto* menu = new QMenu;
     menu->setAccessibleName("Teleprompter options");
+    menu_ = menu;
+    menuClosedAt_.reset();
+    connect(menu, &QMenu::aboutToHide, this, [this] { menuClosedAt_ = std::chrono::steady_clock::now(); });
     const auto action = [menu](const QString& title, bool enabled, auto run) {
         QAction* item = menu->addAction(title);
         item->setEnabled(enabled);

@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -37,8 +38,11 @@ public:
     // Hides the panel and ends the model's session (voice and scrolling stop).
     void close();
     bool isShown() const { return panel_ != nullptr; }
-    // The panel's frame in screen coordinates while it takes the mouse; clicks inside are
-    // not recorded.
+    // Where clicks are not part of the take, in the screen's pixels (root-window pixels, as the
+    // pointer record counts them): the panel's frame while it takes the mouse; the whole screen
+    // while its menu is open, which holds the pointer so that every click goes to the menu, and
+    // for a moment after it closed, while the click that closed it is still on its way to the
+    // record. None otherwise.
     std::optional<QRectF> grabbedFrame() const;
     PanelWindow* window() const { return panel_.get(); }
 
@@ -55,6 +59,8 @@ private:
     QPointer<TeleprompterModel> model_;
     QTimer grabTimer_;
     hotkeys::KeyGrabs hotKeys_;
+    QPointer<QMenu> menu_;
+    std::optional<std::chrono::steady_clock::time_point> menuClosedAt_;
 };
 
 } // namespace qc::teleprompter

@@ -145,6 +145,16 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()
     options.channels = 1;
     options.sampleRate = captureRate;
     auto capture = audio::AudioCapture::start(options, *pipe_);
+    if (!capture && options.device) {
+        // The chosen microphone is unplugged or refuses: the reader is followed through the
+        // default input instead of not at all.
+        const std::string why = capture.error();
+        options.device.reset();
+        capture = audio::AudioCapture::start(options, *pipe_);
+        if (capture)
+            Log::write("voice follow: couldn't pick microphone " + *microphoneID_ + " (" + why
+                       + "), using the default input");
+    }
     if (!capture)
         co_return fail("Couldn't start the microphone: " + capture.error());
     capture_ = std::move(*capture);

@@ -44,6 +44,8 @@ public:
     SpeechFollowSource();
     ~SpeechFollowSource() override;
 
+    // Listens to the input named `microphoneID`, or to the default input when none is named or
+    // the named one can't be opened (unplugged); the log says which.
     QCoro::Task<Result<void, std::string>> start(const ScriptDocument& script, std::optional<std::string> microphoneID);
     void stop();
     bool isRunning() const { return running_; }

@@ -40,19 +40,6 @@ std::vector<float> readWave(const std::string& path)
     return samples;
 }
 
-// How many recognition errors the program has logged so far (the desktop gives the run a log
-// of its own).
-std::size_t recognitionErrors()
-{
-    Log::flush();
-    const char* state = std::getenv("XDG_STATE_HOME");
-    std::ifstream in(std::filesystem::path(state ? state : "") / "Quellcast/Logs/Quellcast.log");
-    std::size_t count = 0;
-    for (std::string line; std::getline(in, line);)
-        count += line.find("voice follow: recognition error: ") != std::string::npos;
-    return count;
-}
-
 const QString script = QStringLiteral(
     "The quick brown fox jumps over the lazy dog. Every morning I drink a cup of hot coffee with milk. "
     "Tomorrow we will travel to the mountains by train.");
@@ -133,37 +120,73 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
     std::fprintf(stderr, "voice follow: speech of %.1f s, its end dimmed %.1f s later\n", spoken, reachedAt - spoken);
 }
 
-// The microphone goes away while following: the recogniser is restarted a few times with a
-// growing wait, then the failure is reported once, and nothing more is tried. The followers
-// wait tenths of the application's waits, so that giving up comes in 1.5 s rather than 15.
-TEST_F(Desktop, ALostMicrophoneIsRetriedThenReportedOnce)
+// How many lines of the program's log so far hold `text` (the desktop gives the run a log of
+// its own).
+std::size_t logLines(const std::string& text)
 {
+    Log::flush();
+    const char* state = std::getenv("XDG_STATE_HOME");
+    std::ifstream in(std::filesystem::path(state ? state : "") / "Quellcast/Logs/Quellcast.log");
+    std::size_t count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.find(text) != std::string::npos;
+    return count;
+}
+
+// The chosen microphone is unplugged: before listening starts, and while following. Both times
+// the teleprompter listens to the default input instead, says so in the log, and follows the
+// voice it hears there; nothing fails.
+TEST_F(Desktop, AnUnpluggedMicrophoneFallsBackToTheDefaultInput)
+{
+    ASSERT_TRUE(speech::SystemRecognizer::supports("en_US"));
+    qputenv("XDG_CACHE_HOME", dir.path().toUtf8());
+    {
+        TeleprompterModel model(store, followers, nullptr);
+        model.setScript(script);
+        model.microphoneID = [] { return std::string("virtmic"); };
+        model.setSessionActive(true);
+        model.setFollowVoice(true);
+        ASSERT_TRUE(test::waitUntil([&] { return model.isListening() || model.voiceError(); }, 60));
+        EXPECT_FALSE(model.voiceError()) << model.voiceError()->toStdString();
+        EXPECT_EQ(logLines("voice follow: couldn't pick microphone virtmic ("), 1u);
+        EXPECT_EQ(logLines("), using the default input"), 1u);
+        model.stopVoice();
+    }
+
     const std::string module = test::commandOutput("pactl load-module module-null-sink sink_name=lost_sink rate=48000 channels=1");
     ASSERT_FALSE(module.empty());
-    qputenv("XDG_CACHE_HOME", dir.path().toUtf8());
-    followers.retryDelays = {0.05, 0.1, 0.2, 0.4, 0.8};
     TeleprompterModel model(store, followers, nullptr);
     model.setScript(script);
     model.microphoneID = [] { return std::string("lost_sink.monitor"); };
+    const ScriptDocument document(script, PrompterLanguage::english);
+    PrompterLayout layout{{}, {}, 46.4, int(document.words.size())};
+    for (const auto& sentence : document.sentences) {
+        layout.lineTops.push_back(46.4 * sentence.index);
+        layout.lineFirstWord.push_back(sentence.firstWord);
+    }
+    model.setContentHeight(46.4 * 3);
+    model.setLayout(layout);
+    model.setFollowVoice(false); // stored on by the first model
     model.setSessionActive(true);
     model.setFollowVoice(true);
     ASSERT_TRUE(test::waitUntil([&] { return model.isListening() || model.voiceError(); }, 60));
     ASSERT_FALSE(model.voiceError()) << model.voiceError()->toStdString();
     int failures = 0;
     QObject::connect(model.follower(), &VoiceFollowing::failure, [&] { ++failures; });
-    const std::size_t errorsBefore = recognitionErrors();
     test::commandOutput("pactl unload-module " + module);
-    EXPECT_TRUE(test::waitUntil([&] { return model.voiceError().has_value(); }, 30));
-    EXPECT_TRUE(model.voiceError().value_or("").startsWith("Voice following stopped: the speech recogniser kept failing ("))
-        << model.voiceError().value_or("").toStdString();
-    EXPECT_TRUE(model.voiceError().value_or("").endsWith("). Turn Follow My Voice off and on again to retry."))
-        << model.voiceError().value_or("").toStdString();
-    EXPECT_FALSE(model.isListening());
-    // Longer than the longest wait: a restart wrongly planned after giving up would come in it.
-    test::spinEventLoop(1.5);
-    EXPECT_EQ(failures, 1);
-    // The loss itself and the failure of each of the five restarts.
-    EXPECT_EQ(recognitionErrors() - errorsBefore, 6u);
+    EXPECT_TRUE(test::waitUntil([&] { return logLines("voice follow: couldn't pick microphone lost_sink.monitor (") == 1; }, 15));
+    EXPECT_TRUE(model.isListening());
+    EXPECT_FALSE(model.voiceError().has_value());
+
+    // The voice, played into the default output, reaches the default input (its monitor).
+    const std::string wav = dir.path().toStdString() + "/voice.wav";
+    ASSERT_EQ(std::system(("espeak-ng -v en-us -s 150 -w '" + wav + "' 'The quick brown fox jumps over the lazy dog. "
+                           "Every morning I drink a cup of hot coffee with milk.'").c_str()), 0);
+    std::thread player([&] { std::system(("paplay --device=rec_sink '" + wav + "'").c_str()); });
+    const bool followed = test::waitUntil([&] { return model.readWord().value_or(0) >= 6; }, 45);
+    player.join();
+    EXPECT_TRUE(followed) << "read words: " << model.readWord().value_or(-1);
+    EXPECT_EQ(failures, 0);
     model.stopVoice();
 }
 

@@ -4,6 +4,7 @@
 #include "teleprompter/panel/PromptText.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
 #include "support/EventLoop.h"
+#include "teleprompter/QuietFollowers.h"
 
 #include <QMenu>
 #include <QTemporaryDir>
@@ -12,35 +13,6 @@
 
 namespace qc::teleprompter {
 namespace {
-
-class QuietFollower : public VoiceFollowing {
-public:
-    QCoro::Task<Result<void, std::string>> start(int, std::optional<std::string>) override
-    {
-        co_return Result<void, std::string>();
-    }
-    void setPaused(bool paused) override { paused_ = paused; }
-    bool isPaused() const override { return paused_; }
-    void resetTracker(int) override {}
-    void stop() override {}
-    void report(TrackingState state) { emit output(TrackingOutput{1, 2.0, state, 0.8}); }
-    void fail(const QString& message) { emit failure(message); }
-
-private:
-    bool paused_ = false;
-};
-
-class QuietFollowers : public VoiceFollowers {
-public:
-    std::unique_ptr<VoiceFollowing> make(const ScriptDocument&) override
-    {
-        auto follower = std::make_unique<QuietFollower>();
-        last = follower.get();
-        return follower;
-    }
-    bool needsDownloadedModel(PrompterLanguage) const override { return false; }
-    QuietFollower* last = nullptr;
-};
 
 class PanelTest : public ::testing::Test {
 protected:

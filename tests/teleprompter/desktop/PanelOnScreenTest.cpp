@@ -1,0 +1,392 @@
+// The teleprompter panel as a reader meets it on the test desktop (openbox, no compositing
+// manager): its status line, clicks through it, its menu during a take, every virtual desktop.
+// Runs at scale 1 and, in a second run, at scale 2 (QT_SCALE_FACTOR=2).
+#include <gtest/gtest.h>
+
+#include "capture/pointer/CursorTracker.h"
+#include "platform/settings/SettingsStore.h"
+#include "support/EventLoop.h"
+#include "teleprompter/QuietFollowers.h"
+#include "teleprompter/model/TeleprompterModel.h"
+#include "teleprompter/panel/PanelTexts.h"
+#include "teleprompter/panel/PanelWindow.h"
+#include "teleprompter/panel/TeleprompterPanel.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QWindow>
+
+// Last: X headers define macros that clash with Qt's names.
+#include "platform/input/FakeInput.h"
+#include "support/x11/ScreenCheck.h"
+
+#include <X11/Xatom.h>
+
+namespace qc::teleprompter {
+namespace {
+
+using x11::test::keepScreenshot;
+
+const QString script = QStringLiteral(
+    "Welcome to this short tour of the new release.\n"
+    "First, open the project from the start window.\n"
+    "The timeline shows every clip you recorded.\n"
+    "Drag a clip to move it, or trim its edges.\n"
+    "Zooms follow your clicks on their own.\n"
+    "Press Space to play the edited take.\n"
+    "When you are happy, export the video.\n"
+    "Thanks for watching, and see you soon.");
+
+// A window of this process that counts the presses it is given.
+class PressCounter : public QWidget {
+public:
+    PressCounter()
+    {
+        setWindowTitle("Under the panel");
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(0x30, 0xC0, 0x30));
+        setPalette(colours);
+        setAutoFillBackground(true);
+    }
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+class PanelOnScreen : public ::testing::Test {
+protected:
+    PanelOnScreen() : store(std::filesystem::path(dir.path().toStdString()) / "settings.json"), model(store, followers, nullptr)
+    {
+        model.setScript(script);
+        ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    }
+    ~PanelOnScreen() override { panel.close(); }
+
+    // The panel shown and painted, as a take shows it.
+    void show()
+    {
+        model.restart();
+        panel.show(model);
+        ASSERT_TRUE(test::waitUntil([&] { return panel.window() && panel.window()->windowHandle()->isExposed(); }, 10));
+        test::spinEventLoop(0.3);
+    }
+    // The panel's frame on the screen, in the screen's pixels, as the server has it.
+    QRect frameOnScreen()
+    {
+        const auto frame = x11::test::rootGeometry(user.display(), std::uint32_t(panel.window()->winId()));
+        return frame ? QRect(frame->x, frame->y, frame->width, frame->height) : QRect();
+    }
+    // What the screen shows where the panel is.
+    QImage picture()
+    {
+        const QRect area = frameOnScreen();
+        XImage* image = XGetImage(user.display(), DefaultRootWindow(user.display()), area.x(), area.y(),
+                                  unsigned(area.width()), unsigned(area.height()), AllPlanes, ZPixmap);
+        if (image == nullptr)
+            return QImage();
+        QImage result(area.width(), area.height(), QImage::Format_RGB32);
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                reinterpret_cast<QRgb*>(result.scanLine(y))[x] = 0xFF000000u | std::uint32_t(XGetPixel(image, x, y));
+        XDestroyImage(image);
+        return result;
+    }
+    // Kept beside the build's screenshots, and in QC_SHOTS_DIR when that is set.
+    static void keep(const QImage& image, const QString& name)
+    {
+        keepScreenshot(image, "teleprompter-" + name);
+        if (const QString shots = qEnvironmentVariable("QC_SHOTS_DIR"); !shots.isEmpty())
+            image.save(shots + "/" + name + ".png");
+    }
+    QPoint onScreen(QPoint logical) const { return QPoint(int(logical.x() * ratio), int(logical.y() * ratio)); }
+
+    QTemporaryDir dir;
+    SettingsStore store;
+    QuietFollowers followers;
+    TeleprompterModel model;
+    TeleprompterPanel panel{store};
+    test::FakeInput user;
+    double ratio = 1;
+};
+
+// Each state of the status line, as the panel draws it at its default size and at its smallest:
+// the whole sentence, an error on at most two lines, the set speed always there, and the hint
+// only beside them, never over them. Screenshots of every state at the default size are kept.
+TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
+{
+    const QString failure = QStringLiteral(
+        "Voice following stopped: the speech recogniser kept failing (the microphone stopped). Turn Follow My "
+        "Voice off and on again to retry.");
+    struct State {
+        QString name;
+        std::function<void()> enter;
+        QString sentence;
+        bool error = false;
+    };
+    const std::vector<State> states = {
+        {"speed-paused", [] {}, "40 pt/s"},
+        {"speed-playing", [&] { model.togglePlaying(); }, "40 pt/s"},
+        {"speed-48", [&] { model.setSpeed(48); }, "48 pt/s"},
+        {"listening", [&] { model.setFollowVoice(true); }, QString::fromUtf8("Listening \u2014 start reading")},
+        {"following", [&] { followers.last->report(TrackingState::following); }, "Following"},
+        {"paraphrasing", [&] { followers.last->report(TrackingState::paraphrasing); }, "Following (in your words)"},
+        {"off-script", [&] { followers.last->report(TrackingState::offScript); }, QString::fromUtf8("Off script \u2014 holding")},
+        {"lost", [&] { followers.last->report(TrackingState::lost); }, QString::fromUtf8("Lost \u2014 read a line to resume")},
+        {"paused", [&] { model.togglePlaying(); }, "Paused"},
+        {"error", [&] { followers.last->fail(failure); }, failure, true},
+    };
+    show();
+    PanelWindow* window = panel.window();
+    ASSERT_EQ(window->size(), QSize(680, 230));
+
+    const auto check = [&](const State& state, const QString& size) {
+        SCOPED_TRACE((state.name + " at " + size).toStdString());
+        const StatusLine::Layout status = window->statusLayout();
+        const double W = window->width();
+        const double H = window->height();
+        ASSERT_FALSE(status.status.lines.isEmpty());
+        const QString shown = status.status.lines.join(' ');
+        if (state.error) {
+            EXPECT_LE(status.status.lines.size(), 2);
+            // Whole at the default size; at the smallest, the second line ends in "…" where
+            // the rest gave way.
+            if (W >= 680)
+                EXPECT_EQ(shown, state.sentence);
+            else
+                EXPECT_TRUE(shown.endsWith(QString::fromUtf8("\u2026")) && state.sentence.startsWith(shown.chopped(1)))
+                    << shown.toStdString();
+        } else {
+            EXPECT_EQ(shown, state.sentence);
+        }
+        const QFontMetricsF metrics(StatusLine::font(window->font()));
+        for (const QString& line : status.status.lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), status.status.box.width() + 0.01) << line.toStdString();
+        // Inside the panel, left of the hint, the icon before the text.
+        EXPECT_GE(status.iconBox.left(), StatusLine::padding - 0.01);
+        EXPECT_LE(status.iconBox.right(), status.status.box.left() + 0.01);
+        EXPECT_LE(status.status.box.bottom(), H - StatusLine::bottomPadding + 0.01);
+        EXPECT_GE(status.status.box.top(), H * 0.5) << "the row stays at the bottom";
+        const QString hint = model.followVoice() ? PanelTexts::voiceHint() : PanelTexts::speedHint();
+        if (!status.hint.lines.isEmpty()) {
+            EXPECT_TRUE(hint.startsWith(status.hint.lines.front())) << status.hint.lines.front().toStdString();
+            EXPECT_GE(status.hint.box.left(), status.status.box.right() + StatusLine::gap - 0.01);
+            EXPECT_LE(status.hint.box.right(), W - StatusLine::padding + 0.01);
+        } else {
+            EXPECT_LE(status.status.box.right(), W - StatusLine::padding + 0.01);
+        }
+    };
+
+    for (const State& state : states) {
+        state.enter();
+        test::spinEventLoop(0.3);
+        check(state, "680 x 230");
+        keep(picture(), "status-" + state.name);
+    }
+    // The smallest panel, in the states that have the longest sentences.
+    window->resize(window->minimumSize());
+    ASSERT_TRUE(test::waitUntil([&] { return window->size() == QSize(280, 120); }, 5));
+    test::spinEventLoop(0.2);
+    check(states.back(), "280 x 120");
+    keep(picture(), "status-error-smallest");
+    model.setFollowVoice(false); // the follower's error goes with it
+    model.setFollowVoice(true);
+    for (const TrackingState tracking : {TrackingState::idle, TrackingState::paraphrasing, TrackingState::lost}) {
+        followers.last->report(tracking);
+        test::spinEventLoop(0.1);
+        const auto text = PanelTexts::voiceStatus(model).text;
+        check({"voice", [] {}, text}, "280 x 120");
+    }
+    // The two states a take meets before the follower listens, laid out at both sizes.
+    for (const QString& sentence :
+         {QString::fromUtf8("Downloading the English speech model\u2026 42 %"), QString::fromUtf8("Starting\u2026")})
+        for (const double width : {680.0, 280.0}) {
+            const auto status = StatusLine::layout({"mic", sentence, false, PanelTexts::voiceHint()},
+                                                   StatusLine::font(window->font()), width, 120);
+            EXPECT_EQ(status.status.lines.join(' '), sentence) << width;
+        }
+}
+
+// A click on a window under a panel just shown reaches that window: the panel, and the frame the
+// window manager put it in, let it through from the first moment.
+TEST_F(PanelOnScreen, ClicksPassThroughAPanelJustShown)
+{
+    PressCounter under;
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    under.setGeometry(visible.center().x() - 400, visible.top() + 40, 800, 400);
+    under.show();
+    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
+    test::spinEventLoop(0.3);
+    // A dark backdrop: the whole panel is drawn, so only its input shape lets the click through.
+    model.setBackgroundOpacity(0.8);
+    show();
+    const QPoint target = onScreen(panel.window()->geometry().center());
+    user.moveTo(target.x(), target.y());
+    user.click();
+    EXPECT_TRUE(test::waitUntil([&] { return under.presses == 1; }, 3)) << "presses: " << under.presses;
+    // The rounded corners too, and the panel's edge.
+    const QRect frame = panel.window()->geometry();
+    const QPoint edge = onScreen(QPoint(frame.left() + 3, frame.center().y()));
+    user.moveTo(edge.x(), edge.y());
+    user.click();
+    EXPECT_TRUE(test::waitUntil([&] { return under.presses == 2; }, 3)) << "presses: " << under.presses;
+}
+
+// Without a compositing manager (the test desktop runs none) the panel cannot blend with what
+// lies beneath: it is cut to what it draws, so the window under its light backdrop shows
+// through, with the script's white text over it.
+TEST_F(PanelOnScreen, WithoutACompositorTheWindowBeneathShows)
+{
+    PressCounter under; // a plain green window
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    under.setGeometry(visible.center().x() - 400, visible.top(), 800, 400);
+    under.show();
+    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
+    show();
+    ASSERT_LT(model.backgroundOpacity(), 0.5);
+    const QImage shot = picture();
+    keep(shot, "no-compositor");
+    int green = 0, white = 0, black = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb p = shot.pixel(x, y);
+            green += x11::test::near(p, qRgb(0x30, 0xC0, 0x30));
+            white += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) > 200;
+            black += qRed(p) < 40 && qGreen(p) < 40 && qBlue(p) < 40;
+        }
+    const int all = shot.width() * shot.height();
+    EXPECT_GT(green, all / 2) << "the window beneath shows through the backdrop";
+    EXPECT_GT(white, 500) << "the script's text is drawn";
+    EXPECT_LT(black, all / 4) << "no black box";
+
+    // A dark backdrop (above half) keeps the panel whole, its corners cut round.
+    model.setBackgroundOpacity(0.8);
+    test::spinEventLoop(0.3);
+    const QImage dark = picture();
+    keep(dark, "no-compositor-dark");
+    EXPECT_TRUE(x11::test::near(dark.pixel(dark.width() / 2, dark.height() - 3), qRgb(0, 0, 0), 60));
+    EXPECT_TRUE(x11::test::near(dark.pixel(0, 0), qRgb(0x30, 0xC0, 0x30))) << "the corner is cut away";
+}
+
+// During a take, the clicks that open the panel's menu (Ctrl+right-click) and pick an item in
+// it are not recorded, wherever the menu opened; the next click elsewhere is. At scale 2 the
+// left-out frame is where the panel is in the screen's pixels.
+TEST_F(PanelOnScreen, ItsMenuClicksAreLeftOutOfTheTake)
+{
+    show();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRectF bounds(0, 0, screen.width() * ratio, screen.height() * ratio);
+    CursorTracker tracker;
+    tracker.ignoredClickAreas = [&] {
+        std::vector<QRectF> areas;
+        if (auto frame = panel.grabbedFrame())
+            areas.push_back(*frame);
+        return areas;
+    };
+    tracker.start(bounds);
+    test::spinEventLoop(0.2);
+
+    // Near the panel's bottom-right corner: at scale 2 only the screen's pixels find it there.
+    const QRect frame = frameOnScreen();
+    const QPoint press(frame.right() - 30, frame.bottom() - 30);
+    user.moveTo(press.x(), press.y());
+    user.key(XK_Control_L, true);
+    ASSERT_TRUE(test::waitUntil([&] { return model.isGrabbed(); }, 3));
+    test::spinEventLoop(0.1); // the panel takes its whole shape again
+    ASSERT_TRUE(panel.grabbedFrame());
+    EXPECT_EQ(panel.grabbedFrame()->toRect(), frame) << "the left-out frame is the panel on the screen";
+    user.click(3);
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3));
+    user.key(XK_Control_L, false);
+    ASSERT_TRUE(test::waitUntil([&] { return !model.isGrabbed(); }, 3));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    QAction* darker = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == "Darker")
+            darker = action;
+    ASSERT_NE(darker, nullptr);
+    const QPoint item = onScreen(menu->mapToGlobal(menu->actionGeometry(darker).center()));
+    user.moveTo(item.x(), item.y());
+    test::spinEventLoop(0.2);
+    user.click();
+    EXPECT_TRUE(test::waitUntil([&] { return model.backgroundOpacity() > 0.35; }, 3)) << "the item was picked";
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 3));
+
+    // Later, a click elsewhere belongs to the take.
+    test::spinEventLoop(0.8);
+    user.moveTo(40, int(bounds.height()) - 40);
+    user.click();
+    test::spinEventLoop(0.3);
+    const CursorTracker::Result record = tracker.stop();
+    ASSERT_EQ(record.clicks.size(), 1u) << "only the click away from the teleprompter";
+    EXPECT_NEAR(record.clicks[0].x, 40 / bounds.width(), 0.002);
+}
+
+// The panel is on every virtual desktop: switching to another one leaves it on the screen.
+TEST_F(PanelOnScreen, ItIsOnEveryDesktop)
+{
+    show();
+    const Window window = Window(panel.window()->winId());
+    const Atom desktop = XInternAtom(user.display(), "_NET_WM_DESKTOP", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    ASSERT_EQ(XGetWindowProperty(user.display(), window, desktop, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                                 &after, &data),
+              Success);
+    ASSERT_EQ(count, 1u);
+    EXPECT_EQ(std::uint32_t(*reinterpret_cast<unsigned long*>(data)), 0xFFFFFFFFu);
+    XFree(data);
+
+    ASSERT_EQ(std::system("wmctrl -s 1"), 0);
+    test::spinEventLoop(0.5);
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(user.display(), window, &attributes);
+    EXPECT_EQ(attributes.map_state, IsViewable) << "still shown on the second desktop";
+    std::system("wmctrl -s 0");
+}
+
+// A line step glides to the next line instead of jumping there.
+TEST_F(PanelOnScreen, ALineStepGlides)
+{
+    model.setFontSize(40);
+    model.setBackgroundOpacity(1);
+    show();
+    // The first bright row of text in the panel's middle band, in the screen's pixels.
+    const auto textRow = [&] {
+        const QImage shot = picture();
+        for (int y = int(shot.height() * 0.2); y < int(shot.height() * 0.75); ++y)
+            for (int x = int(40 * ratio); x < shot.width() - int(30 * ratio); ++x)
+                if (qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) > 200 && qBlue(shot.pixel(x, y)) > 200)
+                    return y;
+        return -1;
+    };
+    const int start = textRow();
+    ASSERT_GE(start, 0);
+    model.step(1);
+    EXPECT_DOUBLE_EQ(model.offset(), 40 * 1.45) << "the model is there at once";
+    std::vector<int> rows;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 400) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        rows.push_back(textRow());
+    }
+    const int end = textRow();
+    const bool between = std::any_of(rows.begin(), rows.end(), [&](int y) {
+        return y >= 0 && std::abs(y - start) > 3 && std::abs(y - end) > 3;
+    });
+    std::string seen;
+    for (int y : rows)
+        seen += std::to_string(y) + " ";
+    EXPECT_TRUE(between) << "start " << start << ", end " << end << ", on the way: " << seen;
+}
+
+} // namespace
+} // namespace qc::teleprompter
