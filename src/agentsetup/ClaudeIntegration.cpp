@@ -112,6 +112,35 @@ std::vector<AgentTarget> needingUpdate()
     return targets;
 }
 
+std::vector<AgentTarget> refreshMovedApp()
+{
+    const fs::path here = thisExecutable();
+    std::vector<AgentTarget> pointed;
+    for (AgentTarget target : allAgentTargets) {
+        const auto command = currentCommand(target);
+        if (!command || *command == here.string())
+            continue;
+        const fs::path old = *command;
+        if (!old.is_absolute() || old.filename() != here.filename())
+            continue;
+        // A file that cannot be looked at may still be a copy someone runs: it is kept.
+        std::error_code error;
+        const bool gone = !fs::exists(old, error);
+        if (error)
+            continue;
+        if (!gone && !(fs::equivalent(old, here, error) && !error))
+            continue;
+        if (status(target) == AgentStatus::notInstalled)
+            continue;
+        if (auto done = add(target); done)
+            pointed.push_back(target);
+        else
+            Log::write("claude: couldn't point " + std::string(displayName(target)) + " at " + here.string()
+                       + ": " + done.error());
+    }
+    return pointed;
+}
+
 Result<void, std::string> add(AgentTarget target)
 {
     Result<void, std::string> done;

@@ -25,6 +25,12 @@ std::optional<std::string> currentCommand(AgentTarget target);
 // In target order: the targets whose entry runs this executable but is outdated (its tools
 // still ask before each use).
 std::vector<AgentTarget> needingUpdate();
+// Points at this executable every entry left by a copy of this program that was moved or
+// reinstalled elsewhere: an entry whose command has this executable's file name but another
+// path, and that file is gone or is this very program by another way (a link). An entry of a
+// copy that is still there is left alone, and so is every other command. Returns the targets
+// it pointed here; a failure to write one is logged and the others go on. At launch.
+std::vector<AgentTarget> refreshMovedApp();
 // Writes the entry (the previous file is kept beside it first); fails with a sentence.
 Result<void, std::string> add(AgentTarget target);
 Result<void, std::string> remove(AgentTarget target);

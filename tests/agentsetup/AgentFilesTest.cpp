@@ -53,6 +53,41 @@ protected:
     const std::string exe = claude_integration::thisExecutable();
 };
 
+// A copy of this program moved or reinstalled elsewhere leaves entries pointing at the old
+// path: they are pointed here at launch, while an entry of a copy that is still there, or of
+// another program, is left as it is.
+TEST_F(AgentFiles, EntriesOfAMovedCopyArePointedAtThisOne)
+{
+    const fs::path name = fs::path(exe).filename();
+    const fs::path link = temp.path() / "bin" / name;
+    fs::create_directories(link.parent_path());
+    fs::create_symlink(exe, link);
+    const fs::path otherCopy = temp.path() / "other" / name;
+    write(otherCopy, "#!/bin/sh\n");
+    struct Case {
+        std::string command;
+        bool pointedHere;
+    };
+    const std::vector<Case> cases{
+        {(temp.path() / "gone" / name).string(), true},
+        {link.string(), true},
+        {otherCopy.string(), false},
+        {"/usr/bin/env", false},
+        {name.string(), false},
+    };
+    EXPECT_TRUE(claude_integration::refreshMovedApp().empty()) << "nothing installed, nothing to point";
+    for (const Case& c : cases) {
+        const std::string entry = nlohmann::json{{"mcpServers", {{"quellcast", {{"command", c.command}, {"args", {"--mcp"}}}}}}}.dump();
+        write(desktopFile(), entry);
+        const auto pointed = claude_integration::refreshMovedApp();
+        EXPECT_EQ(pointed, c.pointedHere ? std::vector{AgentTarget::desktop} : std::vector<AgentTarget>{}) << c.command;
+        EXPECT_EQ(claude_integration::currentCommand(AgentTarget::desktop), c.pointedHere ? exe : c.command) << c.command;
+        if (!c.pointedHere) {
+            EXPECT_EQ(read(desktopFile()), entry) << c.command;
+        }
+    }
+}
+
 TEST_F(AgentFiles, ClaudeDesktopKeepsEveryOtherKeyAndItsFirstBackup)
 {
     EXPECT_EQ(claude_integration::status(AgentTarget::desktop), AgentStatus::notInstalled);

@@ -19,6 +19,8 @@ const Json* find(const Json& arguments, std::string_view key)
 std::optional<double> number(const Json& arguments, std::string_view key)
 {
     const Json* value = find(arguments, key);
+    if (value && value->is_boolean())
+        return value->get<bool>() ? 1.0 : 0.0;
     if (!value || !value->is_number())
         return std::nullopt;
     return value->get<double>();

@@ -17,7 +17,7 @@ namespace qc::agent::args {
 
 using Json = nlohmann::json;
 
-// Any JSON number, as a double.
+// Any JSON number, as a double; JSON true and false count as 1 and 0.
 std::optional<double> number(const Json& arguments, std::string_view key);
 // A JSON number with an integral value.
 std::optional<std::int64_t> integer(const Json& arguments, std::string_view key);

@@ -156,7 +156,7 @@ Result<std::string, McpError> runBatch(const ToolCall& request)
     std::string reply;
     for (std::size_t i = 0; i < lines.size(); ++i)
         reply += (i ? "\n" : "") + lines[i];
-    reply += "\nSaved as one change; if the project is open in Quellcast it updates there, and \u2318Z undoes it all.";
+    reply += "\nSaved as one change; if the project is open in Quellcast it updates there, and Ctrl+Z undoes it all.";
     if (!reloaded || !reloaded->cursorKeyframes)
         reply += "\nThe cursor isn't polished yet: once the cuts and blocks are set, run polish for a demo-clean cursor.";
     return reply;

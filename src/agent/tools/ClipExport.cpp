@@ -71,16 +71,21 @@ Result<fs::path, McpError> exportDestination(const nlohmann::json& arguments, co
         if (lower(destination.extension().string()) != "." + std::string(format.extension))
             destination += "." + std::string(format.extension);
         std::error_code error;
+        // A folder the agent names is never made: a mistyped one would leave folders behind
+        // and the video where nobody looks.
+        const fs::path parent = destination.parent_path();
+        if (!parent.empty() && !fs::is_directory(parent, error))
+            return fail(McpError{"There is no folder " + parent.string() + ". Give a path in a folder that exists, "
+                                 "or leave path out to export into " + folder.string() + "."});
         if (fs::exists(destination, error) && !args::isTrue(arguments, "overwrite"))
             return fail(McpError{destination.string() + " already exists. Pass overwrite: true to replace it."});
-    } else {
-        destination = firstFreeName(folder, stem, format.extension);
+        return destination;
     }
     std::error_code error;
-    fs::create_directories(destination.parent_path(), error);
+    fs::create_directories(folder, error);
     if (error)
-        return fail(McpError{"Couldn't make the folder " + destination.parent_path().string() + ": " + error.message() + "."});
-    return destination;
+        return fail(McpError{"Couldn't make the folder " + folder.string() + ": " + error.message() + "."});
+    return firstFreeName(folder, stem, format.extension);
 }
 
 Result<std::string, McpError> exportClip(const RecordingProject& project, const ToolCall& call)

@@ -32,8 +32,9 @@ std::filesystem::path firstFreeName(const std::filesystem::path& folder, const s
 const ExportFormatWord* requestedFormat(std::span<const ExportFormatWord> formats, const nlohmann::json& arguments);
 
 // Where an export goes: the request's "path" ("~" expanded, the format's extension added),
-// refused while a file is there unless "overwrite" is true; without a path the first free name
-// `stem` in `folder`, so a file already there is kept. The folder is made.
+// refused while a file is there unless "overwrite" is true, and refused with a sentence when
+// its folder does not exist (never made); without a path the first free name `stem` in
+// `folder`, so a file already there is kept, `folder` made when it is missing.
 Result<std::filesystem::path, McpError> exportDestination(const nlohmann::json& arguments,
                                                           const ExportFormatWord& format,
                                                           const std::filesystem::path& folder,

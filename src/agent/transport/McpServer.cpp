@@ -2,6 +2,7 @@
 
 #include "agent/core/FileDescriptors.h"
 #include "agent/core/ToolContent.h"
+#include "agent/protocol/LargeNumbers.h"
 #include "agent/transport/LineSplitter.h"
 #include "agent/transport/RequestKey.h"
 #include "base/log/Log.h"
@@ -83,7 +84,15 @@ void McpServer::readUntilEnd()
 
 void McpServer::receive(std::string_view line)
 {
-    const Json message = Json::parse(line, nullptr, false);
+    Json message = Json::parse(line, nullptr, false);
+    // A number too large for a double is valid JSON: the request still gets its answer, by its id.
+    std::string held;
+    if (message.is_discarded())
+        if (auto rewritten = withLargeNumbersHeld(line)) {
+            held = std::move(*rewritten);
+            line = held;
+            message = Json::parse(line, nullptr, false);
+        }
     if (!message.is_object()) {
         if (!isBlank(line))
             write(protocolError(nullptr, -32700, "Parse error: not a JSON object"));

@@ -93,7 +93,9 @@ Result<std::vector<MotionSample>, std::string> motionSamples(const media::Playba
         sample.visible = CursorHide::visibility(t, hides);
         if (camera) {
             const render::CameraLayout layout = renderer.cameraLayout(t, cameraLook, *camera, {0, 0, width, height});
-            if (layout.opacity > 0 && layout.rect.width > 0 && layout.rect.height > 0)
+            // A webcam fading out (half transparent or less) or filling the picture (0.9 of its
+            // width or more) is no bubble in a corner that could be moved off the pointer.
+            if (layout.opacity > 0.5 && layout.rect.width > 0 && layout.rect.width < 0.9 * width && layout.rect.height > 0)
                 sample.webcam = render::RectF{layout.rect.x / width, layout.rect.y / height, layout.rect.width / width,
                                               layout.rect.height / height};
         }

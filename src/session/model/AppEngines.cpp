@@ -28,7 +28,11 @@ AppEngines AppEngines::forDesktop()
     engines.moveToTrash = files::moveToTrash;
     engines.hostClock = HostClock::now;
     engines.wallClock = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };
-    engines.agentsNeedingUpdate = agent::claude_integration::needingUpdate;
+    engines.agentsNeedingUpdate = [] {
+        // At launch, a copy moved or reinstalled elsewhere first takes over its old entries.
+        agent::claude_integration::refreshMovedApp();
+        return agent::claude_integration::needingUpdate();
+    };
     return engines;
 }
 

@@ -32,8 +32,9 @@ struct AppEngines {
     std::function<Result<void, std::string>(const std::filesystem::path&)> moveToTrash;
     std::function<double()> hostClock; // seconds, the clock the engines stamp with
     std::function<double()> wallClock; // seconds since 1970
-    // The agent applications whose entry for our agent server needs an update. Blocking: run
-    // off the main thread. Unset: none.
+    // The agent applications whose entry for our agent server needs an update, asked once at
+    // launch (the desktop's first points the entries of a moved copy here). Blocking: run off
+    // the main thread. Unset: none.
     std::function<std::vector<agent::AgentTarget>()> agentsNeedingUpdate;
     // How long the setup window waits for that answer before it opens without it.
     std::chrono::milliseconds agentCheckWait{5000};

@@ -382,6 +382,19 @@ TEST_F(CursorTools, GestureCirclesASpotAndMakesRoomForIt)
         if (&k != &*ring)
             EXPECT_TRUE(k.depart <= 0.5 - 0.35 + 1e-9 || k.arrive >= 1.65 + 0.25 - 1e-9) << k.arrive << "-" << k.depart;
 
+    // The reply's sentences each end with a full stop, the id's too.
+    const std::string point = idAfter(reply.text, "Point id ");
+    ASSERT_EQ(point.size(), 36u) << reply.text;
+    EXPECT_TRUE(reply.text.ends_with("Point id " + point + "." + saved)) << reply.text;
+
+    // In the edited video's time, a circle that would run past the video's end is quoted as
+    // it is placed: up to the end.
+    reply = callTool(server, "add_cursor_gesture",
+                     {{"id", "Path"}, {"time", 9.3}, {"x", 0.5}, {"y", 0.5}, {"timebase", "output"}});
+    ASSERT_FALSE(reply.failed) << reply.text;
+    EXPECT_EQ(reply.text.rfind("The cursor circles (0.50, 0.50), radius 0.04, 1 time round, from 9.30 to 10.00 s of the "
+                               "recording (9.30 to 10.00 s of the video). Point id ", 0), 0u) << reply.text;
+
     // A box too big for the cap says the oval was held smaller.
     reply = callTool(server, "add_cursor_gesture", {{"id", "Take"}, {"time", 6}, {"box", {0.1, 0.1, 0.8, 0.1}}});
     ASSERT_FALSE(reply.failed) << reply.text;

@@ -115,7 +115,7 @@ TEST_F(Batch, TwentyCallsAreOneSaveAndOneUndoStepInAnOpenEditor)
     EXPECT_EQ(lines[0].find("isn't polished"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[19].rfind("20. trim: Trimmed: cut 9.80\u201310.00 s (", 0), 0u) << lines[19];
     EXPECT_EQ(lines[20].rfind("Zoom runs in the edited video, final: 1 block (", 0), 0u) << lines[20];
-    EXPECT_EQ(lines[21], "Saved as one change; if the project is open in Quellcast it updates there, and \u2318Z undoes it all.");
+    EXPECT_EQ(lines[21], "Saved as one change; if the project is open in Quellcast it updates there, and Ctrl+Z undoes it all.");
     EXPECT_EQ(lines[22], "The cursor isn't polished yet: once the cuts and blocks are set, run polish for a demo-clean cursor.");
 }
 

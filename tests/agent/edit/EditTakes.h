@@ -101,6 +101,6 @@ inline std::string f2(double value)
     return text;
 }
 
-inline constexpr const char* saved = " Saved; if the project is open in Quellcast it updates there, and \u2318Z undoes it.";
+inline constexpr const char* saved = " Saved; if the project is open in Quellcast it updates there, and Ctrl+Z undoes it.";
 
 } // namespace qc::test

@@ -89,6 +89,93 @@ TEST_F(EditTools, ArgumentErrorsAnswerWithTheirSentenceAndSaveNothing)
     EXPECT_EQ(callTool(server, "Add_zoom", {{"id", "Take"}}).text, "Unknown tool Add_zoom.");
 }
 
+// Times arrive as decimals: 5.1 - 5.0 is a hair under 0.1 in binary, yet a span of the minimum
+// written in round numbers lasts its minimum. A real hair under is still refused.
+TEST_F(EditTools, RoundSpansLastTheirMinimumAndAHairUnderIsRefused)
+{
+    ServerProcess server(home.environment());
+    struct Case {
+        std::string tool;
+        json arguments;
+        std::string refusal; // empty: accepted
+    };
+    const std::vector<Case> cases{
+        {"hide_cursor", {{"start", 5.0}, {"end", 5.3}}, ""},
+        {"hide_cursor", {{"start", 1.1}, {"end", 1.4}}, ""},
+        {"hide_cursor", {{"start", 6.0}, {"end", 6.2999}}, "It must last at least 0.3 s."},
+        {"speed_up_typing", {{"start", 5.0}, {"end", 5.3}}, ""},
+        {"speed_up_typing", {{"start", 7.0}, {"end", 7.2999}}, "It must last at least 0.3 s."},
+        {"cut", {{"start", 5.0}, {"end", 5.1}, {"exact", true}}, ""},
+        {"cut", {{"start", 8.0}, {"end", 8.0999}, {"exact", true}}, "It must last at least 0.1 s."},
+        {"add_zoom", {{"start", 1.8}, {"end", 2.3}, {"edge_trim", 0}}, ""},
+        {"add_zoom", {{"start", 3.6}, {"end", 4.0999}}, "It must last at least 0.5 s."},
+    };
+    for (const Case& c : cases) {
+        json arguments = c.arguments;
+        arguments["id"] = "Take";
+        const Reply reply = callTool(server, c.tool, arguments);
+        EXPECT_EQ(reply.failed, !c.refusal.empty()) << c.tool << " " << c.arguments.dump() << ": " << reply.text;
+        if (!c.refusal.empty()) {
+            EXPECT_EQ(reply.text, c.refusal) << c.tool << " " << c.arguments.dump();
+        }
+    }
+    const EditDocument document = editsOf(take);
+    EXPECT_EQ(document.cursorHides.size(), 2u);
+    EXPECT_EQ(document.typing.size(), 1u);
+    EXPECT_EQ(document.cuts.size(), 1u);
+    EXPECT_EQ(document.zooms.size(), 1u);
+
+    // The tools that change a span keep the same measure.
+    const std::string hide = document.cursorHides[0].id.string();
+    EXPECT_EQ(callTool(server, "update_cursor_hide", {{"id", "Take"}, {"hide_id", hide}, {"start", 7.1}, {"end", 7.4}}).text,
+              "The cursor is now hidden 7.10\u20137.40 s." + std::string(saved));
+    const std::string cut = document.cuts[0].id.string();
+    const Reply moved = callTool(server, "update_cut", {{"id", "Take"}, {"cut_id", cut}, {"start", 9.0}, {"end", 9.1}, {"exact", true}});
+    EXPECT_FALSE(moved.failed) << moved.text;
+    EXPECT_EQ(moved.text.rfind("Cut " + cut + " is now 9.00\u20139.10 s.", 0), 0u) << moved.text;
+}
+
+// JSON true and false read as 1 and 0 where a tool takes a number; a number beyond a double's
+// range is valid JSON, and the request carrying it gets its answer, by its id, in the tool's
+// own words.
+TEST_F(EditTools, BooleansReadAsNumbersAndHugeNumbersAreRefusedByTheTool)
+{
+    ServerProcess server(home.environment());
+    const Reply scale = callTool(server, "add_zoom", {{"id", "Take"}, {"start", 6}, {"end", 8}, {"scale", true}});
+    EXPECT_EQ(scale.text, "scale must be 1.1 to 10.");
+    const Reply untrimmed = callTool(server, "add_zoom", {{"id", "Take"}, {"start", 6}, {"end", 8}, {"edge_trim", false}});
+    EXPECT_EQ(untrimmed.text.rfind("Added zoom block ", 0), 0u) << untrimmed.text;
+    ASSERT_EQ(editsOf(take).zooms.size(), 1u);
+    EXPECT_EQ(editsOf(take).zooms[0].edgeTrim, 0);
+
+    const std::string before = editsText(take);
+    struct Case {
+        int id;
+        std::string line;
+        std::string sentence;
+    };
+    const std::vector<Case> cases{
+        {71, R"({"jsonrpc":"2.0","id":71,"method":"tools/call","params":{"name":"cut","arguments":{"id":"Take","start":2,"end":1e400}}})",
+         "Times must be within the recording (0 to 10.00 s)."},
+        {72, R"({"jsonrpc":"2.0","id":72,"method":"tools/call","params":{"name":"hide_cursor","arguments":{"id":"Take","start":1,"end":-1E+400}}})",
+         "It must last at least 0.3 s."},
+        {73, R"({"jsonrpc":"2.0","id":73,"method":"tools/call","params":{"name":"add_zoom","arguments":{"id":"Take","start":0.5,"end":2,"scale":)"
+             + std::string(400, '9') + "}}}",
+         "scale must be 1.1 to 10."},
+        // A string that reads like such a number stays as it is.
+        {74, R"({"jsonrpc":"2.0","id":74,"method":"tools/call","params":{"name":"add_zoom","arguments":{"id":"Take \"1e400\"","start":1e400,"end":2}}})",
+         "No recording \u201cTake \"1e400\"\u201d. list_recordings shows the ids."},
+    };
+    for (const Case& c : cases) {
+        server.sendLine(c.line);
+        const json response = server.awaitResponse(c.id);
+        EXPECT_FALSE(response.contains("error")) << c.line;
+        EXPECT_TRUE(isToolError(response)) << c.line;
+        EXPECT_EQ(firstText(response), c.sentence) << c.line;
+    }
+    EXPECT_EQ(editsText(take), before);
+}
+
 TEST_F(EditTools, ZoomBlocksAreAddedChangedAndRemovedWithTheirTimingInTheEditedVideo)
 {
     ServerProcess server(home.environment());

@@ -13,7 +13,7 @@ namespace qc::test {
 
 // The sentence a settings tool's reply opens with when it has saved the change.
 inline constexpr const char* savedNow =
-    "Saved. If the project is open in Quellcast it updates there (\u2318Z undoes it). Now:\n";
+    "Saved. If the project is open in Quellcast it updates there (Ctrl+Z undoes it). Now:\n";
 
 // The settings summary that follows the saved sentence of a reply, up to the summary's closing
 // brace (some replies go on with a sentence after it).

@@ -279,7 +279,17 @@ TEST_F(SettingsTools, ExportWritesTheWholeVideoAndNeverReplacesWithoutBeingAsked
 {
     ServerProcess server(home.environment());
     summaryOf(callTool(server, "set_canvas", {{"id", "Plain"}, {"freeze_end", 1}}));
+    // A folder that is not there is never made: a mistyped path is refused and leaves nothing.
+    const fs::path mistyped = home.home() / "ou" / "x";
+    const Reply refused = callTool(server, "export", {{"id", "Plain"}, {"path", (mistyped / "Plain video").string()}});
+    EXPECT_TRUE(refused.failed);
+    EXPECT_EQ(refused.text, "There is no folder " + mistyped.string() + ". Give a path in a folder that exists, or "
+                            "leave path out to export into " + (home.home() / "Videos" / "Quellcast Exports").string() + ".");
+    EXPECT_FALSE(fs::exists(home.home() / "ou"));
+    EXPECT_FALSE(fs::exists(home.home() / "Videos" / "Quellcast Exports"));
+
     const fs::path target = home.home() / "out" / "Plain video";
+    fs::create_directory(home.home() / "out");
     server.call(1, "export", {{"id", "Plain"}, {"path", target.string()}});
     json response = server.awaitResponse(1, std::chrono::minutes(2));
     ASSERT_FALSE(isToolError(response)) << response.dump();

@@ -94,22 +94,39 @@ TEST_F(MotionTool, SamplesTheEditedVideoAsATableOrJson)
     }
 }
 
-TEST_F(MotionTool, AWebcamFillingThePictureCoversThePointer)
+TEST_F(MotionTool, AWebcamBubbleOverThePointerIsNamedButAFullScreenWebcamIsNot)
 {
-    fixtures::FixtureSpec spec;
-    spec.width = 160;
-    spec.height = 90;
-    spec.fps = 10;
-    spec.name = "Webcam";
-    spec.webcam = std::pair{160, 90};
-    spec.editsText = R"({"camera": {"fullscreen": true}})";
-    ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
+    // The pointer circles the picture's middle and passes the bottom right corner early on.
+    struct Case {
+        std::string name;
+        std::string edits;
+        bool covers;
+    };
+    const std::vector<Case> cases{
+        {"Bubble", R"({"camera": {"size": 0.5}})", true},
+        // Full screen, the webcam is the picture: there is no other corner to move it to.
+        {"Full", R"({"camera": {"fullscreen": true}})", false},
+    };
+    for (const Case& c : cases) {
+        fixtures::FixtureSpec spec;
+        spec.width = 160;
+        spec.height = 90;
+        spec.fps = 10;
+        spec.name = c.name;
+        spec.webcam = std::pair{160, 90};
+        spec.editsText = c.edits;
+        ASSERT_TRUE(fixtures::makeFixturePackage(home.recordingsFolder(), spec));
+    }
     ServerProcess server(home.environment());
-    const json covered = answer(server, {{"id", "Webcam"}, {"format", "json"}});
-    ASSERT_FALSE(isToolError(covered)) << covered.dump();
-    const json notes = json::parse(firstText(covered))["notes"];
-    ASSERT_EQ(notes.size(), 2u) << notes.dump();
-    EXPECT_TRUE(notes[1].get<std::string>().starts_with("The webcam picture covers the cursor 0.00\u2013")) << notes.dump();
+    for (const Case& c : cases) {
+        const json reply = answer(server, {{"id", c.name}, {"format", "json"}});
+        ASSERT_FALSE(isToolError(reply)) << reply.dump();
+        const json notes = json::parse(firstText(reply))["notes"];
+        const bool named = std::any_of(notes.begin(), notes.end(), [](const json& note) {
+            return note.get<std::string>().starts_with("The webcam picture covers the cursor ");
+        });
+        EXPECT_EQ(named, c.covers) << c.name << ": " << notes.dump();
+    }
 
     // Without a webcam nothing covers it.
     const json plain = answer(server, {{"id", "Raw"}, {"format", "json"}});

@@ -120,7 +120,7 @@ Result<std::string, McpError> addGesture(const RecordingProject& project, EditDo
         if (ignored || cut || !(start + 0.3 < w && w < end + lead + 0.25))
             continue;
         end = std::min(end, w - lead);
-        if (end - start < 0.5)
+        if (!editing::lastsAtLeast(start, end, 0.5))
             return fail(McpError{"There's a click at " + f2(w) +
                                  " s of the recording: start the circle earlier so it can finish (0.5 s at least) before it."});
         clickNote = " It ends at " + f2(end) + " s so the cursor lands on the click at " + f2(w) + " s just before the page reacts.";
@@ -165,14 +165,16 @@ Result<std::string, McpError> addGesture(const RecordingProject& project, EditDo
 
     std::string reply = "The cursor circles (" + f2(circle.x) + ", " + f2(circle.y) + "), radius " + f2(circle.radius) + ", " +
                         loopsText(loops) + " round, from " + f2(start) + " to " + f2(end) + " s of the recording";
+    // The span as placed: a circle that would run past the edited video's end, or that a click
+    // shortened, ends sooner than time + duration.
     if (clock->isOutput)
-        reply += " (" + f2(*time) + " to " + f2(*time + duration) + " s of the video)";
+        reply += " (" + f2(*time) + " to " + f2(clock->map.output(end)) + " s of the video)";
     reply += "." + clickNote;
     // A box sized by the caller is never shrunk without a word.
     if (circle.cappedFrom)
         reply += " The oval round the box would be " + f2(circle.cappedFrom->first) + " by " + f2(circle.cappedFrom->second) +
                  " of the screen's width; it is held to 0.20, so it passes inside the box's corners.";
-    reply += " Point id " + ring.id.string() + std::string(savedSentence);
+    reply += " Point id " + ring.id.string() + "." + std::string(savedSentence);
     for (const CursorHide& hide : document.cursorHides)
         if (end > hide.start && start < hide.end) {
             reply += " The cursor is hidden then (a hidden-cursor block overlaps), so it won't show: remove that block with "
@@ -191,7 +193,7 @@ const Json& gestureDefinitions()
         "asks to click, type in or look at, even if the person never circled it (the recording's own circling is "
         "cleaned up by polish), at most one every ~3 s. With a click on the element right after, the circle ends in "
         "time for the cursor to land on it before the click. Use get_frames with grid to find the spot's x, y. Moves "
-        "the cursor path into edited mode (rests and clean moves); undo with \u2318Z in the app or reset_cursor_path.",
+        "the cursor path into edited mode (rests and clean moves); undo with Ctrl+Z in the app or reset_cursor_path.",
         Json{{"type", "object"},
              {"properties",
               Json{{"id", idSchema()},

@@ -201,7 +201,7 @@ Result<void, McpError> updateCut(EditCall& call)
     const double duration = call.duration();
     double start = args::number(call.arguments(), "start").value_or(old.start);
     double end = args::number(call.arguments(), "end").value_or(old.end);
-    if (!std::isfinite(start) || !std::isfinite(end) || end - start < 0.1)
+    if (!std::isfinite(start) || !std::isfinite(end) || !lastsAtLeast(start, end, 0.1))
         return fail(McpError{"A cut is at least 0.1 s, within 0 to " + f2(duration) + " s, and ends after it starts."});
     const auto others = spansOf(document.cuts, *index);
     const std::string note = movePasses(call, start, end, others);
@@ -209,7 +209,7 @@ Result<void, McpError> updateCut(EditCall& call)
         return fail(McpError{std::string(nothingLeft)});
     const bool moved = start != old.start || end != old.end;
     if (moved) {
-        if (end - start < 0.1 || start < 0 || end > duration + 0.01)
+        if (!lastsAtLeast(start, end, 0.1) || start < 0 || end > duration + 0.01)
             return fail(McpError{"A cut is at least 0.1 s, within 0 to " + f2(duration) + " s."});
         if (auto free = checkFree(start, end, others, "cut"); !free)
             return fail(free.error());
@@ -264,7 +264,7 @@ Result<void, McpError> trim(EditCall& call)
     const double duration = call.duration();
     const double start = args::number(call.arguments(), "start").value_or(0);
     const double end = args::number(call.arguments(), "end").value_or(duration);
-    if (start < 0 || end > duration + 0.01 || end - start < 0.5)
+    if (start < 0 || end > duration + 0.01 || !lastsAtLeast(start, end, 0.5))
         return fail(McpError{"Keep at least 0.5 s, within 0 to " + f2(duration) + " s."});
     auto& document = call.document();
     std::vector<std::string> made;

@@ -46,9 +46,14 @@ Result<Span, McpError> readSpan(const Json& arguments, double duration, double m
         return fail(McpError{std::string(giveStartAndEnd)});
     if (*start < 0 || *end > duration + 0.01)
         return fail(McpError{withinRecording(duration)});
-    if (*end - *start < minimum)
+    if (!lastsAtLeast(*start, *end, minimum))
         return fail(McpError{atLeast(minimum)});
     return Span{*start, std::min(*end, duration)};
+}
+
+bool lastsAtLeast(double start, double end, double minimum)
+{
+    return end - start >= minimum - 1e-9;
 }
 
 Result<std::size_t, McpError> findItem(const Json& arguments, std::string_view key, const std::vector<Uuid>& ids,

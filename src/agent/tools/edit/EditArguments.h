@@ -23,6 +23,11 @@ using Span = std::pair<double, double>;
 // 0...duration (an end up to 0.01 s past it is pulled back to it) and at least `minimum` long.
 Result<Span, McpError> readSpan(const Json& arguments, double duration, double minimum);
 
+// Whether start...end lasts at least `minimum`. Times arrive as decimals, and 5.1 - 5.0 is a
+// hair under 0.1 in binary: a span falls short only when it misses by more than a nanosecond.
+// A span that is not a number never lasts.
+bool lastsAtLeast(double start, double end, double minimum);
+
 // The position of the item the argument names among `ids` (document order): a UUID in either
 // case. Anything else fails with "No such <what>. get_recording lists the ids.".
 Result<std::size_t, McpError> findItem(const Json& arguments, std::string_view key, const std::vector<Uuid>& ids,

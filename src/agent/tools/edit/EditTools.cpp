@@ -114,7 +114,7 @@ Json makeEditDefinitions()
         "clear_edits",
         "Clears every edit of a recording in one step (zooms, cuts, typing speed-ups, cursor path edits and circles, "
         "webcam sections; subtitles off), back to a clean start with the cursor hidden while typing. For editing from "
-        "scratch. Undo with \u2318Z in the app.",
+        "scratch. Undo with Ctrl+Z in the app.",
         Json{{"type", "object"}, {"properties", Json{{"id", idSchema()}}}, {"required", Json::array({"id"})}}));
     all.push_back(toolDefinition(
         "trim",

@@ -15,6 +15,6 @@ const ToolFamily& editToolFamily();
 
 // The closing sentence of an editing tool's reply.
 inline constexpr std::string_view savedSentence =
-    " Saved; if the project is open in Quellcast it updates there, and \u2318Z undoes it.";
+    " Saved; if the project is open in Quellcast it updates there, and Ctrl+Z undoes it.";
 
 } // namespace qc::agent

@@ -170,7 +170,7 @@ Result<void, McpError> updateCursorHide(EditCall& call)
     hide.start = args::number(call.arguments(), "start").value_or(hide.start);
     hide.end = args::number(call.arguments(), "end").value_or(hide.end);
     const double duration = call.duration();
-    if (!(hide.start >= 0 && hide.end <= duration + 0.01 && hide.end - hide.start >= 0.3))
+    if (!(hide.start >= 0 && hide.end <= duration + 0.01 && lastsAtLeast(hide.start, hide.end, 0.3)))
         return fail(McpError{"A hidden-cursor block is at least 0.3 s, within 0 to " + f2(duration) + " s."});
     if (auto free = checkFree(hide.start, hide.end, spansOf(hides, *index), "hidden-cursor block"); !free)
         return fail(free.error());

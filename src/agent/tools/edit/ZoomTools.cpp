@@ -47,7 +47,7 @@ Result<void, McpError> setZoom(ZoomSegment& block, const Json& arguments, double
     const double end = endArg.value_or(z.end);
     if (start < 0 || end > duration + 0.01)
         return fail(McpError{withinRecording(duration)});
-    if (end - start < 0.5)
+    if (!lastsAtLeast(start, end, 0.5))
         return fail(McpError{atLeast(0.5)});
     z.start = start;
     z.end = std::min(end, duration);

@@ -14,6 +14,6 @@ const ToolFamily& settingsToolFamily();
 
 // The opening of a settings tool's reply, before the settings summary.
 inline constexpr std::string_view savedNowSentence =
-    "Saved. If the project is open in Quellcast it updates there (\u2318Z undoes it). Now:\n";
+    "Saved. If the project is open in Quellcast it updates there (Ctrl+Z undoes it). Now:\n";
 
 } // namespace qc::agent
