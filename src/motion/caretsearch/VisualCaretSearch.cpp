@@ -278,7 +278,7 @@ std::vector<CaretSample> detect(const Stretch& stretch, std::span<const double> 
     const auto kinds = allKinds.subspan(stretch.firstKey, stretch.keyCount);
     const auto bars = std::span(scan.bars).subspan(stretch.firstKey, stretch.keyCount);
     const auto patches = std::span(scan.patches).subspan(stretch.firstKey, stretch.keyCount);
-    const auto found = blinkAnchors(std::span(scan.pauses).subspan(stretch.firstWindow, stretch.windowCount));
+    const auto found = blinkAnchors(std::span(scan.pauses).subspan(stretch.firstWindow, stretch.windowCount), bars);
 
     std::vector<double> clickTimes;
     for (const Click& c : stretch.clicks)

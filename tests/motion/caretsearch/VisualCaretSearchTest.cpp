@@ -9,7 +9,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 namespace qc::fixtures {
@@ -81,6 +83,87 @@ TEST_F(VisualCaretSearchTest, FollowsABlinkingCaretThroughEachKeyOnPlainAndNoisy
                                    [](const CaretSample& a, const CaretSample& b) { return a.t < b.t; }));
         ASSERT_FALSE(seen.empty());
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    }
+}
+
+// Twenty keys in two bursts of ten, as someone types a few words, stops to think and goes on.
+std::vector<double> twoBursts()
+{
+    std::vector<double> keys;
+    for (int i = 0; i < 10; ++i)
+        keys.push_back(2.0 + 0.25 * i);
+    for (int i = 0; i < 10; ++i)
+        keys.push_back(7.0 + 0.25 * i);
+    return keys;
+}
+
+// How many keys have a sample within 3 points of the caret drawn after them, on its line.
+int keysFollowed(const std::vector<CaretSample>& samples, const TypingScene& scene)
+{
+    int followed = 0;
+    for (std::size_t k = 0; k < scene.keys.size(); ++k) {
+        const double caretX = caretColumn(scene, int(k) + 1) + 0.5 * scene.caretPixels / scene.pixelsPerPoint;
+        const bool found = std::any_of(samples.begin(), samples.end(), [&](const CaretSample& s) {
+            return std::abs(s.t - (scene.keys[k] + 0.02)) < 1e-9 && std::abs(s.x * scene.width - caretX) <= 3
+                   && std::abs(s.y * scene.height - scene.textTop) <= 4;
+        });
+        followed += found ? 1 : 0;
+    }
+    return followed;
+}
+
+TEST_F(VisualCaretSearchTest, FollowsTheCaretsOfOrdinaryLightAndDarkLayouts)
+{
+    struct Case {
+        const char* name;
+        void (*look)(TypingScene&);
+    };
+    // At one pixel a point a grid cell is two pixels wide: a caret touching a glyph shares a
+    // cell with its stem when the stem ends on an even pixel, and a two-pixel caret fills one
+    // cell or half of two as it moves by an odd advance.
+    const std::vector<Case> cases{
+        {"a one-pixel black caret a gap after the text", [](TypingScene&) {}},
+        {"a one-pixel black caret touching the stem, every other key sharing its cell",
+         [](TypingScene& s) { s.caretGap = 0; }},
+        {"a one-pixel black caret touching the stem, always sharing its cell",
+         [](TypingScene& s) {
+             s.caretGap = 0;
+             s.glyphAdvance = 8;
+         }},
+        {"a two-pixel pure-black caret on white, filling its cell or halves of two",
+         [](TypingScene& s) { s.caretPixels = 2; }},
+        {"a two-pixel pure-black caret on white, filling its cell",
+         [](TypingScene& s) {
+             s.caretPixels = 2;
+             s.glyphAdvance = 8;
+         }},
+        {"a light-grey caret on white", [](TypingScene& s) { s.caretShade = 170; }},
+        {"a dark-grey caret", [](TypingScene& s) { s.caretShade = 90; }},
+        {"a HiDPI caret",
+         [](TypingScene& s) {
+             s.pixelsPerPoint = 2;
+             s.caretPixels = 2;
+         }},
+        {"a dark theme",
+         [](TypingScene& s) {
+             s.background = 30;
+             s.glyphShade = 200;
+             s.caretShade = 230;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypingScene scene;
+        scene.keys = twoBursts();
+        scene.duration = 11;
+        c.look(scene);
+        std::filesystem::remove(movie());
+        ASSERT_TRUE(writeTypingMovie(movie(), scene));
+        const auto found = VisualCarets::find(inputsFor(movie(), scene));
+        ASSERT_TRUE(found) << found.error();
+        const int followed = keysFollowed(*found, scene);
+        std::printf("%-76s %2d of %d keys followed\n", c.name, followed, int(scene.keys.size()));
+        EXPECT_GE(followed, 18);
     }
 }
 
