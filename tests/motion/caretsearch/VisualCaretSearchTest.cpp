@@ -78,8 +78,8 @@ TEST_F(VisualCaretSearchTest, FollowsABlinkingCaretThroughEachKeyOnPlainAndNoisy
         std::vector<double> seen;
         const auto found = VisualCarets::find(inputsFor(movie(), scene), {}, [&](double p) { seen.push_back(p); });
         ASSERT_TRUE(found) << found.error();
-        EXPECT_EQ(keysOnCaret(*found, scene), int(scene.keys.size()));
-        EXPECT_TRUE(std::is_sorted(found->begin(), found->end(),
+        EXPECT_EQ(keysOnCaret(found->carets, scene), int(scene.keys.size()));
+        EXPECT_TRUE(std::is_sorted(found->carets.begin(), found->carets.end(),
                                    [](const CaretSample& a, const CaretSample& b) { return a.t < b.t; }));
         ASSERT_FALSE(seen.empty());
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
@@ -161,7 +161,8 @@ TEST_F(VisualCaretSearchTest, FollowsTheCaretsOfOrdinaryLightAndDarkLayouts)
         ASSERT_TRUE(writeTypingMovie(movie(), scene));
         const auto found = VisualCarets::find(inputsFor(movie(), scene));
         ASSERT_TRUE(found) << found.error();
-        const int followed = keysFollowed(*found, scene);
+        EXPECT_TRUE(found->whole());
+        const int followed = keysFollowed(found->carets, scene);
         std::printf("%-76s %2d of %d keys followed\n", c.name, followed, int(scene.keys.size()));
         EXPECT_GE(followed, 18);
     }
@@ -176,7 +177,7 @@ TEST_F(VisualCaretSearchTest, ACaretThatNeverBlinksIsGuessedFromWhatChangedWithE
     const auto found = VisualCarets::find(inputsFor(movie(), scene));
     ASSERT_TRUE(found) << found.error();
     // The chain may drop an entry it cannot tell from noise, never land off the caret.
-    EXPECT_GE(keysOnCaret(*found, scene), int(scene.keys.size()) - 2);
+    EXPECT_GE(keysOnCaret(found->carets, scene), int(scene.keys.size()) - 2);
 }
 
 TEST_F(VisualCaretSearchTest, WithoutACaretTheTypedTextsEdgeStandsForIt)
@@ -187,8 +188,8 @@ TEST_F(VisualCaretSearchTest, WithoutACaretTheTypedTextsEdgeStandsForIt)
     ASSERT_TRUE(writeTypingMovie(movie(), scene));
     const auto found = VisualCarets::find(inputsFor(movie(), scene));
     ASSERT_TRUE(found) << found.error();
-    ASSERT_GE(found->size(), scene.keys.size() / 2);
-    for (const CaretSample& s : *found) {
+    ASSERT_GE(found->carets.size(), scene.keys.size() / 2);
+    for (const CaretSample& s : found->carets) {
         // The new glyph's right edge, a few points left of where a caret would be.
         std::size_t k = 0;
         while (k + 1 < scene.keys.size() && scene.keys[k + 1] < s.t)
@@ -211,7 +212,34 @@ TEST_F(VisualCaretSearchTest, AVideoThatCannotBeReadIsAFailureNotAnEmptyResult)
     in.keys.clear();
     const auto none = VisualCarets::find(in);
     ASSERT_TRUE(none) << "no keys: nothing to look for";
-    EXPECT_TRUE(none->empty());
+    EXPECT_TRUE(none->carets.empty());
+}
+
+TEST_F(VisualCaretSearchTest, AVideoDamagedInTheMiddleNamesWhatCouldNotBeDecoded)
+{
+    TypingScene scene;
+    scene.keys = twoBursts();
+    scene.duration = 11;
+    ASSERT_TRUE(writeTypingMovie(movie(), scene));
+    const auto whole = VisualCarets::find(inputsFor(movie(), scene));
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_TRUE(whole->whole());
+
+    damageMiddle(movie());
+    const auto found = VisualCarets::find(inputsFor(movie(), scene));
+    ASSERT_TRUE(found) << found.error();
+    ASSERT_FALSE(found->whole());
+    // The damage lies inside the movie and ends at a later key picture.
+    for (const movie::Undecoded& u : found->undecoded) {
+        EXPECT_GT(u.from, 0);
+        EXPECT_LT(u.from, u.to);
+        EXPECT_LE(u.to, scene.duration + 1e-6);
+    }
+    // What could be decoded is still searched: the carets of the keys before the damage.
+    const double damagedFrom = found->undecoded.front().from;
+    TypingScene before = scene;
+    std::erase_if(before.keys, [&](double k) { return k >= damagedFrom - 0.2; });
+    EXPECT_GE(keysFollowed(found->carets, before), int(before.keys.size()) - 1);
 }
 
 TEST_F(VisualCaretSearchTest, AStoppedSearchFails)
