@@ -41,7 +41,7 @@ void videoCaretSearch(benchmark::State& state)
             state.SkipWithError(found.error().c_str());
             return;
         }
-        benchmark::DoNotOptimize(found->size());
+        benchmark::DoNotOptimize(found->carets.size());
     }
     state.counters["keys"] = double(in.keys.size());
 }

@@ -70,7 +70,7 @@ bool ExportJob::start(const std::filesystem::path& target, media::ExportFormat f
             }
             editor_->setStatus(status);
             emit exportingChanged(false);
-            emit finished();
+            emit finished(outcome, request.format);
         });
     return true;
 }

@@ -3,6 +3,7 @@
 #include "editor/export/ExportDesktop.h"
 #include "media/export/ExportControl.h"
 #include "media/export/ExportFormat.h"
+#include "media/export/ExportOutcome.h"
 
 #include <QObject>
 #include <QTimer>
@@ -50,8 +51,8 @@ public:
 signals:
     void exportingChanged(bool exporting);
     void progressChanged(double progress);
-    // An export ended, whichever way.
-    void finished();
+    // An export ended, whichever way: how, and in which format. After `exportingChanged(false)`.
+    void finished(const media::ExportOutcome& outcome, media::ExportFormat format);
 
 private:
     void poll();

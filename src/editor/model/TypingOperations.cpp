@@ -85,7 +85,10 @@ void EditorModel::speedUpAllTyping()
     }
     sortByStart(edits);
     setTypingEdits(std::move(edits));
-    setSelectedTypingID(std::nullopt);
+    // As speeding up each burst in turn and then letting go of the last leaves it, whatever was
+    // selected before: nothing selected, the drawer closed.
+    setSelection(std::nullopt);
+    setShowsSelectionEditor(false);
 }
 
 void EditorModel::mergeOverlappingTyping()

@@ -69,19 +69,24 @@ void EditorModel::findVisualCarets()
     inBackground(
         nullptr, "finding the text cursor in the video",
         [in = std::move(in), folder = project_.folder, keyCount, stop = caretSearchStop_.get_token()] {
-            Result<std::vector<CaretSample>, std::string> found = std::vector<CaretSample>{};
+            Result<VisualCarets::Found, std::string> found = VisualCarets::Found{};
             try {
                 found = VisualCarets::find(in, stop);
             } catch (const std::exception& e) {
                 found = fail(std::string("The search failed (") + e.what() + ").");
             }
+            if (!found)
+                return Result<std::vector<CaretSample>, std::string>(fail(found.error()));
             // Written here, so that a search that ends after the window closed is still kept;
-            // a failed or stopped search writes nothing and leaves any earlier cache alone.
-            if (found) {
-                if (auto stored = CaretCache::store(folder, keyCount, found); !stored)
-                    Log::write("visual carets: cache not written: " + stored.error());
+            // a failed or stopped search writes nothing and leaves any earlier cache alone, and
+            // so does one that passed over damaged video: its carets serve this opening only.
+            if (!found->whole()) {
+                Log::write("visual carets: cache not written: part of the video could not be decoded, so the next "
+                           "opening searches again");
+            } else if (auto stored = CaretCache::store(folder, keyCount, found->carets); !stored) {
+                Log::write("visual carets: cache not written: " + stored.error());
             }
-            return found;
+            return Result<std::vector<CaretSample>, std::string>(std::move(found->carets));
         },
         [weak](Result<std::vector<CaretSample>, std::string> found) {
             if (auto self = weak.lock())

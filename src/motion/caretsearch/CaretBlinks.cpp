@@ -90,42 +90,64 @@ std::vector<PauseWindow> pauseWindows(std::span<const double> times, std::span<c
 
 bool matchesLook(const Patch& bar, const Look& look)
 {
-    const double luma = bar.luma.value_or(0);
-    return std::abs(bar.height() - look.height) <= std::max(3.0, 0.2 * look.height) && luma >= 0.6 * look.luma
-           && luma <= 1.5 * look.luma + 10;
+    if (std::abs(bar.height() - look.height) > std::max(3.0, 0.2 * look.height))
+        return false;
+    // Measured as a change in levels, so that a black caret on white and a white one on black
+    // are judged alike: a brightness band in proportion to the brightness itself shrinks to
+    // nothing for a black caret (reading 3 in its blinks, 0 after a key).
+    const double c = bar.contrast(), learned = look.contrast;
+    if ((c < 0) != (learned < 0))
+        return false;
+    const double slack = 24; // below the 25 levels that make a cell count as changed
+    return std::abs(c) >= 0.5 * std::abs(learned) - slack && std::abs(c) <= 2 * std::abs(learned) + slack;
 }
 
-Anchors blinkAnchors(std::span<const SeenPause> pauses)
+Anchors blinkAnchors(std::span<const SeenPause> pauses, std::span<const std::vector<Patch>> keyBars)
 {
     struct Bucket {
         int beats = 0;
         std::vector<double> lumas;
+        std::vector<double> contrasts;
+        int seenAtKeys = 0;
     };
-    std::map<long, Bucket> buckets;
+    // A dark and a bright bar of one height are two looks: the caret and the gap it leaves.
+    std::map<std::pair<long, bool>, Bucket> buckets;
     for (const SeenPause& pause : pauses) {
         for (const Spot& s : pause.spots) {
             if (s.beats < 1)
                 continue;
-            Bucket& b = buckets[std::lround(s.bar.height() / 3)];
+            Bucket& b = buckets[{std::lround(s.bar.height() / 3), s.bar.contrast() < 0}];
             b.beats += s.beats;
-            for (int i = 0; i < s.beats; ++i)
+            for (int i = 0; i < s.beats; ++i) {
                 b.lumas.push_back(s.bar.luma.value_or(0));
+                b.contrasts.push_back(s.bar.contrast());
+            }
         }
     }
-    // Of tied buckets the shorter caret wins.
+    auto lookOf = [](long key, const Bucket& b) {
+        return Look{double(key) * 3, median(b.lumas), median(b.contrasts)};
+    };
+    for (auto& [key, bucket] : buckets) {
+        const Look look = lookOf(key.first, bucket);
+        for (const auto& bars : keyBars)
+            if (std::any_of(bars.begin(), bars.end(), [&](const Patch& p) { return matchesLook(p, look); }))
+                ++bucket.seenAtKeys;
+    }
+    // The most beats win; of tied looks the one seen after more keys, then the shorter.
     const Bucket* best = nullptr;
     long bestKey = 0;
     for (const auto& [key, bucket] : buckets) {
-        if (!best || bucket.beats > best->beats) {
+        if (!best || bucket.beats > best->beats
+            || (bucket.beats == best->beats && bucket.seenAtKeys > best->seenAtKeys)) {
             best = &bucket;
-            bestKey = key;
+            bestKey = key.first;
         }
     }
     if (!best || best->beats < 2)
         return {};
 
     Anchors out;
-    const Look look{double(bestKey) * 3, median(best->lumas)};
+    const Look look = lookOf(bestKey, *best);
     out.look = look;
     for (const SeenPause& pause : pauses) {
         std::vector<Spot> kept;

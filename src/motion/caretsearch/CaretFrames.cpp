@@ -15,6 +15,7 @@ struct Run {
     int y = 0;
     int length = 0;
     double luma = 0;
+    double under = 0; // the mean of the same cells in the other frame
 };
 
 } // namespace
@@ -47,12 +48,19 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
     for (int x = 2; x <= width - 3; ++x) {
         bool open = false, gap = false;
         int first = 0, last = 0, count = 0;
-        double sum = 0, squares = 0;
+        double sum = 0, squares = 0, otherSum = 0, changeSquares = 0;
         auto close = [&] {
             const int length = last - first + 1;
             const double mean = sum / count;
-            if (length >= shortest && length <= longest && squares / count - mean * mean < 196)
-                runs.push_back({x, first, length, mean});
+            const double under = otherSum / count;
+            // A bar is even along its length. A one-pixel caret that shares its cells with the
+            // stem of the glyph it touches reads darker beside the stem than above and below
+            // it; it still changes its cells alike, within a third of how far it changed them.
+            const double change = mean - under;
+            const bool even = squares / count - mean * mean < 196
+                              || changeSquares / count - change * change < change * change / 9;
+            if (length >= shortest && length <= longest && even)
+                runs.push_back({x, first, length, mean, under});
             open = false;
             gap = false;
         };
@@ -67,10 +75,13 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
                     open = true;
                     first = y;
                     count = 0;
-                    sum = squares = 0;
+                    sum = squares = otherSum = changeSquares = 0;
                 }
+                const double d = v - int(otherRow[0]);
                 sum += v;
                 squares += double(v) * v;
+                otherSum += otherRow[0];
+                changeSquares += d * d;
                 ++count;
                 last = y;
                 gap = false;
@@ -93,13 +104,14 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
         int top = 0;
         int tallest = 0;
         double luma = 0;
+        double under = 0;
     };
     std::vector<Group> groups;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (grouped[i])
             continue;
         grouped[i] = true;
-        Group g{double(runs[i].x), 1, runs[i].y, runs[i].length, runs[i].luma};
+        Group g{double(runs[i].x), 1, runs[i].y, runs[i].length, runs[i].luma, runs[i].under};
         std::size_t lastMember = i;
         for (std::size_t j = i + 1; j < runs.size(); ++j) {
             const Run& tail = runs[lastMember];
@@ -114,6 +126,7 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
             g.top = std::min(g.top, runs[j].y);
             g.tallest = std::max(g.tallest, runs[j].length);
             g.luma += runs[j].luma;
+            g.under += runs[j].under;
             lastMember = j;
         }
         groups.push_back(g);
@@ -131,6 +144,7 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
         p.minY = cell * g.top;
         p.maxY = p.minY + h;
         p.luma = g.luma / g.members;
+        p.under = g.under / g.members;
         bars.push_back(p);
     }
     std::stable_sort(bars.begin(), bars.end(), [](const Patch& a, const Patch& b) { return a.height() > b.height(); });

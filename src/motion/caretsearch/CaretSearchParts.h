@@ -21,8 +21,12 @@ struct Patch {
     double minY = 0;
     double maxX = 0;
     double maxY = 0;
-    std::optional<double> bar;  // centre line of a bar
-    std::optional<double> luma; // mean brightness of a bar, 0...255
+    std::optional<double> bar;   // centre line of a bar
+    std::optional<double> luma;  // mean brightness of a bar, 0...255
+    std::optional<double> under; // mean brightness of the same cells in the frame without the bar
+
+    // How many levels the bar darkens (below 0) or brightens what it stands on; 0 when unknown.
+    double contrast() const { return luma && under ? *luma - *under : 0; }
 
     double width() const { return maxX - minX; }
     double height() const { return maxY - minY; }
@@ -32,10 +36,12 @@ struct Patch {
     double xAt(KeyKind kind) const { return bar ? *bar : (kind == KeyKind::deleteKey ? minX : maxX); }
 };
 
-// The caret's look learned from its blinks.
+// The caret's look learned from its blinks: its height, its brightness, and how many levels
+// it darkens (below 0) or brightens what it covers.
 struct Look {
     double height = 0;
     double luma = 0;
+    double contrast = 0;
 };
 
 // One frame shrunk to a grid of brightness cells, `cell` points a side.
@@ -128,9 +134,14 @@ struct Anchors {
     std::optional<Look> look;
 };
 
-// The caret's look from the blinks of all pauses, and where it blinked in each.
-Anchors blinkAnchors(std::span<const SeenPause> pauses);
+// The caret's look from the blinks of all pauses, and where it blinked in each. Of looks that
+// blinked equally often, the one more of `keyBars` (the bars that came with each key) match is
+// the caret; the other is the gap it leaves beside a glyph when it blinks off.
+Anchors blinkAnchors(std::span<const SeenPause> pauses, std::span<const std::vector<Patch>> keyBars = {});
 
+// The caret's height, and a change of brightness of the same sign as the caret's, from half to
+// twice as many levels (24 levels' slack either way): the same caret reads lighter or darker
+// as it falls across grid cells or shares a cell with a glyph.
 bool matchesLook(const Patch& bar, const Look& look);
 
 // Follows the caret from key to key, from the anchors and clicks: key index to bar.

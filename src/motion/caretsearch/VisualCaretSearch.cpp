@@ -278,7 +278,7 @@ std::vector<CaretSample> detect(const Stretch& stretch, std::span<const double> 
     const auto kinds = allKinds.subspan(stretch.firstKey, stretch.keyCount);
     const auto bars = std::span(scan.bars).subspan(stretch.firstKey, stretch.keyCount);
     const auto patches = std::span(scan.patches).subspan(stretch.firstKey, stretch.keyCount);
-    const auto found = blinkAnchors(std::span(scan.pauses).subspan(stretch.firstWindow, stretch.windowCount));
+    const auto found = blinkAnchors(std::span(scan.pauses).subspan(stretch.firstWindow, stretch.windowCount), bars);
 
     std::vector<double> clickTimes;
     for (const Click& c : stretch.clicks)
@@ -339,11 +339,11 @@ std::vector<CaretSample> detect(const Stretch& stretch, std::span<const double> 
 
 } // namespace
 
-Result<std::vector<CaretSample>, std::string> find(const SearchInputs& in, std::stop_token stop,
-                                                   const std::function<void(double)>& progress)
+Result<Found, std::string> find(const SearchInputs& in, std::stop_token stop,
+                                const std::function<void(double)>& progress)
 {
     if (in.keys.empty() || !(in.screenWidth > 0) || !(in.screenHeight > 0))
-        return std::vector<CaretSample>{};
+        return Found{};
 
     // Keys in time order, with their kinds (all characters when the kinds do not match).
     std::vector<std::size_t> order(in.keys.size());
@@ -414,7 +414,10 @@ Result<std::vector<CaretSample>, std::string> find(const SearchInputs& in, std::
         all.insert(all.end(), found.begin(), found.end());
     }
     std::stable_sort(all.begin(), all.end(), [](const CaretSample& a, const CaretSample& b) { return a.t < b.t; });
-    return withoutStrays(std::move(all), in.screenWidth, in.screenHeight);
+    Found found{withoutStrays(std::move(all), in.screenWidth, in.screenHeight), (*reader)->undecoded()};
+    for (const movie::Undecoded& u : found.undecoded)
+        Log::write(formatted("visual carets: the video could not be decoded whole from %.2f s to %.2f s", u.from, u.to));
+    return found;
 }
 
 } // namespace qc::VisualCarets

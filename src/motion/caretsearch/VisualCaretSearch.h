@@ -4,6 +4,7 @@
 #include "model/pointer/CaretSample.h"
 #include "model/pointer/ClickEvent.h"
 #include "model/typing/KeyKind.h"
+#include "platform/movie/MovieReader.h"
 
 #include <filesystem>
 #include <functional>
@@ -28,13 +29,23 @@ struct SearchInputs {
     std::vector<double> appSwitches; // times
 };
 
+struct Found {
+    std::vector<CaretSample> carets;
+    // Where the video could not be decoded whole, in time order: carets there may be missing
+    // or wrong, so the result is not final and is not to be kept for later openings.
+    std::vector<movie::Undecoded> undecoded;
+
+    bool whole() const { return undecoded.empty(); }
+};
+
 // Where the blinking text caret stood right after as many key presses as the screen video
 // shows, as exact caret samples ascending by time. Reads the video once, front to back, and
 // only turns into grey the frames around typing and in the pauses between keys. Fails with a
 // sentence when the video cannot be read, even part way, and when `stop` is requested: a
-// failed search is not an empty one. `progress` hears the share of the video read (0...1).
-// Slow; any thread but the main one.
-Result<std::vector<CaretSample>, std::string> find(const SearchInputs& inputs, std::stop_token stop = {},
-                                                   const std::function<void(double)>& progress = {});
+// failed search is not an empty one. Damaged stretches the decoder passed over are named in
+// the result. `progress` hears the share of the video read (0...1). Slow; any thread but the
+// main one.
+Result<Found, std::string> find(const SearchInputs& inputs, std::stop_token stop = {},
+                                const std::function<void(double)>& progress = {});
 
 } // namespace qc::VisualCarets

@@ -117,6 +117,44 @@ struct MovieReader::Impl {
     Picture ahead;           // decoded but later than the last request
     bool ended = false;      // the decoder has given its last picture since the last seek
     bool draining = false;
+    std::vector<Undecoded> undecoded;
+    bool damageOpen = false; // the last stretch of `undecoded` lasts until a key picture
+
+    double step() const { return 1.0 / std::max(info.frameRate, 1.0); }
+
+    // The picture at `at` could not be decoded whole.
+    void noteDamage(double at)
+    {
+        if (std::isnan(at))
+            at = current.frame ? current.time + step() : 0;
+        // Until a key picture, everything is built on the damage before.
+        if (!undecoded.empty() && at >= undecoded.back().from && (damageOpen || at <= undecoded.back().to + 1e-6))
+            undecoded.back().to = std::max(undecoded.back().to, at + step());
+        else
+            undecoded.push_back({at, at + step()});
+        damageOpen = true;
+    }
+
+    // A picture out of the decoder: a patched-up one is damaged, a key picture ends the damage
+    // before it, any other one inherits it.
+    void notePicture(const AVFrame& frame, double at)
+    {
+        if (frame.decode_error_flags != 0 || (frame.flags & AV_FRAME_FLAG_CORRUPT)) {
+            noteDamage(at);
+            return;
+        }
+        if (!damageOpen)
+            return;
+#ifdef AV_FRAME_FLAG_KEY
+        const bool key = frame.flags & AV_FRAME_FLAG_KEY;
+#else
+        const bool key = frame.key_frame != 0; // before FFmpeg 6.1
+#endif
+        if (key)
+            damageOpen = false;
+        else
+            undecoded.back().to = std::max(undecoded.back().to, at + step());
+    }
 
     // Decodes the next picture in file order; none at the end of what can be played.
     Result<std::optional<Picture>, MovieError> decodeNext()
@@ -134,6 +172,7 @@ struct MovieReader::Impl {
                     ended = true;
                     return std::optional<Picture>{};
                 }
+                notePicture(*frame, p.time);
                 p.frame = std::shared_ptr<const AVFrame>(frame.release(), [](const AVFrame* f) {
                     AVFrame* m = const_cast<AVFrame*>(f);
                     av_frame_free(&m);
@@ -158,10 +197,13 @@ struct MovieReader::Impl {
                 continue;
             }
             // A damaged packet costs its picture, not the movie.
+            const std::int64_t packetTime = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
             const int sent = avcodec_send_packet(codec.get(), packet.get());
             av_packet_unref(packet.get());
             if (sent == AVERROR(EAGAIN))
                 return fail(MovieError{"The video decoder stalled."});
+            if (sent < 0)
+                noteDamage(streamSeconds(packetTime, timeBase));
         }
     }
 
@@ -183,6 +225,11 @@ MovieReader::~MovieReader() = default;
 const MovieInfo& MovieReader::info() const
 {
     return impl_->info;
+}
+
+const std::vector<Undecoded>& MovieReader::undecoded() const
+{
+    return impl_->undecoded;
 }
 
 Result<std::unique_ptr<MovieReader>, MovieError> MovieReader::open(const std::filesystem::path& file, int threads)

@@ -22,9 +22,16 @@ struct Picture {
     double time = 0; // seconds on the movie's clock
 };
 
+// A stretch of a movie's clock, in seconds, whose pictures could not be decoded whole.
+struct Undecoded {
+    double from = 0;
+    double to = 0;
+};
+
 // Reads the pictures of a movie's first video track, in any order, decoding on the codec's
-// own frame threads. Opens fragmented movies and movies cut short; a damaged packet is skipped,
-// and reading stops at the first picture that is not complete on disk.
+// own frame threads. Opens fragmented movies and movies cut short; a damaged packet is skipped
+// (and noted in `undecoded`), and reading stops at the first picture that is not complete on
+// disk.
 // Not thread-safe: one thread asks for pictures; the pictures it hands out may go anywhere.
 class MovieReader {
 public:
@@ -48,6 +55,11 @@ public:
     // The next picture in file order, none after the last: one forward pass over the whole
     // movie that decodes each picture once. Not to be mixed with pictureAt on one reader.
     Result<std::optional<Picture>, MovieError> nextPicture();
+
+    // Where the pictures read so far were not decoded whole, in time order: from a packet the
+    // decoder refused, or a picture it patched up where it could not read it, to the next key
+    // picture (the pictures between are built on the damaged one).
+    const std::vector<Undecoded>& undecoded() const;
 
     struct Impl;
 

@@ -134,9 +134,13 @@ void AppUpdater::finished(std::optional<std::filesystem::path> package, std::str
 {
     setCanCheck(true);
     emit checked(package ? std::optional(version) : std::nullopt);
-    if (!package)
-        return;
-    postponed_ = [this, package = *package, version] {
+    if (package)
+        installWhenFree(*package, std::move(version));
+}
+
+void AppUpdater::installWhenFree(std::filesystem::path package, std::string version)
+{
+    postponed_ = [this, package = std::move(package), version] {
         if (offer)
             offer(package, version);
     };

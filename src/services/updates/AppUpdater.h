@@ -33,6 +33,9 @@ public:
     // Filled in by the application.
     std::function<bool()> busy;
     std::function<void(const std::filesystem::path& package, const std::string& version)> offer;
+    // Hands a verified package to the user now, or keeps it until `resume` finds the
+    // application free (a later package replaces a kept one).
+    void installWhenFree(std::filesystem::path package, std::string version);
     // Called when the application became free (a take ended, an export ended).
     void resume();
 

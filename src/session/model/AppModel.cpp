@@ -212,6 +212,12 @@ void AppModel::unregisterSession(WindowSession* session)
         ui_.openCaptureBar();
 }
 
+bool AppModel::isBusy() const
+{
+    return !phase_.is(Phase::Kind::idle)
+           || std::any_of(sessions_.begin(), sessions_.end(), [](const WindowSession* s) { return s->isExporting(); });
+}
+
 WindowSession* AppModel::activeSession() const
 {
     for (WindowSession* session : sessions_)

@@ -124,6 +124,8 @@ public:
     // The window side tells which session's window became the active one.
     void sessionBecameActive(WindowSession* session);
     const std::vector<WindowSession*>& sessions() const { return sessions_; }
+    // A take runs or a window's editor is writing an export: what an update's hand-over waits for.
+    bool isBusy() const;
 
     // ---- Capture targets. ----
     // Lists the cameras and microphones, then the displays and windows, keeping the choices

@@ -129,6 +129,8 @@ class WindowSession {
 public:
     virtual ~WindowSession() = default;
     virtual bool hasEditor() const = 0;
+    // Its editor is writing an export.
+    virtual bool isExporting() const = 0;
     virtual bool windowExists() const = 0;
     virtual bool windowVisible() const = 0; // shown and not minimised
     virtual bool windowIsActive() const = 0;

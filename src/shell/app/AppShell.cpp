@@ -137,8 +137,9 @@ int runApplication(int argc, char** argv)
 
     setuplink::startSetupLink(model, windows, &app);
     auto& updater = updates::AppUpdater::shared();
-    // An update waits while a take runs; the session resumes it when the take ends.
-    updater.busy = [&model] { return !model.phase().is(AppModel::Phase::Kind::idle); };
+    // An update waits while a take runs or an export is written; the session resumes it when
+    // the take ends, each window's export watch when its export ends.
+    updater.busy = [&model] { return model.isBusy(); };
     updater.offer = offerUpdate;
     updater.start();
     TrayItem tray(model, delegate);

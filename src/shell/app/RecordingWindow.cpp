@@ -4,9 +4,9 @@
 #include "editor/export/ExportJob.h"
 #include "editorui/window/EditorWindow.h"
 #include "model/package/RecordingProject.h"
-#include "services/dockprogress/DockProgress.h"
 #include "session/model/AppModel.h"
 #include "shell/app/AppDelegate.h"
+#include "shell/app/ExportWatch.h"
 #include "shell/app/MainMenus.h"
 #include "shell/app/Recents.h"
 
@@ -78,12 +78,12 @@ void RecordingWindow::show(const std::optional<std::filesystem::path>& folder)
     }
     editor_ = opened.value();
     layout_->insertWidget(1, editor_, 1);
-    // The dock shows the progress of the same export the toolbar shows.
-    auto* job = &editor_->exports();
-    QObject::connect(job, &editor::ExportJob::progressChanged, job,
-                     [job] { DockProgress::shared().update(job, job->isExporting(), job->progress()); });
-    QObject::connect(job, &editor::ExportJob::exportingChanged, job,
-                     [job] { DockProgress::shared().update(job, job->isExporting(), job->progress()); });
+    watchExport(editor_->exports());
+}
+
+bool RecordingWindow::isExporting() const
+{
+    return editor_ && editor_->exports().isExporting();
 }
 
 void RecordingWindow::showNotice(const std::optional<std::string>& notice)

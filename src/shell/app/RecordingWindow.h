@@ -46,6 +46,7 @@ public:
     QLabel* problem() const { return problem_; }
 
     bool hasEditor() const override { return folder_.has_value(); }
+    bool isExporting() const override;
     bool windowExists() const override { return true; }
     bool windowVisible() const override { return isVisible() && !isMinimized(); }
     bool windowIsActive() const override { return isActiveWindow(); }

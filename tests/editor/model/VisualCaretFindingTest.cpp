@@ -142,6 +142,35 @@ TEST_F(VisualCaretFindingTest, FindsTheTypedCaretCachesItAndASecondOpenReadsTheC
     EXPECT_EQ(stale.model->visualCarets(), found);
 }
 
+TEST_F(VisualCaretFindingTest, AVideoDamagedInTheMiddleServesThisOpeningAndIsSearchedAgainNextTime)
+{
+    fixtures::TypingScene scene;
+    for (int i = 0; i < 10; ++i)
+        scene.keys.push_back(2.0 + 0.25 * i);
+    for (int i = 0; i < 10; ++i)
+        scene.keys.push_back(7.0 + 0.25 * i);
+    scene.duration = 11;
+    const auto project = package("Scratched", scene.keys, {}, scene.duration);
+    auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
+    ASSERT_TRUE(track);
+    track->screenWidth = scene.width;
+    track->screenHeight = scene.height;
+    ASSERT_TRUE(track->write(project.url(RecordingProject::DataFile::cursor)));
+    std::filesystem::remove(project.screenURL());
+    ASSERT_TRUE(fixtures::writeTypingMovie(project.screenURL(), scene));
+    fixtures::damageMiddle(project.screenURL());
+
+    for (const char* opening : {"first", "second"}) {
+        SCOPED_TRACE(opening);
+        OpenEditor editor(project);
+        ASSERT_TRUE(editor.model) << editor.error;
+        ASSERT_TRUE(waitFor([&] { return editor.model->hasVisualCarets(); }));
+        EXPECT_FALSE(editor.model->visualCarets().empty()) << "the carets found serve this opening";
+        EXPECT_NE(editor.model->status(), std::optional<std::string>(EditorModel::findingCaretsStatus));
+        EXPECT_FALSE(std::filesystem::exists(cache(project)));
+    }
+}
+
 TEST_F(VisualCaretFindingTest, AVideoThatCannotBeReadLeavesNoCacheAndASentence)
 {
     const auto project = package("Damaged", {0.5, 1.0, 1.5});

@@ -78,6 +78,21 @@ TEST(TypingTest, SpeedingUpSelectsQuietlyAndSpeedingUpAllSaysWhenThereIsNothingL
     EXPECT_EQ(editor->typingEdits().back().end, editor->duration());
 }
 
+TEST(TypingTest, SpeedingUpAllLeavesNothingSelectedAndTheDrawerClosed)
+{
+    Editor editor;
+    const auto zoom = block(20, 22, "zoom");
+    editor->setZooms({zoom});
+    editor->select(EditorModel::Selection::zoom(zoom.id));
+    ASSERT_TRUE(editor->showsSelectionEditor());
+
+    editor->speedUpAllTyping();
+    EXPECT_EQ(editor->typingEdits().size(), 2u);
+    EXPECT_FALSE(editor->selection());
+    EXPECT_FALSE(editor->showsSelectionEditor());
+    EXPECT_EQ(editor->zooms().size(), 1u) << "the zoom itself stays";
+}
+
 TEST(TypingTest, ARecordingWithoutKeyDataSaysSo)
 {
     qc::test::TempDir dir;

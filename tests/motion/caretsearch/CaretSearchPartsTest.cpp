@@ -121,6 +121,71 @@ TEST(CaretSearchParts, BlinksAtCaretSpacingAreBeatsFasterTogglesAreNot)
     }
 }
 
+Patch barOf(double x, double top, double height, double luma, double under)
+{
+    Patch p;
+    p.bar = x;
+    p.minX = x - height / 4;
+    p.maxX = x + height / 4;
+    p.minY = top;
+    p.maxY = top + height;
+    p.luma = luma;
+    p.under = under;
+    return p;
+}
+
+TEST(CaretSearchParts, TheCaretsBrightnessIsMatchedAsAChangeInLevelsForDarkAndLightCaretsAlike)
+{
+    struct Case {
+        const char* name;
+        double learnedLuma, learnedUnder; // the caret seen blinking
+        double luma, under;               // a bar seen with a key
+        bool matches;
+    };
+    const std::vector<Case> cases{
+        {"a black caret on white, 3 in its blinks and 0 after a key", 3, 255, 0, 255, true},
+        {"a black caret on white, 0.9 after a key", 3, 255, 0.9, 255, true},
+        {"the same caret halved across two cells", 0, 255, 128, 255, true},
+        {"a black caret beside a glyph's stem", 128, 255, 69, 255, true},
+        {"the bright gap a dark caret leaves", 128, 255, 255, 128, false},
+        {"a faint line where the caret was black", 0, 255, 240, 255, false},
+        {"a light caret on a dark theme", 130, 30, 120, 30, true},
+        {"a dark line on a dark theme", 130, 30, 10, 30, false},
+        {"a light-grey caret on white", 212, 255, 190, 255, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Patch learned = barOf(100, 100, 20, c.learnedLuma, c.learnedUnder);
+        const Look look{20, c.learnedLuma, learned.contrast()};
+        EXPECT_EQ(matchesLook(barOf(200, 100, 20, c.luma, c.under), look), c.matches);
+        EXPECT_FALSE(matchesLook(barOf(200, 100, 12, c.luma, c.under), look)) << "too short";
+    }
+}
+
+TEST(CaretSearchParts, OfLooksThatBlinkEquallyTheOneSeenAfterTheKeysIsTheCaret)
+{
+    // A dark caret 20 points tall touching a glyph, and the bright 14-point gap it leaves
+    // beside the glyph's stem when it blinks off: both blink three times in each pause.
+    const Patch caret = barOf(150, 100, 20, 128, 255);
+    const Patch gap = barOf(150, 103, 14, 255, 128);
+    std::vector<SeenPause> pauses(2);
+    for (std::size_t i = 0; i < pauses.size(); ++i) {
+        pauses[i].window = {1.0 + 3 * double(i), 3.0 + 3 * double(i), std::nullopt};
+        pauses[i].spots = {Spot{gap, 4, 3}, Spot{caret, 4, 3}};
+    }
+    // Without the keys' bars the shorter look wins the tie.
+    ASSERT_TRUE(blinkAnchors(pauses).look);
+    EXPECT_DOUBLE_EQ(blinkAnchors(pauses).look->height, 15);
+
+    const std::vector<std::vector<Patch>> keyBars{{barOf(157, 100, 20, 128, 255)}, {barOf(164, 100, 20, 0, 255)}, {}};
+    const auto found = blinkAnchors(pauses, keyBars);
+    ASSERT_TRUE(found.look);
+    EXPECT_DOUBLE_EQ(found.look->height, 21);
+    EXPECT_LT(found.look->contrast, 0);
+    ASSERT_EQ(found.anchors.size(), 2u);
+    EXPECT_DOUBLE_EQ(found.anchors[0].bar.height(), 20);
+}
+
 TEST(CaretSearchParts, PausesOpenOnlyBetweenKeysFarEnoughApart)
 {
     const std::vector<double> close{5.0, 5.5};

@@ -9,7 +9,9 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 
 namespace qc::fixtures {
@@ -76,11 +78,93 @@ TEST_F(VisualCaretSearchTest, FollowsABlinkingCaretThroughEachKeyOnPlainAndNoisy
         std::vector<double> seen;
         const auto found = VisualCarets::find(inputsFor(movie(), scene), {}, [&](double p) { seen.push_back(p); });
         ASSERT_TRUE(found) << found.error();
-        EXPECT_EQ(keysOnCaret(*found, scene), int(scene.keys.size()));
-        EXPECT_TRUE(std::is_sorted(found->begin(), found->end(),
+        EXPECT_EQ(keysOnCaret(found->carets, scene), int(scene.keys.size()));
+        EXPECT_TRUE(std::is_sorted(found->carets.begin(), found->carets.end(),
                                    [](const CaretSample& a, const CaretSample& b) { return a.t < b.t; }));
         ASSERT_FALSE(seen.empty());
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    }
+}
+
+// Twenty keys in two bursts of ten, as someone types a few words, stops to think and goes on.
+std::vector<double> twoBursts()
+{
+    std::vector<double> keys;
+    for (int i = 0; i < 10; ++i)
+        keys.push_back(2.0 + 0.25 * i);
+    for (int i = 0; i < 10; ++i)
+        keys.push_back(7.0 + 0.25 * i);
+    return keys;
+}
+
+// How many keys have a sample within 3 points of the caret drawn after them, on its line.
+int keysFollowed(const std::vector<CaretSample>& samples, const TypingScene& scene)
+{
+    int followed = 0;
+    for (std::size_t k = 0; k < scene.keys.size(); ++k) {
+        const double caretX = caretColumn(scene, int(k) + 1) + 0.5 * scene.caretPixels / scene.pixelsPerPoint;
+        const bool found = std::any_of(samples.begin(), samples.end(), [&](const CaretSample& s) {
+            return std::abs(s.t - (scene.keys[k] + 0.02)) < 1e-9 && std::abs(s.x * scene.width - caretX) <= 3
+                   && std::abs(s.y * scene.height - scene.textTop) <= 4;
+        });
+        followed += found ? 1 : 0;
+    }
+    return followed;
+}
+
+TEST_F(VisualCaretSearchTest, FollowsTheCaretsOfOrdinaryLightAndDarkLayouts)
+{
+    struct Case {
+        const char* name;
+        void (*look)(TypingScene&);
+    };
+    // At one pixel a point a grid cell is two pixels wide: a caret touching a glyph shares a
+    // cell with its stem when the stem ends on an even pixel, and a two-pixel caret fills one
+    // cell or half of two as it moves by an odd advance.
+    const std::vector<Case> cases{
+        {"a one-pixel black caret a gap after the text", [](TypingScene&) {}},
+        {"a one-pixel black caret touching the stem, every other key sharing its cell",
+         [](TypingScene& s) { s.caretGap = 0; }},
+        {"a one-pixel black caret touching the stem, always sharing its cell",
+         [](TypingScene& s) {
+             s.caretGap = 0;
+             s.glyphAdvance = 8;
+         }},
+        {"a two-pixel pure-black caret on white, filling its cell or halves of two",
+         [](TypingScene& s) { s.caretPixels = 2; }},
+        {"a two-pixel pure-black caret on white, filling its cell",
+         [](TypingScene& s) {
+             s.caretPixels = 2;
+             s.glyphAdvance = 8;
+         }},
+        {"a light-grey caret on white", [](TypingScene& s) { s.caretShade = 170; }},
+        {"a dark-grey caret", [](TypingScene& s) { s.caretShade = 90; }},
+        {"a HiDPI caret",
+         [](TypingScene& s) {
+             s.pixelsPerPoint = 2;
+             s.caretPixels = 2;
+         }},
+        {"a dark theme",
+         [](TypingScene& s) {
+             s.background = 30;
+             s.glyphShade = 200;
+             s.caretShade = 230;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypingScene scene;
+        scene.keys = twoBursts();
+        scene.duration = 11;
+        c.look(scene);
+        std::filesystem::remove(movie());
+        ASSERT_TRUE(writeTypingMovie(movie(), scene));
+        const auto found = VisualCarets::find(inputsFor(movie(), scene));
+        ASSERT_TRUE(found) << found.error();
+        EXPECT_TRUE(found->whole());
+        const int followed = keysFollowed(found->carets, scene);
+        std::printf("%-76s %2d of %d keys followed\n", c.name, followed, int(scene.keys.size()));
+        EXPECT_GE(followed, 18);
     }
 }
 
@@ -93,7 +177,7 @@ TEST_F(VisualCaretSearchTest, ACaretThatNeverBlinksIsGuessedFromWhatChangedWithE
     const auto found = VisualCarets::find(inputsFor(movie(), scene));
     ASSERT_TRUE(found) << found.error();
     // The chain may drop an entry it cannot tell from noise, never land off the caret.
-    EXPECT_GE(keysOnCaret(*found, scene), int(scene.keys.size()) - 2);
+    EXPECT_GE(keysOnCaret(found->carets, scene), int(scene.keys.size()) - 2);
 }
 
 TEST_F(VisualCaretSearchTest, WithoutACaretTheTypedTextsEdgeStandsForIt)
@@ -104,8 +188,8 @@ TEST_F(VisualCaretSearchTest, WithoutACaretTheTypedTextsEdgeStandsForIt)
     ASSERT_TRUE(writeTypingMovie(movie(), scene));
     const auto found = VisualCarets::find(inputsFor(movie(), scene));
     ASSERT_TRUE(found) << found.error();
-    ASSERT_GE(found->size(), scene.keys.size() / 2);
-    for (const CaretSample& s : *found) {
+    ASSERT_GE(found->carets.size(), scene.keys.size() / 2);
+    for (const CaretSample& s : found->carets) {
         // The new glyph's right edge, a few points left of where a caret would be.
         std::size_t k = 0;
         while (k + 1 < scene.keys.size() && scene.keys[k + 1] < s.t)
@@ -128,7 +212,34 @@ TEST_F(VisualCaretSearchTest, AVideoThatCannotBeReadIsAFailureNotAnEmptyResult)
     in.keys.clear();
     const auto none = VisualCarets::find(in);
     ASSERT_TRUE(none) << "no keys: nothing to look for";
-    EXPECT_TRUE(none->empty());
+    EXPECT_TRUE(none->carets.empty());
+}
+
+TEST_F(VisualCaretSearchTest, AVideoDamagedInTheMiddleNamesWhatCouldNotBeDecoded)
+{
+    TypingScene scene;
+    scene.keys = twoBursts();
+    scene.duration = 11;
+    ASSERT_TRUE(writeTypingMovie(movie(), scene));
+    const auto whole = VisualCarets::find(inputsFor(movie(), scene));
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_TRUE(whole->whole());
+
+    damageMiddle(movie());
+    const auto found = VisualCarets::find(inputsFor(movie(), scene));
+    ASSERT_TRUE(found) << found.error();
+    ASSERT_FALSE(found->whole());
+    // The damage lies inside the movie and ends at a later key picture.
+    for (const movie::Undecoded& u : found->undecoded) {
+        EXPECT_GT(u.from, 0);
+        EXPECT_LT(u.from, u.to);
+        EXPECT_LE(u.to, scene.duration + 1e-6);
+    }
+    // What could be decoded is still searched: the carets of the keys before the damage.
+    const double damagedFrom = found->undecoded.front().from;
+    TypingScene before = scene;
+    std::erase_if(before.keys, [&](double k) { return k >= damagedFrom - 0.2; });
+    EXPECT_GE(keysFollowed(found->carets, before), int(before.keys.size()) - 1);
 }
 
 TEST_F(VisualCaretSearchTest, AStoppedSearchFails)

@@ -253,6 +253,7 @@ public:
 class FakeSession : public WindowSession {
 public:
     bool editor = false;
+    bool exporting = false;
     bool exists = true;
     bool visible = true;
     bool active = false;
@@ -260,6 +261,7 @@ public:
     int minimised = 0;
     int broughtBack = 0;
     bool hasEditor() const override { return editor; }
+    bool isExporting() const override { return exporting; }
     bool windowExists() const override { return exists; }
     bool windowVisible() const override { return visible; }
     bool windowIsActive() const override { return active; }
