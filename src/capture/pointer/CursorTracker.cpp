@@ -1,6 +1,7 @@
 #include "capture/pointer/CursorTracker.h"
 
 #include "base/log/Log.h"
+#include "model/pointer/PointerJournal.h"
 #include "model/typing/KeyKind.h"
 #include "platform/clock/HostClock.h"
 #include "platform/input/ApplicationId.h"
@@ -90,10 +91,12 @@ CursorTracker::~CursorTracker()
         caretProbe_.restoreAccessibility();
 }
 
-void CursorTracker::start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow)
+void CursorTracker::start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow,
+                          std::shared_ptr<PointerJournal> journal)
 {
     bounds_ = bounds;
     follow_ = std::move(follow);
+    journal_ = std::move(journal);
     samples_.clear();
     clicks_.clear();
     releases_.clear();
@@ -130,8 +133,12 @@ void CursorTracker::start(const QRectF& bounds, std::function<std::optional<QRec
         if (recordsOwnApp || active->pid != getpid()) {
             apps_.push_back(AppSwitch{HostClock::now(), applicationName(*active),
                                       input::applicationId(watcher_->display(), active->id)});
+            if (journal_)
+                journal_->app(apps_.back());
         }
     }
+    if (journal_)
+        journal_->flush();
 }
 
 CursorTracker::Result CursorTracker::stop()
@@ -146,6 +153,9 @@ CursorTracker::Result CursorTracker::stop()
     appendCurrentPosition();
     sink_.reset();
     watcher_.reset();
+    if (journal_)
+        journal_->flush();
+    journal_.reset();
 
     std::stable_sort(samples_.begin(), samples_.end(),
                      [](const CursorSample& a, const CursorSample& b) { return a.t < b.t; });
@@ -170,6 +180,8 @@ void CursorTracker::tick()
     }
     // Also gives the auto-repeats of a held key that came due.
     readInput();
+    if (journal_)
+        journal_->flush();
 }
 
 void CursorTracker::readInput()
@@ -193,9 +205,16 @@ double CursorTracker::fractionY(double y) const
     return (y - bounds_.y()) / bounds_.height();
 }
 
+void CursorTracker::addSample(const CursorSample& sample)
+{
+    samples_.push_back(sample);
+    if (journal_)
+        journal_->sample(sample);
+}
+
 void CursorTracker::pointerMoved(double t, const input::Point& at)
 {
-    samples_.push_back(CursorSample{t, fractionX(at.x), fractionY(at.y), currentCursor_});
+    addSample(CursorSample{t, fractionX(at.x), fractionY(at.y), currentCursor_});
 }
 
 void CursorTracker::buttonChanged(double t, int button, bool pressed, const input::Point& at)
@@ -207,10 +226,14 @@ void CursorTracker::buttonChanged(double t, int button, bool pressed, const inpu
     const ClickEvent event{t, fractionX(at.x), fractionY(at.y), button};
     if (pressed) {
         clicks_.push_back(event);
+        if (journal_)
+            journal_->click(event);
         if (button == 0)
             requestTarget(at.x, at.y, t);
     } else {
         releases_.push_back(event);
+        if (journal_)
+            journal_->release(event);
         if (button == 0)
             requestCaret();
     }
@@ -227,6 +250,8 @@ void CursorTracker::keyPressed(double t, const input::KeyDown& key)
         return;
     keys_.push_back(t);
     keyKinds_.push_back(KeyKind::fromKeysym(key.keysym).rawValue());
+    if (journal_)
+        journal_->key(t, keyKinds_.back());
 }
 
 void CursorTracker::activeWindowChanged()
@@ -238,9 +263,12 @@ void CursorTracker::activeWindowChanged()
     if (recordsOwnApp || active->pid != getpid()) {
         const std::string name = applicationName(*active);
         // Another window of the application that is already in front is no switch.
-        if (apps_.empty() || apps_.back().name != name)
+        if (apps_.empty() || apps_.back().name != name) {
             apps_.push_back(
                 AppSwitch{HostClock::now(), name, input::applicationId(watcher_->display(), active->id)});
+            if (journal_)
+                journal_->app(apps_.back());
+        }
     }
     requestCaret();
 }
@@ -250,7 +278,7 @@ void CursorTracker::appendCurrentPosition()
     if (!watcher_)
         return;
     if (auto at = watcher_->pointer())
-        samples_.push_back(CursorSample{HostClock::now(), fractionX(at->x), fractionY(at->y), currentCursor_});
+        addSample(CursorSample{HostClock::now(), fractionX(at->x), fractionY(at->y), currentCursor_});
 }
 
 void CursorTracker::sampleCursorShape()
@@ -278,6 +306,8 @@ void CursorTracker::sampleCursorShape()
     info.height = shape->height;
     info.hotX = shape->hotX;
     info.hotY = shape->hotY;
+    if (journal_)
+        journal_->cursor(info, std::string_view(reinterpret_cast<const char*>(png->data()), png->size()));
     cursors_.push_back(CursorImage{info, std::move(*png)});
     cursorKeys_.emplace(std::move(key), id);
     currentCursor_ = id;
@@ -327,6 +357,8 @@ void CursorTracker::caretFound(const std::optional<CaretHit>& hit, double t)
         const auto& r = hit->rect;
         carets_.push_back(CaretSample{t, fractionX(r.x), fractionY(r.y), r.width / bounds_.width(),
                                       r.height / bounds_.height(), hit->exact});
+        if (journal_)
+            journal_->caret(carets_.back());
     }
     if (caretAgain_) {
         caretAgain_ = false;
@@ -364,6 +396,8 @@ void CursorTracker::addTarget(const TargetHit& hit, double t)
         target.h = hit.frame->height / bounds_.height();
     }
     clickTargets_.push_back(target);
+    if (journal_)
+        journal_->target(target);
 }
 
 } // namespace qc

@@ -25,6 +25,8 @@ class QSocketNotifier;
 
 namespace qc {
 
+class PointerJournal;
+
 namespace input {
 class InputWatcher;
 struct PointerShape;
@@ -37,7 +39,8 @@ struct KeyDown;
 // the time and kind of every key press (never which key), each distinct pointer shape, the
 // active application after each switch, the text caret and the element under each left press.
 // Times are host-clock seconds; positions are fractions of the recorded rectangle, not clamped.
-// It draws nothing and writes nothing to disk. An X display that goes away during a take ends
+// It draws nothing; given a journal, it appends every record to it as it is made (see
+// PointerJournal), so that a take that never ends keeps its record. An X display that goes away during a take ends
 // the following, not the process: the take keeps what was recorded until then.
 //
 // Coordinates are root-window pixels of the X display (origin top-left, y downwards), for the
@@ -77,8 +80,10 @@ public:
     bool recordsOwnApp = false;
 
     // Begins a take of `bounds` (positive width and height). `follow`, when set, gives the
-    // recorded rectangle anew at every tick, for takes that follow a window. On an idle tracker.
-    void start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow = {});
+    // recorded rectangle anew at every tick, for takes that follow a window. `journal`, when
+    // given, receives every record as it is made and is flushed at every tick. On an idle tracker.
+    void start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow = {},
+               std::shared_ptr<PointerJournal> journal = {});
 
     // Ends the take and returns what it recorded. The records stay readable until the next start.
     Result stop();
@@ -99,6 +104,7 @@ private:
     void activeWindowChanged();
     void appendCurrentPosition();
     void sampleCursorShape();
+    void addSample(const CursorSample& sample);
     void requestCaret();
     void caretFound(const std::optional<CaretHit>& hit, double t);
     void requestTarget(int x, int y, double t);
@@ -116,6 +122,7 @@ private:
 
     QRectF bounds_;
     std::function<std::optional<QRectF>()> follow_;
+    std::shared_ptr<PointerJournal> journal_;
     std::vector<CursorSample> samples_;
     std::vector<ClickEvent> clicks_;
     std::vector<ClickEvent> releases_;

@@ -60,6 +60,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         std::optional<std::size_t> track[2]; // movie track of each sound stream
         std::vector<std::string> audioTracks;
         std::function<void(const RecorderError&)> onUnexpectedStop;
+        std::function<void(double)> onFirstFrame;
         bool unexpectedReported = false;
         bool isStopping = false;
         bool isPaused = false;
@@ -123,11 +124,16 @@ struct ScreenRecorder::Impl : screen::FrameSink {
 
     void frame(screen::ScreenFrame f) override
     {
-        if (auto failed = takeFrame(std::move(f)))
+        std::function<void(double)> tellFirst;
+        const double time = f.time;
+        if (auto failed = takeFrame(std::move(f), tellFirst))
             endedByItself(*failed);
+        if (tellFirst)
+            tellFirst(time);
     }
 
-    std::optional<RecorderError> takeFrame(screen::ScreenFrame f)
+    // `tellFirst` receives the first-frame handler when this frame began the movie.
+    std::optional<RecorderError> takeFrame(screen::ScreenFrame f, std::function<void(double)>& tellFirst)
     {
         std::lock_guard lock(mutex);
         State& s = state;
@@ -142,6 +148,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         if (!s.firstFrameTime) {
             s.writer->startSession(f.time);
             s.firstFrameTime = f.time;
+            tellFirst = s.onFirstFrame;
         }
         std::optional<RecorderError> failed;
         if (s.writer->videoReady()) {
@@ -434,6 +441,12 @@ void ScreenRecorder::setOnUnexpectedStop(std::function<void(const RecorderError&
 {
     std::lock_guard lock(impl_->mutex);
     impl_->state.onUnexpectedStop = std::move(handler);
+}
+
+void ScreenRecorder::setOnFirstFrame(std::function<void(double)> handler)
+{
+    std::lock_guard lock(impl_->mutex);
+    impl_->state.onFirstFrame = std::move(handler);
 }
 
 } // namespace qc

@@ -59,6 +59,10 @@ public:
     // that waits. Any thread.
     void setOnUnexpectedStop(std::function<void(const RecorderError&)> handler);
 
+    // Called once, on a capture thread, with the host-clock time of the first picture written,
+    // the zero of the take's clock, as soon as it is known. Set before `start`. Any thread.
+    void setOnFirstFrame(std::function<void(double)> handler);
+
     // The movie's size for a pixel size, and its average video bit rate: 4.8 bits per pixel
     // per second (60 frames at 0.08).
     static std::pair<int, int> frameSize(PixelSize pixelSize);

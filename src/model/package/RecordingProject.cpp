@@ -2,6 +2,7 @@
 
 #include "base/Uuid.h"
 #include "model/package/RecordingsFolder.h"
+#include "model/pointer/PointerJournal.h"
 
 #include <cerrno>
 #include <climits>
@@ -173,6 +174,9 @@ void RecordingProject::upgradeFiles(const std::filesystem::path& folder)
         if (std::filesystem::exists(legacy, error) && !std::filesystem::exists(current, error))
             renameNoReplace(legacy, current);
     }
+    // A take that ended without finishing (a crash, kill -9, a power cut) left its pointer
+    // record as a journal: the package becomes a recording with what it holds.
+    PointerJournal::fold(folder / PointerJournal::fileName, folder / fileName(DataFile::cursor));
 }
 
 bool RecordingProject::isRecording(const std::filesystem::path& folder)

@@ -68,7 +68,9 @@ struct RecordingProject {
     static bool isRecording(const std::filesystem::path& folder);
 
     // Moves data files with legacy names to their current names, never replacing a file
-    // that already has the current name. Failures are ignored. Any thread.
+    // that already has the current name, and makes the pointer record of a take that ended
+    // without finishing from its journal (see PointerJournal::fold). Failures are ignored.
+    // Any thread.
     static void upgradeFiles(const std::filesystem::path& folder);
 
     bool operator==(const RecordingProject&) const = default;

@@ -278,6 +278,8 @@ private:
     std::unique_ptr<ScreenEngine> recorder_;
     std::unique_ptr<CameraEngine> cameraRecorder_;
     std::optional<RecordingProject> project_;
+    // The running take's pointer record as it is made; none when it could not be created.
+    std::shared_ptr<PointerJournal> journal_;
     QRectF displayBounds_;
     bool previewRunning_ = false;
     bool confirmingInputs_ = false;

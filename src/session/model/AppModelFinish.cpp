@@ -25,6 +25,10 @@ void AppModel::pauseRecording()
     if (cameraRecorder_)
         cameraRecorder_->setPaused(true);
     pauses_.begin(engines_.hostClock(), engines_.wallClock());
+    if (journal_ && pauses_.pauseHostStart) {
+        journal_->pauseBegan(*pauses_.pauseHostStart);
+        journal_->flush();
+    }
     announce(Field::pausedSince);
     Log::write("recording paused");
 }
@@ -34,6 +38,10 @@ void AppModel::endPause()
     if (!pauses_.isPaused())
         return;
     pauses_.end(engines_.hostClock(), engines_.wallClock());
+    if (journal_ && !pauses_.pauses.empty()) {
+        journal_->pause(pauses_.pauses.back().first, pauses_.pauses.back().second);
+        journal_->flush();
+    }
     announce(Field::pausedSince);
     announce(Field::pausedTotal);
 }
@@ -123,6 +131,7 @@ QCoro::Task<std::optional<FinishedCapture>> AppModel::finishCapture()
     const RecordingProject project = *project_;
     project_.reset();
     std::unique_ptr<CameraEngine> camera = std::move(cameraRecorder_);
+    std::shared_ptr<PointerJournal> journal = std::move(journal_);
     engines_.checks->closeCameraPreview();
 
     QPointer<AppModel> self(this);
@@ -155,6 +164,8 @@ QCoro::Task<std::optional<FinishedCapture>> AppModel::finishCapture()
         else if (keepsPointer)
             kept = "the pointer record";
         if (kept.empty()) {
+            if (journal)
+                journal->discard();
             std::error_code error;
             if (std::filesystem::is_empty(project.folder, error) && !error)
                 std::filesystem::remove(project.folder, error);
@@ -163,9 +174,11 @@ QCoro::Task<std::optional<FinishedCapture>> AppModel::finishCapture()
             setError("The recording couldn't be saved: " + why);
         } else {
             clocks.firstScreenFrame = keepsPointer ? tracked.samples.front().t : firstCameraFrame.value_or(0);
-            FinishedCapture partial{project, buildTrack(tracked, clocks), cursorImages(tracked)};
+            FinishedCapture partial{project, buildTrack(tracked, clocks), cursorImages(tracked), journal};
             if (keepsPointer)
                 (void)saveTakeFiles(partial);
+            else if (journal)
+                journal->discard();
             const char* verb = kept.find(" and ") != std::string::npos ? "were" : "was";
             kept[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(kept[0])));
             setError("The recording couldn't be saved: " + why + " " + kept + " " + verb + " kept in \""
@@ -182,7 +195,7 @@ QCoro::Task<std::optional<FinishedCapture>> AppModel::finishCapture()
             ++exact;
     Log::write("carets: " + std::to_string(tracked.carets.size()) + " positions, " + std::to_string(exact)
                + " exact, over " + std::to_string(tracked.keys.size()) + " keys");
-    co_return FinishedCapture{project, buildTrack(tracked, clocks), cursorImages(tracked)};
+    co_return FinishedCapture{project, buildTrack(tracked, clocks), cursorImages(tracked), std::move(journal)};
 }
 
 void AppModel::save(FinishedCapture capture, std::optional<std::string> reason)
@@ -195,6 +208,10 @@ void AppModel::save(FinishedCapture capture, std::optional<std::string> reason)
         const bool recordWritten = std::filesystem::exists(capture.project.url(RecordingProject::DataFile::cursor), error);
         if (!recordWritten)
             (void)capture.track.write(capture.project.url(RecordingProject::DataFile::cursor));
+        // With the record in place the journal has done its work; without it, the journal is
+        // what the next opening makes the record from.
+        if (capture.journal && std::filesystem::exists(capture.project.url(RecordingProject::DataFile::cursor), error))
+            capture.journal->remove();
         const bool listed = RecordingProject::isRecording(capture.project.folder);
         setError("The recording couldn't be saved: " + saved.error()
                  + (listed ? " It is kept and opens without some pointer pictures."

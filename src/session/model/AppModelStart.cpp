@@ -162,7 +162,24 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         != RecordingsFolder::standardized(RecordingsFolder::standard()))
         markOpened(project.folder, engines_.wallClock());
 
+    // The pointer record reaches the disk as the take runs, so that a take that never ends
+    // (a crash, kill -9, a power cut) still keeps it; without the journal the record is only
+    // written at the end, as before.
+    std::shared_ptr<PointerJournal> journal;
+    if (auto created = PointerJournal::create(project.folder / PointerJournal::fileName)) {
+        journal = std::move(*created);
+        journal->take(target.captureRect.width(), target.captureRect.height(), rawValue(captureMode_));
+    } else {
+        Log::write("recording: " + created.error() + " The pointer record is written when the take ends.");
+    }
+
     std::unique_ptr<ScreenEngine> recorder = engines_.makeScreen();
+    if (journal) {
+        recorder->setOnFirstFrame([journal](double t) {
+            journal->firstScreenFrame(t);
+            journal->flush();
+        });
+    }
     stopPreviewSession();
 
     std::unique_ptr<CameraEngine> camera;
@@ -213,7 +230,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     if (captureMode_ != CaptureMode::window && !visibleEditors.empty())
         Log::write("recording: " + std::to_string(request.editorWindows.size()) + " of "
                    + std::to_string(visibleEditors.size()) + " Quellcast editor windows included");
-    engines_.pointer->start(target.captureRect, target.follow);
+    engines_.pointer->start(target.captureRect, target.follow, journal);
     if (microphone) {
         const std::string name = [&]() -> std::string {
             for (const auto& device : microphones_)
@@ -235,6 +252,8 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         if (!self)
             co_return;
         engines_.checks->closeCameraPreview();
+        if (journal)
+            journal->discard();
         dropPackage(project.folder, engines_.moveToTrash);
         const std::string why = started.error().description();
         setError(why);
@@ -246,6 +265,11 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         // On a capture thread: the model owns the recorder, so it is alive while this runs.
         QMetaObject::invokeMethod(this, [this, why] { unexpectedStop(why); }, Qt::QueuedConnection);
     });
+    if (journal) {
+        journal->audioTracks(recorder->audioTracks());
+        journal->flush();
+    }
+    journal_ = std::move(journal);
     cameraRecorder_ = std::move(camera);
     project_ = project;
     recorder_ = std::move(recorder);

@@ -13,9 +13,10 @@ public:
         tracker_.ignoredClickAreas = std::move(areas);
     }
     void setRecordsOwnApp(bool records) override { tracker_.recordsOwnApp = records; }
-    void start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow) override
+    void start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow,
+               std::shared_ptr<PointerJournal> journal) override
     {
-        tracker_.start(bounds, std::move(follow));
+        tracker_.start(bounds, std::move(follow), std::move(journal));
     }
     CursorTracker::Result stop() override { return tracker_.running() ? tracker_.stop() : CursorTracker::Result{}; }
 

@@ -2,55 +2,41 @@
 
 #include "platform/files/AtomicFile.h"
 
-#include <algorithm>
 
 namespace qc {
-namespace {
 
-template <class T>
-std::vector<T> shifted(std::vector<T> items, double t0)
+TakeRecords takeRecords(const CursorTracker::Result& result)
 {
-    for (auto& item : items)
-        item.t -= t0;
-    return items;
+    TakeRecords records;
+    records.samples = result.samples;
+    records.clicks = result.clicks;
+    records.releases = result.releases;
+    records.keys = result.keys;
+    records.keyKinds.assign(result.keyKinds.begin(), result.keyKinds.end());
+    records.carets = result.carets;
+    for (const auto& image : result.cursors)
+        records.cursors.push_back(image.info);
+    records.apps = result.apps;
+    records.clickTargets = result.clickTargets;
+    return records;
 }
 
-} // namespace
+TakeFrame takeFrame(const TakeClocks& clocks)
+{
+    TakeFrame take;
+    take.screenWidth = clocks.displayBounds.width();
+    take.screenHeight = clocks.displayBounds.height();
+    take.firstScreenFrame = clocks.firstScreenFrame;
+    take.firstCameraFrame = clocks.firstCameraFrame;
+    take.pauses = clocks.pauses;
+    take.audioTracks = clocks.audioTracks;
+    take.captureMode = std::string(rawValue(clocks.mode));
+    return take;
+}
 
 CursorTrack buildTrack(const CursorTracker::Result& result, const TakeClocks& clocks)
 {
-    const double t0 = clocks.firstScreenFrame;
-    CursorTrack track;
-    track.screenWidth = clocks.displayBounds.width();
-    track.screenHeight = clocks.displayBounds.height();
-    track.samples = shifted(result.samples, t0);
-    track.clicks = shifted(result.clicks, t0);
-    for (const auto& image : result.cursors)
-        track.cursors.push_back(image.info);
-    std::vector<double> keys;
-    for (double t : result.keys)
-        keys.push_back(t - t0);
-    track.keys = std::move(keys);
-    track.keyKinds = std::vector<std::int64_t>(result.keyKinds.begin(), result.keyKinds.end());
-    track.releases = shifted(result.releases, t0);
-    track.audioTracks = clocks.audioTracks;
-    if (clocks.firstCameraFrame)
-        track.cameraOffset = *clocks.firstCameraFrame - t0;
-    track.carets = shifted(result.carets, t0);
-    if (!clocks.pauses.empty()) {
-        std::vector<std::pair<double, double>> pauses;
-        for (const auto& [start, end] : clocks.pauses)
-            pauses.emplace_back(start - t0, end - t0);
-        track.pauses = std::move(pauses);
-    }
-    auto apps = result.apps;
-    for (auto& app : apps)
-        app.t = std::max(0.0, app.t - t0);
-    track.apps = std::move(apps);
-    if (!result.clickTargets.empty())
-        track.clickTargets = shifted(result.clickTargets, t0);
-    track.captureMode = std::string(rawValue(clocks.mode));
-    return track;
+    return trackOnVideoClock(takeRecords(result), takeFrame(clocks));
 }
 
 std::vector<FinishedCapture::Image> cursorImages(const CursorTracker::Result& result)
@@ -72,6 +58,8 @@ Result<void, std::string> saveTakeFiles(const FinishedCapture& capture)
     auto written = capture.track.write(capture.project.url(RecordingProject::DataFile::cursor));
     if (!written)
         return fail(written.error().message);
+    if (capture.journal)
+        capture.journal->remove();
     return {};
 }
 

@@ -4,6 +4,8 @@
 #include "capture/pointer/CursorTracker.h"
 #include "model/package/RecordingProject.h"
 #include "model/pointer/CursorTrack.h"
+#include "model/pointer/PointerJournal.h"
+#include "model/pointer/TakeRecords.h"
 
 #include <QRectF>
 
@@ -25,6 +27,7 @@ struct FinishedCapture {
     RecordingProject project;
     CursorTrack track;
     std::vector<Image> cursors;
+    std::shared_ptr<PointerJournal> journal;
 };
 
 // What the end of a take knows besides the tracker's records. Times are host-clock seconds.
@@ -37,15 +40,19 @@ struct TakeClocks {
     CaptureMode mode = CaptureMode::display;
 };
 
-// Every record put on the video clock: times minus the first screen frame's time; application
-// switches never before 0; optional lists present as the pointer record expects them.
+// The tracker's records and the take's clocks in the pointer record's own terms.
+TakeRecords takeRecords(const CursorTracker::Result& result);
+TakeFrame takeFrame(const TakeClocks& clocks);
+
+// Every record put on the video clock (see trackOnVideoClock).
 CursorTrack buildTrack(const CursorTracker::Result& result, const TakeClocks& clocks);
 
 // The pointer images of the tracker's result, in its order.
 std::vector<FinishedCapture::Image> cursorImages(const CursorTracker::Result& result);
 
 // Writes the pointer images, then "cursor.cast", each replacing its file in one step, so a
-// reader never sees half a file. The error is a sentence saying what failed.
+// reader never sees half a file; then removes the journal, whose record "cursor.cast" now
+// holds. The error is a sentence saying what failed; the journal stays then.
 Result<void, std::string> saveTakeFiles(const FinishedCapture& capture);
 
 } // namespace qc

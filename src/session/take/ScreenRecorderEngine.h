@@ -19,6 +19,10 @@ public:
     {
         recorder_.setOnUnexpectedStop(std::move(handler));
     }
+    void setOnFirstFrame(std::function<void(double)> handler) override
+    {
+        recorder_.setOnFirstFrame(std::move(handler));
+    }
 
 private:
     ScreenRecorder recorder_;

@@ -22,6 +22,8 @@ class CameraSource;
 
 namespace qc {
 
+class PointerJournal;
+
 // The engines a take drives, each behind the few calls the session makes of it, so the take's
 // rules can be tried against fakes and the engines still being built can be joined later.
 // Every call is made on the main thread.
@@ -39,6 +41,9 @@ public:
     virtual std::vector<std::string> audioTracks() const = 0;
     // Called on any thread when the capture ends by itself, with the reason for the log.
     virtual void setOnUnexpectedStop(std::function<void(const RecorderError&)> handler) = 0;
+    // Called once on any thread with the host-clock time of the first picture written, as soon
+    // as it is; set before `start`.
+    virtual void setOnFirstFrame(std::function<void(double)> handler) = 0;
 };
 
 // Records the pointer, clicks and keys. One for the life of the session.
@@ -47,7 +52,9 @@ public:
     virtual ~PointerEngine() = default;
     virtual void setIgnoredClickAreas(std::function<std::vector<QRectF>()> areas) = 0;
     virtual void setRecordsOwnApp(bool records) = 0;
-    virtual void start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow) = 0;
+    // `journal`, when given, receives every record as it is made.
+    virtual void start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow,
+                       std::shared_ptr<PointerJournal> journal) = 0;
     virtual CursorTracker::Result stop() = 0;
 };
 

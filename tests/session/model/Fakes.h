@@ -5,6 +5,7 @@
 
 #include "session/model/AppEngines.h"
 #include "session/model/SessionWindows.h"
+#include "model/pointer/PointerJournal.h"
 
 #include <QCoroTimer>
 
@@ -40,6 +41,7 @@ struct ScreenScript {
     std::optional<TakeTarget> target;
     bool microphone = false;
     std::function<void(const RecorderError&)> unexpectedStop;
+    std::function<void(double)> firstFrameSeen;
 };
 
 class FakeScreen : public ScreenEngine {
@@ -55,6 +57,8 @@ public:
         if (script_.startFailure)
             co_return fail(*script_.startFailure);
         std::ofstream(output) << "movie";
+        if (script_.firstFrameSeen)
+            script_.firstFrameSeen(script_.firstFrame);
         co_return Result<void, RecorderError>();
     }
     void pause() override { journal_.add("screen.pause"); }
@@ -72,6 +76,7 @@ public:
     {
         script_.unexpectedStop = std::move(handler);
     }
+    void setOnFirstFrame(std::function<void(double)> handler) override { script_.firstFrameSeen = std::move(handler); }
 
 private:
     Journal& journal_;
@@ -86,10 +91,34 @@ public:
     bool recordsOwnApp = false;
     void setIgnoredClickAreas(std::function<std::vector<QRectF>()>) override {}
     void setRecordsOwnApp(bool records) override { recordsOwnApp = records; }
-    void start(const QRectF& b, std::function<std::optional<QRectF>()>) override
+    // What the take was given to write its records to as they are made.
+    std::shared_ptr<PointerJournal> pointerJournal;
+    // Like the tracker, every record goes to the journal as well: the fake's are all there at
+    // the start.
+    void start(const QRectF& b, std::function<std::optional<QRectF>()>, std::shared_ptr<PointerJournal> j) override
     {
         journal_.add("pointer.start");
         bounds = b;
+        pointerJournal = std::move(j);
+        if (!pointerJournal)
+            return;
+        for (const auto& s : result.samples)
+            pointerJournal->sample(s);
+        for (const auto& c : result.clicks)
+            pointerJournal->click(c);
+        for (const auto& r : result.releases)
+            pointerJournal->release(r);
+        for (std::size_t i = 0; i < result.keys.size(); ++i)
+            pointerJournal->key(result.keys[i], i < result.keyKinds.size() ? result.keyKinds[i] : 0);
+        for (const auto& c : result.carets)
+            pointerJournal->caret(c);
+        for (const auto& image : result.cursors)
+            pointerJournal->cursor(image.info, std::string_view(reinterpret_cast<const char*>(image.png.data()), image.png.size()));
+        for (const auto& a : result.apps)
+            pointerJournal->app(a);
+        for (const auto& t : result.clickTargets)
+            pointerJournal->target(t);
+        pointerJournal->flush();
     }
     CursorTracker::Result stop() override
     {

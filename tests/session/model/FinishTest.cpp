@@ -136,6 +136,44 @@ TEST_F(Finish, StopPutsEveryRecordOnTheVideoClockAndSavesAPackageTheStrictReader
     EXPECT_TRUE(RecordingProject::isRecording(folder));
 }
 
+// What kill -9 leaves: the package as it stands in the middle of the take.
+TEST_F(Finish, ATakeThatNeverEndsLeavesAJournalTheNextOpeningMakesItsRecordFrom)
+{
+    auto& m = model();
+    desk.pointer->result = trackerResult();
+    startDisplayTake();
+    const auto folder = m.project()->folder;
+    desk.host = 104.0;
+    m.togglePause();
+    desk.host = 105.0;
+    m.togglePause();
+    desk.host = 106.0;
+    m.togglePause();
+
+    // A listing of the recordings during the take leaves its journal alone.
+    EXPECT_FALSE(RecordingProject::isRecording(folder));
+    ASSERT_TRUE(std::filesystem::exists(folder / "cursor.journal"));
+    const auto killed = recordings() / "Killed.quellcast";
+    std::filesystem::create_directories(killed);
+    for (const char* file : {"screen.mov", "cursor.journal", "cursor-0.png"})
+        std::filesystem::copy_file(folder / file, killed / file);
+
+    run(m.stopAndSave());
+    EXPECT_FALSE(std::filesystem::exists(folder / "cursor.journal")) << "the record holds it now";
+    const auto saved = CursorTrack::read(folder / "cursor.cast");
+    ASSERT_TRUE(saved) << saved.error().message;
+
+    ASSERT_TRUE(RecordingProject::isRecording(killed));
+    EXPECT_FALSE(std::filesystem::exists(killed / "cursor.journal"));
+    auto made = CursorTrack::read(killed / "cursor.cast");
+    ASSERT_TRUE(made) << made.error().message;
+    // The same record, but for the pause the take was in: it ends where the journal does.
+    EXPECT_EQ(made->pauses, (std::vector<std::pair<double, double>>{{4, 5}, {6, 6}}));
+    EXPECT_EQ(saved->pauses, (std::vector<std::pair<double, double>>{{4, 5}, {6, 6}}));
+    made->pauses = saved->pauses;
+    EXPECT_EQ(*made, *saved);
+}
+
 TEST_F(Finish, AScreenVideoThatCannotBeFinishedKeepsAGoodWebcamVideoAndPointerRecord)
 {
     auto& m = model();
@@ -167,6 +205,17 @@ TEST_F(Finish, AScreenVideoThatCannotBeFinishedWithNothingElseRecordedLeavesNoPa
     EXPECT_TRUE(packages().empty());
 }
 
+TEST_F(Finish, ATakeWhoseScreenRecorderCannotStartLeavesNoJournal)
+{
+    auto& m = model();
+    desk.pointer->result = trackerResult();
+    desk.screen.startFailure = RecorderError::writerFailed(std::string("disk full"));
+    run(m.startRecording(nullptr, true));
+    EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
+    EXPECT_TRUE(packages().empty()) << "an empty package is removed, not trashed";
+    EXPECT_TRUE(desk.trashed.empty());
+}
+
 TEST_F(Finish, AFailedTakeIsReportedWithThePhasesThatLedToIt)
 {
     ScopedEnv data("XDG_DATA_HOME", (temp_ / "data").string());
@@ -195,6 +244,9 @@ TEST_F(Finish, APointerImageThatCannotBeWrittenStillLeavesARecordingThatOpens)
     desk.pointer->result = trackerResult();
     startDisplayTake();
     const auto folder = m.project()->folder;
+    // The picture went into the package when the shape was first seen; a folder in its place
+    // keeps the end of the take from writing it again.
+    std::filesystem::remove(folder / "cursor-0.png");
     std::filesystem::create_directories(folder / "cursor-0.png" / "blocker");
     bool opened = false;
     desk.windows.recordingOpened = [&](const std::filesystem::path&, WindowSession*) { opened = true; };

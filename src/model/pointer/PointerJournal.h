@@ -1,0 +1,111 @@
+#pragma once
+
+#include "base/Result.h"
+#include "model/pointer/TakeRecords.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qc::files {
+class FileLock;
+}
+
+namespace qc {
+
+// The pointer record of a take while it runs: every sample, press, release, key, caret, pointer
+// shape, application switch and click target, and what the take knows around them (its size
+// and mode, its sound tracks, its first screen frame, its pauses), appended to "cursor.journal"
+// in the package as it happens, one JSON object a line, on the host clock. When the take ends
+// the record goes to "cursor.cast" and the journal is removed; a take that never ended (a
+// crash, kill -9, a power cut) leaves the journal, and `fold` makes the pointer record from it
+// when the package is next opened.
+//
+// The writer holds an advisory lock on the journal for as long as it lives, so a journal still
+// being written is never folded, by this process or another.
+//
+// The writer's calls may come from any thread.
+class PointerJournal {
+public:
+    static constexpr std::string_view fileName = "cursor.journal";
+
+    // Makes a new journal at `file` (which must not exist yet). The error is a sentence.
+    static Result<std::unique_ptr<PointerJournal>, std::string> create(const std::filesystem::path& file);
+    ~PointerJournal(); // hands what is pending to the file system; the file stays
+    PointerJournal(const PointerJournal&) = delete;
+    PointerJournal& operator=(const PointerJournal&) = delete;
+
+    const std::filesystem::path& file() const { return file_; }
+
+    // Around the records.
+    void take(double screenWidth, double screenHeight, std::string_view captureMode);
+    void audioTracks(const std::vector<std::string>& names);
+    void firstScreenFrame(double t);
+    void firstCameraFrame(double t);
+    void pauseBegan(double t);
+    void pause(double start, double end);
+
+    // The tracker's records.
+    void sample(const CursorSample& sample);
+    void click(const ClickEvent& press);
+    void release(const ClickEvent& release);
+    void key(double t, std::int64_t kind);
+    void caret(const CaretSample& caret);
+    void app(const AppSwitch& app);
+    void target(const ClickTarget& target);
+    // A new pointer shape: its picture is written into the package at once, under `info.file`.
+    void cursor(const CursorImageInfo& info, std::string_view png);
+
+    // Hands what was appended since the last call to the file system, where it outlives the
+    // process. Cheap when nothing is pending; called several times a second during a take.
+    void flush();
+
+    // The record is safely in "cursor.cast": the journal goes.
+    void remove();
+    // The take keeps no pointer record: the journal and the pointer pictures it wrote go.
+    void discard();
+
+    // What a journal holds. A line that is not a whole entry (the last one, cut by the end of
+    // the process, or any that cannot be read) is left out; the rest is kept.
+    struct Contents {
+        TakeRecords records;
+        TakeFrame take;
+        bool knowsFirstScreenFrame = false;
+        double lastTime = 0;      // the latest time any entry gives, host clock
+        std::size_t entries = 0;  // lines read whole
+        std::size_t skipped = 0;  // lines left out
+    };
+    static Contents parse(std::string_view text);
+
+    // The pointer record a journal's contents make: on the clock of the first screen frame
+    // (of the first sample when the take ended before any frame), a pause still running at the
+    // end lasting to the journal's last entry.
+    static CursorTrack track(Contents contents);
+
+    // Makes `record` ("cursor.cast") from the journal at `journal` when the record is missing
+    // and no take is writing the journal any more, then removes the journal; a journal beside a
+    // finished record is only removed. True when a record was made. Failures leave everything
+    // as it was and are logged. Any thread.
+    static bool fold(const std::filesystem::path& journal, const std::filesystem::path& record);
+
+private:
+    PointerJournal(std::filesystem::path file, int fd, std::unique_ptr<files::FileLock> lock);
+    void append(std::string line);
+    void writePending(); // locked
+
+    const std::filesystem::path file_;
+    std::mutex mutex_;
+    int fd_ = -1;
+    std::unique_ptr<files::FileLock> lock_;
+    std::string pending_;
+    std::vector<std::filesystem::path> pictures_;
+    bool failed_ = false;
+};
+
+} // namespace qc

@@ -1,0 +1,128 @@
+// The real executable killed with SIGKILL in the middle of a take made by a record link: the
+// package it leaves opens in the editor model with its movie and its pointer record each up to
+// about a second before the kill, and the editor makes its zooms from the clicks kept.
+#include "RunningApp.h"
+
+#include "editor/model/EditorModel.h"
+#include "model/package/RecordingProject.h"
+#include "model/package/RecordingsFolder.h"
+#include "model/pointer/PointerJournal.h"
+#include "platform/clock/HostClock.h"
+#include "platform/files/ReadFile.h"
+#include "support/EventLoop.h"
+#include "support/x11/ScreenCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "../../platform/input/FakeInput.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using qc::test::FakeInput;
+using qc::test::logHas;
+using qc::test::logText;
+using qc::test::runCopy;
+using qc::test::waitUntil;
+
+// How long the take runs before the kill.
+constexpr double kTakeSeconds = 8;
+
+TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
+{
+    // Keys and carets are followed through the accessibility bus; with it off a take waits for
+    // the user's answer about it.
+    QProcess::execute(QStringLiteral("gdbus"),
+                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                       "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
+    ASSERT_TRUE(app.waitForStarted(30000));
+    struct Ending {
+        QProcess& app;
+        ~Ending()
+        {
+            if (app.state() != QProcess::NotRunning) {
+                app.kill();
+                app.waitForFinished(30000);
+            }
+            std::error_code error;
+            fs::remove(qc::test::logFile(), error);
+        }
+    } ending{app};
+    ASSERT_TRUE(logHas("app: started")) << logText();
+
+    FakeInput input;
+    Display* display = input.display();
+    auto stage = qc::x11::test::plainWindow(display, "Stage", {40, 40, 560, 400}, 0x336699);
+    ASSERT_TRUE(stage);
+
+    const fs::path package = qc::RecordingsFolder::standard() / "Killed.quellcast";
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=640&h=480&name=Killed&countdown=0"}), 0);
+    ASSERT_TRUE(logHas("recording started")) << logText();
+
+    // The pointer goes round, clicks now and then and types, the screen changes, until the kill.
+    const double until = qc::HostClock::now() + kTakeSeconds;
+    const unsigned long colours[] = {0x336699, 0x993366, 0x669933};
+    int clicks = 0;
+    for (int step = 0; qc::HostClock::now() < until; ++step) {
+        input.moveTo(100 + (step * 7) % 400, 100 + (step * 3) % 300);
+        if (step % 40 == 20) {
+            input.click();
+            ++clicks;
+        }
+        if (step % 25 == 0)
+            qc::x11::test::paintPlain(display, stage->id(), colours[(step / 25) % 3]);
+        if (step % 10 == 5)
+            input.tap(XK_a);
+        FakeInput::pause(0.02);
+    }
+    const double killedAt = qc::HostClock::now();
+    ::kill(static_cast<pid_t>(app.processId()), SIGKILL);
+    ASSERT_TRUE(app.waitForFinished(30000));
+    stage.reset();
+
+    // What the kill left: the movie so far and the journal, no finished record.
+    ASSERT_TRUE(fs::exists(package / "screen.mov"));
+    EXPECT_FALSE(fs::exists(package / "cursor.cast"));
+    const auto journal = qc::files::readFile(package / qc::PointerJournal::fileName);
+    ASSERT_TRUE(journal) << "the take left no pointer journal";
+    const auto contents = qc::PointerJournal::parse(*journal);
+    ASSERT_TRUE(contents.knowsFirstScreenFrame);
+    const double killedOnVideoClock = killedAt - contents.take.firstScreenFrame;
+    ASSERT_GT(killedOnVideoClock, kTakeSeconds - 1);
+
+    // Opened as the application opens a recording: the record is made from the journal.
+    ASSERT_TRUE(qc::RecordingProject::isRecording(package)) << logText();
+    EXPECT_FALSE(fs::exists(package / qc::PointerJournal::fileName));
+    qc::editor::EditorOptions options;
+    options.savesEdits = false;
+    options.watchFolder = false;
+    auto opened = qc::editor::EditorModel::open(qc::RecordingProject{package}, options);
+    ASSERT_TRUE(opened) << opened.error();
+    auto model = *opened;
+    ASSERT_TRUE(waitUntil([&] { return model->isLoaded(); }, 30));
+
+    const auto& track = model->track();
+    ASSERT_FALSE(track.samples.empty());
+    EXPECT_GT(track.samples.back().t, killedOnVideoClock - 1.0) << "the pointer record ends too early";
+    EXPECT_LE(track.samples.back().t, killedOnVideoClock);
+    EXPECT_EQ(static_cast<int>(track.clicks.size()), clicks);
+    EXPECT_GE(track.keys.value_or(std::vector<double>{}).size(), std::size_t(kTakeSeconds * 2));
+    std::printf("killed at %.2f s of the take: movie %.2f s, pointer record %.2f s, %zu samples, %zu clicks\n",
+                killedOnVideoClock, model->duration(), track.samples.back().t, track.samples.size(),
+                track.clicks.size());
+    // The model's own pending work holds it until it has run.
+    model.reset();
+    qc::test::spinEventLoop(1.0);
+    fs::remove_all(package);
+}
+
+} // namespace
