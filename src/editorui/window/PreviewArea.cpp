@@ -42,7 +42,7 @@ PreviewArea::PreviewArea(std::shared_ptr<editor::EditorModel> editor, PlayerView
     pill_->setFont(font);
     pill_->setTextFormat(Qt::PlainText);
     pill_->setAlignment(Qt::AlignCenter);
-    pill_->setAccessibleName(QStringLiteral("Status"));
+    pill_->setAccessibleDescription(QStringLiteral("Status"));
     pill_->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,178); border-radius: 12px;"
                                         " padding: 6px 12px; }"));
     pill_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -100,6 +100,9 @@ void PreviewArea::showStatus()
 {
     const auto& status = editor_->status();
     pill_->setText(status ? QString::fromStdString(*status) : QString());
+    // The sentence is the label's name, so a screen reader hears it as it changes.
+    if (pill_->accessibleName() != pill_->text())
+        pill_->setAccessibleName(pill_->text());
     pill_->setVisible(status.has_value() && !status->empty());
     layOut();
 }
