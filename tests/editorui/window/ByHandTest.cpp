@@ -247,6 +247,32 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
         return target;
     });
 
+    // Return right away exports in the remembered format (here the destination is refused).
+    window->setAskDestination([&](const std::string&, media::ExportFormat format) -> std::optional<fs::path> {
+        asked = format;
+        return std::nullopt;
+    });
+    bool returned = false;
+    std::function<void()> pressReturn = [&] {
+        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
+        if (!sheet || !sheet->isActiveWindow()) {
+            QTimer::singleShot(50, pressReturn);
+            return;
+        }
+        returned = true;
+        spinFor(0.2);
+        typeByHand("Return");
+    };
+    QTimer::singleShot(50, pressReturn);
+    ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
+    ASSERT_TRUE(spinUntil([&] { return returned && asked; }, 20)) << "Return in a fresh sheet did not export";
+    EXPECT_EQ(*asked, media::ExportFormat::h264);
+    asked.reset();
+    window->setAskDestination([&](const std::string&, media::ExportFormat format) -> std::optional<fs::path> {
+        asked = format;
+        return target;
+    });
+
     // In the sheet: a click on GIF, a click on the clipboard switch, then Return.
     bool acted = false;
     std::function<void()> whenShown = [&] {
