@@ -20,6 +20,7 @@ namespace {
 constexpr int kPadX = 20;
 constexpr int kPadY = 14;
 constexpr double kCorner = 10;
+constexpr int kPillMargin = 16; // between the status pill and the preview's sides
 
 } // namespace
 
@@ -88,8 +89,16 @@ void PreviewArea::layOut()
         textPick_->raise();
     }
     if (pill_->isVisible()) {
+        // One line while it fits; a longer sentence wraps onto more lines rather than losing
+        // its ends.
+        pill_->setWordWrap(false);
         pill_->adjustSize();
-        const QSize size(std::min(pill_->width(), inner.width()), pill_->height());
+        const int room = std::max(120, inner.width() - 2 * kPillMargin);
+        QSize size = pill_->size();
+        if (size.width() > room) {
+            pill_->setWordWrap(true);
+            size = QSize(room, pill_->heightForWidth(room));
+        }
         pill_->setGeometry(inner.center().x() - size.width() / 2, inner.bottom() - 12 - size.height(), size.width(),
                            size.height());
         pill_->raise();

@@ -29,6 +29,10 @@ TEST_F(EditorWindowTest, TheAgentCoverComesWithTheMarkerAndGoesAfterIt)
     EXPECT_EQ(window->cover()->title()->text(), QStringLiteral("Claude is doing its magic"));
     EXPECT_EQ(window->cover()->detail()->text(), QStringLiteral("Adding zooms\u2026"));
     EXPECT_EQ(window->cover()->geometry().height(), window->height() - window->cover()->geometry().top());
+    // The headline keeps to one line in a window of the opening size.
+    const QLabel* title = window->cover()->title();
+    EXPECT_LT(title->height(), 2 * title->fontMetrics().lineSpacing());
+    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
     keepScreenshot(window->grab().toImage(), "agent-cover");
 
     // Clicks on the cover reach nothing beneath it.

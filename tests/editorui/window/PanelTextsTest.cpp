@@ -121,5 +121,29 @@ TEST_F(EditorPanels, EveryPanelsTextsFitTheirRows)
     }
 }
 
+TEST_F(EditorPanels, TheStatusPillWrapsALongSentenceInsteadOfCuttingItsEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const std::string sentence =
+        "The clips changed while you were dragging, so the trim was not applied. Drag again to trim, or undo "
+        "the last change with Ctrl+Z and drag the clip's end once more to the place you want it to end.";
+    editor().setStatus(sentence);
+    spinFor(0.3);
+    QLabel* pill = window->preview()->statusPill();
+    ASSERT_TRUE(pill->isVisible());
+    EXPECT_EQ(pill->text().toStdString(), sentence);
+    EXPECT_TRUE(window->preview()->rect().contains(pill->geometry()));
+    for (const std::string& fault : textFaults(window->preview()))
+        ADD_FAILURE() << fault;
+    keepScreenshot(window->grab().toImage(),
+                   QStringLiteral("status-long") + (window->devicePixelRatioF() > 1.5 ? QStringLiteral("-scale2") : QString()));
+    // A short one is a single line again.
+    editor().setStatus("Exported to Demo.gif");
+    spinFor(0.2);
+    EXPECT_LT(pill->height(), 2 * pill->fontMetrics().lineSpacing() + 4);
+    for (const std::string& fault : textFaults(window->preview()))
+        ADD_FAILURE() << fault;
+}
+
 } // namespace
 } // namespace qc::editorui::test
