@@ -86,6 +86,39 @@ TEST_F(EditorWindowTest, TheRailOffersWhatTheRecordingHasAndTogglesTheCard)
     EXPECT_EQ(window->lanesBudget(), content + 100 - 320);
 }
 
+TEST_F(EditorWindowTest, TheCardsChoiceReachesASecondWindow)
+{
+    setShowsLookPanels(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    qc::test::TempDir otherDir;
+    auto made = fixtures::makeFixturePackage(otherDir.path());
+    ASSERT_TRUE(made) << made.error();
+    auto opened = EditorWindow::open(*made, host);
+    ASSERT_TRUE(opened) << opened.error();
+    std::unique_ptr<EditorWindow> other(opened.value());
+    other->resize(1280, 860);
+    other->show();
+    ASSERT_TRUE(spinUntil([&] { return other->editor()->timeMap().has_value(); }));
+    ASSERT_FALSE(other->look()->cardOpen());
+
+    // Opened from this window's rail, then closed as the menu's shortcut does it.
+    QTest::mouseClick(window->look()->button(LookPanel::canvas), Qt::LeftButton);
+    ASSERT_TRUE(window->look()->cardOpen());
+    EXPECT_TRUE(spinUntil([&] { return other->look()->cardOpen(); }, 5)) << "the other window's card stayed closed";
+    setShowsLookPanels(false);
+    EXPECT_TRUE(spinUntil([&] { return !other->look()->cardOpen() && !window->look()->cardOpen(); }, 5));
+
+    // The other window's rail does what it shows: a click on a button opens its card.
+    QTest::mouseClick(other->look()->button(LookPanel::cursor), Qt::LeftButton);
+    EXPECT_TRUE(other->look()->cardOpen());
+    EXPECT_TRUE(spinUntil([&] { return window->look()->cardOpen(); }, 5));
+
+    std::weak_ptr<editor::EditorModel> model = other->editor();
+    other.reset();
+    EXPECT_TRUE(spinUntil([&] { return model.expired(); }, 20));
+    setShowsLookPanels(false);
+}
+
 TEST(LookRailRules, PanelsByWhatTheRecordingHas)
 {
     EXPECT_EQ(offeredPanels({}), (std::vector<LookPanel>{LookPanel::canvas, LookPanel::cursor, LookPanel::audio}));
