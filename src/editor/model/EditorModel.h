@@ -27,6 +27,7 @@
 
 #include "base/jobs/BackgroundJobs.h"
 
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -705,6 +706,9 @@ private:
     bool isPreviewing_ = false;
     bool previewSeekInFlight_ = false;
     std::optional<double> pendingPreview_;
+    // The playhead's latest seek until the player has shown it, and how many were asked.
+    std::optional<double> seekTarget_;
+    std::uint64_t seeksAsked_ = 0;
     std::optional<TimeMap> timeMap_;
     std::optional<TimeMap> layoutMap_;
     std::optional<double> hoverOutputTime_;

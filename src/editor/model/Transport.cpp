@@ -75,6 +75,11 @@ void EditorModel::playerTime(double output)
     setIsPlaying(player_ && player_->rate() != 0);
     if (isPreviewing_)
         return;
+    // While paused, the frame of an earlier seek can be shown after the playhead has moved on
+    // (quick arrow presses): the playhead stays where the latest seek put it, so the next step
+    // counts from there.
+    if (seekTarget_ && player_ && player_->rate() == 0 && std::abs(output - *seekTarget_) > 1e-6)
+        return;
     const auto* map = timeMap_ ? &*timeMap_ : nullptr;
     setPlayheadTimes(output, map ? map->source(output) : output);
 }
@@ -86,8 +91,16 @@ void EditorModel::playerRateChanged(double rate)
 
 void EditorModel::seekPlayer(double output)
 {
-    if (player_)
-        player_->seek(output);
+    if (!player_)
+        return;
+    const std::uint64_t number = ++seeksAsked_;
+    seekTarget_ = output;
+    std::weak_ptr<EditorModel> weak = weak_from_this();
+    player_->seek(output, [weak, number](bool) {
+        auto self = weak.lock();
+        if (self && self->seeksAsked_ == number)
+            self->seekTarget_.reset();
+    });
 }
 
 void EditorModel::seekToOutput(double output)

@@ -112,6 +112,8 @@ ExportSheet::ExportSheet(QWidget* parent)
         accept();
     });
     setFormat(format_);
+    // The sheet opens on its default action, so Return exports at once.
+    export_->setFocus(Qt::OtherFocusReason);
 }
 
 void ExportSheet::setFormat(media::ExportFormat format)

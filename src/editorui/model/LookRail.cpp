@@ -98,4 +98,9 @@ void setShowsLookPanels(bool shows)
     SettingsStore::application().set(kShowsLook, shows);
 }
 
+bool isLookChoiceKey(std::string_view key)
+{
+    return key == kShowsLook.key;
+}
+
 } // namespace qc::editorui

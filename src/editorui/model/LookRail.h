@@ -38,5 +38,7 @@ std::optional<LookPanel> panelFromRaw(std::string_view raw);
 // across launches (closed until set).
 bool showsLookPanels();
 void setShowsLookPanels(bool shows);
+// Whether a settings key that changed is that choice's.
+bool isLookChoiceKey(std::string_view key);
 
 } // namespace qc::editorui

@@ -38,8 +38,8 @@ bool panelsShow(editor::EditorModel::Field field)
 PanelBody::PanelBody(std::shared_ptr<editor::EditorModel> editor, QWidget* parent)
     : BoundColumn(0, parent), editor_(std::move(editor))
 {
-    // Given more height than its rows need, the panel keeps them together at the top.
-    layout()->setAlignment(Qt::AlignTop);
+    // No alignment of its own: an aligned layout gets only its natural height, not the one its
+    // wrapped texts need at the card's width. The card puts a stretch below the panel instead.
     connect(editor_.get(), &editor::EditorModel::changed, this, [this](editor::EditorModel::Field field) {
         if (panelsShow(field)) refresh();
     });

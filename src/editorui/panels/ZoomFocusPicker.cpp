@@ -35,6 +35,7 @@ ZoomFocusPicker::ZoomFocusPicker(std::shared_ptr<EditorModel> editor, Uuid zoom,
     setAccessibleName(QStringLiteral("Zoom focus"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     trackKeyboardFocus(this);
+    takeArrowKeys(this);
     // A short wait lets a block being dragged on the timeline settle before a still is made.
     wait_.setSingleShot(true);
     wait_.setInterval(120);

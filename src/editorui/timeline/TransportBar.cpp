@@ -141,10 +141,15 @@ void TransportBar::refresh()
     const auto style = state_.timecodeStyle();
     const Timecode timecode = state_.timecode();
     playhead_->setTime(QString::fromStdString(timecode.position(editor.currentOutputTime(), style)));
+    // A screen reader hears the time with the readout's name.
+    if (const QString name = tr("Playhead %1").arg(playhead_->text()); name != playhead_->accessibleName())
+        playhead_->setAccessibleName(name);
     playhead_->setToolTip(style == Timecode::Style::timecode
                               ? tr("Playhead: minutes, seconds and frames. Click to show seconds.")
                               : tr("Playhead in seconds. Click to show timecode (frames)."));
     length_->setTime(QString::fromStdString(timecode.position(editedLength(), style)));
+    if (const QString name = tr("Length %1").arg(length_->text()); name != length_->accessibleName())
+        length_->setAccessibleName(name);
 
     const bool recorded = editor::hasRecordedSound(editor.track(), editor.audio());
     const bool effects = editor::hasEffectSounds(editor.audio());

@@ -26,8 +26,11 @@ AgentCover::AgentCover(std::function<void()> dismiss, QWidget* parent)
 {
     setAccessibleName(QStringLiteral("An AI agent is editing this recording"));
     auto* column = new QVBoxLayout(this);
-    column->setAlignment(Qt::AlignCenter);
+    // Stretches above and below centre the texts: a centred layout would get only its natural
+    // size, which wraps the headline well inside a wide window.
+    column->setContentsMargins(40, 0, 40, 0);
     column->setSpacing(6);
+    column->addStretch(1);
     column->addSpacing(kSpinner + 18);
     QFont big = font();
     big.setPixelSize(17);
@@ -53,6 +56,7 @@ AgentCover::AgentCover(std::function<void()> dismiss, QWidget* parent)
                                           " QPushButton:focus { text-decoration: underline; }"));
     column->addSpacing(6);
     column->addWidget(button_, 0, Qt::AlignHCenter);
+    column->addStretch(1);
     connect(button_, &QPushButton::clicked, this, [dismiss = std::move(dismiss)] { dismiss(); });
 }
 

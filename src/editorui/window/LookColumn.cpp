@@ -3,6 +3,7 @@
 #include "editor/model/EditorModel.h"
 #include "editorui/model/LookRail.h"
 #include "editorui/panels/LookPanels.h"
+#include "platform/settings/SettingsStore.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Theme.h"
@@ -11,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -123,9 +125,27 @@ LookColumn::LookColumn(std::shared_ptr<editor::EditorModel> editor, PanelLinks& 
     row->addLayout(cardHolder);
 
     refresh();
+    // The card's choice is one for every editor window: one changed elsewhere (another window,
+    // its menu or shortcut, another process) shows here too, so the rail never shows the
+    // opposite of what a click on it does.
+    QPointer<LookColumn> self(this);
+    observer_ = SettingsStore::application().observe([self](const std::string& key) {
+        if (!isLookChoiceKey(key))
+            return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (self)
+                    self->refresh();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-LookColumn::~LookColumn() = default;
+LookColumn::~LookColumn()
+{
+    SettingsStore::application().unobserve(observer_);
+}
 
 QAbstractButton* LookColumn::button(LookPanel panel) const
 {

@@ -55,6 +55,7 @@ private:
     QLabel* heading_;
     QScrollArea* body_;
     std::optional<LookPanel> shownBody_;
+    int observer_ = 0;
 };
 
 } // namespace qc::editorui

@@ -20,6 +20,7 @@ namespace {
 constexpr int kPadX = 20;
 constexpr int kPadY = 14;
 constexpr double kCorner = 10;
+constexpr int kPillMargin = 16; // between the status pill and the preview's sides
 
 } // namespace
 
@@ -42,7 +43,7 @@ PreviewArea::PreviewArea(std::shared_ptr<editor::EditorModel> editor, PlayerView
     pill_->setFont(font);
     pill_->setTextFormat(Qt::PlainText);
     pill_->setAlignment(Qt::AlignCenter);
-    pill_->setAccessibleName(QStringLiteral("Status"));
+    pill_->setAccessibleDescription(QStringLiteral("Status"));
     pill_->setStyleSheet(QStringLiteral("QLabel { color: white; background: rgba(0,0,0,178); border-radius: 12px;"
                                         " padding: 6px 12px; }"));
     pill_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -88,8 +89,16 @@ void PreviewArea::layOut()
         textPick_->raise();
     }
     if (pill_->isVisible()) {
+        // One line while it fits; a longer sentence wraps onto more lines rather than losing
+        // its ends.
+        pill_->setWordWrap(false);
         pill_->adjustSize();
-        const QSize size(std::min(pill_->width(), inner.width()), pill_->height());
+        const int room = std::max(120, inner.width() - 2 * kPillMargin);
+        QSize size = pill_->size();
+        if (size.width() > room) {
+            pill_->setWordWrap(true);
+            size = QSize(room, pill_->heightForWidth(room));
+        }
         pill_->setGeometry(inner.center().x() - size.width() / 2, inner.bottom() - 12 - size.height(), size.width(),
                            size.height());
         pill_->raise();
@@ -100,6 +109,9 @@ void PreviewArea::showStatus()
 {
     const auto& status = editor_->status();
     pill_->setText(status ? QString::fromStdString(*status) : QString());
+    // The sentence is the label's name, so a screen reader hears it as it changes.
+    if (pill_->accessibleName() != pill_->text())
+        pill_->setAccessibleName(pill_->text());
     pill_->setVisible(status.has_value() && !status->empty());
     layOut();
 }

@@ -2,6 +2,7 @@
 
 #include "ui-kit/buttons/ButtonStyle.h"
 #include "ui-kit/common/Spring.h"
+#include "ui-kit/theme/Theme.h"
 
 #include <QAbstractButton>
 
@@ -30,7 +31,7 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    static constexpr double kDisabledOpacity = 0.4;
+    static constexpr double kDisabledOpacity = Theme::kDisabledOpacity;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,6 +4,10 @@
 #include "ui-kit/theme/Theme.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QComboBox>
+#include <QRadioButton>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QObject>
@@ -14,6 +18,7 @@ namespace qc {
 namespace {
 
 const char* const kKeyboardFocus = "qcKeyboardFocus";
+const char* const kTakesArrows = "qcTakesArrowKeys";
 constexpr double kRingWidth = 2;
 
 class KeyboardFocusFilter : public QObject {
@@ -38,8 +43,10 @@ protected:
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             auto* button = qobject_cast<QAbstractButton*>(control);
+            // Only a button that shows the ring takes Return: one that got the focus from a click
+            // leaves Return to the window's default action.
             if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
-                button->isEnabled()) {
+                button->isEnabled() && showsFocusRing(button)) {
                 button->click();
                 return true;
             }
@@ -57,6 +64,29 @@ void trackKeyboardFocus(QWidget* control)
 {
     if (control->focusPolicy() == Qt::NoFocus) control->setFocusPolicy(Qt::StrongFocus);
     control->installEventFilter(new KeyboardFocusFilter(control));
+}
+
+void forgetKeyboardFocus(QWidget* control)
+{
+    if (!control || !control->property(kKeyboardFocus).toBool()) return;
+    control->setProperty(kKeyboardFocus, false);
+    control->update();
+}
+
+void takeArrowKeys(QWidget* control)
+{
+    control->setProperty(kTakesArrows, true);
+}
+
+bool takesArrowKeys(const QWidget* control)
+{
+    if (!control) return false;
+    if (control->property(kTakesArrows).toBool()) return true;
+    if (qobject_cast<const QAbstractSlider*>(control) || qobject_cast<const QAbstractItemView*>(control) ||
+        qobject_cast<const QRadioButton*>(control))
+        return true;
+    auto* combo = qobject_cast<const QComboBox*>(control);
+    return combo && !combo->isEditable();
 }
 
 bool showsFocusRing(const QWidget* control)

@@ -9,11 +9,20 @@ namespace qc {
 
 // Follows how `control` gets the keyboard focus, so that its focus ring shows when the focus
 // came from the keyboard (Tab, a shortcut, the program) and not after a click. It also lets
-// Return and Enter press a button, as Space does.
+// Return and Enter press a button while it shows the ring, as Space does.
 void trackKeyboardFocus(QWidget* control);
 
 // Whether `control` has the focus and got it from the keyboard.
 bool showsFocusRing(const QWidget* control);
+
+// Hides the ring of a control that keeps the focus: the person went on with the mouse.
+void forgetKeyboardFocus(QWidget* control);
+
+// Marks a control that uses the arrow keys (and Home and End) itself while it has the focus, so
+// that a window's own arrow keys leave them to it. Qt's sliders, lists, radio buttons and
+// choice boxes take them without the mark.
+void takeArrowKeys(QWidget* control);
+bool takesArrowKeys(const QWidget* control);
 
 // The accent ring of keyboard focus, drawn on the control's own shape, inside its bounds.
 void paintFocusRing(QPainter& painter, const Shape& shape, const QRectF& bounds);

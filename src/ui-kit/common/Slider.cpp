@@ -21,6 +21,7 @@ Slider::Slider(double lower, double upper, ControlSize size, QColor tint, std::f
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     keyStep_ = (upper_ - lower_) / 100;
     trackKeyboardFocus(this);
+    takeArrowKeys(this);
     shown_ = value_ ? value_() : lower_;
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Icons.h"
+#include "ui-kit/theme/Theme.h"
 
 #include <QPainter>
 
@@ -27,7 +28,11 @@ void SymbolButton::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (isDown()) p.setOpacity(0.6);
+    // A disabled symbol fades as the kit's other buttons do; a pressed one dims less.
+    if (!isEnabled())
+        p.setOpacity(Theme::kDisabledOpacity);
+    else if (isDown())
+        p.setOpacity(0.6);
     Icons::paint(p, rect(), icon_, points_, weight_, colour_);
     if (showsFocusRing(this)) {
         p.setOpacity(1);

@@ -23,6 +23,7 @@ AnchorPad::AnchorPad(Binding<double> x, Binding<double> y, QColor tint, QWidget*
     setCursor(Qt::CrossCursor);
     setAccessibleName(QStringLiteral("Caret position"));
     trackKeyboardFocus(this);
+    takeArrowKeys(this);
 }
 
 void AnchorPad::setPosition(QPointF position)

@@ -54,6 +54,7 @@ GlassSegmented::GlassSegmented(std::vector<Item> items, QColor tint, std::functi
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     trackKeyboardFocus(this);
+    takeArrowKeys(this);
     QStringList labels;
     for (const Item& item : items_) labels.push_back(item.label);
     setAccessibleName(labels.join(QStringLiteral(", ")));

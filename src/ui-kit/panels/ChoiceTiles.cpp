@@ -1,9 +1,11 @@
 #include "ui-kit/panels/ChoiceTiles.h"
 
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/panels/ChoiceTile.h"
 #include "ui-kit/panels/SelectedChrome.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -62,6 +64,8 @@ void ChoiceTiles::setItems(std::vector<Item> items, std::function<bool(std::size
             choose_(i);
             refresh();
         });
+        takeArrowKeys(tile);
+        tile->installEventFilter(this);
         tile->show();
         tiles_.push_back(tile);
     }
@@ -76,6 +80,34 @@ void ChoiceTiles::refresh()
         const bool selected = isSelected_(i);
         if (selected != tiles_[i]->isSelected()) tiles_[i]->setSelected(selected);
     }
+}
+
+bool ChoiceTiles::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+    const auto at = std::find(tiles_.begin(), tiles_.end(), watched);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (at == tiles_.end() || tiles_.empty() || key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    // The arrows walk the tiles as a radio group does: the next tile takes the focus and its
+    // option is chosen.
+    const std::size_t here = std::size_t(at - tiles_.begin()), last = tiles_.size() - 1;
+    std::size_t next = here;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: next = here > 0 ? here - 1 : 0; break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: next = std::min(here + 1, last); break;
+    case Qt::Key_Home: next = 0; break;
+    case Qt::Key_End: next = last; break;
+    default: return false;
+    }
+    if (next != here) tiles_[next]->setFocus(Qt::TabFocusReason);
+    if (!isSelected_(next)) {
+        choose_(next);
+        refresh();
+    }
+    return true;
 }
 
 int ChoiceTiles::gridHeight() const

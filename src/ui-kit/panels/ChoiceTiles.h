@@ -22,7 +22,8 @@ class OverhangEffect;
 std::vector<std::pair<std::size_t, std::size_t>> choiceTileRows(std::size_t count, int perRow);
 
 // A grid of equal tiles, `perRow` to a full row, one per option; the tile of the selected
-// option glows in the accent colour and a click selects a tile's option.
+// option glows in the accent colour and a click selects a tile's option. The arrow keys, Home
+// and End on a focused tile choose its neighbour, the first or the last.
 class ChoiceTiles : public QWidget {
 public:
     struct Item {
@@ -73,6 +74,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeTiles();

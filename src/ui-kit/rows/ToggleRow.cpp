@@ -27,8 +27,11 @@ ToggleRow::ToggleRow(const QString& title, std::optional<QString> description, B
         text->setWordWrap(true);
         texts->addWidget(text);
     }
+    // The texts fill the row's height and keep to its top by a stretch below them: an aligned
+    // layout would get only its natural height, not the one its wrapped lines need at the
+    // row's width.
+    texts->addStretch(1);
     row->addLayout(texts, 1);
-    row->setAlignment(texts, Qt::AlignTop);
     switch_ = new Switch(std::move(isOn), ControlSize::Small, Theme::accent());
     switch_->setAccessibleName(title);
     row->addWidget(switch_, 0, Qt::AlignTop);

@@ -11,6 +11,9 @@ class Theme {
 public:
     Theme() = delete;
 
+    // The opacity a disabled control is drawn at.
+    static constexpr double kDisabledOpacity = 0.4;
+
     // Opaque colours.
     static const QColor& window();
     static const QColor& card();

@@ -46,6 +46,8 @@ TEST(TransportTest, ScrubbingKeepsOneSeekInFlightAndTheNewestRequestWaiting)
     Editor editor;
     auto& player = *editor.player;
     editor->seekToOutput(5);
+    while (!player.pending.empty())
+        player.finishSeek();
     const auto seeks = player.seeks.size();
     editor->preview(10);
     editor->preview(11);
@@ -59,6 +61,32 @@ TEST(TransportTest, ScrubbingKeepsOneSeekInFlightAndTheNewestRequestWaiting)
     editor->endPreview();
     EXPECT_FALSE(editor->previewOutputTime());
     EXPECT_EQ(player.seeks.back(), 5);
+}
+
+TEST(TransportTest, AnEarlierSeeksFrameShownLateLeavesThePlayheadWhereTheLatestSeekPutIt)
+{
+    Editor editor;
+    auto& player = *editor.player;
+    auto canvas = editor->canvas();
+    canvas.frameRate = 30;
+    editor->setCanvas(canvas);
+    editor->seekToOutput(0);
+    while (!player.pending.empty())
+        player.finishSeek();
+
+    // Quick presses: the first step's frame arrives after the second step was asked.
+    editor->step(1);
+    editor->step(1);
+    player.observer->playerTime(1.0 / 30);
+    EXPECT_NEAR(editor->currentOutputTime(), 2.0 / 30, 1e-12);
+    editor->step(1);
+    EXPECT_NEAR(editor->currentOutputTime(), 3.0 / 30, 1e-12);
+    while (!player.pending.empty())
+        player.finishSeek();
+    // Once the latest seek is shown, the player's word counts again (a pause reports where the
+    // picture stopped).
+    player.observer->playerTime(4.0 / 30);
+    EXPECT_NEAR(editor->currentOutputTime(), 4.0 / 30, 1e-12);
 }
 
 TEST(TransportTest, FrameStepsCountWholeOutputFrames)

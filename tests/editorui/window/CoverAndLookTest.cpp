@@ -29,6 +29,10 @@ TEST_F(EditorWindowTest, TheAgentCoverComesWithTheMarkerAndGoesAfterIt)
     EXPECT_EQ(window->cover()->title()->text(), QStringLiteral("Claude is doing its magic"));
     EXPECT_EQ(window->cover()->detail()->text(), QStringLiteral("Adding zooms\u2026"));
     EXPECT_EQ(window->cover()->geometry().height(), window->height() - window->cover()->geometry().top());
+    // The headline keeps to one line in a window of the opening size.
+    const QLabel* title = window->cover()->title();
+    EXPECT_LT(title->height(), 2 * title->fontMetrics().lineSpacing());
+    EXPECT_GE(title->height(), title->heightForWidth(title->width()));
     keepScreenshot(window->grab().toImage(), "agent-cover");
 
     // Clicks on the cover reach nothing beneath it.
@@ -80,6 +84,39 @@ TEST_F(EditorWindowTest, TheRailOffersWhatTheRecordingHasAndTogglesTheCard)
     window->resize(1280, 1000);
     spinFor(0.1);
     EXPECT_EQ(window->lanesBudget(), content + 100 - 320);
+}
+
+TEST_F(EditorWindowTest, TheCardsChoiceReachesASecondWindow)
+{
+    setShowsLookPanels(false);
+    ASSERT_NO_FATAL_FAILURE(open());
+    qc::test::TempDir otherDir;
+    auto made = fixtures::makeFixturePackage(otherDir.path());
+    ASSERT_TRUE(made) << made.error();
+    auto opened = EditorWindow::open(*made, host);
+    ASSERT_TRUE(opened) << opened.error();
+    std::unique_ptr<EditorWindow> other(opened.value());
+    other->resize(1280, 860);
+    other->show();
+    ASSERT_TRUE(spinUntil([&] { return other->editor()->timeMap().has_value(); }));
+    ASSERT_FALSE(other->look()->cardOpen());
+
+    // Opened from this window's rail, then closed as the menu's shortcut does it.
+    QTest::mouseClick(window->look()->button(LookPanel::canvas), Qt::LeftButton);
+    ASSERT_TRUE(window->look()->cardOpen());
+    EXPECT_TRUE(spinUntil([&] { return other->look()->cardOpen(); }, 5)) << "the other window's card stayed closed";
+    setShowsLookPanels(false);
+    EXPECT_TRUE(spinUntil([&] { return !other->look()->cardOpen() && !window->look()->cardOpen(); }, 5));
+
+    // The other window's rail does what it shows: a click on a button opens its card.
+    QTest::mouseClick(other->look()->button(LookPanel::cursor), Qt::LeftButton);
+    EXPECT_TRUE(other->look()->cardOpen());
+    EXPECT_TRUE(spinUntil([&] { return window->look()->cardOpen(); }, 5));
+
+    std::weak_ptr<editor::EditorModel> model = other->editor();
+    other.reset();
+    EXPECT_TRUE(spinUntil([&] { return model.expired(); }, 20));
+    setShowsLookPanels(false);
 }
 
 TEST(LookRailRules, PanelsByWhatTheRecordingHas)

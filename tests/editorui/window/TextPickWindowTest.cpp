@@ -107,7 +107,9 @@ TEST_F(EditorWindowTest, AStillPictureOffersNoPathWorkAndItsStillsComeFromTheFir
 
     // The Cursor panel, chosen from the keyboard, keeps only what applies to a generated pointer.
     QAbstractButton* cursor = window->look()->button(LookPanel::cursor);
-    cursor->setFocus();
+    // The keyboard is in use (a Shift press stands for the Tab walk) when the focus arrives.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_Shift);
+    cursor->setFocus(Qt::TabFocusReason);
     QTest::keyClick(cursor, Qt::Key_Space);
     ASSERT_EQ(window->look()->panel(), LookPanel::cursor);
     spinFor(0.1);
@@ -116,7 +118,8 @@ TEST_F(EditorWindowTest, AStillPictureOffersNoPathWorkAndItsStillsComeFromTheFir
         EXPECT_FALSE(namedVisible(*window, QString::fromUtf8(name))) << name;
     // The Audio panel offers the highlight swipe.
     QAbstractButton* audio = window->look()->button(LookPanel::audio);
-    audio->setFocus();
+    QTest::keyClick(cursor, Qt::Key_Shift);
+    audio->setFocus(Qt::TabFocusReason);
     QTest::keyClick(audio, Qt::Key_Space);
     spinFor(0.1);
     EXPECT_TRUE(namedVisible(*window, QStringLiteral("Highlight sound")));

@@ -6,6 +6,7 @@
 
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
 #include "ui-kit/drawer/AnchorPad.h"
@@ -114,6 +115,7 @@ TEST(Focus, SlidersMoveByTheStepWithArrowsAndByTenWithPageKeys)
         EXPECT_DOUBLE_EQ(value, k.expected) << "key " << k.key;
     }
     EXPECT_EQ(s->focusPolicy(), Qt::StrongFocus);
+    EXPECT_TRUE(takesArrowKeys(s));
 
     // Without a default, Home leaves the value alone; the drawer slider snaps by its step too.
     double level = 1;
@@ -153,27 +155,63 @@ TEST(Focus, ArrowsMoveTheSegmentAndTheAnchorAndKeysPressButtons)
     EXPECT_DOUBLE_EQ(x, 0.5);
     EXPECT_DOUBLE_EQ(y, 0.5);
 
+    // Return presses a button the keyboard moved to, as Space does; after a click it is left
+    // to the window's default action.
+    auto host = test::darkHost(QSize(300, 120));
     bool on = false;
-    Switch toggle(Binding<bool>::to(on), ControlSize::Small, Theme::accent());
-    key(&toggle, Qt::Key_Space);
-    EXPECT_TRUE(on);
-    key(&toggle, Qt::Key_Return);
-    EXPECT_FALSE(on);
-
+    auto* toggle = new Switch(Binding<bool>::to(on), ControlSize::Small, Theme::accent(), host.get());
     int presses = 0;
-    StyledButton button({"Go"}, std::make_shared<PrimaryButtonStyle>(Theme::accent(), 30));
-    QObject::connect(&button, &QAbstractButton::clicked, [&] { ++presses; });
-    for (int k : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) key(&button, k);
-    EXPECT_EQ(presses, 3);
-    button.setEnabled(false);
-    key(&button, Qt::Key_Return);
-    EXPECT_EQ(presses, 3);
-
+    auto* button = new StyledButton({"Go"}, std::make_shared<PrimaryButtonStyle>(Theme::accent(), 30), host.get());
+    button->move(0, 40);
+    QObject::connect(button, &QAbstractButton::clicked, [&] { ++presses; });
     int chosen = 0;
-    std::unique_ptr<ChoiceTiles> tiles(ChoiceTiles::make(
-        Binding<int>::to(chosen), std::vector<ChoiceOption<int>>{{0, "A", std::nullopt}, {1, "B", std::nullopt}}, 2));
+    auto* tiles = ChoiceTiles::make(Binding<int>::to(chosen),
+                                    std::vector<ChoiceOption<int>>{{0, "A", std::nullopt}, {1, "B", std::nullopt},
+                                                                   {2, "C", std::nullopt}},
+                                    3, host.get());
+    tiles->setGeometry(0, 80, 300, tiles->sizeHint().height());
+
+    focus(toggle, Qt::TabFocusReason);
+    key(toggle, Qt::Key_Space);
+    EXPECT_TRUE(on);
+    key(toggle, Qt::Key_Return);
+    EXPECT_FALSE(on);
+    focus(button, Qt::TabFocusReason);
+    for (int k : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Enter}) key(button, k);
+    EXPECT_EQ(presses, 3);
+    button->setEnabled(false);
+    key(button, Qt::Key_Return);
+    EXPECT_EQ(presses, 3);
+    button->setEnabled(true);
+    focus(tiles->tile(1), Qt::TabFocusReason);
     key(tiles->tile(1), Qt::Key_Return);
     EXPECT_EQ(chosen, 1);
+
+    // A click gives no ring, and Return is not the button's.
+    test::click(button, QPointF(5, 5));
+    EXPECT_EQ(presses, 4);
+    focus(button, Qt::MouseFocusReason);
+    key(button, Qt::Key_Return);
+    EXPECT_EQ(presses, 4);
+    focus(toggle, Qt::MouseFocusReason);
+    key(toggle, Qt::Key_Return);
+    EXPECT_FALSE(on);
+
+    // The arrows walk a group of tiles as a radio group: the focus follows the choice.
+    EXPECT_TRUE(takesArrowKeys(tiles->tile(0)));
+    focus(tiles->tile(1), Qt::TabFocusReason);
+    const struct {
+        int key;
+        int expected;
+    } walk[] = {{Qt::Key_Right, 2}, {Qt::Key_Right, 2}, {Qt::Key_Left, 1}, {Qt::Key_Home, 0}, {Qt::Key_Up, 0}, {Qt::Key_End, 2}};
+    for (const auto& w : walk) {
+        key(QApplication::focusWidget(), w.key);
+        EXPECT_EQ(chosen, w.expected) << "key " << w.key;
+        EXPECT_EQ(QApplication::focusWidget(), tiles->tile(std::size_t(w.expected))) << "key " << w.key;
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{picker.get(), &pad, tiles->tile(1)})
+        EXPECT_TRUE(takesArrowKeys(w));
+    EXPECT_FALSE(takesArrowKeys(button));
 }
 
 // A page of every control with keyboard focus, for a person to look at.

@@ -1,0 +1,28 @@
+// Prints what a screen reader finds of one application on the accessibility bus: every object
+// as "<role>\t<name>\t<description>", one a line. A test of a window runs it as a process of its
+// own, since an application that asked itself would wait for its own answer.
+#include "shell/joined/ScreenReader.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "accessible-tree: give the application's name\n");
+        return 2;
+    }
+    qc::test::ScreenReader reader;
+    if (!reader.connected()) {
+        std::fprintf(stderr, "accessible-tree: no accessibility bus\n");
+        return 1;
+    }
+    for (const auto& node : reader.nodes(QString::fromLocal8Bit(argv[1]))) {
+        const auto flat = [](QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' ')); };
+        std::printf("%u\t%s\t%s\n", node.role, flat(node.name).toUtf8().constData(),
+                    flat(node.description).toUtf8().constData());
+    }
+    return 0;
+}

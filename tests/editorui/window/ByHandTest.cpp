@@ -1,0 +1,323 @@
+// The editor window worked as a person works it, with clicks and keys through the display
+// server: Space plays whatever was clicked last, a focused slider, segmented control or group of
+// choices keeps the arrows, Return presses the focused button or exports from the sheet, quick
+// arrow presses all count, Undo looks disabled while there is nothing to undo, and a screen
+// reader hears the playhead's time and the status line.
+#include "RealInput.h"
+
+#include "editor/export/ExportChoices.h"
+#include "editor/export/ExportJob.h"
+#include "editorui/export/ExportSheet.h"
+#include "editorui/window/EditorToolbar.h"
+#include "editorui/window/LookColumn.h"
+#include "support/BuildTree.h"
+#include "ui-kit/common/Slider.h"
+#include "ui-kit/drawer/GlassSegmented.h"
+#include "ui-kit/panels/ChoiceTile.h"
+#include "ui-kit/panels/ChoiceTiles.h"
+#include "ui-kit/common/Switch.h"
+#include "ui-kit/rows/ToggleRow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+
+namespace qc::editorui::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorByHand : public EditorWindowTest {
+protected:
+    void openByHand(fixtures::FixtureSpec spec = {})
+    {
+        ASSERT_NO_FATAL_FAILURE(open(spec));
+        ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+        spinFor(0.3);
+    }
+
+    int frameOf(double seconds) const { return int(std::lround(seconds * window->editor()->canvas().frameRate)); }
+
+    // Waits until the playhead and the picture have come to rest on the same frame.
+    void settle()
+    {
+        spinUntil([&] {
+            return shownTime() && std::abs(*shownTime() - editor().currentOutputTime()) < 0.5 / editor().canvas().frameRate;
+        }, 10);
+    }
+};
+
+struct AccessibleNode {
+    unsigned role = 0;
+    QString name;
+    QString description;
+};
+
+// This application's objects as a screen reader reads them over the accessibility bus, read by
+// a process of its own while this one goes on answering.
+std::vector<AccessibleNode> accessibleTree()
+{
+    QProcess reader;
+    reader.setProgram(QString::fromStdString(qc::test::builtFile("tests/editorui/window/qc_accessible_tree").string()));
+    reader.setArguments({QCoreApplication::applicationName()});
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start();
+    spinUntil([&] { return reader.state() == QProcess::NotRunning; }, 90);
+    std::vector<AccessibleNode> nodes;
+    for (const QByteArray& line : reader.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 3)
+            nodes.push_back({fields[0].toUInt(), QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2])});
+    }
+    return nodes;
+}
+
+const AccessibleNode* findNode(const std::vector<AccessibleNode>& nodes, const std::function<bool(const AccessibleNode&)>& wanted)
+{
+    for (const auto& node : nodes)
+        if (wanted(node))
+            return &node;
+    return nullptr;
+}
+
+// The brightest pixel's lightness of a grab: a faded symbol is darker.
+int brightest(const QImage& image)
+{
+    int top = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            top = std::max(top, QColor(image.pixel(x, y)).lightness());
+    return top;
+}
+
+TEST_F(EditorByHand, SpacePlaysAfterAClickOnEachToolbarAndRailButton)
+{
+    ASSERT_NO_FATAL_FAILURE(openByHand());
+    EditorToolbar* toolbar = window->toolbar();
+
+    // A fresh recording has nothing to undo, and its Undo and Redo look it.
+    EXPECT_FALSE(toolbar->undo()->isEnabled());
+    EXPECT_FALSE(toolbar->redo()->isEnabled());
+    const int faded = brightest(toolbar->undo()->grab().toImage());
+    const int lit = brightest(toolbar->showInFiles()->grab().toImage());
+    EXPECT_LT(faded, lit - 60) << "a disabled Undo is drawn as bright as an enabled button";
+
+    // One edit to undo, so that a click on Undo does something.
+    editor().seekToOutput(2.0);
+    ASSERT_TRUE(typeByHand("w"));
+    ASSERT_EQ(editor().splits().size(), 1u);
+    ASSERT_TRUE(spinUntil([&] { return toolbar->undo()->isEnabled(); }));
+    EXPECT_GT(brightest(toolbar->undo()->grab().toImage()), faded + 60);
+
+    std::vector<std::pair<QString, QAbstractButton*>> buttons = {
+        {QStringLiteral("Undo"), toolbar->undo()}, {QStringLiteral("Redo"), toolbar->redo()},
+        {QStringLiteral("New Recording"), toolbar->newRecording()}};
+    for (LookPanel panel : window->look()->offered())
+        buttons.emplace_back(window->look()->button(panel)->accessibleName(), window->look()->button(panel));
+    for (const auto& [name, button] : buttons) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(clickByHand(button));
+        const auto afterClick = editor().splits().size();
+        const bool cardAfterClick = window->look()->cardOpen();
+        ASSERT_FALSE(editor().isPlaying());
+        ASSERT_TRUE(typeByHand("space"));
+        EXPECT_TRUE(editor().isPlaying()) << "Space did not play";
+        ASSERT_TRUE(typeByHand("space"));
+        EXPECT_FALSE(editor().isPlaying());
+        // Space pressed nothing a second time.
+        EXPECT_EQ(editor().splits().size(), afterClick);
+        EXPECT_EQ(window->look()->cardOpen(), cardAfterClick);
+    }
+    EXPECT_EQ(host.newRecordings, 1);
+    keepScreenshot(window->grab().toImage(), "by-hand-after-clicks");
+}
+
+TEST_F(EditorByHand, AFocusedControlKeepsTheArrowsAndReturnPressesTheFocusedButton)
+{
+    ASSERT_NO_FATAL_FAILURE(openByHand());
+    editor().seekToOutput(1.0);
+    settle();
+
+    // The Canvas panel's frame rates are a group of choices: the arrows walk it.
+    QAbstractButton* canvas = window->look()->button(LookPanel::canvas);
+    focusByKeyboard(canvas);
+    ASSERT_TRUE(typeByHand("Return"));
+    ASSERT_EQ(window->look()->panel(), LookPanel::canvas) << "Return did not press the focused rail button";
+    ASSERT_TRUE(window->look()->cardOpen());
+    ChoiceTiles* rates = nullptr;
+    for (auto* tiles : window->findChildren<ChoiceTiles*>())
+        if (tiles->isVisible() && tiles->count() > 0 && tiles->count() == 5 &&
+            tiles->tile(0)->accessibleName() == QStringLiteral("24"))
+            rates = tiles;
+    ASSERT_TRUE(rates) << "no frame-rate choices in the Canvas panel";
+    const int rate = editor().canvas().frameRate;
+    std::size_t chosen = 0;
+    while (chosen < rates->count() && !rates->tile(chosen)->isSelected())
+        ++chosen;
+    ASSERT_LT(chosen, rates->count());
+    focusByKeyboard(rates->tile(chosen));
+    const double playhead = editor().currentOutputTime();
+    ASSERT_TRUE(typeByHand(chosen + 1 < rates->count() ? "Right" : "Left"));
+    EXPECT_NE(editor().canvas().frameRate, rate) << "the arrow did not choose the next frame rate";
+    EXPECT_DOUBLE_EQ(editor().currentOutputTime(), playhead) << "the arrow moved the playhead";
+    editor().undo();
+    ASSERT_TRUE(spinUntil([&] { return editor().canvas().frameRate == rate; })) << editor().canvas().frameRate;
+    settle();
+
+    // A slider of the Cursor panel takes Right and Left; Home and End stay with it.
+    focusByKeyboard(window->look()->button(LookPanel::cursor));
+    ASSERT_TRUE(typeByHand("Return"));
+    ASSERT_EQ(window->look()->panel(), LookPanel::cursor);
+    Slider* size = nullptr;
+    for (auto* slider : window->findChildren<Slider*>())
+        if (slider->isVisible() && slider->accessibleName() == QStringLiteral("Cursor size"))
+            size = slider;
+    ASSERT_TRUE(size) << "no Cursor size slider";
+    const double before = editor().settings().size;
+    focusByKeyboard(size);
+    ASSERT_TRUE(typeByHand("Right Right"));
+    EXPECT_GT(editor().settings().size, before) << "Right did not move the focused slider";
+    ASSERT_TRUE(typeByHand("End Home"));
+    EXPECT_DOUBLE_EQ(editor().currentOutputTime(), playhead) << "the slider's keys moved the playhead";
+    ASSERT_TRUE(typeByHand("Left Left"));
+
+    // The zoom drawer's segmented control takes them too.
+    editor().addZoom(0.5, 1.5);
+    ASSERT_FALSE(editor().zooms().empty());
+    editor().select(editor::EditorSelection::zoom(editor().zooms().front().id));
+    editor().setShowsSelectionEditor(true);
+    GlassSegmented* modes = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        modes = window->findChild<GlassSegmented*>(QStringLiteral("zoom.mode"));
+        return modes && modes->isVisible();
+    }, 10)) << "the zoom drawer did not show its modes";
+    const auto mode = editor().zooms().front().mode();
+    focusByKeyboard(modes);
+    ASSERT_TRUE(typeByHand("Right"));
+    EXPECT_NE(editor().zooms().front().mode(), mode) << "Right did not reach the segmented control";
+    EXPECT_DOUBLE_EQ(editor().currentOutputTime(), playhead);
+    keepScreenshot(window->grab().toImage(), "by-hand-drawer-keys");
+
+    // With a clicked button focused, the arrows are the playhead's again and Return presses
+    // nothing.
+    ASSERT_TRUE(clickByHand(window->look()->button(LookPanel::canvas)));
+    const bool open = window->look()->cardOpen();
+    const LookPanel panel = window->look()->panel();
+    ASSERT_TRUE(typeByHand("Return"));
+    EXPECT_EQ(window->look()->cardOpen(), open);
+    EXPECT_EQ(window->look()->panel(), panel);
+    const int frame = frameOf(editor().currentOutputTime());
+    ASSERT_TRUE(typeByHand("Right"));
+    EXPECT_EQ(frameOf(editor().currentOutputTime()), frame + 1);
+}
+
+TEST_F(EditorByHand, QuickArrowPressesAllCount)
+{
+    fixtures::FixtureSpec spec;
+    spec.duration = 6;
+    ASSERT_NO_FATAL_FAILURE(openByHand(spec));
+    // As fast as a held key repeats, and slower, so that seeks end between the presses.
+    for (int delay : {5, 40}) {
+        SCOPED_TRACE(testing::Message() << delay << " ms apart");
+        ASSERT_TRUE(typeByHand("Home"));
+        settle();
+        ASSERT_EQ(frameOf(editor().currentOutputTime()), 0);
+        ASSERT_TRUE(typeByHand(repeated("Right", 20), delay));
+        settle();
+        EXPECT_EQ(frameOf(editor().currentOutputTime()), 20) << "20 Right presses";
+        ASSERT_TRUE(typeByHand("Home"));
+        settle();
+        ASSERT_TRUE(typeByHand(repeated("shift+Right", 10), delay));
+        settle();
+        EXPECT_EQ(frameOf(editor().currentOutputTime()), 100) << "10 Shift+Right presses";
+    }
+    EXPECT_NEAR(*shownTime(), editor().currentOutputTime(), 0.5 / editor().canvas().frameRate);
+}
+
+TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReaderHearsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(openByHand());
+    editor::rememberExportFormat(media::ExportFormat::h264);
+    editor::setCopiesExportToClipboard(false);
+    const fs::path target = dir / "Demo.gif";
+    std::optional<media::ExportFormat> asked;
+    window->setAskDestination([&](const std::string&, media::ExportFormat format) -> std::optional<fs::path> {
+        asked = format;
+        return target;
+    });
+
+    // Return right away exports in the remembered format (here the destination is refused).
+    window->setAskDestination([&](const std::string&, media::ExportFormat format) -> std::optional<fs::path> {
+        asked = format;
+        return std::nullopt;
+    });
+    bool returned = false;
+    std::function<void()> pressReturn = [&] {
+        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
+        if (!sheet || !sheet->isActiveWindow()) {
+            QTimer::singleShot(50, pressReturn);
+            return;
+        }
+        returned = true;
+        spinFor(0.2);
+        typeByHand("Return");
+    };
+    QTimer::singleShot(50, pressReturn);
+    ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
+    ASSERT_TRUE(spinUntil([&] { return returned && asked; }, 20)) << "Return in a fresh sheet did not export";
+    EXPECT_EQ(*asked, media::ExportFormat::h264);
+    asked.reset();
+    window->setAskDestination([&](const std::string&, media::ExportFormat format) -> std::optional<fs::path> {
+        asked = format;
+        return target;
+    });
+
+    // In the sheet: a click on GIF, a click on the clipboard switch, then Return.
+    bool acted = false;
+    std::function<void()> whenShown = [&] {
+        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
+        if (!sheet || !sheet->isActiveWindow()) {
+            QTimer::singleShot(50, whenShown);
+            return;
+        }
+        acted = true;
+        spinFor(0.3);
+        clickByHand(sheet->tiles()->tile(3));
+        EXPECT_EQ(sheet->format(), media::ExportFormat::gif);
+        clickByHand(sheet->clipboard()->toggle());
+        EXPECT_TRUE(editor::copiesExportToClipboard());
+        keepScreenshot(sheet->grab().toImage(), "by-hand-export-sheet");
+        typeByHand("Return");
+    };
+    QTimer::singleShot(50, whenShown);
+    ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
+    ASSERT_TRUE(spinUntil([&] { return acted; }, 20)) << "the sheet never showed";
+    ASSERT_TRUE(spinUntil([&] { return asked.has_value(); }, 10)) << "Return did not export";
+    EXPECT_EQ(*asked, media::ExportFormat::gif);
+    EXPECT_EQ(editor::rememberedExportFormat(), media::ExportFormat::gif);
+    EXPECT_TRUE(editor::copiesExportToClipboard()) << "Return flipped the clipboard switch back";
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting() && editor().status(); }, 90));
+    EXPECT_EQ(editor().status(), std::optional<std::string>("Exported to Demo.gif and copied: paste it anywhere."));
+    const QString status = QString::fromStdString(editor().status().value_or(""));
+    editor::rememberExportFormat(media::ExportFormat::h264);
+    editor::setCopiesExportToClipboard(false);
+
+    // A screen reader finds the status sentence and the playhead's time.
+    editor().seekToOutput(2.0);
+    settle();
+    spinFor(0.3);
+    const auto nodes = accessibleTree();
+    ASSERT_FALSE(nodes.empty()) << "nothing of the window on the accessibility bus";
+    EXPECT_TRUE(findNode(nodes, [&](const AccessibleNode& n) { return n.name == status; }))
+        << "the status line is not heard";
+    const AccessibleNode* playhead =
+        findNode(nodes, [](const AccessibleNode& n) { return n.name.startsWith(QStringLiteral("Playhead ")); });
+    ASSERT_TRUE(playhead) << "the playhead's readout has no time in its name";
+    EXPECT_TRUE(playhead->name.contains(QStringLiteral("0:02")) || playhead->name.contains(QStringLiteral("2.0")))
+        << playhead->name.toStdString();
+    EXPECT_TRUE(findNode(nodes, [](const AccessibleNode& n) { return n.name.startsWith(QStringLiteral("Length ")); }));
+}
+
+} // namespace
+} // namespace qc::editorui::test

@@ -1,0 +1,68 @@
+#pragma once
+
+// Input as a person gives it: the pointer moved and clicked and keys typed through the display
+// server (XTEST, by xdotool), so that the window system, the window manager and Qt hand the
+// focus around as they do for a real click or key. Points are in device pixels, so the same
+// test runs at any scale.
+#include "WindowFixture.h"
+
+#include <QWidget>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace qc::editorui::test {
+
+inline bool xdotool(const std::string& arguments)
+{
+    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The screen pixel of a point of the widget.
+inline QPoint screenPixel(const QWidget* widget, QPoint at)
+{
+    const QPoint global = widget->mapToGlobal(at);
+    const double ratio = widget->devicePixelRatioF();
+    return {int(std::lround(global.x() * ratio)), int(std::lround(global.y() * ratio))};
+}
+
+// Clicks the left button over the widget (its centre when no point is given) and lets the
+// window take the click in.
+inline bool clickByHand(const QWidget* widget, std::optional<QPoint> at = std::nullopt)
+{
+    const QPoint pixel = screenPixel(widget, at.value_or(widget->rect().center()));
+    const bool sent = xdotool("mousemove --sync " + std::to_string(pixel.x()) + " " + std::to_string(pixel.y()) +
+                              " click 1");
+    spinFor(0.25);
+    return sent;
+}
+
+// Types keys by their X names ("space", "Right", "shift+Right"), `delayMs` apart, and lets the
+// window take them in.
+inline bool typeByHand(const std::string& keys, int delayMs = 20)
+{
+    const bool sent = xdotool("key --delay " + std::to_string(delayMs) + " " + keys);
+    spinFor(0.25);
+    return sent;
+}
+
+// Gives the widget the focus as a Tab walk to it would, the keyboard being what the person uses
+// (a Shift press, which the editor leaves alone, stands for the walk's last Tab).
+inline void focusByKeyboard(QWidget* widget)
+{
+    typeByHand("shift", 0);
+    widget->setFocus(Qt::TabFocusReason);
+    spinFor(0.1);
+}
+
+// The same key `count` times.
+inline std::string repeated(const std::string& key, int count)
+{
+    std::string keys;
+    for (int i = 0; i < count; ++i)
+        keys += (i ? " " : "") + key;
+    return keys;
+}
+
+} // namespace qc::editorui::test
