@@ -15,9 +15,14 @@
 //   followStart: the first words of the script;
 //   followSkip: the reader reads two sentences, skips the third and reads on from the fourth;
 //     `lag_ms` is that of the fourth sentence's first words (where the text lands), and
-//     `drift_words` how far the position went into the skipped sentence before it did;
+//     `drift_words` how far the position went into the skipped sentence before the tracker
+//     reached the fourth;
 //   followOffScript: after two sentences the reader talks off the script for about 3.6 s, then
 //     reads on from the third; `lag_ms` is that of the third sentence's first words.
+// Beside each, the text's own figures (`panel_median_ms`, `panel_ms`, `panel_p95_ms`,
+// `panel_drift_words`): the teleprompter model is given every output and ticked 60 times a
+// second on a layout of one line per sentence, and a word counts as passed by the text when the
+// word position on the reading line has gone past it.
 //
 // With QC_BENCH_WORDS set, every update the tracker is given and every timed word's lag go to
 // the standard error.
@@ -26,7 +31,9 @@
 // full dictionary of the language (how it was loaded before), both with the script's model;
 // scriptModelBuild: making the script's model when it is not in the cache.
 
+#include "platform/settings/SettingsStore.h"
 #include "speech/recognizers/SystemRecognizer.h"
+#include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/script/ScriptDocument.h"
 #include "teleprompter/tracking/ScriptTracker.h"
 #include "teleprompter/voice/EnglishDecoder.h"
@@ -36,6 +43,8 @@
 #include "teleprompter/voice/SpeechAudioPipe.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
 
 #include <pocketsphinx.h>
 
@@ -257,10 +266,71 @@ double percentile(std::vector<double> values, double fraction)
     return values[below] + (values[above] - values[below]) * (at - double(below));
 }
 
+// The panel's side of a reading: the teleprompter model moving the text towards the tracker's
+// outputs, ticked 60 times a second, on a layout of one line per sentence.
+class Relay : public VoiceFollowing {
+public:
+    QCoro::Task<qc::Result<void, std::string>> start(int, std::optional<std::string>) override
+    {
+        co_return qc::Result<void, std::string>();
+    }
+    void setPaused(bool paused) override { paused_ = paused; }
+    bool isPaused() const override { return paused_; }
+    void resetTracker(int) override {}
+    void stop() override {}
+    void pass(const TrackingOutput& out) { emit output(out); }
+
+private:
+    bool paused_ = false;
+};
+
+class Relays : public VoiceFollowers {
+public:
+    std::unique_ptr<VoiceFollowing> make(const ScriptDocument&) override
+    {
+        auto relay = std::make_unique<Relay>();
+        last = relay.get();
+        return relay;
+    }
+    bool needsDownloadedModel(PrompterLanguage) const override { return false; }
+    Relay* last = nullptr;
+};
+
+struct Panel {
+    static constexpr double lineHeight = 46.4;
+    explicit Panel(const ScriptDocument& document)
+    {
+        static int argc = 1;
+        static char name[] = "bench_teleprompter";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication application(argc, argv); // the model's timer needs one; it is ticked by hand
+        layout = PrompterLayout{{}, {}, lineHeight, int(document.words.size())};
+        for (const auto& sentence : document.sentences) {
+            layout.lineTops.push_back(lineHeight * sentence.index);
+            layout.lineFirstWord.push_back(sentence.firstWord);
+        }
+        model.setScript(script);
+        model.setContentHeight(lineHeight * double(document.sentences.size()));
+        model.setLayout(layout);
+        model.setFollowVoice(false); // a setting the last run may have stored on
+        model.setSessionActive(true);
+        model.setFollowVoice(true);
+    }
+    // Where the text stands, in words: the word position on the reading line.
+    double shown() const { return layout.wordPosition(model.offset()); }
+
+    qc::SettingsStore store{folder / "settings.json"};
+    Relays followers;
+    TeleprompterModel model{store, followers, nullptr};
+    PrompterLayout layout;
+};
+
 // One reading of a narration through the microphone path in real time.
 struct Followed {
     std::map<int, double> passed;                   // when each word was passed
     std::vector<std::pair<double, double>> reached; // (time, position) of every following output
+    std::map<int, double> shownPassed;              // when the panel's text moved past each word
+    std::vector<std::pair<double, double>> shown;   // (time, word position on the reading line)
     double cpuShare = 0;
     bool ok = false;
 };
@@ -308,7 +378,11 @@ Followed follow(const Narration& sound, const Model& m)
     ScriptTracker tracker(m.document);
     tracker.reset(0);
     TranscriptSplitter splitter;
+    Panel panel(m.document);
+    double nextFrame = 0;
     const auto passing = [&](const std::optional<TrackingOutput>& output, double now) {
+        if (output && panel.followers.last)
+            panel.followers.last->pass(*output);
         if (!output
             || (output->state != TrackingState::following && output->state != TrackingState::paraphrasing))
             return;
@@ -336,6 +410,14 @@ Followed follow(const Narration& sound, const Model& m)
                 passing(out, now);
             }
         }
+        if (seconds() >= nextFrame) {
+            panel.model.tickAt(seconds());
+            const double at = panel.shown();
+            result.shown.emplace_back(seconds(), at);
+            for (int word = 0; word + 1 <= int(std::floor(at + 1e-6)); ++word)
+                result.shownPassed.emplace(word, seconds());
+            nextFrame += 1.0 / 60;
+        }
         if (seconds() >= nextTick) {
             const auto out = tracker.tick(seconds());
             if (out && std::getenv("QC_BENCH_WORDS"))
@@ -352,15 +434,16 @@ Followed follow(const Narration& sound, const Model& m)
     return result;
 }
 
-// The lags of the given timed words in one reading, listed when QC_BENCH_WORDS is set.
-std::vector<double> lagsOf(const Followed& run, const std::map<int, double>& ends, const Model& m,
+// The lags of the given timed words in one reading (the dimming's or the text's, by when each
+// word was passed), listed when QC_BENCH_WORDS is set.
+std::vector<double> lagsOf(const std::map<int, double>& passedAt, const std::map<int, double>& ends, const Model& m,
                            const std::vector<int>& words)
 {
     std::vector<double> lags;
     for (const int word : words) {
         const auto end = ends.find(word);
-        const auto passed = run.passed.find(word);
-        if (end == ends.end() || passed == run.passed.end())
+        const auto passed = passedAt.find(word);
+        if (end == ends.end() || passed == passedAt.end())
             continue;
         lags.push_back(passed->second - end->second);
         if (std::getenv("QC_BENCH_WORDS"))
@@ -393,6 +476,7 @@ void followLag(benchmark::State& state)
     for (const auto& [word, end] : ends)
         timed.push_back(word);
     std::vector<double> lags;
+    std::vector<double> panelLags;
     std::size_t passedCount = 0;
     double cpuShare = 0;
     const double load = loadAverage();
@@ -403,11 +487,15 @@ void followLag(benchmark::State& state)
             return;
         }
         cpuShare = run.cpuShare;
-        const auto these = lagsOf(run, ends, m, timed);
+        const auto these = lagsOf(run.passed, ends, m, timed);
         passedCount = these.size();
         lags.insert(lags.end(), these.begin(), these.end());
+        const auto text = lagsOf(run.shownPassed, ends, m, timed);
+        panelLags.insert(panelLags.end(), text.begin(), text.end());
     }
     state.counters["median_ms"] = 1000 * percentile(lags, 0.5);
+    state.counters["panel_median_ms"] = 1000 * percentile(panelLags, 0.5);
+    state.counters["panel_p95_ms"] = 1000 * percentile(panelLags, 0.95);
     state.counters["p95_ms"] = 1000 * percentile(lags, 0.95);
     state.counters["timed_words"] = double(ends.size());
     state.counters["passed"] = ends.empty() ? 0 : double(passedCount) / double(ends.size());
@@ -429,7 +517,9 @@ void followMoment(benchmark::State& state, const Narration& sound, int landing, 
     const int landingWord = m.document.sentences[std::size_t(landing)].firstWord;
     const std::vector<int> words = timedFrom(ends, landingWord, 4);
     std::vector<double> lags;
+    std::vector<double> panelLags;
     std::vector<double> drifts;
+    std::vector<double> panelDrifts;
     const double load = loadAverage();
     for (auto _ : state) {
         const Followed run = follow(sound, m);
@@ -437,22 +527,40 @@ void followMoment(benchmark::State& state, const Narration& sound, int landing, 
             state.SkipWithError("the decoder couldn't start");
             return;
         }
-        const auto these = lagsOf(run, ends, m, words);
+        const auto these = lagsOf(run.passed, ends, m, words);
         lags.insert(lags.end(), these.begin(), these.end());
+        const auto text = lagsOf(run.shownPassed, ends, m, words);
+        panelLags.insert(panelLags.end(), text.begin(), text.end());
         if (skipped) {
+            // Before the tracker landed: the text's way from there through the skipped sentence
+            // is its catching up, not a drift.
             const double from = m.document.sentences[std::size_t(*skipped)].firstWord;
-            double deepest = 0;
+            double landed = INFINITY;
             for (const auto& [time, position] : run.reached)
-                if (position < landingWord)
-                    deepest = std::max(deepest, position - from);
-            drifts.push_back(deepest);
+                if (position >= landingWord) {
+                    landed = time;
+                    break;
+                }
+            const auto deepest = [&](const std::vector<std::pair<double, double>>& positions) {
+                double most = 0;
+                for (const auto& [time, position] : positions)
+                    if (time < landed)
+                        most = std::max(most, position - from);
+                return most;
+            };
+            drifts.push_back(deepest(run.reached));
+            panelDrifts.push_back(deepest(run.shown));
         }
     }
     state.counters["lag_ms"] = 1000 * percentile(lags, 0.5);
     state.counters["p95_ms"] = 1000 * percentile(lags, 0.95);
+    state.counters["panel_ms"] = 1000 * percentile(panelLags, 0.5);
+    state.counters["panel_p95_ms"] = 1000 * percentile(panelLags, 0.95);
     state.counters["timed_words"] = double(words.size());
-    if (skipped)
+    if (skipped) {
         state.counters["drift_words"] = percentile(drifts, 0.5);
+        state.counters["panel_drift_words"] = percentile(panelDrifts, 0.5);
+    }
     state.counters["cores"] = double(std::thread::hardware_concurrency());
     state.counters["load"] = load;
 }

@@ -335,11 +335,9 @@ void PanelWindow::paintPanel(QPainter& painter)
     }
 }
 
-StatusLine::Layout PanelWindow::statusLayout() const
+StatusLine::Content PanelWindow::statusContent() const
 {
     StatusLine::Content content;
-    if (!model_)
-        return {};
     if (model_->followVoice()) {
         const auto status = PanelTexts::voiceStatus(*model_);
         content.icon = status.icon;
@@ -351,7 +349,14 @@ StatusLine::Layout PanelWindow::statusLayout() const
         content.status = PanelTexts::speedText(model_->speed());
         content.hint = PanelTexts::speedHint();
     }
-    return StatusLine::layout(content, StatusLine::font(font()), width(), height());
+    return content;
+}
+
+StatusLine::Layout PanelWindow::statusLayout() const
+{
+    if (!model_)
+        return {};
+    return StatusLine::layout(statusContent(), StatusLine::font(font()), width(), height());
 }
 
 void PanelWindow::paintStatus(QPainter& painter)
@@ -362,18 +367,17 @@ void PanelWindow::paintStatus(QPainter& painter)
     const QColor row(255, 255, 255, 191);
     const QColor hintColour(255, 255, 255, 153);
     QColor iconColour = row;
-    QString icon = model_->isPlaying() ? "play.fill" : "pause.fill";
     if (model_->followVoice()) {
-        const auto status = PanelTexts::voiceStatus(*model_);
-        icon = status.icon;
-        if (status.colour == PanelTexts::VoiceStatus::Colour::orange)
+        const auto colour = PanelTexts::voiceStatus(*model_).colour;
+        if (colour == PanelTexts::VoiceStatus::Colour::orange)
             iconColour = orange;
-        else if (status.colour == PanelTexts::VoiceStatus::Colour::green)
+        else if (colour == PanelTexts::VoiceStatus::Colour::green)
             iconColour = QColor(52, 199, 89);
-        else if (status.colour == PanelTexts::VoiceStatus::Colour::white)
+        else if (colour == PanelTexts::VoiceStatus::Colour::white)
             iconColour = Qt::white;
     }
-    const StatusLine::Layout layout = statusLayout();
+    const StatusLine::Content content = statusContent();
+    const StatusLine::Layout layout = StatusLine::layout(content, font, width(), height());
     const auto drawText = [&](const StatusLine::Text& text, const QColor& colour) {
         for (int i = 0; i < text.lines.size(); ++i) {
             const QString& line = text.lines[i];
@@ -388,7 +392,7 @@ void PanelWindow::paintStatus(QPainter& painter)
     drawText(layout.hint, hintColour);
     drawText(layout.status, row);
     if (!layout.iconBox.isEmpty())
-        Icons::paint(painter, layout.iconBox, icon, StatusLine::iconSize, QFont::Medium, iconColour);
+        Icons::paint(painter, layout.iconBox, content.icon, StatusLine::iconSize, QFont::Medium, iconColour);
 }
 
 } // namespace qc::teleprompter

@@ -64,6 +64,7 @@ private:
     // Without a compositing manager: draws the panel aside and cuts the window to that picture;
     // answers whether the shape changed.
     bool shapeToPicture();
+    StatusLine::Content statusContent() const;
     void paintStatus(QPainter& painter);
     // The offset the text is drawn at: the model's, short of it while a line step glides.
     double drawnOffset() const;

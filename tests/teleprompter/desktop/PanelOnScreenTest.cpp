@@ -13,7 +13,6 @@
 #include "teleprompter/panel/TeleprompterPanel.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>

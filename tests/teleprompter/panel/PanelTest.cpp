@@ -2,6 +2,7 @@
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/PanelTexts.h"
 #include "teleprompter/panel/PromptText.h"
+#include "teleprompter/panel/StatusLine.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
 #include "support/EventLoop.h"
 #include "teleprompter/QuietFollowers.h"
@@ -137,6 +138,64 @@ TEST_F(PanelTest, ShownPanelScrollsAtTheSetSpeed)
     model.togglePlaying();
     EXPECT_TRUE(test::waitUntil([&] { return model.offset() > 5; }, 10));
     panel.close();
+}
+
+} // namespace
+} // namespace qc::teleprompter
+
+namespace qc::teleprompter {
+namespace {
+
+// The status line's layout over a table of widths: the status whole (wrapped, never cut), an
+// error on at most two lines, the hint only in whole leading pieces beside them.
+TEST(StatusLine, TheStatusTakesItsRoomFirst)
+{
+    const QFont font = StatusLine::font(QFont());
+    const QFontMetricsF metrics(font);
+    const QString error = QStringLiteral(
+        "Voice following stopped: the speech recogniser kept failing (the microphone stopped). Turn Follow My "
+        "Voice off and on again to retry.");
+    struct Case {
+        QString status;
+        bool isError;
+        double width;
+    };
+    const std::vector<Case> cases = {
+        {"40 pt/s", false, 680},
+        {"40 pt/s", false, 280},
+        {QString::fromUtf8("Lost \u2014 read a line to resume"), false, 680},
+        {QString::fromUtf8("Lost \u2014 read a line to resume"), false, 280},
+        {QString::fromUtf8("Downloading the English speech model\u2026 42 %"), false, 150},
+        {"The microphone went away.", true, 680},
+        {error, true, 680},
+        {error, true, 280},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status.toStdString() + " at " + std::to_string(int(c.width)));
+        const auto layout = StatusLine::layout({"mic", c.status, c.isError, PanelTexts::voiceHint()}, font, c.width, 230);
+        const QString shown = layout.status.lines.join(' ');
+        if (c.isError) {
+            EXPECT_LE(layout.status.lines.size(), StatusLine::errorLines);
+            if (shown != c.status) // cut only where two lines of the whole row are too short
+                EXPECT_TRUE(shown.endsWith(QString::fromUtf8("\u2026")) && c.width < 400) << shown.toStdString();
+            else if (layout.status.lines.size() == 2 && metrics.horizontalAdvance(c.status) <= 2 * StatusLine::errorWidth - 40)
+                EXPECT_LE(layout.status.box.width(), StatusLine::errorWidth + 0.01);
+        } else {
+            EXPECT_EQ(shown, c.status);
+        }
+        EXPECT_GE(layout.iconBox.left(), StatusLine::padding - 0.01);
+        EXPECT_LE(layout.status.box.right(), c.width - StatusLine::padding + 0.01);
+        if (!layout.hint.lines.isEmpty()) {
+            EXPECT_TRUE(PanelTexts::voiceHint().startsWith(layout.hint.lines.front()));
+            EXPECT_FALSE(layout.hint.lines.front().endsWith(QString::fromUtf8(" \u00b7")));
+            EXPECT_GE(layout.hint.box.left(), layout.status.box.right() + StatusLine::gap - 0.01);
+            EXPECT_LE(layout.hint.box.right(), c.width - StatusLine::padding + 0.01);
+        }
+    }
+    // At the default width the set speed is drawn and the hint has room beside it.
+    const auto speed = StatusLine::layout({"pause.fill", "40 pt/s", false, PanelTexts::speedHint()}, font, 680, 230);
+    EXPECT_EQ(speed.status.lines, QStringList{"40 pt/s"});
+    EXPECT_FALSE(speed.hint.lines.isEmpty());
 }
 
 } // namespace
