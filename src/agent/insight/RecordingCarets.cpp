@@ -1,7 +1,7 @@
 #include "agent/insight/RecordingCarets.h"
 
-#include "motion/caret/CaretCache.h"
-#include "motion/caret/VisualCarets.h"
+#include "editor/model/FollowedCarets.h"
+#include "model/screentext/ImageText.h"
 
 #include <algorithm>
 
@@ -9,12 +9,9 @@ namespace qc::agent {
 
 std::vector<CaretSample> recordingCarets(const RecordingProject& project, const CursorTrack& track)
 {
-    const std::vector<double> keys = track.keys.value_or(std::vector<double>{});
-    const std::vector<CaretSample> accessibility =
-        VisualCarets::withoutStuckCarets(track.carets.value_or(std::vector<CaretSample>{}), keys, track.keyKinds);
-    const std::vector<CaretSample> visual =
-        CaretCache::read(project.folder, std::int64_t(keys.size())).value_or(std::vector<CaretSample>{});
-    std::vector<CaretSample> all = VisualCarets::merged(accessibility, visual);
+    // The carets the editor follows, by the editor's own steps.
+    const bool stillPicture = ImageText::read(project.url(RecordingProject::DataFile::image)).has_value();
+    std::vector<CaretSample> all = editor::followedCarets(project, track, stillPicture).carets.value_or(std::vector<CaretSample>{});
     std::stable_sort(all.begin(), all.end(), [](const CaretSample& a, const CaretSample& b) { return a.t < b.t; });
     return all;
 }

@@ -248,11 +248,9 @@ void FramePump::drawLoop()
         try {
             frame.job = item.job;
             frame.time = item.time;
-            frame.image = toQImage(drawing.draw(*item.item->renderer, item.pictures, item.time));
+            const render::Image drawn = drawing.draw(*item.item->renderer, item.pictures, item.time);
             // Scaling here, beside the drawing, keeps the main thread's paint cheap.
-            if (area.isValid() && !area.isEmpty() &&
-                (frame.image.width() > area.width() || frame.image.height() > area.height()))
-                frame.image = frame.image.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            frame.image = toQImage(area.isValid() ? drawing.fitted(drawn, area.width(), area.height()) : drawn);
         } catch (const std::exception& error) {
             Log::write(std::string("preview: a frame could not be drawn: ") + error.what());
             failWith("The preview can't draw this frame. Try the edit again.");

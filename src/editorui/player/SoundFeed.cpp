@@ -40,6 +40,7 @@ void SoundFeed::setSound(std::shared_ptr<const media::Playback> playback, media:
         told_.clear();
     playback_ = playback && !playback->composition.sound.empty() ? std::move(playback) : nullptr;
     mix_ = std::move(mix);
+    ++mixed_;
     restartAt(position_);
     // A track the build could not read is left out of the composition already.
     if (playback_ && playback_->audioIssue)
@@ -107,6 +108,7 @@ void SoundFeed::mixLoop()
     std::shared_ptr<const media::Playback> playback;
     long long total = 0;
     std::uint64_t version = ~std::uint64_t(0);
+    std::uint64_t mixGeneration = ~std::uint64_t(0);
     std::size_t issuesTold = 0;
     std::vector<float> block(kBlock * kChannels);
     while (true) {
@@ -124,14 +126,17 @@ void SoundFeed::mixLoop()
                 return;
             if (version != version_) {
                 version = version_;
-                wanted = playback_;
-                mix = mix_;
-                rebuild = true;
+                // A move alone keeps the mixer, which reads its tracks from wherever it is asked.
+                if (mixGeneration != mixed_) {
+                    mixGeneration = mixed_;
+                    wanted = playback_;
+                    mix = mix_;
+                    rebuild = true;
+                }
             }
             from = end_;
         }
         if (rebuild) {
-            // A new mixer for every new mix or place: its readers start where the playing is.
             mixer.reset();
             playback = std::move(wanted);
             total = 0;
@@ -148,6 +153,9 @@ void SoundFeed::mixLoop()
             }
             continue;
         }
+        // Nothing to mix, or past the end of the sound (the output plays silence there).
+        if (!mixer || from >= total || from < 0)
+            continue;
         const auto frames = static_cast<std::size_t>(std::min<long long>(static_cast<long long>(kBlock), total - from));
         bool mixed = false;
         runCaught("Mixing the preview's sound", [&] {

@@ -63,8 +63,10 @@ private:
     bool quit_ = false;
     std::shared_ptr<const media::Playback> playback_;
     media::AudioMix mix_;
-    // Bumped whenever what is mixed or where changes: the mixing thread starts over.
+    // Bumped whenever what is mixed or where changes: the mixing thread starts over, with a new
+    // mixer only when `mixed_` changed too (a new sound or new volumes).
     std::uint64_t version_ = 0;
+    std::uint64_t mixed_ = 0;
     long long position_ = 0; // the next frame handed to the output
     long long end_ = 0;      // the mixed frames are [position_, end_), at their frame index % kAhead
     std::vector<float> ring_;

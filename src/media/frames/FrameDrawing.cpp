@@ -70,4 +70,25 @@ render::Image FrameDrawing::draw(const render::CursorRenderer& renderer, const F
                     static_cast<int>(std::lround(renderer.canvasSize().height)));
 }
 
+render::Image FrameDrawing::fitted(const render::Image& frame, int width, int height)
+{
+    const render::PixelBox& b = frame.box();
+    if (frame.empty() || width <= 0 || height <= 0 || (b.width <= width && b.height <= height))
+        return frame;
+    const double scale = std::min(double(width) / b.width, double(height) / b.height);
+    const int w = std::max(1, static_cast<int>(std::lround(b.width * scale)));
+    const int h = std::max(1, static_cast<int>(std::lround(b.height * scale)));
+    fit_.reset(sws_getCachedContext(fit_.release(), b.width, b.height, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_BGRA, SWS_AREA,
+                                    nullptr, nullptr, nullptr));
+    render::Image out = render::Image::allocate({0, 0, w, h});
+    if (!fit_ || out.empty())
+        return frame;
+    const std::uint8_t* src[4] = {frame.pixel(b.x, b.y), nullptr, nullptr, nullptr};
+    const int srcStride[4] = {frame.stride(), 0, 0, 0};
+    std::uint8_t* dst[4] = {out.mutableRow(0), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {out.stride(), 0, 0, 0};
+    sws_scale(fit_.get(), src, srcStride, 0, b.height, dst, dstStride);
+    return out;
+}
+
 } // namespace qc::media

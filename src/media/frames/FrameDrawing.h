@@ -20,6 +20,10 @@ public:
     // there was not enough memory.
     render::Image draw(const render::CursorRenderer& renderer, const FramePictures& pictures, double time);
 
+    // `frame` scaled down, keeping its shape, to fit `width` x `height` (an area filter, as a
+    // preview shown smaller than the canvas needs); as it is when it fits already.
+    render::Image fitted(const render::Image& frame, int width, int height);
+
     // A decoded picture as the renderer takes it.
     render::Image screenImage(const AVFrame* picture) { return toImage(screen_, picture); }
 
@@ -29,6 +33,7 @@ private:
     movie::ScalerPtr screen_;
     movie::ScalerPtr camera_;
     movie::ScalerPtr otherShot_;
+    movie::ScalerPtr fit_;
 };
 
 } // namespace qc::media
