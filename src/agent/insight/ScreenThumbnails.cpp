@@ -226,14 +226,20 @@ const Thumbnail* ThumbnailGrid::showing(double time, double tolerance) const
         return nullptr;
     const auto nearest = std::int64_t(std::llround(time / step));
     // A grid point's picture starts within 0.05 s of it: a kept picture on screen near `time`
-    // is one of the three nearest entries.
-    for (std::int64_t j = nearest - 1; j <= nearest + 1; ++j) {
-        if (j < 0 || std::size_t(j) >= thumbnails.size() || thumbnails[std::size_t(j)].empty())
-            continue;
-        const double from = pictureTimes[std::size_t(j)];
-        if (from <= time + tolerance && from + frameLength > time - tolerance)
-            return &thumbnails[std::size_t(j)];
-    }
+    // is one of the three nearest entries. The one on screen at `time` itself comes first, so
+    // that a kept picture is the very one a decoder would give whenever the grid holds it.
+    // (As the movie reader does, a picture stamped up to 0.1 ms late counts as on time.)
+    constexpr double slack = 1e-4;
+    for (const bool exact : {true, false})
+        for (std::int64_t j = nearest - 1; j <= nearest + 1; ++j) {
+            if (j < 0 || std::size_t(j) >= thumbnails.size() || thumbnails[std::size_t(j)].empty())
+                continue;
+            const double from = pictureTimes[std::size_t(j)];
+            const bool shown = exact ? from <= time + slack && time + slack < from + frameLength
+                                     : from <= time + tolerance && from + frameLength > time - tolerance;
+            if (shown)
+                return &thumbnails[std::size_t(j)];
+        }
     return nullptr;
 }
 
