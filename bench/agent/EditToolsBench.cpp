@@ -1,11 +1,18 @@
 // The editing tools on a 30-minute 1080p take through the pipes of `quellcast --mcp`: add_zoom
 // on a new span each time (its edge trim is measured from three pictures), cut with the
-// default passes (the picture across the cut, the voice off the microphone track),
-// speed_up_typing over a burst of keys, and a batch of 20 mixed calls. Each reports the median
-// and 95th percentile of one round trip. The first cut of a server measures the microphone's
-// loudness over the whole take, once; it is timed on its own as first_cut_s.
+// default passes (the picture across the cut, the voice off the microphone track), a seamless
+// cut (the pictures within 0.5 s of both edges), speed_up_typing over a burst of keys, a batch
+// of 20 mixed calls and one of 10 zooms and 10 cuts. Each reports the median and 95th
+// percentile of one round trip. The first cut of a server measures the microphone's loudness
+// over the whole take, once; it is timed on its own as first_cut_s. The cuts are measured again
+// on a second server after get_activity, as an agent reads a take before it edits it: the
+// server then keeps small pictures of the whole take. The reference is the ffmpeg command
+// reading one picture at the same kind of time.
 #include "AgentSession.h"
 #include "LongTake.h"
+
+#include <cstdlib>
+#include <stdexcept>
 
 namespace qc::bench {
 namespace {
@@ -26,6 +33,27 @@ struct EditTake {
 EditTake& take()
 {
     static EditTake shared;
+    return shared;
+}
+
+// A second server on the same movie that has answered get_activity once (it decodes the whole
+// take), timed as activity_s.
+struct ReadTake {
+    AgentSession session;
+    double firstCut = 0;
+    double activity = 0;
+    ReadTake()
+    {
+        makeLongTake(session.home.recordingsFolder(), "Read");
+        session.start();
+        activity = std::chrono::duration<double>(session.call("Read", "get_activity", {{"resolution", 60}})).count();
+        firstCut = std::chrono::duration<double>(session.call("Read", "cut", {{"start", 1700}, {"end", 1701}})).count();
+    }
+};
+
+ReadTake& readTake()
+{
+    static ReadTake shared;
     return shared;
 }
 
@@ -57,6 +85,27 @@ void BM_Cut(benchmark::State& state)
 }
 BENCHMARK(BM_Cut)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
+void BM_SeamlessCut(benchmark::State& state)
+{
+    measure(state, "cut", [](int n) { return json{{"start", 7.3 + 30 * n}, {"end", 8.1 + 30 * n}, {"seamless", true}}; });
+}
+BENCHMARK(BM_SeamlessCut)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
+void BM_CutAfterActivity(benchmark::State& state)
+{
+    measureCalls(state, readTake().session, "Read", "cut", [](int n) { return json{{"start", 5.0 + 30 * n}, {"end", 6.0 + 30 * n}}; });
+    state.counters["first_cut_s"] = readTake().firstCut;
+    state.counters["activity_s"] = readTake().activity;
+}
+BENCHMARK(BM_CutAfterActivity)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_SeamlessCutAfterActivity(benchmark::State& state)
+{
+    measureCalls(state, readTake().session, "Read", "cut",
+                 [](int n) { return json{{"start", 7.3 + 30 * n}, {"end", 8.1 + 30 * n}, {"seamless", true}}; });
+}
+BENCHMARK(BM_SeamlessCutAfterActivity)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+
 void BM_SpeedUpTyping(benchmark::State& state)
 {
     measure(state, "speed_up_typing", [](int n) { return json{{"start", 9.9 + 30 * n}, {"end", 11.5 + 30 * n}}; });
@@ -81,6 +130,41 @@ void BM_BatchOfTwenty(benchmark::State& state)
     });
 }
 BENCHMARK(BM_BatchOfTwenty)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Ten zooms and ten cuts in one batch, each pair on a 30 s stretch of its own.
+void BM_BatchOfTenZoomsAndTenCuts(benchmark::State& state)
+{
+    measure(state, "batch", [](int n) {
+        const double base = 1020.0 + 300.0 * n;
+        json calls = json::array();
+        for (int i = 0; i < 10; ++i) {
+            const double at = base + 30.0 * i;
+            calls.push_back({{"tool", "add_zoom"}, {"arguments", {{"start", at + 17}, {"end", at + 19}}}});
+            calls.push_back({{"tool", "cut"}, {"arguments", {{"start", at + 21}, {"end", at + 22}}}});
+        }
+        return json{{"calls", calls}};
+    });
+}
+BENCHMARK(BM_BatchOfTenZoomsAndTenCuts)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The reference: ffmpeg reading one picture of the movie (the seek, the decode from the key
+// picture before it, the process start), at the times the cuts start.
+void BM_FfmpegOnePicture(benchmark::State& state)
+{
+    std::vector<Clock::duration> times;
+    int n = 0;
+    for (auto _ : state) {
+        const std::string command = "ffmpeg -loglevel error -ss " + std::to_string(5.0 + 30 * n++) + " -i '" +
+                                    longMovie().string() + "' -frames:v 1 -f null -";
+        const auto started = Clock::now();
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("ffmpeg could not read a picture of the movie");
+        times.push_back(Clock::now() - started);
+        state.SetIterationTime(std::chrono::duration<double>(times.back()).count());
+    }
+    reportRoundTrips(state, std::move(times));
+}
+BENCHMARK(BM_FfmpegOnePicture)->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace qc::bench

@@ -186,13 +186,17 @@ Result<Json, McpError> activityReport(const RecordingProject& project, double re
     for (const AppSwitch& app : apps)
         switches.push_back(Json{{"t", decimal(app.t, 2)}, {"app", app.name}});
 
-    return Json{{"id", project.name()},
+    Json report{{"id", project.name()},
                 {"length_seconds", decimal(duration, 2)},
                 {"resolution", decimal(r, 2)},
                 {"note", activityNote},
                 {"app_switches", std::move(switches)},
                 {"idle_stretches", std::move(stretches)},
                 {"windows", std::move(windows)}};
+    // A damaged stretch reads as a still screen: the agent is told which values not to trust.
+    if (auto damaged = screenDamageNote(project))
+        report["screen_change_note"] = std::move(*damaged);
+    return report;
 }
 
 Result<Json, McpError> activityTool(const RecordingProject& project, const Json& arguments, std::stop_token stop)

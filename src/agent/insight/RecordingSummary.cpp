@@ -3,6 +3,7 @@
 #include "agent/insight/DecimalNumber.h"
 #include "agent/insight/OpenChoices.h"
 #include "agent/insight/PointerPath.h"
+#include "agent/insight/ScreenChange.h"
 #include "agent/insight/ScreenPosition.h"
 #include "agent/recordings/PointerRecord.h"
 #include "agent/insight/PointerShapes.h"
@@ -319,6 +320,8 @@ Result<Json, McpError> recordingSummary(const RecordingProject& project, std::st
     if (auto measured = summary::screenChanges(project, duration, stop)) {
         changes = std::move(*measured);
         answer["screen_changes"] = stretchRows(changes, times);
+        if (auto damaged = screenDamageNote(project))
+            answer["screen_changes_note"] = std::move(*damaged);
     } else {
         answer["screen_changes_note"] = measured.error();
     }

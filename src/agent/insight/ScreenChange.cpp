@@ -127,6 +127,32 @@ Result<std::vector<double>, std::string> screenChange(const RecordingProject& pr
     return values;
 }
 
+std::optional<std::string> screenDamageNote(const RecordingProject& project)
+{
+    const auto grid = keptThumbnailGrid(project);
+    if (!grid || grid->damaged.empty())
+        return std::nullopt;
+    const auto& [from, to] = grid->damaged.front();
+    const std::size_t places = grid->damaged.size();
+    const std::string where = places == 1 ? "from " + fixed(from, 2) + " to " + fixed(to, 2) + " s"
+                                          : "in " + std::to_string(places) + " places, first from " + fixed(from, 2)
+                                                + " to " + fixed(to, 2) + " s";
+    return "The screen video is damaged " + where + ": its pictures there can't be decoded, so the screen reads as "
+           "still there whatever it showed.";
+}
+
+std::shared_ptr<const ThumbnailGrid> keptThumbnailGrid(const RecordingProject& project)
+{
+    const auto stamp = stampOf(project.screenURL());
+    if (!stamp)
+        return nullptr;
+    std::lock_guard lock(cacheLock);
+    for (const Entry& entry : cache)
+        if (entry.stamp == *stamp)
+            return entry.grid;
+    return nullptr;
+}
+
 std::optional<media::VoiceEnvelope> soundLoudness(const RecordingProject& project, int stream, double step)
 {
     const std::filesystem::path movie = project.screenURL();

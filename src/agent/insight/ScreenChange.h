@@ -4,6 +4,7 @@
 #include "media/audio/VoiceCut.h"
 #include "model/package/RecordingProject.h"
 
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -16,6 +17,8 @@
 // Request thread (guarded, so any thread works).
 namespace qc::agent {
 
+struct ThumbnailGrid;
+
 // One value per window i (0 <= i < count): the mean absolute grey difference, 0...1, between
 // the thumbnails of the pictures at resolution × i and resolution × (i + 1). A moment with no
 // picture (past the end) repeats the previous one, so its window reads 0. Fails with a
@@ -23,6 +26,14 @@ namespace qc::agent {
 // one.
 Result<std::vector<double>, std::string> screenChange(const RecordingProject& project, double resolution, int count,
                                                       std::stop_token stop = {});
+
+// When the screen video's pictures could not all be decoded by the last measure (a damaged
+// file), the sentence that says where: the screen reads as still there. None otherwise.
+std::optional<std::string> screenDamageNote(const RecordingProject& project);
+
+// The thumbnails kept for "screen.mov" as it is now on disk, by an earlier measure; null when
+// none are kept. Never decodes.
+std::shared_ptr<const ThumbnailGrid> keptThumbnailGrid(const RecordingProject& project);
 
 // The RMS loudness envelope of sound stream `stream` of "screen.mov" at `step` seconds; none
 // when the track cannot be read.

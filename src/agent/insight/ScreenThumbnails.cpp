@@ -30,84 +30,98 @@ std::string cannot(const std::filesystem::path& movie, const std::string& why)
            "), so how much the screen changes can't be measured.";
 }
 
-// Turns decoded pictures into thumbnails. A picture with an 8-bit luma plane (every format the
-// screen recorder and common encoders write) is averaged cell by cell straight from that plane:
-// a general scaler's area filter over a 1080p picture costs more than decoding it. Other
-// formats go through the scaler.
-class ThumbnailScaler {
-public:
-    Thumbnail operator()(const AVFrame& frame)
-    {
-        const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame.format));
-        if (format && !(format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BE)) &&
-            format->nb_components >= 1 && format->comp[0].plane == 0 && format->comp[0].depth == 8 &&
-            format->comp[0].step == 1 && format->comp[0].offset == 0 && frame.width >= ThumbnailGrid::width &&
-            frame.height >= ThumbnailGrid::height)
-            return fromLuma(frame);
-        return scaled(frame);
+// A picture with an 8-bit luma plane, averaged cell by cell straight from that plane.
+Thumbnail fromLuma(const AVFrame& frame)
+{
+    constexpr int w = ThumbnailGrid::width;
+    constexpr int h = ThumbnailGrid::height;
+    const bool limited = frame.color_range != AVCOL_RANGE_JPEG &&
+                         AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ420P &&
+                         AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ422P &&
+                         AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ444P;
+    // A large picture is read on a lattice of every `step`-th row and column: still about a
+    // hundred samples per cell, at a fraction of the reads.
+    const int step = std::max(1, std::min(frame.width / (w * 8), frame.height / (h * 8)));
+    std::vector<std::uint64_t> sums(std::size_t(w) * h, 0);
+    std::vector<std::uint32_t> counts(std::size_t(w) * h, 0);
+    for (int y = 0; y < frame.height; y += step) {
+        const std::uint8_t* row = frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0];
+        const std::size_t cellRow = std::size_t(std::int64_t(y) * h / frame.height) * w;
+        for (int cx = 0; cx < w; ++cx) {
+            const int x0 = int((std::int64_t(cx) * frame.width + w - 1) / w);
+            const int x1 = int((std::int64_t(cx + 1) * frame.width + w - 1) / w);
+            const int first = (x0 + step - 1) / step * step;
+            std::uint32_t sum = 0;
+            std::uint32_t count = 0;
+            for (int x = first; x < x1; x += step, ++count)
+                sum += row[x];
+            sums[cellRow + std::size_t(cx)] += sum;
+            counts[cellRow + std::size_t(cx)] += count;
+        }
     }
-    ~ThumbnailScaler() { sws_freeContext(scaler_); }
+    Thumbnail out(std::size_t(w) * h, 0);
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        const double mean = counts[k] > 0 ? double(sums[k]) / double(counts[k]) : 0;
+        // Video luma runs from 16 (black) to 235 (white) unless the picture says it is full range.
+        const double grey = limited ? (mean - 16.0) * 255.0 / 219.0 : mean;
+        out[k] = std::uint8_t(std::clamp(std::lround(grey), 0L, 255L));
+    }
+    return out;
+}
+
+bool hasLumaPlane(const AVFrame& frame)
+{
+    const AVPixFmtDescriptor* format = av_pix_fmt_desc_get(AVPixelFormat(frame.format));
+    return format && !(format->flags & (AV_PIX_FMT_FLAG_RGB | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_BE)) &&
+           format->nb_components >= 1 && format->comp[0].plane == 0 && format->comp[0].depth == 8 &&
+           format->comp[0].step == 1 && format->comp[0].offset == 0 && frame.width >= ThumbnailGrid::width &&
+           frame.height >= ThumbnailGrid::height;
+}
+
+// Notes the stretches whose pictures are lost while the pictures arrive in time order. The
+// decoder's threads tell of a refused packet some pictures late, so a refusal only says that a
+// gap in the pictures that follow is pictures lost, not which.
+class DamageLog {
+public:
+    DamageLog(ThumbnailGrid& grid, double frameLength) : grid_(grid), frameLength_(frameLength) {}
+
+    void refused() { pending_ = true; }
+
+    void picture(double time, double duration, bool flagged)
+    {
+        if (flagged) {
+            if (!from_)
+                from_ = time;
+            return;
+        }
+        if (from_) {
+            add(*from_, time);
+            from_.reset();
+        } else if (pending_ && wholeUntil_ && time > *wholeUntil_ + 0.5 * frameLength_) {
+            add(*wholeUntil_, time);
+            pending_ = false;
+        }
+        wholeUntil_ = time + std::max(duration, 0.0);
+    }
+
+    // `end`: where the track says its pictures end.
+    void finish(double end)
+    {
+        const double until = wholeUntil_.value_or(0);
+        if (from_)
+            add(*from_, std::max(end, *from_));
+        else if (end > until + (pending_ ? 0.5 * frameLength_ : std::max(0.5, 2 * frameLength_)))
+            add(until, end);
+    }
 
 private:
-    static Thumbnail fromLuma(const AVFrame& frame)
-    {
-        constexpr int w = ThumbnailGrid::width;
-        constexpr int h = ThumbnailGrid::height;
-        const bool limited = frame.color_range != AVCOL_RANGE_JPEG &&
-                             AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ420P &&
-                             AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ422P &&
-                             AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ444P;
-        // A large picture is read on a lattice of every `step`-th row and column: still about a
-        // hundred samples per cell, at a fraction of the reads.
-        const int step = std::max(1, std::min(frame.width / (w * 8), frame.height / (h * 8)));
-        std::vector<std::uint64_t> sums(std::size_t(w) * h, 0);
-        std::vector<std::uint32_t> counts(std::size_t(w) * h, 0);
-        for (int y = 0; y < frame.height; y += step) {
-            const std::uint8_t* row = frame.data[0] + std::ptrdiff_t(y) * frame.linesize[0];
-            const std::size_t cellRow = std::size_t(std::int64_t(y) * h / frame.height) * w;
-            for (int cx = 0; cx < w; ++cx) {
-                const int x0 = int((std::int64_t(cx) * frame.width + w - 1) / w);
-                const int x1 = int((std::int64_t(cx + 1) * frame.width + w - 1) / w);
-                const int first = (x0 + step - 1) / step * step;
-                std::uint32_t sum = 0;
-                std::uint32_t count = 0;
-                for (int x = first; x < x1; x += step, ++count)
-                    sum += row[x];
-                sums[cellRow + std::size_t(cx)] += sum;
-                counts[cellRow + std::size_t(cx)] += count;
-            }
-        }
-        Thumbnail out(std::size_t(w) * h, 0);
-        for (std::size_t k = 0; k < out.size(); ++k) {
-            const double mean = counts[k] > 0 ? double(sums[k]) / double(counts[k]) : 0;
-            // Video luma runs from 16 (black) to 235 (white) unless the picture says it is full range.
-            const double grey = limited ? (mean - 16.0) * 255.0 / 219.0 : mean;
-            out[k] = std::uint8_t(std::clamp(std::lround(grey), 0L, 255L));
-        }
-        return out;
-    }
+    void add(double from, double to) { grid_.damaged.emplace_back(std::max(from, 0.0), to); }
 
-    Thumbnail scaled(const AVFrame& frame)
-    {
-        scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, AVPixelFormat(frame.format),
-                                       ThumbnailGrid::width, ThumbnailGrid::height, AV_PIX_FMT_GRAY8, SWS_AREA,
-                                       nullptr, nullptr, nullptr);
-        if (!scaler_)
-            return {};
-        // Grey from the picture's own luma, stretched to the full 0...255 range so that black
-        // against white reads 1.
-        const int* table = sws_getCoefficients(frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace);
-        sws_setColorspaceDetails(scaler_, table, frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0, table, 1, 0, 1 << 16,
-                                 1 << 16);
-        Thumbnail out(std::size_t(ThumbnailGrid::width) * ThumbnailGrid::height, 0);
-        std::uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {ThumbnailGrid::width, 0, 0, 0};
-        if (sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
-            return {};
-        return out;
-    }
-
-    SwsContext* scaler_ = nullptr;
+    ThumbnailGrid& grid_;
+    const double frameLength_;
+    bool pending_ = false;
+    std::optional<double> from_;       // the first of a run of pictures the decoder flagged
+    std::optional<double> wholeUntil_; // the end of the last picture decoded whole
 };
 
 // Hands each grid point the picture it shows while the pictures arrive in time order.
@@ -125,8 +139,10 @@ public:
                 if (!current_)
                     current_ = scale_(*frame);
                 grid_.thumbnails.push_back(*current_);
+                grid_.pictureTimes.push_back(time);
             } else {
                 grid_.thumbnails.push_back(previousThumbnail());
+                grid_.pictureTimes.push_back(previousTime_);
             }
         }
         previous_ = std::move(frame);
@@ -142,8 +158,10 @@ public:
         if (!previous_)
             return;
         const double end = previousTime_ + std::max(0.0, lastDuration);
-        while (gridTime(grid_.thumbnails.size()) <= end + ThumbnailGrid::tolerance + 1e-9)
+        while (gridTime(grid_.thumbnails.size()) <= end + ThumbnailGrid::tolerance + 1e-9) {
             grid_.thumbnails.push_back(previousThumbnail());
+            grid_.pictureTimes.push_back(previousTime_);
+        }
     }
 
 private:
@@ -165,6 +183,65 @@ private:
 };
 
 } // namespace
+
+ThumbnailScaler::~ThumbnailScaler()
+{
+    sws_freeContext(scaler_);
+}
+
+Thumbnail ThumbnailScaler::operator()(const AVFrame& frame)
+{
+    return hasLumaPlane(frame) ? fromLuma(frame) : scaled(frame);
+}
+
+Thumbnail ThumbnailScaler::scaled(const AVFrame& frame)
+{
+    scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, AVPixelFormat(frame.format),
+                                   ThumbnailGrid::width, ThumbnailGrid::height, AV_PIX_FMT_GRAY8, SWS_AREA,
+                                   nullptr, nullptr, nullptr);
+    if (!scaler_)
+        return {};
+    // Grey from the picture's own luma, stretched to the full 0...255 range so that black
+    // against white reads 1.
+    const int* table = sws_getCoefficients(frame.colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame.colorspace);
+    sws_setColorspaceDetails(scaler_, table, frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0, table, 1, 0, 1 << 16,
+                             1 << 16);
+    Thumbnail out(std::size_t(ThumbnailGrid::width) * ThumbnailGrid::height, 0);
+    std::uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {ThumbnailGrid::width, 0, 0, 0};
+    if (sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) <= 0)
+        return {};
+    return out;
+}
+
+bool ThumbnailGrid::damagedAt(double time) const
+{
+    return std::any_of(damaged.begin(), damaged.end(),
+                       [time](const std::pair<double, double>& d) { return d.first <= time && time < d.second; });
+}
+
+const Thumbnail* ThumbnailGrid::showing(double time, double tolerance) const
+{
+    if (!(time >= 0) || pictureTimes.size() != thumbnails.size() || damagedAt(time))
+        return nullptr;
+    const auto nearest = std::int64_t(std::llround(time / step));
+    // A grid point's picture starts within 0.05 s of it: a kept picture on screen near `time`
+    // is one of the three nearest entries. The one on screen at `time` itself comes first, so
+    // that a kept picture is the very one a decoder would give whenever the grid holds it.
+    // (As the movie reader does, a picture stamped up to 0.1 ms late counts as on time.)
+    constexpr double slack = 1e-4;
+    for (const bool exact : {true, false})
+        for (std::int64_t j = nearest - 1; j <= nearest + 1; ++j) {
+            if (j < 0 || std::size_t(j) >= thumbnails.size() || thumbnails[std::size_t(j)].empty())
+                continue;
+            const double from = pictureTimes[std::size_t(j)];
+            const bool shown = exact ? from <= time + slack && time + slack < from + frameLength
+                                     : from <= time + tolerance && from + frameLength > time - tolerance;
+            if (shown)
+                return &thumbnails[std::size_t(j)];
+        }
+    return nullptr;
+}
 
 const Thumbnail& ThumbnailGrid::at(double time) const
 {
@@ -205,6 +282,7 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
     const double rate = av_q2d(stream->avg_frame_rate);
     const double frameLength = rate > 0 ? 1 / rate : 0;
     ThumbnailGrid grid;
+    grid.frameLength = frameLength;
     GridFiller filler(grid);
     double lastTime = -1;
     double lastDuration = frameLength;
@@ -214,8 +292,17 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
     if (!packet || !frame)
         return fail(cannot(movie, "out of memory"));
 
+    DamageLog damage(grid, frameLength);
     auto drain = [&]() -> bool {
-        while (avcodec_receive_frame(decoder.get(), frame.get()) == 0) {
+        while (true) {
+            const int received = avcodec_receive_frame(decoder.get(), frame.get());
+            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
+                break;
+            if (received < 0) {
+                // A picture the decoder gave up on: lost, and the decoder goes on with the next.
+                damage.refused();
+                break;
+            }
             const std::int64_t stamp =
                 frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
             double time = stamp != AV_NOPTS_VALUE ? double(stamp) * timeBase : lastTime + frameLength;
@@ -224,6 +311,8 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
             lastTime = time;
             if (frame->pkt_duration > 0)
                 lastDuration = double(frame->pkt_duration) * timeBase;
+            damage.picture(time, frame->pkt_duration > 0 ? double(frame->pkt_duration) * timeBase : frameLength,
+                           frame->decode_error_flags != 0 || (frame->flags & AV_FRAME_FLAG_CORRUPT));
             FramePtr kept(av_frame_alloc());
             if (!kept)
                 return false;
@@ -238,9 +327,12 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
             return fail(std::string("The request was cancelled."));
         if (packet->stream_index == streamIndex) {
             // A damaged packet is skipped; a full decoder is emptied and given the packet again.
-            while (avcodec_send_packet(decoder.get(), packet.get()) == AVERROR(EAGAIN))
+            int sent = 0;
+            while ((sent = avcodec_send_packet(decoder.get(), packet.get())) == AVERROR(EAGAIN))
                 if (!drain())
                     return fail(cannot(movie, "out of memory"));
+            if (sent < 0)
+                damage.refused();
         }
         av_packet_unref(packet.get());
         if (!drain())
@@ -250,6 +342,8 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
     if (!drain())
         return fail(cannot(movie, "out of memory"));
     filler.finish(lastDuration);
+    // Pictures that stop well before the track says it ends were lost on the way.
+    damage.finish(stream->duration > 0 ? double(stream->duration) * timeBase : 0);
 
     if (grid.decodedPictures == 0)
         return fail(cannot(movie, "no picture in it could be decoded"));

@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
+
+struct AVFrame;
+struct SwsContext;
 
 namespace qc::agent {
 
@@ -25,10 +29,43 @@ struct ThumbnailGrid {
     static constexpr int height = 36;
 
     std::vector<Thumbnail> thumbnails;
+    // When each entry's picture starts on the movie's clock, and how long a picture lasts at
+    // the movie's frame rate (0 when it has none): a picture is known to be on screen for that
+    // long, though a still screen may hold it longer.
+    std::vector<double> pictureTimes;
+    double frameLength = 0;
     int decodedPictures = 0;
+    // Stretches of the movie, in time order, whose pictures could not be decoded (a damaged
+    // file): from the first picture lost to the next one decoded whole, or to the movie's end.
+    // The grid shows the last picture before each, as if the screen stood still.
+    std::vector<std::pair<double, double>> damaged;
 
     // The entry for moment `time`: empty when it lies past the last picture (or before 0).
     const Thumbnail& at(double time) const;
+    // An entry whose picture is on screen at some moment within `tolerance` of `time`; null
+    // when no entry's picture is, or the movie is damaged there.
+    const Thumbnail* showing(double time, double tolerance) const;
+    // Whether `time` lies in a damaged stretch.
+    bool damagedAt(double time) const;
+};
+
+// Turns decoded pictures into 64 x 36 thumbnails. A picture with an 8-bit luma plane (every
+// format the screen recorder and common encoders write) is averaged cell by cell straight from
+// that plane: a general scaler's area filter over a 1080p picture costs more than decoding it.
+// Other formats go through the scaler. One thread uses it.
+class ThumbnailScaler {
+public:
+    ThumbnailScaler() = default;
+    ~ThumbnailScaler();
+    ThumbnailScaler(const ThumbnailScaler&) = delete;
+    ThumbnailScaler& operator=(const ThumbnailScaler&) = delete;
+
+    // Empty when the picture cannot be scaled.
+    Thumbnail operator()(const AVFrame& frame);
+
+private:
+    Thumbnail scaled(const AVFrame& frame);
+    SwsContext* scaler_ = nullptr;
 };
 
 // Decodes the first video track of `movie` once, forward, on the codec's own threads, and keeps

@@ -156,6 +156,18 @@ struct MovieReader::Impl {
             undecoded.back().to = std::max(undecoded.back().to, at + step());
     }
 
+    std::vector<double> keyTimes; // the key pictures the index lists, in time order
+
+    // Whether the index lists a key picture after `after`, up to `upTo`: a seek lands on the
+    // last one before the time sought, so without one it decodes more than reading on.
+    bool keyBetween(double after, double upTo) const
+    {
+        if (keyTimes.empty())
+            return true;
+        const auto next = std::upper_bound(keyTimes.begin(), keyTimes.end(), after);
+        return next != keyTimes.end() && *next <= upTo;
+    }
+
     // Decodes the next picture in file order; none at the end of what can be played.
     Result<std::optional<Picture>, MovieError> decodeNext()
     {
@@ -259,6 +271,10 @@ Result<std::unique_ptr<MovieReader>, MovieError> MovieReader::open(const std::sh
         info.height = video->codecpar->height;
         const AVRational rate = video->avg_frame_rate.num > 0 ? video->avg_frame_rate : video->r_frame_rate;
         info.frameRate = rate.num > 0 && rate.den > 0 ? av_q2d(rate) : 0;
+        for (int i = 0, count = avformat_index_get_entries_count(video); i < count; ++i)
+            if (const AVIndexEntry* entry = avformat_index_get_entry(video, i); entry && (entry->flags & AVINDEX_KEYFRAME))
+                impl->keyTimes.push_back(streamSeconds(entry->timestamp, video->time_base));
+        std::sort(impl->keyTimes.begin(), impl->keyTimes.end());
         const PlayableEnd end = playableEnd(video, size);
         info.cutShort = end.cutShort;
         if (end.cutShort && !std::isnan(end.end)) {
@@ -297,7 +313,8 @@ Result<Picture, MovieError> MovieReader::pictureAt(double time)
 {
     Impl& d = *impl_;
     constexpr double kSlack = 1e-4; // times built from sums of slices carry rounding
-    constexpr double kSeekAhead = 2.0; // further than this, seeking beats decoding forward
+    // Further than this, seeking beats decoding forward, when a key picture lies between.
+    constexpr double kSeekAhead = 2.0;
     const bool atEnd = d.ended && !d.ahead.frame && d.current.frame;
     if (atEnd && time + kSlack >= d.current.time)
         return d.current;
@@ -305,7 +322,7 @@ Result<Picture, MovieError> MovieReader::pictureAt(double time)
         d.seek(std::max(time, 0.0));
     } else {
         const double known = d.ahead.frame ? d.ahead.time : (d.current.frame ? d.current.time : 0);
-        if (time > known + kSeekAhead)
+        if (time > known + kSeekAhead && d.keyBetween(known, time))
             d.seek(time);
     }
     while (true) {

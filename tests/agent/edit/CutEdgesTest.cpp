@@ -42,6 +42,35 @@ TEST(CutEdges, ASeamlessCutMovesToMatchingPicturesAndEveryCutSaysHowMuchItJumps)
     EXPECT_EQ(opening.text.find("picture"), std::string::npos) << opening.text;
 }
 
+// Once get_activity has read the take, a cut's pictures come from the small pictures the server
+// keeps of it: the cut lands and reads exactly as one whose pictures were decoded for it.
+TEST(CutEdges, KeptPicturesOfTheTakeStandInForDecodedOnes)
+{
+    std::vector<std::string> replies;
+    for (const bool readFirst : {false, true}) {
+        AgentHome home;
+        makeEditTake(home, smallSpec("Seam", 12));
+        ServerProcess server(home.environment());
+        if (readFirst)
+            ASSERT_FALSE(callTool(server, "get_activity", {{"id", "Seam"}}).failed);
+        std::string text;
+        for (const json& arguments : {json{{"start", 2.2}, {"end", 9.4}, {"seamless", true}, {"exact", true}},
+                                      json{{"start", 10.2}, {"end", 10.9}, {"exact", true}}}) {
+            json call = arguments;
+            call["id"] = "Seam";
+            const Reply reply = callTool(server, "cut", call);
+            ASSERT_FALSE(reply.failed) << reply.text;
+            const std::string id = idAfter(reply.text, " as ");
+            std::string shown = reply.text;
+            shown.replace(shown.find(id), id.size(), "<id>");
+            text += shown + "\n";
+        }
+        replies.push_back(text);
+    }
+    EXPECT_NE(replies[0].find("Moved to 2.00\u20139.40 s"), std::string::npos) << replies[0];
+    EXPECT_EQ(replies[1], replies[0]);
+}
+
 class Narration : public ::testing::Test {
 protected:
     void SetUp() override

@@ -173,5 +173,55 @@ TEST_F(ActivityTool, AnUndecodableVideoIsReportedNotReadAsStill)
     EXPECT_NE(firstText(response).find("can't be measured"), std::string::npos) << firstText(response);
 }
 
+// Overwrites the coded pictures of `movie` from `from` seconds on, as a damaged disk would: the
+// file's index stays whole, so its length still reads.
+void damagePictures(const fs::path& movie, double from)
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time,pos,size", "-of",
+                            "json", QString::fromStdString(movie.string())});
+    ASSERT_TRUE(probe.waitForFinished(60000));
+    const json packets = json::parse(probe.readAllStandardOutput().toStdString())["packets"];
+    std::fstream file(movie, std::ios::in | std::ios::out | std::ios::binary);
+    int damaged = 0;
+    for (const json& packet : packets) {
+        if (std::stod(packet["pts_time"].get<std::string>()) < from - 1e-6)
+            continue;
+        file.seekp(std::stoll(packet["pos"].get<std::string>()));
+        const std::string garbage(std::stoul(packet["size"].get<std::string>()), 'Z');
+        file.write(garbage.data(), std::streamsize(garbage.size()));
+        ++damaged;
+    }
+    ASSERT_GT(damaged, 0);
+}
+
+// A movie damaged from 3 s on reads as a still screen from there: the reports say so, and a cut
+// there claims nothing about its picture, whether the server has read the whole take or not.
+TEST_F(ActivityTool, APartlyDamagedVideoSaysWhereItCannotBeRead)
+{
+    auto made = makeColourTake(home.recordingsFolder(), "Damaged", activityTrack(), std::string("{}"));
+    ASSERT_TRUE(made) << made.error();
+    damagePictures(made->screenURL(), 3.0);
+    const std::string note = "The screen video is damaged from 3.00 to 8.00 s: its pictures there can't be decoded, "
+                             "so the screen reads as still there whatever it showed.";
+
+    for (const bool readFirst : {false, true}) {
+        ServerProcess server(home.environment());
+        if (readFirst) {
+            EXPECT_EQ(report(server, {{"id", "Damaged"}}).value("screen_change_note", ""), note);
+            server.call(++id, "get_summary", {{"id", "Damaged"}});
+            const json summary = json::parse(firstText(server.awaitResponse(id)));
+            EXPECT_EQ(summary.value("screen_changes_note", ""), note) << summary.dump();
+        }
+        server.call(++id, "cut", {{"id", "Damaged"}, {"start", 4.5 + readFirst}, {"end", 5.0 + readFirst}, {"exact", true}});
+        const json cut = server.awaitResponse(id);
+        ASSERT_FALSE(isToolError(cut)) << cut.dump();
+        EXPECT_EQ(firstText(cut).find("The picture across it"), std::string::npos) << readFirst << ": " << firstText(cut);
+    }
+    // A whole movie has no such note.
+    ServerProcess server(home.environment());
+    EXPECT_FALSE(report(server, {{"id", "Colours"}}).contains("screen_change_note"));
+}
+
 } // namespace
 } // namespace qc::test

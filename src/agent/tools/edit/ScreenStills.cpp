@@ -1,5 +1,6 @@
 #include "agent/tools/edit/ScreenStills.h"
 
+#include "agent/insight/ScreenChange.h"
 #include "platform/movie/MovieReader.h"
 
 extern "C" {
@@ -7,35 +8,76 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+
 namespace qc::agent::editing {
+namespace {
+
+// The reader the last call used, with the version of the movie it reads. The request thread
+// is the only user; the lock keeps a hand-over whole all the same.
+struct KeptReader {
+    std::mutex lock;
+    std::optional<FileVersion> version;
+    std::unique_ptr<movie::MovieReader> reader;
+};
+
+KeptReader& keptReader()
+{
+    static KeptReader shared;
+    return shared;
+}
+
+std::int64_t microseconds(double time)
+{
+    return std::llround(time * 1e6);
+}
+
+} // namespace
 
 ScreenStills::ScreenStills(RecordingProject project) : project_(std::move(project)) {}
 
 ScreenStills::~ScreenStills()
 {
     sws_freeContext(scaler_);
+    if (reader_ && version_) {
+        KeptReader& kept = keptReader();
+        const std::lock_guard guard(kept.lock);
+        kept.version = std::move(version_);
+        kept.reader = std::move(reader_);
+    }
 }
 
-ScreenStills::ScreenStills(ScreenStills&& other) noexcept
-    : project_(std::move(other.project_)),
-      reader_(std::move(other.reader_)),
-      openFailed_(other.openFailed_),
-      scaler_(std::exchange(other.scaler_, nullptr))
+movie::MovieReader* ScreenStills::reader()
 {
+    if (reader_ || openFailed_)
+        return reader_.get();
+    const auto file = project_.screenURL();
+    version_ = FileVersion::of(file);
+    if (version_) {
+        KeptReader& kept = keptReader();
+        const std::lock_guard guard(kept.lock);
+        if (kept.reader && kept.version == version_) {
+            reader_ = std::move(kept.reader);
+            kept.version.reset();
+            return reader_.get();
+        }
+    }
+    auto opened = movie::MovieReader::open(file);
+    if (opened)
+        reader_ = std::move(*opened);
+    else
+        openFailed_ = true;
+    return reader_.get();
 }
 
 std::optional<ScreenStills::Grey> ScreenStills::full(double time)
 {
-    if (!reader_ && !openFailed_) {
-        auto opened = movie::MovieReader::open(project_.screenURL());
-        if (opened)
-            reader_ = std::move(*opened);
-        else
-            openFailed_ = true;
-    }
-    if (!reader_)
+    movie::MovieReader* movie = reader();
+    if (!movie)
         return std::nullopt;
-    auto shown = reader_->pictureAt(std::max(time, 0.0));
+    auto shown = movie->pictureAt(std::max(time, 0.0));
     if (!shown || !shown->frame)
         return std::nullopt;
     const AVFrame& frame = *shown->frame;
@@ -57,30 +99,41 @@ std::optional<ScreenStills::Grey> ScreenStills::full(double time)
     return grey;
 }
 
-std::optional<std::vector<std::uint8_t>> ScreenStills::thumbnail(double time)
+std::optional<Thumbnail> ScreenStills::thumbnail(double time)
 {
-    const auto grey = full(time);
-    if (!grey)
-        return std::nullopt;
-    // Each thumbnail pixel is the mean of the block of pictures pixels it covers (at least one).
-    std::vector<std::uint8_t> out(std::size_t(thumbnailWidth) * thumbnailHeight);
-    for (int ty = 0; ty < thumbnailHeight; ++ty) {
-        const int y0 = ty * grey->height / thumbnailHeight;
-        const int y1 = std::max(y0 + 1, (ty + 1) * grey->height / thumbnailHeight);
-        for (int tx = 0; tx < thumbnailWidth; ++tx) {
-            const int x0 = tx * grey->width / thumbnailWidth;
-            const int x1 = std::max(x0 + 1, (tx + 1) * grey->width / thumbnailWidth);
-            std::uint64_t sum = 0;
-            for (int y = y0; y < y1; ++y) {
-                const std::uint8_t* row = grey->pixels.data() + std::size_t(y) * std::size_t(grey->width);
-                for (int x = x0; x < x1; ++x)
-                    sum += row[x];
-            }
-            const auto count = std::uint64_t(y1 - y0) * std::uint64_t(x1 - x0);
-            out[std::size_t(ty) * thumbnailWidth + std::size_t(tx)] = std::uint8_t((sum + count / 2) / count);
-        }
+    const std::int64_t key = microseconds(time);
+    if (const auto found = thumbnails_.find(key); found != thumbnails_.end())
+        return found->second;
+    if (!keptLooked_) {
+        kept_ = keptThumbnailGrid(project_);
+        keptLooked_ = true;
     }
-    return out;
+    std::optional<Thumbnail> picture;
+    // Where the movie is damaged, the picture on screen is not known: no stand-in is made.
+    const bool damaged = kept_ && kept_->damagedAt(time);
+    if (kept_ && !damaged)
+        if (const Thumbnail* shown = kept_->showing(time, thumbnailTolerance))
+            picture = *shown;
+    if (!picture && !damaged)
+        if (movie::MovieReader* movie = reader())
+            // A picture the decoder patched up from a damaged one is not what was on screen.
+            if (auto shown = movie->pictureAt(std::max(time, 0.0));
+                shown && shown->frame && shown->frame->decode_error_flags == 0
+                && !(shown->frame->flags & AV_FRAME_FLAG_CORRUPT)) {
+                if (!thumbnailScaler_)
+                    thumbnailScaler_ = std::make_unique<ThumbnailScaler>();
+                if (Thumbnail scaled = (*thumbnailScaler_)(*shown->frame); !scaled.empty())
+                    picture = std::move(scaled);
+            }
+    thumbnails_.emplace(key, picture);
+    return picture;
+}
+
+void ScreenStills::readAhead(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    for (const double t : times)
+        thumbnail(t);
 }
 
 } // namespace qc::agent::editing

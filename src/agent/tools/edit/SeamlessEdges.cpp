@@ -45,9 +45,16 @@ class Seam {
 public:
     Seam(EditCall& call) : call_(call) {}
 
-    std::optional<Thumbnail> grey(double t)
+    std::optional<Thumbnail> grey(double t) { return call_.stills().thumbnail(clamped(t)); }
+
+    // Reads the pictures at these times in the movie's order, whatever order they are asked in.
+    void readAhead(const std::vector<double>& times)
     {
-        return call_.stills().thumbnail(std::min(std::max(t, 0.0), call_.duration() - 0.02));
+        std::vector<double> at;
+        at.reserve(times.size());
+        for (const double t : times)
+            at.push_back(clamped(t));
+        call_.stills().readAhead(std::move(at));
     }
 
     // Whether the page is still changing just after `t`, whose picture is `r`.
@@ -71,6 +78,8 @@ public:
     }
 
 private:
+    double clamped(double t) const { return std::min(std::max(t, 0.0), call_.duration() - 0.02); }
+
     EditCall& call_;
 };
 
@@ -109,8 +118,16 @@ std::optional<MovedEdges> seam(EditCall& call, double start, double end, const s
         return MovedEdges{start, end, note};
     }
 
-    // The start candidates are read first, then the end ones, each in ascending time: the
-    // movie is read forwards as far as it can be.
+    // The candidates of both edges are read in the movie's order, whichever edge they belong
+    // to: the movie is read forwards, and a short cut's two edges share one pass.
+    std::vector<double> wanted;
+    for (int k = -10; k <= 10; ++k) {
+        if (const double sk = start + k * 0.05; sk > 0.05)
+            wanted.push_back(sk - 0.02);
+        if (const double ek = end + k * 0.05; ek < duration - 0.05)
+            wanted.push_back(ek);
+    }
+    pictures.readAhead(wanted);
     std::vector<Candidate> starts, ends;
     for (int k = -10; k <= 10; ++k) {
         const double sk = start + k * 0.05;
