@@ -1,5 +1,8 @@
 // The real-time factor of the system recogniser (pocketsphinx) on 60 s of espeak-ng narration:
-// seconds of work per second of audio, reported as the "rtf" counter.
+// seconds of work per second of audio, reported as the "rtf" counter, with the word error rate
+// against the sentences read ("wer") and the sentences heard (24 read).
+
+#include "WordErrorRate.h"
 
 #include "platform/movie/MovieReader.h"
 #include "speech/recognizers/SystemRecognizer.h"
@@ -55,6 +58,13 @@ void systemRecognizer(benchmark::State& state)
     }
     const double audioSeconds = double(samples.size()) / 16000.0;
     std::size_t words = 0;
+    std::vector<std::string> said;
+    std::vector<std::string> reference;
+    for (int i = 0; i < 4; ++i)
+        for (const char* s : sentences)
+            for (auto& w : qc::bench::wordsOf(s))
+                reference.push_back(w);
+    std::size_t sentenceCount = 0;
     for (auto _ : state) {
         auto heard = qc::speech::SystemRecognizer::transcribe(samples, "en_US");
         if (!heard) {
@@ -62,9 +72,17 @@ void systemRecognizer(benchmark::State& state)
             return;
         }
         words = 0;
-        for (const auto& s : *heard)
+        said.clear();
+        for (const auto& s : *heard) {
             words += s.words.size();
+            for (const auto& w : s.words)
+                for (auto& part : qc::bench::wordsOf(w.text))
+                    said.push_back(part);
+        }
+        sentenceCount = heard->size();
     }
+    state.counters["wer"] = qc::bench::wordErrorRate(reference, said);
+    state.counters["sentences"] = double(sentenceCount);
     state.counters["audio_s"] = audioSeconds;
     state.counters["rtf"] = benchmark::Counter(double(state.iterations()) * audioSeconds,
                                                benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

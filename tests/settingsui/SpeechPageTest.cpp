@@ -10,6 +10,7 @@
 #include "settingsui/SettingsWindow.h"
 #include "settingsui/SpeechPage.h"
 #include "ui-kit/theme/AppLook.h"
+#include "speech/models/ModelFiles.h"
 #include "speech/models/ModelSettings.h"
 #include "speech/models/SpeechModels.h"
 #include "speech/transcript/SpeechFailure.h"
@@ -95,6 +96,33 @@ TEST(SpeechPage, OutOfTheBoxTheRecognisersDownloadAndWordTimingSaysWhyNot)
     }
     spinEventLoop(0.3);
     screenshot(shown, "speech-out-of-the-box");
+
+    // Download starts Parakeet's download (here from a host on this machine that never answers),
+    // its row follows it, and Cancel stops it with nothing left in the models folder.
+    SilentHost silent;
+    ASSERT_GT(silent.port(), 0);
+    SettingsStore::application().set(speech::parakeetModelURLSetting, silent.url() + "/parakeet.bin");
+    auto button = [&](const QString& name) -> QAbstractButton* {
+        for (auto* b : shown.findChildren<QAbstractButton*>())
+            if (b->accessibleName() == name && b->isVisible())
+                return b;
+        return nullptr;
+    };
+    QAbstractButton* start = button(QStringLiteral("Download ") + parakeet);
+    ASSERT_TRUE(start);
+    start->click();
+    EXPECT_TRUE(waitUntil([&] { return rowDetail(shown, parakeet).startsWith(QString::fromUtf8("Downloading\u2026 0% of 669 MB")); }, 5))
+        << rowDetail(shown, parakeet).toStdString();
+    QAbstractButton* cancel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (cancel = button(QStringLiteral("Cancel ") + parakeet)) != nullptr; }, 5));
+    spinEventLoop(0.3);
+    screenshot(shown, "speech-downloading");
+    cancel->click();
+    const QString stopped = QString::fromStdString(speech::SpeechFailure::cancel().description());
+    EXPECT_TRUE(waitUntil([&] { return rowDetail(shown, parakeet) == stopped; }, 10)) << rowDetail(shown, parakeet).toStdString();
+    EXPECT_FALSE(speech::parakeetInstalled());
+    std::error_code none;
+    EXPECT_FALSE(std::filesystem::exists(speech::parakeetFolder(), none));
 }
 
 } // namespace

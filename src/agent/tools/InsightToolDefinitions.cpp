@@ -26,8 +26,10 @@ Json makeInsightTools()
         "timing on the narration, circles, cuts, webcam, captions, polish).",
         Json::object()));
     tools.push_back(describeTool("get_transcript",
-        "What was said on the recording's microphone, transcribed on this computer (Parakeet, or the system "
-        "recognizer while Parakeet's one-time download runs; cached after the first time, which takes a few seconds): sentences with "
+        "What was said on the recording's microphone, transcribed on this computer (by the desktop's recognizer, "
+        "pocketsphinx, English only, until Parakeet has downloaded once in the background, then by Parakeet; French "
+        "needs the French model, downloaded from the Speech page of Quellcast's settings; cached after the first "
+        "time, which takes up to a quarter of the narration's length): sentences with "
         "their times in the recording (t, end) and the edited video (out, out_end; null when cut out). Read it before "
         "editing a narrated take: cut between sentences (never mid-sentence), keep what's explained on screen, and "
         "zoom on what the voice is talking about: when a sentence names an element (\u201cthe sign-in button\u201d), "

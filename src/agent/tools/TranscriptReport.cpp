@@ -113,6 +113,7 @@ std::string approximateNote(const std::string& language)
     const speech::SpeechModel aligner = speech::SpeechModel::aligner(language);
     const speech::SpeechModels& models = speech::SpeechModels::shared();
     std::string state = "the word-timing model isn't installed";
+    bool coming = aligner.isAvailable();
     if (models.isDownloading(aligner)) {
         const auto progress = models.progress();
         if (const auto found = progress.find(aligner); found != progress.end()) {
@@ -120,12 +121,19 @@ std::string approximateNote(const std::string& language)
             std::snprintf(text, sizeof text, "the word-timing model (%s) is downloading, %ld%% done",
                           aligner.sizeLabel().c_str(), std::lround(found->second * 100));
             state = text;
+            coming = true;
         }
     }
-    return "approximate (the recognizer's; " + state
-        + "): they can be off by a few tenths of a second, most of all next to pauses. Before cutting at word edges, "
-          "call get_transcript again in a minute: once exact times are in it says so, and lists any cut that then "
-          "clips a word. Meanwhile leave 0.2 s around words you cut next to";
+    if (!coming)
+        state = "no word-timing model can be downloaded here";
+    std::string note = "approximate (the recognizer's; " + state
+        + "): they can be off by a few tenths of a second, most of all next to pauses. ";
+    if (coming)
+        note += "Before cutting at word edges, call get_transcript again in a minute: once exact times are in it says "
+                "so, and lists any cut that then clips a word. Meanwhile leave 0.2 s around words you cut next to";
+    else
+        note += "They stay so: leave 0.2 s around words you cut next to";
+    return note;
 }
 
 Result<Json, McpError> transcriptReport(const RecordingProject& project, const ToolCall& call)

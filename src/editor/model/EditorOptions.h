@@ -41,7 +41,7 @@ struct EditorOptions {
     std::shared_ptr<EditorDesktop> desktop;
     // The speech-model store transcriptions fetch missing models from, and whose installs
     // transcribe the recording again; none is the application's shared store. It outlives the
-    // model.
+    // model and any transcription the model started.
     speech::SpeechModels* speechModels = nullptr;
 };
 

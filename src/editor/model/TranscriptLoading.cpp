@@ -25,8 +25,7 @@ void EditorModel::setSpokenLanguage(const std::string& language)
         return;
     if (!speech::canTranscribe(language)) {
         // Nothing to hear it with: the transcript, its fixes and styles stay as they are.
-        failTranscript(speech::SpeechFailure::of(speech::SpeechFailure::Kind::unsupportedLanguage,
-                                                 language == "fr" ? "fr_CA" : "en_US"));
+        failTranscript(speech::untranscribable(language));
         return;
     }
     CaptionSettings captions = doc_.captions;

@@ -22,16 +22,27 @@ std::string bestEngine(const std::string& language)
     return systemEngine;
 }
 
-bool canTranscribe(const std::string& language)
+bool canTranscribe(const std::string& language, const NarrationRecognizers* recognizers)
 {
     if (language != "fr")
         return true;
+    const NarrationRecognizers& r = recognizers ? *recognizers : installedNarrationRecognizers();
     const bool preferSystem = currentSpeechEngine() == SpeechEngine::system;
-    if (!preferSystem && whisperInstalled())
+    if (!preferSystem && r.whisperInstalled())
         return true;
-    if (systemRecognizerInstalled() && (preferSystem || !parakeetInstalled()))
+    if (r.systemInstalled() && (preferSystem || !r.parakeetInstalled()))
         return SystemRecognizer::supports("fr_CA");
     return true;
+}
+
+SpeechFailure untranscribable(const std::string& language, const NarrationRecognizers* recognizers)
+{
+    const NarrationRecognizers& r = recognizers ? *recognizers : installedNarrationRecognizers();
+    if (language == "fr" && r.whisperInstalled() && currentSpeechEngine() == SpeechEngine::system)
+        return SpeechFailure::otherError("French is heard only by the downloaded French model: choose \"Parakeet, and "
+                                         "Whisper for French\" on the Speech page of Quellcast's settings, then ask "
+                                         "for French again.");
+    return SpeechFailure::of(SpeechFailure::Kind::unsupportedLanguage, language == "fr" ? "fr_CA" : "en_US");
 }
 
 std::optional<RecordingTranscript> cachedTranscript(const RecordingProject& project,

@@ -143,6 +143,9 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
     auto position = micPosition(project);
     if (!position)
         return fail(position.error());
+    // A language nothing here hears fails before the narration is read.
+    if (known && !canTranscribe(*known, &recognizers))
+        return fail(untranscribable(*known, &recognizers));
     auto file = micFile(project, *position);
     if (!file)
         return fail(file.error());

@@ -1,6 +1,7 @@
 #include "speech/recognizers/SystemRecognizer.h"
 
 #include "base/log/Log.h"
+#include "speech/recognizers/SpeechPieces.h"
 
 #include <pocketsphinx.h>
 
@@ -35,6 +36,25 @@ std::optional<std::string> spokenWord(const char* raw)
     return word;
 }
 
+// The dictionary's lower-case words as written: "I" and its contractions take their capital.
+std::string written(std::string word)
+{
+    if (word == "i" || word.starts_with("i'"))
+        word[0] = 'I';
+    return word;
+}
+
+// One utterance's words as a sentence: the first capitalised, a full stop after the last.
+void asSentence(std::span<RecordingTranscript::Word> words)
+{
+    std::string& first = words.front().text;
+    if (!first.empty() && first[0] >= 'a' && first[0] <= 'z')
+        first[0] = char(first[0] - 'a' + 'A');
+    std::string& last = words.back().text;
+    if (!last.empty() && last.back() != '.' && last.back() != '?' && last.back() != '!')
+        last += '.';
+}
+
 struct DecoderDeleter {
     void operator()(ps_decoder_t* d) const { ps_free(d); }
 };
@@ -66,60 +86,67 @@ Result<std::vector<RecordingTranscript::Segment>, SpeechFailure> SystemRecognize
     const std::string hmm = (modelRoot / "en-us").string();
     const std::string lm = (modelRoot / "en-us.lm.bin").string();
     const std::string dict = (modelRoot / "cmudict-en-us.dict").string();
+    // The pauses are found before decoding (speechPieces), so the decoder's own silence removal
+    // stays off. One search pass, at most 3000 active HMMs and 10 word exits a frame: on read
+    // speech (the LibriVox sentences of pocketsphinx-testdata) this hears as many words right
+    // as the decoder's defaults in half the time, and on synthetic narration in a quarter of it.
     std::unique_ptr<cmd_ln_t, ConfigDeleter> config(cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.c_str(), "-lm",
-        lm.c_str(), "-dict", dict.c_str(), "-samprate", "16000", "-remove_silence", "no", "-logfn", "/dev/null", nullptr));
+        lm.c_str(), "-dict", dict.c_str(), "-samprate", "16000", "-remove_silence", "no", "-fwdflat", "no",
+        "-maxhmmpf", "3000", "-maxwpf", "10", "-logfn", "/dev/null", nullptr));
     if (!config)
         return fail(SpeechFailure::otherError("The system speech recogniser couldn't be set up. Reinstall the pocketsphinx-en-us package."));
     std::unique_ptr<ps_decoder_t, DecoderDeleter> decoder(ps_init(config.get()));
     if (!decoder)
         return fail(SpeechFailure::otherError("The system speech recogniser couldn't load its English model. Reinstall the pocketsphinx-en-us package."));
 
+    // Each stretch of speech between pauses is decoded as an utterance of its own, so that a long
+    // narration is decoded in sentence-sized pieces and what is heard in one never bends what is
+    // heard in the next. pocketsphinx writes no capitals or stops, so each utterance is made a
+    // sentence: its first word capitalised, a full stop after its last.
+    const std::vector<SpeechPiece> pieces = speechPieces(samples, sampleRate);
     std::vector<RecordingTranscript::Word> words;
-    // One utterance per stretch of speech that the decoder's own voice detector finds, so that a
-    // long narration is decoded in sentence-sized pieces; `uttStart` is the sample that each
-    // utterance's frame 0 stands for.
-    std::size_t uttStart = 0;
-    bool inUtterance = false;
-    auto collect = [&] {
+    constexpr std::size_t chunk = sampleRate / 2;
+    std::vector<int16_t> pcm(chunk);
+    std::size_t decoded = 0;
+    std::size_t total = 0;
+    int base = 0;
+    for (const SpeechPiece& piece : pieces)
+        total += piece.end - piece.begin;
+    for (const SpeechPiece& piece : pieces) {
+        if (ps_start_utt(decoder.get()) < 0)
+            return fail(SpeechFailure::otherError("The system speech recogniser couldn't start."));
+        for (std::size_t at = piece.begin; at < piece.end; at += chunk) {
+            if (control && control->cancelled()) {
+                ps_end_utt(decoder.get());
+                return fail(SpeechFailure::cancel());
+            }
+            const std::size_t n = std::min(chunk, piece.end - at);
+            for (std::size_t i = 0; i < n; ++i)
+                pcm[i] = int16_t(std::lround(std::clamp(samples[at + i], -1.0f, 1.0f) * 32767.0f));
+            ps_process_raw(decoder.get(), pcm.data(), n, FALSE, FALSE);
+            decoded += n;
+            if (control)
+                control->report(double(decoded) / double(total));
+        }
         ps_end_utt(decoder.get());
+        const std::size_t first = words.size();
+        const double offset = double(piece.begin) / sampleRate - base * frameSeconds;
         for (ps_seg_t* seg = ps_seg_iter(decoder.get()); seg; seg = ps_seg_next(seg)) {
             auto word = spokenWord(ps_seg_word(seg));
             if (!word)
                 continue;
-            int first = 0;
-            int last = 0;
-            ps_seg_frames(seg, &first, &last);
-            const double offset = double(uttStart) / sampleRate;
-            words.push_back({*word, offset + first * frameSeconds, offset + (last + 1) * frameSeconds});
+            int from = 0;
+            int to = 0;
+            ps_seg_frames(seg, &from, &to);
+            words.push_back({written(*word), offset + from * frameSeconds, offset + (to + 1) * frameSeconds});
         }
-    };
-
-    const std::size_t chunk = sampleRate / 2;
-    std::vector<int16_t> pcm(chunk);
-    if (ps_start_utt(decoder.get()) < 0)
-        return fail(SpeechFailure::otherError("The system speech recogniser couldn't start."));
-    for (std::size_t at = 0; at < samples.size(); at += chunk) {
-        if (control && control->cancelled()) {
-            ps_end_utt(decoder.get());
-            return fail(SpeechFailure::cancel());
-        }
-        const std::size_t n = std::min(chunk, samples.size() - at);
-        for (std::size_t i = 0; i < n; ++i)
-            pcm[i] = int16_t(std::lround(std::clamp(samples[at + i], -1.0f, 1.0f) * 32767.0f));
-        ps_process_raw(decoder.get(), pcm.data(), n, FALSE, FALSE);
-        const bool speaking = ps_get_in_speech(decoder.get()) != 0;
-        if (speaking && !inUtterance) {
-            inUtterance = true;
-        } else if (!speaking && inUtterance) {
-            collect();
-            uttStart = at + n;
-            inUtterance = false;
-            ps_start_utt(decoder.get());
-        }
-        if (control)
-            control->report(double(at + n) / double(samples.size()));
+        if (words.size() > first)
+            asSentence(std::span(words).subspan(first));
+        // The decoder numbers its frames from its first utterance on.
+        base += ps_get_n_frames(decoder.get());
     }
-    collect();
+    if (control)
+        control->report(1);
 
     std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.start < b.start; });
     return RecordingTranscript::sentences(words);

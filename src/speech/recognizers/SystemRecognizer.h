@@ -32,7 +32,8 @@ public:
     static EnglishModel englishModel();
 
     // The narration (16 kHz mono samples from recording time 0) as sentences of timed words,
-    // sorted by start. Fails with `unsupportedLanguage` naming the locale asked for, `cancelled`
+    // sorted by start: each stretch of speech between pauses is heard on its own and becomes a
+    // sentence, its first word capitalised and a full stop after its last. Fails with `unsupportedLanguage` naming the locale asked for, `cancelled`
     // when `control` is cancelled (checked every half second of audio), or `other` when the
     // recogniser cannot start. Slow: a worker thread.
     static Result<std::vector<RecordingTranscript::Segment>, SpeechFailure> transcribe(

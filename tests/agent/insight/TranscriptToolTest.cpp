@@ -120,7 +120,8 @@ TEST_F(TranscriptTool, SentencesWordsCuesCleanupAndClippedCutsOfAStoredTranscrip
     EXPECT_EQ(answer["transcript_fixes"], "2 applied to the text below");
     EXPECT_TRUE(answer["note"].get<std::string>().starts_with("t / end: recording seconds; out / out_end:"));
     EXPECT_TRUE(answer["word_times"].get<std::string>().starts_with(
-        "approximate (the recognizer's; the word-timing model isn't installed): they can be off"))
+        "approximate (the recognizer's; no word-timing model can be downloaded here): they can be off by a few "
+        "tenths of a second, most of all next to pauses. They stay so: leave 0.2 s around words you cut next to"))
         << answer["word_times"];
 
     // Sentence 1 overlaps the 1.5-2 s page change; sentence 2 starts inside cut 1 (out null)
@@ -264,7 +265,8 @@ TEST_F(NarratedTake, TranscribesWithProgressAndReusesTheTranscript)
     const json answer = json::parse(firstText(response));
     EXPECT_EQ(answer["language"], "en");
     const json& sentences = answer["sentences"];
-    ASSERT_GE(sentences.size(), 2u) << sentences.dump(1);
+    // One sentence per stretch of speech between the narration's pauses.
+    ASSERT_EQ(sentences.size(), 4u) << sentences.dump(1);
     // The narration runs from 0.5 s to about 14 s, with no edits: both clocks agree.
     EXPECT_GE(sentences.front()["t"].get<double>(), 0.3);
     EXPECT_LE(sentences.back()["end"].get<double>(), 15.5);
@@ -273,7 +275,8 @@ TEST_F(NarratedTake, TranscribesWithProgressAndReusesTheTranscript)
     std::string heard;
     for (const json& sentence : sentences)
         heard += sentence["text"].get<std::string>() + " ";
-    EXPECT_NE(heard.find("settings menu"), std::string::npos) << heard;
+    EXPECT_NE(heard.find("Welcome to the demo."), std::string::npos) << heard;
+    EXPECT_NE(heard.find("keep your changes."), std::string::npos) << heard;
     ASSERT_TRUE(std::filesystem::exists(take.url(RecordingProject::DataFile::transcript)));
 
     // The second call reuses what the first stored: no progress, the same sentences.
@@ -306,6 +309,33 @@ TEST_F(NarratedTake, WordTimesTellOfTheWordTimingModelDownloading)
     EXPECT_TRUE(times.starts_with("approximate (the recognizer's; the word-timing model (180 MB) is downloading, "))
         << times;
     EXPECT_NE(times.find("% done): they can be off by a few tenths of a second"), std::string::npos) << times;
+}
+
+// French asked for where no model hears it: get_transcript, set_language and set_captions each
+// answer with the one sentence that names the Speech page, and the edits keep their fixes.
+TEST_F(NarratedTake, FrenchWithoutItsModelNamesTheSpeechPageAndKeepsTheFixes)
+{
+    const std::string sentence = "Transcribing French needs the French speech model: download it on the Speech page of "
+                                 "Quellcast's settings, then ask for French again.";
+    std::ofstream(take.url(RecordingProject::DataFile::edits))
+        << R"({"captions": {"fixes": [{"start": 0.5, "end": 0.9, "text": "Hello"}]}})";
+    ServerProcess server(home.environment());
+    const std::pair<const char*, json> calls[] = {
+        {"get_transcript", {{"id", "Narrated"}, {"language", "fr"}}},
+        {"set_language", {{"id", "Narrated"}, {"language", "fr"}}},
+        {"set_captions", {{"id", "Narrated"}, {"enabled", true}, {"language", "fr"}}},
+    };
+    int id = 1;
+    for (const auto& [tool, arguments] : calls) {
+        server.call(id, tool, arguments);
+        const json response = server.awaitResponse(id++, std::chrono::seconds(120));
+        EXPECT_TRUE(isToolError(response)) << tool;
+        EXPECT_EQ(firstText(response), sentence) << tool;
+    }
+    const json edits = json::parse(std::ifstream(take.url(RecordingProject::DataFile::edits)));
+    ASSERT_EQ(edits["captions"]["fixes"].size(), 1u) << edits.dump();
+    EXPECT_EQ(edits["captions"]["fixes"][0]["text"], "Hello");
+    EXPECT_FALSE(edits["captions"].contains("language") && edits["captions"]["language"] == "fr");
 }
 
 TEST_F(NarratedTake, ACancelledTranscriptionStoresNothing)

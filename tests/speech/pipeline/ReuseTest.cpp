@@ -95,3 +95,71 @@ TEST_F(Reuse, StoredTranscriptIsReusedOnlyWhileStillGood)
 
 } // namespace
 } // namespace qc::speech
+
+namespace qc::speech {
+namespace {
+
+// Only which recognisers are installed: what `canTranscribe` routes by.
+class Installed final : public NarrationRecognizers {
+public:
+    Installed(bool system, bool parakeet, bool whisper) : system_(system), parakeet_(parakeet), whisper_(whisper) {}
+    bool systemInstalled() const override { return system_; }
+    bool parakeetInstalled() const override { return parakeet_; }
+    bool whisperInstalled() const override { return whisper_; }
+    Result<std::vector<RecordingTranscript::Segment>, SpeechFailure> system(std::span<const float>, std::string_view,
+                                                                           const SpeechControl*) const override
+    {
+        return fail(SpeechFailure::of(SpeechFailure::Kind::unsupportedSystem));
+    }
+    Result<std::vector<RecordingTranscript::Word>, SpeechFailure> parakeet(std::span<const float>,
+                                                                           const SpeechControl*) const override
+    {
+        return fail(SpeechFailure::of(SpeechFailure::Kind::unsupportedSystem));
+    }
+    Result<std::vector<RecordingTranscript::Word>, SpeechFailure> whisper(std::span<const float>, const std::string&,
+                                                                          const SpeechControl*) const override
+    {
+        return fail(SpeechFailure::of(SpeechFailure::Kind::unsupportedSystem));
+    }
+
+private:
+    bool system_, parakeet_, whisper_;
+};
+
+// French is heard by Whisper (unless the desktop recogniser is preferred) or by Parakeet where
+// the desktop recogniser does not take it first; English always can be. The sentence of a refusal
+// says what to do: get the model, or choose the downloaded recognisers when it is already in.
+TEST(CanTranscribe, FrenchNeedsADownloadedRecognizerAndTheRefusalSaysWhatToDo)
+{
+    qc::test::PrivateHome home;
+    struct Case {
+        SpeechEngine engine;
+        Installed installed;
+        bool french;
+    };
+    const Case cases[] = {
+        {SpeechEngine::automatic, {true, false, false}, false},
+        {SpeechEngine::automatic, {true, false, true}, true},
+        {SpeechEngine::automatic, {true, true, false}, true},
+        {SpeechEngine::automatic, {false, false, false}, true}, // Parakeet is fetched and awaited
+        {SpeechEngine::system, {true, true, true}, false},
+        {SpeechEngine::system, {false, true, false}, true},
+    };
+    for (const Case& c : cases) {
+        SettingsStore::application().set(speechEngineSetting, c.engine);
+        EXPECT_TRUE(canTranscribe("en", &c.installed));
+        EXPECT_EQ(canTranscribe("fr", &c.installed), c.french)
+            << speechEngineRaw(c.engine) << " " << c.installed.systemInstalled() << c.installed.parakeetInstalled()
+            << c.installed.whisperInstalled();
+    }
+    SettingsStore::application().set(speechEngineSetting, SpeechEngine::automatic);
+    const Installed desktopOnly{true, false, false};
+    EXPECT_NE(untranscribable("fr", &desktopOnly).description().find("download it on the Speech page"), std::string::npos);
+    SettingsStore::application().set(speechEngineSetting, SpeechEngine::system);
+    const Installed withWhisper{true, false, true};
+    EXPECT_NE(untranscribable("fr", &withWhisper).description().find("choose \"Parakeet, and Whisper for French\""),
+              std::string::npos);
+}
+
+} // namespace
+} // namespace qc::speech
