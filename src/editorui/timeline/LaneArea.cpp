@@ -244,6 +244,7 @@ void LaneArea::hoverHandles(QPointF p, const LaneFrame& f, const LaneSet& set)
     if (hit && hit->kind == ClipHit::Kind::join)
         state_.handles.hoverJoin = hit->index;
     state_.handles.hoverTransition.reset();
+    state_.handles.hoverTrim.reset();
     bool resize = false;
     if (set.pathMode) {
         const auto hit = pathHitAt(pathLaneView(state_.editor(), f, state_.restDrag), set.pathLaneTop(), p.x(), p.y());
@@ -266,9 +267,14 @@ void LaneArea::hoverHandles(QPointF p, const LaneFrame& f, const LaneSet& set)
         const auto blocks = laneBlocks(state_.editor(), set, f, width());
         if (const auto block = blockAt(blocks, set, p.x(), p.y()))
             if (const auto leading = LaneGestures::edgeAt(*block, p.x())) {
-                if (block->kind == LaneBlock::Kind::segment)
+                if (block->kind == LaneBlock::Kind::segment) {
+                    std::size_t index = 0;
+                    for (const auto& other : blocks)
+                        if (other.kind == LaneBlock::Kind::segment && other.left < block->left - 1e-6)
+                            ++index;
+                    state_.handles.hoverTrim = TimelineState::TrimEdge{index, *leading};
                     setCursor(*leading ? TrimCursor::start() : TrimCursor::end());
-                else
+                } else
                     setCursor(Qt::SizeHorCursor);
                 return;
             }
@@ -340,6 +346,7 @@ void LaneArea::endHover()
     state_.hoverX.reset();
     state_.handles.hoverJoin.reset();
     state_.handles.hoverTransition.reset();
+    state_.handles.hoverTrim.reset();
     unsetCursor();
     applyHover(state_.editor(), std::nullopt, false);
     state_.viewDidChange();
