@@ -86,7 +86,8 @@ void paintClipMarks(QPainter& painter, const ClipMarks& marks, double laneTop, c
         } else {
             painter.setBrush(withOpacity(Qt::black, 0.2));
             painter.drawEllipse(circle.adjusted(-1, -1, 1, 1));
-            painter.setBrush(withOpacity(Qt::black, 0.6));
+            // Red, as the status line calls it when a part is cut out: "Select the red marker".
+            painter.setBrush(withOpacity(Theme::danger(), 0.85));
             painter.drawEllipse(circle);
             painter.setPen(QPen(withOpacity(Qt::white, 0.35), 0.75));
             painter.setBrush(Qt::NoBrush);
