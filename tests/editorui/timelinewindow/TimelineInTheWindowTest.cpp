@@ -278,6 +278,17 @@ protected:
             // The drawer is brought into view 0.3 s after it opens.
             spinFor(0.6);
             ASSERT_NO_FATAL_FAILURE(checkShown(c, label));
+            if (QString::fromLatin1(c.name) == QStringLiteral("zoom")) {
+                // A click on a slider's knob takes the keyboard focus and leaves the value be.
+                auto* amount = drawer().findChild<QWidget*>(QStringLiteral("zoom.amount"));
+                ASSERT_TRUE(amount);
+                const double before = editor().zooms()[0].scale;
+                const double f = (before - 1.1) / (10 - 1.1);
+                QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(int(5.5 + (amount->width() - 11) * f) + 2, amount->height() / 2));
+                spinFor(0.2);
+                EXPECT_TRUE(amount->hasFocus()) << "the slider took no keyboard focus";
+                EXPECT_DOUBLE_EQ(editor().zooms()[0].scale, before);
+            }
             const QImage shot = window->grab().toImage();
             keepShot(shot, QStringLiteral("drawer-%1-%2-%3").arg(size, scaleName(), QString::fromLatin1(c.name)));
             gallery.emplace_back(label, shot);
