@@ -51,20 +51,34 @@ void paintSnow(QPainter& painter, const QRectF& box)
 void paintClipMarks(QPainter& painter, const ClipMarks& marks, double laneTop, const std::vector<LaneBlock>& segments,
                     const TimelineState::Handles& state)
 {
-    // Held stills and where the hold starts, inside their segment's rounded shape.
-    painter.save();
-    QPainterPath clip;
-    for (const auto& block : segments)
-        clip.addPath(Shape::rounded(10).path(QRectF(block.left, laneTop, block.width(), M::laneHeight)));
-    painter.setClipPath(clip, Qt::IntersectClip);
-    for (const auto& held : marks.held) {
-        const QRectF box(held.left, laneTop, held.right - held.left, M::laneHeight);
-        painter.fillRect(box, withOpacity(QColor::fromRgbF(0.8, 0.91, 1), 0.62));
-        paintSnow(painter, box);
+    // Held stills and where the hold starts, inside their segment's rounded shape. A clip path
+    // is costly to set: it is made only of the segments a still lies on, and only when there is
+    // one.
+    if (!marks.held.empty() || !marks.holdStarts.empty()) {
+        painter.save();
+        QPainterPath clip;
+        const auto touched = [&](const LaneBlock& block) {
+            for (const auto& held : marks.held)
+                if (held.right >= block.left && held.left <= block.right)
+                    return true;
+            for (double x : marks.holdStarts)
+                if (x + 2 >= block.left && x <= block.right)
+                    return true;
+            return false;
+        };
+        for (const auto& block : segments)
+            if (touched(block))
+                clip.addPath(Shape::rounded(10).path(QRectF(block.left, laneTop, block.width(), M::laneHeight)));
+        painter.setClipPath(clip, Qt::IntersectClip);
+        for (const auto& held : marks.held) {
+            const QRectF box(held.left, laneTop, held.right - held.left, M::laneHeight);
+            painter.fillRect(box, withOpacity(QColor::fromRgbF(0.8, 0.91, 1), 0.62));
+            paintSnow(painter, box);
+        }
+        for (double x : marks.holdStarts)
+            painter.fillRect(QRectF(x, laneTop, 2, M::laneHeight), Qt::white);
+        painter.restore();
     }
-    for (double x : marks.holdStarts)
-        painter.fillRect(QRectF(x, laneTop, 2, M::laneHeight), Qt::white);
-    painter.restore();
 
     painter.save();
     painter.setPen(Qt::NoPen);

@@ -45,16 +45,17 @@ EditorTimeline::EditorTimeline(std::shared_ptr<editor::EditorModel> editor, QWid
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
     scroll_->setFocusPolicy(Qt::NoFocus);
-    // The lanes lie on the timeline's own background, whatever the application's palette.
+    // The lanes lie on the timeline's own background, whatever the application's palette. The
+    // timeline paints it once behind everything; the scroll area and its rows let it show through
+    // rather than each filling the whole area again.
     QPalette palette = scroll_->palette();
     palette.setColor(QPalette::Window, Theme::window());
     palette.setColor(QPalette::Base, Theme::window());
     scroll_->setPalette(palette);
     scroll_->viewport()->setPalette(palette);
-    scroll_->viewport()->setAutoFillBackground(true);
+    scroll_->viewport()->setAutoFillBackground(false);
     rows_ = new QWidget;
     rows_->setPalette(palette);
-    rows_->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(rows_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);

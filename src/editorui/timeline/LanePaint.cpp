@@ -6,6 +6,7 @@
 #include "editorui/model/LaneHandles.h"
 #include "editorui/model/PathLaneView.h"
 #include "editorui/model/PathRange.h"
+#include "ui-kit/common/PaintCache.h"
 #include "ui-kit/common/Shape.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
@@ -109,15 +110,23 @@ QString blockIcon(const editor::EditorModel& editor, const LaneBlock& block)
     return {};
 }
 
-// A dashed outline block: a proposal that is not part of the edit yet.
+// A dashed outline block: a proposal that is not part of the edit yet. The outline is drawn
+// once per size and colour and then copied: dashing a curved outline is the dearest thing the
+// lanes draw, and an hour in view shows hundreds of suggestions of the same few sizes.
 void paintDashed(QPainter& painter, const QRectF& box, const QColor& colour, double fill, const QString& icon,
                  const std::vector<QString>& labels)
 {
-    QPainterPath path = Shape::rounded(10).path(box.adjusted(0.75, 0.75, -0.75, -0.75));
-    painter.fillPath(path, withOpacity(colour, fill));
-    QPen pen(colour, 1.5);
-    pen.setDashPattern({5 / 1.5, 3 / 1.5});
-    painter.strokePath(path, pen);
+    constexpr int kDashedLayer = 211;
+    const PictureKey key{kDashedLayer, Shape::rounded(10), colour.rgba64(), fill, {}};
+    paintCached(painter, box, key, [&](QPainter& p, const QRectF& r) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath path = Shape::rounded(10).path(r.adjusted(0.75, 0.75, -0.75, -0.75));
+        p.fillPath(path, withOpacity(colour, fill));
+        // Dashes 5 pt long with 3 pt gaps.
+        QPen pen(colour, 1.5);
+        pen.setDashPattern({5 / 1.5, 3 / 1.5});
+        p.strokePath(path, pen);
+    });
     BlockLabel::paint(painter, box, icon, labels, Theme::text2());
 }
 
