@@ -65,6 +65,10 @@ EditorTimeline::EditorTimeline(std::shared_ptr<editor::EditorModel> editor, QWid
     row->addWidget(lanes_, 1);
     scroll_->setWidget(rows_);
     column->addWidget(scroll_);
+    // The scroll indicator keeps to the bottom of the shown stretch of the lanes.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showBand(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showBand(); });
+    scroll_->viewport()->installEventFilter(this);
     column->addStretch(1);
 
     connect(editor_.get(), &editor::EditorModel::changed, this,
@@ -143,6 +147,7 @@ void EditorTimeline::relayout()
     scroll_->setFixedHeight(int(std::ceil(scrollAreaHeight(maxLanesHeight_, lanesHeight))));
     headers_->refresh();
     transport_->refresh();
+    showBand();
     lanes_->update();
     if (lane && lane != drawerLane_) {
         // Once the lanes have parted, bring the drawer into view when they do not all fit.
@@ -155,6 +160,25 @@ void EditorTimeline::relayout()
         });
     }
     drawerLane_ = lane;
+}
+
+void EditorTimeline::showBand()
+{
+    const int top = scroll_->verticalScrollBar()->value();
+    lanes_->setShownBand(top, top + scroll_->viewport()->height());
+}
+
+void EditorTimeline::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showBand();
+}
+
+bool EditorTimeline::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        showBand();
+    return QWidget::eventFilter(watched, event);
 }
 
 void EditorTimeline::paintEvent(QPaintEvent*)

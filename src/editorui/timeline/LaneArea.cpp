@@ -8,6 +8,7 @@
 #include "editorui/model/DrawerPlacement.h"
 #include "editorui/model/RulerTicks.h"
 #include "editorui/model/TimelineHover.h"
+#include "editorui/model/TimelineZoom.h"
 #include "editorui/timeline/DrawerFrame.h"
 #include "editorui/timeline/LaneGestures.h"
 #include "editorui/timeline/LanePaint.h"
@@ -31,9 +32,41 @@ namespace qc::editorui {
 
 using M = TimelineMetrics;
 
+namespace {
+
+// The capsule that shows where the visible stretch lies in the whole timeline while zoomed in,
+// on a strip of its own so that it lies over an open drawer; it takes no clicks.
+class ScrollIndicatorStrip : public QWidget {
+public:
+    ScrollIndicatorStrip(TimelineState& state, QWidget* parent) : QWidget(parent), state_(state)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const LaneFrame f = LaneFrame::make(width(), state_.view.zoom, state_.view.scroll, state_.duration());
+        const auto bar = editorui::scrollIndicator(state_.view, f.width);
+        if (!bar)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(bar->x, height() - 5, bar->width, 4), 2, 2);
+        painter.fillPath(capsule, withOpacity(Theme::text2(), 0.45));
+    }
+
+private:
+    TimelineState& state_;
+};
+
+} // namespace
+
 LaneArea::LaneArea(TimelineState& state, QWidget* parent)
     : QWidget(parent), state_(state), drawer_(new DrawerFrame(state.editorPtr(), this)),
-      gestures_(new LaneGestures(state, *this))
+      indicator_(new ScrollIndicatorStrip(state, this)), gestures_(new LaneGestures(state, *this))
 {
     setAccessibleName(tr("Lanes"));
     setMouseTracking(true);
@@ -112,11 +145,20 @@ void LaneArea::paintAll(QPainter& painter, const QRect& area)
     if (state_.hoverX)
         painter.fillRect(QRectF(*state_.hoverX - f.scrollX, 0, 1, height()), withOpacity(Theme::text2(), 0.6));
     paintPlayhead(painter, f, set);
-    if (const auto bar = scrollIndicator(state_.view, f.width)) {
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(bar->x, height() - 5, bar->width, 4), 2, 2);
-        painter.fillPath(capsule, withOpacity(Theme::text2(), 0.45));
-    }
+    indicator_->update();
+}
+
+void LaneArea::setShownBand(int top, int bottom)
+{
+    shownBand_ = std::pair{top, bottom};
+    placeIndicator();
+}
+
+void LaneArea::placeIndicator()
+{
+    const int bottom = shownBand_ ? std::min(shownBand_->second, height()) : height();
+    indicator_->setGeometry(0, std::max(bottom - 6, 0), width(), 6);
+    indicator_->raise();
 }
 
 void LaneArea::paintRuler(QPainter& painter, const LaneFrame& f)
@@ -407,6 +449,7 @@ bool LaneArea::event(QEvent* event)
 
 void LaneArea::resizeEvent(QResizeEvent*)
 {
+    placeIndicator();
     const LaneFrame f = frame();
     if (state_.view.timelineWidth != f.width) {
         state_.view.timelineWidth = f.width;
