@@ -145,7 +145,7 @@ void LaneArea::paintAll(QPainter& painter, const QRect& area)
     if (state_.hoverX)
         painter.fillRect(QRectF(*state_.hoverX - f.scrollX, 0, 1, height()), withOpacity(Theme::text2(), 0.6));
     paintPlayhead(painter, f, set);
-    indicator_->update();
+    // The indicator's strip is repainted with every repaint of the lanes under it.
 }
 
 void LaneArea::setShownBand(int top, int bottom)

@@ -69,6 +69,8 @@ LaneGestures::LaneGestures(TimelineState& state, LaneArea& area)
 
 LaneGestures::~LaneGestures()
 {
+    // The timer belongs to the lane area, which outlives these gestures by a moment.
+    delete deferTimer_;
     if (drag_)
         finish();
 }
