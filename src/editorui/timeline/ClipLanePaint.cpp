@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace qc::editorui {
 
 using M = TimelineMetrics;
@@ -82,10 +84,20 @@ void paintClipMarks(QPainter& painter, const ClipMarks& marks, double laneTop, c
 
     painter.save();
     painter.setPen(Qt::NoPen);
+    // A split's capsule: a straight middle on the device's pixel grid, filled as a plain
+    // rectangle, and a round end above and below. Blending an upright capsule whose edges fall
+    // between pixels on every row is what made a long recording's splits slow to draw.
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double w = CM::splitWidth;
+    const double top = laneTop - CM::splitOverhang;
+    const double h = M::laneHeight + 2 * CM::splitOverhang;
     for (const auto& split : marks.splits) {
-        QPainterPath capsule = Shape::capsule().path(
-            QRectF(split.x - CM::splitWidth / 2, laneTop - CM::splitOverhang, CM::splitWidth, M::laneHeight + 2 * CM::splitOverhang));
-        painter.fillPath(capsule, split.selected ? Theme::accent() : QColor(Qt::white));
+        const double left = std::round((split.x - w / 2) * scale) / scale;
+        const QColor colour = split.selected ? Theme::accent() : QColor(Qt::white);
+        painter.fillRect(QRectF(left, top + w / 2, w, h - w), colour);
+        painter.setBrush(colour);
+        painter.drawChord(QRectF(left, top, w, w), 0, 180 * 16);
+        painter.drawChord(QRectF(left, top + h - w, w, w), 180 * 16, 180 * 16);
     }
     const double middle = laneTop + M::laneHeight / 2;
     for (const auto& cut : marks.cuts) {

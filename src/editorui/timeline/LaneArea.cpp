@@ -34,6 +34,15 @@ using M = TimelineMetrics;
 
 namespace {
 
+// An x on the device's pixel grid. The lines that run the lanes' whole height are filled as
+// plain rectangles there, which costs a fraction of blending an edge that falls between pixels
+// on every row.
+double onDevicePixels(const QPainter& painter, double x)
+{
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return std::round(x * scale) / scale;
+}
+
 // The capsule that shows where the visible stretch lies in the whole timeline while zoomed in,
 // on a strip of its own so that it lies over an open drawer; it takes no clicks.
 class ScrollIndicatorStrip : public QWidget {
@@ -143,7 +152,8 @@ void LaneArea::paintAll(QPainter& painter, const QRect& area)
         }
     paintRuler(painter, f);
     if (state_.hoverX)
-        painter.fillRect(QRectF(*state_.hoverX - f.scrollX, 0, 1, height()), withOpacity(Theme::text2(), 0.6));
+        painter.fillRect(QRectF(onDevicePixels(painter, *state_.hoverX - f.scrollX), 0, 1, height()),
+                         withOpacity(Theme::text2(), 0.6));
     paintPlayhead(painter, f, set);
     // The indicator's strip is repainted with every repaint of the lanes under it.
 }
@@ -185,7 +195,7 @@ void LaneArea::paintRuler(QPainter& painter, const LaneFrame& f)
 
 void LaneArea::paintPlayhead(QPainter& painter, const LaneFrame& f, const LaneSet& set)
 {
-    const double x = f.viewX(state_.editor().currentOutputTime());
+    const double x = onDevicePixels(painter, f.viewX(state_.editor().currentOutputTime()));
     const QColor colour = Theme::accent();
     const double h = height();
     if (const auto band = set.drawerBand()) {
