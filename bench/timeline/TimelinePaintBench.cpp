@@ -1,7 +1,7 @@
 // Painting the whole editor timeline (transport row, headers, ruler, every lane with its blocks,
 // playhead) for an hour-long recording with 500 blocks, at scale 1 and 2: fitted (every block in
 // view) and zoomed in while scrolling, a step each frame, as a person scrolls. A frame of
-// 60 per second leaves 16.7 ms; the goal is under 8 ms at scale 1.
+// 60 per second leaves 16.7 ms; the goal is under 8 ms at scale 1 and 16 ms at scale 2.
 #include "editor/model/EditorModel.h"
 #include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/LaneArea.h"

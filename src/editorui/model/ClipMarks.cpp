@@ -65,6 +65,12 @@ ClipMarks clipMarks(const editor::EditorModel& editor, const LaneFrame& frame)
     }
 
     // Head and tail trims are not cuts a person thinks of inside the edit: no marker for them.
+    // A first or last segment cut out whole is: the split that bounded it still marks its inner
+    // edge, and its marker is the way to restore it.
+    const auto splitAt = [&](double t) {
+        const auto& splits = shownSplits(editor);
+        return std::any_of(splits.begin(), splits.end(), [&](double s) { return std::abs(s - t) <= 1e-6; });
+    };
     std::optional<double> firstStart;
     std::optional<double> lastEnd;
     if (!segments.empty()) {
@@ -74,9 +80,9 @@ ClipMarks clipMarks(const editor::EditorModel& editor, const LaneFrame& frame)
     const double left = M::inset - frame.scrollX;
     const double laneWidth = frame.contentWidth;
     for (const auto& cut : shownCuts(editor)) {
-        if (firstStart && cut.end <= *firstStart + 1e-6)
+        if (firstStart && cut.end <= *firstStart + 1e-6 && !splitAt(cut.end))
             continue;
-        if (lastEnd && cut.start >= *lastEnd - 1e-6)
+        if (lastEnd && cut.start >= *lastEnd - 1e-6 && !splitAt(cut.start))
             continue;
         const double x = displayTime(editor, cut.start) * frame.pps;
         const double centre = std::min(std::max(x, CM::cutInset), std::max(laneWidth - CM::cutInset, CM::cutInset));

@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <cmath>
+
 namespace qc::editorui {
 
 using M = TimelineMetrics;
@@ -51,27 +53,51 @@ void paintSnow(QPainter& painter, const QRectF& box)
 void paintClipMarks(QPainter& painter, const ClipMarks& marks, double laneTop, const std::vector<LaneBlock>& segments,
                     const TimelineState::Handles& state)
 {
-    // Held stills and where the hold starts, inside their segment's rounded shape.
-    painter.save();
-    QPainterPath clip;
-    for (const auto& block : segments)
-        clip.addPath(Shape::rounded(10).path(QRectF(block.left, laneTop, block.width(), M::laneHeight)));
-    painter.setClipPath(clip, Qt::IntersectClip);
-    for (const auto& held : marks.held) {
-        const QRectF box(held.left, laneTop, held.right - held.left, M::laneHeight);
-        painter.fillRect(box, withOpacity(QColor::fromRgbF(0.8, 0.91, 1), 0.62));
-        paintSnow(painter, box);
+    // Held stills and where the hold starts, inside their segment's rounded shape. A clip path
+    // is costly to set: it is made only of the segments a still lies on, and only when there is
+    // one.
+    if (!marks.held.empty() || !marks.holdStarts.empty()) {
+        painter.save();
+        QPainterPath clip;
+        const auto touched = [&](const LaneBlock& block) {
+            for (const auto& held : marks.held)
+                if (held.right >= block.left && held.left <= block.right)
+                    return true;
+            for (double x : marks.holdStarts)
+                if (x + 2 >= block.left && x <= block.right)
+                    return true;
+            return false;
+        };
+        for (const auto& block : segments)
+            if (touched(block))
+                clip.addPath(Shape::rounded(10).path(QRectF(block.left, laneTop, block.width(), M::laneHeight)));
+        painter.setClipPath(clip, Qt::IntersectClip);
+        for (const auto& held : marks.held) {
+            const QRectF box(held.left, laneTop, held.right - held.left, M::laneHeight);
+            painter.fillRect(box, withOpacity(QColor::fromRgbF(0.8, 0.91, 1), 0.62));
+            paintSnow(painter, box);
+        }
+        for (double x : marks.holdStarts)
+            painter.fillRect(QRectF(x, laneTop, 2, M::laneHeight), Qt::white);
+        painter.restore();
     }
-    for (double x : marks.holdStarts)
-        painter.fillRect(QRectF(x, laneTop, 2, M::laneHeight), Qt::white);
-    painter.restore();
 
     painter.save();
     painter.setPen(Qt::NoPen);
+    // A split's capsule: a straight middle on the device's pixel grid, filled as a plain
+    // rectangle, and a round end above and below. Blending an upright capsule whose edges fall
+    // between pixels on every row is what made a long recording's splits slow to draw.
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const double w = CM::splitWidth;
+    const double top = laneTop - CM::splitOverhang;
+    const double h = M::laneHeight + 2 * CM::splitOverhang;
     for (const auto& split : marks.splits) {
-        QPainterPath capsule = Shape::capsule().path(
-            QRectF(split.x - CM::splitWidth / 2, laneTop - CM::splitOverhang, CM::splitWidth, M::laneHeight + 2 * CM::splitOverhang));
-        painter.fillPath(capsule, split.selected ? Theme::accent() : QColor(Qt::white));
+        const double left = std::round((split.x - w / 2) * scale) / scale;
+        const QColor colour = split.selected ? Theme::accent() : QColor(Qt::white);
+        painter.fillRect(QRectF(left, top + w / 2, w, h - w), colour);
+        painter.setBrush(colour);
+        painter.drawChord(QRectF(left, top, w, w), 0, 180 * 16);
+        painter.drawChord(QRectF(left, top + h - w, w, w), 180 * 16, 180 * 16);
     }
     const double middle = laneTop + M::laneHeight / 2;
     for (const auto& cut : marks.cuts) {
@@ -86,7 +112,8 @@ void paintClipMarks(QPainter& painter, const ClipMarks& marks, double laneTop, c
         } else {
             painter.setBrush(withOpacity(Qt::black, 0.2));
             painter.drawEllipse(circle.adjusted(-1, -1, 1, 1));
-            painter.setBrush(withOpacity(Qt::black, 0.6));
+            // Red, as the status line calls it when a part is cut out: "Select the red marker".
+            painter.setBrush(withOpacity(Theme::danger(), 0.85));
             painter.drawEllipse(circle);
             painter.setPen(QPen(withOpacity(Qt::white, 0.35), 0.75));
             painter.setBrush(Qt::NoBrush);

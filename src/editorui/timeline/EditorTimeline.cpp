@@ -45,16 +45,17 @@ EditorTimeline::EditorTimeline(std::shared_ptr<editor::EditorModel> editor, QWid
     scroll_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll_->setWidgetResizable(true);
     scroll_->setFocusPolicy(Qt::NoFocus);
-    // The lanes lie on the timeline's own background, whatever the application's palette.
+    // The lanes lie on the timeline's own background, whatever the application's palette. The
+    // timeline paints it once behind everything; the scroll area and its rows let it show through
+    // rather than each filling the whole area again.
     QPalette palette = scroll_->palette();
     palette.setColor(QPalette::Window, Theme::window());
     palette.setColor(QPalette::Base, Theme::window());
     scroll_->setPalette(palette);
     scroll_->viewport()->setPalette(palette);
-    scroll_->viewport()->setAutoFillBackground(true);
+    scroll_->viewport()->setAutoFillBackground(false);
     rows_ = new QWidget;
     rows_->setPalette(palette);
-    rows_->setAutoFillBackground(true);
     auto* row = new QHBoxLayout(rows_);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
@@ -64,6 +65,10 @@ EditorTimeline::EditorTimeline(std::shared_ptr<editor::EditorModel> editor, QWid
     row->addWidget(lanes_, 1);
     scroll_->setWidget(rows_);
     column->addWidget(scroll_);
+    // The scroll indicator keeps to the bottom of the shown stretch of the lanes.
+    connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { showBand(); });
+    connect(scroll_->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showBand(); });
+    scroll_->viewport()->installEventFilter(this);
     column->addStretch(1);
 
     connect(editor_.get(), &editor::EditorModel::changed, this,
@@ -142,6 +147,7 @@ void EditorTimeline::relayout()
     scroll_->setFixedHeight(int(std::ceil(scrollAreaHeight(maxLanesHeight_, lanesHeight))));
     headers_->refresh();
     transport_->refresh();
+    showBand();
     lanes_->update();
     if (lane && lane != drawerLane_) {
         // Once the lanes have parted, bring the drawer into view when they do not all fit.
@@ -154,6 +160,25 @@ void EditorTimeline::relayout()
         });
     }
     drawerLane_ = lane;
+}
+
+void EditorTimeline::showBand()
+{
+    const int top = scroll_->verticalScrollBar()->value();
+    lanes_->setShownBand(top, top + scroll_->viewport()->height());
+}
+
+void EditorTimeline::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    showBand();
+}
+
+bool EditorTimeline::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == scroll_->viewport() && event->type() == QEvent::Resize)
+        showBand();
+    return QWidget::eventFilter(watched, event);
 }
 
 void EditorTimeline::paintEvent(QPaintEvent*)

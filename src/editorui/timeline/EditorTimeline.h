@@ -38,6 +38,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -46,6 +48,8 @@ private:
     void editorChanged(int field);
     void relayout();
     void viewChanged();
+    // Tells the lanes which stretch of them the scroll area shows.
+    void showBand();
     // Alt+arrows select the previous or next block, whatever its lane.
     void walkBlocks(int direction);
     // Ctrl+arrows step the selected item's handle a frame (see LaneArea::keyStep); true when

@@ -8,6 +8,7 @@
 #include "editorui/model/DrawerPlacement.h"
 #include "editorui/model/RulerTicks.h"
 #include "editorui/model/TimelineHover.h"
+#include "editorui/model/TimelineZoom.h"
 #include "editorui/timeline/DrawerFrame.h"
 #include "editorui/timeline/LaneGestures.h"
 #include "editorui/timeline/LanePaint.h"
@@ -31,9 +32,50 @@ namespace qc::editorui {
 
 using M = TimelineMetrics;
 
+namespace {
+
+// An x on the device's pixel grid. The lines that run the lanes' whole height are filled as
+// plain rectangles there, which costs a fraction of blending an edge that falls between pixels
+// on every row.
+double onDevicePixels(const QPainter& painter, double x)
+{
+    const double scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    return std::round(x * scale) / scale;
+}
+
+// The capsule that shows where the visible stretch lies in the whole timeline while zoomed in,
+// on a strip of its own so that it lies over an open drawer; it takes no clicks.
+class ScrollIndicatorStrip : public QWidget {
+public:
+    ScrollIndicatorStrip(TimelineState& state, QWidget* parent) : QWidget(parent), state_(state)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const LaneFrame f = LaneFrame::make(width(), state_.view.zoom, state_.view.scroll, state_.duration());
+        const auto bar = editorui::scrollIndicator(state_.view, f.width);
+        if (!bar)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath capsule;
+        capsule.addRoundedRect(QRectF(bar->x, height() - 5, bar->width, 4), 2, 2);
+        painter.fillPath(capsule, withOpacity(Theme::text2(), 0.45));
+    }
+
+private:
+    TimelineState& state_;
+};
+
+} // namespace
+
 LaneArea::LaneArea(TimelineState& state, QWidget* parent)
     : QWidget(parent), state_(state), drawer_(new DrawerFrame(state.editorPtr(), this)),
-      gestures_(new LaneGestures(state, *this))
+      indicator_(new ScrollIndicatorStrip(state, this)), gestures_(new LaneGestures(state, *this))
 {
     setAccessibleName(tr("Lanes"));
     setMouseTracking(true);
@@ -110,13 +152,23 @@ void LaneArea::paintAll(QPainter& painter, const QRect& area)
         }
     paintRuler(painter, f);
     if (state_.hoverX)
-        painter.fillRect(QRectF(*state_.hoverX - f.scrollX, 0, 1, height()), withOpacity(Theme::text2(), 0.6));
+        painter.fillRect(QRectF(onDevicePixels(painter, *state_.hoverX - f.scrollX), 0, 1, height()),
+                         withOpacity(Theme::text2(), 0.6));
     paintPlayhead(painter, f, set);
-    if (const auto bar = scrollIndicator(state_.view, f.width)) {
-        QPainterPath capsule;
-        capsule.addRoundedRect(QRectF(bar->x, height() - 5, bar->width, 4), 2, 2);
-        painter.fillPath(capsule, withOpacity(Theme::text2(), 0.45));
-    }
+    // The indicator's strip is repainted with every repaint of the lanes under it.
+}
+
+void LaneArea::setShownBand(int top, int bottom)
+{
+    shownBand_ = std::pair{top, bottom};
+    placeIndicator();
+}
+
+void LaneArea::placeIndicator()
+{
+    const int bottom = shownBand_ ? std::min(shownBand_->second, height()) : height();
+    indicator_->setGeometry(0, std::max(bottom - 6, 0), width(), 6);
+    indicator_->raise();
 }
 
 void LaneArea::paintRuler(QPainter& painter, const LaneFrame& f)
@@ -143,7 +195,7 @@ void LaneArea::paintRuler(QPainter& painter, const LaneFrame& f)
 
 void LaneArea::paintPlayhead(QPainter& painter, const LaneFrame& f, const LaneSet& set)
 {
-    const double x = f.viewX(state_.editor().currentOutputTime());
+    const double x = onDevicePixels(painter, f.viewX(state_.editor().currentOutputTime()));
     const QColor colour = Theme::accent();
     const double h = height();
     if (const auto band = set.drawerBand()) {
@@ -244,6 +296,7 @@ void LaneArea::hoverHandles(QPointF p, const LaneFrame& f, const LaneSet& set)
     if (hit && hit->kind == ClipHit::Kind::join)
         state_.handles.hoverJoin = hit->index;
     state_.handles.hoverTransition.reset();
+    state_.handles.hoverTrim.reset();
     bool resize = false;
     if (set.pathMode) {
         const auto hit = pathHitAt(pathLaneView(state_.editor(), f, state_.restDrag), set.pathLaneTop(), p.x(), p.y());
@@ -266,9 +319,14 @@ void LaneArea::hoverHandles(QPointF p, const LaneFrame& f, const LaneSet& set)
         const auto blocks = laneBlocks(state_.editor(), set, f, width());
         if (const auto block = blockAt(blocks, set, p.x(), p.y()))
             if (const auto leading = LaneGestures::edgeAt(*block, p.x())) {
-                if (block->kind == LaneBlock::Kind::segment)
+                if (block->kind == LaneBlock::Kind::segment) {
+                    std::size_t index = 0;
+                    for (const auto& other : blocks)
+                        if (other.kind == LaneBlock::Kind::segment && other.left < block->left - 1e-6)
+                            ++index;
+                    state_.handles.hoverTrim = TimelineState::TrimEdge{index, *leading};
                     setCursor(*leading ? TrimCursor::start() : TrimCursor::end());
-                else
+                } else
                     setCursor(Qt::SizeHorCursor);
                 return;
             }
@@ -340,6 +398,7 @@ void LaneArea::endHover()
     state_.hoverX.reset();
     state_.handles.hoverJoin.reset();
     state_.handles.hoverTransition.reset();
+    state_.handles.hoverTrim.reset();
     unsetCursor();
     applyHover(state_.editor(), std::nullopt, false);
     state_.viewDidChange();
@@ -400,6 +459,7 @@ bool LaneArea::event(QEvent* event)
 
 void LaneArea::resizeEvent(QResizeEvent*)
 {
+    placeIndicator();
     const LaneFrame f = frame();
     if (state_.view.timelineWidth != f.width) {
         state_.view.timelineWidth = f.width;

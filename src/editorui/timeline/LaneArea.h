@@ -56,8 +56,14 @@ public:
     // The tooltip sentence of what lies under a point; empty over nothing that has one.
     QString helpAt(QPointF point) const;
 
-    // Paints everything into `painter` (the widget's own paint, and benchmarks).
+    // Paints everything into `painter` (the widget's own paint, and benchmarks); the scroll
+    // indicator is a strip of its own above the drawer.
     void paintAll(QPainter& painter, const QRect& area);
+
+    // The stretch of the lanes the vertical scroll area shows now, top and bottom: the scroll
+    // indicator keeps to its bottom, in view whatever is scrolled and over an open drawer.
+    void setShownBand(int top, int bottom);
+    QWidget* scrollIndicator() const { return indicator_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -81,7 +87,11 @@ private:
     void paintPlayhead(QPainter& painter, const LaneFrame& frame, const LaneSet& set);
 
     TimelineState& state_;
+    void placeIndicator();
+
     DrawerFrame* drawer_;
+    QWidget* indicator_;
+    std::optional<std::pair<int, int>> shownBand_;
     LaneGestures* gestures_;
     bool scrubbing_ = false;
     double pinchTotal_ = 1;

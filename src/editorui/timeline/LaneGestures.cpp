@@ -69,6 +69,8 @@ LaneGestures::LaneGestures(TimelineState& state, LaneArea& area)
 
 LaneGestures::~LaneGestures()
 {
+    // The timer belongs to the lane area, which outlives these gestures by a moment.
+    delete deferTimer_;
     if (drag_)
         finish();
 }
@@ -558,6 +560,10 @@ void LaneGestures::step(double dx)
             editor.moveCursorHide(b.id, drag_->hides, delta);
         else
             editor.resizeCursorHide(b.id, edge, drag_->hides, delta);
+        // The preview follows the moved start, or the edge being dragged.
+        for (const auto& hide : editor.cursorHides())
+            if (hide.id == b.id)
+                editor.preview(displayTime(editor, pending.action == Action::trailing ? hide.end : hide.start));
     }
 }
 
@@ -592,6 +598,12 @@ void LaneGestures::beginTrim(Drag& drag)
                 drag.extend = drag.visibleStart - std::max(r.first, 0.0);
     }
     drag_ = drag;
+    // Its edge's bar shows bright while it is dragged.
+    std::size_t index = 0;
+    for (const auto& block : laneBlocks(editor, state_.laneSet(), area_.frame(), area_.width()))
+        if (block.kind == Kind::segment && block.left < b.left - 1e-6)
+            ++index;
+    state_.handles.dragTrim = TimelineState::TrimEdge{index, drag.pending.action == Action::leading};
     editor.setDraggingBlock(true);
     std::weak_ptr<editor::EditorModel> weak = state_.editorPtr();
     editor.beginDrag([this, weak] {
@@ -724,6 +736,8 @@ void LaneGestures::finish()
         editor.finishTrim(!cancelled);
         editor.setDraggingBlock(false);
         editor.endPreview();
+        state_.handles.dragTrim.reset();
+        state_.viewDidChange();
         return;
     }
     if (kind == Kind::typing) {

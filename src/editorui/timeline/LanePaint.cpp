@@ -6,6 +6,7 @@
 #include "editorui/model/LaneHandles.h"
 #include "editorui/model/PathLaneView.h"
 #include "editorui/model/PathRange.h"
+#include "ui-kit/common/PaintCache.h"
 #include "ui-kit/common/Shape.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/Theme.h"
@@ -109,15 +110,23 @@ QString blockIcon(const editor::EditorModel& editor, const LaneBlock& block)
     return {};
 }
 
-// A dashed outline block: a proposal that is not part of the edit yet.
+// A dashed outline block: a proposal that is not part of the edit yet. The outline is drawn
+// once per size and colour and then copied: dashing a curved outline is the dearest thing the
+// lanes draw, and an hour in view shows hundreds of suggestions of the same few sizes.
 void paintDashed(QPainter& painter, const QRectF& box, const QColor& colour, double fill, const QString& icon,
                  const std::vector<QString>& labels)
 {
-    QPainterPath path = Shape::rounded(10).path(box.adjusted(0.75, 0.75, -0.75, -0.75));
-    painter.fillPath(path, withOpacity(colour, fill));
-    QPen pen(colour, 1.5);
-    pen.setDashPattern({5 / 1.5, 3 / 1.5});
-    painter.strokePath(path, pen);
+    constexpr int kDashedLayer = 211;
+    const PictureKey key{kDashedLayer, Shape::rounded(10), colour.rgba64(), fill, {}};
+    paintCached(painter, box, key, [&](QPainter& p, const QRectF& r) {
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath path = Shape::rounded(10).path(r.adjusted(0.75, 0.75, -0.75, -0.75));
+        p.fillPath(path, withOpacity(colour, fill));
+        // Dashes 5 pt long with 3 pt gaps.
+        QPen pen(colour, 1.5);
+        pen.setDashPattern({5 / 1.5, 3 / 1.5});
+        p.strokePath(path, pen);
+    });
     BlockLabel::paint(painter, box, icon, labels, Theme::text2());
 }
 
@@ -145,6 +154,68 @@ void paintHint(QPainter& painter, const QRectF& track, const QString& text)
     painter.setPen(Theme::text2());
     painter.drawText(track.adjusted(10, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
     painter.restore();
+}
+
+
+// One block: its surface, glow when selected, icon and label.
+void paintBlock(QPainter& painter, const editor::EditorModel& editor, const LaneBlock& block, const QRectF& box)
+{
+    const QColor colour = blockColour(editor, block);
+    if (block.kind == Kind::suggestion) {
+        paintDashed(painter, box, colour, 0.12, QStringLiteral("keyboard"), qList(block.labels));
+        return;
+    }
+    BlockSurface::Look look;
+    look.selected = block.selected ? 1 : 0;
+    look.faint = block.faint;
+    // Touching zoom blocks square off where they meet, so the pair reads as one move.
+    const double lead = block.joinedBefore ? 3 : 9;
+    const double trail = block.joinedAfter ? 3 : 9;
+    const Shape shape = block.kind == Kind::segment ? Shape::rounded(9) : Shape::corners(lead, trail, trail, lead);
+    if (block.selected)
+        BlockSurface::paintGlow(painter, shape, box, colour, 1);
+    if (block.labelSpan) {
+        BlockSurface::paintBlock(painter, shape, box, colour, look, {}, {}, Theme::text1());
+        const QRectF labelBox(block.labelSpan->first, box.top(), block.labelSpan->second - block.labelSpan->first,
+                              box.height());
+        BlockLabel::paint(painter, labelBox, {}, qList(block.labels), Theme::text1());
+        return;
+    }
+    BlockSurface::paintBlock(painter, shape, box, colour, look, blockIcon(editor, block), qList(block.labels),
+                             Theme::text1());
+    if (block.joinedBefore)
+        painter.fillRect(QRectF(box.left(), box.top(), 1, box.height()), withOpacity(Qt::black, 0.45));
+}
+
+// The bars on a block's edges that a drag resizes: on a selected zoom, typing or hide block
+// both edges show faintly; on a clip segment the trim bar shows on the edge under the pointer
+// and brightly on the edge being dragged.
+void paintEdgeBars(QPainter& painter, const LaneBlock& block, const QRectF& box, const TimelineState::Handles& handles,
+                   std::size_t segment)
+{
+    for (bool leading : {true, false}) {
+        QRectF bar;
+        double opacity = 0;
+        if (block.kind == Kind::zoom || block.kind == Kind::typing || block.kind == Kind::hide) {
+            if (!block.selected)
+                return;
+            // 7 pt wide, 2 pt in from the edge, 6 pt from the top and bottom.
+            bar = QRectF(leading ? box.left() + 2 : box.right() - 2 - 7, box.top() + 6, 7, box.height() - 12);
+            opacity = 0.35;
+        } else if (block.kind == Kind::segment) {
+            const TimelineState::TrimEdge edge{segment, leading};
+            opacity = handles.dragTrim == edge ? 0.95 : handles.hoverTrim == edge ? 0.8 : 0;
+            // 4 pt wide, 3 pt in from the edge, 6 pt from the top and bottom.
+            bar = QRectF(leading ? box.left() + 3 : box.right() - 3 - 4, box.top() + 6, 4, box.height() - 12);
+        } else {
+            return;
+        }
+        // A block too narrow for two bars keeps its middle clear.
+        if (opacity <= 0 || bar.width() * 2 + 4 > box.width())
+            continue;
+        const double radius = block.kind == Kind::segment ? 2 : 3;
+        painter.fillPath(Shape::rounded(radius).path(bar), withOpacity(Qt::white, opacity));
+    }
 }
 
 } // namespace
@@ -207,33 +278,11 @@ void paintLanes(QPainter& painter, const editor::EditorModel& editor, const Lane
                         {QObject::tr("Double-click to add zoom"), QObject::tr("Double-click"), QObject::tr("Add")});
         }
 
+    std::size_t segmentIndex = 0;
     for (const auto& block : blocks) {
         const QRectF box(block.left, set.laneTop(block.lane), block.width(), M::laneHeight);
-        const QColor colour = blockColour(editor, block);
-        if (block.kind == Kind::suggestion) {
-            paintDashed(painter, box, colour, 0.12, QStringLiteral("keyboard"), qList(block.labels));
-            continue;
-        }
-        BlockSurface::Look look;
-        look.selected = block.selected ? 1 : 0;
-        look.faint = block.faint;
-        // Touching zoom blocks square off where they meet, so the pair reads as one move.
-        const double lead = block.joinedBefore ? 3 : 9;
-        const double trail = block.joinedAfter ? 3 : 9;
-        const Shape shape = block.kind == Kind::segment ? Shape::rounded(9) : Shape::corners(lead, trail, trail, lead);
-        if (block.selected)
-            BlockSurface::paintGlow(painter, shape, box, colour, 1);
-        if (block.labelSpan) {
-            BlockSurface::paintBlock(painter, shape, box, colour, look, {}, {}, Theme::text1());
-            const QRectF labelBox(block.labelSpan->first, box.top(), block.labelSpan->second - block.labelSpan->first,
-                                  box.height());
-            BlockLabel::paint(painter, labelBox, {}, qList(block.labels), Theme::text1());
-            continue;
-        }
-        BlockSurface::paintBlock(painter, shape, box, colour, look, blockIcon(editor, block), qList(block.labels),
-                                 Theme::text1());
-        if (block.joinedBefore)
-            painter.fillRect(QRectF(box.left(), box.top(), 1, box.height()), withOpacity(Qt::black, 0.45));
+        paintBlock(painter, editor, block, box);
+        paintEdgeBars(painter, block, box, handles, block.kind == Kind::segment ? segmentIndex++ : 0);
     }
 
     std::vector<LaneBlock> segments;

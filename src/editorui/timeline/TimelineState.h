@@ -42,6 +42,13 @@ public:
     double pathDrawerHeight = 0;
     double maxLanesHeight = 0;
 
+    // A clip segment's trim edge: the segment's place among the clip lane's segments, and
+    // which edge.
+    struct TrimEdge {
+        std::size_t segment = 0;
+        bool leading = false;
+        bool operator==(const TrimEdge&) const = default;
+    };
     // The handles that show only while the pointer is over them or they are dragged.
     struct Handles {
         std::optional<std::size_t> hoverJoin;
@@ -49,6 +56,8 @@ public:
         std::optional<Uuid> hoverTransition;
         std::optional<Uuid> dragTransition;
         std::optional<Uuid> dragCameraCut;
+        std::optional<TrimEdge> hoverTrim;
+        std::optional<TrimEdge> dragTrim;
         bool operator==(const Handles&) const = default;
     };
     Handles handles;

@@ -9,10 +9,13 @@
 #include "ui-kit/common/IconView.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/drawer/DrawerButtonStyles.h"
+#include "ui-kit/common/Icons.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -73,7 +76,22 @@ TransportBar::TransportBar(TimelineState& state, QWidget* parent) : QWidget(pare
     row->addWidget(group);
 
     audio_ = new QCheckBox(tr("Audio"), this);
-    audio_->setIcon(QIcon());
+    // The waveform symbol between the box and the title, drawn for both pixel densities.
+    QIcon waveform;
+    const QSize iconSize(14, 14);
+    for (int density : {1, 2}) {
+        QPixmap pixmap(iconSize * density);
+        pixmap.setDevicePixelRatio(density);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Icons::paint(painter, QRectF(QPointF(0, 0), QSizeF(iconSize)), QStringLiteral("waveform"), 12, QFont::Normal,
+                     Theme::text2());
+        painter.end();
+        waveform.addPixmap(pixmap);
+    }
+    audio_->setIcon(waveform);
+    audio_->setIconSize(iconSize);
     audio_->setContentsMargins(4, 0, 0, 0);
     audio_->setStyleSheet(QStringLiteral("QCheckBox { color: %1; }").arg(Theme::text2().name(QColor::HexArgb)));
     connect(audio_, &QCheckBox::toggled, this, [this](bool on) { state_.setShowAudioLanes(on); });

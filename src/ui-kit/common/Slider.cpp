@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qc {
 
@@ -89,14 +90,31 @@ void Slider::dragTo(double x)
     refresh();
 }
 
+double Slider::knobCentre() const
+{
+    const double d = knobDiameter();
+    const double span = upper_ - lower_;
+    const double f = span > 0 ? std::clamp((value_() - lower_) / span, 0.0, 1.0) : 0.0;
+    return d / 2 + (width() - d) * f;
+}
+
 void Slider::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) dragTo(event->position().x());
+    if (event->button() != Qt::LeftButton) return;
+    // A press on the knob takes hold of it where it is; one on the track moves it there.
+    const double x = event->position().x();
+    const double offset = x - knobCentre();
+    if (std::abs(offset) <= knobDiameter() / 2) {
+        grip_ = offset;
+        return;
+    }
+    grip_ = 0;
+    dragTo(x);
 }
 
 void Slider::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton) dragTo(event->position().x());
+    if (event->buttons() & Qt::LeftButton) dragTo(event->position().x() - grip_);
 }
 
 void Slider::paintEvent(QPaintEvent*)
@@ -106,9 +124,7 @@ void Slider::paintEvent(QPaintEvent*)
     const double d = knobDiameter();
     const double th = trackHeight();
     const double cy = height() / 2.0;
-    const double span = upper_ - lower_;
-    const double f = span > 0 ? std::clamp((value_() - lower_) / span, 0.0, 1.0) : 0.0;
-    const double knobX = d / 2 + (width() - d) * f;
+    const double knobX = knobCentre();
     const QRectF track(d / 2 - th / 2, cy - th / 2, width() - d + th, th);
     fillShape(p, Shape::capsule(), track, QColor::fromRgbF(1, 1, 1, 0.16f));
     fillShape(p, Shape::capsule(), QRectF(track.left(), track.top(), knobX - track.left(), th),

@@ -45,6 +45,7 @@ private:
     double knobDiameter() const;
     double trackHeight() const;
     void dragTo(double x);
+    double knobCentre() const;
 
     double lower_, upper_;
     ControlSize size_;
@@ -54,6 +55,8 @@ private:
     std::function<void()> reset_;
     double keyStep_ = 0;
     double shown_ = 0;
+    // Where on the knob the pointer took hold of it, so a press on the knob does not move it.
+    double grip_ = 0;
 };
 
 }  // namespace qc

@@ -167,6 +167,44 @@ TEST(ClipLane, ClickingACutMarkerOverAJoinSelectsTheCut)
     EXPECT_EQ(f.model().selection()->kind, EditorSelection::Kind::split);
 }
 
+// "Cut out" on the first or last segment: the status sends the person to the red marker, and
+// there is one, where the part was, and a click on it selects the removed part; a plain trim of
+// an end shows none.
+TEST(ClipLane, APartCutOutAtEitherEndKeepsARedMarkerThatSelectsIt)
+{
+    for (bool last : {true, false}) {
+        SCOPED_TRACE(last ? "last segment" : "first segment");
+        TimelineFixture f;
+        f.model().setSplits({last ? 40.0 : 20.0});
+        f.settle();
+        const auto segments = f.model().segments();
+        ASSERT_EQ(segments.size(), 2u);
+        const auto& segment = last ? segments.back() : segments.front();
+        f.model().setSelection(EditorSelection::segment(segment.start, segment.end));
+        f.model().deleteSelection();
+        f.settle();
+        ASSERT_EQ(f.model().cuts().size(), 1u);
+        ASSERT_TRUE(f.model().status());
+        EXPECT_NE(f.model().status()->find("red marker"), std::string::npos);
+        const auto marks = clipMarks(f.model(), f.frame());
+        ASSERT_EQ(marks.cuts.size(), 1u) << "no marker for the part cut out";
+        const QPoint centre(int(std::round(marks.cuts[0].x)), int(laneTop(f) + 20));
+        const QColor shown = f.lanes().grab().toImage().pixelColor(centre + QPoint(5, 0));
+        EXPECT_LT(std::abs(shown.hue() - Theme::danger().hue()), 20) << shown.name().toStdString();
+        EXPECT_GT(shown.saturation(), 100) << shown.name().toStdString();
+        click(&f.lanes(), centre);
+        f.settle();
+        ASSERT_TRUE(f.model().selection());
+        EXPECT_EQ(*f.model().selection(), EditorSelection::cut(f.model().cuts()[0].id));
+    }
+
+    // Trimming the end (a cut with no split at its edge) leaves the lane without a marker.
+    TimelineFixture f;
+    f.model().setCuts({cutEdit(55, f.model().duration())});
+    f.settle();
+    EXPECT_TRUE(clipMarks(f.model(), f.frame()).cuts.empty());
+}
+
 TEST(ClipLane, RollingAJoinIsOneUndoStepAndEscRestores)
 {
     TimelineFixture f;
@@ -230,9 +268,9 @@ TEST(ClipLane, PaintsMarkersAndHeldStills)
     auto pixel = [&](double x, double y) { return image.pixelColor(origin + QPoint(int(std::round(x)), int(std::round(y)))); };
     const double top = laneTop(f);
 
-    // The cut marker's dark disc, against the clip colour beside it.
+    // The cut marker's red disc, against the clip colour beside it.
     const QColor disc = pixel(marks.cuts[0].x - 6, top + 20);
-    EXPECT_LT(disc.lightness(), 70) << disc.name().toStdString();
+    EXPECT_LT(colourDistance(disc, Theme::danger()), 120) << disc.name().toStdString();
     // The split marker at 40 s sticks out above the lane in white.
     EXPECT_GT(pixel(marks.splits[2].x, top - 2).lightness(), 200);
     // The held still: pale blue between the flakes, and the white line where the hold starts.

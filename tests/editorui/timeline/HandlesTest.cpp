@@ -331,5 +331,64 @@ TEST(WebcamCuts, ASectionWithNothingLeftToShowHasNoBlock)
     EXPECT_EQ(shown, (std::vector<Uuid>{first.id, last.id}));
 }
 
+
+// The bars a drag takes hold of: both edges of a selected zoom or hide block, none on blocks
+// not selected; a clip segment's trim bar on the edge under the pointer.
+TEST(Handles, EdgeBarsShowOnSelectedBlocksAndTrimBarsUnderThePointer)
+{
+    TimelineFixture f;
+    CursorHide hide;
+    hide.id = Uuid::fromName("h");
+    hide.start = 32;
+    hide.end = 52;
+    // Long blocks, so their labels lie far from their edges.
+    f.model().setZooms({block(10, 28, "a")});
+    f.model().setCursorHides({hide});
+    f.settle();
+    auto& lanes = f.lanes();
+    // Brightness at a lane-area point of a fresh picture of the lanes.
+    auto brightness = [&](QPointF p) {
+        const QImage image = lanes.grab().toImage();
+        const qreal scale = image.devicePixelRatio();
+        return qGray(image.pixel(int(p.x() * scale), int(p.y() * scale)));
+    };
+    struct Case {
+        const char* name;
+        EditorSelection selection;
+        double start;
+        double end;
+        int lane;
+    };
+    for (const Case& c : {Case{"zoom", EditorSelection::zoom(Uuid::fromName("a")), 10, 28, zoomLane},
+                          Case{"hide", EditorSelection::cursorHide(hide.id), 32, 52, cursorLane}}) {
+        SCOPED_TRACE(c.name);
+        const double top = f.timeline->state().laneSet().laneTop(c.lane);
+        // Inside the bar on each edge, and on the block's body just inside it.
+        const QPointF lead(f.frame().viewX(c.start) + 5.5, top + 20);
+        const QPointF trail(f.frame().viewX(c.end) - 5.5, top + 20);
+        const QPointF body(f.frame().viewX(c.start) + 14, top + 20);
+        f.model().setSelection(std::nullopt);
+        f.settle();
+        EXPECT_LT(std::abs(brightness(lead) - brightness(body)), 12) << "a bar on a block not selected";
+        f.model().setSelection(c.selection);
+        f.settle();
+        const double laneShift = f.timeline->state().laneSet().laneTop(c.lane) - top;
+        const QPointF down(0, laneShift);
+        EXPECT_GT(brightness(lead + down), brightness(body + down) + 25) << "no leading bar";
+        EXPECT_GT(brightness(trail + down), brightness(body + down) + 25) << "no trailing bar";
+    }
+
+    f.model().setSelection(std::nullopt);
+    f.settle();
+    const double clipTop = f.timeline->state().laneSet().laneTop(clipLane);
+    const double end = f.frame().viewX(f.model().timelineDuration());
+    const QPointF bar(end - 5, clipTop + 20);
+    const QPointF body(end - 30, clipTop + 20);
+    EXPECT_LT(std::abs(brightness(bar) - brightness(body)), 12);
+    mouse(&lanes, QEvent::MouseMove, QPoint(int(end - 4), int(clipTop + 20)), Qt::NoButton);
+    f.settle();
+    EXPECT_GT(brightness(bar), brightness(body) + 60) << "no trim bar under the pointer";
+}
+
 } // namespace
 } // namespace qc::editorui::test

@@ -249,5 +249,36 @@ TEST(LaneGestures, TypingEdgeRetimeMergesOnRelease)
     EXPECT_FALSE(f.model().isDraggingTyping());
 }
 
+
+// Dragging a pointer hide scrubs the preview as every other drag does: to its start while it
+// moves, to the edge being dragged while it is resized.
+TEST(LaneGestures, DraggingAHideScrubsThePreview)
+{
+    TimelineFixture f;
+    CursorHide hide;
+    hide.id = Uuid::fromName("h");
+    hide.start = 40;
+    hide.end = 46;
+    f.model().setZooms({});
+    f.model().setCursorHides({hide});
+    f.settle();
+    auto* lanes = &f.lanes();
+    const double pps = f.frame().pps;
+    auto previewed = [&] { return f.model().previewOutputTime().value_or(-1); };
+    const QPoint grab = f.at(43, cursorLane);
+    press(lanes, grab);
+    moveTo(lanes, grab + QPoint(int(std::round(2 * pps)), 0));
+    EXPECT_NEAR(previewed(), f.model().cursorHides()[0].start, 1e-6);
+    EXPECT_NEAR(f.model().cursorHides()[0].start, 42, 2 / pps + 1e-6);
+    release(lanes, grab + QPoint(int(std::round(2 * pps)), 0));
+    f.settle();
+
+    const QPoint edge(int(f.frame().viewX(f.model().cursorHides()[0].end)) - 3, grab.y());
+    press(lanes, edge);
+    moveTo(lanes, edge + QPoint(int(std::round(1 * pps)), 0));
+    EXPECT_NEAR(previewed(), f.model().cursorHides()[0].end, 1e-6);
+    release(lanes, edge + QPoint(int(std::round(1 * pps)), 0));
+}
+
 } // namespace
 } // namespace qc::editorui::test

@@ -170,6 +170,7 @@ TEST(TimelineFrame, TransportReadoutsAndAudioToggle)
     bar->lengthReadout()->click();
     EXPECT_EQ(f.timeline->state().timecodeStyle(), style);
     // The shared recording has no sound, and key and click sounds start off.
+    EXPECT_FALSE(bar->audioToggle()->icon().isNull()) << "the Audio toggle shows no waveform symbol";
     EXPECT_FALSE(bar->audioToggle()->isEnabled());
     EXPECT_EQ(bar->audioToggle()->toolTip(), QStringLiteral("This video has no sound"));
     auto audio = f.model().audio();

@@ -13,6 +13,7 @@
 #include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/LaneArea.h"
 #include "editorui/timeline/LaneHeaders.h"
+#include "editorui/model/TimelineZoom.h"
 #include "editorui/timeline/TimelineState.h"
 #include "ui-kit/drawer/DrawerGroup.h"
 
@@ -278,6 +279,17 @@ protected:
             // The drawer is brought into view 0.3 s after it opens.
             spinFor(0.6);
             ASSERT_NO_FATAL_FAILURE(checkShown(c, label));
+            if (QString::fromLatin1(c.name) == QStringLiteral("zoom")) {
+                // A click on a slider's knob takes the keyboard focus and leaves the value be.
+                auto* amount = drawer().findChild<QWidget*>(QStringLiteral("zoom.amount"));
+                ASSERT_TRUE(amount);
+                const double before = editor().zooms()[0].scale;
+                const double f = (before - 1.1) / (10 - 1.1);
+                QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(int(5.5 + (amount->width() - 11) * f) + 2, amount->height() / 2));
+                spinFor(0.2);
+                EXPECT_TRUE(amount->hasFocus()) << "the slider took no keyboard focus";
+                EXPECT_DOUBLE_EQ(editor().zooms()[0].scale, before);
+            }
             const QImage shot = window->grab().toImage();
             keepShot(shot, QStringLiteral("drawer-%1-%2-%3").arg(size, scaleName(), QString::fromLatin1(c.name)));
             gallery.emplace_back(label, shot);
@@ -369,6 +381,47 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     ASSERT_TRUE(editor().selection());
     EXPECT_EQ(*editor().selection(), EditorSelection::cameraSection(editor().cameraSections()[1].id));
     EXPECT_TRUE(drawer().isVisible());
+}
+
+
+// Zoomed in, in a window too short for every lane, with the drawer open under the last lane:
+// the scroll indicator keeps to the bottom of what the lanes show, over the drawer.
+TEST_F(DrawersInTheWindow, TheScrollIndicatorStaysInViewOverADrawerUnderTheLastLane)
+{
+    ASSERT_NO_FATAL_FAILURE(openTake());
+    window->resize(1280, 640);
+    spinFor(0.3);
+    timeline().state().zoomTo(4, 300);
+    CameraSection first;
+    first.id = Uuid::fromName("first");
+    first.start = 0;
+    editor().setCameraSections({first});
+    editor().setSelection(EditorSelection::cameraSection(first.id));
+    // The drawer is brought into view 0.3 s after it opens.
+    spinFor(0.8);
+    ASSERT_TRUE(drawer().isVisible());
+    QWidget* viewport = timeline().laneScroll()->viewport();
+    ASSERT_GT(lanes().height(), viewport->height()) << "the lanes all fit: nothing to check";
+    QWidget* indicator = lanes().scrollIndicator();
+    ASSERT_TRUE(indicator->isVisible());
+    const QRect shown = rectIn(indicator, viewport);
+    EXPECT_TRUE(viewport->rect().contains(shown)) << describe(shown).toStdString();
+    EXPECT_GE(shown.bottom(), viewport->height() - 2) << "not at the bottom of what is shown";
+    const auto siblings = lanes().children();
+    EXPECT_GT(siblings.indexOf(indicator), siblings.indexOf(&drawer())) << "under the drawer";
+    // The capsule is drawn: brighter where it lies than beside it on the strip.
+    const auto bar = scrollIndicator(timeline().state().view, lanes().frame().width);
+    ASSERT_TRUE(bar);
+    const QImage image = window->grab().toImage();
+    const double scale = image.devicePixelRatio();
+    const QPoint origin = indicator->mapTo(window.get(), QPoint(0, 0));
+    auto grey = [&](double x) {
+        return qGray(image.pixel(int((origin.x() + x) * scale), int((origin.y() + indicator->height() - 3) * scale)));
+    };
+    const double inside = bar->x + bar->width / 2;
+    const double beside = bar->x + bar->width + 40 < indicator->width() ? bar->x + bar->width + 40 : bar->x - 40;
+    EXPECT_GT(grey(inside), grey(beside) + 15);
+    keepShot(image, QStringLiteral("indicator-over-drawer-%1").arg(scaleName()));
 }
 
 } // namespace

@@ -213,6 +213,20 @@ TEST(SliderRow, SliderPositionMapsAcrossTheRange)
     EXPECT_DOUBLE_EQ(value, 10);
 }
 
+// A press on the knob, off its centre, takes hold of it without moving the value; dragging then
+// moves it by as much as the pointer moves.
+TEST(SliderRow, APressOnTheKnobDoesNotMoveIt)
+{
+    double value = 5;
+    SliderRow row("Level", Binding<double>::to(value), 0, 10, std::nullopt, [](double v) { return QString::number(v); },
+                  std::nullopt);
+    row.slider()->resize(214, 20);  // knob 14: track from 7 to 207, the knob's centre at 107
+    test::press(row.slider(), QPointF(107 + 5, 10));
+    EXPECT_DOUBLE_EQ(value, 5);
+    test::drag(row.slider(), QPointF(107 + 5 + 20, 10));
+    EXPECT_DOUBLE_EQ(value, 6);
+}
+
 TEST(MenuRow, ListsOptionsMarksTheCurrentOneAndShowsAnUnlistedSelection)
 {
     QString fruit = "pear";
