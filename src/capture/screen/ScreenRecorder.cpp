@@ -81,7 +81,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
     SoundTap taps[2];
     bool started = false;
     bool stopped = false;
-    double fragmentSeconds = 10.0;
+    double fragmentSeconds = movie::MovieSettings{}.fragmentSeconds;
 
     Impl()
     {
@@ -215,9 +215,10 @@ struct ScreenRecorder::Impl : screen::FrameSink {
     }
 };
 
-ScreenRecorder::ScreenRecorder(double fragmentSeconds) : impl_(std::make_unique<Impl>())
+ScreenRecorder::ScreenRecorder(std::optional<double> fragmentSeconds) : impl_(std::make_unique<Impl>())
 {
-    impl_->fragmentSeconds = fragmentSeconds;
+    if (fragmentSeconds)
+        impl_->fragmentSeconds = *fragmentSeconds;
 }
 
 ScreenRecorder::~ScreenRecorder()

@@ -116,6 +116,8 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
     EXPECT_LE(track.samples.back().t, killedOnVideoClock);
     EXPECT_EQ(static_cast<int>(track.clicks.size()), clicks);
     EXPECT_GE(track.keys.value_or(std::vector<double>{}).size(), std::size_t(kTakeSeconds * 2));
+    EXPECT_GT(model->duration(), killedOnVideoClock - 1.0) << "the movie ends too early";
+    EXPECT_FALSE(model->zooms().empty()) << "no zooms were made from the clicks kept";
     std::printf("killed at %.2f s of the take: movie %.2f s, pointer record %.2f s, %zu samples, %zu clicks\n",
                 killedOnVideoClock, model->duration(), track.samples.back().t, track.samples.size(),
                 track.clicks.size());
