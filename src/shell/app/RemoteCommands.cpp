@@ -45,7 +45,8 @@ void restoreSourceAfterTake(AppModel& model)
     const CaptureRatio ratio = model.captureRatio();
     auto ran = std::make_shared<bool>(false);
     auto recorded = std::make_shared<bool>(false);
-    QObject::connect(&model, &AppModel::changed, watch, [&model, watch, mode, region, ratio, ran, recorded](AppModel::Field field) {
+    QObject::connect(&model, &AppModel::changed, watch,
+                     [&model, watch, mode, region, ratio, ran, recorded](AppModel::Field field) {
         if (field != AppModel::Field::phase)
             return;
         if (!model.phase().is(AppModel::Phase::Kind::idle)) {
