@@ -87,6 +87,8 @@ bool CameraRecorder::Impl::openWriter(const camera::CameraFrame& frame)
     writer->startSession(frame.time);
     frameSize = {frame.width, frame.height};
     firstFrameTime = frame.time;
+    if (owner->firstFrameObserver)
+        owner->firstFrameObserver(frame.time);
     return true;
 }
 
