@@ -1,3 +1,4 @@
+#include "media/effects/EffectsFile.h"
 #include "media/effects/EffectsTrack.h"
 #include "media/effects/Synthesis.h"
 #include "support/TempDir.h"
@@ -146,6 +147,22 @@ TEST(EffectsTrackTest, NothingToRenderGivesNoFileAndAnAbsurdLengthASentence)
     auto unwritable = render({{0.1, Kind::key, {}, {}}}, 1, {}, dir.path() / "missing");
     ASSERT_FALSE(unwritable);
     EXPECT_TRUE(unwritable.error().starts_with("The sound effects could not be written to ")) << unwritable.error();
+}
+
+TEST(EffectsTrackTest, APackagesScratchFolderLeavesWithTheLastEffectsFile)
+{
+    test::TempDir dir;
+    const auto scratch = dir / "Take.quellcast" / ".tmp";
+    std::filesystem::create_directories(scratch);
+    auto first = std::make_unique<EffectsFile>(rendered({{0.1, Kind::key, {}, {}}}, 1, {}, scratch));
+    // The folder was taken away by the last file of a playback that went meanwhile.
+    std::filesystem::remove_all(scratch);
+    auto second = std::make_unique<EffectsFile>(rendered({{0.2, Kind::click, {}, {}}}, 1, {}, scratch));
+    EXPECT_TRUE(std::filesystem::exists(second->path()));
+    second.reset();
+    first.reset();
+    EXPECT_FALSE(std::filesystem::exists(scratch));
+    EXPECT_TRUE(std::filesystem::is_empty(dir / "Take.quellcast"));
 }
 
 TEST(EffectsTrackTest, CleanUpRemovesOnlyFilesNoRunningCopyOwns)

@@ -71,7 +71,8 @@ bool CameraRecorder::Impl::openWriter(const camera::CameraFrame& frame)
     const auto [width, height] = movieSize(frame.width, frame.height);
     movie::MovieSettings settings;
     settings.video = {width, height, averageBitRate(frame.width, frame.height), kCameraFrameRate};
-    settings.fragmentSeconds = 10.0;
+    // As the screen's movie: a crash loses under a second of the webcam.
+    settings.fragmentSeconds = movie::MovieSettings{}.fragmentSeconds;
     auto created = movie::MovieWriter::create(outputURL, settings);
     if (!created) {
         // Tried again with the next picture, but said once: a camera delivers 30 a second.
@@ -86,6 +87,8 @@ bool CameraRecorder::Impl::openWriter(const camera::CameraFrame& frame)
     writer->startSession(frame.time);
     frameSize = {frame.width, frame.height};
     firstFrameTime = frame.time;
+    if (owner->firstFrameObserver)
+        owner->firstFrameObserver(frame.time);
     return true;
 }
 

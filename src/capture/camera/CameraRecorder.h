@@ -31,6 +31,9 @@ public:
     // Called with every picture that is handled (not while paused or after stop), on the
     // camera's thread; it must not block. Set before `start`.
     std::function<void(const camera::CameraFrame&)> frameObserver;
+    // Called once, on the camera's thread, with the host-clock time of the first picture written,
+    // as soon as it is; it must not block. Set before `start`.
+    std::function<void(double)> firstFrameObserver;
 
     using BeforeRunning = std::function<void(const std::shared_ptr<camera::CameraSource>&)>;
 

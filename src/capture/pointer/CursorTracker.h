@@ -40,8 +40,8 @@ struct KeyDown;
 // active application after each switch, the text caret and the element under each left press.
 // Times are host-clock seconds; positions are fractions of the recorded rectangle, not clamped.
 // It draws nothing; given a journal, it appends every record to it as it is made (see
-// PointerJournal), so that a take that never ends keeps its record. An X display that goes away during a take ends
-// the following, not the process: the take keeps what was recorded until then.
+// PointerJournal), so that a take that never ends keeps its record. An X display that goes away
+// during a take ends the following, not the process: the take keeps what was recorded until then.
 //
 // Coordinates are root-window pixels of the X display (origin top-left, y downwards), for the
 // recorded rectangle, `follow` and `ignoredClickArea` alike.

@@ -81,7 +81,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
     SoundTap taps[2];
     bool started = false;
     bool stopped = false;
-    double fragmentSeconds = 10.0;
+    double fragmentSeconds = movie::MovieSettings{}.fragmentSeconds;
 
     Impl()
     {
@@ -159,6 +159,32 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         return failed;
     }
 
+    // The movie writer keeps the last picture until the next one tells how long it lasts, and
+    // a fragment is written when a picture or a sound comes after its end; so on a screen that
+    // stands still (and without sound) the picture and all the time since the last change would
+    // be lost to a crash. The picture is repeated twice a fragment instead, as the stop repeats
+    // it, which keeps the movie on disk within a second of the present. On the capture thread,
+    // in order with the pictures, so that no picture taken earlier can come later.
+    void still(double now) override
+    {
+        std::optional<RecorderError> failed;
+        {
+            std::lock_guard lock(mutex);
+            State& s = state;
+            if (!s.writer || s.isPaused || s.isStopping || !s.firstFrameTime || !s.lastSample)
+                return;
+            if (now - s.lastSample->time < fragmentSeconds / 2 || !s.writer->videoReady())
+                return;
+            screen::ScreenFrame copy = *s.lastSample;
+            copy.time = now;
+            if (!s.writer->appendVideo(toVideo(copy), now))
+                failed = reportFailure();
+            s.lastSample = std::move(copy);
+        }
+        if (failed)
+            endedByItself(*failed);
+    }
+
     void sound(Stream stream, const audio::AudioChunk& chunk)
     {
         if (auto failed = takeSound(stream, chunk))
@@ -215,9 +241,10 @@ struct ScreenRecorder::Impl : screen::FrameSink {
     }
 };
 
-ScreenRecorder::ScreenRecorder(double fragmentSeconds) : impl_(std::make_unique<Impl>())
+ScreenRecorder::ScreenRecorder(std::optional<double> fragmentSeconds) : impl_(std::make_unique<Impl>())
 {
-    impl_->fragmentSeconds = fragmentSeconds;
+    if (fragmentSeconds)
+        impl_->fragmentSeconds = *fragmentSeconds;
 }
 
 ScreenRecorder::~ScreenRecorder()

@@ -21,9 +21,9 @@ namespace qc {
 // their own. All times are host-clock seconds. One recorder serves one take.
 class ScreenRecorder {
 public:
-    // `fragmentSeconds`: how much of the take a crash can lose at most, the length of each
-    // complete piece of the movie on disk.
-    explicit ScreenRecorder(double fragmentSeconds = 10.0);
+    // `fragmentSeconds`: the length of each complete piece of the movie on disk, about how much
+    // of the take a crash or a write failure loses (the movie writer's own length unless given).
+    explicit ScreenRecorder(std::optional<double> fragmentSeconds = std::nullopt);
     ~ScreenRecorder(); // a take still running is cut off without finishing the file
     ScreenRecorder(const ScreenRecorder&) = delete;
     ScreenRecorder& operator=(const ScreenRecorder&) = delete;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/package/RecordingsFolder.h"
+
 #include <filesystem>
 
 namespace qc::SoundEffects {
@@ -10,11 +12,7 @@ namespace qc::SoundEffects {
 class EffectsFile {
 public:
     explicit EffectsFile(std::filesystem::path file) : file_(std::move(file)) {}
-    ~EffectsFile()
-    {
-        std::error_code ec;
-        std::filesystem::remove(file_, ec);
-    }
+    ~EffectsFile() { RecordingsFolder::removeScratchFile(file_); }
     EffectsFile(const EffectsFile&) = delete;
     EffectsFile& operator=(const EffectsFile&) = delete;
 

@@ -2,6 +2,7 @@
 
 #include "base/Uuid.h"
 #include "base/folders/StandardLocations.h"
+#include "model/package/RecordingsFolder.h"
 #include "media/effects/SeededRandom.h"
 #include "media/effects/Synthesis.h"
 #include "media/effects/WavWriter.h"
@@ -128,9 +129,12 @@ Result<std::optional<std::filesystem::path>, std::string> render(const std::vect
     std::error_code ec;
     const std::filesystem::path folder = scratch.value_or(files::temporaryFolder());
     const std::filesystem::path file = newFileIn(folder);
+    // A package's scratch folder goes with the last file in it: another playback's file may
+    // have taken it away since the folder was given.
+    RecordingsFolder::keepScratch(folder);
     auto writer = WavWriter::create(file, buffer.frames(), kSampleRate);
     if (!writer) {
-        std::filesystem::remove(file, ec);
+        RecordingsFolder::removeScratchFile(file);
         return fail(writer.error());
     }
     std::vector<float> limited(SparseBuffer::kBlock);
@@ -151,16 +155,16 @@ Result<std::optional<std::filesystem::path>, std::string> render(const std::vect
             wrote = writer->write(limited.data(), count);
         }
         if (!wrote) {
-            std::filesystem::remove(file, ec);
+            RecordingsFolder::removeScratchFile(file);
             return fail(wrote.error());
         }
     }
     if (auto wrote = writer->writeSilence(silent); !wrote) {
-        std::filesystem::remove(file, ec);
+        RecordingsFolder::removeScratchFile(file);
         return fail(wrote.error());
     }
     if (auto done = writer->finish(); !done) {
-        std::filesystem::remove(file, ec);
+        RecordingsFolder::removeScratchFile(file);
         return fail(done.error());
     }
     return std::optional<std::filesystem::path>(file);

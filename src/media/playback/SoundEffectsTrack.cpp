@@ -3,6 +3,7 @@
 #include "base/log/Log.h"
 #include "media/effects/SoundEvents.h"
 #include "media/sounds/SoundLibrary.h"
+#include "model/package/RecordingsFolder.h"
 
 #include <cstdio>
 
@@ -28,8 +29,11 @@ std::optional<std::string> addSoundEffects(Playback& playback, int trackId, cons
     // Files left by copies of the program that ended (a crash) go; this copy's own files go with
     // the playbacks that read them.
     SoundEffects::cleanUpOldFiles(std::nullopt, scratch, false);
-    if (!*rendered)
+    if (!*rendered) {
+        // Nothing to hear: a package's scratch folder made for the file does not stay behind.
+        RecordingsFolder::releaseScratch(scratch);
         return std::nullopt;
+    }
     playback.effectsFile = std::make_shared<const SoundEffects::EffectsFile>(**rendered);
     SoundTrack track;
     track.id = trackId;

@@ -5,6 +5,8 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <algorithm>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace qc {
@@ -132,10 +134,30 @@ std::filesystem::path RecordingsFolder::scratch(const std::optional<std::filesys
 {
     if (!folder || !onOtherVolume(*folder))
         return files::temporaryFolder();
-    std::filesystem::path inside = *folder / ".tmp";
+    std::filesystem::path inside = *folder / RecordingProject::scratchFolderName;
     std::error_code ignored;
     std::filesystem::create_directories(inside, ignored);
     return inside;
+}
+
+void RecordingsFolder::removeScratchFile(const std::filesystem::path& file)
+{
+    std::error_code ignored;
+    std::filesystem::remove(file, ignored);
+    releaseScratch(file.parent_path());
+}
+
+void RecordingsFolder::releaseScratch(const std::filesystem::path& scratchFolder)
+{
+    // Only a package's own scratch folder, and only when empty: rmdir refuses any other.
+    if (scratchFolder.filename() == RecordingProject::scratchFolderName)
+        ::rmdir(scratchFolder.c_str());
+}
+
+void RecordingsFolder::keepScratch(const std::filesystem::path& scratchFolder)
+{
+    if (scratchFolder.filename() == RecordingProject::scratchFolderName)
+        ::mkdir(scratchFolder.c_str(), 0777);
 }
 
 bool RecordingsFolder::onOtherVolume(const std::filesystem::path& folder)

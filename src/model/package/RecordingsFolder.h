@@ -52,6 +52,18 @@ public:
     // temporary folder. Any thread.
     static std::filesystem::path scratch(const std::optional<std::filesystem::path>& folder);
 
+    // Removes a file that was written in a scratch folder, then the package's scratch folder
+    // itself when nothing else is left in it, so that no empty ".tmp" stays in a package after
+    // its last scratch file. A file in the system's temporary folder goes alone. Any thread.
+    static void removeScratchFile(const std::filesystem::path& file);
+    // Removes a package's scratch folder when nothing is in it, for a user that was given the
+    // folder and wrote nothing there. Any other folder is left as it is. Any thread.
+    static void releaseScratch(const std::filesystem::path& scratchFolder);
+    // Makes a package's scratch folder that `scratch` gave again when another user's last file
+    // took it away meanwhile; called right before a file is made in it. Any other folder is
+    // left as it is. Any thread.
+    static void keepScratch(const std::filesystem::path& scratchFolder);
+
     // Whether the nearest existing folder at or above `folder` is on another volume than the
     // home folder; false when either volume cannot be told. Any thread.
     static bool onOtherVolume(const std::filesystem::path& folder);

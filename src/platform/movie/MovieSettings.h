@@ -26,7 +26,10 @@ struct AudioSettings {
 struct MovieSettings {
     VideoSettings video;
     std::vector<AudioSettings> audio; // in track order, after the picture
-    double fragmentSeconds = 10.0;    // a crash loses at most this much of the take
+    // The length of each piece of the movie that is complete on disk. A crash or a write failure
+    // loses the piece being written: half a second, so that with the packet that closes a piece
+    // and the pictures in the encoder the loss stays under a second.
+    double fragmentSeconds = 0.5;
     int queueDepth = 3;               // pictures waiting for the encoder before `videoReady` says no
 };
 

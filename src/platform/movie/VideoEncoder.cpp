@@ -146,8 +146,11 @@ Result<CodecContextPtr, MovieError> openSoftwareH264(const VideoSettings& s, int
     CodecContextPtr ctx = newContext(codec, s, timeBaseDen, AV_PIX_FMT_YUV420P, globalHeader);
     AVDictionary* options = nullptr;
     av_dict_set(&options, "preset", preset, 0);
-    // A short look-ahead bounds the frames the encoder holds.
-    av_dict_set(&options, "rc-lookahead", "10", 0);
+    // Every picture leaves the encoder as it goes in: no look-ahead, and threads that share each
+    // picture rather than each taking one. Otherwise the encoder holds a few dozen pictures,
+    // which on a screen that changes now and then are many seconds of the take, lost to a crash
+    // however often the movie's fragments are written.
+    av_dict_set(&options, "tune", "zerolatency", 0);
     const int rc = avcodec_open2(ctx.get(), codec, &options);
     av_dict_free(&options);
     if (rc < 0)

@@ -288,6 +288,8 @@ void ScreenSource::Impl::run()
             } else {
                 wait = allowedAt - now;
             }
+        } else {
+            sink->still(now);
         }
         pollfd p{fd, POLLIN, 0};
         timespec timeout{static_cast<time_t>(wait), static_cast<long>((wait - std::floor(wait)) * 1e9)};

@@ -189,6 +189,12 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         const auto device = allowed ? previewDevice() : std::nullopt;
         if (device)
             camera = engines_.devices->makeCamera(project.cameraURL());
+        if (camera && journal) {
+            camera->setOnFirstFrame([journal](double t) {
+                journal->firstCameraFrame(t);
+                journal->flush();
+            });
+        }
         if (camera) {
             auto* checks = engines_.checks.get();
             const bool preview = showCameraPreview_;

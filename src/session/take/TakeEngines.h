@@ -70,6 +70,9 @@ public:
     virtual void setPaused(bool paused) = 0;
     // The host-clock time of the first frame written, none when no frame was.
     virtual QCoro::Task<std::optional<double>> stop() = 0;
+    // Called once on any thread with the host-clock time of the first frame written, as soon as
+    // it is; set before `start`.
+    virtual void setOnFirstFrame(std::function<void(double)> handler) = 0;
 };
 
 // The cameras and microphones that can be chosen, in the system's order.

@@ -44,20 +44,37 @@ void restoreSourceAfterTake(AppModel& model)
     const std::optional<QRectF> region = model.region();
     const CaptureRatio ratio = model.captureRatio();
     auto ran = std::make_shared<bool>(false);
-    QObject::connect(&model, &AppModel::changed, watch, [&model, watch, mode, region, ratio, ran](AppModel::Field field) {
+    auto recorded = std::make_shared<bool>(false);
+    QObject::connect(&model, &AppModel::changed, watch,
+                     [&model, watch, mode, region, ratio, ran, recorded](AppModel::Field field) {
         if (field != AppModel::Field::phase)
             return;
         if (!model.phase().is(AppModel::Phase::Kind::idle)) {
             *ran = true;
+            *recorded = *recorded || model.phase().is(AppModel::Phase::Kind::recording);
             return;
         }
         if (!*ran)
             return;
         watch->deleteLater();
         QObject::disconnect(&model, nullptr, watch, nullptr);
+        // The bar retires a sentence when the user picks another source; putting the user's own
+        // source back is not that, so the sentence of a take refused at its start stays.
+        const std::optional<std::string> sentence = model.error();
+        if (sentence)
+            model.setError(std::nullopt);
         model.setCaptureRatio(ratio);
         model.setRegion(region);
         model.setCaptureMode(mode);
+        if (!sentence)
+            return;
+        model.setError(sentence);
+        // Nothing else of ours is on screen for a take asked for by a link: the bar says why
+        // it did not start.
+        if (!*recorded) {
+            Log::write("remote: the take did not start: " + *sentence);
+            model.showCaptureBar();
+        }
     });
 }
 

@@ -89,6 +89,7 @@ Result<std::filesystem::path, SpeechFailure> micFile(const RecordingProject& pro
         return fail(SpeechFailure::of(SpeechFailure::Kind::noAudio));
     const auto folder = RecordingsFolder::scratch(project.folder);
     const auto path = folder / ("quellcast-mic-" + Uuid::make().string() + ".wav");
+    RecordingsFolder::keepScratch(folder);
     {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         const std::string header = waveHeader(sound->samples.size());
@@ -96,8 +97,7 @@ Result<std::filesystem::path, SpeechFailure> micFile(const RecordingProject& pro
         out.write(reinterpret_cast<const char*>(sound->samples.data()), std::streamsize(sound->samples.size() * sizeof(float)));
         out.close();
         if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(path, ignored);
+            RecordingsFolder::removeScratchFile(path);
             return fail(SpeechFailure::otherError("The narration couldn't be copied to a scratch file in " + folder.string()
                                                   + ". Check that the disk has free space."));
         }

@@ -1,5 +1,7 @@
 #include "speech/pipeline/TranscriptionPipeline.h"
 
+#include "model/package/RecordingsFolder.h"
+
 #include "base/log/Log.h"
 #include "media/audio/Loudness.h"
 #include "motion/polish/Detectors.h"
@@ -25,11 +27,7 @@ constexpr double envelopeStep = 0.02;
 // Deletes the scratch copy of the narration whatever way the call ends.
 struct ScratchFile {
     std::filesystem::path path;
-    ~ScratchFile()
-    {
-        std::error_code ignored;
-        std::filesystem::remove(path, ignored);
-    }
+    ~ScratchFile() { RecordingsFolder::removeScratchFile(path); }
 };
 
 // The aligner's share of the shown progress: with a real model its windows take a few tens of

@@ -54,6 +54,13 @@ TEST(CameraRecorder, RecordsATestPatternOnTheHostClock)
         if (observed++ == 0)
             firstObserved = f.time;
     };
+    // Told as soon as the movie begins, for the take's record as it is made.
+    std::atomic<int> firstTold = 0;
+    std::atomic<double> firstWritten = 0;
+    recorder.firstFrameObserver = [&](double t) {
+        ++firstTold;
+        firstWritten = t;
+    };
     int beforeRunning = 0;
     const double before = HostClock::now();
     ASSERT_TRUE(recorder.start(camera, [&](const std::shared_ptr<camera::CameraSource>& s) {
@@ -65,6 +72,8 @@ TEST(CameraRecorder, RecordsATestPatternOnTheHostClock)
     const auto first = recorder.stop();
     ASSERT_TRUE(first);
     EXPECT_EQ(*first, firstObserved.load());
+    EXPECT_EQ(firstTold, 1);
+    EXPECT_EQ(*first, firstWritten.load());
     EXPECT_GE(*first, before);
     EXPECT_LE(*first, before + 5);
 

@@ -165,6 +165,42 @@ TEST(ScreenRecorder, AWriteFailureMidTakeEndsItAtOnceAndKeepsAMovieThatPlaysToIt
     EXPECT_GE(test::probeMovie(file, false).pictures.size(), 1u);
 }
 
+TEST(ScreenRecorder, AFileSizeLimitMidTakeKeepsAllButUnderASecondOfWhatWasRecorded)
+{
+    desktop();
+    test::TempDir dir;
+    const auto file = dir / "screen.mov";
+    test::Painter painter(300, 300, 400, 300, 0x406080, true);
+    std::atomic<double> failedAt{0};
+    std::optional<Result<double, RecorderError>> stopped;
+    {
+        // The movie's own fragment length, with sound, as in a take.
+        ScreenRecorder recorder;
+        recorder.setOnUnexpectedStop([&](const RecorderError&) {
+            if (failedAt == 0)
+                failedAt = HostClock::now();
+        });
+        ASSERT_TRUE(recorder.start(displayTarget(), {400, 300}, file, x11::Rect{300, 300, 400, 300}, true, false));
+        std::this_thread::sleep_for(3s);
+        std::error_code ec;
+        {
+            FileSizeLimit limit(std::filesystem::file_size(file, ec) + 512);
+            const double giveUp = HostClock::now() + 60;
+            while (failedAt == 0 && HostClock::now() < giveUp)
+                std::this_thread::sleep_for(10ms);
+            stopped = recorder.stop();
+        }
+    }
+    ASSERT_GT(failedAt, 0) << "the limit was never reached";
+    ASSERT_TRUE(*stopped) << stopped->error().description();
+    const double failedOnMovieClock = failedAt - **stopped;
+    const auto probed = test::probeMovie(file, false);
+    ASSERT_FALSE(probed.pictures.empty());
+    EXPECT_GT(probed.pictures.back().time, failedOnMovieClock - 1.0)
+        << "the movie ends " << failedOnMovieClock - probed.pictures.back().time << " s before the failure";
+    std::printf("write failure at %.2f s: last picture at %.2f s\n", failedOnMovieClock, probed.pictures.back().time);
+}
+
 TEST(ScreenRecorder, AFileThatCantBeMadeIsNamed)
 {
     desktop();

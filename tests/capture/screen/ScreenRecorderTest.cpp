@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "capture/screen/ScreenRecorder.h"
+#include "platform/movie/MovieReader.h"
 #include "capture/screen/Painter.h"
 #include "capture/screen/TestDesktop.h"
 #include "platform/clock/HostClock.h"
@@ -183,13 +184,48 @@ TEST(ScreenRecorder, AStillScreenLastsUntilTheStop)
     ASSERT_TRUE(first);
     const auto movie = test::probeMovie(dir / "screen.mov", false);
     ASSERT_GE(movie.pictures.size(), 3u);
-    const double lastChange = movie.pictures[movie.pictures.size() - 2].time;
-    EXPECT_LT(lastChange, 1.0) << "nothing is written while the screen stands still";
+    // While the screen stands still, its picture is only repeated, twice a fragment, so that a
+    // crash cannot take the still stretch with it.
+    std::size_t still = 0;
+    for (std::size_t i = 1; i + 1 < movie.pictures.size(); ++i) {
+        if (movie.pictures[i].time < 1.0)
+            continue;
+        ++still;
+        EXPECT_GE(movie.pictures[i].time - movie.pictures[i - 1].time, 0.2) << "picture " << i;
+    }
+    EXPECT_GE(still, 2u) << "the still screen was never repeated";
+    EXPECT_LE(still, 10u);
     // The stop instant lies between the call and its return.
     EXPECT_GE(movie.pictures.back().time, stopAt - *first);
     EXPECT_LE(movie.pictures.back().time, stopped - *first);
     EXPECT_GE(movie.duration, stopAt - *first);
     EXPECT_LE(movie.duration, stopped - *first + 0.05);
+}
+
+TEST(ScreenRecorder, AStillScreensPictureReachesTheDiskWithoutWaitingForTheNextChange)
+{
+    desktop();
+    test::TempDir dir;
+    test::Painter painter(1200, 600, 200, 100, 0x808080, true);
+    ScreenRecorder recorder;
+    double first = 0;
+    recorder.setOnFirstFrame([&](double t) { first = t; });
+    ASSERT_TRUE(recorder.start(displayTarget(), {200, 100}, dir / "screen.mov", x11::Rect{1200, 600, 200, 100}, false,
+                               false));
+    std::this_thread::sleep_for(500ms);
+    painter.freeze();
+    std::this_thread::sleep_for(3s);
+    // What a crash now would leave: the file as it stands.
+    std::filesystem::copy_file(dir / "screen.mov", dir / "now.mov");
+    const double copiedAt = HostClock::now();
+    // As long as the editor finds it.
+    const auto reader = movie::MovieReader::open(dir / "now.mov", 1);
+    ASSERT_TRUE(reader) << reader.error().message;
+    ASSERT_GT(first, 0);
+    const double lag = copiedAt - first - (*reader)->info().duration;
+    EXPECT_LT(lag, 1.0) << "the movie on disk ends " << lag << " s before the present";
+    std::printf("a still screen's movie on disk ends %.2f s before the present\n", lag);
+    ASSERT_TRUE(recorder.stop());
 }
 
 // Flashes a window through distinct pictures, as fast as the server takes them, at host times

@@ -117,6 +117,36 @@ TEST(RecordingsFolder, ScratchStaysOnTheRecordingsVolume)
     }
 }
 
+TEST(RecordingsFolder, APackagesScratchFolderGoesWithItsLastFile)
+{
+    TempDir dir;
+    const fs::path scratch = dir / "Take.quellcast" / ".tmp";
+    fs::create_directories(scratch);
+    std::ofstream(scratch / "a.wav") << "a";
+    std::ofstream(scratch / "b.wav") << "b";
+    RecordingsFolder::removeScratchFile(scratch / "a.wav");
+    EXPECT_TRUE(fs::exists(scratch / "b.wav")) << "another user's file stays, and its folder";
+    RecordingsFolder::removeScratchFile(scratch / "b.wav");
+    EXPECT_FALSE(fs::exists(scratch));
+    EXPECT_TRUE(fs::exists(dir / "Take.quellcast"));
+    RecordingsFolder::keepScratch(scratch);
+    EXPECT_TRUE(fs::is_directory(scratch)) << "made again for the next file";
+    RecordingsFolder::releaseScratch(scratch);
+    EXPECT_FALSE(fs::exists(scratch)) << "given back with nothing written";
+
+    // Any other folder is never removed nor made, however empty.
+    const fs::path other = dir / "tmp";
+    fs::create_directories(other);
+    std::ofstream(other / "c.wav") << "c";
+    RecordingsFolder::removeScratchFile(other / "c.wav");
+    EXPECT_FALSE(fs::exists(other / "c.wav"));
+    EXPECT_TRUE(fs::is_directory(other));
+    RecordingsFolder::releaseScratch(other);
+    EXPECT_TRUE(fs::is_directory(other));
+    RecordingsFolder::keepScratch(dir / "missing");
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
 TEST(RecordingProject, LegacyFilesAreUpgradedWithoutReplacingCurrentOnes)
 {
     TempDir dir;

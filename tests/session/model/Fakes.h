@@ -113,7 +113,8 @@ public:
         for (const auto& c : result.carets)
             pointerJournal->caret(c);
         for (const auto& image : result.cursors)
-            pointerJournal->cursor(image.info, std::string_view(reinterpret_cast<const char*>(image.png.data()), image.png.size()));
+            pointerJournal->cursor(image.info, std::string_view(reinterpret_cast<const char*>(image.png.data()),
+                                                                image.png.size()));
         for (const auto& a : result.apps)
             pointerJournal->app(a);
         for (const auto& t : result.clickTargets)
@@ -140,8 +141,11 @@ public:
         if (failure_)
             return fail(*failure_);
         beforeRunning(nullptr);
+        if (firstFrame_ && firstFrameSeen_)
+            firstFrameSeen_(*firstFrame_);
         return {};
     }
+    void setOnFirstFrame(std::function<void(double)> handler) override { firstFrameSeen_ = std::move(handler); }
     void setPaused(bool paused) override { journal_.add(paused ? "camera.pause" : "camera.resume"); }
     QCoro::Task<std::optional<double>> stop() override
     {
@@ -153,6 +157,7 @@ private:
     Journal& journal_;
     std::optional<double> firstFrame_;
     std::optional<std::string> failure_;
+    std::function<void(double)> firstFrameSeen_;
 };
 
 class FakeDevices : public InputDevices {

@@ -140,6 +140,9 @@ TEST_F(Finish, StopPutsEveryRecordOnTheVideoClockAndSavesAPackageTheStrictReader
 TEST_F(Finish, ATakeThatNeverEndsLeavesAJournalTheNextOpeningMakesItsRecordFrom)
 {
     auto& m = model();
+    desk.devices->cameraList = {{"cam", "Cam"}};
+    m.refreshCameras();
+    m.setRecordCamera(true);
     desk.pointer->result = trackerResult();
     startDisplayTake();
     const auto folder = m.project()->folder;
@@ -155,7 +158,8 @@ TEST_F(Finish, ATakeThatNeverEndsLeavesAJournalTheNextOpeningMakesItsRecordFrom)
     ASSERT_TRUE(std::filesystem::exists(folder / "cursor.journal"));
     const auto killed = recordings() / "Killed.quellcast";
     std::filesystem::create_directories(killed);
-    for (const char* file : {"screen.mov", "cursor.journal", "cursor-0.png"})
+    std::ofstream(folder / "camera.mov") << "webcam";
+    for (const char* file : {"screen.mov", "camera.mov", "cursor.journal", "cursor-0.png"})
         std::filesystem::copy_file(folder / file, killed / file);
 
     run(m.stopAndSave());
@@ -170,7 +174,7 @@ TEST_F(Finish, ATakeThatNeverEndsLeavesAJournalTheNextOpeningMakesItsRecordFrom)
     // The same record, but for the pause the take was in: it ends where the journal does.
     EXPECT_EQ(made->pauses, (std::vector<std::pair<double, double>>{{4, 5}, {6, 6}}));
     EXPECT_EQ(saved->pauses, (std::vector<std::pair<double, double>>{{4, 5}, {6, 6}}));
-    made->pauses = saved->pauses;
+    EXPECT_DOUBLE_EQ(made->cameraOffset.value_or(-1), 0.25) << "the webcam keeps its place";
     EXPECT_EQ(*made, *saved);
 }
 

@@ -31,16 +31,21 @@ using qc::test::logText;
 using qc::test::runCopy;
 using qc::test::waitUntil;
 
+// Keys and carets are followed through the accessibility bus; with it off a take waits for the
+// user's answer about it.
+void enableAccessibility()
+{
+    QProcess::execute(QStringLiteral("gdbus"),
+                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                       "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+}
+
 // How long the take runs before the kill.
 constexpr double kTakeSeconds = 8;
 
 TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
 {
-    // Keys and carets are followed through the accessibility bus; with it off a take waits for
-    // the user's answer about it.
-    QProcess::execute(QStringLiteral("gdbus"),
-                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                       "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+    enableAccessibility();
     QProcess app;
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
@@ -116,6 +121,8 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
     EXPECT_LE(track.samples.back().t, killedOnVideoClock);
     EXPECT_EQ(static_cast<int>(track.clicks.size()), clicks);
     EXPECT_GE(track.keys.value_or(std::vector<double>{}).size(), std::size_t(kTakeSeconds * 2));
+    EXPECT_GT(model->duration(), killedOnVideoClock - 1.0) << "the movie ends too early";
+    EXPECT_FALSE(model->zooms().empty()) << "no zooms were made from the clicks kept";
     std::printf("killed at %.2f s of the take: movie %.2f s, pointer record %.2f s, %zu samples, %zu clicks\n",
                 killedOnVideoClock, model->duration(), track.samples.back().t, track.samples.size(),
                 track.clicks.size());
@@ -123,6 +130,42 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
     model.reset();
     qc::test::spinEventLoop(1.0);
     fs::remove_all(package);
+}
+
+// Under a file-size limit (ulimit -f) from its start, the sound client cannot size its shared
+// memory and copies the sound instead; it says so for every connection, which is no news for the
+// user's terminal.
+TEST(LimitedTake, UnderAFileSizeLimitTheTerminalHearsNothingFromTheSoundClient)
+{
+    enableAccessibility();
+    QProcess app;
+    app.setProcessChannelMode(QProcess::SeparateChannels);
+    app.start(QStringLiteral("/bin/sh"), {"-c", "ulimit -f 20000; exec \"$0\"",
+                                          QString::fromStdString(qc::test::quellcastExecutable().string())});
+    ASSERT_TRUE(app.waitForStarted(30000));
+    struct Ending {
+        QProcess& app;
+        ~Ending()
+        {
+            if (app.state() != QProcess::NotRunning) {
+                app.terminate();
+                app.waitForFinished(30000);
+            }
+            std::error_code error;
+            fs::remove(qc::test::logFile(), error);
+        }
+    } ending{app};
+    ASSERT_TRUE(logHas("app: started")) << logText();
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Limited&countdown=0"}), 0);
+    ASSERT_TRUE(logHas("recording started")) << logText();
+    FakeInput::pause(2);
+    ASSERT_EQ(runCopy({"quellcast://stop"}), 0);
+    ASSERT_TRUE(logHas("editor: Limited showed its first frame", 60)) << logText();
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(30000));
+    const std::string errors = app.readAllStandardError().toStdString();
+    EXPECT_EQ(errors.find("ftruncate"), std::string::npos) << errors;
+    fs::remove_all(qc::RecordingsFolder::standard() / "Limited.quellcast");
 }
 
 } // namespace

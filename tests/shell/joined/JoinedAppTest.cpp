@@ -190,6 +190,40 @@ TEST_F(JoinedApp, RestartAndDeleteAskInADialogAndDoWhatTheAnswerSays)
     EXPECT_EQ(app_.state(), QProcess::Running);
 }
 
+TEST_F(JoinedApp, ALinkTakeRefusedAtItsStartShowsItsSentenceInTheBarAndKeepsIt)
+{
+    ASSERT_TRUE(reader.connected());
+    launch();
+    // A folder that cannot be made: a file stands where it would go. (The tests run with every
+    // right to the disk, so a folder without write permission would not refuse them.)
+    TempDir dir;
+    std::ofstream(dir / "Takes") << "not a folder";
+    const auto folder = dir / "Takes" / "Demo";
+    ASSERT_EQ(runCopy({QString::fromStdString("quellcast://record?x=0&y=0&w=640&h=480&countdown=0&folder=" + folder.string())}),
+              0);
+    const std::string marker = "recording didn't start: ";
+    ASSERT_TRUE(logSays(marker, logStart_)) << log();
+    const std::string rest = log().substr(log().find(marker) + marker.size());
+    const std::string sentence = rest.substr(0, rest.find('\n'));
+    EXPECT_NE(sentence.find("couldn't be created"), std::string::npos) << sentence;
+
+    // The bar comes up with the sentence, and the link's area giving way to the user's own
+    // source does not take it away.
+    const QString warning = QStringLiteral("Warning: ") + QString::fromStdString(sentence);
+    const auto shown = [&] {
+        const auto node = reader.find(warning);
+        return node && reader.visible(*node);
+    };
+    ASSERT_TRUE(waitUntil(shown, 20)) << log() << reader.describe();
+    QThread::msleep(1500);
+    EXPECT_TRUE(shown()) << "the sentence went away by itself\n" << reader.describe();
+    const char* build = std::getenv("QC_BUILD_DIR");
+    QProcess::execute(QStringLiteral("ffmpeg"),
+                      {"-v", "error", "-y", "-f", "x11grab", "-i", QString::fromLocal8Bit(std::getenv("DISPLAY")),
+                       "-frames:v", "1",
+                       QString::fromLocal8Bit(build ? build : ".") + "/screenshots/link-take-refused.png"});
+}
+
 TEST_F(JoinedApp, TheBarsMenuReachesSettingsFromAScreenReaderAndTheKeyboard)
 {
     // Qt hands an open popup menu to a screen reader through focus events rather than as a window
