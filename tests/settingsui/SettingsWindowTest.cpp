@@ -197,6 +197,20 @@ TEST_F(SettingsWindowTest, RecordingsListMatchesTheFolderAndMovesOneToTheTrash)
     EXPECT_EQ(list.totalSize(), *list.size(second) + *list.size(open));
     EXPECT_EQ(page->rows().count(), 2);
     screenshot(*window.window(), "recordings-after-trash");
+
+    // Opened from the page, a recording shows its badge and is no longer offered for the Trash.
+    list.setSelection({second});
+    ASSERT_NE(buttonNamed(page, "Move 1 to Trash"), nullptr);
+    click(buttonNamed(page, "Open"));
+    ASSERT_EQ(listing.opened, std::vector<fs::path>{second});
+    EXPECT_EQ(list.trashButtonTitle(), "Move to Trash");
+    ASSERT_NE(buttonNamed(page, "Move to Trash"), nullptr);
+    EXPECT_FALSE(buttonNamed(page, "Move to Trash")->isEnabled());
+    bool badged = false;
+    for (int i = 0; i < page->rows().count(); ++i)
+        if (page->rows().item(i)->data(Qt::UserRole + 1).toString().toStdString() == second.string())
+            badged = page->rows().item(i)->data(Qt::AccessibleTextRole).toString().contains(", open");
+    EXPECT_TRUE(badged) << "the opened recording's row does not say it is open";
 }
 
 TEST_F(SettingsWindowTest, FolderRowRefusesFoldersThatCantTakeRecordings)
