@@ -14,6 +14,7 @@
 #include "settingsui/AgentsPage.h"
 #include "settingsui/RecordingsFolderRow.h"
 #include "settingsui/RecordingsPage.h"
+#include "support/KeyboardReach.h"
 #include "settingsui/SettingsWindow.h"
 #include "settingsui/TextFormats.h"
 #include "ui-kit/buttons/StyledButton.h"
@@ -21,6 +22,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +32,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace qc::test {
@@ -308,6 +312,38 @@ TEST_F(SettingsWindowTest, AgentsPageAddsTheServerAndKeepsTheOtherKeys)
     EXPECT_NE(buttonNamed(page, "Copied"), nullptr);
     EXPECT_TRUE(QApplication::clipboard() != nullptr);
     screenshot(*window.window(), "agents-by-hand");
+}
+
+TEST_F(SettingsWindowTest, EachPagesTabWalkReachesAndNamesItsControls)
+{
+    for (Tab tab : settingsui::allTabs) {
+        window.show(tab);
+        ASSERT_TRUE(waitUntil([&] { return shown(); }));
+        QWidget* w = window.window();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        const KeyboardReach reach = measureKeyboardReach(w);
+        const std::string name = "settings, page " + std::to_string(int(tab));
+        std::printf("%s\n", reach.line(name).c_str());
+        for (const auto& miss : reach.unreached)
+            std::printf("  not reached: %s\n", miss.c_str());
+        for (const auto& miss : reach.unnamed)
+            std::printf("  no name: %s\n", miss.c_str());
+        EXPECT_GT(reach.controls, 1) << name;
+        EXPECT_EQ(reach.reached, reach.controls) << name;
+        EXPECT_EQ(reach.named, reach.controls) << name;
+        // Shift+Tab goes round the same stops, trapped nowhere.
+        const KeyboardReach back = measureKeyboardReach(w, 400, true);
+        EXPECT_EQ(back.reached, back.controls) << name << ", walked with Shift+Tab";
+        for (const auto& miss : back.unreached)
+            std::printf("  not reached by Shift+Tab: %s\n", miss.c_str());
+    }
+    // Esc closes the window.
+    QWidget* w = window.window();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &esc);
+    EXPECT_TRUE(waitUntil([&] { return !w->isVisible(); })) << "Esc left the settings window open";
 }
 
 } // namespace
