@@ -36,8 +36,9 @@ public:
     void setActive(bool active)
     {
         active_ = active;
-        setToolTip(plainToolTip(active ? QStringLiteral("Hide ") + panelTitle(panel_) : panelTitle(panel_)));
+        // The description first: without one of its own, the tooltip's plain text becomes it.
         setAccessibleDescription(active ? QStringLiteral("Shown; press to hide the panel") : QString());
+        setToolTip(plainToolTip(active ? QStringLiteral("Hide ") + panelTitle(panel_) : panelTitle(panel_)));
         update();
     }
 
