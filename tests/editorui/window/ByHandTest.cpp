@@ -213,6 +213,23 @@ TEST_F(EditorByHand, AFocusedControlKeepsTheArrowsAndReturnPressesTheFocusedButt
     const int frame = frameOf(editor().currentOutputTime());
     ASSERT_TRUE(typeByHand("Right"));
     EXPECT_EQ(frameOf(editor().currentOutputTime()), frame + 1);
+
+    // Pressed from the keyboard, Edit Cursor Path keeps the focus in the window.
+    editor().setShowsSelectionEditor(false);
+    window->look()->button(LookPanel::cursor)->click();
+    ASSERT_TRUE(spinUntil([&] { return window->look()->panel() == LookPanel::cursor && window->look()->cardOpen(); }));
+    QAbstractButton* edit = nullptr;
+    for (auto* button : window->look()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->accessibleName() == QStringLiteral("Edit Cursor Path"))
+            edit = button;
+    ASSERT_TRUE(edit);
+    focusByKeyboard(edit);
+    ASSERT_TRUE(typeByHand("Return"));
+    ASSERT_TRUE(editor().isKeyframeMode());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "nothing has the focus after Edit Cursor Path";
+    EXPECT_TRUE(window->look()->isAncestorOf(focus)) << "the focus left the card: " << focus->metaObject()->className();
+    editor().toggleKeyframeMode();
 }
 
 TEST_F(EditorByHand, QuickArrowPressesAllCount)
