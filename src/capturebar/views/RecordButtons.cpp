@@ -58,7 +58,7 @@ void paintFocusRing(QPainter& painter, const QRectF& box)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::selRing(), 2));
+    painter.setPen(QPen(withOpacity(Theme::accent(), 0.9), 2)); // the kit's focus ring colour
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(capsule(box.adjusted(1, 1, -1, -1)));
     painter.restore();

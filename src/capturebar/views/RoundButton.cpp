@@ -51,7 +51,7 @@ void RoundButton::paintEvent(QPaintEvent*)
     Icons::paint(painter, box, icon, 13, QFont::Medium, colour);
     if (hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::selRing(), 2));
+        painter.setPen(QPen(withOpacity(Theme::accent(), 0.9), 2)); // the kit's focus ring colour
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(box.adjusted(1, 1, -1, -1));
     }

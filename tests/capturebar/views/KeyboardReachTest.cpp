@@ -4,6 +4,8 @@
 
 #include "support/KeyboardReach.h"
 
+#include <QImage>
+
 #include <cstdio>
 
 namespace qc::test {
@@ -27,6 +29,34 @@ TEST_F(BarKeyboardTest, TheTabWalkReachesAndNamesTheBarsControls)
     EXPECT_GT(reach.controls, 5);
     EXPECT_EQ(reach.reached, reach.controls);
     EXPECT_EQ(reach.named, reach.controls);
+
+    // A control the keyboard reached wears the kit's accent ring, not a white one: focused, it
+    // shows more of the accent than it does without the focus.
+    const auto accentOf = [](QWidget* widget) {
+        const QImage shot = widget->grab().toImage();
+        int accent = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                accent += c.red() > 150 && c.red() - c.blue() > 90 && c.green() > 80 && c.green() < c.red();
+            }
+        return accent;
+    };
+    int ringed = 0;
+    for (QWidget* widget : bar.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus) || widget->width() < 12)
+            continue;
+        widget->clearFocus();
+        QCoreApplication::processEvents();
+        const int without = accentOf(widget);
+        widget->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        if (!widget->hasFocus())
+            continue;
+        ++ringed;
+        EXPECT_GT(accentOf(widget), without + 8) << describeControl(widget) << " shows no accent ring";
+    }
+    EXPECT_GT(ringed, 3);
 }
 
 } // namespace
