@@ -1,6 +1,7 @@
 #include "capturebar/views/RoundButton.h"
 
 #include "capturebar/views/BarSurfaces.h"
+#include "capturebar/views/MenuKeys.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/theme/Colours.h"
@@ -69,6 +70,18 @@ void RoundButton::leaveEvent(QEvent* event)
     hovering_ = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void RoundButton::keyPressEvent(QKeyEvent* event)
+{
+    // The menu a right click opens, from the keyboard.
+    if (asksForMenu(event)) {
+        if (isEnabled())
+            emit rightClicked();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void RoundButton::mousePressEvent(QMouseEvent* event)

@@ -1,5 +1,6 @@
 #include "capturebar/views/SourceSwitch.h"
 
+#include "capturebar/views/MenuKeys.h"
 #include "session/model/AppModel.h"
 #include "capturebar/model/SourceNames.h"
 #include "capturebar/views/BarSurfaces.h"
@@ -159,6 +160,18 @@ void SourceSegment::leaveEvent(QEvent* event)
     hovering_ = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void SourceSegment::keyPressEvent(QKeyEvent* event)
+{
+    // The menu a right click opens, from the keyboard.
+    if (asksForMenu(event)) {
+        if (isEnabled())
+            emit rightClicked();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void SourceSegment::mousePressEvent(QMouseEvent* event)

@@ -5,6 +5,7 @@
 #include "support/KeyboardReach.h"
 
 #include <QImage>
+#include <QKeyEvent>
 
 #include <cstdio>
 
@@ -57,6 +58,32 @@ TEST_F(BarKeyboardTest, TheTabWalkReachesAndNamesTheBarsControls)
         EXPECT_GT(accentOf(widget), without + 8) << describeControl(widget) << " shows no accent ring";
     }
     EXPECT_GT(ringed, 3);
+
+    // The menus a right click opens come from the keyboard too.
+    struct MenuKey {
+        int key;
+        Qt::KeyboardModifiers held;
+    };
+    for (const MenuKey& press : {MenuKey{Qt::Key_Menu, Qt::NoModifier}, MenuKey{Qt::Key_F10, Qt::ShiftModifier},
+                                 MenuKey{Qt::Key_Down, Qt::AltModifier}}) {
+        for (const char* name : {"Microphone", "Area"}) {
+            SCOPED_TRACE(testing::Message() << name << " key " << press.key);
+            QWidget* control = nullptr;
+            for (QWidget* widget : bar.findChildren<QWidget*>())
+                if (widget->isVisible() && widget->accessibleName() == QString::fromUtf8(name))
+                    control = widget;
+            ASSERT_TRUE(control);
+            control->setFocus(Qt::TabFocusReason);
+            QKeyEvent key(QEvent::KeyPress, press.key, press.held);
+            QApplication::sendEvent(control, &key);
+            QCoreApplication::processEvents();
+            QWidget* menu = QApplication::activePopupWidget();
+            EXPECT_TRUE(menu) << "no menu opened";
+            if (menu)
+                menu->close();
+            QCoreApplication::processEvents();
+        }
+    }
 }
 
 } // namespace
