@@ -222,8 +222,14 @@ SourceSwitch::SourceSwitch(BarContext context, std::function<void()> followBarSc
         if (context_.model.displays().size() >= 2)
             popup(buildDisplayMenu(this), display_);
     });
-    connect(window_, &QAbstractButton::clicked, this, [this] { popup(buildWindowMenu(this), window_); });
-    connect(window_, &SourceSegment::rightClicked, this, [this] { popup(buildWindowMenu(this), window_); });
+    // The list is read again as the menu opens, also when it opens from the keyboard without
+    // the pointer passing over the segment.
+    const auto windowMenu = [this, &model] {
+        model.refreshDisplays();
+        popup(buildWindowMenu(this), window_);
+    };
+    connect(window_, &QAbstractButton::clicked, this, windowMenu);
+    connect(window_, &SourceSegment::rightClicked, this, windowMenu);
     connect(area_, &QAbstractButton::clicked, this, [&model] { model.pickRegion(); });
     connect(area_, &SourceSegment::rightClicked, this, [this] { popup(buildAreaMenu(this), area_); });
     // The list is fresh by the time the menu opens.

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <cstdio>
 
@@ -84,6 +85,36 @@ TEST_F(BarKeyboardTest, TheTabWalkReachesAndNamesTheBarsControls)
             QCoreApplication::processEvents();
         }
     }
+
+    // A window that opened after the bar: the Window menu opened from the keyboard, with no
+    // pointer passing over it, lists it.
+    x11::WindowInfo sketch;
+    sketch.id = 4242;
+    sketch.title = "Sketch";
+    sketch.appName = "Sketch";
+    sketch.onScreen = true;
+    sketch.frame = {100, 100, 600, 400};
+    desk.content->content.windows = {sketch};
+    QWidget* window = nullptr;
+    for (QWidget* widget : bar.findChildren<QWidget*>())
+        if (widget->isVisible() && widget->accessibleName() == QStringLiteral("Window"))
+            window = widget;
+    ASSERT_TRUE(window);
+    window->setFocus(Qt::TabFocusReason);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(window, &space);
+    QKeyEvent spaceUp(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier);
+    QApplication::sendEvent(window, &spaceUp);
+    QCoreApplication::processEvents();
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_TRUE(menu) << "Space on Window opened no menu";
+    QStringList items;
+    for (QAction* action : menu->actions())
+        items << action->text();
+    menu->close();
+    EXPECT_FALSE(items.contains(QStringLiteral("No windows"))) << items.join(", ").toStdString();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const QString& item) { return item.contains("Sketch"); }))
+        << items.join(", ").toStdString();
 }
 
 } // namespace
