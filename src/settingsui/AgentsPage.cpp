@@ -2,6 +2,7 @@
 
 #include "permissionsui/model/AgentRows.h"
 #include "permissionsui/model/AgentRowsState.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/IconView.h"
@@ -134,6 +135,7 @@ AgentsPage::AgentsPage(agent::AgentConfiguration agents, QWidget* parent)
     disclosure_ = button(QString::fromUtf8("\u25b8 Other agents, or by hand"), QStringLiteral("Other agents, or by hand"),
                          std::make_shared<QuietButtonStyle>(), this);
     column->addWidget(disclosure_, 0, Qt::AlignLeft);
+    setExpanded(disclosure_, false);
 
     manual_ = new QWidget(this);
     manual_->setAccessibleName(QStringLiteral("Setting up other agents by hand"));
@@ -186,7 +188,9 @@ AgentsPage::AgentsPage(agent::AgentConfiguration agents, QWidget* parent)
         const bool open = manual_->isHidden();
         manual_->setVisible(open);
         disclosure_->setLabel({QString::fromUtf8(open ? "\u25be Other agents, or by hand" : "\u25b8 Other agents, or by hand")});
-        disclosure_->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+        // Its name stays without the arrow; whether it is open is its expanded state.
+        disclosure_->setAccessibleName(QStringLiteral("Other agents, or by hand"));
+        setExpanded(disclosure_, open);
     });
     connect(copy_, &QAbstractButton::clicked, this, [this] {
         QApplication::clipboard()->setText(snippet(format_, agent::claude_integration::thisExecutable()));

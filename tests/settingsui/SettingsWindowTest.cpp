@@ -21,6 +21,7 @@
 #include "ui-kit/theme/AppLook.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QClipboard>
@@ -339,6 +340,19 @@ TEST_F(SettingsWindowTest, EachPagesTabWalkReachesAndNamesItsControls)
         for (const auto& miss : back.unreached)
             std::printf("  not reached by Shift+Tab: %s\n", miss.c_str());
     }
+    // The agents page's disclosure says whether it is expanded, and keeps its name.
+    window.show(Tab::agents);
+    QAbstractButton* disclosure = buttonNamed(window.window(), "Other agents, or by hand");
+    ASSERT_NE(disclosure, nullptr);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(disclosure);
+    ASSERT_TRUE(access);
+    EXPECT_TRUE(access->state().expandable);
+    EXPECT_FALSE(access->state().expanded);
+    disclosure->click();
+    EXPECT_TRUE(access->state().expanded);
+    EXPECT_EQ(access->text(QAccessible::Name), "Other agents, or by hand");
+    disclosure->click();
+
     // Esc closes the window.
     QWidget* w = window.window();
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -168,6 +168,17 @@ void installKitAccessibility()
     if (qApp) qApp->installEventFilter(new TipDescriptions(qApp));
 }
 
+void setExpanded(QWidget* control, bool expanded)
+{
+    const QVariant before = control->property(kExpandedProperty);
+    control->setProperty(kExpandedProperty, expanded);
+    if (!QAccessible::isActive() || (before.isValid() && before.toBool() == expanded)) return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    QAccessibleStateChangeEvent event(control, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void notifyCheckedChange(QWidget* control)
 {
     if (!QAccessible::isActive()) return;
