@@ -2,6 +2,7 @@
 
 #include "capturebar/views/BarSurfaces.h"
 #include "capturebar/views/MenuKeys.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/theme/Colours.h"
@@ -18,6 +19,8 @@ RoundButton::RoundButton(Look look, QWidget* parent)
     : QAbstractButton(parent), look_(std::move(look)), lit_(this, Spring{0.18, 1.0}, 0, [this] { update(); })
 {
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     setFixedSize(34, 34);
     setCheckable(look_.lightsUp);
     // The fill, ring and glow come in together; a button not on screen yet starts in its state.

@@ -7,6 +7,7 @@
 #include "capturebar/views/RecordButtons.h"
 #include "platform/x11/WindowIcon.h"
 #include "platform/x11/Windows.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
@@ -97,6 +98,8 @@ SourceSegment::SourceSegment(QString icon, QString label, QWidget* parent)
     : QAbstractButton(parent), icon_(std::move(icon)), label_(std::move(label))
 {
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     setAccessibleName(label_);
     longPress_.setSingleShot(true);
     longPress_.setInterval(500);

@@ -4,6 +4,7 @@
 
 #include "support/KeyboardReach.h"
 
+#include <QAbstractButton>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
@@ -115,6 +116,27 @@ TEST_F(BarKeyboardTest, TheTabWalkReachesAndNamesTheBarsControls)
     EXPECT_FALSE(items.contains(QStringLiteral("No windows"))) << items.join(", ").toStdString();
     EXPECT_TRUE(std::any_of(items.begin(), items.end(), [](const QString& item) { return item.contains("Sketch"); }))
         << items.join(", ").toStdString();
+
+    // Return presses the button the keyboard is on; with Ctrl it is the take's shortcut, not
+    // the button's.
+    {
+        QAbstractButton* microphone = nullptr;
+        for (auto* button : bar.findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->accessibleName() == QStringLiteral("Microphone"))
+                microphone = button;
+        ASSERT_TRUE(microphone);
+        microphone->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const bool before = model().recordMicrophone();
+        QKeyEvent ctrlReturn(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+        QApplication::sendEvent(microphone, &ctrlReturn);
+        EXPECT_EQ(model().recordMicrophone(), before) << "Ctrl+Return pressed the focused button";
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(microphone, &press);
+        QCoreApplication::processEvents();
+        EXPECT_NE(model().recordMicrophone(), before) << "Return did not press the focused Microphone";
+        model().setRecordMicrophone(before);
+    }
 }
 
 } // namespace
