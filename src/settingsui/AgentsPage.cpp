@@ -2,6 +2,7 @@
 
 #include "permissionsui/model/AgentRows.h"
 #include "permissionsui/model/AgentRowsState.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/IconView.h"
@@ -21,6 +22,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <vector>
+
 namespace qc::settingsui {
 
 using agent::AgentStatus;
@@ -36,22 +39,33 @@ QLabel* paragraph(const QString& text, double points, QWidget* parent)
     return label;
 }
 
-// A line of links; each is reachable with Tab and opens in the default browser.
-QLabel* links(const QString& html, const QString& name, QWidget* parent)
-{
-    auto* label = new QLabel(html, parent);
-    label->setFont(kitFont(11.5));
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    label->setOpenExternalLinks(true);
-    label->setFocusPolicy(Qt::StrongFocus);
-    label->setAccessibleName(name);
-    return label;
-}
+struct Link {
+    const char* address;
+    QString text;
+};
 
-QString link(const char* address, const QString& text)
+// A line of links, each a button of its own: Tab and Shift+Tab reach every one, a screen reader
+// hears each by its name and presses it, and it opens in the default browser.
+QWidget* links(const std::vector<Link>& items, const QString& name, QWidget* parent)
 {
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(QLatin1String(address), text.toHtmlEscaped());
+    auto* line = new QWidget(parent);
+    line->setAccessibleName(name);
+    auto* row = new QHBoxLayout(line);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i > 0) row->addWidget(plainLabel(QString::fromUtf8("\u00b7"), kitFont(11.5), Theme::text3(), line));
+        auto* open = new StyledButton({items[i].text}, std::make_shared<QuietButtonStyle>(), line);
+        open->setAccessibleName(items[i].text);
+        open->setAccessibleDescription(QStringLiteral("Opens %1 in the browser.").arg(QLatin1String(items[i].address)));
+        open->setToolTip(QLatin1String(items[i].address));
+        open->setFocusPolicy(Qt::StrongFocus);
+        const QUrl address(QString::fromLatin1(items[i].address));
+        QObject::connect(open, &QAbstractButton::clicked, open, [address] { QDesktopServices::openUrl(address); });
+        row->addWidget(open);
+    }
+    row->addStretch(1);
+    return line;
 }
 
 StyledButton* button(const QString& title, const QString& name, std::shared_ptr<const ButtonStyle> style,
@@ -92,10 +106,9 @@ AgentsPage::AgentsPage(agent::AgentConfiguration agents, QWidget* parent)
             "connecting. Removing the connection does not delete data already sent; remove agents set up by hand "
             "separately."),
         12, this));
-    const QString dot = QString::fromUtf8(" \u00b7 ");
-    column->addWidget(links(link(QC_PRIVACY_PAGE, QStringLiteral("Quellcast privacy policy")) + dot +
-                                link("https://www.anthropic.com/legal/privacy", QStringLiteral("Anthropic")) + dot +
-                                link("https://openai.com/policies/privacy-policy", QStringLiteral("OpenAI")),
+    column->addWidget(links({{QC_PRIVACY_PAGE, QStringLiteral("Quellcast privacy policy")},
+                             {"https://www.anthropic.com/legal/privacy", QStringLiteral("Anthropic")},
+                             {"https://openai.com/policies/privacy-policy", QStringLiteral("OpenAI")}},
                             QStringLiteral("Privacy policies"), this));
 
     rowsBox_ = new QFrame(this);
@@ -122,6 +135,7 @@ AgentsPage::AgentsPage(agent::AgentConfiguration agents, QWidget* parent)
     disclosure_ = button(QString::fromUtf8("\u25b8 Other agents, or by hand"), QStringLiteral("Other agents, or by hand"),
                          std::make_shared<QuietButtonStyle>(), this);
     column->addWidget(disclosure_, 0, Qt::AlignLeft);
+    setExpanded(disclosure_, false);
 
     manual_ = new QWidget(this);
     manual_->setAccessibleName(QStringLiteral("Setting up other agents by hand"));
@@ -164,8 +178,8 @@ AgentsPage::AgentsPage(agent::AgentConfiguration agents, QWidget* parent)
     panel->addWidget(paragraph(QStringLiteral("The setting points to where Quellcast is installed: set it again after "
                                               "moving or reinstalling Quellcast elsewhere."),
                                11, manual_));
-    panel->addWidget(links(link(QC_AGENT_GUIDE_PAGE, QStringLiteral("Step-by-step guide for each agent")),
-                           QStringLiteral("Step-by-step guide for each agent"), manual_));
+    panel->addWidget(links({{QC_AGENT_GUIDE_PAGE, QStringLiteral("Step-by-step guide for each agent")}},
+                           QStringLiteral("Agent guide"), manual_));
     manual_->hide();
     column->addWidget(manual_);
     column->addStretch();
@@ -174,7 +188,9 @@ AgentsPage::AgentsPage(agent::AgentConfiguration agents, QWidget* parent)
         const bool open = manual_->isHidden();
         manual_->setVisible(open);
         disclosure_->setLabel({QString::fromUtf8(open ? "\u25be Other agents, or by hand" : "\u25b8 Other agents, or by hand")});
-        disclosure_->setAccessibleDescription(open ? QStringLiteral("expanded") : QStringLiteral("collapsed"));
+        // Its name stays without the arrow; whether it is open is its expanded state.
+        disclosure_->setAccessibleName(QStringLiteral("Other agents, or by hand"));
+        setExpanded(disclosure_, open);
     });
     connect(copy_, &QAbstractButton::clicked, this, [this] {
         QApplication::clipboard()->setText(snippet(format_, agent::claude_integration::thisExecutable()));

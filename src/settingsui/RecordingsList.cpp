@@ -118,11 +118,18 @@ void RecordingsList::trash()
     reload();
 }
 
+void RecordingsList::recheckBusy()
+{
+    emit changed();
+}
+
 void RecordingsList::openSelected()
 {
     if (selection_.size() != 1 || !source_.idle())
         return;
     source_.open(*selection_.begin());
+    // The recording is open now: its row says so and it is no longer offered for the Trash.
+    emit changed();
 }
 
 QString RecordingsList::header() const

@@ -47,6 +47,8 @@ public:
     void trash();
     // Opens the one selected recording, only while no take is under way.
     void openSelected();
+    // Shows again which recordings are open or being recorded (they changed elsewhere).
+    void recheckBusy();
 
     // "3 recordings · 12.4 MB on disk".
     QString header() const;

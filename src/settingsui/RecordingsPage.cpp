@@ -144,6 +144,14 @@ void RecordingsPage::showEvent(QShowEvent* event)
     list_.reload();
 }
 
+void RecordingsPage::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Coming back to the window: an editor may have opened or closed a recording meanwhile.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
+        list_.recheckBusy();
+}
+
 void RecordingsPage::rebuildRows()
 {
     // Rows are rebuilt whole from the list; pictures and lengths are kept per folder.

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -43,6 +44,9 @@ QWidget* scrolled(QWidget* page)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(page);
     scroll->setAccessibleName(page->accessibleName());
+    // The page's controls take the focus, and the page scrolls to the one that has it; the
+    // scrolling container is no Tab stop of its own, which would show no ring.
+    scroll->setFocusPolicy(Qt::NoFocus);
     return scroll;
 }
 
@@ -86,6 +90,9 @@ void SettingsWindow::build()
     tabs_->setAccessibleName(QStringLiteral("Settings pages"));
     tabs_->setDocumentMode(true);
     layout->addWidget(tabs_);
+    // Esc closes the window, as it closes the application's other windows.
+    auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
+    QObject::connect(close, &QShortcut::activated, window_, &QWidget::close);
     for (Tab tab : allTabs) {
         QWidget* page = nullptr;
         switch (tab) {

@@ -74,7 +74,11 @@ SoundsPage::SoundsPage(media::SoundLibrary& library, QWidget* parent)
             "Quick clicks (under %1 ms) play Click; longer presses play press and release. Text highlight: add marker "
             "strokes of different lengths (up to 12 s); each drag uses the one nearest its length, fitted at the middle "
             "of the stroke.")
-            .arg(250);
+            .arg(250) +
+        (library_.bundled().empty()
+             ? QStringLiteral(" No recorded sounds come with Quellcast yet: without files of your own, both styles play "
+                              "the synthesized sounds.")
+             : QString());
     QLabel* note = plainLabel(footer, kitFont(11), Theme::text2(), this);
     note->setWordWrap(true);
     note->setAccessibleName(footer);
@@ -101,7 +105,7 @@ QString SoundsPage::status(Kind kind) const
     const auto files = library_.files();
     const auto found = files.find(kind);
     if (found == files.end() || found->second.empty())
-        return QStringLiteral("Built-in");
+        return library_.bundled().count(kind) ? QStringLiteral("Built-in") : QStringLiteral("Synthesized");
     if (found->second.size() == 1)
         return storedSoundName(found->second.front());
     return QStringLiteral("%1 files").arg(found->second.size());
@@ -150,7 +154,10 @@ void SoundsPage::rebuild()
                               QStringLiteral("Add more variants, keeping the current ones"), this);
         connect(add, &QAbstractButton::clicked, this, [this, kind] { this->choose(kind, true); });
         grid_->addWidget(add, line, 4);
-        auto* reset = rowButton(QStringLiteral("Reset"), "Reset " + label, QStringLiteral("Use the built-in sound"), this);
+        auto* reset = rowButton(QStringLiteral("Reset"), "Reset " + label,
+                                library_.bundled().count(kind) ? QStringLiteral("Use the built-in sound")
+                                                               : QStringLiteral("Use the synthesized sound"),
+                                this);
         reset->setEnabled(custom);
         connect(reset, &QAbstractButton::clicked, this, [this, kind] {
             library_.reset(kind);

@@ -43,7 +43,12 @@ public:
     std::set<std::filesystem::path> busyFolders() const override { return busy; }
     std::vector<std::filesystem::path> moveToTrash(const std::vector<std::filesystem::path>& folders) override;
     bool idle() const override { return true; }
-    void open(const std::filesystem::path& folder) override { opened.push_back(folder); }
+    // Opening a recording makes it busy, as an editor window showing it does.
+    void open(const std::filesystem::path& folder) override
+    {
+        opened.push_back(folder);
+        busy.insert(folder);
+    }
 
     std::set<std::filesystem::path> busy;
     std::vector<std::filesystem::path> opened;

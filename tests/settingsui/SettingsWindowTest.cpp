@@ -14,13 +14,16 @@
 #include "settingsui/AgentsPage.h"
 #include "settingsui/RecordingsFolderRow.h"
 #include "settingsui/RecordingsPage.h"
+#include "support/KeyboardReach.h"
 #include "settingsui/SettingsWindow.h"
 #include "settingsui/TextFormats.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/theme/AppLook.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QClipboard>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +33,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
 #include <nlohmann/json.hpp>
 
 namespace qc::test {
@@ -197,6 +202,20 @@ TEST_F(SettingsWindowTest, RecordingsListMatchesTheFolderAndMovesOneToTheTrash)
     EXPECT_EQ(list.totalSize(), *list.size(second) + *list.size(open));
     EXPECT_EQ(page->rows().count(), 2);
     screenshot(*window.window(), "recordings-after-trash");
+
+    // Opened from the page, a recording shows its badge and is no longer offered for the Trash.
+    list.setSelection({second});
+    ASSERT_NE(buttonNamed(page, "Move 1 to Trash"), nullptr);
+    click(buttonNamed(page, "Open"));
+    ASSERT_EQ(listing.opened, std::vector<fs::path>{second});
+    EXPECT_EQ(list.trashButtonTitle(), "Move to Trash");
+    ASSERT_NE(buttonNamed(page, "Move to Trash"), nullptr);
+    EXPECT_FALSE(buttonNamed(page, "Move to Trash")->isEnabled());
+    bool badged = false;
+    for (int i = 0; i < page->rows().count(); ++i)
+        if (page->rows().item(i)->data(Qt::UserRole + 1).toString().toStdString() == second.string())
+            badged = page->rows().item(i)->data(Qt::AccessibleTextRole).toString().contains(", open");
+    EXPECT_TRUE(badged) << "the opened recording's row does not say it is open";
 }
 
 TEST_F(SettingsWindowTest, FolderRowRefusesFoldersThatCantTakeRecordings)
@@ -294,6 +313,51 @@ TEST_F(SettingsWindowTest, AgentsPageAddsTheServerAndKeepsTheOtherKeys)
     EXPECT_NE(buttonNamed(page, "Copied"), nullptr);
     EXPECT_TRUE(QApplication::clipboard() != nullptr);
     screenshot(*window.window(), "agents-by-hand");
+}
+
+TEST_F(SettingsWindowTest, EachPagesTabWalkReachesAndNamesItsControls)
+{
+    for (Tab tab : settingsui::allTabs) {
+        window.show(tab);
+        ASSERT_TRUE(waitUntil([&] { return shown(); }));
+        QWidget* w = window.window();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        const KeyboardReach reach = measureKeyboardReach(w);
+        const std::string name = "settings, page " + std::to_string(int(tab));
+        std::printf("%s\n", reach.line(name).c_str());
+        for (const auto& miss : reach.unreached)
+            std::printf("  not reached: %s\n", miss.c_str());
+        for (const auto& miss : reach.unnamed)
+            std::printf("  no name: %s\n", miss.c_str());
+        EXPECT_GT(reach.controls, 1) << name;
+        EXPECT_EQ(reach.reached, reach.controls) << name;
+        EXPECT_EQ(reach.named, reach.controls) << name;
+        // Shift+Tab goes round the same stops, trapped nowhere.
+        const KeyboardReach back = measureKeyboardReach(w, 400, true);
+        EXPECT_EQ(back.reached, back.controls) << name << ", walked with Shift+Tab";
+        for (const auto& miss : back.unreached)
+            std::printf("  not reached by Shift+Tab: %s\n", miss.c_str());
+    }
+    // The agents page's disclosure says whether it is expanded, and keeps its name.
+    window.show(Tab::agents);
+    QAbstractButton* disclosure = buttonNamed(window.window(), "Other agents, or by hand");
+    ASSERT_NE(disclosure, nullptr);
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(disclosure);
+    ASSERT_TRUE(access);
+    EXPECT_TRUE(access->state().expandable);
+    EXPECT_FALSE(access->state().expanded);
+    disclosure->click();
+    EXPECT_TRUE(access->state().expanded);
+    EXPECT_EQ(access->text(QAccessible::Name), "Other agents, or by hand");
+    disclosure->click();
+
+    // Esc closes the window.
+    QWidget* w = window.window();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &esc);
+    EXPECT_TRUE(waitUntil([&] { return !w->isVisible(); })) << "Esc left the settings window open";
 }
 
 } // namespace

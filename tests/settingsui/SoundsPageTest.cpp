@@ -51,7 +51,8 @@ TEST(SoundsPage, StoresChosenFilesAndNamesTheUnreadableOnes)
     TempDir temp;
     media::SoundLibrary library(temp / "Sounds", std::nullopt);
     settingsui::SoundsPage page(library);
-    EXPECT_EQ(page.status(Kind::key), "Built-in");
+    // No recorded set comes with this library: the page says what plays instead.
+    EXPECT_EQ(page.status(Kind::key), "Synthesized");
     writeWav(temp / "Clack.wav");
     writeWav(temp / "Tock.wav");
     writeFile(temp / "notes.wav", "not a sound");
@@ -68,7 +69,7 @@ TEST(SoundsPage, StoresChosenFilesAndNamesTheUnreadableOnes)
     page.store(Kind::key, {temp / "Tock.wav"}, true);
     EXPECT_EQ(page.status(Kind::key), "2 files");
     EXPECT_FALSE(page.message()) << "a choice that stored everything clears the line";
-    EXPECT_EQ(page.status(Kind::space), "Built-in");
+    EXPECT_EQ(page.status(Kind::space), "Synthesized");
 
     QAbstractButton* reset = nullptr;
     for (auto* button : page.findChildren<QAbstractButton*>())
@@ -77,7 +78,32 @@ TEST(SoundsPage, StoresChosenFilesAndNamesTheUnreadableOnes)
     ASSERT_NE(reset, nullptr);
     EXPECT_TRUE(reset->isEnabled());
     reset->click();
+    EXPECT_EQ(page.status(Kind::key), "Synthesized");
+}
+
+TEST(SoundsPage, ChoosingTheKindsOwnFilesKeepsThemAndBuiltInSoundsAreNamedSo)
+{
+    TempDir temp;
+    writeWav(temp / "bundled" / "key" / "k1.wav");
+    media::SoundLibrary library(temp / "Sounds", temp / "bundled");
+    settingsui::SoundsPage page(library);
     EXPECT_EQ(page.status(Kind::key), "Built-in");
+    EXPECT_EQ(page.status(Kind::click), "Synthesized");
+
+    writeWav(temp / "Clack.wav");
+    writeWav(temp / "Tock.wav");
+    page.store(Kind::key, {temp / "Clack.wav", temp / "Tock.wav"}, false);
+    ASSERT_EQ(page.status(Kind::key), "2 files");
+    // "Choose…" picked from the kind's own folder: the files are copied, not lost.
+    const auto own = library.files().at(Kind::key);
+    page.store(Kind::key, own, false);
+    EXPECT_FALSE(page.message());
+    const auto kept = library.files();
+    ASSERT_TRUE(kept.count(Kind::key)) << "the chosen files were deleted before they were copied";
+    ASSERT_EQ(kept.at(Kind::key).size(), 2u);
+    for (const auto& file : kept.at(Kind::key))
+        EXPECT_GT(fs::file_size(file), 1000u) << file;
+    EXPECT_FALSE(fs::exists(temp / "Sounds" / ".key-replaced")) << "the replaced files' folder stays behind";
 }
 
 // The sound server's playback streams, one line each.

@@ -38,7 +38,8 @@ std::optional<QString> microphoneWarning(bool on, bool silent, const QString& mi
 {
     if (!on || !silent)
         return std::nullopt;
-    return "No sound yet from " + microphoneName + ". Is it muted, or the wrong input? Right-click the mic to pick another.";
+    return "No sound yet from " + microphoneName +
+           ". Is it muted, or the wrong input? Right-click the mic, or press the Menu key on it, to pick another.";
 }
 
 QStringList recordingProblems(const std::optional<QString>& microphone, bool silent, bool camera, bool black)

@@ -1,6 +1,7 @@
 #include "capturebar/views/ErrorIndicator.h"
 
 #include "capturebar/views/RecordButtons.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -11,6 +12,8 @@ namespace qc::bar {
 ErrorIndicator::ErrorIndicator(QWidget* parent) : QAbstractButton(parent), note_(this)
 {
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     setFixedSize(30, 34);
     connect(this, &QAbstractButton::clicked, this, [this] { setShowsError(!showsError()); });
 }

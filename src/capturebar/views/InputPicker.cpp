@@ -1,6 +1,7 @@
 #include "capturebar/views/InputPicker.h"
 
 #include "capturebar/views/RecordButtons.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Colours.h"
@@ -32,6 +33,8 @@ PickerRow::PickerRow(QString text, bool checked, bool checkRoom, QWidget* parent
     setText(text);
     setAccessibleName(text);
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     setCheckable(checkRoom);
     setChecked(checked);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

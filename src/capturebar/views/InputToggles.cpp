@@ -157,12 +157,13 @@ InputToggles::InputToggles(BarContext context, QWidget* parent) : QWidget(parent
     connect(camera_, &RoundButton::rightClicked, this, [this] {
         QMenu* menu = buildCameraMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(QCursor::pos());
+        // Under the button, where it also opens from the keyboard.
+        menu->popup(camera_->mapToGlobal(QPoint(0, camera_->height())));
     });
     connect(microphone_, &RoundButton::rightClicked, this, [this] {
         QMenu* menu = buildMicrophoneMenu(this);
         menu->setAttribute(Qt::WA_DeleteOnClose);
-        menu->popup(QCursor::pos());
+        menu->popup(microphone_->mapToGlobal(QPoint(0, microphone_->height())));
     });
     connect(&context_.levels, &InputLevels::changed, this, &InputToggles::refresh);
     refresh();

@@ -9,6 +9,7 @@
 #include "capturebar/views/RecordButtons.h"
 #include "model/package/RecordingsFolder.h"
 #include "platform/settings/SettingsStore.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
@@ -27,6 +28,8 @@ ProductMenu::ProductMenu(BarContext context, std::function<void()> hideBar, QWid
     : QAbstractButton(parent), context_(std::move(context)), hideBar_(std::move(hideBar))
 {
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     setFixedSize(38, 38);
     setAccessibleName(productMenuAccessibleName(BuildChannel::isBeta()));
     setToolTip(plainToolTip(productMenuHelp(BuildChannel::isBeta())));

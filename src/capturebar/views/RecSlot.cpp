@@ -3,6 +3,7 @@
 #include "capturebar/model/RecSlotState.h"
 #include "capturebar/views/BarSurfaces.h"
 #include "capturebar/views/RecordButtons.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Colours.h"
@@ -24,6 +25,8 @@ QFont pillFont()
 ModelPill::ModelPill(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     spinner_.setInterval(100);
     connect(&spinner_, &QTimer::timeout, this, [this] {
         ++spin_;

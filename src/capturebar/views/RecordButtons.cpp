@@ -1,6 +1,7 @@
 #include "capturebar/views/RecordButtons.h"
 
 #include "capturebar/views/BarSurfaces.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/theme/Colours.h"
@@ -58,7 +59,7 @@ void paintFocusRing(QPainter& painter, const QRectF& box)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(Theme::selRing(), 2));
+    painter.setPen(QPen(withOpacity(Theme::accent(), 0.9), 2)); // the kit's focus ring colour
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(capsule(box.adjusted(1, 1, -1, -1)));
     painter.restore();
@@ -67,6 +68,8 @@ void paintFocusRing(QPainter& painter, const QRectF& box)
 RecordButton::RecordButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     setText("Rec");
     setGraphicsEffect(recordGlow(this, false));
     spinner_.setInterval(100);
@@ -123,6 +126,8 @@ bool RecordButton::hitButton(const QPoint& pos) const
 StopButton::StopButton(QWidget* parent) : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     setFixedSize(38, 38);
     setGraphicsEffect(recordGlow(this, true));
 }

@@ -169,6 +169,9 @@ void RecordingBar::tick()
     const double now =
         context_.wallClock ? context_.wallClock() : QDateTime::currentMSecsSinceEpoch() / 1000.0;
     clock_->setText(clockText(context_.model.recordedDuration(now)));
+    // A screen reader hears the time with the clock's name.
+    if (const QString name = QStringLiteral("Recorded time %1").arg(clock_->text()); name != clock_->accessibleName())
+        clock_->setAccessibleName(name);
 }
 
 void RecordingBar::refresh()

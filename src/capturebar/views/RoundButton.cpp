@@ -1,6 +1,8 @@
 #include "capturebar/views/RoundButton.h"
 
 #include "capturebar/views/BarSurfaces.h"
+#include "capturebar/views/MenuKeys.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/theme/Colours.h"
@@ -17,6 +19,8 @@ RoundButton::RoundButton(Look look, QWidget* parent)
     : QAbstractButton(parent), look_(std::move(look)), lit_(this, Spring{0.18, 1.0}, 0, [this] { update(); })
 {
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     setFixedSize(34, 34);
     setCheckable(look_.lightsUp);
     // The fill, ring and glow come in together; a button not on screen yet starts in its state.
@@ -51,7 +55,7 @@ void RoundButton::paintEvent(QPaintEvent*)
     Icons::paint(painter, box, icon, 13, QFont::Medium, colour);
     if (hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::selRing(), 2));
+        painter.setPen(QPen(withOpacity(Theme::accent(), 0.9), 2)); // the kit's focus ring colour
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(box.adjusted(1, 1, -1, -1));
     }
@@ -69,6 +73,18 @@ void RoundButton::leaveEvent(QEvent* event)
     hovering_ = false;
     update();
     QAbstractButton::leaveEvent(event);
+}
+
+void RoundButton::keyPressEvent(QKeyEvent* event)
+{
+    // The menu a right click opens, from the keyboard.
+    if (asksForMenu(event)) {
+        if (isEnabled())
+            emit rightClicked();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void RoundButton::mousePressEvent(QMouseEvent* event)

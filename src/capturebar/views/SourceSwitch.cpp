@@ -1,11 +1,13 @@
 #include "capturebar/views/SourceSwitch.h"
 
+#include "capturebar/views/MenuKeys.h"
 #include "session/model/AppModel.h"
 #include "capturebar/model/SourceNames.h"
 #include "capturebar/views/BarSurfaces.h"
 #include "capturebar/views/RecordButtons.h"
 #include "platform/x11/WindowIcon.h"
 #include "platform/x11/Windows.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
@@ -96,6 +98,8 @@ SourceSegment::SourceSegment(QString icon, QString label, QWidget* parent)
     : QAbstractButton(parent), icon_(std::move(icon)), label_(std::move(label))
 {
     setFocusPolicy(Qt::TabFocus);
+    // Return presses it too while the keyboard has it, as the kit's buttons.
+    trackKeyboardFocus(this);
     setAccessibleName(label_);
     longPress_.setSingleShot(true);
     longPress_.setInterval(500);
@@ -161,6 +165,18 @@ void SourceSegment::leaveEvent(QEvent* event)
     QAbstractButton::leaveEvent(event);
 }
 
+void SourceSegment::keyPressEvent(QKeyEvent* event)
+{
+    // The menu a right click opens, from the keyboard.
+    if (asksForMenu(event)) {
+        if (isEnabled())
+            emit rightClicked();
+        event->accept();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
 void SourceSegment::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
@@ -209,8 +225,14 @@ SourceSwitch::SourceSwitch(BarContext context, std::function<void()> followBarSc
         if (context_.model.displays().size() >= 2)
             popup(buildDisplayMenu(this), display_);
     });
-    connect(window_, &QAbstractButton::clicked, this, [this] { popup(buildWindowMenu(this), window_); });
-    connect(window_, &SourceSegment::rightClicked, this, [this] { popup(buildWindowMenu(this), window_); });
+    // The list is read again as the menu opens, also when it opens from the keyboard without
+    // the pointer passing over the segment.
+    const auto windowMenu = [this, &model] {
+        model.refreshDisplays();
+        popup(buildWindowMenu(this), window_);
+    };
+    connect(window_, &QAbstractButton::clicked, this, windowMenu);
+    connect(window_, &SourceSegment::rightClicked, this, windowMenu);
     connect(area_, &QAbstractButton::clicked, this, [&model] { model.pickRegion(); });
     connect(area_, &SourceSegment::rightClicked, this, [this] { popup(buildAreaMenu(this), area_); });
     // The list is fresh by the time the menu opens.

@@ -64,6 +64,9 @@ bool ExportJob::start(const std::filesystem::path& target, media::ExportFormat f
                 if (copy) {
                     desktop_->copyFile(request.target);
                     status = "Exported to " + name + " and copied: paste it anywhere.";
+                    // The audio note stays, copied or not.
+                    if (outcome.audioIssue)
+                        status += " Audio problem \u2014 " + *outcome.audioIssue;
                 }
                 if (forUser)
                     desktop_->reveal(request.target);

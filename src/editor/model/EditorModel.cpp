@@ -5,6 +5,7 @@
 #include "editor/model/PlayerLink.h"
 #include "editor/model/SpeechModelLink.h"
 #include "editor/watch/FolderWatcher.h"
+#include "media/sounds/SoundLibrary.h"
 
 namespace qc::editor {
 
@@ -41,6 +42,8 @@ EditorModel::~EditorModel()
         transcribeControl_->cancel();
     if (player_)
         player_->setObserver(nullptr);
+    if (soundsObserver_)
+        media::SoundLibrary::shared().unobserve(soundsObserver_);
 }
 
 // Document fields: a real change runs the edit cycle. The highlights' setters are with the

@@ -600,6 +600,7 @@ private:
     void playerRateChanged(double rate);
     void seekPlayer(double output);
     void previewSeekDone();
+    void followSounds();
 
     // Selection.
     void setSelectionQuietly(std::optional<Selection> value);
@@ -706,6 +707,8 @@ private:
     bool isPreviewing_ = false;
     bool previewSeekInFlight_ = false;
     std::optional<double> pendingPreview_;
+    // The sound library's observer of this editor (0: none).
+    int soundsObserver_ = 0;
     // The playhead's latest seek until the player has shown it, and how many were asked.
     std::optional<double> seekTarget_;
     std::uint64_t seeksAsked_ = 0;

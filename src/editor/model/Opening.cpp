@@ -6,6 +6,7 @@
 #include "base/log/Log.h"
 #include "editor/desktop/QtEditorDesktop.h"
 #include "editor/watch/FolderWatcher.h"
+#include "media/sounds/SoundLibrary.h"
 #include "model/edits/EditStore.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/ReadFile.h"
@@ -55,6 +56,7 @@ Result<std::shared_ptr<EditorModel>, std::string> EditorModel::open(const Record
     model->committed_ = model->doc_;
     model->updateHistoryFlags();
     model->startWatching();
+    model->followSounds();
     model->startLoad(firstOpen);
     model->findVisualCarets();
     return model;
@@ -123,6 +125,16 @@ void EditorModel::makeFirstOpenEdits()
         cuts.push_back(cut);
     }
     setCuts(std::move(cuts));
+}
+
+void EditorModel::followSounds()
+{
+    // Sounds added or reset in Settings reach the preview at once, as they reach the next export.
+    std::weak_ptr<EditorModel> weak = weak_from_this();
+    soundsObserver_ = media::SoundLibrary::shared().observe([weak] {
+        if (auto self = weak.lock())
+            self->scheduleRebuild(0);
+    });
 }
 
 void EditorModel::startWatching()

@@ -1,4 +1,6 @@
 #include "editor/model/EditorModel.h"
+
+#include "media/sounds/SoundLibrary.h"
 #include "speech/captions/CaptionFixes.h"
 
 #include <algorithm>
@@ -10,6 +12,8 @@ media::EditSnapshot EditorModel::snapshot() const
     // The pointer record with the carets found in the video, where the search found any; shared,
     // not copied.
     media::EditSnapshot snapshot{project_, doc_, trackWithVisualCarets(), voiceEnvelope_, 0, detectedFaceX_, std::nullopt};
+    // A change of the user's sounds makes a new item, whose effects track is rendered again.
+    snapshot.soundsVersion = media::SoundLibrary::shared().version();
     snapshot.imageText = imageText_;
     snapshot.script = script_;
     // The subtitles come from the transcript shown in the editor, else the stored one.

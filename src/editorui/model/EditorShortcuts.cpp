@@ -31,6 +31,16 @@ const std::vector<ShortcutSection>& editorShortcuts()
              {QStringLiteral("Ctrl+C / Ctrl+V"), QStringLiteral("Copy a zoom block / paste it at the playhead")},
              {QStringLiteral("Ctrl+Z / Ctrl+Shift+Z"), QStringLiteral("Undo / Redo")},
              {QStringLiteral("Ctrl+E / Ctrl+Shift+E"), QStringLiteral("Export\u2026 / Export again")},
+             {QStringLiteral("I / O"), QStringLiteral("In path editing: start / end of the path range at the playhead")},
+         }},
+        {QStringLiteral("Timeline"),
+         {
+             {QStringLiteral("Alt+\u2190 / Alt+\u2192"), QStringLiteral("Select the previous / next block, marker or rest")},
+             {QStringLiteral("Ctrl+\u2190 / Ctrl+\u2192"),
+              QStringLiteral("Step the selected item's handle one frame (a rest moves whole)")},
+             {QStringLiteral("Ctrl+Alt+\u2190 / \u2192"), QStringLiteral("Step a selected rest's start")},
+             {QStringLiteral("Ctrl+Shift+\u2190 / \u2192"), QStringLiteral("Step a selected rest's end")},
+             {QStringLiteral("Return"), QStringLiteral("Edit the selected item")},
          }},
         {QStringLiteral("Recording"),
          {

@@ -1,5 +1,6 @@
 #include "editorui/panels/BoundColumn.h"
 
+#include "ui-kit/common/TabOrder.h"
 #include "ui-kit/panels/ChoiceTiles.h"
 #include "ui-kit/rows/MenuRow.h"
 #include "ui-kit/rows/PixelField.h"
@@ -41,8 +42,12 @@ void BoundColumn::remake(Item& item)
 {
     QWidget* old = item.widget;
     const bool hadFocus = old->isAncestorOf(QApplication::focusWidget()) || old->hasFocus();
+    QWidget* before = tabStopBefore(old);
     item.widget = item.make();
     delete layout_->replaceWidget(old, item.widget);
+    // The new row keeps the old one's place in the Tab order instead of coming last.
+    if (before)
+        placeTabStopsAfter(before, item.widget);
     old->hide();
     // The old row may be the one whose click brought us here: it goes once that event is over.
     old->deleteLater();

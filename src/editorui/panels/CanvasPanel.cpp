@@ -30,8 +30,10 @@ GradientSwatch::GradientSwatch(int index, QWidget* parent) : QAbstractButton(par
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     const auto& preset = CanvasSettings::gradientPresets().at(std::size_t(index));
-    setAccessibleName(QStringLiteral("Gradient %1").arg(index + 1));
-    setAccessibleDescription(QString::fromUtf8(preset.name.data(), int(preset.name.size())));
+    // Named by its colours ("Violet gradient"), as the presets name them, not by its place.
+    QString colours = QString::fromUtf8(preset.name.data(), int(preset.name.size()));
+    if (!colours.isEmpty()) colours[0] = colours[0].toUpper();
+    setAccessibleName(colours + QStringLiteral(" gradient"));
     trackKeyboardFocus(this);
 }
 

@@ -88,7 +88,11 @@ EditorToolbar::EditorToolbar(std::shared_ptr<editor::EditorModel> editor, editor
 
     connect(newRecording_, &QAbstractButton::clicked, this, [&host] { host.newRecording(); });
     connect(showInFiles_, &QAbstractButton::clicked, this,
-            [this] { filemanager::revealInFileManager({editor_->project().folder}); });
+            [this] {
+                const auto& folder = editor_->project().folder;
+                if (!filemanager::revealInFileManager({folder}))
+                    editor_->setStatus(filemanager::cannotRevealSentence(folder.parent_path()));
+            });
     connect(undo_, &QAbstractButton::clicked, this, [this] { editor_->undo(); });
     connect(redo_, &QAbstractButton::clicked, this, [this] { editor_->redo(); });
     connect(export_, &QAbstractButton::clicked, this, &EditorToolbar::exportRequested);

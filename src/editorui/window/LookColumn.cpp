@@ -6,6 +6,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
+#include "ui-kit/common/TabOrder.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QAbstractButton>
@@ -35,8 +36,9 @@ public:
     void setActive(bool active)
     {
         active_ = active;
-        setToolTip(plainToolTip(active ? QStringLiteral("Hide ") + panelTitle(panel_) : panelTitle(panel_)));
+        // The description first: without one of its own, the tooltip's plain text becomes it.
         setAccessibleDescription(active ? QStringLiteral("Shown; press to hide the panel") : QString());
+        setToolTip(plainToolTip(active ? QStringLiteral("Hide ") + panelTitle(panel_) : panelTitle(panel_)));
         update();
     }
 
@@ -111,6 +113,8 @@ LookColumn::LookColumn(std::shared_ptr<editor::EditorModel> editor, PanelLinks& 
     heading_->setPalette(palette);
     cardColumn->addWidget(heading_);
     body_->setWidgetResizable(true);
+    // The panel's own controls take the focus; the scrolling card is no Tab stop of its own.
+    body_->setFocusPolicy(Qt::NoFocus);
     body_->setFrameShape(QFrame::NoFrame);
     body_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     body_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -204,6 +208,9 @@ void LookColumn::showCard()
         column->addWidget(panel);
     column->addStretch();
     body_->setWidget(holder);
+    // The new panel's controls follow the rail in the Tab order, before the timeline.
+    if (!buttons_.empty())
+        placeTabStopsAfter(buttons_.back().second, holder);
 }
 
 void LookColumn::paintEvent(QPaintEvent*)

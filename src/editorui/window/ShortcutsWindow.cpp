@@ -3,10 +3,15 @@
 #include "editorui/model/EditorShortcuts.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QApplication>
 #include <QGridLayout>
+#include <QKeyEvent>
+#include <QScreen>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace qc::editorui {
 
@@ -37,13 +42,19 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     keys.setWeight(QFont::Medium);
     QFont action = font();
     action.setPixelSize(12);
+    // One key column for every section, as wide as its longest keys, so the actions line up.
+    const QFontMetrics keyMetrics(keys);
+    int keyColumn = kKeyColumn;
+    for (const ShortcutSection& section : editorShortcuts())
+        for (const ShortcutRow& item : section.items)
+            keyColumn = std::max(keyColumn, keyMetrics.horizontalAdvance(item.keys) + 2);
     for (const ShortcutSection& section : editorShortcuts()) {
         auto* block = new QWidget(content);
         auto* grid = new QGridLayout(block);
         grid->setContentsMargins(0, 0, 0, 0);
         grid->setVerticalSpacing(6);
         grid->setHorizontalSpacing(8);
-        grid->setColumnMinimumWidth(0, kKeyColumn);
+        grid->setColumnMinimumWidth(0, keyColumn);
         grid->setColumnStretch(1, 1);
         auto* title = new QLabel(section.section, block);
         title->setFont(heading);
@@ -70,6 +81,32 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     }
     column->addStretch();
     scroll->setWidget(content);
+}
+
+void ShortcutsWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (placed_)
+        return;
+    placed_ = true;
+    // The first time over the window it was asked from (else the middle of its screen), not
+    // wherever the window manager puts a new window.
+    const QWidget* over = QApplication::activeWindow();
+    QRect around = over && over != this ? over->frameGeometry() : QRect();
+    if (around.isEmpty())
+        if (const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen())
+            around = screen->availableGeometry();
+    if (!around.isEmpty())
+        move(around.center() - QPoint(width() / 2, height() / 2));
+}
+
+void ShortcutsWindow::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 } // namespace qc::editorui

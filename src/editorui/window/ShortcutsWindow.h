@@ -5,7 +5,7 @@
 namespace qc::editorui {
 
 // "Keyboard Shortcuts": the editor's and the recording's keys, by section, in a window of fixed
-// size whose list scrolls.
+// size whose list scrolls. It first opens over the window it was asked from; Esc closes it.
 class ShortcutsWindow : public QWidget {
 public:
     explicit ShortcutsWindow(QWidget* parent = nullptr);
@@ -13,6 +13,13 @@ public:
     static constexpr int kWidth = 440;
     static constexpr int kHeight = 460;
     static constexpr int kKeyColumn = 150;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool placed_ = false;
 };
 
 } // namespace qc::editorui

@@ -105,11 +105,33 @@ int SoundLibrary::version() const
 void SoundLibrary::reload()
 {
     Files found = scan(root_);
-    std::lock_guard guard(lock_);
-    if (found != files_ || version_ == 0) {
+    std::vector<std::shared_ptr<Observer>> told;
+    {
+        std::lock_guard guard(lock_);
+        if (found == files_ && version_ != 0)
+            return;
         files_ = std::move(found);
         ++version_;
+        for (const auto& [id, observer] : observers_)
+            told.push_back(observer);
     }
+    // Outside the lock: an observer reads the library.
+    for (const auto& observer : told)
+        (*observer)();
+}
+
+int SoundLibrary::observe(Observer observer)
+{
+    std::lock_guard guard(lock_);
+    const int id = nextObserver_++;
+    observers_.emplace(id, std::make_shared<Observer>(std::move(observer)));
+    return id;
+}
+
+void SoundLibrary::unobserve(int id)
+{
+    std::lock_guard guard(lock_);
+    observers_.erase(id);
 }
 
 Result<std::vector<RejectedSound>, std::string> SoundLibrary::store(Kind kind, const std::vector<std::filesystem::path>& chosen,
@@ -130,11 +152,39 @@ Result<std::vector<RejectedSound>, std::string> SoundLibrary::store(Kind kind, c
         return rejected;
     const std::filesystem::path folder = folderOf(root_, kind);
     std::error_code ec;
-    if (replacing)
-        std::filesystem::remove_all(folder, ec);
+    // Replacing: the old files step aside first, so that files chosen from the kind's own folder
+    // are still there to copy; they go once the new ones are in.
+    std::filesystem::path replaced;
+    if (replacing && std::filesystem::exists(folder, ec)) {
+        std::vector<bool> inFolder;
+        for (const auto& file : accepted)
+            inFolder.push_back(std::filesystem::equivalent(file.parent_path(), folder, ec));
+        replaced = root_ / ("." + folder.filename().string() + "-replaced");
+        std::filesystem::remove_all(replaced, ec);
+        std::filesystem::rename(folder, replaced, ec);
+        if (ec) {
+            replaced.clear();
+            std::filesystem::remove_all(folder, ec);
+        } else {
+            for (std::size_t i = 0; i < accepted.size(); ++i)
+                if (inFolder[i])
+                    accepted[i] = replaced / accepted[i].filename();
+        }
+        ec.clear();
+    }
+    const auto dropReplaced = [&] {
+        std::error_code ignored;
+        if (!replaced.empty())
+            std::filesystem::remove_all(replaced, ignored);
+    };
     std::filesystem::create_directories(folder, ec);
-    if (ec)
+    if (ec) {
+        // Nothing was copied: the old files come back.
+        std::error_code ignored;
+        if (!replaced.empty())
+            std::filesystem::rename(replaced, folder, ignored);
         return fail("The sound library's folder \"" + folder.string() + "\" could not be made (" + ec.message() + ").");
+    }
     std::size_t number = 1;
     if (!replacing) {
         const Files now = files();
@@ -147,11 +197,13 @@ Result<std::vector<RejectedSound>, std::string> SoundLibrary::store(Kind kind, c
         const auto target = folder / (prefix + file.filename().string());
         std::filesystem::copy_file(file, target, std::filesystem::copy_options::none, ec);
         if (ec) {
+            dropReplaced();
             reload();
             return fail("\"" + file.filename().string() + "\" could not be copied into the sound library (" + ec.message()
                         + ").");
         }
     }
+    dropReplaced();
     reload();
     return rejected;
 }

@@ -7,6 +7,7 @@
 #include "model/look/SoundStyle.h"
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -59,8 +60,14 @@ public:
     const std::filesystem::path& root() const { return root_; }
 
     // Reads the user's folders again; `version` moves only when something changed (and always
-    // on the first reload).
+    // on the first reload), and then every observer hears of it once.
     void reload();
+
+    // Called after each move of `version`, on the thread that changed the library (the main
+    // thread). Observers may read the library.
+    using Observer = std::function<void()>;
+    int observe(Observer observer);
+    void unobserve(int id);
 
     // Adds the chosen files to a kind (or replaces the kind's files): each is decoded first, and
     // one that cannot be is not copied but returned with the reason. Fails with a sentence when
@@ -92,6 +99,8 @@ private:
     mutable std::mutex lock_;
     Files files_;
     int version_ = 0;
+    std::map<int, std::shared_ptr<Observer>> observers_;
+    int nextObserver_ = 1;
     // The file of the last preview, deleted when the next one replaces it.
     std::shared_ptr<const SoundEffects::EffectsFile> previewFile_;
 };

@@ -79,6 +79,9 @@ void PermissionsSettingsPage::rebuild()
     }
     auto* scroll = new QScrollArea(this);
     content_ = scroll;
+    // Inside the settings window's own page: its cards take the focus, the scrolling is no
+    // Tab stop of its own.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto* page = new QWidget;

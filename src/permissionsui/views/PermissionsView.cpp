@@ -167,6 +167,8 @@ void PermissionsView::rebuild()
     }
     body->addStretch();
     auto* scroll = new QScrollArea(content_);
+    // A Tab stop that scrolls the list with the keys: screen readers hear what it holds.
+    scroll->setAccessibleName(QStringLiteral("Permissions"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -11,10 +11,10 @@
 
 namespace qc::filemanager {
 
-void revealInFileManager(const std::vector<std::filesystem::path>& items)
+bool revealInFileManager(const std::vector<std::filesystem::path>& items)
 {
     if (items.empty())
-        return;
+        return true;
     QStringList uris;
     for (const auto& item : items)
         uris << QUrl::fromLocalFile(QString::fromStdString(item.string())).toString();
@@ -25,11 +25,19 @@ void revealInFileManager(const std::vector<std::filesystem::path>& items)
                                                    QStringLiteral("ShowItems"));
         call << uris << QString();
         bus.asyncCall(call);
-        return;
+        return true;
     }
     const QString parent = QString::fromStdString(items.front().parent_path().string());
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(parent)))
-        Log::write("file manager: nothing could show " + items.front().parent_path().string());
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(parent)))
+        return true;
+    Log::write("file manager: nothing could show " + items.front().parent_path().string());
+    return false;
+}
+
+std::string cannotRevealSentence(const std::filesystem::path& folder)
+{
+    return "No file manager could be opened to show \"" + folder.string() +
+           "\". Open that folder yourself, or install a file manager.";
 }
 
 } // namespace qc::filemanager

@@ -38,6 +38,11 @@ QString ControlAccessible::text(QAccessible::Text t) const
 QAccessible::State ControlAccessible::state() const
 {
     QAccessible::State s = QAccessibleWidget::state();
+    if (const QVariant expanded = widget()->property(kExpandedProperty); expanded.isValid()) {
+        s.expandable = true;
+        s.expanded = expanded.toBool();
+        s.collapsed = !expanded.toBool();
+    }
     if (traits_.checked) {
         if (const auto on = traits_.checked()) {
             s.checkable = true;

@@ -30,6 +30,9 @@ private:
     Traits traits_;
 };
 
+// The property a disclosure's expanded state is kept in (see setExpanded).
+inline constexpr const char* kExpandedProperty = "qcExpanded";
+
 // Tooltips are kept as escaped markup so Qt shows them literally; screen readers get the text.
 QString plainText(const QString& toolTip);
 

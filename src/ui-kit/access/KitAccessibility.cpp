@@ -13,6 +13,8 @@
 #include "ui-kit/rows/MenuLabel.h"
 
 #include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QTextDocumentFragment>
 
 namespace qc {
 
@@ -92,6 +94,38 @@ QAccessibleInterface* anchorPadAccessible(AnchorPad* pad)
                                    {axis("Across", true), axis("Down", false)});
 }
 
+// A tooltip written as markup (plainToolTip's) is also the control's description, as plain
+// text: screen readers would read its tags.
+class TipDescriptions : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::ToolTipChange || !watched->isWidgetType()) return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        const QString tip = widget->toolTip();
+        const QString madeFromTip = widget->property(kFromTip).toString();
+        // A description set by hand stays.
+        if (!widget->accessibleDescription().isEmpty() && widget->accessibleDescription() != madeFromTip) return false;
+        if (!Qt::mightBeRichText(tip)) {
+            if (!madeFromTip.isEmpty()) {
+                widget->setAccessibleDescription(QString());
+                widget->setProperty(kFromTip, QVariant());
+            }
+            return false;
+        }
+        const QString plain = QTextDocumentFragment::fromHtml(tip).toPlainText();
+        widget->setProperty(kFromTip, plain);
+        widget->setAccessibleDescription(plain);
+        return false;
+    }
+
+private:
+    static constexpr const char* kFromTip = "qcDescriptionFromTip";
+};
+
 QAccessibleInterface* kitFactory(const QString&, QObject* object)
 {
     if (!object || !object->isWidgetType()) return nullptr;
@@ -131,6 +165,18 @@ void installKitAccessibility()
     if (installed) return;
     installed = true;
     QAccessible::installFactory(kitFactory);
+    if (qApp) qApp->installEventFilter(new TipDescriptions(qApp));
+}
+
+void setExpanded(QWidget* control, bool expanded)
+{
+    const QVariant before = control->property(kExpandedProperty);
+    control->setProperty(kExpandedProperty, expanded);
+    if (!QAccessible::isActive() || (before.isValid() && before.toBool() == expanded)) return;
+    QAccessible::State changed;
+    changed.expanded = true;
+    QAccessibleStateChangeEvent event(control, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void notifyCheckedChange(QWidget* control)

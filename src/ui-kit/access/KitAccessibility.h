@@ -12,6 +12,10 @@ namespace qc {
 // the application is made; applyKitLook does.
 void installKitAccessibility();
 
+// Marks a control that shows or hides a part (a disclosure) as expandable, expanded or not, and
+// tells screen readers when that changes.
+void setExpanded(QWidget* control, bool expanded);
+
 // Tell screen readers that a control's checked or selected state, or its value, changed.
 void notifyCheckedChange(QWidget* control);
 void notifyValueChange(QWidget* control, const QVariant& value);

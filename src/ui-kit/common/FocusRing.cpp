@@ -45,7 +45,9 @@ protected:
             auto* button = qobject_cast<QAbstractButton*>(control);
             // Only a button that shows the ring takes Return: one that got the focus from a click
             // leaves Return to the window's default action.
-            if (button && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
+            // With Ctrl or another modifier held, Return is a shortcut's (Ctrl+Return starts a take).
+            const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+            if (button && plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
                 button->isEnabled() && showsFocusRing(button)) {
                 button->click();
                 return true;

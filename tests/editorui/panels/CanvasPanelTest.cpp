@@ -22,10 +22,10 @@ TEST(CanvasPanelTest, ColourAndPaddingAreUndoneStepByStepAndShowInTheNextFrame)
     panel->resize(320, 1600);
     panel->show();
     EXPECT_TRUE(showsText(*panel, QString::fromUtf8("Output frame: 160 \u00d7 90 px.")));
-    EXPECT_TRUE(hasVisible(*panel, "Gradient 1"));
+    EXPECT_TRUE(hasVisible(*panel, "Violet gradient"));
 
     QTest::mouseClick(control<QAbstractButton>(*panel, "Color"), Qt::LeftButton);
-    EXPECT_FALSE(hasVisible(*panel, "Gradient 1"));
+    EXPECT_FALSE(hasVisible(*panel, "Violet gradient"));
     control<ColourWell>(*panel, "Background color")->pick(QColor::fromRgbF(1, 0, 0, 0.4f));
     EXPECT_EQ(m.canvas().color, (RGBAColor{1, 0, 0, 1})) << "the canvas colour is always opaque";
     editor.settle();
@@ -47,7 +47,7 @@ TEST(CanvasPanelTest, ColourAndPaddingAreUndoneStepByStepAndShowInTheNextFrame)
     EXPECT_EQ(m.canvas().background, CanvasSettings::Background::color);
     m.undo();
     EXPECT_EQ(m.canvas(), CanvasSettings());
-    EXPECT_TRUE(hasVisible(*panel, "Gradient 1")) << "the panel follows undo";
+    EXPECT_TRUE(hasVisible(*panel, "Violet gradient")) << "the panel follows undo";
 }
 
 TEST(CanvasPanelTest, RowsComeAndGoWithTheirConditionsAndKeepTheirFields)
@@ -99,12 +99,12 @@ TEST(CanvasPanelTest, RowsComeAndGoWithTheirConditionsAndKeepTheirFields)
     EXPECT_EQ(m.settings().shutterAngle, ShutterAngle::deg180);
 
     // A gradient swatch chooses its index; the colour background keeps it.
-    QTest::mouseClick(control<QAbstractButton>(*panel, "Gradient 6"), Qt::LeftButton);
+    QTest::mouseClick(control<QAbstractButton>(*panel, "Lavender gradient"), Qt::LeftButton);
     EXPECT_EQ(m.canvas().gradient, 5);
     QTest::mouseClick(control<QAbstractButton>(*panel, "Color"), Qt::LeftButton);
     QTest::mouseClick(control<QAbstractButton>(*panel, "Gradient"), Qt::LeftButton);
     EXPECT_EQ(m.canvas().gradient, 5);
-    EXPECT_TRUE(control<QAbstractButton>(*panel, "Gradient 6")->isChecked());
+    EXPECT_TRUE(control<QAbstractButton>(*panel, "Lavender gradient")->isChecked());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "editorui/window/EditorToolbar.h"
 #include "editorui/window/LookColumn.h"
 #include "support/BuildTree.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/drawer/GlassSegmented.h"
 #include "ui-kit/panels/ChoiceTile.h"
@@ -32,6 +33,8 @@ class EditorByHand : public EditorWindowTest {
 protected:
     void openByHand(fixtures::FixtureSpec spec = {})
     {
+        // As the application does at its start: the kit's roles and descriptions for screen readers.
+        installKitAccessibility();
         ASSERT_NO_FATAL_FAILURE(open(spec));
         ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
         spinFor(0.3);
@@ -210,6 +213,23 @@ TEST_F(EditorByHand, AFocusedControlKeepsTheArrowsAndReturnPressesTheFocusedButt
     const int frame = frameOf(editor().currentOutputTime());
     ASSERT_TRUE(typeByHand("Right"));
     EXPECT_EQ(frameOf(editor().currentOutputTime()), frame + 1);
+
+    // Pressed from the keyboard, Edit Cursor Path keeps the focus in the window.
+    editor().setShowsSelectionEditor(false);
+    window->look()->button(LookPanel::cursor)->click();
+    ASSERT_TRUE(spinUntil([&] { return window->look()->panel() == LookPanel::cursor && window->look()->cardOpen(); }));
+    QAbstractButton* edit = nullptr;
+    for (auto* button : window->look()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->accessibleName() == QStringLiteral("Edit Cursor Path"))
+            edit = button;
+    ASSERT_TRUE(edit);
+    focusByKeyboard(edit);
+    ASSERT_TRUE(typeByHand("Return"));
+    ASSERT_TRUE(editor().isKeyframeMode());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus) << "nothing has the focus after Edit Cursor Path";
+    EXPECT_TRUE(window->look()->isAncestorOf(focus)) << "the focus left the card: " << focus->metaObject()->className();
+    editor().toggleKeyframeMode();
 }
 
 TEST_F(EditorByHand, QuickArrowPressesAllCount)
@@ -303,7 +323,8 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     editor::rememberExportFormat(media::ExportFormat::h264);
     editor::setCopiesExportToClipboard(false);
 
-    // A screen reader finds the status sentence and the playhead's time.
+    // A screen reader finds the status sentence and the playhead's time, and descriptions
+    // without markup.
     editor().seekToOutput(2.0);
     settle();
     spinFor(0.3);
@@ -317,6 +338,9 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     EXPECT_TRUE(playhead->name.contains(QStringLiteral("0:02")) || playhead->name.contains(QStringLiteral("2.0")))
         << playhead->name.toStdString();
     EXPECT_TRUE(findNode(nodes, [](const AccessibleNode& n) { return n.name.startsWith(QStringLiteral("Length ")); }));
+    for (const auto& node : nodes)
+        EXPECT_FALSE(node.description.contains(QStringLiteral("<qt>"))) << node.name.toStdString() << ": "
+                                                                          << node.description.toStdString();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "editorui/model/EditorShortcuts.h"
 #include "editorui/window/EditorToolbar.h"
 #include "media/export/ExportFormat.h"
+#include "platform/filemanager/FileManager.h"
 #include "platform/settings/SettingsStore.h"
 #include "ui-kit/panels/ChoiceTile.h"
 #include "ui-kit/panels/ChoiceTiles.h"
@@ -152,6 +153,49 @@ TEST_F(EditorWindowTest, CancelLeavesNoFileAndKeepsAnOldOne)
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "old");
     EXPECT_FALSE(fs::exists(media::partialFile(old)));
+}
+
+TEST_F(EditorWindowTest, ACopiedExportKeepsItsAudioNote)
+{
+    // The microphone track's decoder set-up is damaged (audio object type 0), so the export
+    // goes on without that sound and says so.
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;
+    ASSERT_NO_FATAL_FAILURE(open(spec, [](const RecordingProject& made) {
+        std::ifstream in(made.screenURL(), std::ios::binary);
+        std::string movie((std::istreambuf_iterator<char>(in)), {});
+        in.close();
+        std::size_t damaged = 0;
+        for (std::size_t at = movie.find("\x11\x88"); at != std::string::npos; at = movie.find("\x11\x88", at + 1))
+            if (at >= 5 && movie.compare(at - 5, 4, "\x05\x80\x80\x80") == 0) {
+                movie[at] = 0x01;
+                ++damaged;
+            }
+        ASSERT_EQ(damaged, 1u) << "the fixture's microphone track has no AAC set-up to damage";
+        std::ofstream(made.screenURL(), std::ios::binary | std::ios::trunc) << movie;
+    }));
+    editor::setCopiesExportToClipboard(true);
+    const fs::path target = dir / "Demo.mp4";
+    ASSERT_TRUE(window->startExport(target, media::ExportFormat::h264));
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 90));
+    editor::setCopiesExportToClipboard(false);
+    ASSERT_TRUE(editor().status());
+    EXPECT_EQ(editor().status()->rfind("Exported to Demo.mp4 and copied: paste it anywhere. Audio problem \u2014 mic audio:", 0),
+              0u)
+        << *editor().status();
+}
+
+TEST_F(EditorWindowTest, ShowInTheFileManagerSaysSoWhenNothingCanShowTheFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    // The test desktop has no file manager; where one is installed there is nothing to say.
+    const bool noFileManager = !outputOf("command -v xdg-open >/dev/null && echo yes") &&
+                               !outputOf("busctl --user status org.freedesktop.FileManager1 >/dev/null 2>&1 && echo yes");
+    if (!noFileManager)
+        GTEST_SKIP() << "this desktop has a file manager";
+    window->toolbar()->showInFiles()->click();
+    ASSERT_TRUE(editor().status());
+    EXPECT_EQ(*editor().status(), filemanager::cannotRevealSentence(project.folder.parent_path()));
 }
 
 } // namespace

@@ -12,10 +12,12 @@
 #include "permissionsui/views/PermissionsWindow.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/EventLoop.h"
+#include "support/KeyboardReach.h"
 #include "support/TempDir.h"
 #include "ui-kit/buttons/StyledButton.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
@@ -25,6 +27,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -253,6 +256,25 @@ TEST_F(PermissionsWindowTest, SettingsPageRowsAndCrashConsent)
     EXPECT_EQ(SettingsStore::application().get(StringSetting{"crashReports", "ask"}), "ask");
     page.hide();
     EXPECT_FALSE(page.state().polling());
+}
+
+TEST_F(PermissionsWindowTest, TheSetupWindowsTabWalkReachesAndNamesItsControls)
+{
+    window.showSetup({}, [] {}, [](bool) {});
+    QWidget* w = window.window();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    ASSERT_TRUE(waitUntil([&] { return button(w, "Done") != nullptr; }));
+    const KeyboardReach reach = measureKeyboardReach(w);
+    std::printf("%s\n", reach.line("setup window").c_str());
+    for (const auto& miss : reach.unreached)
+        std::printf("  not reached: %s\n", miss.c_str());
+    for (const auto& miss : reach.unnamed)
+        std::printf("  no name: %s\n", miss.c_str());
+    EXPECT_GT(reach.controls, 3);
+    EXPECT_EQ(reach.reached, reach.controls);
+    EXPECT_EQ(reach.named, reach.controls);
 }
 
 } // namespace qc::test

@@ -1,0 +1,66 @@
+// The editor window as a keyboard and screen-reader user meets it: the Tab walk from the
+// window's focus reaches every control, and every control has a name.
+#include "WindowFixture.h"
+
+#include "editorui/window/LookColumn.h"
+#include "support/KeyboardReach.h"
+
+#include <QAbstractButton>
+
+#include <cstdio>
+
+namespace qc::editorui::test {
+namespace {
+
+TEST_F(EditorWindowTest, TheTabWalkReachesAndNamesEveryControl)
+{
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;
+    ASSERT_NO_FATAL_FAILURE(open(spec));
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10));
+    window->look()->button(LookPanel::cursor)->click();
+    spinFor(0.3);
+    const qc::test::KeyboardReach reach = qc::test::measureKeyboardReach(window.get());
+    std::printf("%s\n", reach.line("editor (Cursor card open)").c_str());
+    for (const auto& stop : reach.stops)
+        std::printf("  stop: %s\n", stop.c_str());
+    for (const auto& miss : reach.unreached)
+        std::printf("  not reached: %s\n", miss.c_str());
+    for (const auto& miss : reach.unnamed)
+        std::printf("  no name: %s\n", miss.c_str());
+    EXPECT_GT(reach.controls, 20);
+    EXPECT_EQ(reach.reached, reach.controls);
+    EXPECT_EQ(reach.named, reach.controls);
+
+    // The card's controls come right after the rail, before the timeline.
+    const auto at = [&](const std::string& name) {
+        for (std::size_t i = 0; i < reach.stops.size(); ++i)
+            if (reach.stops[i].find("'" + name + "'") != std::string::npos)
+                return int(i);
+        return -1;
+    };
+    ASSERT_GE(at("Cursor size"), 0);
+    ASSERT_GE(at("Timeline"), 0);
+    EXPECT_LT(at("Cursor size"), at("Timeline"));
+    EXPECT_EQ(at("Cursor size"), at("Transcript") + 1) << "the card does not follow the rail";
+
+    // The Subtitles card starts with its first row, "Show subtitles".
+    window->look()->button(LookPanel::subtitles)->click();
+    spinFor(0.5);
+    const qc::test::KeyboardReach subtitles = qc::test::measureKeyboardReach(window.get());
+    std::printf("%s\n", subtitles.line("editor (Subtitles card open)").c_str());
+    std::size_t transcript = 0;
+    while (transcript < subtitles.stops.size() && subtitles.stops[transcript].find("'Transcript'") == std::string::npos)
+        ++transcript;
+    ASSERT_LT(transcript + 1, subtitles.stops.size());
+    EXPECT_NE(subtitles.stops[transcript + 1].find("Show subtitles"), std::string::npos) << subtitles.stops[transcript + 1];
+    EXPECT_EQ(subtitles.reached, subtitles.controls);
+    EXPECT_EQ(subtitles.named, subtitles.controls);
+    for (const auto& miss : subtitles.unreached)
+        std::printf("  not reached: %s\n", miss.c_str());
+    for (const auto& miss : subtitles.unnamed)
+        std::printf("  no name: %s\n", miss.c_str());
+}
+
+} // namespace
+} // namespace qc::editorui::test

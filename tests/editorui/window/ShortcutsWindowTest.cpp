@@ -1,0 +1,46 @@
+// The keyboard shortcuts window: it opens over the editor, its actions line up in one column
+// across the sections, it lists the timeline's keys, and Esc closes it.
+#include "RealInput.h"
+
+#include "editorui/window/ShortcutsWindow.h"
+
+#include <QLabel>
+#include <QScrollArea>
+
+namespace qc::editorui::test {
+namespace {
+
+TEST_F(EditorWindowTest, TheShortcutsWindowOpensOverTheEditorListsEveryKeyAndClosesWithEsc)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10));
+    ShortcutsWindow shortcuts;
+    shortcuts.show();
+    shortcuts.activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return shortcuts.isActiveWindow(); }, 10));
+    spinFor(0.3);
+    EXPECT_LT((shortcuts.frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 40)
+        << "it opened away from the editor";
+
+    // Every action starts at the same x; the key column fits the longest keys.
+    std::set<int> lefts;
+    QStringList keys;
+    for (auto* label : shortcuts.findChildren<QLabel*>()) {
+        if (label->wordWrap()) {
+            lefts.insert(label->mapTo(&shortcuts, QPoint(0, 0)).x());
+        } else if (!label->accessibleName().isEmpty()) {
+            keys << label->text();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+        }
+    }
+    EXPECT_EQ(lefts.size(), 1u) << "the sections' actions start at " << lefts.size() << " different places";
+    for (const char* wanted : {"Ctrl+\u2190 / Ctrl+\u2192", "Alt+\u2190 / Alt+\u2192", "I / O", "Space"})
+        EXPECT_TRUE(keys.contains(QString::fromUtf8(wanted))) << wanted;
+    keepScreenshot(shortcuts.grab().toImage(), "shortcuts");
+
+    ASSERT_TRUE(typeByHand("Escape"));
+    EXPECT_TRUE(spinUntil([&] { return !shortcuts.isVisible(); }, 5)) << "Esc did not close it";
+}
+
+} // namespace
+} // namespace qc::editorui::test
