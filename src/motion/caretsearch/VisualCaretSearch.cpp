@@ -54,12 +54,23 @@ struct Frame {
     bool converted = false;
 };
 
+std::shared_ptr<const Gray> grayFrom(const movie::Picture& picture, movie::GreyScaler& scaler, double screenWidth)
+{
+    const auto [width, height] = movie::GreyScaler::pixelSize(picture);
+    auto g = Gray::sized(width, height, screenWidth);
+    if (!g || !scaler.scale(picture, g->width, g->height, g->pixels.data()))
+        return nullptr;
+    g->t = picture.time;
+    return std::make_shared<const Gray>(std::move(*g));
+}
+
 // The pictures decoded ahead of the analysis, in file order.
 class Ahead {
 public:
-    // Decodes until the movie ends, fails, the search stops or the reader side closes. Runs on
-    // the decoding thread.
-    void fill(movie::MovieReader& reader, std::stop_token stop)
+    // Decodes until the movie ends, fails, the search stops or the reader side closes, and
+    // turns into grey the pictures `toGray` gives a grid for. Runs on the decoding thread.
+    void fill(movie::MovieReader& reader, std::stop_token stop,
+              const std::function<std::shared_ptr<const Gray>(const movie::Picture&)>& toGray)
     {
         while (true) {
             {
@@ -69,44 +80,45 @@ public:
                     return;
             }
             std::optional<std::string> error;
-            std::optional<movie::Picture> picture;
+            std::optional<Frame> frame;
             try {
                 if (stop.stop_requested()) {
                     error = "The search was stopped.";
                 } else if (auto next = reader.nextPicture(); !next) {
                     error = next.error().message;
-                } else {
-                    picture = std::move(*next);
+                } else if (*next) {
+                    auto gray = toGray(**next);
+                    frame = Frame{std::move(**next), gray, gray != nullptr};
                 }
             } catch (const std::exception& e) {
                 error = std::string("The video could not be decoded (") + e.what() + ").";
             }
             std::lock_guard lock(mutex_);
-            if (error || !picture) {
+            if (error || !frame) {
                 error_ = std::move(error);
                 ended_ = true;
                 changed_.notify_all();
                 return;
             }
-            pictures_.push_back(std::move(*picture));
+            pictures_.push_back(std::move(*frame));
             changed_.notify_all();
         }
     }
 
     // The next picture, none after the last, or why decoding failed.
-    Result<std::optional<movie::Picture>, std::string> take()
+    Result<std::optional<Frame>, std::string> take()
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return !pictures_.empty() || ended_; });
         if (pictures_.empty()) {
             if (error_)
                 return fail(*error_);
-            return std::optional<movie::Picture>{};
+            return std::optional<Frame>{};
         }
-        movie::Picture picture = std::move(pictures_.front());
+        Frame frame = std::move(pictures_.front());
         pictures_.pop_front();
         changed_.notify_all();
-        return std::optional<movie::Picture>{std::move(picture)};
+        return std::optional<Frame>{std::move(frame)};
     }
 
     void close()
@@ -120,7 +132,7 @@ private:
     static constexpr std::size_t depth = 8;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<movie::Picture> pictures_;
+    std::deque<Frame> pictures_;
     std::optional<std::string> error_;
     bool ended_ = false;
     bool closed_ = false;
@@ -148,10 +160,17 @@ public:
                                   const std::function<void(double)>& progress)
     {
         const double duration = reader.info().duration;
-        // Decoding runs on a thread of its own, a few pictures ahead, so that the analysis of
-        // one picture overlaps the decoding of the next ones.
+        wanted_ = wantedStretches(reader.info().frameRate);
+        // Decoding runs on a thread of its own, a few pictures ahead, and turns the pictures
+        // the analysis will want into grey there, so that the analysis of one picture overlaps
+        // the decoding and the shrinking of the next ones.
         Ahead ahead;
-        std::thread decoding([&] { ahead.fill(reader, stop); });
+        movie::GreyScaler aheadScaler; // the decoding thread's own
+        std::thread decoding([&] {
+            ahead.fill(reader, stop, [&](const movie::Picture& p) -> std::shared_ptr<const Gray> {
+                return isWanted(p.time) ? grayFrom(p, aheadScaler, screenWidth_) : nullptr;
+            });
+        });
         struct Join {
             Ahead& ahead;
             std::thread& thread;
@@ -171,7 +190,7 @@ public:
                 return fail(next.error());
             if (!*next)
                 break;
-            Frame current{std::move(**next), nullptr, false};
+            Frame current = std::move(**next);
             const double s = current.picture.time;
             while (nextMark_ < marks_.size() && marks_[nextMark_].t < s) {
                 serve(marks_[nextMark_], previous ? grayOf(*previous) : grayOf(current));
@@ -207,17 +226,42 @@ private:
 
     bool done() const { return nextMark_ == marks_.size() && nextWindow_ == order_.size() && active_.empty(); }
 
+    // Where the pictures lie that the analysis will turn into grey: the pause windows, and
+    // the picture on screen at each mark (within a frame and a half before it at the movie's
+    // rate). A picture missed here, as in a movie of uneven rate, is turned into grey when
+    // it is wanted.
+    std::vector<std::pair<double, double>> wantedStretches(double frameRate) const
+    {
+        const double frame = 1.5 / (frameRate > 0 ? frameRate : 30);
+        std::vector<std::pair<double, double>> stretches;
+        for (std::size_t w = 0; w < windows_.size(); ++w)
+            stretches.emplace_back(readFrom(w), windows_[w].to);
+        for (const Mark& m : marks_)
+            stretches.emplace_back(m.t - frame, m.t + 1e-9);
+        std::sort(stretches.begin(), stretches.end());
+        std::vector<std::pair<double, double>> merged;
+        for (const auto& s : stretches) {
+            if (!merged.empty() && s.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, s.second);
+            else
+                merged.push_back(s);
+        }
+        return merged;
+    }
+
+    bool isWanted(double t) const
+    {
+        auto after = std::upper_bound(wanted_.begin(), wanted_.end(), t,
+                                      [](double v, const std::pair<double, double>& s) { return v < s.first; });
+        return after != wanted_.begin() && t <= std::prev(after)->second;
+    }
+
     std::shared_ptr<const Gray> grayOf(Frame& f)
     {
         if (f.converted)
             return f.gray;
         f.converted = true;
-        const auto [width, height] = movie::GreyScaler::pixelSize(f.picture);
-        auto g = Gray::sized(width, height, screenWidth_);
-        if (!g || !scaler_.scale(f.picture, g->width, g->height, g->pixels.data()))
-            return nullptr;
-        g->t = f.picture.time;
-        f.gray = std::make_shared<const Gray>(std::move(*g));
+        f.gray = grayFrom(f.picture, scaler_, screenWidth_);
         return f.gray;
     }
 
@@ -250,6 +294,7 @@ private:
     std::size_t nextMark_ = 0;
     std::size_t nextWindow_ = 0;
     movie::GreyScaler scaler_;
+    std::vector<std::pair<double, double>> wanted_;
 
 public:
     std::vector<std::vector<Patch>> bars;
