@@ -64,63 +64,48 @@ std::shared_ptr<const Gray> grayFrom(const movie::Picture& picture, movie::GreyS
     return std::make_shared<const Gray>(std::move(*g));
 }
 
-// The pictures decoded ahead of the analysis, in file order.
-class Ahead {
+// Frames handed from one thread to the next in file order, a few at most on their way: from
+// the decoding thread to the shrinking thread, and from there to the analysis.
+class Handoff {
 public:
-    // Decodes until the movie ends, fails, the search stops or the reader side closes, and
-    // turns into grey the pictures `toGray` gives a grid for. Runs on the decoding thread.
-    void fill(movie::MovieReader& reader, std::stop_token stop,
-              const std::function<std::shared_ptr<const Gray>(const movie::Picture&)>& toGray)
+    // Waits for room; false once the taking side closed.
+    bool put(Frame frame)
     {
-        while (true) {
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return pictures_.size() < depth || closed_; });
-                if (closed_)
-                    return;
-            }
-            std::optional<std::string> error;
-            std::optional<Frame> frame;
-            try {
-                if (stop.stop_requested()) {
-                    error = "The search was stopped.";
-                } else if (auto next = reader.nextPicture(); !next) {
-                    error = next.error().message;
-                } else if (*next) {
-                    auto gray = toGray(**next);
-                    frame = Frame{std::move(**next), gray, gray != nullptr};
-                }
-            } catch (const std::exception& e) {
-                error = std::string("The video could not be decoded (") + e.what() + ").";
-            }
-            std::lock_guard lock(mutex_);
-            if (error || !frame) {
-                error_ = std::move(error);
-                ended_ = true;
-                changed_.notify_all();
-                return;
-            }
-            pictures_.push_back(std::move(*frame));
-            changed_.notify_all();
-        }
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return frames_.size() < depth || closed_; });
+        if (closed_)
+            return false;
+        frames_.push_back(std::move(frame));
+        changed_.notify_all();
+        return true;
     }
 
-    // The next picture, none after the last, or why decoding failed.
+    // The giving side's last word: no more frames, and why not when it failed.
+    void finish(std::optional<std::string> error)
+    {
+        std::lock_guard lock(mutex_);
+        error_ = std::move(error);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    // The next frame, none after the last, or why the giving side failed.
     Result<std::optional<Frame>, std::string> take()
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !pictures_.empty() || ended_; });
-        if (pictures_.empty()) {
+        changed_.wait(lock, [&] { return !frames_.empty() || ended_ || closed_; });
+        if (frames_.empty()) {
             if (error_)
                 return fail(*error_);
             return std::optional<Frame>{};
         }
-        Frame frame = std::move(pictures_.front());
-        pictures_.pop_front();
+        Frame frame = std::move(frames_.front());
+        frames_.pop_front();
         changed_.notify_all();
         return std::optional<Frame>{std::move(frame)};
     }
 
+    // The taking side wants nothing more.
     void close()
     {
         std::lock_guard lock(mutex_);
@@ -132,11 +117,57 @@ private:
     static constexpr std::size_t depth = 8;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<Frame> pictures_;
+    std::deque<Frame> frames_;
     std::optional<std::string> error_;
     bool ended_ = false;
     bool closed_ = false;
 };
+
+// Decodes until the movie ends, fails, the search stops or `out` closes. The decoding thread.
+void decodeInto(movie::MovieReader& reader, std::stop_token stop, Handoff& out)
+{
+    try {
+        while (true) {
+            if (stop.stop_requested())
+                return out.finish("The search was stopped.");
+            auto next = reader.nextPicture();
+            if (!next)
+                return out.finish(next.error().message);
+            if (!*next)
+                return out.finish(std::nullopt);
+            if (!out.put(Frame{std::move(**next), nullptr, false}))
+                return;
+        }
+    } catch (const std::exception& e) {
+        out.finish(std::string("The video could not be decoded (") + e.what() + ").");
+    }
+}
+
+// Passes the frames on, turning into grey those `toGray` gives a grid for. The shrinking
+// thread: a 1080p picture takes a few milliseconds, as long as decoding it.
+void shrinkInto(Handoff& in, Handoff& out,
+                const std::function<std::shared_ptr<const Gray>(const movie::Picture&)>& toGray)
+{
+    try {
+        while (true) {
+            auto next = in.take();
+            if (!next)
+                return out.finish(next.error());
+            if (!*next)
+                return out.finish(std::nullopt);
+            Frame frame = std::move(**next);
+            frame.gray = toGray(frame.picture);
+            frame.converted = frame.gray != nullptr;
+            if (!out.put(std::move(frame))) {
+                in.close();
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        in.close();
+        out.finish(std::string("The video could not be turned into grey (") + e.what() + ").");
+    }
+}
 
 class Scan {
 public:
@@ -161,31 +192,36 @@ public:
     {
         const double duration = reader.info().duration;
         wanted_ = wantedStretches(reader.info().frameRate);
-        // Decoding runs on a thread of its own, a few pictures ahead, and turns the pictures
-        // the analysis will want into grey there, so that the analysis of one picture overlaps
-        // the decoding and the shrinking of the next ones.
-        Ahead ahead;
-        movie::GreyScaler aheadScaler; // the decoding thread's own
-        std::thread decoding([&] {
-            ahead.fill(reader, stop, [&](const movie::Picture& p) -> std::shared_ptr<const Gray> {
+        // Decoding runs on a thread of its own, a few pictures ahead, and the pictures the
+        // analysis will want are turned into grey on another, so that decoding, shrinking and
+        // the analysis of one picture overlap.
+        Handoff decoded, shrunk;
+        movie::GreyScaler aheadScaler; // the shrinking thread's own
+        std::thread decoding([&] { decodeInto(reader, stop, decoded); });
+        std::thread shrinking([&] {
+            shrinkInto(decoded, shrunk, [&](const movie::Picture& p) -> std::shared_ptr<const Gray> {
                 return isWanted(p.time) ? grayFrom(p, aheadScaler, screenWidth_) : nullptr;
             });
         });
         struct Join {
-            Ahead& ahead;
-            std::thread& thread;
+            Handoff& decoded;
+            Handoff& shrunk;
+            std::thread& decoding;
+            std::thread& shrinking;
             ~Join()
             {
-                ahead.close();
-                thread.join();
+                shrunk.close();
+                decoded.close();
+                shrinking.join();
+                decoding.join();
             }
-        } join{ahead, decoding};
+        } join{decoded, shrunk, decoding, shrinking};
 
         std::optional<Frame> previous;
         while (!done()) {
             if (stop.stop_requested())
                 return fail(std::string("The search was stopped."));
-            auto next = ahead.take();
+            auto next = shrunk.take();
             if (!next)
                 return fail(next.error());
             if (!*next)
