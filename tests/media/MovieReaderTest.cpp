@@ -2,6 +2,7 @@
 #include "media/support/PictureRgb.h"
 #include "support/TempDir.h"
 #include "media/support/RecordingFixture.h"
+#include "fixtures/TypingMovie.h"
 
 #include <gtest/gtest.h>
 
@@ -98,6 +99,45 @@ TEST_F(MovieReaderTest, ReadsEachSoundTrackResampled)
         EXPECT_EQ(sound->sampleRate, 16000);
         EXPECT_NEAR(sound->duration(), 3.0, 0.1);
         EXPECT_NEAR(test::toneFrequency(sound->samples, 16000, 8000, 40000), k == 0 ? 440 : 660, 3.0);
+    }
+}
+
+TEST_F(MovieReaderTest, APassOverADamagedMovieNamesWhatCouldNotBeDecoded)
+{
+    test::TempDir dir;
+    const auto movie = dir / "screen.mov";
+    fixtures::TypingScene scene;
+    scene.duration = 6;
+    for (int i = 0; i < 12; ++i)
+        scene.keys.push_back(1.0 + 0.3 * i);
+    ASSERT_TRUE(fixtures::writeTypingMovie(movie, scene));
+    auto readAll = [&] {
+        auto reader = MovieReader::open(movie);
+        EXPECT_TRUE(reader) << reader.error().message;
+        int pictures = 0;
+        while (true) {
+            auto next = (*reader)->nextPicture();
+            EXPECT_TRUE(next) << next.error().message;
+            if (!next || !*next)
+                break;
+            ++pictures;
+        }
+        return std::pair{pictures, (*reader)->undecoded()};
+    };
+    const auto [whole, none] = readAll();
+    EXPECT_EQ(whole, 180);
+    EXPECT_TRUE(none.empty());
+
+    fixtures::damageMiddle(movie);
+    const auto [read, undecoded] = readAll();
+    EXPECT_GT(read, 0) << "the damage costs pictures, not the movie";
+    ASSERT_FALSE(undecoded.empty());
+    for (std::size_t i = 0; i < undecoded.size(); ++i) {
+        EXPECT_GT(undecoded[i].from, 0);
+        EXPECT_LT(undecoded[i].from, undecoded[i].to);
+        EXPECT_LE(undecoded[i].to, scene.duration + 1e-6);
+        if (i > 0)
+            EXPECT_GT(undecoded[i].from, undecoded[i - 1].to) << "stretches that touch are one";
     }
 }
 

@@ -18,6 +18,41 @@ struct Run {
     double under = 0; // the mean of the same cells in the other frame
 };
 
+std::uint8_t difference(std::uint8_t a, std::uint8_t b)
+{
+    return a > b ? std::uint8_t(a - b) : std::uint8_t(b - a);
+}
+
+// Working grids kept per thread: a frame's grid is half a megabyte at 1080p, and allocating
+// one anew for every comparison costs more than the comparison.
+std::vector<std::uint8_t>& scratch(int which, std::size_t size)
+{
+    thread_local std::vector<std::uint8_t> grids[3];
+    auto& grid = grids[which];
+    grid.resize(size);
+    return grid;
+}
+
+// A column's run while the rows are read: sums of whole levels, exact.
+struct Column {
+    bool open = false;
+    bool gap = false; // one cell that is no bar cell inside the run, tolerated
+    int first = 0;
+    int last = 0;
+    int count = 0;
+    std::int64_t sum = 0;
+    std::int64_t squares = 0;
+    std::int64_t otherSum = 0;
+    std::int64_t changeSquares = 0;
+};
+
+std::vector<Column>& columnScratch(std::size_t size)
+{
+    thread_local std::vector<Column> columns;
+    columns.assign(size, Column{});
+    return columns;
+}
+
 } // namespace
 
 std::optional<Gray> Gray::sized(int pixelWidth, int pixelHeight, double screenWidth)
@@ -44,57 +79,75 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
     const int shortest = std::max(4, int(std::lround(10 / cell)));
     const int longest = int(48 / cell);
 
+    // The frames are read row by row: a row's bar cells in one pass the compiler vectorises,
+    // then the runs of each column carried from row to row. A row with no bar cell and no
+    // run open is passed over.
+    const std::size_t w = std::size_t(width);
+    std::vector<std::uint8_t>& barCells = scratch(0, w);
+    std::vector<Column>& columns = columnScratch(w);
     std::vector<Run> runs;
-    for (int x = 2; x <= width - 3; ++x) {
-        bool open = false, gap = false;
-        int first = 0, last = 0, count = 0;
-        double sum = 0, squares = 0, otherSum = 0, changeSquares = 0;
-        auto close = [&] {
-            const int length = last - first + 1;
-            const double mean = sum / count;
-            const double under = otherSum / count;
-            // A bar is even along its length. A one-pixel caret that shares its cells with the
-            // stem of the glyph it touches reads darker beside the stem than above and below
-            // it; it still changes its cells alike, within a third of how far it changed them.
-            const double change = mean - under;
-            const bool even = squares / count - mean * mean < 196
-                              || changeSquares / count - change * change < change * change / 9;
-            if (length >= shortest && length <= longest && even)
-                runs.push_back({x, first, length, mean, under});
-            open = false;
-            gap = false;
-        };
-        const std::uint8_t* row = pixels.data() + x;
-        const std::uint8_t* otherRow = other.pixels.data() + x;
-        for (int y = 0; y < height; ++y, row += width, otherRow += width) {
-            const int v = row[0];
-            const bool isBar = std::abs(v - int(otherRow[0])) >= 25
-                               && (std::abs(v - int(row[-2])) >= 21 || std::abs(v - int(row[2])) >= 21);
-            if (isBar) {
-                if (!open) {
-                    open = true;
-                    first = y;
-                    count = 0;
-                    sum = squares = otherSum = changeSquares = 0;
+    int openRuns = 0;
+    auto close = [&](Column& c, int x) {
+        const int length = c.last - c.first + 1;
+        const double count = c.count;
+        const double mean = c.sum / count;
+        const double under = c.otherSum / count;
+        // A bar is even along its length. A one-pixel caret that shares its cells with the
+        // stem of the glyph it touches reads darker beside the stem than above and below it;
+        // it still changes its cells alike, within a third of how far it changed them.
+        const double change = mean - under;
+        const bool even = double(c.squares) / count - mean * mean < 196
+                          || double(c.changeSquares) / count - change * change < change * change / 9;
+        if (length >= shortest && length <= longest && even)
+            runs.push_back({x, c.first, length, mean, under});
+        c.open = false;
+        c.gap = false;
+        --openRuns;
+    };
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* __restrict row = pixels.data() + std::size_t(y) * w;
+        const std::uint8_t* __restrict otherRow = other.pixels.data() + std::size_t(y) * w;
+        std::uint8_t* __restrict out = barCells.data();
+        std::uint8_t any = 0;
+        for (std::size_t x = 2; x + 2 < w; ++x) {
+            const std::uint8_t v = row[x];
+            const std::uint8_t bar = (difference(v, otherRow[x]) >= 25)
+                                     & ((difference(v, row[x - 2]) >= 21) | (difference(v, row[x + 2]) >= 21));
+            out[x] = bar;
+            any |= bar;
+        }
+        if (!any && openRuns == 0)
+            continue;
+        for (std::size_t x = 2; x + 2 < w; ++x) {
+            Column& c = columns[x];
+            if (out[x]) {
+                const int v = row[x], o = otherRow[x];
+                if (!c.open) {
+                    c = Column{};
+                    c.open = true;
+                    c.first = y;
+                    ++openRuns;
                 }
-                const double d = v - int(otherRow[0]);
-                sum += v;
-                squares += double(v) * v;
-                otherSum += otherRow[0];
-                changeSquares += d * d;
-                ++count;
-                last = y;
-                gap = false;
-            } else if (open) {
-                if (gap)
-                    close();
+                c.sum += v;
+                c.squares += v * v;
+                c.otherSum += o;
+                c.changeSquares += (v - o) * (v - o);
+                ++c.count;
+                c.last = y;
+                c.gap = false;
+            } else if (c.open) {
+                if (c.gap)
+                    close(c, int(x));
                 else
-                    gap = true;
+                    c.gap = true;
             }
         }
-        if (open)
-            close();
     }
+    for (std::size_t x = 2; x + 2 < w; ++x)
+        if (columns[x].open)
+            close(columns[x], int(x));
+    // In the order a scan column by column, each top-down, finds them.
+    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
 
     // Neighbouring columns with runs at the same place are one bar a few cells wide.
     std::vector<bool> grouped(runs.size(), false);
@@ -158,26 +211,38 @@ std::vector<Patch> Gray::changedPatches(const Gray& other) const
     if (other.width != width || other.height != height || pixels.size() != other.pixels.size() || width <= 0)
         return {};
     const int w = width, h = height;
-    std::vector<std::uint8_t> changed(pixels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        changed[i] = std::abs(int(pixels[i]) - int(other.pixels[i])) > 24;
+    const std::size_t size = pixels.size();
+    std::vector<std::uint8_t>& changed = scratch(0, size);
+    for (std::size_t i = 0; i < size; ++i)
+        changed[i] = difference(pixels[i], other.pixels[i]) > 24;
 
     // Grow two cells sideways, then two up and down, so the strokes of one word join.
-    std::vector<std::uint8_t> wide(pixels.size(), 0), grown(pixels.size(), 0);
+    std::vector<std::uint8_t>& wide = scratch(1, size);
+    std::vector<std::uint8_t>& grown = scratch(2, size);
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* in = changed.data() + std::size_t(y) * w;
         std::uint8_t* out = wide.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            if (in[x])
-                for (int d = std::max(0, x - 2); d <= std::min(w - 1, x + 2); ++d)
-                    out[d] = 1;
+        auto near = [&](int x) {
+            std::uint8_t any = 0;
+            for (int d = std::max(0, x - 2); d <= std::min(w - 1, x + 2); ++d)
+                any |= in[d];
+            return any;
+        };
+        for (int x = 0; x < std::min(2, w); ++x)
+            out[x] = near(x);
+        for (int x = 2; x < w - 2; ++x)
+            out[x] = in[x - 2] | in[x - 1] | in[x] | in[x + 1] | in[x + 2];
+        for (int x = std::max(2, w - 2); x < w; ++x)
+            out[x] = near(x);
     }
     for (int y = 0; y < h; ++y) {
-        const std::uint8_t* in = wide.data() + std::size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            if (in[x])
-                for (int d = std::max(0, y - 2); d <= std::min(h - 1, y + 2); ++d)
-                    grown[std::size_t(d) * w + x] = 1;
+        std::uint8_t* out = grown.data() + std::size_t(y) * w;
+        std::fill(out, out + w, 0);
+        for (int d = std::max(0, y - 2); d <= std::min(h - 1, y + 2); ++d) {
+            const std::uint8_t* in = wide.data() + std::size_t(d) * w;
+            for (int x = 0; x < w; ++x)
+                out[x] |= in[x];
+        }
     }
 
     struct Region {

@@ -54,61 +54,58 @@ struct Frame {
     bool converted = false;
 };
 
-// The pictures decoded ahead of the analysis, in file order.
-class Ahead {
-public:
-    // Decodes until the movie ends, fails, the search stops or the reader side closes. Runs on
-    // the decoding thread.
-    void fill(movie::MovieReader& reader, std::stop_token stop)
-    {
-        while (true) {
-            {
-                std::unique_lock lock(mutex_);
-                changed_.wait(lock, [&] { return pictures_.size() < depth || closed_; });
-                if (closed_)
-                    return;
-            }
-            std::optional<std::string> error;
-            std::optional<movie::Picture> picture;
-            try {
-                if (stop.stop_requested()) {
-                    error = "The search was stopped.";
-                } else if (auto next = reader.nextPicture(); !next) {
-                    error = next.error().message;
-                } else {
-                    picture = std::move(*next);
-                }
-            } catch (const std::exception& e) {
-                error = std::string("The video could not be decoded (") + e.what() + ").";
-            }
-            std::lock_guard lock(mutex_);
-            if (error || !picture) {
-                error_ = std::move(error);
-                ended_ = true;
-                changed_.notify_all();
-                return;
-            }
-            pictures_.push_back(std::move(*picture));
-            changed_.notify_all();
-        }
-    }
+std::shared_ptr<const Gray> grayFrom(const movie::Picture& picture, movie::GreyScaler& scaler, double screenWidth)
+{
+    const auto [width, height] = movie::GreyScaler::pixelSize(picture);
+    auto g = Gray::sized(width, height, screenWidth);
+    if (!g || !scaler.scale(picture, g->width, g->height, g->pixels.data()))
+        return nullptr;
+    g->t = picture.time;
+    return std::make_shared<const Gray>(std::move(*g));
+}
 
-    // The next picture, none after the last, or why decoding failed.
-    Result<std::optional<movie::Picture>, std::string> take()
+// Frames handed from one thread to the next in file order, a few at most on their way: from
+// the decoding thread to the shrinking thread, and from there to the analysis.
+class Handoff {
+public:
+    // Waits for room; false once the taking side closed.
+    bool put(Frame frame)
     {
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !pictures_.empty() || ended_; });
-        if (pictures_.empty()) {
-            if (error_)
-                return fail(*error_);
-            return std::optional<movie::Picture>{};
-        }
-        movie::Picture picture = std::move(pictures_.front());
-        pictures_.pop_front();
+        changed_.wait(lock, [&] { return frames_.size() < depth || closed_; });
+        if (closed_)
+            return false;
+        frames_.push_back(std::move(frame));
         changed_.notify_all();
-        return std::optional<movie::Picture>{std::move(picture)};
+        return true;
     }
 
+    // The giving side's last word: no more frames, and why not when it failed.
+    void finish(std::optional<std::string> error)
+    {
+        std::lock_guard lock(mutex_);
+        error_ = std::move(error);
+        ended_ = true;
+        changed_.notify_all();
+    }
+
+    // The next frame, none after the last, or why the giving side failed.
+    Result<std::optional<Frame>, std::string> take()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return !frames_.empty() || ended_ || closed_; });
+        if (frames_.empty()) {
+            if (error_)
+                return fail(*error_);
+            return std::optional<Frame>{};
+        }
+        Frame frame = std::move(frames_.front());
+        frames_.pop_front();
+        changed_.notify_all();
+        return std::optional<Frame>{std::move(frame)};
+    }
+
+    // The taking side wants nothing more.
     void close()
     {
         std::lock_guard lock(mutex_);
@@ -120,11 +117,57 @@ private:
     static constexpr std::size_t depth = 8;
     std::mutex mutex_;
     std::condition_variable changed_;
-    std::deque<movie::Picture> pictures_;
+    std::deque<Frame> frames_;
     std::optional<std::string> error_;
     bool ended_ = false;
     bool closed_ = false;
 };
+
+// Decodes until the movie ends, fails, the search stops or `out` closes. The decoding thread.
+void decodeInto(movie::MovieReader& reader, std::stop_token stop, Handoff& out)
+{
+    try {
+        while (true) {
+            if (stop.stop_requested())
+                return out.finish("The search was stopped.");
+            auto next = reader.nextPicture();
+            if (!next)
+                return out.finish(next.error().message);
+            if (!*next)
+                return out.finish(std::nullopt);
+            if (!out.put(Frame{std::move(**next), nullptr, false}))
+                return;
+        }
+    } catch (const std::exception& e) {
+        out.finish(std::string("The video could not be decoded (") + e.what() + ").");
+    }
+}
+
+// Passes the frames on, turning into grey those `toGray` gives a grid for. The shrinking
+// thread: a 1080p picture takes a few milliseconds, as long as decoding it.
+void shrinkInto(Handoff& in, Handoff& out,
+                const std::function<std::shared_ptr<const Gray>(const movie::Picture&)>& toGray)
+{
+    try {
+        while (true) {
+            auto next = in.take();
+            if (!next)
+                return out.finish(next.error());
+            if (!*next)
+                return out.finish(std::nullopt);
+            Frame frame = std::move(**next);
+            frame.gray = toGray(frame.picture);
+            frame.converted = frame.gray != nullptr;
+            if (!out.put(std::move(frame))) {
+                in.close();
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        in.close();
+        out.finish(std::string("The video could not be turned into grey (") + e.what() + ").");
+    }
+}
 
 class Scan {
 public:
@@ -148,30 +191,42 @@ public:
                                   const std::function<void(double)>& progress)
     {
         const double duration = reader.info().duration;
-        // Decoding runs on a thread of its own, a few pictures ahead, so that the analysis of
-        // one picture overlaps the decoding of the next ones.
-        Ahead ahead;
-        std::thread decoding([&] { ahead.fill(reader, stop); });
+        wanted_ = wantedStretches(reader.info().frameRate);
+        // Decoding runs on a thread of its own, a few pictures ahead, and the pictures the
+        // analysis will want are turned into grey on another, so that decoding, shrinking and
+        // the analysis of one picture overlap.
+        Handoff decoded, shrunk;
+        movie::GreyScaler aheadScaler; // the shrinking thread's own
+        std::thread decoding([&] { decodeInto(reader, stop, decoded); });
+        std::thread shrinking([&] {
+            shrinkInto(decoded, shrunk, [&](const movie::Picture& p) -> std::shared_ptr<const Gray> {
+                return isWanted(p.time) ? grayFrom(p, aheadScaler, screenWidth_) : nullptr;
+            });
+        });
         struct Join {
-            Ahead& ahead;
-            std::thread& thread;
+            Handoff& decoded;
+            Handoff& shrunk;
+            std::thread& decoding;
+            std::thread& shrinking;
             ~Join()
             {
-                ahead.close();
-                thread.join();
+                shrunk.close();
+                decoded.close();
+                shrinking.join();
+                decoding.join();
             }
-        } join{ahead, decoding};
+        } join{decoded, shrunk, decoding, shrinking};
 
         std::optional<Frame> previous;
         while (!done()) {
             if (stop.stop_requested())
                 return fail(std::string("The search was stopped."));
-            auto next = ahead.take();
+            auto next = shrunk.take();
             if (!next)
                 return fail(next.error());
             if (!*next)
                 break;
-            Frame current{std::move(**next), nullptr, false};
+            Frame current = std::move(**next);
             const double s = current.picture.time;
             while (nextMark_ < marks_.size() && marks_[nextMark_].t < s) {
                 serve(marks_[nextMark_], previous ? grayOf(*previous) : grayOf(current));
@@ -207,17 +262,42 @@ private:
 
     bool done() const { return nextMark_ == marks_.size() && nextWindow_ == order_.size() && active_.empty(); }
 
+    // Where the pictures lie that the analysis will turn into grey: the pause windows, and
+    // the picture on screen at each mark (within a frame and a half before it at the movie's
+    // rate). A picture missed here, as in a movie of uneven rate, is turned into grey when
+    // it is wanted.
+    std::vector<std::pair<double, double>> wantedStretches(double frameRate) const
+    {
+        const double frame = 1.5 / (frameRate > 0 ? frameRate : 30);
+        std::vector<std::pair<double, double>> stretches;
+        for (std::size_t w = 0; w < windows_.size(); ++w)
+            stretches.emplace_back(readFrom(w), windows_[w].to);
+        for (const Mark& m : marks_)
+            stretches.emplace_back(m.t - frame, m.t + 1e-9);
+        std::sort(stretches.begin(), stretches.end());
+        std::vector<std::pair<double, double>> merged;
+        for (const auto& s : stretches) {
+            if (!merged.empty() && s.first <= merged.back().second)
+                merged.back().second = std::max(merged.back().second, s.second);
+            else
+                merged.push_back(s);
+        }
+        return merged;
+    }
+
+    bool isWanted(double t) const
+    {
+        auto after = std::upper_bound(wanted_.begin(), wanted_.end(), t,
+                                      [](double v, const std::pair<double, double>& s) { return v < s.first; });
+        return after != wanted_.begin() && t <= std::prev(after)->second;
+    }
+
     std::shared_ptr<const Gray> grayOf(Frame& f)
     {
         if (f.converted)
             return f.gray;
         f.converted = true;
-        const auto [width, height] = movie::GreyScaler::pixelSize(f.picture);
-        auto g = Gray::sized(width, height, screenWidth_);
-        if (!g || !scaler_.scale(f.picture, g->width, g->height, g->pixels.data()))
-            return nullptr;
-        g->t = f.picture.time;
-        f.gray = std::make_shared<const Gray>(std::move(*g));
+        f.gray = grayFrom(f.picture, scaler_, screenWidth_);
         return f.gray;
     }
 
@@ -250,6 +330,7 @@ private:
     std::size_t nextMark_ = 0;
     std::size_t nextWindow_ = 0;
     movie::GreyScaler scaler_;
+    std::vector<std::pair<double, double>> wanted_;
 
 public:
     std::vector<std::vector<Patch>> bars;
