@@ -34,6 +34,8 @@ target_include_directories(qc_pocketsphinx INTERFACE ${_qc_sphinx_includes})
 target_link_libraries(qc_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
 # Sentence and word boundaries and the word folding of the teleprompter's scripts.
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET GLOBAL icu-uc icu-i18n)
+# The desktop spell checker that tells English-looking words in French transcripts
+pkg_check_modules(ENCHANT REQUIRED IMPORTED_TARGET GLOBAL enchant-2)
 pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET GLOBAL libarchive)
 # The installed font families by name, without a window system.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
