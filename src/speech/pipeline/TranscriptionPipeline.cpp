@@ -123,7 +123,11 @@ std::vector<RecordingTranscript::Segment> repairedFrenchRuns(std::vector<Recordi
         return segments;
     auto heard = recognizers.frenchIfReady(samples, control);
     if (!heard) {
-        if (!stopped(control))
+        if (stopped(control))
+            return segments;
+        if (recognizers.whisperInstalled())
+            Log::write("transcript: English words in French speech; the French model couldn't hear them again");
+        else
             Log::write(std::string("transcript: English words in French speech; the French model isn't here yet")
                        + (fetching ? ", fetching it for next time" : ""));
         return segments;
