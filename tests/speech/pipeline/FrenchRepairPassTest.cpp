@@ -1,6 +1,7 @@
 // French heard by Parakeet with English-looking stretches goes through the repair: the French
 // recogniser hears it again, its words replace the stretch in the stored transcript, and
 // without it the French downloads are asked for. The recognisers are doubles with fixed words.
+#include "base/log/Log.h"
 #include "fixtures/FixturePackage.h"
 #include "speech/models/ModelRequests.h"
 #include "speech/pipeline/NarrationRecognizers.h"
@@ -10,12 +11,29 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace qc::speech {
 namespace {
 
 using Words = std::vector<RecordingTranscript::Word>;
+
+// The log goes to a folder of this test binary's own.
+class RepairLogHome final : public ::testing::Environment {
+public:
+    void SetUp() override { ::setenv("XDG_STATE_HOME", (dir.path() / "state").c_str(), 1); }
+    qc::test::TempDir dir;
+};
+RepairLogHome* const repairLogHome = static_cast<RepairLogHome*>(::testing::AddGlobalTestEnvironment(new RepairLogHome));
+
+std::string repairLog()
+{
+    Log::flush();
+    std::ifstream in(repairLogHome->dir.path() / "state/Quellcast/Logs/Quellcast.log");
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 // Words 0.3 s apart from 0.2 s, each 0.25 s long.
 Words timedFrench(const std::string& text)
@@ -135,6 +153,14 @@ TEST(FrenchRepairPass, EnglishLookingStretchesOfParakeetsFrenchAreHeardAgain)
             EXPECT_NE(std::find(requests.asked.begin(), requests.asked.end(), "fr"), requests.asked.end())
                 << "the French models are asked for, for next time";
     }
+    const std::string logged = repairLog();
+    EXPECT_NE(logged.find("transcript: heard again in French: \"and then you click the\" \u2192 \"et ensuite cliquez "
+                          "sur le\""),
+              std::string::npos)
+        << logged;
+    EXPECT_NE(logged.find("transcript: English words in French speech; the French model isn't here yet, fetching it "
+                          "for next time"),
+              std::string::npos);
 }
 
 // The installed recognisers' French pass is Whisper held to French, and only when it is installed.
