@@ -34,7 +34,16 @@ target_include_directories(qc_pocketsphinx INTERFACE ${_qc_sphinx_includes})
 target_link_libraries(qc_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
 # Sentence and word boundaries and the word folding of the teleprompter's scripts.
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET GLOBAL icu-uc icu-i18n)
+# The desktop spell checker that tells English-looking words in French transcripts
+pkg_check_modules(ENCHANT REQUIRED IMPORTED_TARGET GLOBAL enchant-2)
 pkg_check_modules(ARCHIVE REQUIRED IMPORTED_TARGET GLOBAL libarchive)
+# The text language identifier (Compact Language Detector 2) that tells how likely a
+# transcript's sentences are English or French; it ships no pkg-config file.
+find_path(CLD2_INCLUDE_DIR cld2/public/compact_lang_det.h REQUIRED)
+find_library(CLD2_LIBRARY cld2 REQUIRED)
+add_library(qc_cld2 INTERFACE IMPORTED GLOBAL)
+target_include_directories(qc_cld2 INTERFACE ${CLD2_INCLUDE_DIR})
+target_link_libraries(qc_cld2 INTERFACE ${CLD2_LIBRARY})
 # The installed font families by name, without a window system.
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET GLOBAL fontconfig)
 if(NOT TARGET PkgConfig::CURL)

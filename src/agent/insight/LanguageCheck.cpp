@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// The identifier's header uses FILE without including its declaration.
+#include <cstdio>
+#include <cld2/public/compact_lang_det.h>
+
 #include <set>
 
 namespace qc::agent {
@@ -50,15 +54,6 @@ bool commonInText(const std::string& word, const std::set<std::string>& list)
     return word.find('\'') != std::string::npos && list.contains(firstCharacters(word, 2));
 }
 
-bool hasFrenchLetter(const std::string& word)
-{
-    static const std::u32string letters = U"éèêëàâçîïôûùœæ";
-    for (char32_t c : QString::fromStdString(word).toStdU32String())
-        if (letters.find(c) != std::u32string::npos)
-            return true;
-    return false;
-}
-
 struct LanguagePair {
     const std::set<std::string>* common;
     std::string otherCode;
@@ -99,21 +94,24 @@ std::vector<std::string> spokenWords(std::string_view text)
 
 double otherLanguageShare(std::string_view text, std::string_view other)
 {
-    // Words that are common in both languages ("a", "on") say nothing either way.
-    int english = 0;
-    int french = 0;
-    for (const std::string& word : spokenWords(text)) {
-        const bool inEnglish = commonInText(word, englishWords());
-        const bool inFrench = commonInText(word, frenchWords()) || hasFrenchLetter(word);
-        if (inEnglish && !inFrench)
-            ++english;
-        else if (inFrench && !inEnglish)
-            ++french;
+    // The identifier names the (up to) three languages it finds with the share of the text each
+    // holds; of those only English and French count, as the only two a narration can be in.
+    CLD2::Language languages[3];
+    int percents[3] = {};
+    int textBytes = 0;
+    bool reliable = false;
+    CLD2::DetectLanguageSummary(text.data(), int(text.size()), true, languages, percents, &textBytes, &reliable);
+    double english = 0;
+    double french = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (languages[i] == CLD2::ENGLISH)
+            english += percents[i];
+        else if (languages[i] == CLD2::FRENCH)
+            french += percents[i];
     }
-    const double otherHits = other == "en" ? english : french;
-    const double ownHits = other == "en" ? french : english;
-    // Half a word of evidence on each side keeps a text with no telling words at even odds.
-    return (otherHits + 0.5) / (otherHits + ownHits + 1.0);
+    if (english + french <= 0)
+        return 0;
+    return (other == "en" ? english : french) / (english + french);
 }
 
 Json languageCheck(const speech::RecordingTranscript& transcript)

@@ -20,8 +20,8 @@ nlohmann::json languageCheck(const speech::RecordingTranscript& transcript);
 // (' or ’), with ’ written '.
 std::vector<std::string> spokenWords(std::string_view text);
 
-// How likely `text` is in `other` ("en" or "fr") rather than the other of the two, 0...1, judged
-// from the two languages' common words and French letters.
+// How likely `text` is in `other` ("en" or "fr") rather than the other of the two, 0...1, as a
+// statistical language identifier judges the text as written; 0 when it finds neither language.
 double otherLanguageShare(std::string_view text, std::string_view other);
 
 } // namespace qc::agent

@@ -36,6 +36,17 @@ public:
 
 } // namespace
 
+std::optional<std::vector<RecordingTranscript::Word>> NarrationRecognizers::frenchIfReady(
+    std::span<const float> samples, const SpeechControl* control) const
+{
+    if (!whisperInstalled())
+        return std::nullopt;
+    auto words = whisper(samples, "fr", control);
+    if (!words)
+        return std::nullopt;
+    return std::move(*words);
+}
+
 const NarrationRecognizers& installedNarrationRecognizers()
 {
     static const InstalledRecognizers recognizers; // holds nothing: the models are read where they are kept

@@ -5,6 +5,7 @@
 #include "speech/transcript/SpeechControl.h"
 #include "speech/transcript/SpeechFailure.h"
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,6 +33,12 @@ public:
     // Whisper in the given language ("fr").
     virtual Result<std::vector<RecordingTranscript::Word>, SpeechFailure> whisper(
         std::span<const float> samples, const std::string& language, const SpeechControl* control) const = 0;
+
+    // The words a French-only recogniser hears, for mending English-looking stretches of French:
+    // Whisper held to French, when its model is installed; otherwise, or when it fails or is
+    // cancelled, none.
+    virtual std::optional<std::vector<RecordingTranscript::Word>> frenchIfReady(std::span<const float> samples,
+                                                                               const SpeechControl* control) const;
 };
 
 // pocketsphinx, and whisper.cpp with the downloaded models, as installed now.

@@ -12,7 +12,6 @@
 #include "speech/pipeline/TranscriptReuse.h"
 #include "speech/models/ModelFiles.h"
 #include "speech/transcript/FrenchRepair.h"
-#include "speech/recognizers/SystemRecognizer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -107,19 +106,31 @@ Result<bool, SpeechFailure> recognizedByParakeetOrSystem(const NarrationRecogniz
 }
 
 // French heard by Parakeet sometimes drifts into English for a few words; those runs are heard
-// again by a French-only recogniser when one is ready, and the changes are logged.
+// again by the French-only recogniser when it is installed, and the changes are logged. Without
+// it, the model store's downloads for French (started after this) bring it for next time.
 std::vector<RecordingTranscript::Segment> repairedFrenchRuns(std::vector<RecordingTranscript::Segment> segments,
-                                                            std::span<const float> samples)
+                                                            const NarrationRecognizers& recognizers,
+                                                            std::span<const float> samples,
+                                                            const SpeechControl* control, bool fetching)
 {
-    const bool anyRun = std::any_of(segments.begin(), segments.end(), [](const auto& s) {
-        return !french::englishRuns(french::englishFlags(s.words)).empty();
+    const Spelling& spelling = desktopSpelling();
+    const bool anyRun = std::any_of(segments.begin(), segments.end(), [&](const auto& s) {
+        return !french::englishRuns(french::englishFlags(s.words, spelling)).empty();
     });
     if (!anyRun)
         return segments;
-    auto heard = SystemRecognizer::frenchIfReady(samples);
-    if (!heard)
+    auto heard = recognizers.frenchIfReady(samples, control);
+    if (!heard) {
+        if (stopped(control))
+            return segments;
+        if (recognizers.whisperInstalled())
+            Log::write("transcript: English words in French speech; the French model couldn't hear them again");
+        else
+            Log::write(std::string("transcript: English words in French speech; the French model isn't here yet")
+                       + (fetching ? ", fetching it for next time" : ""));
         return segments;
-    auto repair = french::repairedFrench(segments, *heard);
+    }
+    auto repair = french::repairedFrench(segments, *heard, spelling);
     for (const auto& [before, after] : repair.changes)
         Log::write("transcript: heard again in French: \"" + before + "\" \u2192 \"" + after + "\"");
     return std::move(repair.segments);
@@ -198,8 +209,11 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
     if (stopped(control))
         return fail(SpeechFailure::cancel());
 
-    if (engine == parakeetEngine && resolved == "fr")
-        segments = repairedFrenchRuns(std::move(segments), *samples);
+    if (engine == parakeetEngine && resolved == "fr") {
+        // A French pass that repairs moves the progress on from where Parakeet's stretch ended.
+        share(control, firstPass, recognised);
+        segments = repairedFrenchRuns(std::move(segments), recognizers, *samples, control, models != nullptr);
+    }
     if (stopped(control))
         return fail(SpeechFailure::cancel());
 

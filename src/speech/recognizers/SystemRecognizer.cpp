@@ -152,9 +152,4 @@ Result<std::vector<RecordingTranscript::Segment>, SpeechFailure> SystemRecognize
     return RecordingTranscript::sentences(words);
 }
 
-std::optional<std::vector<RecordingTranscript::Word>> SystemRecognizer::frenchIfReady(std::span<const float>)
-{
-    return std::nullopt;
-}
-
 } // namespace qc::speech

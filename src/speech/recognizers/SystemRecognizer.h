@@ -38,10 +38,6 @@ public:
     // recogniser cannot start. Slow: a worker thread.
     static Result<std::vector<RecordingTranscript::Segment>, SpeechFailure> transcribe(
         std::span<const float> samples, std::string_view locale, const SpeechControl* control = nullptr);
-
-    // The system's French words for the French repair: there is no French system model here,
-    // so always none.
-    static std::optional<std::vector<RecordingTranscript::Word>> frenchIfReady(std::span<const float> samples);
 };
 
 } // namespace qc::speech

@@ -56,8 +56,9 @@ std::vector<std::string> texts(const Words& words, std::size_t first, std::size_
 
 } // namespace
 
-std::vector<bool> englishFlags(const Words& words)
+std::vector<bool> englishFlags(const Words& words, const Spelling& spelling)
 {
+    const bool spells = spelling.hasLanguage("fr") && spelling.hasLanguage("en");
     std::vector<bool> out;
     out.reserve(words.size());
     for (const auto& word : words) {
@@ -72,6 +73,10 @@ std::vector<bool> englishFlags(const Words& words)
         if (!english && key.toUcs4().size() >= 3)
             for (const char* ending : {"'s", "'ve", "'re", "'ll", "n't", "'m"})
                 english = english || key.endsWith(QLatin1String(ending));
+        if (!english && spells && std::all_of(key.begin(), key.end(), [](QChar c) { return c.isLetter(); })) {
+            const std::string word = key.toStdString();
+            english = spelling.isCorrect(word, "en") && !spelling.isCorrect(word, "fr");
+        }
         out.push_back(english);
     }
     return out;
@@ -116,13 +121,14 @@ std::size_t overlap(const std::vector<std::string>& a, const std::vector<std::st
     return 0;
 }
 
-Repair repairedFrench(const std::vector<RecordingTranscript::Segment>& segments, const Words& french)
+Repair repairedFrench(const std::vector<RecordingTranscript::Segment>& segments, const Words& french,
+                      const Spelling& spelling)
 {
     Repair out;
-    const auto frenchFlags = englishFlags(french);
+    const auto frenchFlags = englishFlags(french, spelling);
     for (const auto& segment : segments) {
         Words W = segment.words;
-        const auto F = englishFlags(segment.words);
+        const auto F = englishFlags(segment.words, spelling);
         auto runs = englishRuns(F);
         for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
             const auto [lo, hi] = *run;

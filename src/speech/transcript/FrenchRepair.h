@@ -1,6 +1,7 @@
 #pragma once
 
 #include "speech/transcript/RecordingTranscript.h"
+#include "speech/transcript/Spelling.h"
 
 #include <string>
 #include <utility>
@@ -13,10 +14,10 @@ namespace qc::speech::french {
 
 using Words = std::vector<RecordingTranscript::Word>;
 
-// One flag per word: true when it looks English (a word only English uses, or an English
-// ending such as "n't"). No spell checker judges words here, so only the list and the endings
-// count; single letters are never English, except "i".
-std::vector<bool> englishFlags(const Words& words);
+// One flag per word: true when it looks English: a word only English uses, an English ending
+// such as "n't", or, when `spelling` knows both English and French, a word of letters it spells
+// right in English and wrong in French. Single letters are never English, except "i".
+std::vector<bool> englishFlags(const Words& words, const Spelling& spelling = desktopSpelling());
 
 // Closed index ranges of English-looking runs: flagged words at most 5 apart join one run, and
 // a run needs at least 2 flagged words.
@@ -32,7 +33,8 @@ struct Repair {
 };
 
 // Replaces the English-looking runs of each segment with the French words heard in the same
-// window, when those hold fewer English-looking words.
-Repair repairedFrench(const std::vector<RecordingTranscript::Segment>& segments, const Words& french);
+// window, when those hold fewer English-looking words (both judged with `spelling`).
+Repair repairedFrench(const std::vector<RecordingTranscript::Segment>& segments, const Words& french,
+                      const Spelling& spelling = desktopSpelling());
 
 } // namespace qc::speech::french

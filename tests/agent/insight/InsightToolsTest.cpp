@@ -155,6 +155,27 @@ TEST_F(InsightTools, LanguageVerdicts)
     EXPECT_EQ(judged["odd_sentences"][0]["why"], "almost none of the language's common words");
 }
 
+// The identifier reads the language from the text itself, not from the common-word lists: French
+// with none of French's common words and no accented letter still reads as French, and the
+// sentences are odd because they read like French, not merely for lacking English's words.
+TEST_F(InsightTools, FrenchWithoutItsCommonWordsReadsAsFrench)
+{
+    const std::vector<std::string> plainFrench{
+        "Cliquez maintenant Fichier puis Enregistrer sous.",
+        "Choisissez ensuite Documents puis validez.",
+        "Appuyez maintenant Exporter, patientez quelques secondes.",
+    };
+    ServerProcess server(home.environment());
+    writeTranscript(transcript("en", plainFrench).dump());
+    const json check = json::parse(firstText(answer(server, "check_language", {{"id", "Take"}})));
+    EXPECT_EQ(check["verdict"], "likely_fr") << check.dump(2);
+    EXPECT_GT(check["reads_as_fr"].get<double>(), 0.9);
+    EXPECT_EQ(check["common_words"], 0);
+    ASSERT_EQ(check["odd_sentences"].size(), 3u);
+    for (const json& odd : check["odd_sentences"])
+        EXPECT_EQ(odd["why"], "reads like French");
+}
+
 TEST_F(InsightTools, AnswersWithoutATranscriptOrARecording)
 {
     ServerProcess server(home.environment());

@@ -58,5 +58,33 @@ TEST(FrenchRepair, ReplacesEnglishRunsWithTheFrenchHeardThen)
     EXPECT_EQ(same.segments[0].text, "on  ouvre the menu and then it closes");
 }
 
+// The desktop's spell checker with the English and French dictionaries the set-up installs: a
+// word of letters spelled right in English and wrong in French looks English; one both spell
+// right, or neither, does not; words with other characters are not asked about.
+TEST(FrenchRepair, SpellingFlagsWordsOnlyEnglishSpells)
+{
+    ASSERT_TRUE(desktopSpelling().hasLanguage("en") && desktopSpelling().hasLanguage("fr"))
+        << "the English and French spelling dictionaries (hunspell-en-us, hunspell-fr) are not installed";
+    const std::string text = "window, Settings coffee fenêtre couleur menu date xyzzy peut-être d'accord";
+    EXPECT_EQ(flagsOf(text),
+              (std::vector<bool>{true, true, true, false, false, false, false, false, false, false}));
+    // Without both languages only the list and the endings count.
+    EXPECT_EQ(englishFlags(said(text), noSpelling()), std::vector<bool>(10, false));
+
+    // A run that only the spell checker finds is heard again in French.
+    const Words heard = said("ouvrez la window settings puis choisissez");
+    const RecordingTranscript::Segment segment{heard.front().start, heard.back().end,
+                                               "ouvrez la window settings puis choisissez", heard};
+    // The French recogniser hears three words where the English-looking two were (0.8 to 1.5 s).
+    const Words french{{"ouvrez", 0, 0.3},       {"la", 0.4, 0.7},       {"fenêtre", 0.8, 1.0}, {"des", 1.05, 1.2},
+                       {"réglages", 1.25, 1.5}, {"puis", 1.6, 1.9}, {"choisissez", 2.0, 2.3}};
+    const auto repaired = repairedFrench({segment}, french);
+    ASSERT_EQ(repaired.changes.size(), 1u);
+    EXPECT_EQ(repaired.changes[0], (std::pair<std::string, std::string>{"window settings", "fenêtre des réglages"}));
+    EXPECT_EQ(repaired.segments[0].text, "ouvrez la fenêtre des réglages puis choisissez");
+    EXPECT_DOUBLE_EQ(repaired.segments[0].words[4].start, 1.25);
+    EXPECT_TRUE(repairedFrench({segment}, french, noSpelling()).changes.empty());
+}
+
 } // namespace
 } // namespace qc::speech::french
