@@ -20,7 +20,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QImage>
+#include <QTimer>
 
 extern "C" {
 #include <libavutil/log.h>
@@ -81,22 +83,28 @@ public:
     double after = 0;
 };
 
-void spin(double seconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
+// Runs the event loop, as the editor's own does (sleeping until the next event), until `done`
+// or for `seconds`. A loop of processEvents calls would keep one core busy polling, which the
+// editor never does, and would take that core from the preview's threads.
 bool waitUntil(const std::function<bool()>& done, double seconds)
 {
+    if (done && done())
+        return true;
     QElapsedTimer timer;
     timer.start();
-    while (!done() && timer.elapsed() < seconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return done();
+    QEventLoop loop;
+    QTimer check;
+    check.setInterval(2);
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if ((done && done()) || timer.elapsed() >= seconds * 1000)
+            loop.quit();
+    });
+    check.start();
+    loop.exec();
+    return done && done();
 }
+
+void spin(double seconds) { waitUntil({}, seconds); }
 
 double quantile(std::vector<double> v, double q)
 {

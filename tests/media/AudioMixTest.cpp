@@ -82,14 +82,32 @@ TEST(AudioMixTest, TheVoiceJumpsAtItsQuietestMoment)
 TEST(AudioMixTest, LoudnessIsOneLevelPerFullWindow)
 {
     test::TempDir dir;
-    const auto file = dir / "voice.wav";
-    ASSERT_EQ(std::system(("ffmpeg -v quiet -y -f lavfi -i sine=f=300:d=1:r=16000 -ac 1 " + file.string()).c_str()), 0);
-    for (const auto& [step, count] : std::vector<std::pair<double, std::size_t>>{{0.02, 50}, {0.03, 33}}) {
-        const auto envelope = loudness(file, 0, step);
+    // Within the first second and over several, as the envelope is read a second at a time:
+    // 3.5 s of a tone that falls silent after 2.5 s.
+    const auto shortFile = dir / "voice.wav";
+    const auto longFile = dir / "long.wav";
+    ASSERT_EQ(std::system(("ffmpeg -v quiet -y -f lavfi -i sine=f=300:d=1:r=16000 -ac 1 " + shortFile.string()).c_str()), 0);
+    ASSERT_EQ(std::system(("ffmpeg -v quiet -y -f lavfi -i sine=f=300:d=2.5:r=16000 -af apad=whole_dur=3.5 -ac 1 " +
+                           longFile.string())
+                              .c_str()),
+              0);
+    struct Case {
+        std::filesystem::path file;
+        double step;
+        std::size_t count;
+    };
+    for (const Case& c : std::vector<Case>{{shortFile, 0.02, 50}, {shortFile, 0.03, 33}, {longFile, 0.02, 175},
+                                           {longFile, 0.03, 116}}) {
+        SCOPED_TRACE(c.file.filename().string() + " " + std::to_string(c.step));
+        const auto envelope = loudness(c.file, 0, c.step);
         ASSERT_TRUE(envelope);
-        EXPECT_EQ(envelope->levels.size(), count) << step;
+        EXPECT_EQ(envelope->levels.size(), c.count);
         // A sine at FFmpeg's default amplitude of 1/8 has an RMS of 0.125 / √2.
         EXPECT_NEAR(envelope->levels[10], 0.125 / std::sqrt(2.0), 0.01);
+        if (c.file == longFile) {
+            EXPECT_NEAR(envelope->levels[std::size_t(2.2 / c.step)], 0.125 / std::sqrt(2.0), 0.01);
+            EXPECT_LT(envelope->levels[std::size_t(3.0 / c.step)], 0.001);
+        }
     }
     EXPECT_FALSE(loudness(dir / "missing.wav", 0, 0.02));
 }

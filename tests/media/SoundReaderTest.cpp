@@ -58,8 +58,13 @@ TEST_F(SoundReaderTest, ReadsAnyStretchAsTheWholeTrackHoldsItAndDecodesLittleEls
         // seek), across the end, wholly past the end and before the start.
         const std::vector<Stretch> stretches{{0, 0.5}, {0.5, 0.7}, {20, 1}, {21, 0.3}, {5, 0.25}, {5.24, 0.5},
                                              {29.5, 1}, {40, 0.1}, {-0.1, 0.2}};
+        // Where the track ends is known once a read has reached it, and is where the whole
+        // track ends.
+        const auto wholeEnd = static_cast<long long>(whole->samples.size() / 2);
         for (const Stretch& s : stretches) {
             SCOPED_TRACE(s.from);
+            if (s.from == 29.5)
+                EXPECT_FALSE((*reader)->endFrame());
             const long long from = std::llround(s.from * 48000);
             const auto frames = static_cast<std::size_t>(std::llround(s.seconds * 48000));
             std::vector<float> got(frames * 2, 7.0f);
@@ -72,6 +77,10 @@ TEST_F(SoundReaderTest, ReadsAnyStretchAsTheWholeTrackHoldsItAndDecodesLittleEls
                 worst = std::max(worst, double(std::abs(got[i] - expected)));
             }
             EXPECT_LT(worst, 1e-4);
+            if (s.from == 29.5) {
+                ASSERT_TRUE((*reader)->endFrame());
+                EXPECT_EQ(*(*reader)->endFrame(), wholeEnd);
+            }
         }
         // About 4 s of the 30 s were asked for; seeks add their run-up, never the track.
         EXPECT_LT((*reader)->decodedFrames(), 10 * 48000);

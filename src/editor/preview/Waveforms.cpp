@@ -1,6 +1,6 @@
 #include "editor/preview/Waveforms.h"
 
-#include "media/audio/MixDown.h"
+#include "media/audio/SoundMixer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,15 +26,25 @@ std::optional<std::vector<float>> trackPeaks(const media::Composition& compositi
     media::Composition alone;
     alone.duration = composition.duration;
     alone.sound = {*track};
-    auto sound = media::mixDown(alone, {}, duration, kPeakRate, 1, cancel);
-    if (!sound)
-        return std::nullopt;
+    // Mixed and reduced a second at a time, so the memory does not grow with the recording's
+    // length.
+    media::SoundMixer mixer(alone, {}, duration, kPeakRate, 1);
     const auto n = static_cast<std::size_t>(std::max(1.0, std::ceil(duration / step)));
     std::vector<float> peaks(n, 0.0f);
-    for (std::size_t k = 0; k < sound->samples.size(); ++k) {
-        const auto index = static_cast<std::size_t>((double(k) / kPeakRate) / step);
-        if (index < n)
-            peaks[index] = std::max(peaks[index], std::abs(sound->samples[k]));
+    const auto total = static_cast<long long>(std::ceil(duration * kPeakRate));
+    std::vector<float> block(kPeakRate);
+    for (long long from = 0; from < total; from += kPeakRate) {
+        if (cancel && cancel->load())
+            return std::nullopt;
+        const auto frames = static_cast<std::size_t>(std::min<long long>(kPeakRate, total - from));
+        mixer.mix(from, frames, block.data());
+        if (!mixer.issues().empty())
+            return std::nullopt;
+        for (std::size_t i = 0; i < frames; ++i) {
+            const auto index = static_cast<std::size_t>((double(from + static_cast<long long>(i)) / kPeakRate) / step);
+            if (index < n)
+                peaks[index] = std::max(peaks[index], std::abs(block[i]));
+        }
     }
     const float loudest = *std::max_element(peaks.begin(), peaks.end());
     if (loudest > 0.001f) {

@@ -318,7 +318,13 @@ private:
         k = {};
     }
 
-    void close(std::size_t w) { pauses[w].spots = trackers_[w].frames() >= 2 ? trackers_[w].spots() : std::vector<Spot>{}; }
+    // A closed pause's tracker is done with: its last picture and its toggles go, or every
+    // pause of a long take would keep them until the search ends.
+    void close(std::size_t w)
+    {
+        pauses[w].spots = trackers_[w].frames() >= 2 ? trackers_[w].spots() : std::vector<Spot>{};
+        trackers_[w] = BlinkTracker{};
+    }
 
     double screenWidth_;
     std::vector<Mark> marks_;

@@ -264,6 +264,14 @@ Result<void, MovieError> SoundReader::read(long long from, std::size_t frames, f
     return {};
 }
 
+std::optional<long long> SoundReader::endFrame() const
+{
+    const Impl& d = *impl_;
+    if (!d.ended)
+        return std::nullopt;
+    return d.placed ? std::max(d.position, 0LL) : 0;
+}
+
 long long SoundReader::decodedFrames() const
 {
     return impl_->decoded;

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 namespace qc::movie {
 
@@ -35,6 +36,10 @@ public:
     // past its end). Reading on from where the last read ended is cheap; a position behind it,
     // or far ahead, seeks. Fails with a sentence when the file can no longer be read.
     Result<void, MovieError> read(long long from, std::size_t frames, float* out);
+
+    // The sample frame after the track's last sound, once a read has reached the end of the
+    // track (0 for a track without sound); none before.
+    std::optional<long long> endFrame() const;
 
     // How many sample frames were decoded since opening, for tests and benchmarks that check
     // that only the stretch asked for is read.

@@ -3,6 +3,7 @@
 #include "render/captions/CaptionFonts.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 #include <algorithm>
 #include <cstdlib>
