@@ -11,6 +11,7 @@
 #include "editorui/timeline/TransportBar.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -111,11 +112,26 @@ void EditorTimeline::editorChanged(int field)
             state_->viewDidChange();
         lanes_->update();
         transport_->refresh();
+        // The playhead's time is the timeline's value; while playing it is told once, on pausing.
+        if (!editor_->isPlaying())
+            tellPlayhead();
         return;
     }
     case Field::isPlaying:
+        transport_->refresh();
+        if (!editor_->isPlaying())
+            tellPlayhead();
+        return;
     case Field::currentTime:
         transport_->refresh();
+        return;
+    case Field::selection:
+        // With nothing selected any more, the screen reader is back on the timeline itself.
+        if (!editor_->selection() && hasFocus() && QAccessible::isActive()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+        relayout();
         return;
     case Field::ghostZoom:
     case Field::previewOutputTime:
@@ -188,6 +204,14 @@ void EditorTimeline::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(0, 0, width(), 1), Theme::stroke());
 }
 
+void EditorTimeline::tellPlayhead()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(this, editor_->currentOutputTime());
+    QAccessible::updateAccessibility(&event);
+}
+
 void EditorTimeline::walkBlocks(int direction)
 {
     const LaneFrame frame = lanes_->frame();
@@ -209,6 +233,8 @@ void EditorTimeline::walkBlocks(int direction)
         state_->view.scroll = std::min(maxScroll(frame.width, state_->view.zoom), std::max(x - 40, 0.0));
         state_->viewDidChange();
     }
+    // The screen reader goes to the block, marker or rest the keys chose.
+    lanes_->announceSelected();
 }
 
 bool EditorTimeline::stepHandle(QKeyEvent* event)

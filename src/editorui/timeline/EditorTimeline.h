@@ -48,6 +48,8 @@ private:
     void editorChanged(int field);
     void relayout();
     void viewChanged();
+    // Tells screen readers the playhead's new time, the timeline's value.
+    void tellPlayhead();
     // Tells the lanes which stretch of them the scroll area shows.
     void showBand();
     // Alt+arrows select the previous or next block, whatever its lane.
