@@ -239,16 +239,25 @@ void EditorTimeline::walkBlocks(int direction)
 
 bool EditorTimeline::stepHandle(QKeyEvent* event)
 {
-    const auto mods = event->modifiers();
-    if (!mods.testFlag(Qt::ControlModifier) || (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right))
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // Ctrl moves the handle (a rest, a pointer hide, or a zoom without a transition before it as
+    // a whole); with Shift the end of a rest or block. Ctrl with comma and period steps the start:
+    // Ctrl+Alt and Shift+Alt with the arrows belong to the window manager on many desktops.
+    int direction = 0;
+    RestPart part = RestPart::body;
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        direction = event->key() == Qt::Key_Left ? -1 : 1;
+        if (mods == (Qt::ControlModifier | Qt::ShiftModifier))
+            part = RestPart::end;
+        else if (mods != Qt::ControlModifier)
+            return false;
+    } else if ((event->key() == Qt::Key_Comma || event->key() == Qt::Key_Period) && mods == Qt::ControlModifier) {
+        direction = event->key() == Qt::Key_Comma ? -1 : 1;
+        part = RestPart::start;
+    } else {
         return false;
-    // Ctrl moves the handle (a rest as a whole); with Alt a rest's start, with Shift its end.
-    const bool alt = mods.testFlag(Qt::AltModifier);
-    const bool shift = mods.testFlag(Qt::ShiftModifier);
-    if (alt && shift)
-        return false;
-    const RestPart part = alt ? RestPart::start : shift ? RestPart::end : RestPart::body;
-    return lanes_->keyStep(event->key() == Qt::Key_Left ? -1 : 1, part);
+    }
+    return lanes_->keyStep(direction, part);
 }
 
 void EditorTimeline::keyReleaseEvent(QKeyEvent* event)

@@ -54,8 +54,9 @@ private:
     void showBand();
     // Alt+arrows select the previous or next block, whatever its lane.
     void walkBlocks(int direction);
-    // Ctrl+arrows step the selected item's handle a frame (see LaneArea::keyStep); true when
-    // the key was used.
+    // Ctrl+arrows step the selected item's handle a frame (see LaneArea::keyStep), with Shift
+    // the end of a rest or block, and Ctrl with comma or period its start; true when the key was
+    // used.
     bool stepHandle(QKeyEvent* event);
 
     std::shared_ptr<editor::EditorModel> editor_;

@@ -44,8 +44,9 @@ public:
 
     // Key steps on the handle of the selected item, `frames` frames at a time: the join at a
     // selected cut or split marker rolls, a selected zoom's transition from the block before it
-    // gets longer or shorter, the boundary where a selected webcam section begins moves, and a
-    // selected rest of the pointer path moves whole or by its start or end. A run of steps is one
+    // gets longer or shorter (a zoom without one moves whole), the boundary where a selected
+    // webcam section begins moves, and a selected rest of the pointer path, zoom block or pointer
+    // hide moves whole (`RestPart::body`) or by its start or end. A run of steps is one
     // drag through the same operations as the pointer's: one undo step, Esc puts it back. False
     // when the selection has no such handle.
     bool keyStep(int frames, RestPart part);

@@ -1,13 +1,17 @@
 // What a screen reader learns from the timeline in the editor window, read from a process of
 // its own over the accessibility bus while keys are typed through the display server: the
 // playhead's time is the timeline's value and each key that moves it tells the new time; Alt+arrows
-// put the reader on the block they select; the steps of a selected handle tell its new time.
+// put the reader on the block they select; the steps of a selected handle tell its new time. And
+// the keys that move and resize zoom blocks and pointer hides, as the window manager passes them.
 #include "../window/RealInput.h"
 
 #include "editorui/timeline/EditorTimeline.h"
+#include "editorui/timeline/LaneHeaders.h"
+#include "ui-kit/theme/Theme.h"
 #include "support/BuildTree.h"
 #include "ui-kit/access/KitAccessibility.h"
 
+#include <QAbstractButton>
 #include <QProcess>
 
 #include <algorithm>
@@ -189,6 +193,86 @@ TEST_F(EditorWindowTest, AScreenReaderHearsThePlayheadTheChosenBlockAndTheSteppe
     heard = listener.take([&](const HeardEvent& e) { return isFocusOn(e, timelineName); });
     EXPECT_FALSE(editor().selection());
     EXPECT_TRUE(focusOn(heard, timelineName)) << describe(heard);
+}
+
+// The block keys typed through the display server, as the window manager lets them through:
+// a zoom's start and end and a pointer hide whole.
+TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
+{
+    fixtures::FixtureSpec spec;
+    spec.duration = 10;
+    ASSERT_NO_FATAL_FAILURE(open(spec));
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+    editor().addZoom(2.0, 2.0);
+    editor().addCursorHide(6.0, 1.0);
+    ASSERT_EQ(editor().zooms().size(), 1u);
+    ASSERT_EQ(editor().cursorHides().size(), 1u);
+    const auto zoom = editor().zooms()[0];
+    const auto hide = editor().cursorHides()[0];
+    const double frame = 1.0 / editor().canvas().frameRate;
+    focusByKeyboard(window->timeline());
+
+    editor().setSelection(editor::EditorSelection::zoom(zoom.id));
+    spinFor(0.2);
+    ASSERT_TRUE(typeByHand("ctrl+comma ctrl+comma ctrl+shift+Right", 60));
+    ASSERT_TRUE(typeByHand("ctrl", 0)) << "letting go of Ctrl ends the run";
+    ASSERT_EQ(editor().zooms().size(), 1u);
+    EXPECT_NEAR(editor().zooms()[0].start, zoom.start - 2 * frame, 1e-6);
+    EXPECT_NEAR(editor().zooms()[0].end, zoom.end + frame, 1e-6);
+
+    editor().setSelection(editor::EditorSelection::cursorHide(hide.id));
+    spinFor(0.2);
+    ASSERT_TRUE(typeByHand("ctrl+Right ctrl+Right ctrl+Right", 60));
+    ASSERT_TRUE(typeByHand("ctrl", 0));
+    ASSERT_EQ(editor().cursorHides().size(), 1u);
+    EXPECT_NEAR(editor().cursorHides()[0].start, hide.start + 3 * frame, 1e-6);
+    EXPECT_NEAR(editor().cursorHides()[0].end, hide.end + 3 * frame, 1e-6);
+    EXPECT_FALSE(editor().isDraggingBlock());
+    // Both runs are undone one at a time.
+    editor().undo();
+    EXPECT_NEAR(editor().cursorHides()[0].start, hide.start, 1e-6);
+    editor().undo();
+    EXPECT_NEAR(editor().zooms()[0].start, zoom.start, 1e-6);
+}
+
+// Each lane tool the keyboard moves to shows the accent ring, as every kit button does.
+TEST_F(EditorWindowTest, EveryLaneToolShowsTheFocusRingFromTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+    const auto tools = window->timeline()->headers()->findChildren<QAbstractButton*>();
+    ASSERT_GE(tools.size(), 5);
+    const QColor accent = Theme::accent();
+    const auto accentPixels = [&](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 60)
+                    ++count;
+            }
+        return count;
+    };
+    for (QAbstractButton* tool : tools) {
+        SCOPED_TRACE(tool->accessibleName().toStdString());
+        // The picture on screen: the tool's place in the whole window.
+        const QRect place(tool->mapTo(window.get(), QPoint(0, 0)), tool->size());
+        window->timeline()->setFocus(Qt::MouseFocusReason);
+        spinFor(0.2);
+        const int unfocused = accentPixels(window->grab(place).toImage());
+        // Reached with a real Tab from the stop before it.
+        QWidget* before = tool->previousInFocusChain();
+        while (before && (before->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            before = before->previousInFocusChain();
+        ASSERT_TRUE(before);
+        focusByKeyboard(before);
+        ASSERT_TRUE(typeByHand("Tab"));
+        ASSERT_TRUE(tool->hasFocus()) << "Tab went elsewhere";
+        spinFor(0.3);
+        const QImage shown = window->grab(place).toImage();
+        keepScreenshot(shown, QStringLiteral("lane-tool-ring-") + tool->accessibleName());
+        EXPECT_GT(accentPixels(shown), unfocused + 2 * place.width()) << "no focus ring";
+    }
 }
 
 } // namespace
