@@ -478,13 +478,15 @@ bool LaneArea::keyStep(int frames, RestPart part)
     if (!gestures_->keyStep(frames, part))
         return false;
     update();
-    // The handle the keys move is the selected handle item (a rest: its point); a run of steps
-    // puts the screen reader on it, and each step tells its new time.
+    // What the keys move is the selected handle item (a rest: its point), or the selected block
+    // when it moves or resizes; a run of steps puts the screen reader on it, and each step tells
+    // its new time.
+    const bool handle = !gestures_->keySteppingBlock();
     if (first)
-        announceSelected(true);
+        announceSelected(handle);
     const auto items = accessibleItems();
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].selected && items[i].handle) {
+        if (items[i].selected && items[i].handle == handle) {
             QAccessibleInterface* area = QAccessible::queryAccessibleInterface(this);
             if (QAccessibleInterface* item = area ? area->child(int(i)) : nullptr) {
                 QAccessibleValueChangeEvent event(item, items[i].seconds ? QVariant(*items[i].seconds) : QVariant(items[i].value));

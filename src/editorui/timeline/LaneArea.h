@@ -41,7 +41,8 @@ public:
         bool selected = false;
         // A handle the keys move (a join, transition, webcam switch or rest).
         bool handle = false;
-        // A handle's time in output seconds, which screen readers read as its value.
+        // A handle's time, or a block's start, in output seconds, which screen readers read as
+        // its value.
         std::optional<double> seconds = std::nullopt;
     };
     std::vector<Item> accessibleItems() const;

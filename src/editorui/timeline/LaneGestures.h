@@ -53,6 +53,13 @@ public:
     // Ends a run of key steps (the modifier was let go, the focus left, another key came).
     void endKeySteps();
     bool keyStepping() const { return drag_ && drag_->keys; }
+    // Whether the key steps move a zoom block or pointer hide (whole or by an edge) rather than a
+    // handle of its own.
+    bool keySteppingBlock() const
+    {
+        return keyStepping() && (drag_->pending.action == Action::move || drag_->pending.action == Action::leading ||
+                                 drag_->pending.action == Action::trailing);
+    }
 
     // The edge of a block that a press at lane-area x would drag: true for the leading edge,
     // false for the trailing one; none over its body or on a block without edges.

@@ -429,7 +429,7 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
         const QString name = block.labels.empty() ? QObject::tr(names[block.lane]) : q(block.labels.front());
         const QString span = QObject::tr("%1 to %2").arg(q(secondsText(block.start)), q(secondsText(block.end)));
         items.push_back({name, span, QRectF(block.left, set.laneTop(block.lane), block.width(), M::laneHeight),
-                         block.selected});
+                         block.selected, false, block.start});
     }
     return items;
 }

@@ -193,6 +193,21 @@ TEST_F(EditorWindowTest, AScreenReaderHearsThePlayheadTheChosenBlockAndTheSteppe
     heard = listener.take([&](const HeardEvent& e) { return isFocusOn(e, timelineName); });
     EXPECT_FALSE(editor().selection());
     EXPECT_TRUE(focusOn(heard, timelineName)) << describe(heard);
+
+    // Stepping a block's end tells the block's new span from the block itself.
+    editor().setSelection(editor::EditorSelection::zoom(editor().zooms()[0].id));
+    spinFor(0.2);
+    ASSERT_TRUE(typeByHand("ctrl+shift+Left ctrl+shift+Left", 60));
+    heard = listener.take([&](const HeardEvent& e) {
+        return e.event == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-value") &&
+               e.name.startsWith(QStringLiteral("Zoom")) && e.name != handle;
+    });
+    bool blockTold = false;
+    for (const auto& e : heard)
+        blockTold |= e.event == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-value") &&
+                     e.name.startsWith(QStringLiteral("Zoom")) && e.name != handle;
+    EXPECT_TRUE(blockTold) << "the stepped block told nothing:\n" << describe(heard);
+    ASSERT_TRUE(typeByHand("ctrl", 0));
 }
 
 // The block keys typed through the display server, as the window manager lets them through:
