@@ -37,9 +37,10 @@ const std::vector<ShortcutSection>& editorShortcuts()
          {
              {QStringLiteral("Alt+\u2190 / Alt+\u2192"), QStringLiteral("Select the previous / next block, marker or rest")},
              {QStringLiteral("Ctrl+\u2190 / Ctrl+\u2192"),
-              QStringLiteral("Step the selected item's handle one frame (a rest moves whole)")},
-             {QStringLiteral("Ctrl+Alt+\u2190 / \u2192"), QStringLiteral("Step a selected rest's start")},
-             {QStringLiteral("Ctrl+Shift+\u2190 / \u2192"), QStringLiteral("Step a selected rest's end")},
+              QStringLiteral("Step the selected item's handle one frame (a rest, a pointer hide or a zoom without a "
+                             "transition moves whole)")},
+             {QStringLiteral("Ctrl+, / Ctrl+."), QStringLiteral("Step the start of a selected rest, zoom or pointer hide")},
+             {QStringLiteral("Ctrl+Shift+\u2190 / \u2192"), QStringLiteral("Step the end of a selected rest, zoom or pointer hide")},
              {QStringLiteral("Return"), QStringLiteral("Edit the selected item")},
          }},
         {QStringLiteral("Recording"),

@@ -11,6 +11,7 @@
 #include "editorui/timeline/TransportBar.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAccessible>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -111,11 +112,26 @@ void EditorTimeline::editorChanged(int field)
             state_->viewDidChange();
         lanes_->update();
         transport_->refresh();
+        // The playhead's time is the timeline's value; while playing it is told once, on pausing.
+        if (!editor_->isPlaying())
+            tellPlayhead();
         return;
     }
     case Field::isPlaying:
+        transport_->refresh();
+        if (!editor_->isPlaying())
+            tellPlayhead();
+        return;
     case Field::currentTime:
         transport_->refresh();
+        return;
+    case Field::selection:
+        // With nothing selected any more, the screen reader is back on the timeline itself.
+        if (!editor_->selection() && hasFocus() && QAccessible::isActive()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            QAccessible::updateAccessibility(&focus);
+        }
+        relayout();
         return;
     case Field::ghostZoom:
     case Field::previewOutputTime:
@@ -188,6 +204,14 @@ void EditorTimeline::paintEvent(QPaintEvent*)
     painter.fillRect(QRectF(0, 0, width(), 1), Theme::stroke());
 }
 
+void EditorTimeline::tellPlayhead()
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleValueChangeEvent event(this, editor_->currentOutputTime());
+    QAccessible::updateAccessibility(&event);
+}
+
 void EditorTimeline::walkBlocks(int direction)
 {
     const LaneFrame frame = lanes_->frame();
@@ -209,20 +233,31 @@ void EditorTimeline::walkBlocks(int direction)
         state_->view.scroll = std::min(maxScroll(frame.width, state_->view.zoom), std::max(x - 40, 0.0));
         state_->viewDidChange();
     }
+    // The screen reader goes to the block, marker or rest the keys chose.
+    lanes_->announceSelected();
 }
 
 bool EditorTimeline::stepHandle(QKeyEvent* event)
 {
-    const auto mods = event->modifiers();
-    if (!mods.testFlag(Qt::ControlModifier) || (event->key() != Qt::Key_Left && event->key() != Qt::Key_Right))
+    const auto mods = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    // Ctrl moves the handle (a rest, a pointer hide, or a zoom without a transition before it as
+    // a whole); with Shift the end of a rest or block. Ctrl with comma and period steps the start:
+    // Ctrl+Alt and Shift+Alt with the arrows belong to the window manager on many desktops.
+    int direction = 0;
+    RestPart part = RestPart::body;
+    if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right) {
+        direction = event->key() == Qt::Key_Left ? -1 : 1;
+        if (mods == (Qt::ControlModifier | Qt::ShiftModifier))
+            part = RestPart::end;
+        else if (mods != Qt::ControlModifier)
+            return false;
+    } else if ((event->key() == Qt::Key_Comma || event->key() == Qt::Key_Period) && mods == Qt::ControlModifier) {
+        direction = event->key() == Qt::Key_Comma ? -1 : 1;
+        part = RestPart::start;
+    } else {
         return false;
-    // Ctrl moves the handle (a rest as a whole); with Alt a rest's start, with Shift its end.
-    const bool alt = mods.testFlag(Qt::AltModifier);
-    const bool shift = mods.testFlag(Qt::ShiftModifier);
-    if (alt && shift)
-        return false;
-    const RestPart part = alt ? RestPart::start : shift ? RestPart::end : RestPart::body;
-    return lanes_->keyStep(event->key() == Qt::Key_Left ? -1 : 1, part);
+    }
+    return lanes_->keyStep(direction, part);
 }
 
 void EditorTimeline::keyReleaseEvent(QKeyEvent* event)

@@ -48,12 +48,15 @@ private:
     void editorChanged(int field);
     void relayout();
     void viewChanged();
+    // Tells screen readers the playhead's new time, the timeline's value.
+    void tellPlayhead();
     // Tells the lanes which stretch of them the scroll area shows.
     void showBand();
     // Alt+arrows select the previous or next block, whatever its lane.
     void walkBlocks(int direction);
-    // Ctrl+arrows step the selected item's handle a frame (see LaneArea::keyStep); true when
-    // the key was used.
+    // Ctrl+arrows step the selected item's handle a frame (see LaneArea::keyStep), with Shift
+    // the end of a rest or block, and Ctrl with comma or period its start; true when the key was
+    // used.
     bool stepHandle(QKeyEvent* event);
 
     std::shared_ptr<editor::EditorModel> editor_;

@@ -1,8 +1,11 @@
 #include "editorui/timeline/LaneAccessible.h"
 
+#include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/LaneArea.h"
+#include "editorui/timeline/TimelineAccessible.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QPointer>
 
 #include <map>
@@ -11,8 +14,9 @@ namespace qc::editorui {
 
 namespace {
 
-// One lane or block; it reads its item afresh on every question, so it follows the edits.
-class ItemAccessible final : public QAccessibleInterface {
+// One lane or block; it reads its item afresh on every question, so it follows the edits. A
+// handle has its time as value.
+class ItemAccessible final : public QAccessibleInterface, public QAccessibleValueInterface {
 public:
     ItemAccessible(LaneArea* area, int index) : area_(area), index_(index) {}
 
@@ -24,6 +28,23 @@ public:
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    void* interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type != QAccessible::ValueInterface)
+            return nullptr;
+        const auto it = item();
+        return it && it->seconds ? static_cast<QAccessibleValueInterface*>(this) : nullptr;
+    }
+    QVariant currentValue() const override
+    {
+        const auto it = item();
+        return it && it->seconds ? QVariant(*it->seconds) : QVariant();
+    }
+    // Handles move by their keys and drags, never through here.
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return {}; }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return {}; }
     QAccessible::Role role() const override
     {
         const auto it = item();
@@ -39,6 +60,10 @@ public:
         }
         s.selectable = true;
         s.selected = it->selected;
+        // The timeline keeps the keyboard focus; its selected item is the part the keys act on.
+        s.focusable = true;
+        const QWidget* focus = QApplication::focusWidget();
+        s.focused = it->selected && focus && focus->isAncestorOf(area_);
         return s;
     }
     QString text(QAccessible::Text t) const override
@@ -118,8 +143,12 @@ private:
 
 QAccessibleInterface* laneFactory(const QString& className, QObject* object)
 {
-    if (className == QLatin1String("qc::editorui::LaneArea") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    if (className == QLatin1String("qc::editorui::LaneArea"))
         return new AreaAccessible(static_cast<LaneArea*>(object));
+    if (className == QLatin1String("qc::editorui::EditorTimeline"))
+        return makeTimelineAccessible(static_cast<EditorTimeline*>(object));
     return nullptr;
 }
 

@@ -474,21 +474,51 @@ std::vector<LaneArea::Item> LaneArea::accessibleItems() const
 
 bool LaneArea::keyStep(int frames, RestPart part)
 {
+    const bool first = !gestures_->keyStepping();
     if (!gestures_->keyStep(frames, part))
         return false;
     update();
-    // The handle the keys move is the selected handle item (a rest: its point).
+    // What the keys move is the selected handle item (a rest: its point), or the selected block
+    // when it moves or resizes; a run of steps puts the screen reader on it, and each step tells
+    // its new time.
+    const bool handle = !gestures_->keySteppingBlock();
+    if (first)
+        announceSelected(handle);
     const auto items = accessibleItems();
     for (std::size_t i = 0; i < items.size(); ++i)
-        if (items[i].selected && items[i].handle) {
+        if (items[i].selected && items[i].handle == handle) {
             QAccessibleInterface* area = QAccessible::queryAccessibleInterface(this);
             if (QAccessibleInterface* item = area ? area->child(int(i)) : nullptr) {
-                QAccessibleValueChangeEvent event(item, items[i].value);
+                QAccessibleValueChangeEvent event(item, items[i].seconds ? QVariant(*items[i].seconds) : QVariant(items[i].value));
                 QAccessible::updateAccessibility(&event);
             }
             break;
         }
     return true;
+}
+
+void LaneArea::announceSelected(bool handle)
+{
+    if (!QAccessible::isActive())
+        return;
+    const auto items = accessibleItems();
+    // A block or marker before a handle that goes with it (a zoom and its transition, a cut
+    // marker and its join); a rest is a handle of its own.
+    std::optional<std::size_t> chosen;
+    for (std::size_t i = 0; i < items.size() && !chosen; ++i)
+        if (items[i].selected && items[i].handle == handle)
+            chosen = i;
+    for (std::size_t i = 0; i < items.size() && !chosen; ++i)
+        if (items[i].selected)
+            chosen = i;
+    QAccessibleInterface* area = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface* item = chosen && area ? area->child(int(*chosen)) : nullptr;
+    if (!item)
+        return;
+    QAccessibleEvent focus(item, QAccessible::Focus);
+    QAccessible::updateAccessibility(&focus);
+    QAccessibleEvent selected(item, QAccessible::SelectionAdd);
+    QAccessible::updateAccessibility(&selected);
 }
 
 void LaneArea::endKeySteps()

@@ -41,6 +41,9 @@ public:
         bool selected = false;
         // A handle the keys move (a join, transition, webcam switch or rest).
         bool handle = false;
+        // A handle's time, or a block's start, in output seconds, which screen readers read as
+        // its value.
+        std::optional<double> seconds = std::nullopt;
     };
     std::vector<Item> accessibleItems() const;
 
@@ -52,6 +55,10 @@ public:
     // handle's accessible item tells screen readers its new time.
     bool keyStep(int frames, RestPart part);
     void endKeySteps();
+    // Tells screen readers which item the keyboard is on while the timeline has the focus: the
+    // selected block, marker or rest (`handle`: the selected handle), as the focused part of the
+    // lanes. Nothing is told when nothing of that kind is selected.
+    void announceSelected(bool handle = false);
 
     // The tooltip sentence of what lies under a point; empty over nothing that has one.
     QString helpAt(QPointF point) const;

@@ -543,11 +543,13 @@ void LaneGestures::step(double dx)
     const auto edge = pending.action == Action::leading ? editor::EditorModel::Edge::leading
                                                         : editor::EditorModel::Edge::trailing;
     if (b.kind == Kind::zoom) {
-        const bool seam = QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+        const bool seam = !drag_->keys && QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+        // Key steps go a frame at a time; only the pointer snaps to the blocks around.
+        const double snap = drag_->keys ? 0 : kSnap / pps;
         if (pending.action == Action::move)
-            editor.moveZoom(b.id, drag_->zooms, delta, kSnap / pps);
+            editor.moveZoom(b.id, drag_->zooms, delta, snap);
         else
-            editor.resizeZoom(b.id, edge, drag_->zooms, delta, kSnap / pps, seam);
+            editor.resizeZoom(b.id, edge, drag_->zooms, delta, snap, seam);
         for (const auto& zoom : editor.zooms())
             if (zoom.id == b.id) {
                 const double o1 = displayTime(editor, zoom.start);
@@ -761,8 +763,8 @@ bool LaneGestures::keyStep(int frames, RestPart part)
     // A pointer drag in progress keeps the handle; the keys wait for it.
     if (drag_ && !drag_->keys)
         return true;
-    // After Esc, or on another part of a rest, the next step starts a run of its own.
-    if (drag_ && (drag_->cancelled || (drag_->pending.action == Action::rest && drag_->pending.part != part)))
+    // After Esc, or on another part of a rest or block, the next step starts a run of its own.
+    if (drag_ && (drag_->cancelled || drag_->pending.part != part))
         endKeySteps();
     if (!drag_ && !beginKeySteps(part))
         return false;
@@ -789,9 +791,32 @@ bool LaneGestures::beginKeySteps(RestPart part)
     drag.keys = true;
     auto& pending = drag.pending;
     using SelKind = EditorSelection::Kind;
-    // Only a rest has a start and end of its own to move.
-    if (selection->kind != SelKind::keyframe && part != RestPart::body)
+    // A rest, a zoom block and a pointer hide have a start and an end of their own to move.
+    if (selection->kind != SelKind::keyframe && selection->kind != SelKind::zoom &&
+        selection->kind != SelKind::cursorHide && part != RestPart::body)
         return false;
+    // A zoom block's or pointer hide's edge, or the hide whole (a zoom moves whole when it has no
+    // transition handle), as a drag of the block would.
+    const auto blockSteps = [&](Kind kind) {
+        if (set.pathMode)
+            return false;
+        for (const auto& block : laneBlocks(editor, set, f, area_.width()))
+            if (block.kind == kind && block.id == selection->id) {
+                pending.block = block;
+                pending.part = part;
+                pending.action = part == RestPart::start ? Action::leading : part == RestPart::end ? Action::trailing : Action::move;
+                pending_ = pending;
+                begin();
+                if (drag_)
+                    drag_->keys = true;
+                return drag_.has_value();
+            }
+        return false;
+    };
+    if (selection->kind == SelKind::cursorHide)
+        return blockSteps(Kind::hide);
+    if (selection->kind == SelKind::zoom && part != RestPart::body)
+        return blockSteps(Kind::zoom);
     switch (selection->kind) {
     case SelKind::cut:
     case SelKind::split: {
@@ -823,7 +848,7 @@ bool LaneGestures::beginKeySteps(RestPart part)
                     drag_->transition.side = 1;
                 return true;
             }
-        return false;
+        return blockSteps(Kind::zoom);
     case SelKind::cameraSection:
         if (set.pathMode || !set.showsWebcamLane())
             return false;
@@ -895,6 +920,32 @@ void LaneGestures::applyKeySteps(int frames)
                 seconds = displayTime(editor, end ? s.depart : s.arrive) - displayTime(editor, end ? rest.depart : rest.arrive);
             }
         return;
+    case Action::move:
+    case Action::leading:
+    case Action::trailing: {
+        step(seconds * pps);
+        // Past a limit the block stays; the next step back moves it at once.
+        const auto& b = pending.block;
+        const bool trailing = pending.action == Action::trailing;
+        const auto moved = [&](double start, double end, double wasStart, double wasEnd) {
+            const double actual = trailing ? displayTime(editor, end) - displayTime(editor, wasEnd)
+                                           : displayTime(editor, start) - displayTime(editor, wasStart);
+            if (std::abs(actual - seconds) > 1e-9)
+                seconds = actual;
+        };
+        if (b.kind == Kind::zoom) {
+            for (const auto& was : drag_->zooms)
+                for (const auto& zoom : editor.zooms())
+                    if (was.id == b.id && zoom.id == b.id)
+                        moved(zoom.start, zoom.end, was.start, was.end);
+        } else if (b.kind == Kind::hide) {
+            for (const auto& was : drag_->hides)
+                for (const auto& hide : editor.cursorHides())
+                    if (was.id == b.id && hide.id == b.id)
+                        moved(hide.start, hide.end, was.start, was.end);
+        }
+        return;
+    }
     default:
         return;
     }

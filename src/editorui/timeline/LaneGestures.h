@@ -44,14 +44,22 @@ public:
 
     // Key steps on the handle of the selected item, `frames` frames at a time: the join at a
     // selected cut or split marker rolls, a selected zoom's transition from the block before it
-    // gets longer or shorter, the boundary where a selected webcam section begins moves, and a
-    // selected rest of the pointer path moves whole or by its start or end. A run of steps is one
+    // gets longer or shorter (a zoom without one moves whole), the boundary where a selected
+    // webcam section begins moves, and a selected rest of the pointer path, zoom block or pointer
+    // hide moves whole (`RestPart::body`) or by its start or end. A run of steps is one
     // drag through the same operations as the pointer's: one undo step, Esc puts it back. False
     // when the selection has no such handle.
     bool keyStep(int frames, RestPart part);
     // Ends a run of key steps (the modifier was let go, the focus left, another key came).
     void endKeySteps();
     bool keyStepping() const { return drag_ && drag_->keys; }
+    // Whether the key steps move a zoom block or pointer hide (whole or by an edge) rather than a
+    // handle of its own.
+    bool keySteppingBlock() const
+    {
+        return keyStepping() && (drag_->pending.action == Action::move || drag_->pending.action == Action::leading ||
+                                 drag_->pending.action == Action::trailing);
+    }
 
     // The edge of a block that a press at lane-area x would drag: true for the leading edge,
     // false for the trailing one; none over its body or on a block without edges.

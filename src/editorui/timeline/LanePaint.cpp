@@ -390,7 +390,8 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
                          QObject::tr("Join at %1: drag it, or select its marker and press Ctrl+Left or Ctrl+Right, to roll the edit")
                              .arg(q(exactSeconds(frame.timeAt(join.x)))),
                          QRectF(join.x - 4, clipTop, 8, M::laneHeight),
-                         !set.pathMode && selection && joinSelection(editor, join.segment) == *selection, true});
+                         !set.pathMode && selection && joinSelection(editor, join.segment) == *selection, true,
+                         frame.timeAt(join.x)});
     if (set.pathMode) {
         const auto view = pathLaneView(editor, frame, restDrag);
         const double top = set.pathLaneTop();
@@ -399,7 +400,7 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
         for (const auto& rest : view.rests)
             items.push_back({QObject::tr("Point %1").arg(rest.number), q(rest.help),
                              QRectF(rest.x0 - 6, top + PathLaneMetrics::restY - 12, rest.x1 - rest.x0 + 12, 24), rest.selected,
-                             true});
+                             true, frame.timeAt(rest.x0)});
         for (const auto& click : view.clicks)
             items.push_back({QObject::tr("Click"), q(click.help),
                              QRectF(click.x - 8, top + PathLaneMetrics::clickY - 8, 16, 16), false});
@@ -411,7 +412,8 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
                              QObject::tr("%1 long at %2: drag it, or select the zoom after it and press Ctrl+Left or Ctrl+Right, "
                                          "to make it shorter or longer")
                                  .arg(q(format2(mark.to - mark.from)), q(exactSeconds(mark.seam))),
-                             QRectF(mark.left, zoomTop, mark.width, TransitionMark::height), selects(SelKind::zoom, mark.id), true});
+                             QRectF(mark.left, zoomTop, mark.width, TransitionMark::height), selects(SelKind::zoom, mark.id), true,
+                             mark.seam});
     }
     if (set.showsWebcamLane()) {
         const double camTop = set.laneTop(webcamLane);
@@ -421,13 +423,13 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
                                         : QObject::tr("Animated switch at %1: drag it, or select the section after it and press Ctrl+Left or Ctrl+Right, to move it"))
                                  .arg(q(exactSeconds(frame.timeAt(mark.x)))),
                              QRectF(mark.x - CameraCutMark::width / 2, camTop, CameraCutMark::width, M::laneHeight),
-                             selects(SelKind::cameraSection, mark.id), true});
+                             selects(SelKind::cameraSection, mark.id), true, frame.timeAt(mark.x)});
     }
     for (const auto& block : blocks) {
         const QString name = block.labels.empty() ? QObject::tr(names[block.lane]) : q(block.labels.front());
         const QString span = QObject::tr("%1 to %2").arg(q(secondsText(block.start)), q(secondsText(block.end)));
         items.push_back({name, span, QRectF(block.left, set.laneTop(block.lane), block.width(), M::laneHeight),
-                         block.selected});
+                         block.selected, false, block.start});
     }
     return items;
 }

@@ -11,13 +11,18 @@ namespace {
 using editor::EditorSelection;
 using editor::test::block;
 
-// Ctrl with the arrows, one press per step: a positive count goes right. `extra` picks a rest's
-// start (Alt) or end (Shift).
-void steps(TimelineFixture& f, const std::vector<int>& run, Qt::KeyboardModifiers extra = {})
+// One press per step, a positive count later: Ctrl with the arrows for the whole or the handle,
+// with Shift as well for the end, and Ctrl with comma and period for the start.
+void steps(TimelineFixture& f, const std::vector<int>& run, RestPart part = RestPart::body)
 {
     for (int n : run)
-        for (int i = 0; i < std::abs(n); ++i)
-            key(f.timeline.get(), n < 0 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier | extra);
+        for (int i = 0; i < std::abs(n); ++i) {
+            if (part == RestPart::start)
+                key(f.timeline.get(), n < 0 ? Qt::Key_Comma : Qt::Key_Period, Qt::ControlModifier);
+            else
+                key(f.timeline.get(), n < 0 ? Qt::Key_Left : Qt::Key_Right,
+                    part == RestPart::end ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        }
 }
 // Letting go of Ctrl ends the run.
 void letGo(TimelineFixture& f)
@@ -158,14 +163,90 @@ TEST(HandleKeys, AZoomTransitionGrowsAndShrinksAFrameAStep)
         }
     }
 
-    // A zoom with no block touching it before has no transition handle: the keys pass.
+    // A zoom with no block touching it before has no transition handle: the keys move it whole
+    // (here back, away from the block after it).
     f.model().setSelection(EditorSelection::zoom(a.id));
     f.settle();
     const double playhead = f.model().currentOutputTime();
-    steps(f, {1});
+    steps(f, {-1});
     letGo(f);
     EXPECT_FALSE(f.model().isDraggingBlock());
-    EXPECT_NE(f.model().currentOutputTime(), playhead) << "Ctrl+arrow falls back to stepping the playhead";
+    EXPECT_EQ(f.model().currentOutputTime(), playhead) << "the playhead moved instead of the block";
+    EXPECT_NEAR(f.model().zooms().front().start, 10 - frame, 1e-6);
+}
+
+// A zoom block and a pointer hide move whole and by either edge, a frame a step, each run one
+// undo step; they stop where their drags stop.
+TEST(HandleKeys, ZoomAndHideBlocksMoveAndResizeAFrameAStep)
+{
+    TimelineFixture f;
+    const double frame = 1.0 / frameGrid(f.model());
+    struct Case {
+        const char* name;
+        bool hide;
+        RestPart part;
+        std::vector<int> run;
+        double start;
+        double end;
+    };
+    const double s = frame;
+    const std::vector<Case> cases = {
+        {"zoom whole", false, RestPart::body, {3, -1}, 20 + 2 * s, 24 + 2 * s},
+        {"zoom start", false, RestPart::start, {-4}, 20 - 4 * s, 24},
+        {"zoom end", false, RestPart::end, {5}, 20, 24 + 5 * s},
+        {"hide whole", true, RestPart::body, {-3}, 20 - 3 * s, 24 - 3 * s},
+        {"hide start", true, RestPart::start, {2}, 20 + 2 * s, 24},
+        {"hide end", true, RestPart::end, {-2, 1}, 20, 24 - s},
+        // An edge is held back before it meets the other one, as when dragged.
+        {"hide end past its start", true, RestPart::end, {-int(std::ceil(6 / s))}, 20, -1},
+    };
+    const auto span = [&](bool hide) -> std::pair<double, double> {
+        if (hide)
+            return f.model().cursorHides().empty() ? std::pair{-1.0, -1.0}
+                                                   : std::pair{f.model().cursorHides()[0].start, f.model().cursorHides()[0].end};
+        return f.model().zooms().empty() ? std::pair{-1.0, -1.0} : std::pair{f.model().zooms()[0].start, f.model().zooms()[0].end};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.model().setZooms({});
+        f.model().setCursorHides({});
+        if (c.hide) {
+            f.model().addCursorHide(20, 4);
+            ASSERT_EQ(f.model().cursorHides().size(), 1u);
+            f.model().setSelection(EditorSelection::cursorHide(f.model().cursorHides()[0].id));
+        } else {
+            f.model().setZooms({block(20, 24, "z")});
+            f.model().setSelection(EditorSelection::zoom(f.model().zooms()[0].id));
+        }
+        f.settle();
+        const auto [start0, end0] = span(c.hide);
+        ASSERT_NEAR(start0, 20, 1e-6);
+        ASSERT_NEAR(end0, 24, 1e-6);
+        const auto before = f.model().currentDocument();
+        const double playhead = f.model().currentOutputTime();
+        steps(f, c.run, c.part);
+        letGo(f);
+        const auto [start, end] = span(c.hide);
+        EXPECT_NEAR(start, c.start, 1e-6);
+        if (c.end >= 0)
+            EXPECT_NEAR(end, c.end, 1e-6);
+        else
+            EXPECT_GT(end, start + frame / 2) << "the end passed the start";
+        EXPECT_EQ(f.editor->undoStepsTo(before), 1);
+        EXPECT_EQ(f.model().currentOutputTime(), playhead) << "the keys moved the playhead";
+        EXPECT_FALSE(f.model().isDraggingBlock());
+    }
+
+    // Esc puts the block back.
+    f.model().setCursorHides({});
+    f.model().setZooms({block(20, 24, "z")});
+    f.model().setSelection(EditorSelection::zoom(f.model().zooms()[0].id));
+    f.settle();
+    const auto before = f.model().currentDocument();
+    steps(f, {6}, RestPart::end);
+    ASSERT_TRUE(f.editor->desktop->pressEscape());
+    letGo(f);
+    EXPECT_EQ(f.model().currentDocument(), before);
 }
 
 // The shared recording in path mode with three rests.
@@ -181,19 +262,19 @@ TEST(HandleKeys, ARestMovesAndItsEndsRetimeAFrameAStep)
     };
     struct Case {
         const char* name;
-        Qt::KeyboardModifiers keys;
+        RestPart keys;
         std::vector<int> run;
         double arrive;
         double depart;
     };
     const double s = frame;
     const std::vector<Case> cases = {
-        {"whole, right", {}, {3}, 12 + 3 * s, 14 + 3 * s},
-        {"whole, back and forth", {}, {-4, 1}, 12 - 3 * s, 14 - 3 * s},
-        {"start", Qt::AltModifier, {-2}, 12 - 2 * s, 14},
-        {"end", Qt::ShiftModifier, {5}, 12, 14 + 5 * s},
+        {"whole, right", RestPart::body, {3}, 12 + 3 * s, 14 + 3 * s},
+        {"whole, back and forth", RestPart::body, {-4, 1}, 12 - 3 * s, 14 - 3 * s},
+        {"start", RestPart::start, {-2}, 12 - 2 * s, 14},
+        {"end", RestPart::end, {5}, 12, 14 + 5 * s},
         // The start never passes the end, as when dragged.
-        {"start past the end", Qt::AltModifier, {int(std::ceil(3 / s))}, 14, 14},
+        {"start past the end", RestPart::start, {int(std::ceil(3 / s))}, 14, 14},
     };
     f.model().setKeyframeMode(true);
     for (const auto& c : cases) {

@@ -25,6 +25,7 @@ public:
     // Connects to the accessibility bus of the session.
     ScreenReader();
     bool connected() const { return bus_.isConnected(); }
+    const QDBusConnection& bus() const { return bus_; }
 
     // Every object of the application named `application` (its accessible name).
     std::vector<Node> nodes(const QString& application = QStringLiteral("Quellcast")) const;

@@ -1,0 +1,118 @@
+// Prints the accessibility events one application sends that tell where the keyboard is and
+// what it changed, as a screen reader receives them: focus, selection and value changes, one a
+// line as
+// "<event>\t<detail>\t<on or off>\t<name of the object>\t<its value>", the value empty when the
+// object has none. It prints "ready" once it listens, and stops when its input closes. A test of a
+// window runs it as a process of its own, since an application that asked itself would wait for
+// its own answer.
+#include "shell/joined/ScreenReader.h"
+
+#include <QCoreApplication>
+#include <QDBusMessage>
+#include <QDBusVariant>
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+const QString eventObject = QStringLiteral("org.a11y.atspi.Event.Object");
+const QString eventFocus = QStringLiteral("org.a11y.atspi.Event.Focus");
+
+QVariant readProperty(const QDBusConnection& bus, const QString& service, const QString& path, const QString& interface,
+                  const QString& name)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("Get"));
+    call << interface << name;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+class Listener : public QObject {
+    Q_OBJECT
+public:
+    Listener(const QDBusConnection& bus, QString service) : bus_(bus), service_(std::move(service)) {}
+
+public slots:
+    void received(const QDBusMessage& message)
+    {
+        if (message.service() != service_)
+            return;
+        const QList<QVariant> args = message.arguments();
+        const QString detail = args.value(0).toString();
+        // What a screen reader speaks of as the keys go: focus, selection and values.
+        const bool wanted = message.member() == QLatin1String("Focus") ||
+                            (message.member() == QLatin1String("StateChanged") &&
+                             (detail == QLatin1String("focused") || detail == QLatin1String("selected"))) ||
+                            (message.member() == QLatin1String("PropertyChange") && detail == QLatin1String("accessible-value"));
+        if (!wanted)
+            return;
+        const int detail1 = args.value(1).toInt();
+        const QString name = readProperty(bus_, message.service(), message.path(), QStringLiteral("org.a11y.atspi.Accessible"),
+                                      QStringLiteral("Name"))
+                                 .toString();
+        const QVariant value = readProperty(bus_, message.service(), message.path(), QStringLiteral("org.a11y.atspi.Value"),
+                                        QStringLiteral("CurrentValue"));
+        std::printf("%s\t%s\t%s\t%s\t%s\n", message.member().toUtf8().constData(), detail.toUtf8().constData(),
+                    detail1 ? "on" : "off", name.toUtf8().constData(),
+                    value.isValid() ? QByteArray::number(value.toDouble(), 'f', 3).constData() : "");
+        std::fflush(stdout);
+    }
+
+private:
+    QDBusConnection bus_;
+    QString service_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "accessible-events: give the application's name\n");
+        return 2;
+    }
+    qc::test::ScreenReader reader;
+    if (!reader.connected()) {
+        std::fprintf(stderr, "accessible-events: no accessibility bus\n");
+        return 1;
+    }
+    const auto nodes = reader.nodes(QString::fromLocal8Bit(argv[1]));
+    if (nodes.empty()) {
+        std::fprintf(stderr, "accessible-events: the application is not on the accessibility bus\n");
+        return 1;
+    }
+    QDBusConnection bus = reader.bus();
+    Listener listener(bus, nodes.front().service);
+    for (const QString& member : {QStringLiteral("StateChanged"), QStringLiteral("PropertyChange")})
+        bus.connect(QString(), QString(), eventObject, member, &listener, SLOT(received(QDBusMessage)));
+    bus.connect(QString(), QString(), eventFocus, QStringLiteral("Focus"), &listener, SLOT(received(QDBusMessage)));
+    // The application sends only the events some listener asked the registry for; a value
+    // change goes out only to a listener that named it (as screen readers do).
+    for (const QString& event : {QStringLiteral("object:state-changed:"), QStringLiteral("object:property-change:"),
+                                 QStringLiteral("object:property-change:accessible-value"),
+                                 QStringLiteral("object:value-changed"), QStringLiteral("focus:")}) {
+        QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                                           QStringLiteral("/org/a11y/atspi/registry"),
+                                                           QStringLiteral("org.a11y.atspi.Registry"),
+                                                           QStringLiteral("RegisterEvent"));
+        call << event;
+        bus.call(call, QDBus::Block, 3000);
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&] {
+        char buffer[256];
+        if (::read(STDIN_FILENO, buffer, sizeof buffer) <= 0)
+            app.quit();
+    });
+    return app.exec();
+}
+
+#include "AccessibleEvents.moc"

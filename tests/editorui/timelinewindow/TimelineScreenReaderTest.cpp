@@ -1,0 +1,294 @@
+// What a screen reader learns from the timeline in the editor window, read from a process of
+// its own over the accessibility bus while keys are typed through the display server: the
+// playhead's time is the timeline's value and each key that moves it tells the new time; Alt+arrows
+// put the reader on the block they select; the steps of a selected handle tell its new time. And
+// the keys that move and resize zoom blocks and pointer hides, as the window manager passes them.
+#include "../window/RealInput.h"
+
+#include "editorui/timeline/EditorTimeline.h"
+#include "editorui/timeline/LaneHeaders.h"
+#include "ui-kit/theme/Theme.h"
+#include "support/BuildTree.h"
+#include "ui-kit/access/KitAccessibility.h"
+
+#include <QAbstractButton>
+#include <QProcess>
+
+#include <algorithm>
+
+namespace qc::editorui::test {
+namespace {
+
+struct HeardEvent {
+    QString event;
+    QString detail;
+    bool on = false;
+    QString name;
+    std::optional<double> value;
+};
+
+// The events the application sends while it lives, as a screen reader receives them.
+class EventListener {
+public:
+    EventListener()
+    {
+        process_.setProgram(QString::fromStdString(qc::test::builtFile("tests/editorui/timelinewindow/qc_accessible_events").string()));
+        process_.setArguments({QCoreApplication::applicationName()});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+    }
+    ~EventListener()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+    }
+    bool ready()
+    {
+        // The application learns of a new listener over the bus; give it a moment to answer.
+        const bool listening = spinUntil([&] { read(); return ready_ || process_.state() == QProcess::NotRunning; }, 60) && ready_;
+        spinFor(1.0);
+        return listening;
+    }
+    // The events heard since the last call, once one of them is what `until` waits for (at most
+    // 10 s), and those that came in a moment after it.
+    std::vector<HeardEvent> take(const std::function<bool(const HeardEvent&)>& until)
+    {
+        spinUntil([&] {
+            read();
+            return std::any_of(heard_.begin(), heard_.end(), until);
+        }, 10);
+        spinFor(0.3);
+        read();
+        return std::exchange(heard_, {});
+    }
+
+private:
+    void read()
+    {
+        buffer_ += process_.readAllStandardOutput();
+        qsizetype end = 0;
+        while ((end = buffer_.indexOf('\n')) >= 0) {
+            const QByteArray line = buffer_.left(end);
+            buffer_.remove(0, end + 1);
+            if (line == "ready") {
+                ready_ = true;
+                continue;
+            }
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() != 5)
+                continue;
+            HeardEvent e{QString::fromUtf8(f[0]), QString::fromUtf8(f[1]), f[2] == "on", QString::fromUtf8(f[3])};
+            if (!f[4].isEmpty())
+                e.value = f[4].toDouble();
+            heard_.push_back(e);
+        }
+    }
+
+    QProcess process_;
+    QByteArray buffer_;
+    bool ready_ = false;
+    std::vector<HeardEvent> heard_;
+};
+
+std::string describe(const std::vector<HeardEvent>& events)
+{
+    std::string text;
+    for (const auto& e : events)
+        text += (e.event + " " + e.detail + (e.on ? " on " : " off ") + "\"" + e.name + "\" " +
+                 (e.value ? QString::number(*e.value) : QString()) + "\n")
+                    .toStdString();
+    return text;
+}
+
+bool isValueOf(const HeardEvent& e, const QString& name)
+{
+    return e.event == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-value") && e.name == name;
+}
+
+// The focus arriving on an object whose name starts so.
+bool isFocusOn(const HeardEvent& e, const QString& name)
+{
+    return e.event == QLatin1String("StateChanged") && e.detail == QLatin1String("focused") && e.on &&
+           e.name.startsWith(name);
+}
+
+const HeardEvent* lastValueOf(const std::vector<HeardEvent>& events, const QString& name)
+{
+    const HeardEvent* found = nullptr;
+    for (const auto& e : events)
+        if (isValueOf(e, name))
+            found = &e;
+    return found;
+}
+
+const HeardEvent* focusOn(const std::vector<HeardEvent>& events, const QString& name)
+{
+    const HeardEvent* found = nullptr;
+    for (const auto& e : events)
+        if (isFocusOn(e, name))
+            found = &e;
+    return found;
+}
+
+TEST_F(EditorWindowTest, AScreenReaderHearsThePlayheadTheChosenBlockAndTheSteppedHandle)
+{
+    installKitAccessibility();
+    fixtures::FixtureSpec spec;
+    spec.duration = 10;
+    ASSERT_NO_FATAL_FAILURE(open(spec));
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+    // Two touching zooms: the second carries a transition handle from the first.
+    editor().addZoom(2.0, 1.5);
+    editor().addZoom(3.5, 1.5);
+    ASSERT_EQ(editor().zooms().size(), 2u);
+    editor().setSelection(std::nullopt);
+    EditorTimeline* timeline = window->timeline();
+    focusByKeyboard(timeline);
+    ASSERT_TRUE(timeline->hasFocus());
+
+    EventListener listener;
+    ASSERT_TRUE(listener.ready()) << "the listener never came up on the accessibility bus";
+    const QString timelineName = QStringLiteral("Timeline");
+    const double frame = 1.0 / editor().canvas().frameRate;
+
+    // The playhead: Home, then three frames on; each press tells the time.
+    ASSERT_TRUE(typeByHand("Home Right Right Right", 30));
+    auto heard = listener.take([&](const HeardEvent& e) { return isValueOf(e, timelineName) && e.value && *e.value > 2.5 * frame; });
+    const HeardEvent* value = lastValueOf(heard, timelineName);
+    ASSERT_TRUE(value && value->value) << "no value change from the timeline:\n" << describe(heard);
+    EXPECT_NEAR(*value->value, 3 * frame, 1e-3);
+    EXPECT_NEAR(*value->value, editor().currentOutputTime(), 1e-3);
+    ASSERT_TRUE(typeByHand("End"));
+    heard = listener.take([&](const HeardEvent& e) { return isValueOf(e, timelineName) && e.value && *e.value > 9; });
+    value = lastValueOf(heard, timelineName);
+    ASSERT_TRUE(value && value->value) << describe(heard);
+    EXPECT_NEAR(*value->value, editor().currentOutputTime(), 1e-3);
+
+    // Alt+Right from nothing selected chooses the first block, the clip; the reader is put on it.
+    ASSERT_TRUE(typeByHand("alt+Right"));
+    heard = listener.take([](const HeardEvent& e) { return isFocusOn(e, QStringLiteral("Clip")); });
+    ASSERT_TRUE(editor().selection()) << "Alt+Right selected nothing";
+    EXPECT_TRUE(focusOn(heard, QStringLiteral("Clip"))) << "the reader was not put on the chosen block:\n" << describe(heard);
+    ASSERT_TRUE(typeByHand("alt+Right alt+Right", 60));
+    heard = listener.take([](const HeardEvent& e) { return isFocusOn(e, QStringLiteral("Zoom")); });
+    ASSERT_TRUE(editor().selection());
+    ASSERT_EQ(editor().selection()->kind, editor::EditorSelection::Kind::zoom);
+    ASSERT_EQ(editor().selection()->id, editor().zooms()[1].id);
+    const HeardEvent* onZoom = focusOn(heard, QStringLiteral("Zoom"));
+    ASSERT_TRUE(onZoom) << "the reader was not put on the second zoom:\n" << describe(heard);
+    EXPECT_NE(onZoom->name, QStringLiteral("Zoom transition")) << "the reader went to the handle, not the block";
+
+    // Ctrl+Right steps the transition into the second zoom: the reader goes to the handle and
+    // hears its time after each step.
+    const QString handle = QStringLiteral("Zoom transition");
+    ASSERT_TRUE(typeByHand("ctrl+Right ctrl+Right", 60));
+    heard = listener.take([&](const HeardEvent& e) { return isValueOf(e, handle); });
+    EXPECT_TRUE(focusOn(heard, handle)) << describe(heard);
+    const HeardEvent* step = lastValueOf(heard, handle);
+    EXPECT_TRUE(step && step->value) << "the stepped handle told no time:\n" << describe(heard);
+
+    // Esc lets go of the selection: the reader is back on the timeline.
+    ASSERT_TRUE(typeByHand("Escape Escape", 60));
+    heard = listener.take([&](const HeardEvent& e) { return isFocusOn(e, timelineName); });
+    EXPECT_FALSE(editor().selection());
+    EXPECT_TRUE(focusOn(heard, timelineName)) << describe(heard);
+
+    // Stepping a block's end tells the block's new span from the block itself.
+    editor().setSelection(editor::EditorSelection::zoom(editor().zooms()[0].id));
+    spinFor(0.2);
+    ASSERT_TRUE(typeByHand("ctrl+shift+Left ctrl+shift+Left", 60));
+    heard = listener.take([&](const HeardEvent& e) {
+        return e.event == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-value") &&
+               e.name.startsWith(QStringLiteral("Zoom")) && e.name != handle;
+    });
+    bool blockTold = false;
+    for (const auto& e : heard)
+        blockTold |= e.event == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-value") &&
+                     e.name.startsWith(QStringLiteral("Zoom")) && e.name != handle;
+    EXPECT_TRUE(blockTold) << "the stepped block told nothing:\n" << describe(heard);
+    ASSERT_TRUE(typeByHand("ctrl", 0));
+}
+
+// The block keys typed through the display server, as the window manager lets them through:
+// a zoom's start and end and a pointer hide whole.
+TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
+{
+    fixtures::FixtureSpec spec;
+    spec.duration = 10;
+    ASSERT_NO_FATAL_FAILURE(open(spec));
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+    editor().addZoom(2.0, 2.0);
+    editor().addCursorHide(6.0, 1.0);
+    ASSERT_EQ(editor().zooms().size(), 1u);
+    ASSERT_EQ(editor().cursorHides().size(), 1u);
+    const auto zoom = editor().zooms()[0];
+    const auto hide = editor().cursorHides()[0];
+    const double frame = 1.0 / editor().canvas().frameRate;
+    focusByKeyboard(window->timeline());
+
+    editor().setSelection(editor::EditorSelection::zoom(zoom.id));
+    spinFor(0.2);
+    ASSERT_TRUE(typeByHand("ctrl+comma ctrl+comma ctrl+shift+Right", 60));
+    ASSERT_TRUE(typeByHand("ctrl", 0)) << "letting go of Ctrl ends the run";
+    ASSERT_EQ(editor().zooms().size(), 1u);
+    EXPECT_NEAR(editor().zooms()[0].start, zoom.start - 2 * frame, 1e-6);
+    EXPECT_NEAR(editor().zooms()[0].end, zoom.end + frame, 1e-6);
+
+    editor().setSelection(editor::EditorSelection::cursorHide(hide.id));
+    spinFor(0.2);
+    ASSERT_TRUE(typeByHand("ctrl+Right ctrl+Right ctrl+Right", 60));
+    ASSERT_TRUE(typeByHand("ctrl", 0));
+    ASSERT_EQ(editor().cursorHides().size(), 1u);
+    EXPECT_NEAR(editor().cursorHides()[0].start, hide.start + 3 * frame, 1e-6);
+    EXPECT_NEAR(editor().cursorHides()[0].end, hide.end + 3 * frame, 1e-6);
+    EXPECT_FALSE(editor().isDraggingBlock());
+    // Both runs are undone one at a time.
+    editor().undo();
+    EXPECT_NEAR(editor().cursorHides()[0].start, hide.start, 1e-6);
+    editor().undo();
+    EXPECT_NEAR(editor().zooms()[0].start, zoom.start, 1e-6);
+}
+
+// Each lane tool the keyboard moves to shows the accent ring, as every kit button does.
+TEST_F(EditorWindowTest, EveryLaneToolShowsTheFocusRingFromTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+    const auto tools = window->timeline()->headers()->findChildren<QAbstractButton*>();
+    ASSERT_GE(tools.size(), 5);
+    const QColor accent = Theme::accent();
+    const auto accentPixels = [&](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 60)
+                    ++count;
+            }
+        return count;
+    };
+    for (QAbstractButton* tool : tools) {
+        SCOPED_TRACE(tool->accessibleName().toStdString());
+        // The picture on screen: the tool's place in the whole window.
+        const QRect place(tool->mapTo(window.get(), QPoint(0, 0)), tool->size());
+        window->timeline()->setFocus(Qt::MouseFocusReason);
+        spinFor(0.2);
+        const int unfocused = accentPixels(window->grab(place).toImage());
+        // Reached with a real Tab from the stop before it.
+        QWidget* before = tool->previousInFocusChain();
+        while (before && (before->focusPolicy() & Qt::TabFocus) != Qt::TabFocus)
+            before = before->previousInFocusChain();
+        ASSERT_TRUE(before);
+        focusByKeyboard(before);
+        ASSERT_TRUE(typeByHand("Tab"));
+        ASSERT_TRUE(tool->hasFocus()) << "Tab went elsewhere";
+        spinFor(0.3);
+        const QImage shown = window->grab(place).toImage();
+        keepScreenshot(shown, QStringLiteral("lane-tool-ring-") + tool->accessibleName());
+        EXPECT_GT(accentPixels(shown), unfocused + 2 * place.width()) << "no focus ring";
+    }
+}
+
+} // namespace
+} // namespace qc::editorui::test
