@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <memory>
 #include <numeric>
+#include <vector>
 
 namespace qc::VisualCarets {
 
@@ -64,8 +66,8 @@ std::shared_ptr<const Gray> grayFrom(const movie::Picture& picture, movie::GreyS
     return std::make_shared<const Gray>(std::move(*g));
 }
 
-// Frames handed from one thread to the next in file order, a few at most on their way: from
-// the decoding thread to the shrinking thread, and from there to the analysis.
+// Frames handed from one thread to others in file order, a few at most on their way: from
+// the decoding thread to the shrinking threads.
 class Handoff {
 public:
     // Waits for room; false once the taking side closed.
@@ -89,8 +91,9 @@ public:
         changed_.notify_all();
     }
 
-    // The next frame, none after the last, or why the giving side failed.
-    Result<std::optional<Frame>, std::string> take()
+    // The next frame, none after the last, or why the giving side failed. `place`, when
+    // given, is set to the frame's place in the order the frames were given.
+    Result<std::optional<Frame>, std::string> take(std::size_t* place = nullptr)
     {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [&] { return !frames_.empty() || ended_ || closed_; });
@@ -101,6 +104,9 @@ public:
         }
         Frame frame = std::move(frames_.front());
         frames_.pop_front();
+        if (place)
+            *place = taken_;
+        ++taken_;
         changed_.notify_all();
         return std::optional<Frame>{std::move(frame)};
     }
@@ -118,8 +124,75 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::deque<Frame> frames_;
+    std::size_t taken_ = 0;
     std::optional<std::string> error_;
     bool ended_ = false;
+    bool closed_ = false;
+};
+
+// Frames given in any order by several threads, each with its place in file order, and
+// taken in that order; a few at most on their way. It ends once every giver has finished.
+class OrderedHandoff {
+public:
+    explicit OrderedHandoff(std::size_t givers) : givers_(givers) {}
+
+    // Waits for room for the frame at `place`; false once the taking side closed.
+    bool put(std::size_t place, Frame frame)
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return place < next_ + depth || closed_; });
+        if (closed_)
+            return false;
+        frames_.emplace(place, std::move(frame));
+        changed_.notify_all();
+        return true;
+    }
+
+    // One giver's last word: it gives no more frames, and why not when it failed.
+    void finish(std::optional<std::string> error)
+    {
+        std::lock_guard lock(mutex_);
+        if (error && !error_)
+            error_ = std::move(error);
+        ++finished_;
+        changed_.notify_all();
+    }
+
+    // The next frame in file order, none after the last, or why a giver failed.
+    Result<std::optional<Frame>, std::string> take()
+    {
+        std::unique_lock lock(mutex_);
+        const auto ready = [&] { return !frames_.empty() && frames_.begin()->first == next_; };
+        changed_.wait(lock, [&] { return ready() || error_ || finished_ == givers_ || closed_; });
+        if (!ready()) {
+            if (error_)
+                return fail(*error_);
+            return std::optional<Frame>{};
+        }
+        Frame frame = std::move(frames_.begin()->second);
+        frames_.erase(frames_.begin());
+        ++next_;
+        changed_.notify_all();
+        return std::optional<Frame>{std::move(frame)};
+    }
+
+    // The taking side wants nothing more.
+    void close()
+    {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    static constexpr std::size_t depth = 12;
+    const std::size_t givers_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::map<std::size_t, Frame> frames_;
+    std::size_t next_ = 0;
+    std::size_t finished_ = 0;
+    std::optional<std::string> error_;
     bool closed_ = false;
 };
 
@@ -143,14 +216,16 @@ void decodeInto(movie::MovieReader& reader, std::stop_token stop, Handoff& out)
     }
 }
 
-// Passes the frames on, turning into grey those `toGray` gives a grid for. The shrinking
-// thread: a 1080p picture takes a few milliseconds, as long as decoding it.
-void shrinkInto(Handoff& in, Handoff& out,
+// Passes the frames on, turning into grey those `toGray` gives a grid for. One of the
+// shrinking threads: a 1080p picture takes a few milliseconds, about as long as decoding it
+// takes the decoder's threads, so a few of these share the pictures.
+void shrinkInto(Handoff& in, OrderedHandoff& out,
                 const std::function<std::shared_ptr<const Gray>(const movie::Picture&)>& toGray)
 {
     try {
         while (true) {
-            auto next = in.take();
+            std::size_t place = 0;
+            auto next = in.take(&place);
             if (!next)
                 return out.finish(next.error());
             if (!*next)
@@ -158,9 +233,9 @@ void shrinkInto(Handoff& in, Handoff& out,
             Frame frame = std::move(**next);
             frame.gray = toGray(frame.picture);
             frame.converted = frame.gray != nullptr;
-            if (!out.put(std::move(frame))) {
+            if (!out.put(place, std::move(frame))) {
                 in.close();
-                return;
+                return out.finish(std::nullopt);
             }
         }
     } catch (const std::exception& e) {
@@ -195,24 +270,29 @@ public:
         // Decoding runs on a thread of its own, a few pictures ahead, and the pictures the
         // analysis will want are turned into grey on another, so that decoding, shrinking and
         // the analysis of one picture overlap.
-        Handoff decoded, shrunk;
-        movie::GreyScaler aheadScaler; // the shrinking thread's own
+        const std::size_t shrinkers = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 3, 1, 3);
+        Handoff decoded;
+        OrderedHandoff shrunk(shrinkers);
         std::thread decoding([&] { decodeInto(reader, stop, decoded); });
-        std::thread shrinking([&] {
-            shrinkInto(decoded, shrunk, [&](const movie::Picture& p) -> std::shared_ptr<const Gray> {
-                return isWanted(p.time) ? grayFrom(p, aheadScaler, screenWidth_) : nullptr;
+        std::vector<std::thread> shrinking;
+        for (std::size_t i = 0; i < shrinkers; ++i)
+            shrinking.emplace_back([&] {
+                movie::GreyScaler scaler; // each shrinking thread's own
+                shrinkInto(decoded, shrunk, [&](const movie::Picture& p) -> std::shared_ptr<const Gray> {
+                    return isWanted(p.time) ? grayFrom(p, scaler, screenWidth_) : nullptr;
+                });
             });
-        });
         struct Join {
             Handoff& decoded;
-            Handoff& shrunk;
+            OrderedHandoff& shrunk;
             std::thread& decoding;
-            std::thread& shrinking;
+            std::vector<std::thread>& shrinking;
             ~Join()
             {
                 shrunk.close();
                 decoded.close();
-                shrinking.join();
+                for (std::thread& t : shrinking)
+                    t.join();
                 decoding.join();
             }
         } join{decoded, shrunk, decoding, shrinking};
