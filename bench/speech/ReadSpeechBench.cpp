@@ -6,7 +6,7 @@
 // for the first benchmark a run measures). The five-minute case repeats the five recordings, a
 // pause after each, until five minutes are full.
 
-#include "WordErrorRate.h"
+#include "support/WordErrorRate.h"
 
 #include "platform/movie/MovieReader.h"
 #include "speech/recognizers/SystemRecognizer.h"
@@ -25,8 +25,8 @@
 
 namespace {
 
-using qc::bench::wordErrorRate;
-using qc::bench::wordsOf;
+using qc::test::wordErrorRate;
+using qc::test::wordsOf;
 
 const std::filesystem::path folder = "/usr/share/pocketsphinx/test/data/librivox";
 constexpr int rate = 16000;

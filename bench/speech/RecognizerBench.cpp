@@ -2,7 +2,7 @@
 // seconds of work per second of audio, reported as the "rtf" counter, with the word error rate
 // against the sentences read ("wer") and the sentences heard (24 read).
 
-#include "WordErrorRate.h"
+#include "support/WordErrorRate.h"
 
 #include "platform/movie/MovieReader.h"
 #include "speech/recognizers/SystemRecognizer.h"
@@ -62,7 +62,7 @@ void systemRecognizer(benchmark::State& state)
     std::vector<std::string> reference;
     for (int i = 0; i < 4; ++i)
         for (const char* s : sentences)
-            for (auto& w : qc::bench::wordsOf(s))
+            for (auto& w : qc::test::wordsOf(s))
                 reference.push_back(w);
     std::size_t sentenceCount = 0;
     for (auto _ : state) {
@@ -76,12 +76,12 @@ void systemRecognizer(benchmark::State& state)
         for (const auto& s : *heard) {
             words += s.words.size();
             for (const auto& w : s.words)
-                for (auto& part : qc::bench::wordsOf(w.text))
+                for (auto& part : qc::test::wordsOf(w.text))
                     said.push_back(part);
         }
         sentenceCount = heard->size();
     }
-    state.counters["wer"] = qc::bench::wordErrorRate(reference, said);
+    state.counters["wer"] = qc::test::wordErrorRate(reference, said);
     state.counters["sentences"] = double(sentenceCount);
     state.counters["audio_s"] = audioSeconds;
     state.counters["rtf"] = benchmark::Counter(double(state.iterations()) * audioSeconds,

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <exception>
 #include <map>
 #include <mutex>
@@ -66,75 +65,13 @@ std::shared_ptr<const Gray> grayFrom(const movie::Picture& picture, movie::GreyS
     return std::make_shared<const Gray>(std::move(*g));
 }
 
-// Frames handed from one thread to others in file order, a few at most on their way: from
-// the decoding thread to the shrinking threads.
+// Frames handed between threads in file order, a few at most on their way: from the decoding
+// thread to the shrinking threads, and from them, in any order, to the analysis in file order.
+// Each frame is given with its place in file order; the handoff ends once every giver has
+// finished.
 class Handoff {
 public:
-    // Waits for room; false once the taking side closed.
-    bool put(Frame frame)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return frames_.size() < depth || closed_; });
-        if (closed_)
-            return false;
-        frames_.push_back(std::move(frame));
-        changed_.notify_all();
-        return true;
-    }
-
-    // The giving side's last word: no more frames, and why not when it failed.
-    void finish(std::optional<std::string> error)
-    {
-        std::lock_guard lock(mutex_);
-        error_ = std::move(error);
-        ended_ = true;
-        changed_.notify_all();
-    }
-
-    // The next frame, none after the last, or why the giving side failed. `place`, when
-    // given, is set to the frame's place in the order the frames were given.
-    Result<std::optional<Frame>, std::string> take(std::size_t* place = nullptr)
-    {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !frames_.empty() || ended_ || closed_; });
-        if (frames_.empty()) {
-            if (error_)
-                return fail(*error_);
-            return std::optional<Frame>{};
-        }
-        Frame frame = std::move(frames_.front());
-        frames_.pop_front();
-        if (place)
-            *place = taken_;
-        ++taken_;
-        changed_.notify_all();
-        return std::optional<Frame>{std::move(frame)};
-    }
-
-    // The taking side wants nothing more.
-    void close()
-    {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        changed_.notify_all();
-    }
-
-private:
-    static constexpr std::size_t depth = 8;
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Frame> frames_;
-    std::size_t taken_ = 0;
-    std::optional<std::string> error_;
-    bool ended_ = false;
-    bool closed_ = false;
-};
-
-// Frames given in any order by several threads, each with its place in file order, and
-// taken in that order; a few at most on their way. It ends once every giver has finished.
-class OrderedHandoff {
-public:
-    explicit OrderedHandoff(std::size_t givers) : givers_(givers) {}
+    explicit Handoff(std::size_t givers) : givers_(givers) {}
 
     // Waits for room for the frame at `place`; false once the taking side closed.
     bool put(std::size_t place, Frame frame)
@@ -158,8 +95,9 @@ public:
         changed_.notify_all();
     }
 
-    // The next frame in file order, none after the last, or why a giver failed.
-    Result<std::optional<Frame>, std::string> take()
+    // The next frame in file order, none after the last, or why a giver failed. `place`, when
+    // given, is set to the frame's place.
+    Result<std::optional<Frame>, std::string> take(std::size_t* place = nullptr)
     {
         std::unique_lock lock(mutex_);
         const auto ready = [&] { return !frames_.empty() && frames_.begin()->first == next_; };
@@ -171,6 +109,8 @@ public:
         }
         Frame frame = std::move(frames_.begin()->second);
         frames_.erase(frames_.begin());
+        if (place)
+            *place = next_;
         ++next_;
         changed_.notify_all();
         return std::optional<Frame>{std::move(frame)};
@@ -199,6 +139,7 @@ private:
 // Decodes until the movie ends, fails, the search stops or `out` closes. The decoding thread.
 void decodeInto(movie::MovieReader& reader, std::stop_token stop, Handoff& out)
 {
+    std::size_t place = 0;
     try {
         while (true) {
             if (stop.stop_requested())
@@ -208,7 +149,7 @@ void decodeInto(movie::MovieReader& reader, std::stop_token stop, Handoff& out)
                 return out.finish(next.error().message);
             if (!*next)
                 return out.finish(std::nullopt);
-            if (!out.put(Frame{std::move(**next), nullptr, false}))
+            if (!out.put(place++, Frame{std::move(**next), nullptr, false}))
                 return;
         }
     } catch (const std::exception& e) {
@@ -219,7 +160,7 @@ void decodeInto(movie::MovieReader& reader, std::stop_token stop, Handoff& out)
 // Passes the frames on, turning into grey those `toGray` gives a grid for. One of the
 // shrinking threads: a 1080p picture takes a few milliseconds, about as long as decoding it
 // takes the decoder's threads, so a few of these share the pictures.
-void shrinkInto(Handoff& in, OrderedHandoff& out,
+void shrinkInto(Handoff& in, Handoff& out,
                 const std::function<std::shared_ptr<const Gray>(const movie::Picture&)>& toGray)
 {
     try {
@@ -271,8 +212,8 @@ public:
         // analysis will want are turned into grey on another, so that decoding, shrinking and
         // the analysis of one picture overlap.
         const std::size_t shrinkers = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 3, 1, 3);
-        Handoff decoded;
-        OrderedHandoff shrunk(shrinkers);
+        Handoff decoded(1);
+        Handoff shrunk(shrinkers);
         std::thread decoding([&] { decodeInto(reader, stop, decoded); });
         std::vector<std::thread> shrinking;
         for (std::size_t i = 0; i < shrinkers; ++i)
@@ -284,7 +225,7 @@ public:
             });
         struct Join {
             Handoff& decoded;
-            OrderedHandoff& shrunk;
+            Handoff& shrunk;
             std::thread& decoding;
             std::vector<std::thread>& shrinking;
             ~Join()

@@ -6,6 +6,7 @@
 #include "speech/recognizers/SystemRecognizer.h"
 #include "support/PrivateHome.h"
 #include "support/TempDir.h"
+#include "support/WordErrorRate.h"
 
 #include <gtest/gtest.h>
 
@@ -15,24 +16,6 @@ namespace qc::speech {
 namespace {
 
 using Kind = SpeechFailure::Kind;
-
-// Word error rate: word-level edit distance over the reference's length.
-double wordErrorRate(const std::vector<std::string>& reference, const std::vector<std::string>& heard)
-{
-    std::vector<std::size_t> row(heard.size() + 1);
-    for (std::size_t j = 0; j <= heard.size(); ++j)
-        row[j] = j;
-    for (std::size_t i = 1; i <= reference.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= heard.size(); ++j) {
-            const std::size_t up = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (reference[i - 1] == heard[j - 1] ? 0 : 1)});
-            diagonal = up;
-        }
-    }
-    return double(row[heard.size()]) / double(reference.size());
-}
 
 std::vector<std::string> keys(const std::string& text)
 {
@@ -90,7 +73,7 @@ TEST_F(Pipeline, TranscribesTheNarrationAndStoresIt)
         EXPECT_LE(w.end, 15.5) << w.text;
         previous = w.start;
     }
-    const double wer = wordErrorRate(keys(test::narrationText()), keys(heard));
+    const double wer = qc::test::wordErrorRate(keys(test::narrationText()), keys(heard));
     EXPECT_LT(wer, maximumWordErrorRate) << "heard: " << heard;
     EXPECT_EQ(t.segments.size(), 4u) << "each sentence, between the narration's pauses, is heard on its own";
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace qc::bench {
+namespace qc::test {
 
 // The words of a text, lower case, without punctuation (apostrophes kept).
 inline std::vector<std::string> wordsOf(const std::string& text)
@@ -42,4 +42,4 @@ inline double wordErrorRate(const std::vector<std::string>& reference, const std
     return reference.empty() ? 0 : double(row[heard.size()]) / double(reference.size());
 }
 
-} // namespace qc::bench
+} // namespace qc::test
