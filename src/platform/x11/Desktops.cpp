@@ -10,7 +10,7 @@ namespace qc::x11 {
 void showOnEveryDesktop(::Display* display, std::uint32_t window)
 {
     ErrorTrap trap(display);
-    // 0xFFFFFFFF: every desktop (the window manager specification's value for it).
+    // 0xFFFFFFFF: every desktop, as window managers read _NET_WM_DESKTOP.
     const unsigned long all = 0xFFFFFFFF;
     XChangeProperty(display, Window(window), XInternAtom(display, "_NET_WM_DESKTOP", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&all), 1);
