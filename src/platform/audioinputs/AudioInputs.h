@@ -22,4 +22,9 @@ struct AudioInputList {
 // when it cannot be reached within a second. Blocks for that long at most. Any thread.
 AudioInputList listAudioInputs();
 
+// Whether the sound server has a source of this name now (an input or the monitor of an
+// output); none when the server cannot be reached within a second. Blocks for that long at
+// most. Any thread.
+std::optional<bool> sourceExists(const std::string& name);
+
 } // namespace qc::audio

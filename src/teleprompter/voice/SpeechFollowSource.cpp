@@ -3,6 +3,7 @@
 #include "base/jobs/BackgroundJobs.h"
 #include "base/log/Log.h"
 #include "platform/audio/AudioCapture.h"
+#include "platform/audioinputs/AudioInputs.h"
 #include "speech/models/ModelFiles.h"
 #include "speech/recognizers/SystemRecognizer.h"
 #include "teleprompter/voice/LiveDecoder.h"
@@ -147,11 +148,13 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()
     auto capture = audio::AudioCapture::start(options, *pipe_);
     if (!capture && options.device) {
         // The chosen microphone is unplugged or refuses: the reader is followed through the
-        // default input instead of not at all.
+        // default input instead of not at all. Only a microphone that is still there and
+        // refused is worth a line: one that was unplugged just isn't chosen any more.
         const std::string why = capture.error();
+        const bool stillThere = audio::sourceExists(*options.device).value_or(true);
         options.device.reset();
         capture = audio::AudioCapture::start(options, *pipe_);
-        if (capture)
+        if (capture && stillThere)
             Log::write("voice follow: couldn't pick microphone " + *microphoneID_ + " (" + why
                        + "), using the default input");
     }

@@ -22,5 +22,17 @@ TEST(AudioInputs, ListsTheServersInputsButNotTheMonitorsOfItsOutputs)
     std::system("pactl unload-module module-null-source >/dev/null 2>&1");
 }
 
+// An input, the monitor of an output (which the list leaves out) and a name the server has
+// never had, or no longer has.
+TEST(AudioInputs, TellsWhetherASourceIsThere)
+{
+    ASSERT_EQ(std::system("pactl load-module module-null-source source_name=gone_mic >/dev/null"), 0);
+    EXPECT_EQ(sourceExists("gone_mic"), std::optional<bool>(true));
+    EXPECT_EQ(sourceExists("rec_sink.monitor"), std::optional<bool>(true));
+    EXPECT_EQ(sourceExists("virtmic"), std::optional<bool>(false));
+    std::system("pactl unload-module module-null-source >/dev/null 2>&1");
+    EXPECT_EQ(sourceExists("gone_mic"), std::optional<bool>(false));
+}
+
 } // namespace
 } // namespace qc::audio

@@ -134,8 +134,8 @@ std::size_t logLines(const std::string& text)
 }
 
 // The chosen microphone is unplugged: before listening starts, and while following. Both times
-// the teleprompter listens to the default input instead, says so in the log, and follows the
-// voice it hears there; nothing fails.
+// the teleprompter listens to the default input instead and follows the voice it hears there;
+// nothing fails, and a microphone that is simply gone is not logged as one that refused.
 TEST_F(Desktop, AnUnpluggedMicrophoneFallsBackToTheDefaultInput)
 {
     ASSERT_TRUE(speech::SystemRecognizer::supports("en_US"));
@@ -148,8 +148,7 @@ TEST_F(Desktop, AnUnpluggedMicrophoneFallsBackToTheDefaultInput)
         model.setFollowVoice(true);
         ASSERT_TRUE(test::waitUntil([&] { return model.isListening() || model.voiceError(); }, 60));
         EXPECT_FALSE(model.voiceError()) << model.voiceError()->toStdString();
-        EXPECT_EQ(logLines("voice follow: couldn't pick microphone virtmic ("), 1u);
-        EXPECT_EQ(logLines("), using the default input"), 1u);
+        EXPECT_EQ(logLines("voice follow: couldn't pick microphone"), 0u);
         model.stopVoice();
     }
 
@@ -173,8 +172,11 @@ TEST_F(Desktop, AnUnpluggedMicrophoneFallsBackToTheDefaultInput)
     ASSERT_FALSE(model.voiceError()) << model.voiceError()->toStdString();
     int failures = 0;
     QObject::connect(model.follower(), &VoiceFollowing::failure, [&] { ++failures; });
+    const std::size_t startedBefore = logLines("voice follow: listening after ");
     test::commandOutput("pactl unload-module " + module);
-    EXPECT_TRUE(test::waitUntil([&] { return logLines("voice follow: couldn't pick microphone lost_sink.monitor (") == 1; }, 15));
+    EXPECT_TRUE(test::waitUntil([&] { return logLines("voice follow: listening after ") > startedBefore; }, 15))
+        << "listening started again on the default input";
+    EXPECT_EQ(logLines("voice follow: couldn't pick microphone"), 0u);
     EXPECT_TRUE(model.isListening());
     EXPECT_FALSE(model.voiceError().has_value());
 
