@@ -3,6 +3,7 @@
 
 #include "agent/recordings/PointerRecord.h"
 #include "agent/recordings/MovieProbe.h"
+#include "media/playback/StillPicture.h"
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"
 #include "model/typing/KeyKind.h"
@@ -54,6 +55,14 @@ Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& proj
     auto movie = keptMovieFacts(project.screenURL());
     if (!movie)
         return fail(McpError{movie.error()});
+    // A still picture lasts as long as the performance of its highlights, whose pointer record
+    // its frames play.
+    if (auto text = ImageText::read(project.url(RecordingProject::DataFile::image))) {
+        const HighlightScript script = media::highlightPerformance(*text, edits, track);
+        clock->duration = script.duration;
+        clock->map = recordingTimeMap(clock->duration, script.track, edits);
+        return clock;
+    }
     clock->duration = movie->duration;
     clock->map = recordingTimeMap(clock->duration, track, edits);
     return clock;

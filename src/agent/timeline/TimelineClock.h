@@ -19,8 +19,8 @@ namespace qc::agent {
 struct TimelineClock {
     bool isOutput = false;
     TimeMap map;
-    // Seconds of "screen.mov", whatever the edits cut or hold; the edited length is
-    // map.outputDuration().
+    // Seconds of "screen.mov" (of a still picture: of its highlight performance), whatever the
+    // edits cut or hold; the edited length is map.outputDuration().
     double duration = 0;
 
     static constexpr std::string_view badTimebase =

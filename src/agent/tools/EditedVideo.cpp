@@ -4,6 +4,7 @@
 #include "agent/recordings/KeptPerVersion.h"
 #include "editor/faces/FaceFinder.h"
 #include "editor/model/FollowedCarets.h"
+#include "media/playback/StillPicture.h"
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"
 #include "model/screentext/ImageText.h"
@@ -40,10 +41,15 @@ Result<media::EditSnapshot, McpError> editedVideo(const RecordingProject& projec
         return fail(track.error());
     // The carets and the face the editor follows: the stuck carets demoted and the video's carets
     // from "carets.cast" merged in, the face from the editor's search.
-    const bool stillPicture = ImageText::read(project.url(RecordingProject::DataFile::image)).has_value();
-    auto followed = std::make_shared<const CursorTrack>(editor::followedCarets(project, **track, stillPicture));
-    media::EditSnapshot snapshot{project, std::move(*edits), std::move(followed), std::nullopt, 0,
+    const auto stillText = ImageText::read(project.url(RecordingProject::DataFile::image));
+    auto followed = std::make_shared<const CursorTrack>(editor::followedCarets(project, **track, stillText.has_value()));
+    media::EditSnapshot snapshot{project, std::move(*edits), followed, std::nullopt, 0,
                                  editor::FaceFinder::found(project)};
+    // A still picture plays the performance of its highlights, as in the editor.
+    if (stillText) {
+        const HighlightScript script = media::highlightPerformance(*stillText, snapshot.edits, *followed);
+        media::layStillPicture(snapshot, *stillText, script, std::make_shared<const CursorTrack>(script.track));
+    }
     if (snapshot.edits.captions.enabled)
         snapshot.captions = speech::captionSource(project, snapshot.edits.captions.fixes);
     return snapshot;

@@ -1,5 +1,7 @@
 #include "editor/model/EditorModel.h"
 
+#include "media/playback/StillPicture.h"
+
 #include <algorithm>
 
 namespace qc::editor {
@@ -38,7 +40,7 @@ void EditorModel::updateScript()
 {
     if (!imageText_)
         return;
-    script_ = HighlightScript(*imageText_, doc_.highlights, doc_.highlightSettings, *baseTrack_);
+    script_ = media::highlightPerformance(*imageText_, doc_, *baseTrack_);
     track_ = std::make_shared<const CursorTrack>(script_->track);
     cleanedSamples_.reset();
     setDuration(script_->duration);

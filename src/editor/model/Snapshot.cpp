@@ -1,5 +1,6 @@
 #include "editor/model/EditorModel.h"
 
+#include "media/playback/StillPicture.h"
 #include "media/sounds/SoundLibrary.h"
 #include "speech/captions/CaptionFixes.h"
 
@@ -14,8 +15,9 @@ media::EditSnapshot EditorModel::snapshot() const
     media::EditSnapshot snapshot{project_, doc_, trackWithVisualCarets(), voiceEnvelope_, 0, detectedFaceX_, std::nullopt};
     // A change of the user's sounds makes a new item, whose effects track is rendered again.
     snapshot.soundsVersion = media::SoundLibrary::shared().version();
-    snapshot.imageText = imageText_;
-    snapshot.script = script_;
+    // A still picture is drawn from its performance, whose pointer record the editor already holds.
+    if (imageText_ && script_)
+        media::layStillPicture(snapshot, *imageText_, *script_, snapshot.track);
     // The subtitles come from the transcript shown in the editor, else the stored one.
     if (doc_.captions.enabled)
         snapshot.captions = transcript_ ? std::optional(speech::captionSource(speech::applying(*transcript_, doc_.captions.fixes)))
