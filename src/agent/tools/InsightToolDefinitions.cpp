@@ -38,7 +38,8 @@ Json makeInsightTools()
              {"language", Json{{"type", "string"},
                                {"enum", Json::array({"en", "fr"})},
                                {"description", "The language spoken (default: the one chosen for the edit, else the "
-                                               "one a transcript already found, else detected from the words). To "
+                                               "one a transcript already found, else detected: by the French model in "
+                                               "the sound while Parakeet isn't downloaded, else from the words). To "
                                                "change it for good (a take transcribed in the wrong language), use "
                                                "set_language."}}},
              {"words", Json{{"type", "boolean"}, {"description", "Also each word with its time (for precise cuts)."}}}},

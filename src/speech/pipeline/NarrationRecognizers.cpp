@@ -32,6 +32,12 @@ public:
     {
         return WhisperRecognizer::words(whisperModelFile(), samples, language, control);
     }
+
+    Result<std::optional<HeardLanguage>, SpeechFailure> heardLanguage(std::span<const float> samples,
+                                                                    const SpeechControl* control) const override
+    {
+        return WhisperRecognizer::heardLanguage(whisperModelFile(), samples, control);
+    }
 };
 
 } // namespace

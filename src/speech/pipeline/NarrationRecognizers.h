@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/Result.h"
+#include "speech/transcript/HeardLanguage.h"
 #include "speech/transcript/RecordingTranscript.h"
 #include "speech/transcript/SpeechControl.h"
 #include "speech/transcript/SpeechFailure.h"
@@ -33,6 +34,11 @@ public:
     // Whisper in the given language ("fr").
     virtual Result<std::vector<RecordingTranscript::Word>, SpeechFailure> whisper(
         std::span<const float> samples, const std::string& language, const SpeechControl* control) const = 0;
+
+    // The narration's language as Whisper hears it in the sound (its model must be installed);
+    // none when it hears no speech it takes for English or French.
+    virtual Result<std::optional<HeardLanguage>, SpeechFailure> heardLanguage(std::span<const float> samples,
+                                                                            const SpeechControl* control) const = 0;
 
     // The words a French-only recogniser hears, for mending English-looking stretches of French:
     // Whisper held to French, when its model is installed; otherwise, or when it fails or is

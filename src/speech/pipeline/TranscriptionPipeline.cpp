@@ -173,10 +173,27 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
     const double recognised = mayAlign ? 1 - alignerShare : 1;
     const bool automatic = currentSpeechEngine() == SpeechEngine::automatic;
     const bool whisperReady = recognizers.whisperInstalled();
-    const bool mayHearAgain = !known && automatic && whisperReady
-        && (recognizers.parakeetInstalled() || !recognizers.systemInstalled());
+    // Without Parakeet, which finds the language itself, nothing here would know French from
+    // English by the time a recogniser is chosen (the desktop recogniser hears English only):
+    // Whisper listens for the language in the sound first.
+    const bool listensFirst = !known && automatic && whisperReady && !recognizers.parakeetInstalled();
+    const bool mayHearAgain = !known && automatic && whisperReady && recognizers.parakeetInstalled();
     const double firstPass = mayHearAgain ? recognised * firstOfTwoPasses : recognised;
     share(control, 0, firstPass);
+
+    std::optional<std::string> heardAs;
+    if (listensFirst) {
+        auto heard = recognizers.heardLanguage(*samples, control);
+        if (!heard && heard.error().kind == SpeechFailure::Kind::cancelled)
+            return fail(heard.error());
+        if (!heard) {
+            // The words are still worth having from the recogniser the language would have had.
+            Log::write("transcript: couldn't hear the narration's language: " + heard.error().description());
+        } else if (*heard) {
+            heardAs = (*heard)->code();
+            Log::write(std::string("transcript: the narration is in ") + (*heardAs == "fr" ? "French" : "English"));
+        }
+    }
 
     std::vector<RecordingTranscript::Segment> segments;
     std::string engine;
@@ -190,12 +207,13 @@ Result<RecordingTranscript, SpeechFailure> transcribeRecording(const RecordingPr
         resolved = "fr";
         return {};
     };
-    // Whisper hears known French first, unless the user prefers the system recogniser.
-    if (known == "fr" && automatic && whisperReady) {
+    // Whisper hears known French first, unless the user prefers the system recogniser, and
+    // French it heard in the sound.
+    if ((known == "fr" || heardAs == "fr") && automatic && whisperReady) {
         if (auto heard = heardByWhisper(); !heard)
             return fail(heard.error());
-    } else if (auto routed = recognizedByParakeetOrSystem(recognizers, *samples, known, control, models, segments,
-                                                          engine, resolved);
+    } else if (auto routed = recognizedByParakeetOrSystem(recognizers, *samples, known ? known : heardAs, control,
+                                                          models, segments, engine, resolved);
                !routed) {
         return fail(routed.error());
     } else if (*routed && resolved == "fr" && automatic && recognizers.whisperInstalled()) {

@@ -2,6 +2,7 @@
 
 #include "base/log/Log.h"
 #include "speech/recognizers/LibraryLog.h"
+#include "speech/recognizers/SpeechPieces.h"
 #include "speech/recognizers/TimedTokens.h"
 
 #include <parakeet.h>
@@ -43,6 +44,8 @@ struct LoadedModel {
         return loaded; // none when loading failed: the next call tries again
     }
 };
+
+constexpr int speechRate = 16000;
 
 int threadCount()
 {
@@ -103,7 +106,85 @@ LoadedModel<parakeet_context>& parakeetModel()
     return *model;
 }
 
+Result<std::shared_ptr<whisper_context>, SpeechFailure> loadedWhisper(const std::filesystem::path& file)
+{
+    if (!modelFilePresent(file))
+        return fail(SpeechFailure::otherError(WhisperRecognizer::notInstalledSentence()));
+    auto context = whisperModel().get(file, [](const std::filesystem::path& path) {
+        whisper_context_params params = whisper_context_default_params();
+        params.use_gpu = true; // this build has only the CPU, which the library then uses
+        params.flash_attn = true;
+        whisper_context* loaded = nullptr;
+        guarded([&] {
+            loaded = whisper_init_from_file_with_params(path.c_str(), params);
+            return 0;
+        });
+        return loaded ? std::shared_ptr<whisper_context>(loaded, [](whisper_context* c) { whisper_free(c); }) : nullptr;
+    });
+    if (!context)
+        return fail(SpeechFailure::otherError(WhisperRecognizer::damagedSentence()));
+    return context;
+}
+
 } // namespace
+
+std::vector<float> languageSample(std::span<const float> samples)
+{
+    std::vector<float> speech;
+    const std::size_t most = std::size_t(WhisperRecognizer::languageSeconds * speechRate);
+    for (const SpeechPiece& piece : speechPieces(samples, speechRate)) {
+        const std::size_t room = most - speech.size();
+        const std::size_t take = std::min(piece.end - piece.begin, room);
+        speech.insert(speech.end(), samples.begin() + std::ptrdiff_t(piece.begin),
+                      samples.begin() + std::ptrdiff_t(piece.begin + take));
+        if (speech.size() >= most)
+            break;
+    }
+    return speech;
+}
+
+Result<std::optional<HeardLanguage>, SpeechFailure> WhisperRecognizer::heardLanguage(
+    const std::filesystem::path& file, std::span<const float> samples, const SpeechControl* control)
+{
+    auto loaded = loadedWhisper(file);
+    if (!loaded)
+        return fail(loaded.error());
+    const std::shared_ptr<whisper_context> context = std::move(*loaded);
+    const std::vector<float> speech = languageSample(samples);
+    if (speech.empty())
+        return std::optional<HeardLanguage>();
+    if (control && control->cancelled())
+        return fail(SpeechFailure::cancel());
+
+    const auto started = std::chrono::steady_clock::now();
+    std::unique_ptr<whisper_state, StateFree> state(whisper_init_state(context.get()));
+    if (!state)
+        return fail(SpeechFailure::otherError("Whisper couldn't listen for the narration's language (code -1)."));
+    std::vector<float> chances(std::size_t(whisper_lang_max_id() + 1), 0.0f);
+    int code = guarded([&] {
+        return whisper_pcm_to_mel_with_state(context.get(), state.get(), speech.data(), int(speech.size()), threadCount());
+    });
+    if (code == 0)
+        code = guarded([&] {
+            const int top = whisper_lang_auto_detect_with_state(context.get(), state.get(), 0, threadCount(), chances.data());
+            return top < 0 ? top : 0;
+        });
+    // The library cannot be stopped within this one step; a stop asked for meanwhile still wins.
+    if (control && control->cancelled())
+        return fail(SpeechFailure::cancel());
+    if (code != 0)
+        return fail(SpeechFailure::otherError("Whisper couldn't listen for the narration's language (code "
+                                              + std::to_string(code) + ")."));
+    const double english = chances[std::size_t(whisper_lang_id("en"))];
+    const double french = chances[std::size_t(whisper_lang_id("fr"))];
+    // Speech Whisper takes for neither language tells nothing between them.
+    if (!(english + french > 0.01))
+        return std::optional<HeardLanguage>();
+    HeardLanguage heard{french / (english + french), double(speech.size()) / speechRate};
+    Log::write("transcript: " + formatted("whisper hears %.0f %% French in %.1f s of speech (%.1f s)", 100 * heard.french,
+                                          heard.seconds, secondsSince(started)));
+    return std::optional(heard);
+}
 
 std::string WhisperRecognizer::notInstalledSentence()
 {
@@ -126,21 +207,10 @@ Result<std::vector<RecordingTranscript::Word>, SpeechFailure> WhisperRecognizer:
     const std::filesystem::path& file, std::span<const float> samples, const WhisperRequest& request,
     const SpeechControl* control)
 {
-    if (!modelFilePresent(file))
-        return fail(SpeechFailure::otherError(notInstalledSentence()));
-    auto context = whisperModel().get(file, [](const std::filesystem::path& path) {
-        whisper_context_params params = whisper_context_default_params();
-        params.use_gpu = true; // this build has only the CPU, which the library then uses
-        params.flash_attn = true;
-        whisper_context* loaded = nullptr;
-        guarded([&] {
-            loaded = whisper_init_from_file_with_params(path.c_str(), params);
-            return 0;
-        });
-        return loaded ? std::shared_ptr<whisper_context>(loaded, [](whisper_context* c) { whisper_free(c); }) : nullptr;
-    });
-    if (!context)
-        return fail(SpeechFailure::otherError(damagedSentence()));
+    auto loaded = loadedWhisper(file);
+    if (!loaded)
+        return fail(loaded.error());
+    const std::shared_ptr<whisper_context> context = std::move(*loaded);
     if (samples.size() > std::size_t(INT_MAX))
         return fail(SpeechFailure::otherError("The narration is too long for Whisper to transcribe in one piece."));
     if (control && control->cancelled())

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "base/Result.h"
+#include "speech/transcript/HeardLanguage.h"
 #include "speech/transcript/RecordingTranscript.h"
 #include "speech/transcript/SpeechControl.h"
 #include "speech/transcript/SpeechFailure.h"
 
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,9 +44,23 @@ public:
         const std::filesystem::path& model, std::span<const float> samples, const WhisperRequest& request,
         const SpeechControl* control = nullptr);
 
+    // The language the speech in 16 kHz mono samples is in, as the model hears it in the sound:
+    // judged on the first `languageSeconds` of speech (the pauses between stretches shortened),
+    // the model's own language detection. None when the samples hold no speech, or speech the
+    // model takes for neither English nor French. Fails as `words`. Slow (seconds): a worker
+    // thread.
+    static Result<std::optional<HeardLanguage>, SpeechFailure> heardLanguage(
+        const std::filesystem::path& model, std::span<const float> samples, const SpeechControl* control = nullptr);
+    // As much as the model hears in one window.
+    static constexpr double languageSeconds = 30;
+
     static std::string notInstalledSentence();
     static std::string damagedSentence();
 };
+
+// The speech that language detection judges: the stretches of speech from the start, each with
+// a little of its pauses, joined until they last `WhisperRecognizer::languageSeconds`.
+std::vector<float> languageSample(std::span<const float> samples);
 
 // The multilingual recogniser: whisper.cpp's Parakeet runner with the downloaded Parakeet model,
 // kept loaded like Whisper's. The model finds the language itself.

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <whisper.h>
+
+#include <algorithm>
 #include <fstream>
 
 namespace qc::speech {
@@ -26,10 +29,10 @@ protected:
     qc::test::PrivateHome home;
     qc::test::TempDir work;
 
-    void installWhisper()
+    void installWhisper(std::optional<int> heardLanguage = std::nullopt)
     {
         std::filesystem::create_directories(whisperModelFile().parent_path());
-        fixtures::writeTinyWhisperModel(whisperModelFile());
+        fixtures::writeTinyWhisperModel(whisperModelFile(), heardLanguage);
         SettingsStore::application().set(whisperModelBytesSetting, std::int64_t(std::filesystem::file_size(whisperModelFile())));
         ASSERT_TRUE(whisperInstalled());
     }
@@ -205,6 +208,52 @@ TEST_F(DownloadedRecognizers, EnglishGoesToParakeetWhenItIsInstalled)
     auto words = ParakeetRecognizer::words(parakeetModelFile(), *samples);
     ASSERT_TRUE(words) << words.error().description();
     expectTimesInside(*words, 15.0);
+}
+
+// Whisper's own language detection on the sound: the tiny models take any speech for the
+// language they were written to hear. A suite of its own, so that its process loads the model
+// the pipeline runs on from the file written here (a loaded model is kept for the process).
+class HeardLanguageTest : public DownloadedRecognizers {};
+
+TEST_F(HeardLanguageTest, WhisperHearsTheNarrationsLanguageInTheSound)
+{
+    auto project = test::narratedPackage(work.path());
+    ASSERT_TRUE(project);
+    auto samples = micSamples(*project, 0, 15);
+    ASSERT_TRUE(samples);
+    // Forty seconds of silence before the voice: the language is judged on the speech.
+    std::vector<float> lateVoice(40 * 16000, 0.0f);
+    lateVoice.insert(lateVoice.end(), samples->begin(), samples->end());
+    const std::vector<float> judged = languageSample(lateVoice);
+    EXPECT_GT(judged.size(), std::size_t(4 * 16000));
+    EXPECT_LE(judged.size(), std::size_t(WhisperRecognizer::languageSeconds * 16000));
+
+    for (const char* language : {"fr", "en"}) {
+        SCOPED_TRACE(language);
+        const auto model = work.path() / (std::string(language) + ".bin");
+        fixtures::writeTinyWhisperModel(model, whisper_lang_id(language));
+        auto heard = WhisperRecognizer::heardLanguage(model, lateVoice);
+        ASSERT_TRUE(heard) << heard.error().description();
+        ASSERT_TRUE(*heard);
+        EXPECT_EQ((*heard)->code(), language);
+        EXPECT_GT(std::max((*heard)->french, (*heard)->english()), 0.9);
+        EXPECT_GT((*heard)->seconds, 4.0);
+        // Silence holds no language to hear.
+        const std::vector<float> silence(5 * 16000, 0.0f);
+        auto quiet = WhisperRecognizer::heardLanguage(model, silence);
+        ASSERT_TRUE(quiet) << quiet.error().description();
+        EXPECT_FALSE(*quiet);
+    }
+
+    // A narration of no known language, with Parakeet missing: French heard in the sound goes to
+    // Whisper rather than to the desktop recogniser, which hears English only.
+    installWhisper(whisper_lang_id("fr"));
+    auto result = transcribeRecording(*project, std::nullopt, true);
+    ASSERT_TRUE(result) << result.error().description();
+    EXPECT_EQ(result->language, "fr");
+    EXPECT_EQ(result->engine, "whisper");
+    EXPECT_EQ(result->words().size(), std::size(fixtures::tinyWhisperWords));
+    EXPECT_FALSE(scratchLeft());
 }
 
 } // namespace

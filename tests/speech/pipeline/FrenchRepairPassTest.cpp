@@ -6,6 +6,7 @@
 #include "speech/models/ModelRequests.h"
 #include "speech/pipeline/NarrationRecognizers.h"
 #include "speech/pipeline/TranscriptionPipeline.h"
+#include "speech/recognizers/DownloadedRecognizers.h"
 #include "support/PrivateHome.h"
 #include "support/TempDir.h"
 
@@ -78,6 +79,11 @@ public:
     Result<Words, SpeechFailure> whisper(std::span<const float>, const std::string&, const SpeechControl*) const override
     {
         return fail(SpeechFailure::of(SpeechFailure::Kind::unsupportedSystem));
+    }
+    Result<std::optional<HeardLanguage>, SpeechFailure> heardLanguage(std::span<const float>,
+                                                                    const SpeechControl*) const override
+    {
+        return fail(SpeechFailure::otherError(WhisperRecognizer::notInstalledSentence()));
     }
     std::optional<Words> frenchIfReady(std::span<const float>, const SpeechControl*) const override
     {
@@ -188,6 +194,11 @@ TEST(FrenchRepairPass, TheFrenchRecogniserIsWhisperInFrench)
             if (language != "fr")
                 return fail(SpeechFailure::of(SpeechFailure::Kind::unsupportedLanguage, language));
             return timedFrench("bonjour à tous");
+        }
+        Result<std::optional<HeardLanguage>, SpeechFailure> heardLanguage(std::span<const float>,
+                                                                        const SpeechControl*) const override
+        {
+            return std::optional(HeardLanguage{0.9, 1});
         }
 
     private:

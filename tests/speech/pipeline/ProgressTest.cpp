@@ -64,6 +64,13 @@ public:
         reportSteps(control);
         return wordsOf("Bonjour et bienvenue dans la démo");
     }
+    // Parakeet, installed, finds the language itself: Whisper is never asked to listen for it.
+    Result<std::optional<HeardLanguage>, SpeechFailure> heardLanguage(std::span<const float>,
+                                                                    const SpeechControl*) const override
+    {
+        ADD_FAILURE() << "Whisper listened for the language though Parakeet is installed";
+        return std::optional<HeardLanguage>();
+    }
 
     mutable int passes = 0;
 

@@ -121,6 +121,11 @@ public:
     {
         return fail(SpeechFailure::of(SpeechFailure::Kind::unsupportedSystem));
     }
+    Result<std::optional<HeardLanguage>, SpeechFailure> heardLanguage(std::span<const float>,
+                                                                    const SpeechControl*) const override
+    {
+        return fail(SpeechFailure::of(SpeechFailure::Kind::unsupportedSystem));
+    }
 
 private:
     bool system_, parakeet_, whisper_;
