@@ -114,9 +114,15 @@ double otherLanguageShare(std::string_view text, std::string_view other)
     return (other == "en" ? english : french) / (english + french);
 }
 
-Json languageCheck(const speech::RecordingTranscript& transcript)
+namespace {
+
+// How sure the sound must be of the other language to overrule the text: Whisper's detection on
+// half a minute of clear speech is usually above 0.95, and a voice it is unsure of stays with
+// what the text says.
+constexpr double soundOverrules = 0.8;
+
+Json textCheck(const speech::RecordingTranscript& transcript, const LanguagePair& pair)
 {
-    const LanguagePair pair = pairFor(transcript.language);
     std::string whole;
     for (const auto& segment : transcript.segments) {
         if (!whole.empty())
@@ -183,6 +189,28 @@ Json languageCheck(const speech::RecordingTranscript& transcript)
                 {"odd_sentences", std::move(odd)},
                 {"odd_sentence_share", decimal(oddShare, 2)},
                 {"note", note}};
+}
+
+} // namespace
+
+Json languageCheck(const speech::RecordingTranscript& transcript, const std::optional<speech::HeardLanguage>& sound)
+{
+    const LanguagePair pair = pairFor(transcript.language);
+    Json answer = textCheck(transcript, pair);
+    if (!sound) {
+        answer["judged_by"] = "text";
+        return answer;
+    }
+    const double soundsOther = pair.otherCode == "fr" ? sound->french : sound->english();
+    answer["judged_by"] = "text and sound";
+    answer["sounds_as_" + pair.otherCode] = decimal(soundsOther, 2);
+    if (soundsOther > soundOverrules) {
+        answer["verdict"] = "likely_" + pair.otherCode;
+        answer["note"] = "This sounds like " + pair.otherName + " but was transcribed as " + pair.ownName +
+                         ". Ask the person whether the narration is in " + pair.otherName +
+                         " before editing; on a yes call set_language " + pair.otherCode + " (it transcribes again).";
+    }
+    return answer;
 }
 
 } // namespace qc::agent

@@ -49,7 +49,10 @@ Json makeInsightTools()
         "language, how much of it is common words of that language, and the sentences that read like another "
         "language or like nonsense. When it isn't `matches`, or the sample sentences don't make sense to you when you "
         "read them, ask the person whether the narration is in the other language before editing, and on their yes "
-        "call set_language (it transcribes again).",
+        "call set_language (it transcribes again). With the French speech model downloaded it also listens to the "
+        "narration's sound (its first half minute of speech; a few seconds the first time) and judged_by says "
+        "\"text and sound\"; without it the text alone is judged, which can't tell French speech that the desktop's "
+        "recognizer wrote down as English words, so read the sentences.",
         Json{{"id", idSchema()}}, Json::array({"id"})));
     tools.push_back(describeTool("get_motion",
         "The zoom camera and the cursor as numbers, exactly as exported, every `step` seconds: camera centre (0-1 of "

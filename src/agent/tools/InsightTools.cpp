@@ -9,6 +9,7 @@
 #include "agent/tools/Batch.h"
 #include "agent/tools/EditedVideo.h"
 #include "agent/tools/InsightToolDefinitions.h"
+#include "agent/tools/NarrationLanguage.h"
 #include "agent/tools/MotionReport.h"
 #include "agent/tools/TranscriptReport.h"
 #include "media/playback/PlaybackBuilder.h"
@@ -58,7 +59,7 @@ ToolOutcome checkLanguage(const ToolCall& call)
     auto transcript = speech::RecordingTranscript::stored(*project);
     if (!transcript)
         return fail(McpError{"No transcript yet: get_transcript makes one (a few seconds a minute of speech)."});
-    return Json::array({jsonTextItem(languageCheck(*transcript))});
+    return Json::array({jsonTextItem(languageCheck(*transcript, narrationLanguage(*project)))});
 }
 
 ToolOutcome getMotion(const ToolCall& call)

@@ -7,6 +7,7 @@
 #include "agent/insight/ScreenChange.h"
 #include "agent/insight/TranscriptChecks.h"
 #include "agent/timeline/TimelineClock.h"
+#include "agent/tools/NarrationLanguage.h"
 #include "model/edits/EditStore.h"
 #include "model/pointer/CursorTrack.h"
 #include "speech/captions/CaptionFixes.h"
@@ -204,7 +205,7 @@ Result<Json, McpError> transcriptReport(const RecordingProject& project, const T
 
     Json answer;
     answer["language"] = made->language;
-    answer["language_check"] = languageCheck(*made);
+    answer["language_check"] = languageCheck(*made, narrationLanguage(project));
     answer["circle_cues"] = cues.empty() ? Json("none found") : cues;
     answer["word_times"] = wordTimes(corrected, earlierApproximate);
     answer["cuts_clipping_words"] = clippedCuts(edits ? edits->cuts : std::vector<CutEdit>{}, words);

@@ -143,7 +143,7 @@ TEST_F(InsightTools, LanguageVerdicts)
     seven.erase("engine");
     writeTranscript(seven.dump());
     EXPECT_EQ(json::parse(firstText(answer(server, "check_language", {{"id", "Take"}}))),
-              json({{"transcribed_as", "en"}, {"verdict", "too_short"},
+              json({{"transcribed_as", "en"}, {"verdict", "too_short"}, {"judged_by", "text"},
                     {"note", "Too few words to judge: read them, and ask if they don't make sense."}}));
     json eight = transcript("en", {"one two three four five six seven eight"});
     eight.erase("engine");
