@@ -4,6 +4,7 @@
 #include "agent/client/ServerProcess.h"
 #include "agent/tools/EditedFrames.h"
 #include "fixtures/FixturePackage.h"
+#include "platform/movie/MovieReader.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -108,6 +109,14 @@ TEST(StillPictureFrames, TheAgentsFramesOfAHighlightedStillPictureAreTheEditors)
     // The label's recording time runs on the performance's clock, past the picture's second.
     EXPECT_EQ(content[2].value("text", ""), QString::asprintf("%.2f s of the video (%.2f s of the recording)", times[1],
                                                               times[1]).toStdString());
+
+    // A clip of the pass is exported whole, though it lies past the picture's own second.
+    server.call(2, "export_clip", {{"id", "Still"}, {"start", pass.down}, {"end", pass.up}, {"path", "~/pass.mp4"}});
+    const json exported = server.awaitResponse(2, std::chrono::minutes(2));
+    ASSERT_FALSE(isToolError(exported)) << exported.dump();
+    auto clip = movie::MovieReader::open(home.home() / "pass.mp4", 1);
+    ASSERT_TRUE(clip) << clip.error().message;
+    EXPECT_NEAR((*clip)->info().duration, pass.up - pass.down, 0.15);
 }
 
 } // namespace
