@@ -68,6 +68,13 @@ Result<TimelineClock, McpError> TimelineClock::make(const RecordingProject& proj
     return clock;
 }
 
+double recordingLength(const RecordingProject& project, const EditDocument& edits, double movieDuration)
+{
+    if (auto text = ImageText::read(project.url(RecordingProject::DataFile::image)))
+        return media::performanceLength(*text, edits);
+    return movieDuration;
+}
+
 Result<OutputTimes, McpError> outputTimes(const std::vector<double>& times, const RecordingProject& project,
                                           const nlohmann::json& arguments)
 {

@@ -35,6 +35,11 @@ struct TimelineClock {
                                                 const CursorTrack& track, const EditDocument& edits);
 };
 
+// The length of the recording that `edits` are made on, in recording seconds: the screen
+// movie's (`movieDuration`), or a still picture's highlight performance's, which its edits set.
+// Reads the recording's screen text, if it has one. Any thread.
+double recordingLength(const RecordingProject& project, const EditDocument& edits, double movieDuration);
+
 // The clock of tools whose times default to the output timebase, and `times` as output
 // seconds.
 struct OutputTimes {

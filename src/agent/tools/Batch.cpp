@@ -3,6 +3,7 @@
 #include "agent/recordings/PointerRecord.h"
 #include "agent/recordings/MovieProbe.h"
 #include "agent/recordings/RecordingLookup.h"
+#include "agent/timeline/TimelineClock.h"
 #include "agent/core/ServerLog.h"
 #include "agent/tools/FileKeeper.h"
 #include "agent/tools/ToolFamilies.h"
@@ -147,7 +148,8 @@ Result<std::string, McpError> runBatch(const ToolCall& request)
     if (reloaded && timing) {
         if (auto movie = keptMovieFacts(project->screenURL())) {
             const auto track = pointerRecord(*project);
-            lines.push_back(editing::runTimings(*reloaded, track ? track->get() : nullptr, movie->duration));
+            lines.push_back(editing::runTimings(*reloaded, track ? track->get() : nullptr,
+                                                recordingLength(*project, *reloaded, movie->duration)));
         } else {
             serverLog("batch on " + project->folder.filename().string()
                       + ": saved, but the video's length couldn't be read for the zoom runs: " + movie.error());

@@ -9,6 +9,11 @@ HighlightScript highlightPerformance(const ImageText& text, const EditDocument& 
     return HighlightScript(text, edits.highlights, edits.highlightSettings, recorded);
 }
 
+double performanceLength(const ImageText& text, const EditDocument& edits)
+{
+    return highlightPerformance(text, edits, CursorTrack{}).duration;
+}
+
 void layStillPicture(EditSnapshot& snapshot, const ImageText& text, const HighlightScript& script,
                      std::shared_ptr<const CursorTrack> played)
 {

@@ -19,6 +19,10 @@ namespace qc::media {
 // record as followed (its stuck carets demoted). Never fails.
 HighlightScript highlightPerformance(const ImageText& text, const EditDocument& edits, const CursorTrack& recorded);
 
+// How long a still picture's performance lasts: that depends on its words and the edits'
+// highlights with their timing alone, not on the pointer record.
+double performanceLength(const ImageText& text, const EditDocument& edits);
+
 // Lays a still picture into a snapshot: its screen text, its performance, and `played`, the
 // performance's pointer record (never null; shared, so that builds made from it recognise it),
 // as the record the frames are drawn from.

@@ -117,6 +117,22 @@ TEST(StillPictureFrames, TheAgentsFramesOfAHighlightedStillPictureAreTheEditors)
     auto clip = movie::MovieReader::open(home.home() / "pass.mp4", 1);
     ASSERT_TRUE(clip) << clip.error().message;
     EXPECT_NEAR((*clip)->info().duration, pass.up - pass.down, 0.15);
+
+    // The agent's edits are made on the performance too: a zoom on the pass is taken, and one
+    // past the performance's end is refused with its real length.
+    server.call(3, "add_zoom", {{"id", "Still"}, {"start", pass.down}, {"end", pass.up}, {"scale", 2}});
+    const json zoomed = server.awaitResponse(3);
+    ASSERT_FALSE(isToolError(zoomed)) << zoomed.dump();
+    const double length = editor.model->script()->duration;
+    server.call(4, "add_zoom", {{"id", "Still"}, {"start", length - 0.2}, {"end", length + 1}});
+    const json late = server.awaitResponse(4);
+    ASSERT_TRUE(isToolError(late));
+    EXPECT_EQ(firstText(late), "Times must be within the recording (0 to " + QString::number(length, 'f', 2).toStdString()
+                                   + " s).");
+    auto saved = EditStore::load(*made);
+    ASSERT_TRUE(saved && *saved);
+    ASSERT_EQ((**saved).zooms.size(), 1u);
+    EXPECT_NEAR((**saved).zooms[0].start, pass.down, 1e-6);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "agent/core/ToolContent.h"
 #include "agent/recordings/MovieProbe.h"
 #include "agent/recordings/RecordingLookup.h"
+#include "agent/timeline/TimelineClock.h"
 #include "agent/tools/edit/CutTools.h"
 #include "agent/tools/edit/EditArguments.h"
 #include "agent/tools/edit/EditReports.h"
@@ -148,7 +149,9 @@ ToolOutcome run(const EditTool& tool, const ToolCall& request)
     if (!movie)
         return fail(McpError{movie.error()});
 
-    EditCall call(std::string(tool.name), *project, request.arguments, std::move(*loaded), movie->duration, request.stop);
+    // A still picture's edits are made on its performance, which lasts longer than its movie.
+    const double length = recordingLength(*project, *loaded, movie->duration);
+    EditCall call(std::string(tool.name), *project, request.arguments, std::move(*loaded), length, request.stop);
     if (auto ran = tool.run(call); !ran)
         return fail(ran.error());
     auto& cuts = call.document().cuts;
