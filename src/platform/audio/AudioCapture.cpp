@@ -194,9 +194,13 @@ Result<std::unique_ptr<AudioCapture>, std::string> AudioCapture::start(const Aud
         if (state == PA_STREAM_READY)
             break;
         if (!PA_STREAM_IS_GOOD(state)) {
-            if (mic && options.device)
+            if (mic && options.device && impl->sourceMissing)
                 return unlockAndFail("The microphone \"" + *options.device +
                                      "\" isn't connected. Plug it in or choose another microphone.");
+            if (mic && options.device)
+                return unlockAndFail("The microphone \"" + *options.device + "\" refused to record (" +
+                                     pa_strerror(pa_context_errno(impl->context)) +
+                                     "). Choose another microphone, or check the sound settings and try again.");
             if (mic)
                 return unlockAndFail("No microphone was found. Plug one in or turn the microphone off.");
             return unlockAndFail("The system sound can't be recorded because no sound output was found. "
