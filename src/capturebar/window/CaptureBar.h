@@ -64,7 +64,17 @@ private:
     RecordingBar* recording_ = nullptr;
     QWidget* saving_;
     std::unique_ptr<hotkeys::KeyGrabs> focusKey_;
-    std::optional<QPoint> dragOffset_; // the pointer's place in the window while it drags it
+    // A press on the bar's background, while the button is held.
+    struct Drag {
+        QPoint offset;  // the pointer's place in the window
+        QPoint pressedAt;
+        bool moving = false;  // the pointer went past the drag distance and the bar follows
+        std::optional<QPoint> pending;  // where the pointer went, not followed yet
+        ulong pendingTime = 0;
+    };
+    void followPendingMove();
+
+    std::optional<Drag> drag_;
     bool placed_ = false;
     bool wasIdle_ = true;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

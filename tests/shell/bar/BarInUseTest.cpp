@@ -18,6 +18,7 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <cstdlib>
+#include <csignal>
 #include <fstream>
 #include <filesystem>
 #include <optional>
@@ -27,6 +28,7 @@
 #include "platform/input/FakeInput.h"
 #include "support/x11/TestWindows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace {
@@ -312,6 +314,40 @@ TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
     user.button(1, false);
     ASSERT_TRUE(waitUntil([&] { return bar() && bar()->x == before.x - 100; }, 5));
     EXPECT_EQ(bar()->y, before.y - 100);
+}
+
+// openbox holds a click on a window back until it has seen whether the press is its own; on a
+// busy machine the release then reaches the bar carrying the place the pointer went on to. Here
+// openbox is stopped over the click, the worst of a busy machine.
+TEST_F(BarInUse, AQuickClickWhileTheWindowManagerIsBusyLeavesTheBarWhereItIs)
+{
+    start();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(user.display(), DefaultRootWindow(user.display()),
+                       XInternAtom(user.display(), "_OPENBOX_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                       &count, &after, &data);
+    ASSERT_EQ(count, 1u) << "openbox gives no process id";
+    const pid_t openbox = pid_t(*reinterpret_cast<unsigned long*>(data));
+    XFree(data);
+    const Box before = *bar();
+    const int x = before.x + 28 + 3, y = before.y + before.height / 2;
+    user.moveTo(x, y);
+    QThread::msleep(300);
+    ASSERT_EQ(kill(openbox, SIGSTOP), 0);
+    user.button(1, true);
+    QThread::msleep(10);
+    user.button(1, false);
+    for (int step = 1; step <= 10; ++step) {
+        user.moveTo(x + step * 20, y - step * 15);
+        QThread::msleep(30);
+    }
+    ASSERT_EQ(kill(openbox, SIGCONT), 0);
+    QThread::msleep(1000);
+    const Box now = *bar();
+    EXPECT_EQ(now, before) << "the bar moved by " << now.x - before.x << ", " << now.y - before.y;
 }
 
 TEST_F(BarInUse, LinksThatDoNothingSayWhyInTheLog)
