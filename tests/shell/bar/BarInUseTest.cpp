@@ -17,6 +17,7 @@
 #include "model/pointer/CursorTrack.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <csignal>
 #include <fstream>
@@ -26,6 +27,7 @@
 
 // Last: their X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
+#include "support/x11/ScreenCheck.h"
 #include "support/x11/TestWindows.h"
 
 #include <X11/Xatom.h>
@@ -521,3 +523,177 @@ TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
 }
 
 } // namespace
+
+namespace {
+
+// What a screen reader hears from the application, from a process of its own: one line a
+// focus, selection, value or description change, as "<event>\t<detail>\t<on/off>\t<name>\t<value
+// or description>".
+class Heard {
+public:
+    Heard()
+    {
+        process_.setProgram(
+            QString::fromStdString(qc::test::builtFile("tests/editorui/timelinewindow/qc_accessible_events").string()));
+        process_.setArguments({QStringLiteral("Quellcast"), QStringLiteral("--descriptions")});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+    }
+    ~Heard()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+    }
+    bool ready()
+    {
+        const bool listening = waitUntil([&] { read(); return ready_ || process_.state() == QProcess::NotRunning; }, 60);
+        QThread::msleep(1000); // the application learns of the new listener over the bus
+        return listening && ready_;
+    }
+    // Waits for a line that holds every one of `parts`, at most 10 s, and gives it; the lines
+    // heard before it go.
+    std::optional<QString> waitFor(const std::vector<QString>& parts)
+    {
+        std::optional<QString> found;
+        waitUntil([&] {
+            read();
+            while (!found && !lines_.empty()) {
+                const QString line = lines_.front();
+                lines_.erase(lines_.begin());
+                seen_ += line + "\n";
+                if (std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return line.contains(p); }))
+                    found = line;
+            }
+            return found.has_value();
+        }, 10);
+        return found;
+    }
+    std::string seen() const { return seen_.toStdString(); }
+
+private:
+    void read()
+    {
+        process_.waitForReadyRead(50);
+        buffer_ += process_.readAllStandardOutput();
+        qsizetype end = 0;
+        while ((end = buffer_.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(buffer_.left(end));
+            buffer_.remove(0, end + 1);
+            if (line == "ready")
+                ready_ = true;
+            else
+                lines_.push_back(line);
+        }
+    }
+
+    QProcess process_;
+    QByteArray buffer_;
+    std::vector<QString> lines_;
+    QString seen_;
+    bool ready_ = false;
+};
+
+std::string storedRegion()
+{
+    std::ifstream file(qc::SettingsStore::application().file());
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    const auto at = text.find("\"captureRegion\"");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+}
+
+class BarByKeys : public BarInUse, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(AtScale, BarByKeys, ::testing::Values(1, 2));
+
+} // namespace
+
+// A keyboard user opens the area picker from the bar, leaves it with Escape and is back on the
+// bar's Area segment, then draws an area with the keys, hears what it is and keeps it with
+// Return, back on the bar again.
+TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
+{
+    // No area yet, whatever an earlier test left.
+    auto& store = qc::SettingsStore::application();
+    std::filesystem::create_directories(store.file().parent_path());
+    std::ofstream(store.file()) << R"({"setupShown": true})";
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+    start({}, environment);
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+    qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
+    QThread::msleep(500);
+    XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
+    XSync(user.display(), False);
+    const auto focusedName = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(user.display(), &focused, &revert);
+        char* title = nullptr;
+        std::string name;
+        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
+            name = title;
+            XFree(title);
+        }
+        return name;
+    };
+    const int screenWidth = DisplayWidth(user.display(), DefaultScreen(user.display()));
+    const auto pickerShown = [&] {
+        for (const Box& floating : floatingWindows(user.display()))
+            if (floating.width == screenWidth)
+                return true;
+        return false;
+    };
+    const auto shots = std::filesystem::path("/tmp/shots-67bar");
+    std::filesystem::create_directories(shots);
+    const std::string scale = "-scale" + std::to_string(GetParam());
+
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    // The bar's first control takes the keyboard.
+    ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
+    bool onArea = false;
+    for (int tab = 0; tab < 8 && !onArea; ++tab) {
+        user.tap(XK_Tab);
+        const auto focused = heard.waitFor({"focused\ton"});
+        onArea = focused && focused->endsWith("\tArea\t");
+    }
+    ASSERT_TRUE(onArea) << heard.seen();
+
+    user.tap(XK_space);
+    ASSERT_TRUE(waitUntil(pickerShown, 5)) << "Space on Area opened no picker";
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, 5)) << focusedName();
+    user.tap(XK_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Escape left the keyboard with " << focusedName();
+    EXPECT_TRUE(heard.waitFor({"focused\ton", "\tArea\t"}).has_value()) << "the reader is not back on Area:\n" << heard.seen();
+    QThread::msleep(300);
+    qc::x11::test::rootImage(user.display()).save(QString::fromStdString((shots / ("bar-after-escape" + scale + ".png")).string()));
+
+    user.tap(XK_space);
+    ASSERT_TRUE(waitUntil(pickerShown, 5));
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, 5)) << focusedName();
+    user.tap(XK_Left);
+    // Half the 1920 x 1080 screen in the middle, less the step, whatever the scale.
+    EXPECT_TRUE(heard.waitFor({"accessible-description", "Area to record", "960 \u00d7 540 at 480, 270"}).has_value())
+        << heard.seen();
+    user.key(XK_Control_L, true);
+    user.tap(XK_Left);
+    user.key(XK_Control_L, false);
+    const std::string moved = "960 \u00d7 540 at " + std::to_string(480 - 10 * GetParam()) + ", 270";
+    EXPECT_TRUE(heard.waitFor({"accessible-description", QString::fromStdString(moved)}).has_value()) << heard.seen();
+    QThread::msleep(300);
+    qc::x11::test::rootImage(user.display()).save(QString::fromStdString((shots / ("area-by-keys" + scale + ".png")).string()));
+    user.tap(XK_Return);
+    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Return left the keyboard with " << focusedName();
+    const int s = GetParam();
+    const std::string stored = "{{" + std::to_string(480 / s - 10) + ", " + std::to_string(270 / s) + "}, {"
+        + std::to_string(960 / s) + ", " + std::to_string(540 / s) + "}}";
+    EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, 5)) << storedRegion() << " not " << stored;
+}
