@@ -11,6 +11,7 @@
 #include "base/log/Log.h"
 #include "platform/hotkeys/KeyGrabs.h"
 #include "platform/x11/Compositing.h"
+#include "platform/x11/Desktops.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -33,11 +34,16 @@ namespace {
 constexpr int shadowMargin = 28;
 constexpr int barHeight = 52;
 
-bool compositing()
+::Display* xDisplay()
 {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->display())
-        return x11::compositingManagerRunning(x11->display());
+    return x11 ? x11->display() : nullptr;
+}
+
+bool compositing()
+{
+    if (::Display* display = xDisplay())
+        return x11::compositingManagerRunning(display);
     // Offscreen and other platforms draw translucency themselves.
     return true;
 }
@@ -242,11 +248,21 @@ void CaptureBar::bringForward(bool toMouseScreen)
     QTimer::singleShot(0, this, [this, alive, toMouseScreen] {
         if (alive.expired())
             return;
+        // The bar lives on one desktop and comes to the user's, as a window that follows the
+        // active space.
+        if (::Display* display = xDisplay(); display && isVisible())
+            x11::moveToCurrentDesktop(display, std::uint32_t(winId()));
         if (toMouseScreen || !placed_)
             placeOnPointerScreen();
         show();
         raise();
     });
+}
+
+bool CaptureBar::onAnotherDesktop() const
+{
+    ::Display* display = xDisplay();
+    return display && isVisible() && x11::onAnotherDesktop(display, std::uint32_t(winId()));
 }
 
 void CaptureBar::followScreen()

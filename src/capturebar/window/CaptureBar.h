@@ -26,9 +26,12 @@ public:
     explicit CaptureBar(BarContext context, QWidget* parent = nullptr);
     ~CaptureBar() override;
 
-    // Brings the bar forward on a later turn of the event loop, first onto the screen under the
-    // pointer when asked (a bar already there stays where it was dragged).
+    // Brings the bar forward on a later turn of the event loop, first onto the virtual desktop
+    // the user is on when it shows on another, and onto the screen under the pointer when asked
+    // (a bar already there stays where it was dragged).
     void bringForward(bool toMouseScreen);
+    // Shown, but on a virtual desktop other than the one the user is on.
+    bool onAnotherDesktop() const;
     // Makes the bar's screen the selected display while idle.
     void followScreen();
     // Lets the keyboard into the bar until it loses it again: the one way to reach its controls

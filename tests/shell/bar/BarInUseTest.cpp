@@ -697,3 +697,83 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
         + std::to_string(960 / s) + ", " + std::to_string(540 / s) + "}}";
     EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, 5)) << storedRegion() << " not " << stored;
 }
+
+// Ctrl+Shift+0 on another virtual desktop brings the bar to that desktop with the keyboard in
+// it; the user stays on the desktop they were on.
+TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+    start({}, environment);
+    const auto desktopOf = [&](Window window, const char* property) -> long {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(user.display(), window, XInternAtom(user.display(), property, False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data);
+        const long value = count == 1 ? long(*reinterpret_cast<unsigned long*>(data)) : -1;
+        if (data)
+            XFree(data);
+        return value;
+    };
+    const Window root = DefaultRootWindow(user.display());
+    const auto current = [&] { return desktopOf(root, "_NET_CURRENT_DESKTOP"); };
+    const auto focused = [&] {
+        Window window = 0;
+        int revert = 0;
+        XGetInputFocus(user.display(), &window, &revert);
+        return window;
+    };
+    ASSERT_EQ(current(), 0);
+    ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "1"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return current() == 1; }, 5));
+    EXPECT_TRUE(waitUntil([&] { return !bar().has_value(); }, 5)) << "the bar shows on every desktop";
+    qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
+    QThread::msleep(500);
+    XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
+    XSync(user.display(), False);
+    ASSERT_TRUE(waitUntil([&] { return focused() == other.id(); }, 5));
+
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the bar did not come to desktop 2";
+    EXPECT_TRUE(waitUntil([&] {
+        char* title = nullptr;
+        const Window window = focused();
+        const bool bar = window > PointerRoot && XFetchName(user.display(), window, &title) && title
+            && std::string(title) == "Capture Bar";
+        if (title)
+            XFree(title);
+        return bar;
+    }, 5)) << "the keyboard is not in the bar";
+    EXPECT_EQ(current(), 1) << "the user was taken to another desktop";
+    QThread::msleep(300);
+    std::filesystem::create_directories("/tmp/shots-67bar");
+    qc::x11::test::rootImage(user.display())
+        .save(QString::fromStdString("/tmp/shots-67bar/bar-on-desktop-2-scale" + std::to_string(GetParam()) + ".png"));
+
+    // Hidden with the product menu's Hide Bar, on a third desktop it shows there.
+    const Box box = *bar();
+    user.moveTo(box.x + (28 + 7 + 19) * GetParam(), box.y + box.height / 2);
+    user.click();
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "the menu did not open";
+    QThread::msleep(300);
+    user.tap(XK_Up);
+    user.tap(XK_Up);
+    user.tap(XK_Return);
+    ASSERT_TRUE(waitUntil([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
+    ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "2"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return current() == 2; }, 5));
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the hidden bar did not come to desktop 3";
+    EXPECT_EQ(current(), 2);
+    QProcess::execute("wmctrl", {"-s", "0"});
+}
