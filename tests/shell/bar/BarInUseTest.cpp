@@ -609,8 +609,8 @@ INSTANTIATE_TEST_SUITE_P(AtScale, BarByKeys, ::testing::Values(1, 2));
 } // namespace
 
 // A keyboard user opens the area picker from the bar, leaves it with Escape and is back on the
-// bar's Area segment, then draws an area with the keys, hears what it is and keeps it with
-// Return, back on the bar again.
+// bar's Area segment, then chooses a shape from the area's menu, draws an area with the keys,
+// hears what it is and keeps it with Return, back on the bar again.
 TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
 {
     // No area yet, whatever an earlier test left.
@@ -675,26 +675,38 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     QThread::msleep(300);
     qc::x11::test::rootImage(user.display()).save(QString::fromStdString((shots / ("bar-after-escape" + scale + ".png")).string()));
 
-    user.tap(XK_space);
+    // The area's menu from the keyboard: the fifth shape is 1:1, and choosing it opens the
+    // picker with the keyboard in it.
+    user.key(XK_Shift_L, true);
+    user.tap(XK_F10);
+    user.key(XK_Shift_L, false);
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "Shift+F10 opened no menu";
+    QThread::msleep(300);
+    for (int down = 0; down < 5; ++down)
+        user.tap(XK_Down);
+    user.tap(XK_Return);
     ASSERT_TRUE(waitUntil(pickerShown, 5));
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, 5)) << focusedName();
     user.tap(XK_Left);
-    // Half the 1920 x 1080 screen in the middle, less the step, whatever the scale.
-    EXPECT_TRUE(heard.waitFor({"accessible-description", "Area to record", "960 \u00d7 540 at 480, 270"}).has_value())
+    // Half the 1920 x 1080 screen's height in the middle, square, whatever the scale.
+    EXPECT_TRUE(heard
+                    .waitFor({"accessible-description", "Area to record",
+                              "1:1  \u00b7  540 \u00d7 540 at 690, 270, locked"})
+                    .has_value())
         << heard.seen();
     user.key(XK_Control_L, true);
     user.tap(XK_Left);
     user.key(XK_Control_L, false);
-    const std::string moved = "960 \u00d7 540 at " + std::to_string(480 - 10 * GetParam()) + ", 270";
+    const int s = GetParam();
+    const std::string moved = "540 \u00d7 540 at " + std::to_string(690 - 10 * s) + ", 270, locked";
     EXPECT_TRUE(heard.waitFor({"accessible-description", QString::fromStdString(moved)}).has_value()) << heard.seen();
     QThread::msleep(300);
     qc::x11::test::rootImage(user.display()).save(QString::fromStdString((shots / ("area-by-keys" + scale + ".png")).string()));
     user.tap(XK_Return);
     EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
     EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Return left the keyboard with " << focusedName();
-    const int s = GetParam();
-    const std::string stored = "{{" + std::to_string(480 / s - 10) + ", " + std::to_string(270 / s) + "}, {"
-        + std::to_string(960 / s) + ", " + std::to_string(540 / s) + "}}";
+    const std::string stored = "{{" + std::to_string(690 / s - 10) + ", " + std::to_string(270 / s) + "}, {"
+        + std::to_string(540 / s) + ", " + std::to_string(540 / s) + "}}";
     EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, 5)) << storedRegion() << " not " << stored;
 }
 
