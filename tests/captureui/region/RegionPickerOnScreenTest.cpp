@@ -199,6 +199,12 @@ TEST_F(RegionPickerOnScreen, ClosingByAKeyHandsTheKeyboardBack)
         lender.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
         showPicker();
         ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == picker_.windows().front(); }));
+        if (key == XK_Return) {
+            // Opened again over itself (a shape chosen with the mouse): the first window is still
+            // the one to hand the keyboard back to.
+            showPicker();
+            ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == picker_.windows().front(); }));
+        }
         input_.moveTo(600, 450);
         settle();
         input_.tap(key);

@@ -789,3 +789,60 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     EXPECT_EQ(current(), 2);
     QProcess::execute("wmctrl", {"-s", "0"});
 }
+
+// The window picker opened from the Window segment's menu by keys; Escape puts the keyboard back
+// on the segment.
+TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+    start({}, environment);
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+    qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
+    QThread::msleep(500);
+    XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
+    XSync(user.display(), False);
+    const auto focusedName = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(user.display(), &focused, &revert);
+        char* title = nullptr;
+        std::string name;
+        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
+            name = title;
+            XFree(title);
+        }
+        return name;
+    };
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
+    bool onWindow = false;
+    for (int tab = 0; tab < 8 && !onWindow; ++tab) {
+        user.tap(XK_Tab);
+        const auto focused = heard.waitFor({"focused\ton"});
+        onWindow = focused && focused->endsWith("\tWindow\t");
+    }
+    ASSERT_TRUE(onWindow) << heard.seen();
+    user.tap(XK_space);
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "Space opened no menu";
+    QThread::msleep(300);
+    // "Click a Window on Screen…" leads the menu.
+    user.tap(XK_Down);
+    user.tap(XK_Return);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Window to record"; }, 10)) << focusedName();
+    user.tap(XK_Escape);
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Escape left the keyboard with " << focusedName();
+    // In window mode the segment is named after the chosen window's application.
+    bool back = false;
+    for (int focus = 0; focus < 4 && !back; ++focus) {
+        const auto line = heard.waitFor({"focused\ton"});
+        back = line && (line->endsWith("\tWindow\t") || line->endsWith("\tNotes\t"));
+    }
+    EXPECT_TRUE(back) << "the reader is not back on the Window segment:\n" << heard.seen();
+}
