@@ -645,9 +645,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
                 return true;
         return false;
     };
-    const auto shots = std::filesystem::path("/tmp/shots-67bar");
-    std::filesystem::create_directories(shots);
-    const std::string scale = "-scale" + std::to_string(GetParam());
+    const QString scale = QStringLiteral("-scale%1").arg(GetParam());
 
     user.key(XK_Control_L, true);
     user.key(XK_Shift_L, true);
@@ -673,7 +671,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Escape left the keyboard with " << focusedName();
     EXPECT_TRUE(heard.waitFor({"focused\ton", "\tArea\t"}).has_value()) << "the reader is not back on Area:\n" << heard.seen();
     QThread::msleep(300);
-    qc::x11::test::rootImage(user.display()).save(QString::fromStdString((shots / ("bar-after-escape" + scale + ".png")).string()));
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), "bar-after-escape" + scale);
 
     // The area's menu from the keyboard: the fifth shape is 1:1, and choosing it opens the
     // picker with the keyboard in it.
@@ -701,7 +699,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     const std::string moved = "540 \u00d7 540 at " + std::to_string(690 - 10 * s) + ", 270, locked";
     EXPECT_TRUE(heard.waitFor({"accessible-description", QString::fromStdString(moved)}).has_value()) << heard.seen();
     QThread::msleep(300);
-    qc::x11::test::rootImage(user.display()).save(QString::fromStdString((shots / ("area-by-keys" + scale + ".png")).string()));
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), "area-by-keys" + scale);
     user.tap(XK_Return);
     EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
     EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Return left the keyboard with " << focusedName();
@@ -764,9 +762,8 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     }, 5)) << "the keyboard is not in the bar";
     EXPECT_EQ(current(), 1) << "the user was taken to another desktop";
     QThread::msleep(300);
-    std::filesystem::create_directories("/tmp/shots-67bar");
-    qc::x11::test::rootImage(user.display())
-        .save(QString::fromStdString("/tmp/shots-67bar/bar-on-desktop-2-scale" + std::to_string(GetParam()) + ".png"));
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()),
+                                  QStringLiteral("bar-on-desktop-2-scale%1").arg(GetParam()));
 
     // Hidden with the product menu's Hide Bar, on a third desktop it shows there.
     const Box box = *bar();
