@@ -11,10 +11,12 @@
 #include "base/log/Log.h"
 #include "platform/hotkeys/KeyGrabs.h"
 #include "platform/x11/Compositing.h"
+#include "platform/x11/Desktops.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QCursor>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -32,11 +34,16 @@ namespace {
 constexpr int shadowMargin = 28;
 constexpr int barHeight = 52;
 
-bool compositing()
+::Display* xDisplay()
 {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 && x11->display())
-        return x11::compositingManagerRunning(x11->display());
+    return x11 ? x11->display() : nullptr;
+}
+
+bool compositing()
+{
+    if (::Display* display = xDisplay())
+        return x11::compositingManagerRunning(display);
     // Offscreen and other platforms draw translucency themselves.
     return true;
 }
@@ -241,11 +248,21 @@ void CaptureBar::bringForward(bool toMouseScreen)
     QTimer::singleShot(0, this, [this, alive, toMouseScreen] {
         if (alive.expired())
             return;
+        // The bar lives on one desktop and comes to the user's, as a window that follows the
+        // active space.
+        if (::Display* display = xDisplay(); display && isVisible())
+            x11::moveToCurrentDesktop(display, std::uint32_t(winId()));
         if (toMouseScreen || !placed_)
             placeOnPointerScreen();
         show();
         raise();
     });
+}
+
+bool CaptureBar::onAnotherDesktop() const
+{
+    ::Display* display = xDisplay();
+    return display && isVisible() && x11::onAnotherDesktop(display, std::uint32_t(winId()));
 }
 
 void CaptureBar::followScreen()
@@ -295,7 +312,8 @@ void CaptureBar::mousePressEvent(QMouseEvent* event)
     // manager: a move handed over after a quick click would start once the button was already
     // up, and the bar would then follow the pointer until the next click.
     if (event->button() == Qt::LeftButton && body_->geometry().contains(event->position().toPoint())) {
-        dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
+        const QPoint at = event->globalPosition().toPoint();
+        drag_ = Drag{at - frameGeometry().topLeft(), at};
         event->accept();
         return;
     }
@@ -304,19 +322,52 @@ void CaptureBar::mousePressEvent(QMouseEvent* event)
 
 void CaptureBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragOffset_ && (event->buttons() & Qt::LeftButton)) {
-        move(event->globalPosition().toPoint() - *dragOffset_);
+    if (drag_ && (event->buttons() & Qt::LeftButton)) {
+        const QPoint at = event->globalPosition().toPoint();
+        if (!drag_->moving && (at - drag_->pressedAt).manhattanLength() < QApplication::startDragDistance()) {
+            event->accept();
+            return;
+        }
+        // Followed on the next turn: a window manager that holds the click back (openbox does
+        // while it decides whether the press is its own) lets the release through carrying the
+        // place the pointer went on to, and Qt reports that place first as a move with the
+        // button still down. The release right behind it tells the two apart.
+        const bool queued = drag_->pending.has_value();
+        drag_->pending = at;
+        drag_->pendingTime = event->timestamp();
+        if (!queued) {
+            std::weak_ptr<bool> alive = alive_;
+            QTimer::singleShot(0, this, [this, alive] {
+                if (!alive.expired())
+                    followPendingMove();
+            });
+        }
         event->accept();
         return;
     }
-    dragOffset_.reset();
+    drag_.reset();
     QWidget::mouseMoveEvent(event);
+}
+
+void CaptureBar::followPendingMove()
+{
+    if (!drag_ || !drag_->pending)
+        return;
+    move(*drag_->pending - drag_->offset);
+    drag_->moving = true;
+    drag_->pending.reset();
 }
 
 void CaptureBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (dragOffset_ && event->button() == Qt::LeftButton) {
-        dragOffset_.reset();
+    if (drag_ && event->button() == Qt::LeftButton) {
+        // A move with the release's own time and place, before the bar ever followed, is the
+        // late release's place and no drag: the button was up before the pointer went there.
+        const bool lateRelease = !drag_->moving && drag_->pending && drag_->pendingTime == event->timestamp()
+            && *drag_->pending == event->globalPosition().toPoint();
+        if (!lateRelease)
+            followPendingMove();
+        drag_.reset();
         followScreen();
         event->accept();
         return;

@@ -26,9 +26,12 @@ public:
     explicit CaptureBar(BarContext context, QWidget* parent = nullptr);
     ~CaptureBar() override;
 
-    // Brings the bar forward on a later turn of the event loop, first onto the screen under the
-    // pointer when asked (a bar already there stays where it was dragged).
+    // Brings the bar forward on a later turn of the event loop, first onto the virtual desktop
+    // the user is on when it shows on another, and onto the screen under the pointer when asked
+    // (a bar already there stays where it was dragged).
     void bringForward(bool toMouseScreen);
+    // Shown, but on a virtual desktop other than the one the user is on.
+    bool onAnotherDesktop() const;
     // Makes the bar's screen the selected display while idle.
     void followScreen();
     // Lets the keyboard into the bar until it loses it again: the one way to reach its controls
@@ -64,7 +67,17 @@ private:
     RecordingBar* recording_ = nullptr;
     QWidget* saving_;
     std::unique_ptr<hotkeys::KeyGrabs> focusKey_;
-    std::optional<QPoint> dragOffset_; // the pointer's place in the window while it drags it
+    // A press on the bar's background, while the button is held.
+    struct Drag {
+        QPoint offset;  // the pointer's place in the window
+        QPoint pressedAt;
+        bool moving = false;  // the pointer went past the drag distance and the bar follows
+        std::optional<QPoint> pending;  // where the pointer went, not followed yet
+        ulong pendingTime = 0;
+    };
+    void followPendingMove();
+
+    std::optional<Drag> drag_;
     bool placed_ = false;
     bool wasIdle_ = true;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

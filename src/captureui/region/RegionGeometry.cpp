@@ -104,6 +104,31 @@ QString hintText(CaptureRatio ratio)
     return QStringLiteral("Drag to select the area to record \u00b7 Esc to close");
 }
 
+QString spokenArea(const QRectF& area, const QRectF& screen, double scale, CaptureRatio ratio)
+{
+    const QString at = QStringLiteral("%1 at %2, %3")
+                           .arg(sizeLabel(area, scale, ratio))
+                           .arg(static_cast<long long>((area.x() - screen.x()) * scale))
+                           .arg(static_cast<long long>((area.y() - screen.y()) * scale));
+    return ratio.aspect() ? at + QStringLiteral(", locked") : at;
+}
+
+QString keysText()
+{
+    return QStringLiteral("Press an arrow key to put an area in the middle of this screen; then the arrow keys move "
+                          "it, Shift+arrow keys resize it, with Ctrl by ten points a step, and Return keeps it.");
+}
+
+QRectF startingArea(const QRectF& screen, CaptureRatio ratio)
+{
+    QSizeF size(screen.width() / 2, screen.height() / 2);
+    if (const auto aspect = ratio.aspect()) {
+        const double w = std::min(size.width(), size.height() * *aspect);
+        size = QSizeF(w, w / *aspect);
+    }
+    return CaptureRatio::placed(size, screen.center(), screen);
+}
+
 QRectF labelBox(QSizeF content, const QRectF& area, const QRectF& bounds)
 {
     const double width = content.width() + 16, height = content.height() + 8;

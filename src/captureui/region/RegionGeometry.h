@@ -55,6 +55,17 @@ QString hintText(CaptureRatio ratio);
 // no room above. `content` is the text's size plus the lock symbol's share.
 QRectF labelBox(QSizeF content, const QRectF& area, const QRectF& bounds);
 
+// What a screen reader is told of the area: its size label and where it lies on its screen, in
+// the label's pixels from the screen's top-left corner ("1280 × 720 at 320, 180"); ", locked"
+// with a ratio. `area` and `screen` in global space.
+QString spokenArea(const QRectF& area, const QRectF& screen, double scale, CaptureRatio ratio);
+// The keys that place the area, told while none is drawn.
+QString keysText();
+
+// The area the keyboard starts from on a screen without one: half the screen each way, in the
+// ratio's shape when one is locked, in the middle of `screen`. Any space.
+QRectF startingArea(const QRectF& screen, CaptureRatio ratio);
+
 // One keyboard step on the area: moved by `step`, or with `resize` its far edges moved by it
 // (with a locked ratio the other side follows), kept whole inside `bounds` and at least 20
 // points a side. The near corner (the rectangle's origin) stays when resizing. Any space.

@@ -60,7 +60,7 @@ RegionOverlay::RegionOverlay(RegionPicker& picker, const QRect& screen)
 {
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    setAccessibleDescription(region::hintText(picker.ratio()));
+    setAccessibleDescription(region::hintText(picker.ratio()) + QStringLiteral(". ") + region::keysText());
 }
 
 RegionGesture::View RegionOverlay::view() const
@@ -93,10 +93,10 @@ void RegionOverlay::refresh()
         const double g = v.locked() ? region::lockSymbolSize(kLockPoints).width() + 5 : 0;
         const QSizeF content(digitTextWidth(labelFont(), labelText()) + g, metrics.height());
         labelBox_ = region::labelBox(content, *area, v.bounds);
-        setAccessibleDescription(v.locked() ? labelText() + QStringLiteral(", locked") : labelText());
+        setAccessibleDescription(region::spokenArea(*picker_->region(), screen_, v.scale, v.ratio));
     } else {
         labelBox_.reset();
-        setAccessibleDescription(v.region ? QString() : region::hintText(v.ratio));
+        setAccessibleDescription(v.region ? QString() : region::hintText(v.ratio) + QStringLiteral(". ") + region::keysText());
     }
     redraw();
 }
@@ -228,7 +228,13 @@ void RegionOverlay::keyPressEvent(QKeyEvent* event)
             picker_->dismiss();
         return;
     }
-    // The keyboard's way to place the area: arrows move it, with Ctrl they resize it, with Shift
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // Kept once there is an area to keep; before that the overlays stay for drawing one.
+        if (picker_ != nullptr && picker_->region() && !gesture_.active())
+            picker_->finish();
+        return;
+    }
+    // The keyboard's way to place the area: arrows move it, with Shift they resize it, with Ctrl
     // by ten points at a time.
     QPointF step;
     switch (event->key()) {
@@ -238,10 +244,10 @@ void RegionOverlay::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Down: step = {0, 1}; break;
     default: OverlayWindow::keyPressEvent(event); return;
     }
-    if (event->modifiers() & Qt::ShiftModifier)
+    if (event->modifiers() & Qt::ControlModifier)
         step *= 10;
     if (picker_ != nullptr && !gesture_.active())
-        picker_->keyStep(*this, step, event->modifiers() & Qt::ControlModifier);
+        picker_->keyStep(*this, step, event->modifiers() & Qt::ShiftModifier);
 }
 
 void RegionOverlay::keyReleaseEvent(QKeyEvent* event)

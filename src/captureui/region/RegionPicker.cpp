@@ -20,6 +20,7 @@ RegionPicker::~RegionPicker()
 
 void RegionPicker::show()
 {
+    keyboard_.take();
     hide();
     for (QScreen* screen : QGuiApplication::screens()) {
         auto* window = new RegionOverlay(*this, screen->geometry());
@@ -86,16 +87,31 @@ void RegionPicker::commit(const RegionOverlay& from, const QRectF& local)
 
 void RegionPicker::keyStep(const RegionOverlay& from, QPointF step, bool resize)
 {
-    // Only the screen that shows the area moves it; global space, so "up" is up.
-    if (!region_ || !region_->intersects(from.screen()))
+    // The keys work on the area wherever it is, kept on the screen that shows it; without one
+    // they first put one on the screen that has the keyboard. Global space, so "up" is up.
+    const RegionOverlay* holder = &from;
+    if (region_ && !region_->intersects(from.screen())) {
+        holder = nullptr;
+        for (const RegionOverlay* window : windows_)
+            if (region_->intersects(window->screen()))
+                holder = window;
+    }
+    if (holder == nullptr)
         return;
-    const QRectF moved = region::keyStep(*region_, step, resize, from.screen(), ratio_);
-    const auto rect = region::committed(moved, from.screen(), ratio_ != CaptureRatio::free);
+    const QRectF moved = region_ ? region::keyStep(*region_, step, resize, holder->screen(), ratio_)
+                                 : region::startingArea(holder->screen(), ratio_);
+    const auto rect = region::committed(moved, holder->screen(), ratio_ != CaptureRatio::free);
     if (!rect || rect == region_)
         return;
     setRegion(*rect);
     if (onChange)
         onChange(*rect);
+}
+
+void RegionPicker::finish()
+{
+    hide();
+    keyboard_.giveBack();
 }
 
 void RegionPicker::clearFromGesture()
@@ -114,6 +130,7 @@ void RegionPicker::unlock()
 void RegionPicker::dismiss()
 {
     hide();
+    keyboard_.giveBack();
     if (onDismiss)
         onDismiss();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/ratio/CaptureRatio.h"
+#include "captureui/overlay/KeyboardLoan.h"
 
 #include <QRectF>
 
@@ -24,8 +25,10 @@ class RegionOverlay;
 // overlay that outlines the area with its size and a move handle, dims the rest (with a
 // compositing manager) and lets the user draw a new area, move it or drag its edges, optionally
 // locked to a ratio. Outside the area the overlays let the mouse through. Escape in an overlay
-// closes them. From the keyboard, the arrow keys move the area and with Ctrl resize it (Shift:
-// ten points a step).
+// closes them. From the keyboard, an arrow key puts an area in the middle of a screen without
+// one; the arrow keys move it, with Shift they resize it (Ctrl: ten points a step), and Return
+// closes the overlays with the area kept. Closing by a key hands the keyboard back to the
+// window of this application that had it when the picker opened.
 //
 // Rectangles are global: virtual-desktop points, origin top-left, y downwards.
 // Main thread only; the owner keeps one for the application's life.
@@ -70,6 +73,8 @@ private:
     friend class RegionOverlay;
     void commit(const RegionOverlay& from, const QRectF& local);
     void keyStep(const RegionOverlay& from, QPointF step, bool resize);
+    // Return: the overlays close, the area stays.
+    void finish();
     void clearFromGesture();
     void unlock();
     void dismiss();
@@ -78,6 +83,7 @@ private:
 
     std::vector<RegionOverlay*> windows_;
     std::unique_ptr<overlay::GlobalInput> input_;
+    overlay::KeyboardLoan keyboard_;
     std::optional<QRectF> region_;
     CaptureRatio ratio_ = CaptureRatio::free;
 };

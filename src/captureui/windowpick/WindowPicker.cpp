@@ -36,6 +36,7 @@ void WindowPicker::setCandidates(const std::vector<x11::WindowInfo>& windows)
 
 void WindowPicker::show(const std::vector<x11::WindowInfo>& windows)
 {
+    keyboard_.take();
     hide();
     setCandidates(windows);
     for (QScreen* screen : QGuiApplication::screens()) {
@@ -170,6 +171,8 @@ void WindowPicker::pickHovered()
         return;
     const x11::WindowInfo window = hovered_->window;
     hide();
+    // The chosen window comes forward with the keyboard.
+    keyboard_.forget();
     if (onPick)
         onPick(window);
 }
@@ -177,6 +180,7 @@ void WindowPicker::pickHovered()
 void WindowPicker::dismiss()
 {
     hide();
+    keyboard_.giveBack();
     if (onDismiss)
         onDismiss();
 }

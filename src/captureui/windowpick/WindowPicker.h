@@ -1,5 +1,6 @@
 #pragma once
 
+#include "captureui/overlay/KeyboardLoan.h"
 #include "captureui/windowpick/WindowStack.h"
 #include "platform/x11/Connection.h"
 #include "platform/x11/WindowInfo.h"
@@ -26,7 +27,9 @@ class WindowPickOverlay;
 // carries an overlay that takes all mouse input; the candidate window under the pointer is
 // outlined in orange with its application's icon, name and title, and a click chooses it. A
 // click elsewhere, a right click or Escape closes the picker without a choice. From the keyboard,
-// Tab and the arrow keys go from candidate to candidate and Return or Space picks.
+// Tab and the arrow keys go from candidate to candidate and Return or Space picks. Closing
+// without a choice hands the keyboard back to the window of this application that had it when
+// the picker opened.
 //
 // Candidates are windows from the window list (x11::windows). Frames are global points.
 // Main thread only; the owner keeps one for the application's life.
@@ -84,6 +87,7 @@ private:
     QImage hoveredIcon_;
     std::optional<x11::Connection> connection_;
     std::unique_ptr<overlay::GlobalInput> input_;
+    overlay::KeyboardLoan keyboard_;
     const WindowPickOverlay* pointerOverlay_ = nullptr;
 };
 

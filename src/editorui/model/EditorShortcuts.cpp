@@ -49,6 +49,17 @@ const std::vector<ShortcutSection>& editorShortcuts()
              {QStringLiteral("Ctrl+Shift+2"), QStringLiteral("Stop recording, from any app")},
              {QStringLiteral("Ctrl+Shift+1"), QStringLiteral("Pause / resume recording, from any app")},
              {QStringLiteral("Esc"), QStringLiteral("Cancel the countdown before recording")},
+             {QStringLiteral("Ctrl+Shift+0"),
+              QStringLiteral("Capture bar to this desktop with the keyboard in it, from any app")},
+         }},
+        {QStringLiteral("Area picker"),
+         {
+             {QStringLiteral("\u2190 \u2191 \u2192 \u2193"),
+              QStringLiteral("Move the area (without one: put one in the middle of the screen)")},
+             {QStringLiteral("Shift+arrows"), QStringLiteral("Resize the area")},
+             {QStringLiteral("Ctrl"), QStringLiteral("With the arrows: ten points a step")},
+             {QStringLiteral("Return"), QStringLiteral("Keep the area and go back to the capture bar")},
+             {QStringLiteral("Esc"), QStringLiteral("Close the picker and go back to the capture bar")},
          }},
     };
     return all;

@@ -81,6 +81,22 @@ std::string latin1ToUtf8(const unsigned char* text, unsigned long length)
 
 } // namespace
 
+void sendToRoot(::Display* display, Window window, Atom type, const std::array<long, 5>& data)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.serial = 0;
+    event.xclient.send_event = True;
+    event.xclient.display = display;
+    event.xclient.window = window;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    for (int i = 0; i < 5; ++i)
+        event.xclient.data.l[i] = data[std::size_t(i)];
+    XSendEvent(display, DefaultRootWindow(display), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &event);
+}
+
 std::vector<unsigned long> longs(::Display* display, Window window, Atom property, Atom type)
 {
     Property p;

@@ -4,6 +4,7 @@
 
 #include <X11/Xlib.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,13 @@ std::vector<unsigned long> longs(::Display* display, Window window, Atom propert
 bool hasProperty(::Display* display, Window window, Atom property);
 // An 8-bit text property of the given type, as stored.
 std::optional<std::string> bytes(::Display* display, Window window, Atom property, Atom type);
+
+// Sends an EWMH request about `window` to the window manager, through the root window.
+void sendToRoot(::Display* display, Window window, Atom type, const std::array<long, 5>& data);
+
+// The source field of EWMH requests: 2 says a pager or similar tool asks on the user's
+// behalf, which window managers honour without their focus-stealing checks.
+constexpr long userToolSource = 2;
 
 // The window's title in UTF-8: _NET_WM_NAME, else WM_NAME converted from its encoding.
 std::string windowTitle(::Display* display, const Atoms& atoms, Window window);

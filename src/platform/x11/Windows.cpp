@@ -14,6 +14,8 @@
 namespace qc::x11 {
 
 using detail::Atoms;
+using detail::sendToRoot;
+using detail::userToolSource;
 
 namespace {
 
@@ -314,26 +316,6 @@ bool hasWindowManager(::Display* display)
 }
 
 namespace {
-
-void sendToRoot(::Display* display, Window window, Atom type, const std::array<long, 5>& data)
-{
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.serial = 0;
-    event.xclient.send_event = True;
-    event.xclient.display = display;
-    event.xclient.window = window;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    for (int i = 0; i < 5; ++i)
-        event.xclient.data.l[i] = data[std::size_t(i)];
-    XSendEvent(display, DefaultRootWindow(display), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &event);
-}
-
-// The source field of EWMH requests: 2 says a pager or similar tool asks on the user's
-// behalf, which window managers honour without their focus-stealing checks.
-constexpr long userToolSource = 2;
 
 bool maximised(const Atoms& atoms, const std::vector<unsigned long>& states)
 {

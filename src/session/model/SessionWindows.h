@@ -31,7 +31,8 @@ public:
     virtual void closeCaptureBar() = 0;
     // Brings the capture bar forward, onto the screen under the pointer when asked to.
     virtual void bringCaptureBarForward(bool toMouseScreen) = 0;
-    // Whether the capture bar exists but is hidden.
+    // Whether the capture bar exists but is hidden, or shows on a virtual desktop other than the
+    // user's.
     virtual bool captureBarHidden() const = 0;
     // Where the capture bar lies on screen, in root-window pixels, while it shows: it is left
     // out of every recording, and so are presses on it. None when it is hidden.

@@ -54,7 +54,7 @@ void ShellWindows::bringCaptureBarForward(bool toMouseScreen)
         bar_->bringForward(toMouseScreen);
 }
 
-bool ShellWindows::captureBarHidden() const { return bar_ && !bar_->isVisible(); }
+bool ShellWindows::captureBarHidden() const { return bar_ && (!bar_->isVisible() || bar_->onAnotherDesktop()); }
 
 std::optional<QRectF> ShellWindows::captureBarFrame() const
 {

@@ -189,3 +189,35 @@ TEST(RegionGeometry, KeyboardStepsMoveAndResizeInsideTheScreen)
 
 } // namespace
 } // namespace qc::region
+
+namespace qc::region {
+namespace {
+
+TEST(RegionGeometry, TheKeyboardStartsFromHalfTheScreenInTheRatiosShape)
+{
+    struct Case {
+        const char* what;
+        QRectF screen;
+        CaptureRatio ratio;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"free", QRectF(0, 0, 1920, 1080), CaptureRatio::free, QRectF(480, 270, 960, 540)},
+        {"a second screen", QRectF(1920, 0, 1280, 1024), CaptureRatio::free, QRectF(2240, 256, 640, 512)},
+        {"portrait on a wide screen", QRectF(0, 0, 1920, 1080), CaptureRatio::r9x16, QRectF(808, 270, 304, 540)},
+        {"square", QRectF(0, 0, 1920, 1080), CaptureRatio::r1x1, QRectF(690, 270, 540, 540)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(startingArea(c.screen, c.ratio), c.expected) << c.what;
+}
+
+TEST(RegionGeometry, AScreenReaderHearsTheSizeAndThePlaceOnItsScreen)
+{
+    EXPECT_EQ(spokenArea(QRectF(320, 180, 1280, 720), QRectF(0, 0, 1920, 1080), 1, CaptureRatio::free),
+              QString("1280 \u00d7 720 at 320, 180"));
+    EXPECT_EQ(spokenArea(QRectF(2080, 90, 960, 540), QRectF(1920, 0, 1440, 900), 2, CaptureRatio::r16x9),
+              QString("16:9  \u00b7  1920 \u00d7 1080 at 320, 180, locked"));
+}
+
+} // namespace
+} // namespace qc::region

@@ -8,7 +8,10 @@
 #include "support/EventLoop.h"
 
 #include <QGuiApplication>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QWindow>
 #include <QScreen>
 #include <QWidget>
 
@@ -136,11 +139,80 @@ TEST_F(RegionPickerOnScreen, ArrowKeysMoveAndResizeTheArea)
     settle();
     input_.tap(XK_Right);
     ASSERT_TRUE(spinUntil([&] { return picker_.region() == QRectF(401, 300, 400, 300); }));
-    input_.chord(XK_Shift_L, XK_Up);
+    input_.chord(XK_Control_L, XK_Up);
     ASSERT_TRUE(spinUntil([&] { return picker_.region() == QRectF(401, 290, 400, 300); }));
-    input_.chord(XK_Control_L, XK_Down);
+    input_.chord(XK_Shift_L, XK_Down);
     ASSERT_TRUE(spinUntil([&] { return picker_.region() == QRectF(401, 290, 400, 301); }));
-    EXPECT_EQ(changes_.size(), 3u);
+    input_.key(XK_Control_L, true);
+    input_.chord(XK_Shift_L, XK_Left);
+    input_.key(XK_Control_L, false);
+    ASSERT_TRUE(spinUntil([&] { return picker_.region() == QRectF(401, 290, 390, 301); }));
+    EXPECT_EQ(changes_.size(), 4u);
+    EXPECT_TRUE(picker_.showing());
+}
+
+// With no area, an arrow key puts one in the middle of the screen with the keyboard; Return then
+// closes the overlays and keeps it, where Return before any area changed nothing.
+TEST_F(RegionPickerOnScreen, TheKeyboardDrawsAnAreaAndReturnKeepsIt)
+{
+    picker_.setRatio(CaptureRatio::r16x9);
+    showPicker();
+    input_.moveTo(500, 500);
+    settle();
+    input_.tap(XK_Return);
+    settle(0.3);
+    EXPECT_TRUE(picker_.showing()) << "Return closed the picker without an area";
+    input_.tap(XK_Left);
+    ASSERT_TRUE(spinUntil([&] { return picker_.region().has_value(); }));
+    EXPECT_EQ(*picker_.region(), QRectF(480, 270, 960, 540));
+    EXPECT_EQ(picker_.windows().front()->accessibleDescription(),
+              QString("16:9  \u00b7  960 \u00d7 540 at 480, 270, locked"));
+    input_.tap(XK_Left);
+    ASSERT_TRUE(spinUntil([&] { return picker_.region() == QRectF(479, 270, 960, 540); }));
+    input_.tap(XK_Return);
+    ASSERT_TRUE(spinUntil([&] { return !picker_.showing(); }));
+    EXPECT_EQ(picker_.region(), QRectF(479, 270, 960, 540));
+    EXPECT_EQ(changes_.size(), 2u);
+    EXPECT_EQ(dismissals_, 0);
+}
+
+// A window of ours that had the keyboard, one that takes the focus only when handed it as the
+// capture bar does, gets it back at the control that had it when the picker closes by a key.
+TEST_F(RegionPickerOnScreen, ClosingByAKeyHandsTheKeyboardBack)
+{
+    QWidget lender(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    lender.setGeometry(1300, 900, 300, 80);
+    auto* first = new QPushButton("First", &lender);
+    auto* second = new QPushButton("Second", &lender);
+    first->setGeometry(10, 10, 100, 40);
+    second->setGeometry(150, 10, 100, 40);
+    lender.show();
+    ASSERT_TRUE(spinUntil([&] { return lender.windowHandle() && lender.windowHandle()->isExposed(); }));
+    for (const KeySym key : {XK_Escape, XK_Return}) {
+        SCOPED_TRACE(key == XK_Escape ? "Escape" : "Return");
+        picker_.setRegion(QRectF(400, 300, 400, 300));
+        lender.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        lender.activateWindow();
+        second->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(spinUntil([&] { return lender.isActiveWindow() && second->hasFocus(); }));
+        // Gone as the bar's is when the keyboard leaves it.
+        lender.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        showPicker();
+        ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == picker_.windows().front(); }));
+        if (key == XK_Return) {
+            // Opened again over itself (a shape chosen with the mouse): the first window is still
+            // the one to hand the keyboard back to.
+            showPicker();
+            ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == picker_.windows().front(); }));
+        }
+        input_.moveTo(600, 450);
+        settle();
+        input_.tap(key);
+        ASSERT_TRUE(spinUntil([&] { return !picker_.showing(); }));
+        EXPECT_TRUE(spinUntil([&] { return lender.isActiveWindow() && second->hasFocus(); }))
+            << "the keyboard went to " << (QApplication::focusWidget() ? qPrintable(QApplication::focusWidget()->objectName()) : "nothing");
+    }
+    EXPECT_EQ(dismissals_, 1);
 }
 
 TEST_F(RegionPickerOnScreen, EscapeClosesTheOverlays)

@@ -7,6 +7,10 @@
 #include "platform/x11/Windows.h"
 #include "support/EventLoop.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QWindow>
+
 #include "support/x11/ScreenCheck.h"
 #include "support/x11/TestWindows.h"
 #include "platform/input/FakeInput.h"
@@ -131,6 +135,46 @@ TEST_F(WindowPickerOnScreen, EscapeAndAClickOnNoCandidateCloseWithoutAChoice)
     ASSERT_TRUE(spinUntil([&] { return dismissals_ == 2; }));
     EXPECT_TRUE(picked_.empty());
     EXPECT_FALSE(picker_.showing());
+}
+
+// Escape gives the keyboard back to the window of ours that had it, one that takes the focus
+// only when handed it as the capture bar does, at the control that had it; a pick leaves it to
+// the chosen window.
+TEST_F(WindowPickerOnScreen, EscapeHandsTheKeyboardBackAndAPickDoesNot)
+{
+    QWidget lender(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    lender.setGeometry(1500, 950, 300, 80);
+    auto* first = new QPushButton("First", &lender);
+    auto* second = new QPushButton("Second", &lender);
+    first->setGeometry(10, 10, 100, 40);
+    second->setGeometry(150, 10, 100, 40);
+    lender.show();
+    ASSERT_TRUE(spinUntil([&] { return lender.windowHandle() && lender.windowHandle()->isExposed(); }));
+    const auto lend = [&] {
+        lender.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        lender.activateWindow();
+        second->setFocus(Qt::TabFocusReason);
+        return spinUntil([&] { return lender.isActiveWindow() && second->hasFocus(); });
+    };
+    ASSERT_TRUE(lend());
+    lender.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    pointTo(1800, 100);
+    showPicker();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == picker_.overlays().front(); }));
+    input_.tap(XK_Escape);
+    ASSERT_TRUE(spinUntil([&] { return dismissals_ == 1; }));
+    EXPECT_TRUE(spinUntil([&] { return lender.isActiveWindow() && second->hasFocus(); }));
+
+    ASSERT_TRUE(lend());
+    lender.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+    showPicker();
+    ASSERT_TRUE(spinUntil([&] { return QApplication::activeWindow() == picker_.overlays().front(); }));
+    input_.tap(XK_Tab);
+    ASSERT_TRUE(spinUntil([&] { return hoveredId() == front_->id(); }));
+    input_.tap(XK_Return);
+    ASSERT_TRUE(spinUntil([&] { return !picked_.empty(); }));
+    settle(0.5);
+    EXPECT_FALSE(lender.isActiveWindow());
 }
 
 TEST_F(WindowPickerOnScreen, TheKeyboardGoesFromWindowToWindowAndPicks)

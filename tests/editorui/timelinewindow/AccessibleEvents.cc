@@ -2,7 +2,9 @@
 // what it changed, as a screen reader receives them: focus, selection and value changes, one a
 // line as
 // "<event>\t<detail>\t<on or off>\t<name of the object>\t<its value>", the value empty when the
-// object has none. It prints "ready" once it listens, and stops when its input closes. A test of a
+// object has none. With --descriptions after the application's name, changes of an object's
+// description too, its new description in the last column. It prints "ready" once it listens, and
+// stops when its input closes. A test of a
 // window runs it as a process of its own, since an application that asked itself would wait for
 // its own answer.
 #include "shell/joined/ScreenReader.h"
@@ -35,7 +37,10 @@ QVariant readProperty(const QDBusConnection& bus, const QString& service, const 
 class Listener : public QObject {
     Q_OBJECT
 public:
-    Listener(const QDBusConnection& bus, QString service) : bus_(bus), service_(std::move(service)) {}
+    Listener(const QDBusConnection& bus, QString service, bool descriptions)
+        : bus_(bus), service_(std::move(service)), descriptions_(descriptions)
+    {
+    }
 
 public slots:
     void received(const QDBusMessage& message)
@@ -49,12 +54,23 @@ public slots:
                             (message.member() == QLatin1String("StateChanged") &&
                              (detail == QLatin1String("focused") || detail == QLatin1String("selected"))) ||
                             (message.member() == QLatin1String("PropertyChange") && detail == QLatin1String("accessible-value"));
-        if (!wanted)
+        const bool description = descriptions_ && message.member() == QLatin1String("PropertyChange") &&
+                                 detail == QLatin1String("accessible-description");
+        if (!wanted && !description)
             return;
         const int detail1 = args.value(1).toInt();
         const QString name = readProperty(bus_, message.service(), message.path(), QStringLiteral("org.a11y.atspi.Accessible"),
                                       QStringLiteral("Name"))
                                  .toString();
+        if (description) {
+            const QString text = readProperty(bus_, message.service(), message.path(),
+                                              QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("Description"))
+                                     .toString();
+            std::printf("%s\t%s\toff\t%s\t%s\n", message.member().toUtf8().constData(), detail.toUtf8().constData(),
+                        name.toUtf8().constData(), text.toUtf8().constData());
+            std::fflush(stdout);
+            return;
+        }
         const QVariant value = readProperty(bus_, message.service(), message.path(), QStringLiteral("org.a11y.atspi.Value"),
                                         QStringLiteral("CurrentValue"));
         std::printf("%s\t%s\t%s\t%s\t%s\n", message.member().toUtf8().constData(), detail.toUtf8().constData(),
@@ -66,6 +82,7 @@ public slots:
 private:
     QDBusConnection bus_;
     QString service_;
+    bool descriptions_;
 };
 
 } // namespace
@@ -88,7 +105,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QDBusConnection bus = reader.bus();
-    Listener listener(bus, nodes.front().service);
+    Listener listener(bus, nodes.front().service, argc > 2 && QByteArray(argv[2]) == "--descriptions");
     for (const QString& member : {QStringLiteral("StateChanged"), QStringLiteral("PropertyChange")})
         bus.connect(QString(), QString(), eventObject, member, &listener, SLOT(received(QDBusMessage)));
     bus.connect(QString(), QString(), eventFocus, QStringLiteral("Focus"), &listener, SLOT(received(QDBusMessage)));

@@ -17,7 +17,9 @@
 #include "model/pointer/CursorTrack.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <csignal>
 #include <fstream>
 #include <filesystem>
 #include <optional>
@@ -25,8 +27,10 @@
 
 // Last: their X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
+#include "support/x11/ScreenCheck.h"
 #include "support/x11/TestWindows.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 namespace {
@@ -314,6 +318,40 @@ TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
     EXPECT_EQ(bar()->y, before.y - 100);
 }
 
+// openbox holds a click on a window back until it has seen whether the press is its own; on a
+// busy machine the release then reaches the bar carrying the place the pointer went on to. Here
+// openbox is stopped over the click, the worst of a busy machine.
+TEST_F(BarInUse, AQuickClickWhileTheWindowManagerIsBusyLeavesTheBarWhereItIs)
+{
+    start();
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    XGetWindowProperty(user.display(), DefaultRootWindow(user.display()),
+                       XInternAtom(user.display(), "_OPENBOX_PID", False), 0, 1, False, XA_CARDINAL, &type, &format,
+                       &count, &after, &data);
+    ASSERT_EQ(count, 1u) << "openbox gives no process id";
+    const pid_t openbox = pid_t(*reinterpret_cast<unsigned long*>(data));
+    XFree(data);
+    const Box before = *bar();
+    const int x = before.x + 28 + 3, y = before.y + before.height / 2;
+    user.moveTo(x, y);
+    QThread::msleep(300);
+    ASSERT_EQ(kill(openbox, SIGSTOP), 0);
+    user.button(1, true);
+    QThread::msleep(10);
+    user.button(1, false);
+    for (int step = 1; step <= 10; ++step) {
+        user.moveTo(x + step * 20, y - step * 15);
+        QThread::msleep(30);
+    }
+    ASSERT_EQ(kill(openbox, SIGCONT), 0);
+    QThread::msleep(1000);
+    const Box now = *bar();
+    EXPECT_EQ(now, before) << "the bar moved by " << now.x - before.x << ", " << now.y - before.y;
+}
+
 TEST_F(BarInUse, LinksThatDoNothingSayWhyInTheLog)
 {
     start();
@@ -485,3 +523,323 @@ TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
 }
 
 } // namespace
+
+namespace {
+
+// What a screen reader hears from the application, from a process of its own: one line a
+// focus, selection, value or description change, as "<event>\t<detail>\t<on/off>\t<name>\t<value
+// or description>".
+class Heard {
+public:
+    Heard()
+    {
+        process_.setProgram(
+            QString::fromStdString(qc::test::builtFile("tests/editorui/timelinewindow/qc_accessible_events").string()));
+        process_.setArguments({QStringLiteral("Quellcast"), QStringLiteral("--descriptions")});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+    }
+    ~Heard()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+    }
+    bool ready()
+    {
+        const bool listening = waitUntil([&] { read(); return ready_ || process_.state() == QProcess::NotRunning; }, 60);
+        QThread::msleep(1000); // the application learns of the new listener over the bus
+        return listening && ready_;
+    }
+    // Waits for a line that holds every one of `parts`, at most 10 s, and gives it; the lines
+    // heard before it go.
+    std::optional<QString> waitFor(const std::vector<QString>& parts)
+    {
+        std::optional<QString> found;
+        waitUntil([&] {
+            read();
+            while (!found && !lines_.empty()) {
+                const QString line = lines_.front();
+                lines_.erase(lines_.begin());
+                seen_ += line + "\n";
+                if (std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return line.contains(p); }))
+                    found = line;
+            }
+            return found.has_value();
+        }, 10);
+        return found;
+    }
+    std::string seen() const { return seen_.toStdString(); }
+
+private:
+    void read()
+    {
+        process_.waitForReadyRead(50);
+        buffer_ += process_.readAllStandardOutput();
+        qsizetype end = 0;
+        while ((end = buffer_.indexOf('\n')) >= 0) {
+            const QString line = QString::fromUtf8(buffer_.left(end));
+            buffer_.remove(0, end + 1);
+            if (line == "ready")
+                ready_ = true;
+            else
+                lines_.push_back(line);
+        }
+    }
+
+    QProcess process_;
+    QByteArray buffer_;
+    std::vector<QString> lines_;
+    QString seen_;
+    bool ready_ = false;
+};
+
+std::string storedRegion()
+{
+    std::ifstream file(qc::SettingsStore::application().file());
+    const std::string text(std::istreambuf_iterator<char>(file), {});
+    const auto at = text.find("\"captureRegion\"");
+    return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+}
+
+class BarByKeys : public BarInUse, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(AtScale, BarByKeys, ::testing::Values(1, 2));
+
+} // namespace
+
+// A keyboard user opens the area picker from the bar, leaves it with Escape and is back on the
+// bar's Area segment, then chooses a shape from the area's menu, draws an area with the keys,
+// hears what it is and keeps it with Return, back on the bar again.
+TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
+{
+    // No area yet, whatever an earlier test left.
+    auto& store = qc::SettingsStore::application();
+    std::filesystem::create_directories(store.file().parent_path());
+    std::ofstream(store.file()) << R"({"setupShown": true})";
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+    start({}, environment);
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+    qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
+    QThread::msleep(500);
+    XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
+    XSync(user.display(), False);
+    const auto focusedName = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(user.display(), &focused, &revert);
+        char* title = nullptr;
+        std::string name;
+        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
+            name = title;
+            XFree(title);
+        }
+        return name;
+    };
+    const int screenWidth = DisplayWidth(user.display(), DefaultScreen(user.display()));
+    const auto pickerShown = [&] {
+        for (const Box& floating : floatingWindows(user.display()))
+            if (floating.width == screenWidth)
+                return true;
+        return false;
+    };
+    const QString scale = QStringLiteral("-scale%1").arg(GetParam());
+
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    // The bar's first control takes the keyboard.
+    ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
+    bool onArea = false;
+    for (int tab = 0; tab < 8 && !onArea; ++tab) {
+        user.tap(XK_Tab);
+        const auto focused = heard.waitFor({"focused\ton"});
+        onArea = focused && focused->endsWith("\tArea\t");
+    }
+    ASSERT_TRUE(onArea) << heard.seen();
+
+    user.tap(XK_space);
+    ASSERT_TRUE(waitUntil(pickerShown, 5)) << "Space on Area opened no picker";
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, 5)) << focusedName();
+    user.tap(XK_Escape);
+    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Escape left the keyboard with " << focusedName();
+    EXPECT_TRUE(heard.waitFor({"focused\ton", "\tArea\t"}).has_value()) << "the reader is not back on Area:\n" << heard.seen();
+    QThread::msleep(300);
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), "bar-after-escape" + scale);
+
+    // The area's menu from the keyboard: the fifth shape is 1:1, and choosing it opens the
+    // picker with the keyboard in it.
+    user.key(XK_Shift_L, true);
+    user.tap(XK_F10);
+    user.key(XK_Shift_L, false);
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "Shift+F10 opened no menu";
+    QThread::msleep(300);
+    for (int down = 0; down < 5; ++down)
+        user.tap(XK_Down);
+    user.tap(XK_Return);
+    ASSERT_TRUE(waitUntil(pickerShown, 5));
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, 5)) << focusedName();
+    user.tap(XK_Left);
+    // Half the 1920 x 1080 screen's height in the middle, square, whatever the scale.
+    EXPECT_TRUE(heard
+                    .waitFor({"accessible-description", "Area to record",
+                              "1:1  \u00b7  540 \u00d7 540 at 690, 270, locked"})
+                    .has_value())
+        << heard.seen();
+    user.key(XK_Control_L, true);
+    user.tap(XK_Left);
+    user.key(XK_Control_L, false);
+    const int s = GetParam();
+    const std::string moved = "540 \u00d7 540 at " + std::to_string(690 - 10 * s) + ", 270, locked";
+    EXPECT_TRUE(heard.waitFor({"accessible-description", QString::fromStdString(moved)}).has_value()) << heard.seen();
+    QThread::msleep(300);
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), "area-by-keys" + scale);
+    user.tap(XK_Return);
+    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Return left the keyboard with " << focusedName();
+    const std::string stored = "{{" + std::to_string(690 / s - 10) + ", " + std::to_string(270 / s) + "}, {"
+        + std::to_string(540 / s) + ", " + std::to_string(540 / s) + "}}";
+    EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, 5)) << storedRegion() << " not " << stored;
+}
+
+// Ctrl+Shift+0 on another virtual desktop brings the bar to that desktop with the keyboard in
+// it; the user stays on the desktop they were on.
+TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+    start({}, environment);
+    const auto desktopOf = [&](Window window, const char* property) -> long {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(user.display(), window, XInternAtom(user.display(), property, False), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &count, &after, &data);
+        const long value = count == 1 ? long(*reinterpret_cast<unsigned long*>(data)) : -1;
+        if (data)
+            XFree(data);
+        return value;
+    };
+    const Window root = DefaultRootWindow(user.display());
+    const auto current = [&] { return desktopOf(root, "_NET_CURRENT_DESKTOP"); };
+    const auto focused = [&] {
+        Window window = 0;
+        int revert = 0;
+        XGetInputFocus(user.display(), &window, &revert);
+        return window;
+    };
+    ASSERT_EQ(current(), 0);
+    ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "1"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return current() == 1; }, 5));
+    EXPECT_TRUE(waitUntil([&] { return !bar().has_value(); }, 5)) << "the bar shows on every desktop";
+    qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
+    QThread::msleep(500);
+    XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
+    XSync(user.display(), False);
+    ASSERT_TRUE(waitUntil([&] { return focused() == other.id(); }, 5));
+
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the bar did not come to desktop 2";
+    EXPECT_TRUE(waitUntil([&] {
+        char* title = nullptr;
+        const Window window = focused();
+        const bool bar = window > PointerRoot && XFetchName(user.display(), window, &title) && title
+            && std::string(title) == "Capture Bar";
+        if (title)
+            XFree(title);
+        return bar;
+    }, 5)) << "the keyboard is not in the bar";
+    EXPECT_EQ(current(), 1) << "the user was taken to another desktop";
+    QThread::msleep(300);
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()),
+                                  QStringLiteral("bar-on-desktop-2-scale%1").arg(GetParam()));
+
+    // Hidden with the product menu's Hide Bar, on a third desktop it shows there.
+    const Box box = *bar();
+    user.moveTo(box.x + (28 + 7 + 19) * GetParam(), box.y + box.height / 2);
+    user.click();
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "the menu did not open";
+    QThread::msleep(300);
+    user.tap(XK_Up);
+    user.tap(XK_Up);
+    user.tap(XK_Return);
+    ASSERT_TRUE(waitUntil([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
+    ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "2"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return current() == 2; }, 5));
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the hidden bar did not come to desktop 3";
+    EXPECT_EQ(current(), 2);
+    QProcess::execute("wmctrl", {"-s", "0"});
+}
+
+// The window picker opened from the Window segment's menu by keys; Escape puts the keyboard back
+// on the segment.
+TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
+{
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+    start({}, environment);
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+    qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
+    QThread::msleep(500);
+    XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
+    XSync(user.display(), False);
+    const auto focusedName = [&] {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(user.display(), &focused, &revert);
+        char* title = nullptr;
+        std::string name;
+        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
+            name = title;
+            XFree(title);
+        }
+        return name;
+    };
+    user.key(XK_Control_L, true);
+    user.key(XK_Shift_L, true);
+    user.tap(XK_0);
+    user.key(XK_Shift_L, false);
+    user.key(XK_Control_L, false);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
+    bool onWindow = false;
+    for (int tab = 0; tab < 8 && !onWindow; ++tab) {
+        user.tap(XK_Tab);
+        const auto focused = heard.waitFor({"focused\ton"});
+        onWindow = focused && focused->endsWith("\tWindow\t");
+    }
+    ASSERT_TRUE(onWindow) << heard.seen();
+    user.tap(XK_space);
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "Space opened no menu";
+    QThread::msleep(300);
+    // "Click a Window on Screen…" leads the menu.
+    user.tap(XK_Down);
+    user.tap(XK_Return);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Window to record"; }, 10)) << focusedName();
+    user.tap(XK_Escape);
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Escape left the keyboard with " << focusedName();
+    // In window mode the segment is named after the chosen window's application.
+    bool back = false;
+    for (int focus = 0; focus < 4 && !back; ++focus) {
+        const auto line = heard.waitFor({"focused\ton"});
+        back = line && (line->endsWith("\tWindow\t") || line->endsWith("\tNotes\t"));
+    }
+    EXPECT_TRUE(back) << "the reader is not back on the Window segment:\n" << heard.seen();
+}
