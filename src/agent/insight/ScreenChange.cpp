@@ -4,6 +4,7 @@
 #include "agent/core/ServerLog.h"
 #include "agent/insight/ScreenThumbnails.h"
 #include "media/audio/Loudness.h"
+#include "model/pointer/PointerJournal.h"
 
 #include "base/jobs/CaughtWork.h"
 
@@ -193,6 +194,11 @@ std::shared_ptr<const ThumbnailGrid> keptThumbnailGrid(const RecordingProject& p
 
 void readScreenInBackground(const RecordingProject& project)
 {
+    // A journal left after the recording was looked up is one still being written: the take is
+    // being recorded, its movie grows, and the recorder needs the processor more.
+    std::error_code error;
+    if (std::filesystem::exists(project.folder / PointerJournal::fileName, error))
+        return;
     const std::filesystem::path movie = project.screenURL();
     const auto stamp = stampOf(movie);
     if (!stamp)

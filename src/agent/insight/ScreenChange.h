@@ -39,7 +39,7 @@ std::shared_ptr<const ThumbnailGrid> keptThumbnailGrid(const RecordingProject& p
 // unless they are kept or being decoded already: the first call on a take starts it, and the
 // calls after it find the take's pictures kept instead of decoding their own. One take is
 // read at a time (starting another stops the one before); a measure that needs the whole
-// grid waits for it. Request thread.
+// grid waits for it. Nothing is started while the take is being recorded. Request thread.
 void readScreenInBackground(const RecordingProject& project);
 
 // The pictures kept of "screen.mov" as it is now on disk: the thumbnails of an earlier

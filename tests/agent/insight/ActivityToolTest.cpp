@@ -1,6 +1,7 @@
 // get_activity through the real server, on a take whose picture, pointer and keys are known.
 #include "agent/client/ServerProcess.h"
 #include "agent/insight/InsightTakes.h"
+#include "model/pointer/PointerJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,27 @@ TEST_F(ActivityTool, TheVideoIsDecodedOncePerVersionOfTheMovie)
     fs::last_write_time(project.screenURL(), fs::last_write_time(project.screenURL()) + std::chrono::seconds(5));
     report(server, {{"id", "Colours"}});
     EXPECT_EQ(decodes(server.standardError()), 2) << server.standardError();
+}
+
+// The first call on a take starts reading its pictures in the background, and get_activity
+// waits for that reading instead of decoding the take again. While the take is being recorded
+// (its journal held open by the recorder) nothing is read until a tool needs it.
+TEST_F(ActivityTool, TheTakeIsReadInTheBackgroundUnlessItIsBeingRecorded)
+{
+    {
+        ServerProcess server(home.environment());
+        report(server, {{"id", "Colours"}});
+        const std::string log = server.standardError();
+        EXPECT_EQ(decodes(log), 1) << log;
+        EXPECT_NE(log.find(" s, in the background"), std::string::npos) << log;
+    }
+    auto recording = PointerJournal::create(project.folder / PointerJournal::fileName);
+    ASSERT_TRUE(recording) << recording.error();
+    ServerProcess server(home.environment());
+    report(server, {{"id", "Colours"}});
+    const std::string log = server.standardError();
+    EXPECT_EQ(decodes(log), 1) << log;
+    EXPECT_EQ(log.find("in the background"), std::string::npos) << log;
 }
 
 TEST_F(ActivityTool, ARewrittenPointerRecordIsReadAgain)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace qc::test {
@@ -64,7 +65,10 @@ TEST_F(KeptPictures, AGridBeingDecodedShowsOnlyWhatTheFinishedGridShows)
     });
 
     KeptPicture picture;
-    // Held before its first picture: nothing is known yet.
+    // Held before its first picture, it decodes nothing (the whole movie takes a few
+    // milliseconds when it runs): nothing is known yet.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_FALSE(done);
     EXPECT_EQ(progress.showing(0.5, 0.1, picture), Seen::unknown);
     progress.release();
 
