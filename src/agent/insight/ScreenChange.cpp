@@ -272,11 +272,11 @@ void KeptScreen::holdReading()
     }
 }
 
-Seen KeptScreen::showing(double time, double tolerance, KeptPicture& picture) const
+Seen KeptScreen::showing(double time, double tolerance, bool corners, KeptPicture& picture) const
 {
     if (grid_)
-        return grid_->find(time, tolerance, picture);
-    return reading_ ? reading_->showing(time, tolerance, picture) : Seen::unknown;
+        return grid_->find(time, tolerance, corners, picture);
+    return reading_ ? reading_->showing(time, tolerance, corners, picture) : Seen::unknown;
 }
 
 std::optional<media::VoiceEnvelope> soundLoudness(const RecordingProject& project, int stream, double step)

@@ -52,9 +52,10 @@ public:
     KeptScreen(const KeptScreen&) = delete;
     KeptScreen& operator=(const KeptScreen&) = delete;
 
-    // The kept picture on screen within `tolerance` of `time`, put in `picture`; `damaged`
-    // where the movie is known to be damaged, `unknown` where nothing is kept (yet).
-    Seen showing(double time, double tolerance, KeptPicture& picture) const;
+    // The kept picture on screen within `tolerance` of `time`, put in `picture` (with its
+    // corners when `corners`); `damaged` where the movie is known to be damaged, `unknown`
+    // where nothing is kept (yet).
+    Seen showing(double time, double tolerance, bool corners, KeptPicture& picture) const;
 
     // Holds the background reading back until this is destroyed: the call decodes pictures
     // of its own and gets the processor to itself.

@@ -163,11 +163,25 @@ public:
                 push(*current_, time);
             } else {
                 push(previousPicture(), previousTime_);
+                previousPicked_ = true;
+                keptUntil_ = std::max(keptUntil_, previousTime_ + grid_.frameLength);
             }
+        }
+        // The picture before this one is no grid entry's from now on: it is kept between
+        // them when, left out, the moments up to this one would lie too far from any kept
+        // picture.
+        if (previous_ && !previousPicked_ && grid_.frameLength > 0
+            && time - keptUntil_ > 2 * ThumbnailGrid::betweenTolerance + 1e-9) {
+            grid_.between.push_back(previousPicture().thumbnail);
+            grid_.betweenTimes.push_back(previousTime_);
+            keptUntil_ = previousTime_ + grid_.frameLength;
         }
         previous_ = std::move(frame);
         previousTime_ = time;
         previousPicture_ = std::move(current_);
+        previousPicked_ = previousPicture_.has_value();
+        if (previousPicked_)
+            keptUntil_ = time + grid_.frameLength;
         current_.reset();
     }
 
@@ -208,6 +222,8 @@ private:
     ThumbnailScaler scale_;
     FramePtr previous_;
     double previousTime_ = 0;
+    bool previousPicked_ = false; // by a grid entry
+    double keptUntil_ = -1e9;     // the end of the last kept picture on screen
     std::optional<KeptPicture> previousPicture_;
     std::optional<KeptPicture> current_;
 };
@@ -296,33 +312,42 @@ bool ThumbnailGrid::damagedAt(double time) const
                        [time](const std::pair<double, double>& d) { return d.first <= time && time < d.second; });
 }
 
-const Thumbnail* ThumbnailGrid::showing(double time, double tolerance) const
+Seen ThumbnailGrid::find(double time, double tolerance, bool withCorners, KeptPicture& picture) const
 {
-    const auto index = showingIndex(time, tolerance);
-    return index ? &thumbnails[*index] : nullptr;
-}
-
-std::optional<std::size_t> ThumbnailGrid::showingIndex(double time, double tolerance) const
-{
-    if (!(time >= 0) || pictureTimes.size() != thumbnails.size() || damagedAt(time))
-        return std::nullopt;
-    const auto nearest = std::int64_t(std::llround(time / step));
-    // A grid point's picture starts within 0.05 s of it: a kept picture on screen near `time`
-    // is one of the three nearest entries. The one on screen at `time` itself comes first, so
-    // that a kept picture is the very one a decoder would give whenever the grid holds it.
+    if (!(time >= 0) || pictureTimes.size() != thumbnails.size() || corners.size() != thumbnails.size()
+        || betweenTimes.size() != between.size())
+        return Seen::unknown;
+    if (damagedAt(time))
+        return Seen::damaged;
     // (As the movie reader does, a picture stamped up to 0.1 ms late counts as on time.)
     constexpr double slack = 1e-4;
-    for (const bool exact : {true, false})
+    auto shown = [&](double from, bool exact) {
+        return exact ? from <= time + slack && time + slack < from + frameLength
+                     : from <= time + tolerance && from + frameLength > time - tolerance;
+    };
+    // A grid point's picture starts within 0.05 s of it: a kept picture on screen near `time`
+    // is one of the three nearest entries, or one of the pictures between that start near it.
+    const auto nearest = std::int64_t(std::llround(time / step));
+    const auto firstBetween =
+        std::lower_bound(betweenTimes.begin(), betweenTimes.end(), time - tolerance - frameLength - slack);
+    const auto endBetween = std::upper_bound(firstBetween, betweenTimes.end(), time + tolerance + slack);
+    for (const bool exact : {true, false}) {
         for (std::int64_t j = nearest - 1; j <= nearest + 1; ++j) {
             if (j < 0 || std::size_t(j) >= thumbnails.size() || thumbnails[std::size_t(j)].empty())
                 continue;
-            const double from = pictureTimes[std::size_t(j)];
-            const bool shown = exact ? from <= time + slack && time + slack < from + frameLength
-                                     : from <= time + tolerance && from + frameLength > time - tolerance;
-            if (shown)
-                return std::size_t(j);
+            if (shown(pictureTimes[std::size_t(j)], exact)) {
+                picture = {thumbnails[std::size_t(j)], corners[std::size_t(j)]};
+                return Seen::picture;
+            }
         }
-    return std::nullopt;
+        if (!withCorners)
+            for (auto at = firstBetween; at != endBetween; ++at)
+                if (const auto k = std::size_t(at - betweenTimes.begin()); !between[k].empty() && shown(*at, exact)) {
+                    picture = {between[k], {}};
+                    return Seen::picture;
+                }
+    }
+    return Seen::unknown;
 }
 
 const Thumbnail& ThumbnailGrid::at(double time) const
@@ -505,23 +530,12 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
     return grid;
 }
 
-Seen ThumbnailGrid::find(double time, double tolerance, KeptPicture& picture) const
-{
-    if (damagedAt(time))
-        return Seen::damaged;
-    const auto index = showingIndex(time, tolerance);
-    if (!index || thumbnails[*index].empty() || *index >= corners.size())
-        return Seen::unknown;
-    picture = {thumbnails[*index], corners[*index]};
-    return Seen::picture;
-}
-
-Seen GridProgress::showing(double time, double tolerance, KeptPicture& picture) const
+Seen GridProgress::showing(double time, double tolerance, bool corners, KeptPicture& picture) const
 {
     std::lock_guard lock(lock_);
     if (ended_ || !(time >= 0) || time >= settled_)
         return Seen::unknown;
-    return grid_.find(time, tolerance, picture);
+    return grid_.find(time, tolerance, corners, picture);
 }
 
 void GridProgress::hold()

@@ -74,6 +74,13 @@ struct ThumbnailGrid {
     std::vector<double> pictureTimes;
     double frameLength = 0;
     int decodedPictures = 0;
+    // Pictures kept between the grid's, so that every moment lies within `betweenTolerance`
+    // of a kept picture on screen (the cut tools' picture tests ask that much): their
+    // thumbnails and when each starts, in time order. At 30 or 60 pictures a second that is
+    // one picture between two grid points.
+    static constexpr double betweenTolerance = 0.02;
+    std::vector<Thumbnail> between;
+    std::vector<double> betweenTimes;
     // Stretches of the movie, in time order, whose pictures could not be decoded (a damaged
     // file): from the first picture lost to the next one decoded whole, or to the movie's end.
     // The grid shows the last picture before each, as if the screen stood still.
@@ -81,14 +88,12 @@ struct ThumbnailGrid {
 
     // The entry for moment `time`: empty when it lies past the last picture (or before 0).
     const Thumbnail& at(double time) const;
-    // An entry whose picture is on screen at some moment within `tolerance` of `time`; null
-    // when no entry's picture is, or the movie is damaged there.
-    const Thumbnail* showing(double time, double tolerance) const;
-    // The index of that entry.
-    std::optional<std::size_t> showingIndex(double time, double tolerance) const;
-    // That entry's picture, put in `picture`; `damaged` where the movie is damaged, `unknown`
-    // where no entry's picture is on screen near `time`.
-    Seen find(double time, double tolerance, KeptPicture& picture) const;
+    // A kept picture on screen at some moment within `tolerance` of `time`, put in `picture`:
+    // the one on screen at `time` itself when it is kept, so that a kept picture is the very
+    // one a decoder would give whenever one is. With `corners` only the grid's entries, which
+    // keep them, are looked at; the pictures between have none. `damaged` where the movie is
+    // damaged, `unknown` where no kept picture is on screen near `time`.
+    Seen find(double time, double tolerance, bool corners, KeptPicture& picture) const;
     // Whether `time` lies in a damaged stretch.
     bool damagedAt(double time) const;
 };
@@ -124,7 +129,7 @@ public:
     // pictures around `time` are not all decoded, or once the decode has ended (its grid is
     // then kept whole); `damaged` where the movie is known to be damaged. Fills `picture`
     // when one is seen.
-    Seen showing(double time, double tolerance, KeptPicture& picture) const;
+    Seen showing(double time, double tolerance, bool corners, KeptPicture& picture) const;
 
     // While held, the decode waits between packets, so that a call decoding pictures of its
     // own has the processor to itself. Each hold is released once.

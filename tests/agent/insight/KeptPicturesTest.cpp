@@ -36,7 +36,7 @@ TEST_F(KeptPictures, EachPicturesCornersAreKeptAtFullSize)
     for (const auto& [time, window] : std::vector<std::pair<double, bool>>{{1.0, false}, {2.0, true}, {4.0, true},
                                                                            {5.5, false}, {7.9, true}}) {
         KeptPicture picture;
-        ASSERT_EQ(grid->find(time, 0, picture), Seen::picture) << time;
+        ASSERT_EQ(grid->find(time, 0, true, picture), Seen::picture) << time;
         const PictureCorners& corners = picture.corners;
         EXPECT_EQ(corners.width, 320);
         EXPECT_EQ(corners.height, 180);
@@ -48,6 +48,31 @@ TEST_F(KeptPictures, EachPicturesCornersAreKeptAtFullSize)
                 ASSERT_EQ(corners.at(corner, p), window && p >= outline[corner] ? 255 : 0)
                     << time << " s, corner " << corner << " at " << p;
     }
+}
+
+// At 30 pictures a second the grid's entries (one every 0.1 s) leave moments more than 0.02 s
+// from any of their pictures: one picture between each two of them closes that, and no more
+// are kept.
+TEST(KeptPicturesBetween, EveryMomentLiesNearAKeptPicture)
+{
+    TempDir folder;
+    const auto movie = folder.path() / "screen.mov";
+    ASSERT_TRUE(writeWindowMovie(movie, 30));
+    const auto grid = agent::decodeThumbnailGrid(movie, {});
+    ASSERT_TRUE(grid) << grid.error();
+    EXPECT_LE(grid->between.size(), grid->thumbnails.size());
+    EXPECT_GE(grid->between.size(), grid->thumbnails.size() / 2) << "the grid alone leaves gaps at 30 a second";
+    int withoutBetween = 0;
+    for (int i = 0; i < 7990; ++i) {
+        const double time = i * 0.001;
+        KeptPicture picture;
+        ASSERT_EQ(grid->find(time, ThumbnailGrid::betweenTolerance, false, picture), Seen::picture) << time;
+        if (grid->find(time, ThumbnailGrid::betweenTolerance, true, picture) != Seen::picture)
+            ++withoutBetween;
+        else
+            EXPECT_FALSE(picture.corners.empty()) << time;
+    }
+    EXPECT_GT(withoutBetween, 0) << "the corners are looked up among the grid's entries alone";
 }
 
 // The decode runs on a thread of its own while this one looks pictures up in it, as a tool
@@ -69,7 +94,7 @@ TEST_F(KeptPictures, AGridBeingDecodedShowsOnlyWhatTheFinishedGridShows)
     // milliseconds when it runs): nothing is known yet.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(done);
-    EXPECT_EQ(progress.showing(0.5, 0.1, picture), Seen::unknown);
+    EXPECT_EQ(progress.showing(0.5, 0.1, false, picture), Seen::unknown);
     progress.release();
 
     std::vector<std::pair<double, KeptPicture>> seen;
@@ -77,16 +102,16 @@ TEST_F(KeptPictures, AGridBeingDecodedShowsOnlyWhatTheFinishedGridShows)
     while (!ended) {
         ended = done; // one last round after the decode has ended
         for (int i = 0; i < 80; ++i)
-            if (progress.showing(i * 0.1, 0.02, picture) == Seen::picture)
+            if (progress.showing(i * 0.1, 0.02, false, picture) == Seen::picture)
                 seen.emplace_back(i * 0.1, picture);
         std::this_thread::yield();
     }
     decoding.join();
     ASSERT_TRUE(decoded && *decoded) << (decoded ? decoded->error() : "");
-    EXPECT_EQ(progress.showing(3.0, 0.02, picture), Seen::unknown) << "an ended decode hands its grid on whole";
+    EXPECT_EQ(progress.showing(3.0, 0.02, false, picture), Seen::unknown) << "an ended decode hands its grid on whole";
     for (const auto& [time, shown] : seen) {
         KeptPicture finished;
-        ASSERT_EQ((*decoded)->find(time, 0.02, finished), Seen::picture) << time;
+        ASSERT_EQ((*decoded)->find(time, 0.02, false, finished), Seen::picture) << time;
         EXPECT_EQ(shown.thumbnail, finished.thumbnail) << time;
         EXPECT_EQ(shown.corners.pixels, finished.corners.pixels) << time;
     }

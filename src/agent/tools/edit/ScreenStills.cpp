@@ -95,7 +95,7 @@ const AVFrame* ScreenStills::decoded(double time)
 std::optional<PictureCorners> ScreenStills::corners(double time, double tolerance, int depth)
 {
     KeptPicture picture;
-    if (kept().showing(time, tolerance, picture) == Seen::picture && !picture.corners.empty()
+    if (kept().showing(time, tolerance, true, picture) == Seen::picture && !picture.corners.empty()
         && picture.corners.depth >= std::min(depth, std::min(picture.corners.width, picture.corners.height)))
         return std::move(picture.corners);
     const AVFrame* frame = decoded(time);
@@ -114,7 +114,7 @@ std::optional<Thumbnail> ScreenStills::thumbnail(double time)
         return found->second;
     std::optional<Thumbnail> picture;
     KeptPicture keptPicture;
-    switch (kept().showing(time, thumbnailTolerance, keptPicture)) {
+    switch (kept().showing(time, thumbnailTolerance, false, keptPicture)) {
     case Seen::picture:
         picture = std::move(keptPicture.thumbnail);
         break;
