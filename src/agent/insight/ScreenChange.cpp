@@ -44,12 +44,15 @@ std::optional<MovieStamp> stampOf(const std::filesystem::path& file)
 struct Entry {
     MovieStamp stamp;
     std::shared_ptr<const ThumbnailGrid> grid;
-    // The background reading of this version, while it runs.
+    // The background reading of this version, while it runs; whether one found the movie
+    // undecodable (it is not tried again).
     std::shared_ptr<GridProgress> reading;
+    bool unreadable = false;
     std::map<std::pair<int, double>, std::optional<media::VoiceEnvelope>> loudness;
 };
 
-// The few recordings asked about last; a 30-minute 1080p take's grid is about 50 MB.
+// The few recordings asked about last; the pictures kept of a 30-minute take are about 90 MB
+// (thumbnails 41 MB, the pictures between them 41 MB, corners 9 MB).
 constexpr std::size_t keptRecordings = 3;
 
 std::mutex cacheLock;
@@ -91,7 +94,7 @@ Entry* entryFor(const MovieStamp& stamp)
         cache.splice(cache.begin(), cache, it);
         return &cache.front();
     }
-    cache.push_front(Entry{stamp, nullptr, nullptr, {}});
+    cache.push_front(Entry{stamp, nullptr, nullptr, false, {}});
     while (cache.size() > keptRecordings)
         cache.pop_back();
     return &cache.front();
@@ -207,7 +210,7 @@ void readScreenInBackground(const RecordingProject& project)
     {
         std::lock_guard lock(cacheLock);
         Entry* entry = entryFor(*stamp);
-        if (entry->grid || entry->reading)
+        if (entry->grid || entry->reading || entry->unreadable)
             return;
         entry->reading = reading;
     }
@@ -235,6 +238,8 @@ void readScreenInBackground(const RecordingProject& project)
                 entry->reading.reset();
                 if (grid)
                     entry->grid = grid;
+                else if (!stop.stop_requested())
+                    entry->unreadable = true;
             }
         }
         readingEnded.notify_all();
