@@ -162,6 +162,26 @@ TEST_F(ActivityTool, TheTakeIsReadInTheBackgroundUnlessItIsBeingRecorded)
     EXPECT_EQ(log.find("in the background"), std::string::npos) << log;
 }
 
+// One take is read in the background at a time: a call on another take stops the reading
+// under way (a 1080p movie takes a moment to decode) and starts its own. Each take is then
+// measured all the same, once.
+TEST_F(ActivityTool, ACallOnAnotherTakeStopsTheReadingUnderWay)
+{
+    auto other = makeColourTake(home.recordingsFolder(), "Busy", activityTrack());
+    ASSERT_TRUE(other) << other.error();
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=20", "-c:v", "libx264",
+                           "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                           QString::fromStdString(other->screenURL().string())}));
+    ServerProcess server(home.environment());
+    for (const std::string name : {"Busy", "Colours"}) {
+        server.call(++id, "get_recording", {{"id", name}});
+        EXPECT_FALSE(isToolError(server.awaitResponse(id)));
+    }
+    for (const std::string name : {"Busy", "Colours"})
+        EXPECT_EQ(report(server, {{"id", name}})["id"], name);
+    EXPECT_EQ(decodes(server.standardError()), 2) << server.standardError();
+}
+
 TEST_F(ActivityTool, ARewrittenPointerRecordIsReadAgain)
 {
     ServerProcess server(home.environment());
