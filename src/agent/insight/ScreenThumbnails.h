@@ -125,7 +125,7 @@ private:
 // settled so far, and holds that make it wait. Any thread.
 class GridProgress {
 public:
-    // As ThumbnailGrid::showing, among the pictures decoded so far: `unknown` while the
+    // As ThumbnailGrid::find, among the pictures decoded so far: `unknown` while the
     // pictures around `time` are not all decoded, or once the decode has ended (its grid is
     // then kept whole); `damaged` where the movie is known to be damaged. Fills `picture`
     // when one is seen.
@@ -147,7 +147,7 @@ private:
 };
 
 // Decodes the first video track of `movie` once, forward, on the codec's own threads, and keeps
-// only the thumbnails and corners of the grid. With `progress`, the entries are shown there as
+// only the grid's thumbnails and corners and the pictures between. With `progress`, the entries are shown there as
 // they are settled, and its holds pause the decode. Fails with a sentence when the movie cannot
 // be opened, has no video track, yields no picture at all, or `stop` is requested. Any thread.
 Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::path& movie, std::stop_token stop,
