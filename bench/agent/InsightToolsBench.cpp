@@ -2,7 +2,7 @@
 // get_activity and get_summary of a fresh server (which decode the screen video) and the same
 // calls again (which must decode nothing), against the ffmpeg command decoding the movie once.
 // The movie is made by ffmpeg the first time and kept at QC_BENCH_LONG_MOVIE (default
-// /tmp/quellcast-bench-long-1080p30.mov), since making it takes minutes.
+// /tmp/quellcast-bench-long-1080p30-recorder.mov), since making it takes minutes.
 #include "AgentSession.h"
 #include "LongTake.h"
 

@@ -12,15 +12,21 @@ namespace fs = std::filesystem;
 fs::path longMovie()
 {
     const char* configured = std::getenv("QC_BENCH_LONG_MOVIE");
-    const fs::path movie = configured ? configured : "/tmp/quellcast-bench-long-1080p30.mov";
+    const fs::path movie = configured ? configured : "/tmp/quellcast-bench-long-1080p30-recorder.mov";
     if (fs::exists(movie))
         return movie;
     // Made beside it and renamed, so an interrupted run leaves no short movie behind.
     const fs::path part = movie.parent_path() / (movie.stem().string() + ".part.mov");
+    // Encoded as the screen recorder encodes: libx264 ultrafast with zerolatency (no look-ahead,
+    // each picture in slices), a key picture every 120 pictures, no reordering, its average bit
+    // rate for 1080p, BT.709 studio range, and half-second fragments. A picture read afresh
+    // then decodes at most 119 pictures from the key picture before it, as on a user's take.
     const std::string make =
         "ffmpeg -loglevel error -y -f lavfi -i testsrc2=size=1920x1080:rate=30 -f lavfi -i anullsrc=r=48000:cl=stereo "
         "-f lavfi -i sine=f=440:r=48000 -t " + std::to_string(int(takeSeconds)) +
-        " -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac '" + part.string() + "'";
+        " -map 0 -map 1 -map 2 -c:v libx264 -preset ultrafast -tune zerolatency -g 120 -bf 0 -b:v 9953280"
+        " -pix_fmt yuv420p -color_range tv -colorspace bt709 -color_primaries bt709 -color_trc bt709"
+        " -c:a aac -movflags empty_moov+default_base_moof -frag_duration 500000 '" + part.string() + "'";
     if (std::system(make.c_str()) != 0)
         throw std::runtime_error("ffmpeg could not make the benchmark's movie");
     fs::rename(part, movie);

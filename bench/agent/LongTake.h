@@ -12,7 +12,7 @@ namespace qc::bench {
 
 constexpr double takeSeconds = 1800;
 
-// The movie at QC_BENCH_LONG_MOVIE (default /tmp/quellcast-bench-long-1080p30.mov): 1080p30
+// The movie at QC_BENCH_LONG_MOVIE (default /tmp/quellcast-bench-long-1080p30-recorder.mov): 1080p30
 // test pictures, silent system audio and a tone on the microphone. Made the first time, which
 // takes minutes.
 std::filesystem::path longMovie();

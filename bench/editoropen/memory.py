@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Editor memory benchmark: the resident memory of the real executable with a long take open in
 its editor, against a 1-minute cut of the same take. The long take is the agent benchmarks'
-30-minute 1080p30 movie (QC_BENCH_LONG_MOVIE, default /tmp/quellcast-bench-long-1080p30.mov;
+30-minute 1080p30 movie (QC_BENCH_LONG_MOVIE, default /tmp/quellcast-bench-long-1080p30-recorder.mov;
 made by bench_agent, or by this script with ffmpeg when missing) with its system and microphone
 tracks and a busy pointer record (60 samples a second, a click every 5 s, ten keys every 30 s);
 the short take is its first minute copied without re-encoding, with the same record cut to it.
@@ -29,7 +29,7 @@ DESKTOP = os.path.join(HERE, "..", "..", "tests", "harness", "desktop")
 
 
 def long_movie(minutes):
-    movie = os.environ.get("QC_BENCH_LONG_MOVIE", "/tmp/quellcast-bench-long-1080p30.mov")
+    movie = os.environ.get("QC_BENCH_LONG_MOVIE", "/tmp/quellcast-bench-long-1080p30-recorder.mov")
     if os.path.exists(movie):
         return movie
     part = movie + ".part.mov"
@@ -37,7 +37,11 @@ def long_movie(minutes):
     subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30",
                     "-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo", "-f", "lavfi", "-i", "sine=f=440:r=48000",
                     "-t", seconds, "-map", "0", "-map", "1", "-map", "2", "-c:v", "libx264", "-preset", "ultrafast",
-                    "-pix_fmt", "yuv420p", "-c:a", "aac", part], check=True)
+                    # As the screen recorder encodes (and bench/agent/LongTake.cpp makes it).
+                    "-tune", "zerolatency", "-g", "120", "-bf", "0", "-b:v", "9953280", "-pix_fmt", "yuv420p",
+                    "-color_range", "tv", "-colorspace", "bt709", "-color_primaries", "bt709", "-color_trc", "bt709",
+                    "-c:a", "aac", "-movflags", "empty_moov+default_base_moof", "-frag_duration", "500000", part],
+                   check=True)
     os.rename(part, movie)
     return movie
 

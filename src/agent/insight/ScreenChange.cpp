@@ -4,14 +4,19 @@
 #include "agent/core/ServerLog.h"
 #include "agent/insight/ScreenThumbnails.h"
 #include "media/audio/Loudness.h"
+#include "model/pointer/PointerJournal.h"
+
+#include "base/jobs/CaughtWork.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 namespace qc::agent {
 namespace {
@@ -39,14 +44,42 @@ std::optional<MovieStamp> stampOf(const std::filesystem::path& file)
 struct Entry {
     MovieStamp stamp;
     std::shared_ptr<const ThumbnailGrid> grid;
+    // The background reading of this version, while it runs; whether one found the movie
+    // undecodable (it is not tried again).
+    std::shared_ptr<GridProgress> reading;
+    bool unreadable = false;
     std::map<std::pair<int, double>, std::optional<media::VoiceEnvelope>> loudness;
 };
 
-// The few recordings asked about last; a 30-minute take's grid is about 40 MB.
+// The few recordings asked about last; the pictures kept of a 30-minute take are about 90 MB
+// (thumbnails 41 MB, the pictures between them 41 MB, corners 9 MB).
 constexpr std::size_t keptRecordings = 3;
 
 std::mutex cacheLock;
+std::condition_variable_any readingEnded; // with cacheLock
 std::list<Entry> cache; // most recent first
+
+// The entry of exactly this version, if there is one; never made or reordered. Under cacheLock.
+Entry* findEntry(const MovieStamp& stamp)
+{
+    for (Entry& entry : cache)
+        if (entry.stamp == stamp)
+            return &entry;
+    return nullptr;
+}
+
+// The thread of the background reading. Made on first use, after the cache and the log, so
+// that at exit it is stopped and joined before either goes.
+struct ReadingThread {
+    std::mutex lock; // for handing the thread over
+    std::jthread thread;
+};
+
+ReadingThread& readingThread()
+{
+    static ReadingThread shared;
+    return shared;
+}
 
 // The entry of the movie as it is now on disk, made the most recent; a stale one is dropped.
 Entry* entryFor(const MovieStamp& stamp)
@@ -61,7 +94,7 @@ Entry* entryFor(const MovieStamp& stamp)
         cache.splice(cache.begin(), cache, it);
         return &cache.front();
     }
-    cache.push_front(Entry{stamp, nullptr, {}});
+    cache.push_front(Entry{stamp, nullptr, nullptr, false, {}});
     while (cache.size() > keptRecordings)
         cache.pop_back();
     return &cache.front();
@@ -75,8 +108,17 @@ Result<std::shared_ptr<const ThumbnailGrid>, std::string> gridOf(const Recording
         return fail("The screen video " + movie.string() +
                     " couldn't be read, so how much the screen changes can't be measured.");
     {
-        std::lock_guard lock(cacheLock);
+        std::unique_lock lock(cacheLock);
         if (Entry* entry = entryFor(*stamp); entry->grid)
+            return entry->grid;
+        // The background reading of this version serves the measure too: one decode.
+        const bool ended = readingEnded.wait(lock, stop, [&] {
+            const Entry* entry = findEntry(*stamp);
+            return !entry || !entry->reading;
+        });
+        if (!ended)
+            return fail(std::string("The request was cancelled."));
+        if (Entry* entry = findEntry(*stamp); entry && entry->grid)
             return entry->grid;
     }
     const auto started = std::chrono::steady_clock::now();
@@ -151,6 +193,95 @@ std::shared_ptr<const ThumbnailGrid> keptThumbnailGrid(const RecordingProject& p
         if (entry.stamp == *stamp)
             return entry.grid;
     return nullptr;
+}
+
+void readScreenInBackground(const RecordingProject& project)
+{
+    // A journal left after the recording was looked up is one still being written: the take is
+    // being recorded, its movie grows, and the recorder needs the processor more.
+    std::error_code error;
+    if (std::filesystem::exists(project.folder / PointerJournal::fileName, error))
+        return;
+    const std::filesystem::path movie = project.screenURL();
+    const auto stamp = stampOf(movie);
+    if (!stamp)
+        return;
+    auto reading = std::make_shared<GridProgress>();
+    {
+        std::lock_guard lock(cacheLock);
+        Entry* entry = entryFor(*stamp);
+        if (entry->grid || entry->reading || entry->unreadable)
+            return;
+        entry->reading = reading;
+    }
+    ReadingThread& running = readingThread();
+    std::lock_guard handover(running.lock);
+    // One take at a time: the reading before ends at its next packet and leaves its entry
+    // without a grid. The join waits for that alone.
+    if (running.thread.joinable()) {
+        running.thread.request_stop();
+        running.thread.join();
+    }
+    const std::string name = project.name();
+    running.thread = std::jthread([movie, stamp = *stamp, reading, name](std::stop_token stop) {
+        std::optional<Result<ThumbnailGrid, std::string>> decoded;
+        const auto started = std::chrono::steady_clock::now();
+        runCaught(
+            "The background reading of the screen video",
+            [&] { decoded = decodeThumbnailGrid(movie, stop, reading.get()); }, [](const std::string&) {});
+        std::shared_ptr<const ThumbnailGrid> grid;
+        if (decoded && *decoded)
+            grid = std::make_shared<const ThumbnailGrid>(std::move(**decoded));
+        {
+            std::lock_guard lock(cacheLock);
+            if (Entry* entry = findEntry(stamp); entry && entry->reading == reading) {
+                entry->reading.reset();
+                if (grid)
+                    entry->grid = grid;
+                else if (!stop.stop_requested())
+                    entry->unreadable = true;
+            }
+        }
+        readingEnded.notify_all();
+        if (grid && !stop.stop_requested()) {
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            serverLog("screen change: decoded " + std::to_string(grid->decodedPictures) + " pictures of " + name +
+                      " in " + fixed(seconds, 2) + " s, in the background");
+        }
+    });
+}
+
+KeptScreen::KeptScreen(const RecordingProject& project)
+{
+    const auto stamp = stampOf(project.screenURL());
+    if (!stamp)
+        return;
+    std::lock_guard lock(cacheLock);
+    if (const Entry* entry = findEntry(*stamp)) {
+        grid_ = entry->grid;
+        reading_ = entry->reading;
+    }
+}
+
+KeptScreen::~KeptScreen()
+{
+    if (holding_)
+        reading_->release();
+}
+
+void KeptScreen::holdReading()
+{
+    if (reading_ && !holding_) {
+        reading_->hold();
+        holding_ = true;
+    }
+}
+
+Seen KeptScreen::showing(double time, double tolerance, bool corners, KeptPicture& picture) const
+{
+    if (grid_)
+        return grid_->find(time, tolerance, corners, picture);
+    return reading_ ? reading_->showing(time, tolerance, corners, picture) : Seen::unknown;
 }
 
 std::optional<media::VoiceEnvelope> soundLoudness(const RecordingProject& project, int stream, double step)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/insight/ScreenThumbnails.h"
 #include "base/Result.h"
 #include "media/audio/VoiceCut.h"
 #include "model/package/RecordingProject.h"
@@ -17,7 +18,6 @@
 // Request thread (guarded, so any thread works).
 namespace qc::agent {
 
-struct ThumbnailGrid;
 
 // One value per window i (0 <= i < count): the mean absolute grey difference, 0...1, between
 // the thumbnails of the pictures at resolution × i and resolution × (i + 1). A moment with no
@@ -34,6 +34,38 @@ std::optional<std::string> screenDamageNote(const RecordingProject& project);
 // The thumbnails kept for "screen.mov" as it is now on disk, by an earlier measure; null when
 // none are kept. Never decodes.
 std::shared_ptr<const ThumbnailGrid> keptThumbnailGrid(const RecordingProject& project);
+
+// Starts decoding the thumbnails of "screen.mov" as it is now on disk on a thread of its own,
+// unless they are kept or being decoded already: the first call on a take starts it, and the
+// calls after it find the take's pictures kept instead of decoding their own. One take is
+// read at a time (starting another stops the one before); a measure that needs the whole
+// grid waits for it. Nothing is started while the take is being recorded. Request thread.
+void readScreenInBackground(const RecordingProject& project);
+
+// The pictures kept of "screen.mov" as it is now on disk: the thumbnails of an earlier
+// measure, or as far as the background reading has decoded them. Never decodes. One call
+// uses it.
+class KeptScreen {
+public:
+    explicit KeptScreen(const RecordingProject& project);
+    ~KeptScreen();
+    KeptScreen(const KeptScreen&) = delete;
+    KeptScreen& operator=(const KeptScreen&) = delete;
+
+    // The kept picture on screen within `tolerance` of `time`, put in `picture` (with its
+    // corners when `corners`); `damaged` where the movie is known to be damaged, `unknown`
+    // where nothing is kept (yet).
+    Seen showing(double time, double tolerance, bool corners, KeptPicture& picture) const;
+
+    // Holds the background reading back until this is destroyed: the call decodes pictures
+    // of its own and gets the processor to itself.
+    void holdReading();
+
+private:
+    std::shared_ptr<const ThumbnailGrid> grid_;
+    std::shared_ptr<GridProgress> reading_;
+    bool holding_ = false;
+};
 
 // The RMS loudness envelope of sound stream `stream` of "screen.mov" at `step` seconds; none
 // when the track cannot be read.

@@ -10,6 +10,7 @@
 #include "agent/tools/edit/EditReports.h"
 #include "agent/tools/edit/EditTools.h"
 #include "agent/tools/EditedVideo.h"
+#include "agent/insight/ScreenChange.h"
 #include "model/edits/EditStore.h"
 #include "speech/transcript/RecordingTranscript.h"
 
@@ -76,6 +77,7 @@ Result<std::string, McpError> runBatch(const ToolCall& request)
     auto project = resolveRecording(request.arguments);
     if (!project)
         return fail(project.error());
+    readScreenInBackground(*project);
     const auto callsMember = request.arguments.find("calls");
     if (callsMember == request.arguments.end() || !callsMember->is_array() || callsMember->empty()
         || !std::all_of(callsMember->begin(), callsMember->end(), [](const Json& c) { return c.is_object(); }))

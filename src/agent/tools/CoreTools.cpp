@@ -16,6 +16,7 @@
 #include "agent/tools/EditedFrames.h"
 #include "agent/tools/EditedVideo.h"
 #include "agent/tools/PendingWork.h"
+#include "agent/insight/ScreenChange.h"
 #include "model/edits/EditStore.h"
 #include "model/setuplink/SetupLink.h"
 
@@ -248,6 +249,7 @@ ToolOutcome onRecording(const ToolCall& call)
     auto project = resolveRecording(call.arguments);
     if (!project)
         return fail(project.error());
+    readScreenInBackground(*project);
     return run(*project, call);
 }
 

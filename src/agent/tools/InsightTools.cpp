@@ -12,6 +12,7 @@
 #include "agent/tools/NarrationLanguage.h"
 #include "agent/tools/MotionReport.h"
 #include "agent/tools/TranscriptReport.h"
+#include "agent/insight/ScreenChange.h"
 #include "media/playback/PlaybackBuilder.h"
 
 #include <algorithm>
@@ -29,6 +30,7 @@ ToolOutcome getSummary(const ToolCall& call)
     auto project = resolveRecording(call.arguments);
     if (!project)
         return fail(project.error());
+    readScreenInBackground(*project);
     auto summary = recordingSummary(*project, call.stop);
     if (!summary)
         return fail(summary.error());

@@ -3,6 +3,7 @@
 #include "agent/core/FixedNumber.h"
 #include "agent/core/ServerLog.h"
 #include "agent/core/ToolArguments.h"
+#include "agent/insight/ScreenChange.h"
 #include "agent/recordings/MovieProbe.h"
 #include "agent/tools/ClipExport.h"
 #include "agent/tools/EditedVideo.h"
@@ -67,6 +68,9 @@ Result<std::string, McpError> exportVideo(const RecordingProject& project, const
             }
     };
     std::stop_callback cancelOnStop(call.stop, [&control] { control.cancel(); });
+    // The export has the processor to itself: the background reading of the take waits.
+    KeptScreen kept(project);
+    kept.holdReading();
     const media::PlaybackBuilder builder(*snapshot);
     const media::ExportOutcome outcome = media::exportRecording(builder, {destination, format->format, std::nullopt}, control);
     std::error_code error;

@@ -1,6 +1,7 @@
 // get_activity through the real server, on a take whose picture, pointer and keys are known.
 #include "agent/client/ServerProcess.h"
 #include "agent/insight/InsightTakes.h"
+#include "model/pointer/PointerJournal.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,47 @@ TEST_F(ActivityTool, TheVideoIsDecodedOncePerVersionOfTheMovie)
     // A movie written again (another modification time) is measured again.
     fs::last_write_time(project.screenURL(), fs::last_write_time(project.screenURL()) + std::chrono::seconds(5));
     report(server, {{"id", "Colours"}});
+    EXPECT_EQ(decodes(server.standardError()), 2) << server.standardError();
+}
+
+// The first call on a take starts reading its pictures in the background, and get_activity
+// waits for that reading instead of decoding the take again. While the take is being recorded
+// (its journal held open by the recorder) nothing is read until a tool needs it.
+TEST_F(ActivityTool, TheTakeIsReadInTheBackgroundUnlessItIsBeingRecorded)
+{
+    {
+        ServerProcess server(home.environment());
+        report(server, {{"id", "Colours"}});
+        const std::string log = server.standardError();
+        EXPECT_EQ(decodes(log), 1) << log;
+        EXPECT_NE(log.find(" s, in the background"), std::string::npos) << log;
+    }
+    auto recording = PointerJournal::create(project.folder / PointerJournal::fileName);
+    ASSERT_TRUE(recording) << recording.error();
+    ServerProcess server(home.environment());
+    report(server, {{"id", "Colours"}});
+    const std::string log = server.standardError();
+    EXPECT_EQ(decodes(log), 1) << log;
+    EXPECT_EQ(log.find("in the background"), std::string::npos) << log;
+}
+
+// One take is read in the background at a time: a call on another take stops the reading
+// under way (a 1080p movie takes a moment to decode) and starts its own. Each take is then
+// measured all the same, once.
+TEST_F(ActivityTool, ACallOnAnotherTakeStopsTheReadingUnderWay)
+{
+    auto other = makeColourTake(home.recordingsFolder(), "Busy", activityTrack());
+    ASSERT_TRUE(other) << other.error();
+    ASSERT_TRUE(runFfmpeg({"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=20", "-c:v", "libx264",
+                           "-preset", "ultrafast", "-pix_fmt", "yuv420p",
+                           QString::fromStdString(other->screenURL().string())}));
+    ServerProcess server(home.environment());
+    for (const std::string name : {"Busy", "Colours"}) {
+        server.call(++id, "get_recording", {{"id", name}});
+        EXPECT_FALSE(isToolError(server.awaitResponse(id)));
+    }
+    for (const std::string name : {"Busy", "Colours"})
+        EXPECT_EQ(report(server, {{"id", name}})["id"], name);
     EXPECT_EQ(decodes(server.standardError()), 2) << server.standardError();
 }
 

@@ -51,6 +51,19 @@ inline Result<void, std::string> writeColourMovie(const std::filesystem::path& f
                       QString::fromStdString(file.string())});
 }
 
+// A movie of 8 s at `rate` pictures a second, 320 x 180, losslessly coded: black, with a white
+// window from 2 s to 5 s and from 6 s on, inset 4 pixels from the left and top, 6 from the
+// right and 7 from the bottom: along the corners' diagonals the black runs 4, 6, 7 and 7
+// pixels deep (top-left, top-right, bottom-left, bottom-right). The window shows at the
+// middle of the take, so the zoom tools read it as a window recording.
+inline Result<void, std::string> writeWindowMovie(const std::filesystem::path& file, int rate = 10)
+{
+    return runFfmpeg({"-f", "lavfi", "-i",
+                      "color=c=black:s=320x180:r=" + QString::number(rate) + ":d=8,"
+                      "drawbox=x=4:y=4:w=310:h=169:color=white:t=fill:enable='between(t,2,4.95)+gte(t,6)'",
+                      "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", QString::fromStdString(file.string())});
+}
+
 // A package named `name` whose screen video is the colour movie above and whose pointer record
 // is `track` (screen size and pointer image taken from the shared fixture; the sound track names
 // too, unless `track` gives its own), with `editsText` as its edit document when given.

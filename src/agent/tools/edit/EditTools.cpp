@@ -12,6 +12,7 @@
 #include "agent/tools/edit/ZoomTools.h"
 #include "agent/tools/CoreToolDefinitions.h"
 #include "agent/tools/EditedVideo.h"
+#include "agent/insight/ScreenChange.h"
 #include "model/edits/EditStore.h"
 
 #include <algorithm>
@@ -141,6 +142,8 @@ ToolOutcome run(const EditTool& tool, const ToolCall& request)
     auto project = resolveRecording(request.arguments);
     if (!project)
         return fail(project.error());
+    // The calls after this one find the take's pictures kept.
+    readScreenInBackground(*project);
     auto loaded = savedEdits(*project,
                              "Open this recording in Quellcast once first (that sets up its automatic zooms), then edit it here.");
     if (!loaded)

@@ -1,11 +1,9 @@
 #include "agent/tools/edit/ScreenStills.h"
 
-#include "agent/insight/ScreenChange.h"
 #include "platform/movie/MovieReader.h"
 
 extern "C" {
 #include <libavutil/frame.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -40,13 +38,19 @@ ScreenStills::ScreenStills(RecordingProject project) : project_(std::move(projec
 
 ScreenStills::~ScreenStills()
 {
-    sws_freeContext(scaler_);
     if (reader_ && version_) {
         KeptReader& kept = keptReader();
         const std::lock_guard guard(kept.lock);
         kept.version = std::move(version_);
         kept.reader = std::move(reader_);
     }
+}
+
+KeptScreen& ScreenStills::kept()
+{
+    if (!kept_)
+        kept_ = std::make_unique<KeptScreen>(project_);
+    return *kept_;
 }
 
 movie::MovieReader* ScreenStills::reader()
@@ -72,31 +76,35 @@ movie::MovieReader* ScreenStills::reader()
     return reader_.get();
 }
 
-std::optional<ScreenStills::Grey> ScreenStills::full(double time)
+const AVFrame* ScreenStills::decoded(double time)
 {
+    // This call decodes: the background reading waits until it has answered.
+    kept().holdReading();
     movie::MovieReader* movie = reader();
     if (!movie)
-        return std::nullopt;
+        return nullptr;
     auto shown = movie->pictureAt(std::max(time, 0.0));
-    if (!shown || !shown->frame)
-        return std::nullopt;
-    const AVFrame& frame = *shown->frame;
-    if (frame.width <= 0 || frame.height <= 0)
-        return std::nullopt;
-    // Only the luma plane is read, brought to full range: the grey of the picture.
-    scaler_ = sws_getCachedContext(scaler_, frame.width, frame.height, AVPixelFormat(frame.format), frame.width,
-                                   frame.height, AV_PIX_FMT_GRAY8, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!shown || !shown->frame || shown->frame->width <= 0 || shown->frame->height <= 0)
+        return nullptr;
+    lastDecoded_ = shown->frame;
     if (!scaler_)
+        scaler_ = std::make_unique<ThumbnailScaler>();
+    return lastDecoded_.get();
+}
+
+std::optional<PictureCorners> ScreenStills::corners(double time, double tolerance, int depth)
+{
+    KeptPicture picture;
+    if (kept().showing(time, tolerance, true, picture) == Seen::picture && !picture.corners.empty()
+        && picture.corners.depth >= std::min(depth, std::min(picture.corners.width, picture.corners.height)))
+        return std::move(picture.corners);
+    const AVFrame* frame = decoded(time);
+    if (!frame)
         return std::nullopt;
-    const int* matrix = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(scaler_, matrix, frame.color_range == AVCOL_RANGE_JPEG ? 1 : 0, matrix, 1, 0, 1 << 16,
-                             1 << 16);
-    Grey grey{frame.width, frame.height, std::vector<std::uint8_t>(std::size_t(frame.width) * std::size_t(frame.height))};
-    std::uint8_t* planes[4] = {grey.pixels.data(), nullptr, nullptr, nullptr};
-    const int strides[4] = {frame.width, 0, 0, 0};
-    if (sws_scale(scaler_, frame.data, frame.linesize, 0, frame.height, planes, strides) != frame.height)
+    PictureCorners corners = scaler_->corners(*frame, depth);
+    if (corners.empty())
         return std::nullopt;
-    return grey;
+    return corners;
 }
 
 std::optional<Thumbnail> ScreenStills::thumbnail(double time)
@@ -104,27 +112,23 @@ std::optional<Thumbnail> ScreenStills::thumbnail(double time)
     const std::int64_t key = microseconds(time);
     if (const auto found = thumbnails_.find(key); found != thumbnails_.end())
         return found->second;
-    if (!keptLooked_) {
-        kept_ = keptThumbnailGrid(project_);
-        keptLooked_ = true;
-    }
     std::optional<Thumbnail> picture;
-    // Where the movie is damaged, the picture on screen is not known: no stand-in is made.
-    const bool damaged = kept_ && kept_->damagedAt(time);
-    if (kept_ && !damaged)
-        if (const Thumbnail* shown = kept_->showing(time, thumbnailTolerance))
-            picture = *shown;
-    if (!picture && !damaged)
-        if (movie::MovieReader* movie = reader())
-            // A picture the decoder patched up from a damaged one is not what was on screen.
-            if (auto shown = movie->pictureAt(std::max(time, 0.0));
-                shown && shown->frame && shown->frame->decode_error_flags == 0
-                && !(shown->frame->flags & AV_FRAME_FLAG_CORRUPT)) {
-                if (!thumbnailScaler_)
-                    thumbnailScaler_ = std::make_unique<ThumbnailScaler>();
-                if (Thumbnail scaled = (*thumbnailScaler_)(*shown->frame); !scaled.empty())
-                    picture = std::move(scaled);
-            }
+    KeptPicture keptPicture;
+    switch (kept().showing(time, thumbnailTolerance, false, keptPicture)) {
+    case Seen::picture:
+        picture = std::move(keptPicture.thumbnail);
+        break;
+    case Seen::damaged:
+        // Where the movie is damaged, the picture on screen is not known: no stand-in is made.
+        break;
+    case Seen::unknown:
+        // A picture the decoder patched up from a damaged one is not what was on screen.
+        if (const AVFrame* frame = decoded(time);
+            frame && frame->decode_error_flags == 0 && !(frame->flags & AV_FRAME_FLAG_CORRUPT))
+            if (Thumbnail scaled = (*scaler_)(*frame); !scaled.empty())
+                picture = std::move(scaled);
+        break;
+    }
     thumbnails_.emplace(key, picture);
     return picture;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "agent/insight/ScreenChange.h"
 #include "agent/insight/ScreenThumbnails.h"
 #include "agent/recordings/FileVersion.h"
 #include "model/package/RecordingProject.h"
@@ -10,19 +11,19 @@
 #include <optional>
 #include <vector>
 
-struct SwsContext;
-
 namespace qc::movie {
 class MovieReader;
 }
 
 namespace qc::agent::editing {
 
-// Pictures of a recording's screen movie in full-range 8-bit grey, for pixel tests: decoded
-// straight to grey (no colour picture is made). The movie is opened when the first picture is
-// asked for, and its reader is kept for the server's next call on the same version of the
-// movie: an agent edits one take call after call, and opening a half-hour movie reads its whole
-// index. Not thread-safe: one call uses it.
+// Small pictures of a recording's screen movie for pixel tests, in full-range 8-bit grey:
+// thumbnails and the corners of pictures at full size. Each comes from the pictures the server
+// keeps of the movie (an earlier measure, or the background reading as far as it has come)
+// when they hold one, else it is decoded. The movie is opened when the first picture is
+// decoded, and its reader is kept for the server's next call on the same version of the movie:
+// an agent edits one take call after call, and opening a half-hour movie reads its whole
+// index. While this decodes, the background reading waits. Not thread-safe: one call uses it.
 class ScreenStills {
 public:
     explicit ScreenStills(RecordingProject project);
@@ -31,41 +32,36 @@ public:
     ScreenStills(const ScreenStills&) = delete;
     ScreenStills& operator=(const ScreenStills&) = delete;
 
-    struct Grey {
-        int width = 0;
-        int height = 0;
-        std::vector<std::uint8_t> pixels; // rows of `width` bytes
-        std::uint8_t at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    };
-
     static constexpr int thumbnailWidth = ThumbnailGrid::width;
     static constexpr int thumbnailHeight = ThumbnailGrid::height;
     // How far from the asked time a thumbnail's picture may be on screen.
     static constexpr double thumbnailTolerance = 0.02;
 
-    // The picture on screen at `time`, at full size; none when it cannot be read.
-    std::optional<Grey> full(double time);
+    // The corners of a picture on screen within `tolerance` of `time`, at least `depth` pixels
+    // deep (fewer only in a picture smaller than that); none when it cannot be read.
+    std::optional<PictureCorners> corners(double time, double tolerance, int depth);
     // A picture on screen within 0.02 s of `time` as a 64 x 36 thumbnail (2304 bytes, each the
-    // mean of the pixels it covers) whatever the picture's shape: one of the thumbnails the
-    // server keeps of the movie when they hold such a picture, else decoded. Each time is read
-    // once per call; none when it cannot be read.
+    // mean of the pixels it covers) whatever the picture's shape. Each time is read once per
+    // call; none when it cannot be read.
     std::optional<Thumbnail> thumbnail(double time);
     // Reads the thumbnails at `times` in the order of the movie, so that asking for them
     // afterwards, in any order, decodes nothing and never goes back in the movie.
     void readAhead(std::vector<double> times);
 
 private:
+    // The picture on screen at `time`, decoded whole; none when it cannot be read.
+    const AVFrame* decoded(double time);
     movie::MovieReader* reader();
+    KeptScreen& kept();
 
     RecordingProject project_;
     std::unique_ptr<movie::MovieReader> reader_;
     std::optional<FileVersion> version_;
     bool openFailed_ = false;
-    SwsContext* scaler_ = nullptr;
-    std::unique_ptr<ThumbnailScaler> thumbnailScaler_;
-    std::shared_ptr<const ThumbnailGrid> kept_;
-    bool keptLooked_ = false;
+    std::unique_ptr<ThumbnailScaler> scaler_;
+    std::unique_ptr<KeptScreen> kept_;
     std::map<std::int64_t, std::optional<Thumbnail>> thumbnails_; // by microsecond
+    std::shared_ptr<const AVFrame> lastDecoded_;
 };
 
 } // namespace qc::agent::editing

@@ -121,17 +121,13 @@ EdgeTrims& trims()
 
 // From one corner inward along the diagonal: where three bright pixels in a row begin, plus the
 // margin, at most `depth`.
-int cornerDepth(const ScreenStills::Grey& grey, int corner, int depth, int margin)
+int cornerDepth(const PictureCorners& corners, int corner, int depth, int margin)
 {
     if (depth < 1)
         return std::min(margin - 2, depth);
-    const int dx = (corner == 0 || corner == 2) ? 1 : -1;
-    const int dy = (corner == 0 || corner == 1) ? 1 : -1;
-    const int x0 = dx > 0 ? 0 : grey.width - 1;
-    const int y0 = dy > 0 ? 0 : grey.height - 1;
     int bright = 0;
     for (int p = 0; p < depth; ++p) {
-        if (grey.at(x0 + dx * p, y0 + dy * p) >= 15) {
+        if (corners.at(corner, p) >= 15) {
             if (++bright == 3)
                 return std::min(p - 2 + margin, depth);
         } else {
@@ -140,6 +136,9 @@ int cornerDepth(const ScreenStills::Grey& grey, int corner, int depth, int margi
     }
     return std::min(depth - 2 + margin, depth);
 }
+
+// How far from a measured time the edge trim's pictures may be.
+constexpr double trimTolerance = 0.1;
 
 } // namespace
 
@@ -220,17 +219,22 @@ bool isWindowRecording(EditCall& call)
         return false;
     if (track->captureMode)
         return *track->captureMode == "window";
-    const auto grey = call.stills().full(call.duration() / 2);
-    if (!grey || grey->width < 3 || grey->height < 3)
+    // The pixel one in from each corner and the one c in from it on both axes: both lie on the
+    // corner's diagonal, at positions 1 and c.
+    auto corners = call.stills().corners(call.duration() / 2, 0, PictureCorners::keptDepth);
+    if (!corners || corners->width < 3 || corners->height < 3)
         return false;
-    const int w = grey->width, h = grey->height;
+    const int w = corners->width, h = corners->height;
     const int c = w >= 800 ? w / 100 : 8;
     if (c >= w || c >= h)
         return false;
+    if (corners->depth <= c)
+        corners = call.stills().corners(call.duration() / 2, 0, c + 1);
+    if (!corners || corners->depth <= c)
+        return false;
     int counted = 0;
-    for (const auto& [xo, yo, xi, yi] : std::array<std::array<int, 4>, 4>{{
-             {1, 1, c, c}, {w - 2, 1, w - 1 - c, c}, {1, h - 2, c, h - 1 - c}, {w - 2, h - 2, w - 1 - c, h - 1 - c}}})
-        if (grey->at(xo, yo) < 8 && grey->at(xi, yi) >= 13)
+    for (int corner = 0; corner < 4; ++corner)
+        if (corners->at(corner, 1) < 8 && corners->at(corner, c) >= 13)
             ++counted;
     return counted > 2;
 }
@@ -254,14 +258,19 @@ double edgeTrim(EditCall& call, double start, double end)
     double scale = 1;
     for (double f : {0.1, 0.5, 0.9}) {
         const double t = std::min(duration - 0.05, std::max(0.0, start + (end - start) * f));
-        const auto grey = call.stills().full(t);
-        if (!grey || grey->width < 1 || grey->height < 1)
+        auto corners = call.stills().corners(t, trimTolerance, PictureCorners::keptDepth);
+        if (!corners || corners->width < 1 || corners->height < 1)
             continue;
-        scale = double(grey->width) / std::max(track->screenWidth, 1.0);
-        const int depth = std::min(std::min(grey->width, grey->height) / 4, int(scale * 30));
+        scale = double(corners->width) / std::max(track->screenWidth, 1.0);
+        const int depth = std::min(std::min(corners->width, corners->height) / 4, int(scale * 30));
         const int margin = int(scale * 2);
+        // Deeper than the kept corners go: that picture is decoded.
+        if (corners->depth < depth)
+            corners = call.stills().corners(t, trimTolerance, depth);
+        if (!corners || corners->depth < depth)
+            continue;
         for (int corner = 0; corner < 4; ++corner)
-            deepest = std::max(deepest, cornerDepth(*grey, corner, depth, margin));
+            deepest = std::max(deepest, cornerDepth(*corners, corner, depth, margin));
     }
     const double trim = deepest == 0 ? 0 : std::min(std::ceil(2 * deepest / scale) * 0.5 + 0.5, 30.0);
     const std::lock_guard guard(cache.lock);
