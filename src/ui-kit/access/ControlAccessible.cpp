@@ -49,6 +49,12 @@ QAccessible::State ControlAccessible::state() const
             s.checked = *on;
         }
     }
+    if (traits_.selected) {
+        if (const auto chosen = traits_.selected()) {
+            s.selectable = true;
+            s.selected = *chosen;
+        }
+    }
     return s;
 }
 

@@ -8,7 +8,8 @@
 namespace qc {
 
 // A kit control as screen readers see it: a role, the widget's accessible name (or a fallback),
-// a value text, a checked state for controls that are on or off, and a press action.
+// a value text, a checked state for controls that are on or off, and a press action. A control
+// that is one choice among several (a tile) is also selectable, and selected while chosen.
 class ControlAccessible : public QAccessibleWidget {
 public:
     struct Traits {
@@ -17,6 +18,7 @@ public:
         std::function<QString()> value;
         std::function<std::optional<bool>()> checked;
         std::function<void()> press;
+        std::function<std::optional<bool>()> selected;
     };
 
     ControlAccessible(QWidget* widget, Traits traits);

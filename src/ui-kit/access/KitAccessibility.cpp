@@ -2,6 +2,7 @@
 
 #include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/access/PartAccessible.h"
+#include "ui-kit/access/TabBarAccessible.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/LimitedText.h"
 #include "ui-kit/common/Slider.h"
@@ -14,6 +15,7 @@
 
 #include <QAccessibleValueInterface>
 #include <QApplication>
+#include <QTabBar>
 #include <QTextDocumentFragment>
 
 namespace qc {
@@ -61,6 +63,7 @@ QAccessibleInterface* segmentedAccessible(GlassSegmented* picker)
         part.name = [picker, i] { return picker->label(i); };
         part.rect = [picker, i] { return picker->segmentRect(i, picker->shownStyle()); };
         part.checked = [picker, i] { return std::optional<bool>(picker->selectedIndex() == i); };
+        part.selected = part.checked;
         part.press = [picker, i] { picker->chooseSegment(i); };
         parts.push_back(std::move(part));
     }
@@ -126,13 +129,23 @@ private:
     static constexpr const char* kFromTip = "qcDescriptionFromTip";
 };
 
-QAccessibleInterface* kitFactory(const QString&, QObject* object)
+// A widget of no kind of its own: a pane inside a window, or the window itself. Asked each
+// time rather than at creation, since a widget is often named before it has a parent, and the
+// kit's controls (most made without a meta object of their own) come here as plain widgets too.
+class PlainWidgetAccessible : public QAccessibleWidget {
+public:
+    explicit PlainWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+    QAccessible::Role role() const override { return widget()->isWindow() ? QAccessible::Window : QAccessible::Client; }
+};
+
+QAccessibleInterface* kitFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (auto* slider = dynamic_cast<Slider*>(widget)) return new SliderAccessible(slider);
     if (auto* picker = dynamic_cast<GlassSegmented*>(widget)) return segmentedAccessible(picker);
     if (auto* pad = dynamic_cast<AnchorPad*>(widget)) return anchorPadAccessible(pad);
+    if (auto* tabs = dynamic_cast<QTabBar*>(widget)) return new TabBarAccessible(tabs);
     if (auto* toggle = dynamic_cast<Switch*>(widget))
         return new ControlAccessible(toggle, {QAccessible::CheckBox, {}, {},
                                               [toggle] { return std::optional<bool>(toggle->isOn()); },
@@ -140,7 +153,8 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object)
     if (auto* tile = dynamic_cast<ChoiceTile*>(widget))
         return new ControlAccessible(tile, {QAccessible::RadioButton, {}, {},
                                             [tile] { return std::optional<bool>(tile->isSelected()); },
-                                            [tile] { tile->click(); }});
+                                            [tile] { tile->click(); },
+                                            [tile] { return std::optional<bool>(tile->isSelected()); }});
     if (auto* menu = dynamic_cast<MenuLabel*>(widget))
         return new ControlAccessible(menu, {QAccessible::ButtonMenu, [menu] { return menu->labelText(); },
                                             [menu] { return menu->labelText(); }, {}, [menu] { menu->click(); }});
@@ -154,6 +168,8 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object)
         return new ControlAccessible(value, {QAccessible::StaticText, [value] { return value->text(); }, {}, {}, {}});
     if (auto* text = dynamic_cast<LimitedText*>(widget))
         return new ControlAccessible(text, {QAccessible::StaticText, [text] { return text->text(); }, {}, {}, {}});
+    // Reached once no more particular class of the widget was known, to Qt or the kit.
+    if (className == QLatin1String("QWidget")) return new PlainWidgetAccessible(widget);
     return nullptr;
 }
 
@@ -185,6 +201,14 @@ void notifyCheckedChange(QWidget* control)
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(control, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void notifySelected(QWidget* control, std::optional<int> part)
+{
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent event(control, QAccessible::Selection);
+    if (part) event.setChild(*part);
     QAccessible::updateAccessibility(&event);
 }
 

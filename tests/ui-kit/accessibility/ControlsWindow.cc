@@ -63,12 +63,14 @@ int main(int argc, char** argv)
                                         Theme::typing());
     picker->setFixedWidth(int(std::ceil(picker->stripSize(GlassSegmented::Style::Icon).width())));
     column->addWidget(picker);
-    auto* tool = new StyledButton({QString(), "scissors", "Cut"}, std::make_shared<LaneToolStyle>(true, Theme::typing()));
+    auto* tool = new StyledButton({QString(), "scissors", "Cut"}, std::make_shared<LaneToolStyle>(true, Theme::typing(), LaneToolStyle::Kind::toggle));
     column->addWidget(tool);
+    auto* action = new StyledButton({QString(), "backward.end.fill", "Go to start"}, std::make_shared<LaneToolStyle>(false, Theme::typing()));
+    column->addWidget(action);
     auto* pad = new AnchorPad(Binding<double>::to(ax), Binding<double>::to(ay), Theme::typing());
     pad->setFixedSize(120, 72);
     column->addWidget(pad);
-    window.resize(420, 560);
+    window.resize(420, 600);
     window.move(40, 40);
     window.show();
 
@@ -92,7 +94,9 @@ int main(int argc, char** argv)
         {"tile-selected", centre(tiles->tile(1), middle(tiles->tile(1)))},
         {"tile-other", centre(tiles->tile(0), middle(tiles->tile(0)))},
         {"segment", centre(picker, segment.center())},
+        {"segment-other", centre(picker, picker->segmentRect(1, picker->shownStyle()).center())},
         {"tool", centre(tool, middle(tool))},
+        {"action", centre(action, middle(action))},
         {"pad", centre(pad, middle(pad))}};
     for (const auto& [name, at] : points) std::printf("%s %s\n", name, qPrintable(at));
     std::printf("ready\n");
