@@ -206,7 +206,9 @@ void LookColumn::showCard()
     column->setContentsMargins(0, 0, 0, 16);
     if (QWidget* panel = makeLookPanel(shown, editor_, &links_, holder))
         column->addWidget(panel);
-    column->addStretch();
+    // The room a short panel leaves goes below it: with no stretch of its own the spacer shares
+    // it with the panel, whose last section then grew an empty band.
+    column->addStretch(1);
     body_->setWidget(holder);
     // The new panel's controls follow the rail in the Tab order, before the timeline.
     if (!buttons_.empty())
