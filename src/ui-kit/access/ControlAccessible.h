@@ -34,6 +34,9 @@ private:
 
 // The property a disclosure's expanded state is kept in (see setExpanded).
 inline constexpr const char* kExpandedProperty = "qcExpanded";
+// The property a button that is one choice of several keeps its selected state in (see
+// markSelectable).
+inline constexpr const char* kSelectedProperty = "qcSelected";
 
 // Tooltips are kept as escaped markup so Qt shows them literally; screen readers get the text.
 QString plainText(const QString& toolTip);

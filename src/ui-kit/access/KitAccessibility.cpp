@@ -14,6 +14,7 @@
 #include "ui-kit/rows/MenuLabel.h"
 
 #include <QAccessibleValueInterface>
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTabBar>
 #include <QTextDocumentFragment>
@@ -168,6 +169,13 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
         return new ControlAccessible(value, {QAccessible::StaticText, [value] { return value->text(); }, {}, {}, {}});
     if (auto* text = dynamic_cast<LimitedText*>(widget))
         return new ControlAccessible(text, {QAccessible::StaticText, [text] { return text->text(); }, {}, {}, {}});
+    // A button of its own kind that is one choice among several: pressed, and selected while
+    // chosen.
+    if (className == QLatin1String("QAbstractButton") && widget->property(kSelectedProperty).isValid()) {
+        auto* button = static_cast<QAbstractButton*>(widget);
+        return new ControlAccessible(button, {QAccessible::Button, [button] { return QString(button->text()).remove(QLatin1Char('&')); },
+                                              {}, {}, [button] { button->click(); }});
+    }
     // Reached once no more particular class of the widget was known, to Qt or the kit.
     if (className == QLatin1String("QWidget")) return new PlainWidgetAccessible(widget);
     return nullptr;
@@ -202,6 +210,18 @@ void notifyCheckedChange(QWidget* control)
     changed.checked = true;
     QAccessibleStateChangeEvent event(control, changed);
     QAccessible::updateAccessibility(&event);
+}
+
+void markSelectable(QWidget* button)
+{
+    if (!button->property(kSelectedProperty).isValid()) button->setProperty(kSelectedProperty, false);
+}
+
+void setSelected(QWidget* button, bool selected)
+{
+    const bool before = button->property(kSelectedProperty).toBool();
+    button->setProperty(kSelectedProperty, selected);
+    if (selected && !before) notifySelected(button);
 }
 
 void notifySelected(QWidget* control, std::optional<int> part)

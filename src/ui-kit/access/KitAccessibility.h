@@ -19,6 +19,12 @@ void installKitAccessibility();
 // tells screen readers when that changes.
 void setExpanded(QWidget* control, bool expanded);
 
+// Marks a button of no kit kind (a rail of panel buttons, say) as one choice among several, so
+// that screen readers hear which is chosen; call before the button is first named or shown,
+// when its accessible interface is made. setSelected then says whether it is the chosen one.
+void markSelectable(QWidget* button);
+void setSelected(QWidget* button, bool selected);
+
 // Tell screen readers that a control's checked or selected state, or its value, changed.
 void notifyCheckedChange(QWidget* control);
 // Tell screen readers that this control, or its part `part`, is now the chosen one of its kind

@@ -351,6 +351,15 @@ TEST_F(EditorByHand, AScreenReaderFindsAWindowChoicesThatSaySelectedAndButtonsTh
         }
     }
     EXPECT_EQ(toggledButtons, "") << "plain buttons that offer to toggle";
+    // The rail picks the card's panel as tabs pick a page: the shown panel's button is selected.
+    for (LookPanel panel : window->look()->offered()) {
+        const QString name = window->look()->button(panel)->accessibleName();
+        const AccessibleNode* rail = findNode(nodes, [&](const AccessibleNode& n) { return n.role == ATSPI_ROLE_PUSH_BUTTON && n.name == name; });
+        ASSERT_TRUE(rail) << name.toStdString();
+        EXPECT_TRUE(rail->has(ATSPI_STATE_SELECTABLE)) << name.toStdString();
+        EXPECT_EQ(rail->has(ATSPI_STATE_SELECTED), panel == LookPanel::canvas) << name.toStdString();
+        EXPECT_EQ(rail->actions.value(0), QStringLiteral("Press")) << name.toStdString();
+    }
     EXPECT_GE(choices, 11) << "the size, frame rate and background tiles";
     EXPECT_EQ(chosen, 3) << "one chosen tile in each of the three groups";
 

@@ -212,6 +212,8 @@ TEST(KitAccessibility, ControlsHaveRolesNamesValuesAndStates)
         {"tool", {ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON}, "Cut", true, std::nullopt, nullptr, std::nullopt, "Toggle"},
         // A plain action is pressed, never toggled.
         {"action", {ATSPI_ROLE_PUSH_BUTTON}, "Go to start", false, std::nullopt, nullptr, std::nullopt, "Press"},
+        // A button of its own kind that is one choice of a rail.
+        {"rail", {ATSPI_ROLE_PUSH_BUTTON}, "Canvas", false, std::nullopt, nullptr, true, "Press"},
         {"pad", {ATSPI_ROLE_SLIDER}, "Across", std::nullopt, 0.7, nullptr, std::nullopt, nullptr},
     };
     for (const auto& c : cases) {
