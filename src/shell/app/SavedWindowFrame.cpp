@@ -3,7 +3,7 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <QEvent>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QScreen>
 #include <QWidget>
 
@@ -14,6 +14,9 @@
 namespace qc::shell {
 
 namespace {
+
+// How far a window opened over another of its kind steps down and right.
+constexpr int kCascade = 28;
 
 bool isNormal(const QWidget* window)
 {
@@ -29,6 +32,7 @@ SavedWindowFrame::SavedWindowFrame(QWidget* window, SettingsStore& store, std::s
     saveSoon_.setInterval(400);
     connect(&saveSoon_, &QTimer::timeout, this, &SavedWindowFrame::save);
     window->installEventFilter(this);
+    setObjectName(QString::fromStdString(key_));
 }
 
 std::optional<WindowFrame> SavedWindowFrame::stored(const SettingsStore& store, std::string_view key)
@@ -59,6 +63,19 @@ void SavedWindowFrame::restore()
         if (!room.contains(frame->normal.center()))
             continue;
         QRect placed(frame->normal.topLeft(), frame->normal.size().boundedTo(room.size()).expandedTo(window_->minimumSize()));
+        // A window of the kind still open there: this one steps down and right of it, so that
+        // it does not hide it exactly.
+        for (bool taken = true; taken;) {
+            taken = false;
+            for (QWidget* other : QApplication::topLevelWidgets()) {
+                if (other == window_ || !other->isVisible() ||
+                    !other->findChild<QObject*>(objectName(), Qt::FindDirectChildrenOnly) ||
+                    other->geometry().topLeft() != placed.topLeft())
+                    continue;
+                placed.translate(kCascade, kCascade);
+                taken = room.contains(placed.bottomRight());
+            }
+        }
         placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() + 1 - placed.width())));
         placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() + 1 - placed.height())));
         window_->setGeometry(placed);

@@ -35,14 +35,16 @@ protected:
     void SetUp() override { SettingsStore::application().setValue(RecordingWindow::kFrameKey, nullptr); }
 
     // Opens the recording in a new main window and waits until the window manager shows it.
-    RecordingWindow* open()
+    RecordingWindow* open(const std::string& name = "Demo")
     {
-        fs::create_directories(dir / "Demo.quellcast");
+        const fs::path folder = dir / (name + ".quellcast");
+        fs::create_directories(folder);
         for (const char* file : {"screen.mov", "cursor.cast"})
-            std::ofstream(dir / "Demo.quellcast" / file) << "x";
-        delegate.open(dir / "Demo.quellcast");
-        EXPECT_EQ(delegate.windows().size(), 1u);
-        RecordingWindow* window = delegate.windows().empty() ? nullptr : delegate.windows().front();
+            std::ofstream(folder / file) << "x";
+        const std::size_t before = delegate.windows().size();
+        delegate.open(folder);
+        EXPECT_EQ(delegate.windows().size(), before + 1);
+        RecordingWindow* window = delegate.windows().empty() ? nullptr : delegate.windows().back();
         EXPECT_TRUE(window && test::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 10));
         test::spinEventLoop(0.5);
         return window;
@@ -104,6 +106,21 @@ TEST_F(WindowPlace, TheNextWindowOpensAtTheLastSizeAndPlaceOrMaximized)
     EXPECT_EQ(fourth->size(), QSize(1280, 860));
     EXPECT_TRUE(fourth->screen()->availableGeometry().intersects(fourth->geometry()));
     close(fourth);
+}
+
+TEST_F(WindowPlace, AWindowOpenedOverAnotherStepsAside)
+{
+    RecordingWindow* first = open("First");
+    ASSERT_TRUE(first);
+    const QRect placed(120, 90, 1000, 700);
+    first->setGeometry(placed);
+    ASSERT_TRUE(test::waitUntil([&] { return first->geometry() == placed; }, 10));
+    test::spinEventLoop(0.6);
+    RecordingWindow* second = open("Second");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->geometry(), placed.translated(28, 28)) << "it would hide the first exactly";
+    close(second);
+    close(first);
 }
 
 } // namespace
