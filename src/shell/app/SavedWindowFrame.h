@@ -33,7 +33,8 @@ public:
     // The stored place, when one was stored and is whole.
     static std::optional<WindowFrame> stored(const SettingsStore& store, std::string_view key);
     // Puts the window at the stored place: the frame, when it still lies on one of the screens
-    // (moved and shrunk to fit that screen), and maximized when it was. Call before it shows.
+    // (moved and shrunk to fit that screen, and stepped down and right of a window of the kind
+    // that is open there), and maximized when it was. Call before it shows.
     void restore();
 
 protected:
