@@ -15,6 +15,7 @@
 #include "settingsui/RecordingsFolderRow.h"
 #include "settingsui/RecordingsPage.h"
 #include "support/KeyboardReach.h"
+#include "support/ScreenReaderProcess.h"
 #include "settingsui/SettingsWindow.h"
 #include "settingsui/TextFormats.h"
 #include "ui-kit/buttons/StyledButton.h"
@@ -33,6 +34,8 @@
 #include <QWindow>
 
 #include <gtest/gtest.h>
+
+#include <atspi/atspi-constants.h>
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -313,6 +316,54 @@ TEST_F(SettingsWindowTest, AgentsPageAddsTheServerAndKeepsTheOtherKeys)
     EXPECT_NE(buttonNamed(page, "Copied"), nullptr);
     EXPECT_TRUE(QApplication::clipboard() != nullptr);
     screenshot(*window.window(), "agents-by-hand");
+}
+
+TEST_F(SettingsWindowTest, TheTabsTellAScreenReaderWhichPageIsShown)
+{
+    window.show(Tab::recordings);
+    ASSERT_TRUE(waitUntil([&] { return shown(); }));
+    QWidget* w = window.window();
+    w->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return w->isActiveWindow(); }, 10));
+    spinEventLoop(0.3);
+
+    // Read from a process of its own over the accessibility bus: a window, and page tabs of which
+    // the shown page's is selected.
+    const auto tabsOf = [](const std::vector<AccessibleNode>& nodes) {
+        std::vector<const AccessibleNode*> tabs;
+        for (const auto& node : nodes)
+            if (node.role == ATSPI_ROLE_PAGE_TAB)
+                tabs.push_back(&node);
+        return tabs;
+    };
+    auto nodes = readAccessibleTree();
+    ASSERT_GT(nodes.size(), 2u) << "nothing of the window on the accessibility bus";
+    EXPECT_EQ(nodes[1].role, unsigned(ATSPI_ROLE_FRAME)) << nodes[1].name.toStdString();
+    auto tabs = tabsOf(nodes);
+    ASSERT_EQ(tabs.size(), settingsui::allTabs.size());
+    for (const AccessibleNode* tab : tabs) {
+        EXPECT_TRUE(tab->has(ATSPI_STATE_SELECTABLE)) << tab->name.toStdString();
+        EXPECT_EQ(tab->has(ATSPI_STATE_SELECTED), tab->name == "Recordings") << tab->name.toStdString();
+    }
+
+    // The next tab by the keyboard: the reader hears it selected, and the tree says so.
+    EventListener listener;
+    ASSERT_TRUE(listener.ready()) << "the listener never came up on the accessibility bus";
+    window.tabs()->tabBar()->setFocus(Qt::TabFocusReason);
+    spinEventLoop(0.2);
+    ASSERT_EQ(std::system("xdotool key Right >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(waitUntil([&] { return window.currentTab() == Tab::sounds; }, 10)) << "Right did not reach the tabs";
+    const auto heard = listener.take([](const HeardEvent& e) {
+        return e.event == "StateChanged" && e.detail == "selected" && e.on && e.name == "Sounds";
+    });
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const HeardEvent& e) {
+        return e.detail == "selected" && e.on && e.name == "Sounds";
+    })) << "no selected event for the Sounds tab:\n" << describe(heard);
+    nodes = readAccessibleTree();
+    tabs = tabsOf(nodes);
+    ASSERT_EQ(tabs.size(), settingsui::allTabs.size());
+    for (const AccessibleNode* tab : tabs)
+        EXPECT_EQ(tab->has(ATSPI_STATE_SELECTED), tab->name == "Sounds") << tab->name.toStdString();
 }
 
 TEST_F(SettingsWindowTest, EachPagesTabWalkReachesAndNamesItsControls)

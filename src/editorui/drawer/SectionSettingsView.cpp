@@ -222,7 +222,7 @@ QWidget* makeCutSettings(const EditorPtr& editor, const Uuid& id, QColor tint, D
             for (const auto& cell : line) {
                 const auto direction = cell.direction;
                 auto lit = [cut, direction, tint] {
-                    return std::make_shared<LaneToolStyle>(cut().direction == direction, tint);
+                    return std::make_shared<LaneToolStyle>(cut().direction == direction, tint, LaneToolStyle::Kind::toggle);
                 };
                 auto* button = new StyledButton(ButtonLabel({}, cell.icon, directionName(direction)), lit());
                 button->setObjectName(QStringLiteral("cut.direction.") + directionName(direction));

@@ -4,6 +4,7 @@
 #include "editorui/model/LookRail.h"
 #include "editorui/panels/LookPanels.h"
 #include "platform/settings/SettingsStore.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/common/TabOrder.h"
@@ -29,6 +30,8 @@ public:
         setFixedSize(34, 34);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
+        // The rail picks the panel the card shows, as tabs pick a page.
+        markSelectable(this);
         setAccessibleName(panelTitle(panel));
         setCheckable(false);
     }
@@ -36,6 +39,7 @@ public:
     void setActive(bool active)
     {
         active_ = active;
+        setSelected(this, active);
         // The description first: without one of its own, the tooltip's plain text becomes it.
         setAccessibleDescription(active ? QStringLiteral("Shown; press to hide the panel") : QString());
         setToolTip(plainToolTip(active ? QStringLiteral("Hide ") + panelTitle(panel_) : panelTitle(panel_)));
@@ -206,7 +210,9 @@ void LookColumn::showCard()
     column->setContentsMargins(0, 0, 0, 16);
     if (QWidget* panel = makeLookPanel(shown, editor_, &links_, holder))
         column->addWidget(panel);
-    column->addStretch();
+    // The room a short panel leaves goes below it: with no stretch of its own the spacer shares
+    // it with the panel, whose last section then grew an empty band.
+    column->addStretch(1);
     body_->setWidget(holder);
     // The new panel's controls follow the rail in the Tab order, before the timeline.
     if (!buttons_.empty())

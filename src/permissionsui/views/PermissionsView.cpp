@@ -5,6 +5,7 @@
 #include "permissionsui/model/AgentRowsState.h"
 #include "permissionsui/views/AgentBox.h"
 #include "permissionsui/views/BottomFade.h"
+#include "permissionsui/views/FoldedLine.h"
 #include "permissionsui/views/PermissionCard.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
@@ -150,14 +151,12 @@ void PermissionsView::rebuild()
     if (view_.agentBox)
         body->addWidget(agentBox(list));
     if (!view_.allowedRows.empty()) {
-        auto* toggle = new QPushButton(QString::fromUtf8(showsAllowed_ ? "\u25be " : "\u25b8 ") + view_.allowedHeader
-                                           + "   " + view_.allowedNames,
-                                       list);
-        toggle->setFlat(true);
-        // The names run on past the edge rather than widening the list.
-        toggle->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        auto* toggle = new FoldedLine(QString::fromUtf8(showsAllowed_ ? "\u25be " : "\u25b8 ") + view_.allowedHeader
+                                          + "   " + view_.allowedNames,
+                                      list);
         toggle->setFont(kitFont(12, QFont::Medium));
         toggle->setAccessibleName(view_.allowedHeader);
+        toggle->setAccessibleDescription(view_.allowedNames);
         toggle->setStyleSheet(QString("QPushButton { color: %1; text-align: left; border: none; }")
                                   .arg(Theme::text2().name(QColor::HexArgb)));
         connect(toggle, &QPushButton::clicked, this, [this] { setShowsAllowed(!showsAllowed_); });

@@ -9,6 +9,8 @@
 #include "shell/app/ExportWatch.h"
 #include "shell/app/MainMenus.h"
 #include "shell/app/Recents.h"
+#include "shell/app/SavedWindowFrame.h"
+#include "platform/settings/SettingsStore.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -26,6 +28,8 @@ RecordingWindow::RecordingWindow(AppModel& model, AppDelegate& delegate, std::op
     setAttribute(Qt::WA_DeleteOnClose);
     setMinimumSize(720, 560);
     resize(1280, 860);
+    // The place the last main window was left in: its size and position, maximized or not.
+    (new SavedWindowFrame(this, SettingsStore::application(), kFrameKey))->restore();
     layout_->setContentsMargins(0, 0, 0, 0);
     layout_->setSpacing(0);
     auto* menus = new QMenuBar(this);

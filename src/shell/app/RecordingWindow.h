@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 class QVBoxLayout;
 
@@ -44,6 +45,8 @@ public:
     editorui::EditorWindow* editor() const { return editor_; }
     // Why the recording couldn't be opened.
     QLabel* problem() const { return problem_; }
+    // Where the settings store keeps the last main window's place.
+    static constexpr std::string_view kFrameKey = "QuellcastRecordingWindow";
 
     bool hasEditor() const override { return folder_.has_value(); }
     bool isExporting() const override;

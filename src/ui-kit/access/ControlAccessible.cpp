@@ -25,8 +25,10 @@ QString ControlAccessible::text(QAccessible::Text t) const
     }
     case QAccessible::Value: return traits_.value ? traits_.value() : QString();
     case QAccessible::Description: {
-        // Where there is no tooltip, the value is also given as the description, which is
-        // what screen readers read for a control that holds a text rather than a number.
+        // A description given by hand comes first. Where there is no tooltip either, the value
+        // is also given as the description, which is what screen readers read for a control
+        // that holds a text rather than a number.
+        if (!widget()->accessibleDescription().isEmpty()) return widget()->accessibleDescription();
         const QString tip = plainText(widget()->toolTip());
         if (!tip.isEmpty()) return tip;
         return traits_.value ? traits_.value() : QString();
@@ -48,6 +50,16 @@ QAccessible::State ControlAccessible::state() const
             s.checkable = true;
             s.checked = *on;
         }
+    }
+    if (traits_.selected) {
+        if (const auto chosen = traits_.selected()) {
+            s.selectable = true;
+            s.selected = *chosen;
+        }
+    }
+    if (const QVariant chosen = widget()->property(kSelectedProperty); chosen.isValid()) {
+        s.selectable = true;
+        s.selected = chosen.toBool();
     }
     return s;
 }

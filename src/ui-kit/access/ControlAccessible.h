@@ -8,7 +8,8 @@
 namespace qc {
 
 // A kit control as screen readers see it: a role, the widget's accessible name (or a fallback),
-// a value text, a checked state for controls that are on or off, and a press action.
+// a value text, a checked state for controls that are on or off, and a press action. A control
+// that is one choice among several (a tile) is also selectable, and selected while chosen.
 class ControlAccessible : public QAccessibleWidget {
 public:
     struct Traits {
@@ -17,6 +18,7 @@ public:
         std::function<QString()> value;
         std::function<std::optional<bool>()> checked;
         std::function<void()> press;
+        std::function<std::optional<bool>()> selected;
     };
 
     ControlAccessible(QWidget* widget, Traits traits);
@@ -32,6 +34,9 @@ private:
 
 // The property a disclosure's expanded state is kept in (see setExpanded).
 inline constexpr const char* kExpandedProperty = "qcExpanded";
+// The property a button that is one choice of several keeps its selected state in (see
+// markSelectable).
+inline constexpr const char* kSelectedProperty = "qcSelected";
 
 // Tooltips are kept as escaped markup so Qt shows them literally; screen readers get the text.
 QString plainText(const QString& toolTip);

@@ -2,6 +2,7 @@
 
 #include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/access/PartAccessible.h"
+#include "ui-kit/access/TabBarAccessible.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/LimitedText.h"
 #include "ui-kit/common/Slider.h"
@@ -13,7 +14,9 @@
 #include "ui-kit/rows/MenuLabel.h"
 
 #include <QAccessibleValueInterface>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTabBar>
 #include <QTextDocumentFragment>
 
 namespace qc {
@@ -61,6 +64,7 @@ QAccessibleInterface* segmentedAccessible(GlassSegmented* picker)
         part.name = [picker, i] { return picker->label(i); };
         part.rect = [picker, i] { return picker->segmentRect(i, picker->shownStyle()); };
         part.checked = [picker, i] { return std::optional<bool>(picker->selectedIndex() == i); };
+        part.selected = part.checked;
         part.press = [picker, i] { picker->chooseSegment(i); };
         parts.push_back(std::move(part));
     }
@@ -126,13 +130,23 @@ private:
     static constexpr const char* kFromTip = "qcDescriptionFromTip";
 };
 
-QAccessibleInterface* kitFactory(const QString&, QObject* object)
+// A widget of no kind of its own: a pane inside a window, or the window itself. Asked each
+// time rather than at creation, since a widget is often named before it has a parent, and the
+// kit's controls (most made without a meta object of their own) come here as plain widgets too.
+class PlainWidgetAccessible : public QAccessibleWidget {
+public:
+    explicit PlainWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
+    QAccessible::Role role() const override { return widget()->isWindow() ? QAccessible::Window : QAccessible::Client; }
+};
+
+QAccessibleInterface* kitFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
     if (auto* slider = dynamic_cast<Slider*>(widget)) return new SliderAccessible(slider);
     if (auto* picker = dynamic_cast<GlassSegmented*>(widget)) return segmentedAccessible(picker);
     if (auto* pad = dynamic_cast<AnchorPad*>(widget)) return anchorPadAccessible(pad);
+    if (auto* tabs = dynamic_cast<QTabBar*>(widget)) return new TabBarAccessible(tabs);
     if (auto* toggle = dynamic_cast<Switch*>(widget))
         return new ControlAccessible(toggle, {QAccessible::CheckBox, {}, {},
                                               [toggle] { return std::optional<bool>(toggle->isOn()); },
@@ -140,7 +154,8 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object)
     if (auto* tile = dynamic_cast<ChoiceTile*>(widget))
         return new ControlAccessible(tile, {QAccessible::RadioButton, {}, {},
                                             [tile] { return std::optional<bool>(tile->isSelected()); },
-                                            [tile] { tile->click(); }});
+                                            [tile] { tile->click(); },
+                                            [tile] { return std::optional<bool>(tile->isSelected()); }});
     if (auto* menu = dynamic_cast<MenuLabel*>(widget))
         return new ControlAccessible(menu, {QAccessible::ButtonMenu, [menu] { return menu->labelText(); },
                                             [menu] { return menu->labelText(); }, {}, [menu] { menu->click(); }});
@@ -154,6 +169,15 @@ QAccessibleInterface* kitFactory(const QString&, QObject* object)
         return new ControlAccessible(value, {QAccessible::StaticText, [value] { return value->text(); }, {}, {}, {}});
     if (auto* text = dynamic_cast<LimitedText*>(widget))
         return new ControlAccessible(text, {QAccessible::StaticText, [text] { return text->text(); }, {}, {}, {}});
+    // A button of its own kind that is one choice among several: pressed, and selected while
+    // chosen.
+    if (className == QLatin1String("QAbstractButton") && widget->property(kSelectedProperty).isValid()) {
+        auto* button = static_cast<QAbstractButton*>(widget);
+        return new ControlAccessible(button, {QAccessible::Button, [button] { return QString(button->text()).remove(QLatin1Char('&')); },
+                                              {}, {}, [button] { button->click(); }});
+    }
+    // Reached once no more particular class of the widget was known, to Qt or the kit.
+    if (className == QLatin1String("QWidget")) return new PlainWidgetAccessible(widget);
     return nullptr;
 }
 
@@ -185,6 +209,26 @@ void notifyCheckedChange(QWidget* control)
     QAccessible::State changed;
     changed.checked = true;
     QAccessibleStateChangeEvent event(control, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+void markSelectable(QWidget* button)
+{
+    if (!button->property(kSelectedProperty).isValid()) button->setProperty(kSelectedProperty, false);
+}
+
+void setSelected(QWidget* button, bool selected)
+{
+    const bool before = button->property(kSelectedProperty).toBool();
+    button->setProperty(kSelectedProperty, selected);
+    if (selected && !before) notifySelected(button);
+}
+
+void notifySelected(QWidget* control, std::optional<int> part)
+{
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent event(control, QAccessible::Selection);
+    if (part) event.setChild(*part);
     QAccessible::updateAccessibility(&event);
 }
 

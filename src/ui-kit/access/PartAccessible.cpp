@@ -49,6 +49,16 @@ public:
                 s.checked = *on;
             }
         }
+        if (traits_.selected) {
+            if (const auto chosen = traits_.selected()) {
+                s.selectable = true;
+                s.selected = *chosen;
+            }
+        }
+        if (traits_.focused) {
+            s.focusable = owner_->focusPolicy() != Qt::NoFocus;
+            s.focused = traits_.focused();
+        }
         return s;
     }
 
@@ -96,12 +106,16 @@ private:
 
 }  // namespace
 
+QAccessible::Id registerPart(QWidget* owner, PartTraits traits)
+{
+    // Qt takes ownership of registered interfaces and hands out stable ids for them.
+    return QAccessible::registerAccessibleInterface(new PartAccessible(owner, std::move(traits)));
+}
+
 CompositeAccessible::CompositeAccessible(QWidget* widget, Traits traits, std::vector<PartTraits> parts)
     : ControlAccessible(widget, std::move(traits))
 {
-    // Qt takes ownership of registered interfaces and hands out stable ids for them.
-    for (PartTraits& part : parts)
-        parts_.push_back(QAccessible::registerAccessibleInterface(new PartAccessible(widget, std::move(part))));
+    for (PartTraits& part : parts) parts_.push_back(registerPart(widget, std::move(part)));
 }
 
 CompositeAccessible::~CompositeAccessible()

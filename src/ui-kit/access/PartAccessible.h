@@ -20,6 +20,10 @@ struct PartTraits {
     std::function<QString()> name;
     std::function<QRectF()> rect;
     std::function<std::optional<bool>()> checked;
+    // One choice among the control's parts: selectable, and selected while chosen.
+    std::function<std::optional<bool>()> selected;
+    // A part the keyboard can rest on: whether it has it now.
+    std::function<bool()> focused;
     std::function<void()> press;
     struct Value {
         std::function<double()> current;
@@ -30,6 +34,9 @@ struct PartTraits {
     };
     std::optional<Value> value;
 };
+
+// Registers a part of `owner` with Qt, which keeps it until deleteAccessibleInterface.
+QAccessible::Id registerPart(QWidget* owner, PartTraits traits);
 
 // A control made of parts that screen readers see as its children.
 class CompositeAccessible : public ControlAccessible {

@@ -17,20 +17,24 @@ private:
     bool destructive_;
 };
 
-// The small square toggle buttons of a lane header; an active one glows in the lane's colour.
+// The small square tool buttons of a lane header and the transport; an active one glows in the
+// lane's colour. Most are actions (a lit one, such as Done, says what is going on); only one
+// made as `Kind::toggle` stands for something on or off, and screen readers hear it so.
 class LaneToolStyle : public ButtonStyle {
 public:
-    LaneToolStyle(bool isOn, QColor tint) : isOn_(isOn), tint_(tint) {}
+    enum class Kind { action, toggle };
+    LaneToolStyle(bool isOn, QColor tint, Kind kind = Kind::action) : isOn_(isOn), tint_(tint), kind_(kind) {}
     QSizeF size(const ButtonLabel& label) const override;
     void paint(QPainter& painter, const QRectF& bounds, const ButtonLabel& label, const ButtonState& state) const override;
     QColor glow(const ButtonState& state) const override;
     double activeTarget() const override { return isOn_ ? 1.0 : 0.0; }
     Shape outline() const override { return Shape::rounded(8); }
-    bool isToggle() const override { return true; }
+    bool isToggle() const override { return kind_ == Kind::toggle; }
 
 private:
     bool isOn_;
     QColor tint_;
+    Kind kind_;
 };
 
 }  // namespace qc

@@ -158,6 +158,7 @@ void GlassSegmented::refresh()
     previous_ = current_;
     current_ = now;
     updateGeometry();
+    if (now) notifySelected(this, int(*now));
     if (!pillFrom_.isEmpty() && now) {
         glide_.setTarget(0.0, false);
         glide_.setTarget(1.0);

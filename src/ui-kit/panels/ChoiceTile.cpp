@@ -66,6 +66,7 @@ void ChoiceTile::setSelected(bool selected, bool animated)
     selected_ = selected;
     amount_.setTarget(selected ? 1.0 : 0.0, animated);
     notifyCheckedChange(this);
+    if (selected) notifySelected(this);
 }
 
 void ChoiceTile::setContent(QString label, QString icon)

@@ -6,6 +6,7 @@
 #include "ui-kit/theme/Theme.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPalette>
 #include <QStyleFactory>
 #include <QToolTip>
@@ -23,6 +24,26 @@ QColor on(const QColor& colour, const QColor& background)
                             float(colour.greenF() * a + background.greenF() * (1 - a)),
                             float(colour.blueF() * a + background.blueF() * (1 - a)));
 }
+
+// Qt hands tooltips the desktop theme's tooltip colours again whenever that theme changes (the
+// GTK theme does as the desktop's settings load or change), and the theme's font: each tooltip
+// takes the kit's look again as it shows.
+class TipLook : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if ((event->type() == QEvent::Polish || event->type() == QEvent::Show) && watched->inherits("QTipLabel")) {
+            auto* tip = static_cast<QWidget*>(watched);
+            const QPalette palette = kitPalette();
+            if (tip->palette() != palette) tip->setPalette(palette);
+            if (tip->font() != kitFont(12)) tip->setFont(kitFont(12));
+        }
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -66,6 +87,11 @@ void applyKitLook(QApplication& app)
     QToolTip::setPalette(palette);
     QApplication::setFont(kitFont(13), "QMenu");
     QToolTip::setFont(kitFont(12));
+    if (!app.findChild<QObject*>(QStringLiteral("qcTipLook"), Qt::FindDirectChildrenOnly)) {
+        auto* tipLook = new TipLook(&app);
+        tipLook->setObjectName(QStringLiteral("qcTipLook"));
+        app.installEventFilter(tipLook);
+    }
     installKitAccessibility();
 }
 

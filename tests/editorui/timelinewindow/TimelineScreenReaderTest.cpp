@@ -8,98 +8,19 @@
 #include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/LaneHeaders.h"
 #include "ui-kit/theme/Theme.h"
-#include "support/BuildTree.h"
+#include "support/ScreenReaderProcess.h"
 #include "ui-kit/access/KitAccessibility.h"
 
 #include <QAbstractButton>
-#include <QProcess>
 
 #include <algorithm>
 
 namespace qc::editorui::test {
 namespace {
 
-struct HeardEvent {
-    QString event;
-    QString detail;
-    bool on = false;
-    QString name;
-    std::optional<double> value;
-};
-
-// The events the application sends while it lives, as a screen reader receives them.
-class EventListener {
-public:
-    EventListener()
-    {
-        process_.setProgram(QString::fromStdString(qc::test::builtFile("tests/editorui/timelinewindow/qc_accessible_events").string()));
-        process_.setArguments({QCoreApplication::applicationName()});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-    }
-    ~EventListener()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-    }
-    bool ready()
-    {
-        // The application learns of a new listener over the bus; give it a moment to answer.
-        const bool listening = spinUntil([&] { read(); return ready_ || process_.state() == QProcess::NotRunning; }, 60) && ready_;
-        spinFor(1.0);
-        return listening;
-    }
-    // The events heard since the last call, once one of them is what `until` waits for (at most
-    // 10 s), and those that came in a moment after it.
-    std::vector<HeardEvent> take(const std::function<bool(const HeardEvent&)>& until)
-    {
-        spinUntil([&] {
-            read();
-            return std::any_of(heard_.begin(), heard_.end(), until);
-        }, 10);
-        spinFor(0.3);
-        read();
-        return std::exchange(heard_, {});
-    }
-
-private:
-    void read()
-    {
-        buffer_ += process_.readAllStandardOutput();
-        qsizetype end = 0;
-        while ((end = buffer_.indexOf('\n')) >= 0) {
-            const QByteArray line = buffer_.left(end);
-            buffer_.remove(0, end + 1);
-            if (line == "ready") {
-                ready_ = true;
-                continue;
-            }
-            const QList<QByteArray> f = line.split('\t');
-            if (f.size() != 5)
-                continue;
-            HeardEvent e{QString::fromUtf8(f[0]), QString::fromUtf8(f[1]), f[2] == "on", QString::fromUtf8(f[3])};
-            if (!f[4].isEmpty())
-                e.value = f[4].toDouble();
-            heard_.push_back(e);
-        }
-    }
-
-    QProcess process_;
-    QByteArray buffer_;
-    bool ready_ = false;
-    std::vector<HeardEvent> heard_;
-};
-
-std::string describe(const std::vector<HeardEvent>& events)
-{
-    std::string text;
-    for (const auto& e : events)
-        text += (e.event + " " + e.detail + (e.on ? " on " : " off ") + "\"" + e.name + "\" " +
-                 (e.value ? QString::number(*e.value) : QString()) + "\n")
-                    .toStdString();
-    return text;
-}
+using qc::test::describe;
+using qc::test::EventListener;
+using qc::test::HeardEvent;
 
 bool isValueOf(const HeardEvent& e, const QString& name)
 {

@@ -1,5 +1,5 @@
 // Prints what a screen reader finds of one application on the accessibility bus: every object
-// as "<role>\t<name>\t<description>", one a line. A test of a window runs it as a process of its
+// as "<role>\t<name>\t<description>\t<state bits in hex>\t<actions, comma-separated>", one a line. A test of a window runs it as a process of its
 // own, since an application that asked itself would wait for its own answer.
 #include "shell/joined/ScreenReader.h"
 
@@ -19,10 +19,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "accessible-tree: no accessibility bus\n");
         return 1;
     }
-    for (const auto& node : reader.nodes(QString::fromLocal8Bit(argv[1]))) {
+    for (const auto& node : reader.detailedNodes(QString::fromLocal8Bit(argv[1]))) {
         const auto flat = [](QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\t'), QLatin1Char(' ')); };
-        std::printf("%u\t%s\t%s\n", node.role, flat(node.name).toUtf8().constData(),
-                    flat(node.description).toUtf8().constData());
+        std::printf("%u\t%s\t%s\t%llx\t%s\n", node.role, flat(node.name).toUtf8().constData(),
+                    flat(node.description).toUtf8().constData(), static_cast<unsigned long long>(node.states),
+                    node.actions.join(QLatin1Char(',')).toUtf8().constData());
     }
     return 0;
 }

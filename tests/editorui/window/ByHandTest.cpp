@@ -10,7 +10,7 @@
 #include "editorui/export/ExportSheet.h"
 #include "editorui/window/EditorToolbar.h"
 #include "editorui/window/LookColumn.h"
-#include "support/BuildTree.h"
+#include "support/ScreenReaderProcess.h"
 #include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/drawer/GlassSegmented.h"
@@ -19,9 +19,10 @@
 #include "ui-kit/common/Switch.h"
 #include "ui-kit/rows/ToggleRow.h"
 
+#include <atspi/atspi-constants.h>
+
 #include <QAbstractButton>
 #include <QApplication>
-#include <QProcess>
 #include <QTimer>
 
 namespace qc::editorui::test {
@@ -51,38 +52,10 @@ protected:
     }
 };
 
-struct AccessibleNode {
-    unsigned role = 0;
-    QString name;
-    QString description;
-};
+using qc::test::AccessibleNode;
+using qc::test::findNode;
 
-// This application's objects as a screen reader reads them over the accessibility bus, read by
-// a process of its own while this one goes on answering.
-std::vector<AccessibleNode> accessibleTree()
-{
-    QProcess reader;
-    reader.setProgram(QString::fromStdString(qc::test::builtFile("tests/editorui/window/qc_accessible_tree").string()));
-    reader.setArguments({QCoreApplication::applicationName()});
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start();
-    spinUntil([&] { return reader.state() == QProcess::NotRunning; }, 90);
-    std::vector<AccessibleNode> nodes;
-    for (const QByteArray& line : reader.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() == 3)
-            nodes.push_back({fields[0].toUInt(), QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2])});
-    }
-    return nodes;
-}
-
-const AccessibleNode* findNode(const std::vector<AccessibleNode>& nodes, const std::function<bool(const AccessibleNode&)>& wanted)
-{
-    for (const auto& node : nodes)
-        if (wanted(node))
-            return &node;
-    return nullptr;
-}
+std::vector<AccessibleNode> accessibleTree() { return qc::test::readAccessibleTree(); }
 
 // The brightest pixel's lightness of a grab: a faded symbol is darker.
 int brightest(const QImage& image)
@@ -341,6 +314,66 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     for (const auto& node : nodes)
         EXPECT_FALSE(node.description.contains(QStringLiteral("<qt>"))) << node.name.toStdString() << ": "
                                                                           << node.description.toStdString();
+}
+
+TEST_F(EditorByHand, AScreenReaderFindsAWindowChoicesThatSaySelectedAndButtonsThatArePressed)
+{
+    ASSERT_NO_FATAL_FAILURE(openByHand());
+    ASSERT_TRUE(clickByHand(window->look()->button(LookPanel::canvas)));
+    ASSERT_TRUE(spinUntil([&] { return window->look()->cardOpen() && window->look()->panel() == LookPanel::canvas; }));
+    const auto tileNamed = [&](const QString& name) -> ChoiceTile* {
+        for (auto* tile : window->findChildren<ChoiceTile*>())
+            if (tile->accessibleName() == name && tile->isVisible())
+                return tile;
+        return nullptr;
+    };
+    ChoiceTile* thirty = tileNamed(QStringLiteral("30"));
+    ASSERT_TRUE(thirty) << "no 30 fps tile in the Canvas panel";
+    ASSERT_FALSE(thirty->isSelected());
+    spinFor(0.3);
+
+    const auto nodes = accessibleTree();
+    ASSERT_GT(nodes.size(), 2u) << "nothing of the window on the accessibility bus";
+    // The application, then its window: a frame, as a reader lists windows, not a pane.
+    EXPECT_EQ(nodes[0].role, unsigned(ATSPI_ROLE_APPLICATION));
+    EXPECT_EQ(nodes[1].role, unsigned(ATSPI_ROLE_FRAME)) << nodes[1].name.toStdString();
+    std::string toggledButtons;
+    int choices = 0, chosen = 0;
+    for (const auto& node : nodes) {
+        // A push button that is not on or off is pressed; only check boxes and toggles toggle.
+        if (node.role == ATSPI_ROLE_PUSH_BUTTON && node.actions.contains(QStringLiteral("Toggle")))
+            toggledButtons += node.name.toStdString() + "; ";
+        if (node.role == ATSPI_ROLE_RADIO_BUTTON) {
+            ++choices;
+            EXPECT_TRUE(node.has(ATSPI_STATE_SELECTABLE)) << node.name.toStdString();
+            EXPECT_EQ(node.has(ATSPI_STATE_SELECTED), node.has(ATSPI_STATE_CHECKED)) << node.name.toStdString();
+            chosen += node.has(ATSPI_STATE_SELECTED);
+        }
+    }
+    EXPECT_EQ(toggledButtons, "") << "plain buttons that offer to toggle";
+    // The rail picks the card's panel as tabs pick a page: the shown panel's button is selected.
+    for (LookPanel panel : window->look()->offered()) {
+        const QString name = window->look()->button(panel)->accessibleName();
+        const AccessibleNode* rail = findNode(nodes, [&](const AccessibleNode& n) { return n.role == ATSPI_ROLE_PUSH_BUTTON && n.name == name; });
+        ASSERT_TRUE(rail) << name.toStdString();
+        EXPECT_TRUE(rail->has(ATSPI_STATE_SELECTABLE)) << name.toStdString();
+        EXPECT_EQ(rail->has(ATSPI_STATE_SELECTED), panel == LookPanel::canvas) << name.toStdString();
+        EXPECT_EQ(rail->actions.value(0), QStringLiteral("Press")) << name.toStdString();
+    }
+    EXPECT_GE(choices, 11) << "the size, frame rate and background tiles";
+    EXPECT_EQ(chosen, 3) << "one chosen tile in each of the three groups";
+
+    // Clicking another frame rate: the reader hears that it is now the selected one.
+    qc::test::EventListener listener;
+    ASSERT_TRUE(listener.ready()) << "the listener never came up on the accessibility bus";
+    ASSERT_TRUE(clickByHand(thirty));
+    ASSERT_TRUE(spinUntil([&] { return thirty->isSelected(); }));
+    const auto heard = listener.take([](const qc::test::HeardEvent& e) {
+        return e.event == QLatin1String("StateChanged") && e.detail == QLatin1String("selected") && e.on && e.name == QLatin1String("30");
+    });
+    EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const qc::test::HeardEvent& e) {
+        return e.detail == QLatin1String("selected") && e.on && e.name == QLatin1String("30");
+    })) << "no selected event for the chosen tile:\n" << qc::test::describe(heard);
 }
 
 } // namespace

@@ -1,10 +1,12 @@
 // Every look panel of the editor window at the size it opens: each text has the room it needs
 // (a wrapped text the height its width asks for, a single line its whole width), no two texts
-// of a row overlap, and a picture of each panel is kept for a person to look at.
+// of a row overlap, no section holds an empty band, and a picture of each panel is kept for a
+// person to look at.
 #include "RealInput.h"
 
 #include "editorui/window/LookColumn.h"
 #include "model/pointer/CursorTrack.h"
+#include "ui-kit/panels/PanelSection.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -73,6 +75,36 @@ std::vector<std::string> textFaults(QWidget* root)
     return faults;
 }
 
+// Sections taller than what they show: an empty band between their last text or control and
+// their closing line.
+std::vector<std::string> emptyBands(QWidget* root)
+{
+    std::vector<std::string> faults;
+    for (auto* widget : root->findChildren<QWidget*>()) {
+        auto* section = dynamic_cast<PanelSection*>(widget);
+        if (!section || !section->isVisibleTo(root))
+            continue;
+        // The lowest drawn thing: a shown widget with nothing shown inside it.
+        int lowest = 0;
+        for (auto* inner : section->findChildren<QWidget*>()) {
+            if (!inner->isVisibleTo(section) || inner->height() == 0)
+                continue;
+            bool leaf = true;
+            for (auto* child : inner->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                leaf = leaf && !child->isVisibleTo(section);
+            if (leaf)
+                lowest = std::max(lowest, inner->mapTo(section, QPoint(0, inner->height())).y());
+        }
+        const int band = section->height() - PanelSection::kPadding - lowest;
+        if (band > 2) {
+            const auto* title = section->findChild<QLabel*>();
+            faults.push_back("the section \"" + (title ? title->text().toStdString() : std::string()) + "\" has an empty band of " +
+                             std::to_string(band) + " px under its rows");
+        }
+    }
+    return faults;
+}
+
 TEST_F(EditorPanels, EveryPanelsTextsFitTheirRows)
 {
     fixtures::FixtureSpec spec;
@@ -98,6 +130,8 @@ TEST_F(EditorPanels, EveryPanelsTextsFitTheirRows)
         ASSERT_TRUE(spinUntil([&] { return look->panel() == panel && look->cardOpen(); }, 5));
         spinFor(0.4);
         for (const std::string& fault : textFaults(look))
+            ADD_FAILURE() << fault;
+        for (const std::string& fault : emptyBands(look))
             ADD_FAILURE() << fault;
         keepScreenshot(window->grab().toImage(), QStringLiteral("panel-") + panelName(panel) + scale);
 

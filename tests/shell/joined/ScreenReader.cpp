@@ -65,6 +65,55 @@ unsigned role(const QDBusConnection& bus, const QString& service, const QString&
     return reply.arguments().first().toUInt();
 }
 
+std::uint64_t states(const QDBusConnection& bus, const QString& service, const QString& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, accessibleInterface, QStringLiteral("GetState"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return 0;
+    const QVariant answer = reply.arguments().first();
+    std::vector<unsigned> words;
+    if (answer.canConvert<QDBusArgument>()) {
+        const QDBusArgument list = answer.value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            unsigned word = 0;
+            list >> word;
+            words.push_back(word);
+        }
+        list.endArray();
+    } else {
+        for (const QVariant& word : answer.toList())
+            words.push_back(word.toUInt());
+    }
+    std::uint64_t bits = 0;
+    for (std::size_t i = 0; i < words.size() && i < 2; ++i)
+        bits |= std::uint64_t(words[i]) << (32 * i);
+    return bits;
+}
+
+QStringList actionNames(const QDBusConnection& bus, const QString& service, const QString& path)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.a11y.atspi.Action"),
+                                                       QStringLiteral("GetActions"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    QStringList names;
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
+        !reply.arguments().first().canConvert<QDBusArgument>())
+        return names;
+    const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString name, description, keys;
+        list.beginStructure();
+        list >> name >> description >> keys;
+        list.endStructure();
+        names << name;
+    }
+    list.endArray();
+    return names;
+}
+
 template <class Predicate>
 bool waitUntil(Predicate done, double seconds)
 {
@@ -82,24 +131,36 @@ bool waitUntil(Predicate done, double seconds)
 
 ScreenReader::ScreenReader() : bus_(accessibilityBus()) {}
 
-void ScreenReader::collect(const QString& service, const QString& path, std::vector<Node>& into, int depth) const
+void ScreenReader::collect(const QString& service, const QString& path, std::vector<Node>& into, int depth,
+                           bool detailed) const
 {
     if (depth > 40)
         return;
     Node node{service, path, property(bus_, service, path, QStringLiteral("Name")).toString(),
-              property(bus_, service, path, QStringLiteral("Description")).toString(), role(bus_, service, path)};
+              property(bus_, service, path, QStringLiteral("Description")).toString(), role(bus_, service, path),
+              detailed ? states(bus_, service, path) : 0, detailed ? actionNames(bus_, service, path) : QStringList()};
     into.push_back(node);
     for (const auto& [childService, childPath] : children(bus_, service, path))
-        collect(childService, childPath, into, depth + 1);
+        collect(childService, childPath, into, depth + 1, detailed);
 }
 
 std::vector<ScreenReader::Node> ScreenReader::nodes(const QString& application) const
+{
+    return read(application, false);
+}
+
+std::vector<ScreenReader::Node> ScreenReader::detailedNodes(const QString& application) const
+{
+    return read(application, true);
+}
+
+std::vector<ScreenReader::Node> ScreenReader::read(const QString& application, bool detailed) const
 {
     std::vector<Node> found;
     for (const auto& [service, path] :
          children(bus_, QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/accessible/root"))) {
         if (property(bus_, service, path, QStringLiteral("Name")).toString() == application)
-            collect(service, path, found, 0);
+            collect(service, path, found, 0, detailed);
     }
     return found;
 }
@@ -142,26 +203,7 @@ std::optional<ScreenReader::Node> ScreenReader::waitForDialog(const QString& nam
 bool ScreenReader::visible(const Node& node) const
 {
     constexpr unsigned visibleState = 30; // ATSPI_STATE_VISIBLE
-    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, accessibleInterface, QStringLiteral("GetState"));
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    const QVariant answer = reply.arguments().first();
-    std::vector<unsigned> words;
-    if (answer.canConvert<QDBusArgument>()) {
-        const QDBusArgument list = answer.value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            unsigned word = 0;
-            list >> word;
-            words.push_back(word);
-        }
-        list.endArray();
-    } else {
-        for (const QVariant& word : answer.toList())
-            words.push_back(word.toUInt());
-    }
-    return words.size() > visibleState / 32 && (words[visibleState / 32] >> (visibleState % 32) & 1u);
+    return (states(bus_, node.service, node.path) >> visibleState) & 1u;
 }
 
 std::string ScreenReader::describe() const

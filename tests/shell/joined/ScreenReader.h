@@ -2,6 +2,9 @@
 
 #include <QDBusConnection>
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
 
 #include <optional>
 #include <string>
@@ -19,6 +22,11 @@ public:
         QString name;
         QString description;
         unsigned role = 0;
+        // The state bits (ATSPI_STATE_*) and the names of the actions offered, read only by
+        // detailedNodes.
+        std::uint64_t states = 0;
+        QStringList actions;
+        bool has(unsigned state) const { return (states >> state) & 1u; }
     };
     static constexpr unsigned buttonRole = 43;
 
@@ -29,6 +37,8 @@ public:
 
     // Every object of the application named `application` (its accessible name).
     std::vector<Node> nodes(const QString& application = QStringLiteral("Quellcast")) const;
+    // The same with each object's states and actions.
+    std::vector<Node> detailedNodes(const QString& application) const;
     // The first object with this name (and role, when given).
     std::optional<Node> find(const QString& name, std::optional<unsigned> role = std::nullopt) const;
     // Waits until an object with this name and role shows, at most `seconds`.
@@ -44,7 +54,8 @@ public:
     bool press(const QString& name, double seconds = 20) const;
 
 private:
-    void collect(const QString& service, const QString& path, std::vector<Node>& into, int depth) const;
+    void collect(const QString& service, const QString& path, std::vector<Node>& into, int depth, bool detailed) const;
+    std::vector<Node> read(const QString& application, bool detailed) const;
 
     QDBusConnection bus_;
 };

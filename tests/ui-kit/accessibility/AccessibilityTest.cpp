@@ -1,6 +1,7 @@
 // The kit's controls as a screen reader sees them: found on the accessibility bus by the
-// project's own client at the point where each is drawn, with the role, name, value and
-// checked state that the reader announces.
+// project's own client at the point where each is drawn, with the role, name, value, checked
+// and selected states and the actions that the reader announces, in a window that is a window
+// to the reader; a choice made sends the selected event a reader follows.
 
 #include "support/BuildTree.h"
 #include "platform/accessibility/AtspiClient.h"
@@ -8,6 +9,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
+#include <QCoreApplication>
+#include <QDBusArgument>
 #include <QElapsedTimer>
 #include <QPoint>
 #include <QProcess>
@@ -16,6 +19,7 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -91,9 +95,74 @@ public:
         const QVariant v = property(e, "org.a11y.atspi.Value", "CurrentValue");
         return v.isValid() ? std::optional<double>(v.toDouble()) : std::nullopt;
     }
+    QStringList actions(const Element& e)
+    {
+        const QDBusMessage reply = bus_.call(
+            QDBusMessage::createMethodCall(QString::fromStdString(e.service), QString::fromStdString(e.path),
+                                           "org.a11y.atspi.Action", "GetActions"),
+            QDBus::Block, 5000);
+        QStringList names;
+        if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return names;
+        const QDBusArgument list = reply.arguments().first().value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString name, description, keys;
+            list.beginStructure();
+            list >> name >> description >> keys;
+            list.endStructure();
+            names << name;
+        }
+        list.endArray();
+        return names;
+    }
+    bool doAction(const Element& e, int index)
+    {
+        QDBusMessage call = QDBusMessage::createMethodCall(QString::fromStdString(e.service), QString::fromStdString(e.path),
+                                                           "org.a11y.atspi.Action", "DoAction");
+        call << index;
+        const QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
+        return reply.type() == QDBusMessage::ReplyMessage;
+    }
+    QDBusConnection& bus() { return bus_; }
 
 private:
     QDBusConnection bus_{QString()};
+};
+
+// The state changes the controls' process sends, as "<member> <detail> <detail1> <path>".
+class EventLog : public QObject {
+    Q_OBJECT
+public:
+    explicit EventLog(QDBusConnection& bus) : bus_(bus)
+    {
+        bus_.connect(QString(), QString(), "org.a11y.atspi.Event.Object", "StateChanged", this, SLOT(received(QDBusMessage)));
+        // An application sends only what some listener asked the registry for.
+        QDBusMessage call = QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                                           "org.a11y.atspi.Registry", "RegisterEvent");
+        call << QStringLiteral("object:state-changed:");
+        bus_.call(call, QDBus::Block, 3000);
+    }
+    bool waitFor(const std::function<bool(const QStringList&)>& wanted, int ms = 5000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            for (const QStringList& e : events) if (wanted(e)) return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        return false;
+    }
+    std::vector<QStringList> events;
+
+public slots:
+    void received(const QDBusMessage& message)
+    {
+        const QList<QVariant> args = message.arguments();
+        events.push_back({message.member(), args.value(0).toString(), QString::number(args.value(1).toInt()), message.path()});
+    }
+
+private:
+    QDBusConnection& bus_;
 };
 
 bool has(std::uint64_t states, AtspiStateType state) { return (states >> unsigned(state)) & 1u; }
@@ -128,17 +197,24 @@ TEST(KitAccessibility, ControlsHaveRolesNamesValuesAndStates)
         std::optional<bool> checked;
         std::optional<double> value;
         const char* description;
+        std::optional<bool> selected;  // for a choice among several
+        const char* action;            // the first action offered, when it matters
     } cases[] = {
-        {"switch", {ATSPI_ROLE_CHECK_BOX, ATSPI_ROLE_TOGGLE_BUTTON}, "Show clicks", true, std::nullopt, nullptr},
-        {"slider", {ATSPI_ROLE_SLIDER}, "Typing speed-up", std::nullopt, 1.5, nullptr},
+        {"switch", {ATSPI_ROLE_CHECK_BOX, ATSPI_ROLE_TOGGLE_BUTTON}, "Show clicks", true, std::nullopt, nullptr, std::nullopt, "Toggle"},
+        {"slider", {ATSPI_ROLE_SLIDER}, "Typing speed-up", std::nullopt, 1.5, nullptr, std::nullopt, nullptr},
         {"menu", {ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_PUSH_BUTTON_MENU, ATSPI_ROLE_COMBO_BOX}, "Frame rate", std::nullopt,
-         std::nullopt, "60 fps"},
-        {"field", {ATSPI_ROLE_TEXT, ATSPI_ROLE_ENTRY}, "Width", std::nullopt, std::nullopt, nullptr},
-        {"tile-selected", {ATSPI_ROLE_RADIO_BUTTON}, "Smooth", true, std::nullopt, nullptr},
-        {"tile-other", {ATSPI_ROLE_RADIO_BUTTON}, "Off", false, std::nullopt, nullptr},
-        {"segment", {ATSPI_ROLE_RADIO_BUTTON}, "Typing", true, std::nullopt, nullptr},
-        {"tool", {ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON}, "Cut", true, std::nullopt, nullptr},
-        {"pad", {ATSPI_ROLE_SLIDER}, "Across", std::nullopt, 0.7, nullptr},
+         std::nullopt, "60 fps", std::nullopt, nullptr},
+        {"field", {ATSPI_ROLE_TEXT, ATSPI_ROLE_ENTRY}, "Width", std::nullopt, std::nullopt, nullptr, std::nullopt, nullptr},
+        {"tile-selected", {ATSPI_ROLE_RADIO_BUTTON}, "Smooth", true, std::nullopt, nullptr, true, nullptr},
+        {"tile-other", {ATSPI_ROLE_RADIO_BUTTON}, "Off", false, std::nullopt, nullptr, false, nullptr},
+        {"segment", {ATSPI_ROLE_RADIO_BUTTON}, "Typing", true, std::nullopt, nullptr, true, nullptr},
+        {"segment-other", {ATSPI_ROLE_RADIO_BUTTON}, "Polish", false, std::nullopt, nullptr, false, nullptr},
+        {"tool", {ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON}, "Cut", true, std::nullopt, nullptr, std::nullopt, "Toggle"},
+        // A plain action is pressed, never toggled.
+        {"action", {ATSPI_ROLE_PUSH_BUTTON}, "Go to start", false, std::nullopt, nullptr, std::nullopt, "Press"},
+        // A button of its own kind that is one choice of a rail.
+        {"rail", {ATSPI_ROLE_PUSH_BUTTON}, "Canvas", false, std::nullopt, nullptr, true, "Press"},
+        {"pad", {ATSPI_ROLE_SLIDER}, "Across", std::nullopt, 0.7, nullptr, std::nullopt, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -161,10 +237,53 @@ TEST(KitAccessibility, ControlsHaveRolesNamesValuesAndStates)
         if (c.description) {
             EXPECT_EQ(reader.description(*element).toStdString(), c.description);
         }
-        EXPECT_TRUE(has(*states, ATSPI_STATE_FOCUSABLE) || std::string(c.control) == "segment" ||
+        if (c.selected) {
+            EXPECT_TRUE(has(*states, ATSPI_STATE_SELECTABLE));
+            EXPECT_EQ(has(*states, ATSPI_STATE_SELECTED), *c.selected);
+        } else {
+            EXPECT_FALSE(has(*states, ATSPI_STATE_SELECTED));
+        }
+        if (c.action) {
+            const QStringList actions = reader.actions(*element);
+            ASSERT_FALSE(actions.isEmpty());
+            EXPECT_EQ(actions.first().toStdString(), c.action);
+            if (std::string(c.action) == "Press") {
+                EXPECT_FALSE(actions.contains("Toggle")) << actions.join(", ").toStdString();
+            }
+        }
+        EXPECT_TRUE(has(*states, ATSPI_STATE_FOCUSABLE) || std::string(c.control).starts_with("segment") ||
                     std::string(c.control) == "pad");
+    }
+
+    // The window is a window (a frame) to the reader, not a pane; the lookups above went
+    // through it.
+    auto top = at("switch");
+    ASSERT_TRUE(top);
+    for (auto up = client.parent(*top); up && client.role(*up) != std::optional<std::uint32_t>(ATSPI_ROLE_APPLICATION);
+         up = client.parent(*top))
+        top = up;
+    EXPECT_EQ(client.role(*top), std::optional<std::uint32_t>(ATSPI_ROLE_FRAME));
+    EXPECT_EQ(reader.name(*top).toStdString(), "Kit controls");
+
+    // Choosing the other segment, or the other tile, as a reader's press does: the new choice
+    // says it is selected.
+    EventLog log(reader.bus());
+    for (const char* control : {"segment-other", "tile-other"}) {
+        SCOPED_TRACE(control);
+        const auto element = at(control);
+        ASSERT_TRUE(element);
+        const QString path = QString::fromStdString(element->path);
+        ASSERT_TRUE(reader.doAction(*element, 0));
+        EXPECT_TRUE(log.waitFor([&](const QStringList& e) {
+            return e[0] == "StateChanged" && e[1] == "selected" && e[2] == "1" && e[3] == path;
+        })) << "no selected event from the new choice";
+        const auto states = client.states(*element);
+        ASSERT_TRUE(states);
+        EXPECT_TRUE(has(*states, ATSPI_STATE_SELECTED));
     }
 }
 
 }  // namespace
 }  // namespace qc
+
+#include "AccessibilityTest.moc"

@@ -15,9 +15,11 @@
 #include "ui-kit/rows/ToggleRow.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/theme/AppLook.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QElapsedTimer>
@@ -63,12 +65,28 @@ int main(int argc, char** argv)
                                         Theme::typing());
     picker->setFixedWidth(int(std::ceil(picker->stripSize(GlassSegmented::Style::Icon).width())));
     column->addWidget(picker);
-    auto* tool = new StyledButton({QString(), "scissors", "Cut"}, std::make_shared<LaneToolStyle>(true, Theme::typing()));
+    auto* tool = new StyledButton({QString(), "scissors", "Cut"}, std::make_shared<LaneToolStyle>(true, Theme::typing(), LaneToolStyle::Kind::toggle));
     column->addWidget(tool);
+    auto* action = new StyledButton({QString(), "backward.end.fill", "Go to start"}, std::make_shared<LaneToolStyle>(false, Theme::typing()));
+    column->addWidget(action);
+    // A button of its own kind, one of a rail of choices, the chosen one.
+    struct RailButton : QAbstractButton {
+        RailButton()
+        {
+            setFixedSize(34, 34);
+            setFocusPolicy(Qt::StrongFocus);
+            markSelectable(this);
+            setAccessibleName("Canvas");
+        }
+        void paintEvent(QPaintEvent*) override {}
+    };
+    auto* rail = new RailButton;
+    column->addWidget(rail);
+    setSelected(rail, true);
     auto* pad = new AnchorPad(Binding<double>::to(ax), Binding<double>::to(ay), Theme::typing());
     pad->setFixedSize(120, 72);
     column->addWidget(pad);
-    window.resize(420, 560);
+    window.resize(420, 650);
     window.move(40, 40);
     window.show();
 
@@ -92,7 +110,10 @@ int main(int argc, char** argv)
         {"tile-selected", centre(tiles->tile(1), middle(tiles->tile(1)))},
         {"tile-other", centre(tiles->tile(0), middle(tiles->tile(0)))},
         {"segment", centre(picker, segment.center())},
+        {"segment-other", centre(picker, picker->segmentRect(1, picker->shownStyle()).center())},
         {"tool", centre(tool, middle(tool))},
+        {"action", centre(action, middle(action))},
+        {"rail", centre(rail, middle(rail))},
         {"pad", centre(pad, middle(pad))}};
     for (const auto& [name, at] : points) std::printf("%s %s\n", name, qPrintable(at));
     std::printf("ready\n");

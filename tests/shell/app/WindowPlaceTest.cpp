@@ -1,0 +1,127 @@
+// The main window opens where the last one was left: at its size and place, or maximized when
+// it was maximized, as the window manager showed it.
+#include "../../session/model/Fakes.h"
+
+#include "platform/settings/SettingsStore.h"
+#include "session/model/AppModel.h"
+#include "shell/app/AppDelegate.h"
+#include "shell/app/RecordingWindow.h"
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QWindow>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace qc::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class WindowPlace : public ::testing::Test {
+protected:
+    static AppEngines engines()
+    {
+        auto made = AppEngines::forDesktop();
+        made.globalShortcuts = false;
+        return made;
+    }
+    void SetUp() override { SettingsStore::application().setValue(RecordingWindow::kFrameKey, nullptr); }
+
+    // Opens the recording in a new main window and waits until the window manager shows it.
+    RecordingWindow* open(const std::string& name = "Demo")
+    {
+        const fs::path folder = dir / (name + ".quellcast");
+        fs::create_directories(folder);
+        for (const char* file : {"screen.mov", "cursor.cast"})
+            std::ofstream(folder / file) << "x";
+        const std::size_t before = delegate.windows().size();
+        delegate.open(folder);
+        EXPECT_EQ(delegate.windows().size(), before + 1);
+        RecordingWindow* window = delegate.windows().empty() ? nullptr : delegate.windows().back();
+        EXPECT_TRUE(window && test::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 10));
+        test::spinEventLoop(0.5);
+        return window;
+    }
+    void close(RecordingWindow* window)
+    {
+        QPointer<RecordingWindow> gone(window);
+        window->close();
+        EXPECT_TRUE(test::waitUntil([&] { return gone.isNull(); }, 10));
+    }
+    static bool wmctrl(RecordingWindow* window, const std::string& change)
+    {
+        return std::system(("wmctrl -i -r " + std::to_string(window->winId()) + " -b " + change).c_str()) == 0;
+    }
+
+    test::TempDir dir;
+    test::FakeWindows windows;
+    AppModel model{engines(), windows};
+    AppDelegate delegate{model};
+};
+
+TEST_F(WindowPlace, TheNextWindowOpensAtTheLastSizeAndPlaceOrMaximized)
+{
+    RecordingWindow* first = open();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->size(), QSize(1280, 860)) << "nothing stored: the usual size";
+    const QRect placed(120, 90, 1000, 700);
+    first->setGeometry(placed);
+    ASSERT_TRUE(test::waitUntil([&] { return first->geometry() == placed; }, 10));
+    close(first);
+
+    RecordingWindow* second = open();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->geometry(), placed);
+    EXPECT_FALSE(second->isMaximized());
+    // Maximized by the window manager, as its title bar's button does.
+    ASSERT_TRUE(wmctrl(second, "add,maximized_vert,maximized_horz"));
+    ASSERT_TRUE(test::waitUntil([&] { return second->isMaximized(); }, 10)) << "the window manager did not maximize it";
+    test::spinEventLoop(0.6);
+    close(second);
+
+    RecordingWindow* third = open();
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(third->isMaximized()) << "a window left maximized reopens maximized";
+    const QRect room = third->screen()->availableGeometry();
+    EXPECT_GT(third->frameGeometry().width(), room.width() - 8);
+    // Back to normal, it has the size and place it had before it was maximized.
+    ASSERT_TRUE(wmctrl(third, "remove,maximized_vert,maximized_horz"));
+    ASSERT_TRUE(test::waitUntil([&] { return !third->isMaximized(); }, 10));
+    EXPECT_TRUE(test::waitUntil([&] { return third->geometry() == placed; }, 10)) << "normal again at "
+        << third->geometry().x() << "," << third->geometry().y() << " " << third->width() << "x" << third->height();
+    close(third);
+
+    // A place on a screen that is gone: the usual size on this screen.
+    SettingsStore::application().setValue(RecordingWindow::kFrameKey,
+                                          nlohmann::json{{"x", 9000}, {"y", 9000}, {"width", 900}, {"height", 600}, {"maximized", false}});
+    RecordingWindow* fourth = open();
+    ASSERT_TRUE(fourth);
+    EXPECT_EQ(fourth->size(), QSize(1280, 860));
+    EXPECT_TRUE(fourth->screen()->availableGeometry().intersects(fourth->geometry()));
+    close(fourth);
+}
+
+TEST_F(WindowPlace, AWindowOpenedOverAnotherStepsAside)
+{
+    RecordingWindow* first = open("First");
+    ASSERT_TRUE(first);
+    const QRect placed(120, 90, 1000, 700);
+    first->setGeometry(placed);
+    ASSERT_TRUE(test::waitUntil([&] { return first->geometry() == placed; }, 10));
+    test::spinEventLoop(0.6);
+    RecordingWindow* second = open("Second");
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->geometry(), placed.translated(28, 28)) << "it would hide the first exactly";
+    close(second);
+    close(first);
+}
+
+} // namespace
+} // namespace qc::shell

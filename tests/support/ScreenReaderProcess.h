@@ -1,0 +1,146 @@
+#pragma once
+
+// What a screen reader finds and hears of this application, read by helper programs in
+// processes of their own (an application that asked itself over the accessibility bus would
+// wait for its own answer) while this one goes on answering: the tree of objects with their
+// states and actions, and the focus, selection and value events as they come.
+#include "support/BuildTree.h"
+#include "support/EventLoop.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qc::test {
+
+struct AccessibleNode {
+    unsigned role = 0;
+    QString name;
+    QString description;
+    std::uint64_t states = 0;  // bit n is AT-SPI state n
+    QStringList actions;
+    bool has(unsigned state) const { return (states >> state) & 1u; }
+};
+
+// Every object of this application's windows, in tree order.
+inline std::vector<AccessibleNode> readAccessibleTree()
+{
+    QProcess reader;
+    reader.setProgram(QString::fromStdString(builtFile("tests/editorui/window/qc_accessible_tree").string()));
+    reader.setArguments({QCoreApplication::applicationName()});
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start();
+    waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 90);
+    std::vector<AccessibleNode> nodes;
+    for (const QByteArray& line : reader.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() == 5)
+            nodes.push_back({fields[0].toUInt(), QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2]),
+                             fields[3].toULongLong(nullptr, 16),
+                             QString::fromUtf8(fields[4]).split(QLatin1Char(','), Qt::SkipEmptyParts)});
+    }
+    return nodes;
+}
+
+inline const AccessibleNode* findNode(const std::vector<AccessibleNode>& nodes,
+                                      const std::function<bool(const AccessibleNode&)>& wanted)
+{
+    for (const auto& node : nodes)
+        if (wanted(node))
+            return &node;
+    return nullptr;
+}
+
+struct HeardEvent {
+    QString event;
+    QString detail;
+    bool on = false;
+    QString name;
+    std::optional<double> value;
+};
+
+// The events the application sends while the listener lives, as a screen reader receives them.
+class EventListener {
+public:
+    EventListener()
+    {
+        process_.setProgram(QString::fromStdString(builtFile("tests/editorui/timelinewindow/qc_accessible_events").string()));
+        process_.setArguments({QCoreApplication::applicationName()});
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start();
+    }
+    ~EventListener()
+    {
+        process_.closeWriteChannel();
+        if (!process_.waitForFinished(3000))
+            process_.kill();
+    }
+    bool ready()
+    {
+        // The application learns of a new listener over the bus; give it a moment to answer.
+        const bool listening = waitUntil([&] { read(); return ready_ || process_.state() == QProcess::NotRunning; }, 60) && ready_;
+        spinEventLoop(1.0);
+        return listening;
+    }
+    // The events heard since the last call, once one of them is what `until` waits for (at most
+    // 10 s), and those that came in a moment after it.
+    std::vector<HeardEvent> take(const std::function<bool(const HeardEvent&)>& until)
+    {
+        waitUntil([&] {
+            read();
+            return std::any_of(heard_.begin(), heard_.end(), until);
+        }, 10);
+        spinEventLoop(0.3);
+        read();
+        return std::exchange(heard_, {});
+    }
+
+private:
+    void read()
+    {
+        buffer_ += process_.readAllStandardOutput();
+        qsizetype end = 0;
+        while ((end = buffer_.indexOf('\n')) >= 0) {
+            const QByteArray line = buffer_.left(end);
+            buffer_.remove(0, end + 1);
+            if (line == "ready") {
+                ready_ = true;
+                continue;
+            }
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() != 5)
+                continue;
+            HeardEvent e{QString::fromUtf8(f[0]), QString::fromUtf8(f[1]), f[2] == "on", QString::fromUtf8(f[3])};
+            if (!f[4].isEmpty())
+                e.value = f[4].toDouble();
+            heard_.push_back(e);
+        }
+    }
+
+    QProcess process_;
+    QByteArray buffer_;
+    bool ready_ = false;
+    std::vector<HeardEvent> heard_;
+};
+
+inline std::string describe(const std::vector<HeardEvent>& events)
+{
+    std::string text;
+    for (const auto& e : events)
+        text += (e.event + " " + e.detail + (e.on ? " on " : " off ") + "\"" + e.name + "\" " +
+                 (e.value ? QString::number(*e.value) : QString()) + "\n")
+                    .toStdString();
+    return text;
+}
+
+} // namespace qc::test
