@@ -32,12 +32,13 @@ struct AccessibleNode {
     bool has(unsigned state) const { return (states >> state) & 1u; }
 };
 
-// Every object of this application's windows, in tree order.
-inline std::vector<AccessibleNode> readAccessibleTree()
+// Every object of the windows of the application with this name (this one's, unless told), in
+// tree order.
+inline std::vector<AccessibleNode> readAccessibleTree(const QString& application = QCoreApplication::applicationName())
 {
     QProcess reader;
     reader.setProgram(QString::fromStdString(builtFile("tests/editorui/window/qc_accessible_tree").string()));
-    reader.setArguments({QCoreApplication::applicationName()});
+    reader.setArguments({application});
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     reader.start();
     waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 90);

@@ -7,6 +7,7 @@
 #include "capturebar/views/RecordButtons.h"
 #include "platform/x11/WindowIcon.h"
 #include "platform/x11/Windows.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
@@ -100,6 +101,8 @@ SourceSegment::SourceSegment(QString icon, QString label, QWidget* parent)
     setFocusPolicy(Qt::TabFocus);
     // Return presses it too while the keyboard has it, as the kit's buttons.
     trackKeyboardFocus(this);
+    // One of the three sources: screen readers hear which one the bar records.
+    markSelectable(this);
     setAccessibleName(label_);
     longPress_.setSingleShot(true);
     longPress_.setInterval(500);
@@ -116,6 +119,7 @@ void SourceSegment::show(QString label, bool selected, QPixmap appIcon)
     selected_ = selected;
     appIcon_ = std::move(appIcon);
     setAccessibleName(label_);
+    setSelected(this, selected);
     updateGeometry();
     update();
 }

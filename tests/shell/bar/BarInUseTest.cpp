@@ -4,6 +4,7 @@
 // say in the log why they did nothing.
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
+#include "support/ScreenReaderProcess.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -29,6 +30,8 @@
 #include "platform/input/FakeInput.h"
 #include "support/x11/ScreenCheck.h"
 #include "support/x11/TestWindows.h"
+
+#include <atspi/atspi-constants.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -706,6 +709,18 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     const std::string stored = "{{" + std::to_string(690 / s - 10) + ", " + std::to_string(270 / s) + "}, {"
         + std::to_string(540 / s) + ", " + std::to_string(540 / s) + "}}";
     EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, 5)) << storedRegion() << " not " << stored;
+    // The bar now records the area, and a screen reader hears that Area is the chosen source.
+    const auto tree = qc::test::readAccessibleTree(QStringLiteral("Quellcast"));
+    int chosen = 0;
+    for (const char* source : {"Window", "Area"}) {
+        const auto* node = qc::test::findNode(tree, [&](const qc::test::AccessibleNode& n) { return n.name == source; });
+        ASSERT_NE(node, nullptr) << source;
+        EXPECT_TRUE(node->has(ATSPI_STATE_SELECTABLE)) << source;
+        chosen += node->has(ATSPI_STATE_SELECTED);
+        if (QLatin1String(source) == QLatin1String("Area"))
+            EXPECT_TRUE(node->has(ATSPI_STATE_SELECTED));
+    }
+    EXPECT_EQ(chosen, 1);
 }
 
 // Ctrl+Shift+0 on another virtual desktop brings the bar to that desktop with the keyboard in
