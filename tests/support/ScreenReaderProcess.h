@@ -70,29 +70,63 @@ struct HeardEvent {
     std::optional<double> value;
 };
 
-// The events the application sends while the listener lives, as a screen reader receives them.
-class EventListener {
+// The lines a screen reader's event listener prints in a process of its own while it lives, one
+// an event: "<event>\t<detail>\t<on/off>\t<name>\t<value or description>". `arguments` come
+// after the application's name (--descriptions: description changes too, as text).
+class HeardLines {
 public:
-    EventListener()
+    explicit HeardLines(const QString& application = QCoreApplication::applicationName(), QStringList arguments = {})
     {
         process_.setProgram(QString::fromStdString(builtFile("tests/editorui/timelinewindow/qc_accessible_events").string()));
-        process_.setArguments({QCoreApplication::applicationName()});
+        process_.setArguments(QStringList{application} + arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
     }
-    ~EventListener()
+    ~HeardLines()
     {
         process_.closeWriteChannel();
         if (!process_.waitForFinished(3000))
             process_.kill();
     }
+    HeardLines(const HeardLines&) = delete;
+    HeardLines& operator=(const HeardLines&) = delete;
+    // Whether the listener is listening; the application learns of a new listener over the bus,
+    // so this gives it a moment to answer.
     bool ready()
     {
-        // The application learns of a new listener over the bus; give it a moment to answer.
         const bool listening = waitUntil([&] { read(); return ready_ || process_.state() == QProcess::NotRunning; }, 60) && ready_;
         spinEventLoop(1.0);
         return listening;
     }
+    // The lines that came since the last call, waiting up to `milliseconds` for more.
+    std::vector<QByteArray> read(int milliseconds = 0)
+    {
+        if (milliseconds > 0)
+            process_.waitForReadyRead(milliseconds);
+        buffer_ += process_.readAllStandardOutput();
+        std::vector<QByteArray> lines;
+        qsizetype end = 0;
+        while ((end = buffer_.indexOf('\n')) >= 0) {
+            QByteArray line = buffer_.left(end);
+            buffer_.remove(0, end + 1);
+            if (line == "ready")
+                ready_ = true;
+            else
+                lines.push_back(std::move(line));
+        }
+        return lines;
+    }
+
+private:
+    QProcess process_;
+    QByteArray buffer_;
+    bool ready_ = false;
+};
+
+// The events the application sends while the listener lives, as a screen reader receives them.
+class EventListener {
+public:
+    bool ready() { return lines_.ready(); }
     // The events heard since the last call, once one of them is what `until` waits for (at most
     // 10 s), and those that came in a moment after it.
     std::vector<HeardEvent> take(const std::function<bool(const HeardEvent&)>& until)
@@ -109,15 +143,7 @@ public:
 private:
     void read()
     {
-        buffer_ += process_.readAllStandardOutput();
-        qsizetype end = 0;
-        while ((end = buffer_.indexOf('\n')) >= 0) {
-            const QByteArray line = buffer_.left(end);
-            buffer_.remove(0, end + 1);
-            if (line == "ready") {
-                ready_ = true;
-                continue;
-            }
+        for (const QByteArray& line : lines_.read()) {
             const QList<QByteArray> f = line.split('\t');
             if (f.size() != 5)
                 continue;
@@ -128,9 +154,7 @@ private:
         }
     }
 
-    QProcess process_;
-    QByteArray buffer_;
-    bool ready_ = false;
+    HeardLines lines_;
     std::vector<HeardEvent> heard_;
 };
 

@@ -177,6 +177,35 @@ protected:
 
     std::optional<Box> bar() const { return findWindow(user.display(), DefaultRootWindow(user.display()), "Capture Bar"); }
 
+    // The window with the keyboard, and its title.
+    Window focusedWindow() const
+    {
+        Window focused = 0;
+        int revert = 0;
+        XGetInputFocus(user.display(), &focused, &revert);
+        return focused;
+    }
+    std::string focusedName() const
+    {
+        const Window focused = focusedWindow();
+        char* title = nullptr;
+        std::string name;
+        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
+            name = title;
+            XFree(title);
+        }
+        return name;
+    }
+    // Ctrl+Shift+0, the key that brings the bar forward from anywhere.
+    void pressBarKey()
+    {
+        user.key(XK_Control_L, true);
+        user.key(XK_Shift_L, true);
+        user.tap(XK_0);
+        user.key(XK_Shift_L, false);
+        user.key(XK_Control_L, false);
+    }
+
     qc::test::FakeInput user;
     QProcess app_;
     std::size_t logStart_ = 0;
@@ -260,11 +289,7 @@ TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnSt
     QThread::msleep(1500);
     EXPECT_FALSE(logHas("recording started", logStart_, 0.1)) << logText();
 
-    user.key(XK_Control_L, true);
-    user.key(XK_Shift_L, true);
-    user.tap(XK_0);
-    user.key(XK_Shift_L, false);
-    user.key(XK_Control_L, false);
+    pressBarKey();
     QThread::msleep(500);
     user.key(XK_Control_L, true);
     user.tap(XK_Return);
@@ -395,28 +420,8 @@ TEST_F(BarInUse, AGlobalKeyPutsTheKeyboardInTheBar)
     QThread::msleep(500);
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
-    const auto focusedWindow = [&] {
-        Window focused = 0;
-        int revert = 0;
-        XGetInputFocus(user.display(), &focused, &revert);
-        return focused;
-    };
-    const auto focusedName = [&] {
-        const Window focused = focusedWindow();
-        char* title = nullptr;
-        std::string name;
-        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
-            name = title;
-            XFree(title);
-        }
-        return name;
-    };
     ASSERT_TRUE(waitUntil([&] { return focusedWindow() == other.id(); }, 5));
-    user.key(XK_Control_L, true);
-    user.key(XK_Shift_L, true);
-    user.tap(XK_0);
-    user.key(XK_Shift_L, false);
-    user.key(XK_Control_L, false);
+    pressBarKey();
     EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
 }
 
@@ -529,41 +534,21 @@ TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
 
 namespace {
 
-// What a screen reader hears from the application, from a process of its own: one line a
-// focus, selection, value or description change, as "<event>\t<detail>\t<on/off>\t<name>\t<value
-// or description>".
+// What a screen reader hears from the application, line by line, descriptions included.
 class Heard {
 public:
-    Heard()
-    {
-        process_.setProgram(
-            QString::fromStdString(qc::test::builtFile("tests/editorui/timelinewindow/qc_accessible_events").string()));
-        process_.setArguments({QStringLiteral("Quellcast"), QStringLiteral("--descriptions")});
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start();
-    }
-    ~Heard()
-    {
-        process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000))
-            process_.kill();
-    }
-    bool ready()
-    {
-        const bool listening = waitUntil([&] { read(); return ready_ || process_.state() == QProcess::NotRunning; }, 60);
-        QThread::msleep(1000); // the application learns of the new listener over the bus
-        return listening && ready_;
-    }
+    bool ready() { return lines_.ready(); }
     // Waits for a line that holds every one of `parts`, at most 10 s, and gives it; the lines
     // heard before it go.
     std::optional<QString> waitFor(const std::vector<QString>& parts)
     {
         std::optional<QString> found;
         waitUntil([&] {
-            read();
-            while (!found && !lines_.empty()) {
-                const QString line = lines_.front();
-                lines_.erase(lines_.begin());
+            for (const QByteArray& line : lines_.read(50))
+                pending_.push_back(QString::fromUtf8(line));
+            while (!found && !pending_.empty()) {
+                const QString line = pending_.front();
+                pending_.erase(pending_.begin());
                 seen_ += line + "\n";
                 if (std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return line.contains(p); }))
                     found = line;
@@ -575,26 +560,9 @@ public:
     std::string seen() const { return seen_.toStdString(); }
 
 private:
-    void read()
-    {
-        process_.waitForReadyRead(50);
-        buffer_ += process_.readAllStandardOutput();
-        qsizetype end = 0;
-        while ((end = buffer_.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(buffer_.left(end));
-            buffer_.remove(0, end + 1);
-            if (line == "ready")
-                ready_ = true;
-            else
-                lines_.push_back(line);
-        }
-    }
-
-    QProcess process_;
-    QByteArray buffer_;
-    std::vector<QString> lines_;
+    qc::test::HeardLines lines_{QStringLiteral("Quellcast"), {QStringLiteral("--descriptions")}};
+    std::vector<QString> pending_;
     QString seen_;
-    bool ready_ = false;
 };
 
 std::string storedRegion()
@@ -629,18 +597,6 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     QThread::msleep(500);
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
-    const auto focusedName = [&] {
-        Window focused = 0;
-        int revert = 0;
-        XGetInputFocus(user.display(), &focused, &revert);
-        char* title = nullptr;
-        std::string name;
-        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
-            name = title;
-            XFree(title);
-        }
-        return name;
-    };
     const int screenWidth = DisplayWidth(user.display(), DefaultScreen(user.display()));
     const auto pickerShown = [&] {
         for (const Box& floating : floatingWindows(user.display()))
@@ -650,11 +606,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     };
     const QString scale = QStringLiteral("-scale%1").arg(GetParam());
 
-    user.key(XK_Control_L, true);
-    user.key(XK_Shift_L, true);
-    user.tap(XK_0);
-    user.key(XK_Shift_L, false);
-    user.key(XK_Control_L, false);
+    pressBarKey();
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
     // The bar's first control takes the keyboard.
     ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
@@ -760,11 +712,7 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     XSync(user.display(), False);
     ASSERT_TRUE(waitUntil([&] { return focused() == other.id(); }, 5));
 
-    user.key(XK_Control_L, true);
-    user.key(XK_Shift_L, true);
-    user.tap(XK_0);
-    user.key(XK_Shift_L, false);
-    user.key(XK_Control_L, false);
+    pressBarKey();
     EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the bar did not come to desktop 2";
     EXPECT_TRUE(waitUntil([&] {
         char* title = nullptr;
@@ -792,11 +740,7 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     ASSERT_TRUE(waitUntil([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
     ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "2"}), 0);
     ASSERT_TRUE(waitUntil([&] { return current() == 2; }, 5));
-    user.key(XK_Control_L, true);
-    user.key(XK_Shift_L, true);
-    user.tap(XK_0);
-    user.key(XK_Shift_L, false);
-    user.key(XK_Control_L, false);
+    pressBarKey();
     EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the hidden bar did not come to desktop 3";
     EXPECT_EQ(current(), 2);
     QProcess::execute("wmctrl", {"-s", "0"});
@@ -815,23 +759,7 @@ TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
     QThread::msleep(500);
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
-    const auto focusedName = [&] {
-        Window focused = 0;
-        int revert = 0;
-        XGetInputFocus(user.display(), &focused, &revert);
-        char* title = nullptr;
-        std::string name;
-        if (focused > PointerRoot && XFetchName(user.display(), focused, &title) && title) {
-            name = title;
-            XFree(title);
-        }
-        return name;
-    };
-    user.key(XK_Control_L, true);
-    user.key(XK_Shift_L, true);
-    user.tap(XK_0);
-    user.key(XK_Shift_L, false);
-    user.key(XK_Control_L, false);
+    pressBarKey();
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
     ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
     bool onWindow = false;
