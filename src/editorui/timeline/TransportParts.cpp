@@ -10,11 +10,15 @@
 #include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace qc::editorui {
 
@@ -115,6 +119,21 @@ void CoachStrip::refresh()
         return;
     built_ = true;
     tips_ = std::move(tips);
+    // A tip's button that had the keyboard goes with the row: the keyboard moves to the button
+    // now in its place, or past the strip when no tip is left, never to nowhere.
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && isAncestorOf(focused);
+    int focusedTip = 0;
+    QPointer<QWidget> after;
+    if (hadFocus) {
+        const auto buttons = findChildren<QPushButton*>();
+        focusedTip = int(std::find(buttons.begin(), buttons.end(), focused) - buttons.begin());
+        for (QWidget* next = focused->nextInFocusChain(); next && next != focused; next = next->nextInFocusChain())
+            if (!isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()) {
+                after = next;
+                break;
+            }
+    }
     auto* row = static_cast<QHBoxLayout*>(layout());
     while (auto* item = row->takeAt(0)) {
         delete item->widget();
@@ -194,6 +213,13 @@ void CoachStrip::refresh()
         row->addWidget(group);
     }
     updateGeometry();
+    if (hadFocus) {
+        const auto buttons = findChildren<QPushButton*>();
+        if (!buttons.isEmpty())
+            buttons[std::min<qsizetype>(focusedTip, buttons.size() - 1)]->setFocus(Qt::TabFocusReason);
+        else if (after)
+            after->setFocus(Qt::TabFocusReason);
+    }
 }
 
 } // namespace qc::editorui

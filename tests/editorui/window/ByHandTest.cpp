@@ -8,6 +8,7 @@
 #include "editor/export/ExportChoices.h"
 #include "editor/export/ExportJob.h"
 #include "editorui/export/ExportSheet.h"
+#include "editorui/timeline/TransportParts.h"
 #include "editorui/window/EditorToolbar.h"
 #include "editorui/window/LookColumn.h"
 #include "support/ScreenReaderProcess.h"
@@ -23,6 +24,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 #include <QTimer>
 
 namespace qc::editorui::test {
@@ -203,6 +205,32 @@ TEST_F(EditorByHand, AFocusedControlKeepsTheArrowsAndReturnPressesTheFocusedButt
     ASSERT_TRUE(focus) << "nothing has the focus after Edit Cursor Path";
     EXPECT_TRUE(window->look()->isAncestorOf(focus)) << "the focus left the card: " << focus->metaObject()->className();
     editor().toggleKeyframeMode();
+}
+
+// A coach tip's button pressed from the keyboard goes away with its tip; the keyboard stays in the
+// window, on the next tip or past the strip, each time until no tip is left.
+TEST_F(EditorByHand, TheKeyboardStaysInTheWindowWhenACoachTipIsTaken)
+{
+    ASSERT_NO_FATAL_FAILURE(openByHand());
+    const auto tipButton = [&]() -> QPushButton* {
+        for (auto* strip : window->findChildren<CoachStrip*>())
+            for (auto* button : strip->findChildren<QPushButton*>())
+                if (button->isVisible())
+                    return button;
+        return nullptr;
+    };
+    QPushButton* tip = tipButton();
+    ASSERT_TRUE(tip) << "the recording shows no coach tip";
+    for (int taken = 0; tip && taken < 4; ++taken, tip = tipButton()) {
+        const std::string name = tip->text().toStdString();
+        SCOPED_TRACE(name);
+        focusByKeyboard(tip);
+        ASSERT_TRUE(typeByHand("Return"));
+        spinFor(0.3);
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus) << "nothing has the focus after " << name;
+        EXPECT_TRUE(focus->isVisible() && window->isAncestorOf(focus)) << focus->metaObject()->className();
+    }
 }
 
 TEST_F(EditorByHand, QuickArrowPressesAllCount)
