@@ -705,11 +705,15 @@ Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, 
                 const std::uint8_t* c = reinterpret_cast<const std::uint8_t*>(r1 + column);
                 std::uint8_t* o = reinterpret_cast<std::uint8_t*>(dst + first);
                 const int bytes = (end - first) * 4;
+                // A copy of its own: the bytes written could otherwise be the rounding that
+                // the lambda holds by reference, read again for every byte, and the loop would
+                // not be vectorised.
+                const std::uint16_t rounding = half;
                 for (int k = 0; k < bytes; ++k) {
                     const std::uint16_t top = static_cast<std::uint16_t>(static_cast<std::uint16_t>(a[k] * keepX + a[k + 4] * takeX + 128) >> 8);
                     const std::uint16_t bottom = static_cast<std::uint16_t>(static_cast<std::uint16_t>(c[k] * keepX + c[k + 4] * takeX + 128) >> 8);
                     const std::uint16_t moved = static_cast<std::uint16_t>(static_cast<std::uint16_t>(top * keepY + bottom * takeY + 128) >> 8);
-                    o[k] = static_cast<std::uint8_t>((o[k] + moved + half) >> 1);
+                    o[k] = static_cast<std::uint8_t>((o[k] + moved + rounding) >> 1);
                 }
                 x = end;
             }

@@ -45,6 +45,7 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height)
     if (image.empty())
         return image;
     const bool bt601 = markedBt601(f), fullRange = f->color_range == AVCOL_RANGE_JPEG;
+    const auto format = static_cast<AVPixelFormat>(f->format);
     const auto same = [&](const Converter& c) {
         return c.fromWidth == f->width && c.fromHeight == f->height && c.format == f->format && c.bt601 == bt601 &&
                c.fullRange == fullRange && c.width == width && c.height == height;
@@ -55,9 +56,27 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height)
         constexpr std::size_t kKept = 6;
         if (converters_.size() >= kKept)
             converters_.erase(converters_.begin());
-        Converter made{f->width, f->height, f->format, bt601, fullRange, width, height, nullptr};
-        made.scaler.reset(toBgraScaler(nullptr, f->width, f->height, static_cast<AVPixelFormat>(f->format), bt601, fullRange,
-                                       width, height));
+        Converter made{f->width, f->height, f->format, bt601, fullRange, width, height, nullptr, nullptr, nullptr};
+        const bool smaller = width != f->width || height != f->height;
+        // Shrunk in the picture's own layout first, then converted at the smaller size: both
+        // steps have FFmpeg's fast paths, where shrinking and converting in one pass has not.
+        if (smaller && sws_isSupportedOutput(format)) {
+            made.shrink.reset(shrinkScaler(nullptr, f->width, f->height, format, width, height));
+            made.small.reset(av_frame_alloc());
+            if (made.shrink && made.small) {
+                made.small->format = f->format;
+                made.small->width = width;
+                made.small->height = height;
+                if (av_frame_get_buffer(made.small.get(), 0) < 0)
+                    made.shrink.reset();
+            }
+            if (made.shrink)
+                made.scaler.reset(toBgraScaler(nullptr, width, height, format, bt601, fullRange));
+        }
+        if (!made.scaler) {
+            made.shrink.reset();
+            made.scaler.reset(toBgraScaler(nullptr, f->width, f->height, format, bt601, fullRange, width, height));
+        }
         if (!made.scaler)
             return {};
         converters_.push_back(std::move(made));
@@ -66,9 +85,14 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height)
         std::rotate(found, found + 1, converters_.end());
         found = converters_.end() - 1;
     }
+    const AVFrame* from = f;
+    if (found->shrink) {
+        sws_scale(found->shrink.get(), f->data, f->linesize, 0, f->height, found->small->data, found->small->linesize);
+        from = found->small.get();
+    }
     std::uint8_t* dst[4] = {image.mutableRow(0), nullptr, nullptr, nullptr};
     int stride[4] = {image.stride(), 0, 0, 0};
-    sws_scale(found->scaler.get(), f->data, f->linesize, 0, f->height, dst, stride);
+    sws_scale(found->scaler.get(), from->data, from->linesize, 0, from->height, dst, stride);
     return image;
 }
 
@@ -89,7 +113,13 @@ double sixteenths(double share)
 
 double FrameDrawing::screenShare(const render::CursorRenderer& renderer, double time)
 {
-    return renderer.outputScale() < 1 ? sixteenths(renderer.screenDetailAt(time)) : 1;
+    if (!(renderer.outputScale() < 1))
+        return 1;
+    const double detail = renderer.screenDetailAt(time);
+    // Placed without a zoom, the picture comes at the size it is placed at.
+    if (detail <= renderer.placementScale() * (1 + 1e-9))
+        return detail;
+    return sixteenths(detail);
 }
 
 render::Image FrameDrawing::shrunk(const AVFrame* f, double share)

@@ -28,13 +28,14 @@ public:
     // A decoded picture as the renderer takes it, at its own size.
     render::Image screenImage(const AVFrame* picture);
 
+private:
     // The size, as a share of the video's, the screen pictures of the frame at `time` are
     // converted at: `CursorRenderer::screenDetailAt` rounded up to a sixteenth (so a zoom's ease
-    // asks for a few sizes, not one a frame), or 1 at the canvas size. The webcam's picture is
+    // asks for a few sizes, not one a frame), exactly without a zoom (so the picture lands pixel
+    // for pixel), or 1 at the canvas size. The webcam's picture is
     // shrunk the same way to `CursorRenderer::cameraDetailAt`.
     static double screenShare(const render::CursorRenderer& renderer, double time);
 
-private:
     // A decoded picture in BGRA at `width` x `height`: its own size, or smaller.
     render::Image toImage(const AVFrame* picture, int width, int height);
     // A decoded picture in BGRA at `share` of its size (1: whole).
@@ -44,7 +45,11 @@ private:
         int fromWidth = 0, fromHeight = 0, format = -1;
         bool bt601 = false, fullRange = false;
         int width = 0, height = 0;
+        // To BGRA at the converter's size; for a smaller size, from `small`.
         movie::ScalerPtr scaler;
+        // For a smaller size: the picture shrunk in its own layout into `small`.
+        movie::ScalerPtr shrink;
+        movie::FramePtr small;
     };
     // The converters in use, the most recent last: the screen's, the webcam's and those of the
     // last sizes a zoom asked for.

@@ -32,6 +32,11 @@ SwsContext* toBgraScaler(SwsContext* reuse, int width, int height, AVPixelFormat
     return c;
 }
 
+SwsContext* shrinkScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, int toWidth, int toHeight)
+{
+    return sws_getCachedContext(reuse, width, height, format, toWidth, toHeight, format, SWS_AREA, nullptr, nullptr, nullptr);
+}
+
 SwsContext* fromBgraScaler(SwsContext* reuse, int srcWidth, int srcHeight, int width, int height, AVPixelFormat format)
 {
     SwsContext* c = sws_getCachedContext(reuse, srcWidth, srcHeight, AV_PIX_FMT_BGRA, width, height, format, SWS_BICUBIC,

@@ -23,6 +23,10 @@ SwsContext* toBgraScaler(SwsContext* reuse, int width, int height, AVPixelFormat
 SwsContext* toBgraScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, bool bt601, bool fullRange,
                          int toWidth, int toHeight);
 
+// A decoded picture shrunk to `toWidth` x `toHeight` in its own layout with an area filter,
+// each pixel the mean of those it covers.
+SwsContext* shrinkScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, int toWidth, int toHeight);
+
 // BGRA of `srcWidth` x `srcHeight` to the output's layout and size; BT.709 studio range where
 // the layout is YUV.
 SwsContext* fromBgraScaler(SwsContext* reuse, int srcWidth, int srcHeight, int width, int height, AVPixelFormat format);

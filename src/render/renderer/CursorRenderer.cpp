@@ -288,7 +288,13 @@ Affine CursorRenderer::pictureToCanvas(const Image& screen) const
     const PixelBox& b = screen.box();
     if (b.width == std::lround(videoSize_.width) && b.height == std::lround(videoSize_.height))
         return placement_;
-    return Affine::scale(videoSize_.width / std::max(b.width, 1), videoSize_.height / std::max(b.height, 1)).then(placement_);
+    Affine toCanvas =
+        Affine::scale(videoSize_.width / std::max(b.width, 1), videoSize_.height / std::max(b.height, 1)).then(placement_);
+    // A picture shrunk to the size it is placed at lands pixel for pixel: no resample.
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (std::abs(toCanvas.a - 1) < 1e-9 && std::abs(toCanvas.d - 1) < 1e-9 && whole(toCanvas.tx) && whole(toCanvas.ty))
+        toCanvas = {1, 0, 0, 1, std::round(toCanvas.tx), std::round(toCanvas.ty)};
+    return toCanvas;
 }
 
 Image CursorRenderer::placed(const Image& screen, const Affine& toCanvas) const

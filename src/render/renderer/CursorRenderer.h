@@ -161,6 +161,9 @@ public:
     double frameDuration() const { return frameDuration_; }
     // Where the screen lies on the canvas.
     const RectF& screenRect() const { return screenRect_; }
+    // Canvas pixels per video pixel of the screen placed there, before the zoom: the least
+    // `screenDetailAt` can be.
+    double placementScale() const { return placementScale_; }
     bool preview() const { return preview_; }
     const std::optional<TimeMap>& timeMap() const { return timeMap_; }
     // Output-time spans in which the pointer is hidden, merged and sorted.
