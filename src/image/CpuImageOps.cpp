@@ -1,4 +1,5 @@
 #include "image/CpuImageOps.h"
+#include "image/BandThreads.h"
 #include "image/PlaneOps.h"
 
 #include <algorithm>
@@ -159,29 +160,18 @@ Image rounded(PixelBox box, const std::vector<float>& data)
 }
 
 // Runs fn(firstRow, endRow) over bands of the rows [first, first + count), one band per core
-// for large pictures, the calling thread taking the first band.
+// for large pictures, on the band threads and the calling thread.
 template <class F>
 void forRowBands(int first, int count, std::size_t pixelsPerRow, F&& fn)
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t pixels = pixelsPerRow * static_cast<std::size_t>(std::max(count, 0));
-    const int bands = static_cast<int>(std::clamp<std::size_t>(pixels / (256 * 256), 1, std::min(cores, 8u)));
+    const int bands = static_cast<int>(std::clamp<std::size_t>(pixels / (256 * 256), 1, static_cast<std::size_t>(bandThreads())));
     if (bands <= 1 || count < 2 * bands) {
         fn(first, first + count);
         return;
     }
-    std::vector<std::jthread> helpers;
-    helpers.reserve(static_cast<std::size_t>(bands - 1));
     const auto bandStart = [&](int b) { return first + static_cast<int>(static_cast<long long>(count) * b / bands); };
-    for (int b = 1; b < bands; ++b) {
-        const int from = bandStart(b), to = bandStart(b + 1);
-        try {
-            helpers.emplace_back([&fn, from, to] { fn(from, to); });
-        } catch (const std::system_error&) {
-            fn(from, to); // no thread to be had: this one does the band
-        }
-    }
-    fn(bandStart(0), bandStart(1));
+    runBands(bands, [&](int b) { fn(bandStart(b), bandStart(b + 1)); });
 }
 
 // Every pixel of `box` from a function of its centre. Pixels do not depend on each other, so
