@@ -1,4 +1,5 @@
 #include "image/CpuImageOps.h"
+#include "image/BandThreads.h"
 #include "image/PlaneOps.h"
 
 #include <algorithm>
@@ -159,29 +160,18 @@ Image rounded(PixelBox box, const std::vector<float>& data)
 }
 
 // Runs fn(firstRow, endRow) over bands of the rows [first, first + count), one band per core
-// for large pictures, the calling thread taking the first band.
+// for large pictures, on the band threads and the calling thread.
 template <class F>
 void forRowBands(int first, int count, std::size_t pixelsPerRow, F&& fn)
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const std::size_t pixels = pixelsPerRow * static_cast<std::size_t>(std::max(count, 0));
-    const int bands = static_cast<int>(std::clamp<std::size_t>(pixels / (256 * 256), 1, std::min(cores, 8u)));
+    const int bands = static_cast<int>(std::clamp<std::size_t>(pixels / (256 * 256), 1, static_cast<std::size_t>(bandThreads())));
     if (bands <= 1 || count < 2 * bands) {
         fn(first, first + count);
         return;
     }
-    std::vector<std::jthread> helpers;
-    helpers.reserve(static_cast<std::size_t>(bands - 1));
     const auto bandStart = [&](int b) { return first + static_cast<int>(static_cast<long long>(count) * b / bands); };
-    for (int b = 1; b < bands; ++b) {
-        const int from = bandStart(b), to = bandStart(b + 1);
-        try {
-            helpers.emplace_back([&fn, from, to] { fn(from, to); });
-        } catch (const std::system_error&) {
-            fn(from, to); // no thread to be had: this one does the band
-        }
-    }
-    fn(bandStart(0), bandStart(1));
+    runBands(bands, [&](int b) { fn(bandStart(b), bandStart(b + 1)); });
 }
 
 // Every pixel of `box` from a function of its centre. Pixels do not depend on each other, so
@@ -705,11 +695,15 @@ Image CpuImageOps::averagedWithMoved(const Image& source, const Affine& motion, 
                 const std::uint8_t* c = reinterpret_cast<const std::uint8_t*>(r1 + column);
                 std::uint8_t* o = reinterpret_cast<std::uint8_t*>(dst + first);
                 const int bytes = (end - first) * 4;
+                // A copy of its own: the bytes written could otherwise be the rounding that
+                // the lambda holds by reference, read again for every byte, and the loop would
+                // not be vectorised.
+                const std::uint16_t rounding = half;
                 for (int k = 0; k < bytes; ++k) {
                     const std::uint16_t top = static_cast<std::uint16_t>(static_cast<std::uint16_t>(a[k] * keepX + a[k + 4] * takeX + 128) >> 8);
                     const std::uint16_t bottom = static_cast<std::uint16_t>(static_cast<std::uint16_t>(c[k] * keepX + c[k + 4] * takeX + 128) >> 8);
                     const std::uint16_t moved = static_cast<std::uint16_t>(static_cast<std::uint16_t>(top * keepY + bottom * takeY + 128) >> 8);
-                    o[k] = static_cast<std::uint8_t>((o[k] + moved + half) >> 1);
+                    o[k] = static_cast<std::uint8_t>((o[k] + moved + rounding) >> 1);
                 }
                 x = end;
             }

@@ -130,6 +130,24 @@ void FramePump::failWith(std::string message)
     failure_ = std::move(message);
 }
 
+std::shared_ptr<const render::CursorRenderer> FramePump::shownRenderer(const std::shared_ptr<const render::CursorRenderer>& full,
+                                                                      QSize area)
+{
+    const PixelSize canvas = full->canvasSize();
+    const double scale = area.isValid() && canvas.width > 0 && canvas.height > 0
+                             ? std::min(area.width() / canvas.width, area.height() / canvas.height)
+                             : 1.0;
+    if (!(scale < 1))
+        return full;
+    std::lock_guard lock(shownMutex_);
+    if (shown_.full != full || shown_.area != area) {
+        // Made under the lock: the other workers wait for it rather than each making one.
+        auto drawn = render::CursorRenderer::scaled(full, scale);
+        shown_ = {full, area, drawn ? drawn : full};
+    }
+    return shown_.drawn;
+}
+
 void FramePump::decodeLoop()
 {
     std::optional<media::OutputPictures> pictures;
@@ -248,9 +266,8 @@ void FramePump::drawLoop()
         try {
             frame.job = item.job;
             frame.time = item.time;
-            const render::Image drawn = drawing.draw(*item.item->renderer, item.pictures, item.time);
-            // Scaling here, beside the drawing, keeps the main thread's paint cheap.
-            frame.image = toQImage(area.isValid() ? drawing.fitted(drawn, area.width(), area.height()) : drawn);
+            const auto renderer = shownRenderer(item.item->renderer, area);
+            frame.image = toQImage(drawing.draw(*renderer, item.pictures, item.time));
         } catch (const std::exception& error) {
             Log::write(std::string("preview: a frame could not be drawn: ") + error.what());
             failWith("The preview can't draw this frame. Try the edit again.");

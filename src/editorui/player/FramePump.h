@@ -39,8 +39,9 @@ struct PumpJob {
 };
 
 // Draws the preview's frames ahead of time: one thread decodes the screen pictures in the
-// order they will be shown, a few workers draw them through the item's renderer, and a short
-// queue holds the finished frames until they are due. Frames whose time the clock has passed
+// order they will be shown, a few workers draw them through the item's renderer (at the size
+// they are shown: `setFrameArea`), and a short queue holds the finished frames until they are
+// due. Frames whose time the clock has passed
 // before they were decoded are skipped, so a slow machine drops frames instead of drifting.
 // A new job replaces the running one between frames; what the old one had drawn is dropped.
 class FramePump {
@@ -56,7 +57,9 @@ public:
     std::uint64_t run(PumpJob job);
     // Stops the running job.
     void idle();
-    // Frames larger than this are scaled down to fit it, on the workers (empty: never).
+    // Frames are drawn to fit this many pixels (empty: at the canvas size), never larger than
+    // the canvas: a canvas larger than the area is drawn smaller through a scaled renderer, not
+    // drawn whole and scaled down afterwards.
     void setFrameArea(QSize area);
 
     // The newest finished frame of the running job that is due at output time `now` (every
@@ -68,6 +71,10 @@ public:
 
 private:
     struct Decoded;
+    // The renderer that draws `full`'s frames to fit `area`: `full` itself when they fit
+    // already, else a scaled one, made once for each renderer and area (any worker).
+    std::shared_ptr<const render::CursorRenderer> shownRenderer(const std::shared_ptr<const render::CursorRenderer>& full,
+                                                                QSize area);
     void decodeLoop();
     void drawLoop();
     void failWith(std::string message);
@@ -91,6 +98,14 @@ private:
     // smoothed: the decoder aims that far ahead of the clock, so frames are ready when due.
     double lead_ = 0;
     QSize area_;
+
+    struct Shown {
+        std::shared_ptr<const render::CursorRenderer> full;
+        QSize area;
+        std::shared_ptr<const render::CursorRenderer> drawn;
+    };
+    std::mutex shownMutex_;
+    Shown shown_;
 
     std::thread decoder_;
     std::vector<std::thread> workers_;

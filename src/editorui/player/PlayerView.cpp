@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace qc::editorui {
 
 PlayerView::PlayerView(QWidget* parent) : QWidget(parent)
@@ -35,11 +37,19 @@ void PlayerView::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), Qt::black);
     if (frame_.isNull())
         return;
-    // Frames usually arrive at the view's size already (scaled by the player's workers).
-    QSize size = frame_.size().scaled(this->size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, target.size() != frame_.size());
-    painter.drawImage(target, frame_);
+    // Frames arrive drawn for the view's device pixels (`frameArea`) and are shown pixel for
+    // pixel, on whole device pixels; a frame of a smaller canvas is enlarged to fill the view.
+    const qreal ratio = devicePixelRatioF();
+    const QSizeF area = QSizeF(size()) * ratio;
+    QSizeF shown = QSizeF(frame_.size());
+    const bool fits = shown.width() <= area.width() + 0.5 && shown.height() <= area.height() + 0.5;
+    const bool fills = shown.width() >= area.width() - 1.5 || shown.height() >= area.height() - 1.5;
+    const bool exact = fits && fills;
+    if (!exact)
+        shown = shown.scaled(area, Qt::KeepAspectRatio);
+    const QPointF corner(std::round((area.width() - shown.width()) / 2), std::round((area.height() - shown.height()) / 2));
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+    painter.drawImage(QRectF(corner / ratio, shown / ratio), frame_);
 }
 
 } // namespace qc::editorui

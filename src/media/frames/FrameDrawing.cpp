@@ -39,56 +39,116 @@ render::Image onCanvas(render::Image picture, int width, int height)
 
 } // namespace
 
-render::Image FrameDrawing::toImage(movie::ScalerPtr& scaler, const AVFrame* f)
+render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height)
 {
-    render::Image image = render::Image::allocate({0, 0, f->width, f->height});
+    render::Image image = render::Image::allocate({0, 0, width, height});
     if (image.empty())
         return image;
-    scaler.reset(toBgraScaler(scaler.release(), f->width, f->height, static_cast<AVPixelFormat>(f->format), markedBt601(f),
-                              f->color_range == AVCOL_RANGE_JPEG));
-    if (!scaler)
-        return {};
+    const bool bt601 = markedBt601(f), fullRange = f->color_range == AVCOL_RANGE_JPEG;
+    const auto format = static_cast<AVPixelFormat>(f->format);
+    const auto same = [&](const Converter& c) {
+        return c.fromWidth == f->width && c.fromHeight == f->height && c.format == f->format && c.bt601 == bt601 &&
+               c.fullRange == fullRange && c.width == width && c.height == height;
+    };
+    auto found = std::find_if(converters_.begin(), converters_.end(), same);
+    if (found == converters_.end()) {
+        // Enough for the screen, the webcam and a zoom's few sizes in turn.
+        constexpr std::size_t kKept = 6;
+        if (converters_.size() >= kKept)
+            converters_.erase(converters_.begin());
+        Converter made{f->width, f->height, f->format, bt601, fullRange, width, height, nullptr, nullptr, nullptr};
+        const bool smaller = width != f->width || height != f->height;
+        // Shrunk in the picture's own layout first, then converted at the smaller size: both
+        // steps have FFmpeg's fast paths, where shrinking and converting in one pass has not.
+        if (smaller && sws_isSupportedOutput(format)) {
+            made.shrink.reset(shrinkScaler(nullptr, f->width, f->height, format, width, height));
+            made.small.reset(av_frame_alloc());
+            if (made.shrink && made.small) {
+                made.small->format = f->format;
+                made.small->width = width;
+                made.small->height = height;
+                if (av_frame_get_buffer(made.small.get(), 0) < 0)
+                    made.shrink.reset();
+            }
+            if (made.shrink)
+                made.scaler.reset(toBgraScaler(nullptr, width, height, format, bt601, fullRange));
+        }
+        if (!made.scaler) {
+            made.shrink.reset();
+            made.scaler.reset(toBgraScaler(nullptr, f->width, f->height, format, bt601, fullRange, width, height));
+        }
+        if (!made.scaler)
+            return {};
+        converters_.push_back(std::move(made));
+        found = converters_.end() - 1;
+    } else if (found + 1 != converters_.end()) {
+        std::rotate(found, found + 1, converters_.end());
+        found = converters_.end() - 1;
+    }
+    const AVFrame* from = f;
+    if (found->shrink) {
+        sws_scale(found->shrink.get(), f->data, f->linesize, 0, f->height, found->small->data, found->small->linesize);
+        from = found->small.get();
+    }
     std::uint8_t* dst[4] = {image.mutableRow(0), nullptr, nullptr, nullptr};
     int stride[4] = {image.stride(), 0, 0, 0};
-    sws_scale(scaler.get(), f->data, f->linesize, 0, f->height, dst, stride);
+    sws_scale(found->scaler.get(), from->data, from->linesize, 0, from->height, dst, stride);
     return image;
+}
+
+render::Image FrameDrawing::screenImage(const AVFrame* picture)
+{
+    return toImage(picture, picture->width, picture->height);
+}
+
+namespace {
+
+// A share of a picture's size rounded up to a sixteenth.
+double sixteenths(double share)
+{
+    return std::clamp(std::ceil(share * 16 - 1e-9) / 16, 1.0 / 16, 1.0);
+}
+
+} // namespace
+
+double FrameDrawing::screenShare(const render::CursorRenderer& renderer, double time)
+{
+    if (!(renderer.outputScale() < 1))
+        return 1;
+    const double detail = renderer.screenDetailAt(time);
+    // Placed without a zoom, the picture comes at the size it is placed at.
+    if (detail <= renderer.placementScale() * (1 + 1e-9))
+        return detail;
+    return sixteenths(detail);
+}
+
+render::Image FrameDrawing::shrunk(const AVFrame* f, double share)
+{
+    if (!(share < 1))
+        return screenImage(f);
+    return toImage(f, std::max(1, int(std::lround(f->width * share))), std::max(1, int(std::lround(f->height * share))));
 }
 
 render::Image FrameDrawing::draw(const render::CursorRenderer& renderer, const FramePictures& pictures, double time)
 {
-    const render::Image screen = toImage(screen_, pictures.screen.frame.get());
+    const double share = screenShare(renderer, time);
+    const render::Image screen = shrunk(pictures.screen.frame.get(), share);
     if (screen.empty())
         return {};
     render::Image camera, otherShot;
-    if (pictures.camera && pictures.camera->frame)
-        camera = toImage(camera_, pictures.camera->frame.get());
+    if (pictures.camera && pictures.camera->frame) {
+        const AVFrame* f = pictures.camera->frame.get();
+        const double cameraShare =
+            renderer.outputScale() < 1 ? sixteenths(renderer.cameraDetailAt(time, {double(f->width), double(f->height)})) : 1;
+        camera = shrunk(f, cameraShare);
+    }
+    // The other shot of a transition comes at the screen picture's size.
     if (pictures.otherShot && pictures.otherShot->frame)
-        otherShot = toImage(otherShot_, pictures.otherShot->frame.get());
+        otherShot = shrunk(pictures.otherShot->frame.get(), share);
     const render::Image drawn = renderer.render(screen, time, camera.empty() ? nullptr : &camera,
                                                 otherShot.empty() ? nullptr : &otherShot);
     return onCanvas(drawn, static_cast<int>(std::lround(renderer.canvasSize().width)),
                     static_cast<int>(std::lround(renderer.canvasSize().height)));
-}
-
-render::Image FrameDrawing::fitted(const render::Image& frame, int width, int height)
-{
-    const render::PixelBox& b = frame.box();
-    if (frame.empty() || width <= 0 || height <= 0 || (b.width <= width && b.height <= height))
-        return frame;
-    const double scale = std::min(double(width) / b.width, double(height) / b.height);
-    const int w = std::max(1, static_cast<int>(std::lround(b.width * scale)));
-    const int h = std::max(1, static_cast<int>(std::lround(b.height * scale)));
-    fit_.reset(sws_getCachedContext(fit_.release(), b.width, b.height, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_BGRA, SWS_AREA,
-                                    nullptr, nullptr, nullptr));
-    render::Image out = render::Image::allocate({0, 0, w, h});
-    if (!fit_ || out.empty())
-        return frame;
-    const std::uint8_t* src[4] = {frame.pixel(b.x, b.y), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {frame.stride(), 0, 0, 0};
-    std::uint8_t* dst[4] = {out.mutableRow(0), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {out.stride(), 0, 0, 0};
-    sws_scale(fit_.get(), src, srcStride, 0, b.height, dst, dstStride);
-    return out;
 }
 
 } // namespace qc::media

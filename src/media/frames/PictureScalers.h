@@ -18,6 +18,14 @@ bool markedBt601(const AVFrame* frame);
 
 // A decoded picture (BT.601 or BT.709, either range) to opaque BGRA of the same size, BT.709.
 SwsContext* toBgraScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, bool bt601, bool fullRange);
+// The same to `toWidth` x `toHeight`: a smaller size is reached with an area filter, each pixel
+// the mean of those it covers, in the same pass.
+SwsContext* toBgraScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, bool bt601, bool fullRange,
+                         int toWidth, int toHeight);
+
+// A decoded picture shrunk to `toWidth` x `toHeight` in its own layout with an area filter,
+// each pixel the mean of those it covers.
+SwsContext* shrinkScaler(SwsContext* reuse, int width, int height, AVPixelFormat format, int toWidth, int toHeight);
 
 // BGRA of `srcWidth` x `srcHeight` to the output's layout and size; BT.709 studio range where
 // the layout is YUV.

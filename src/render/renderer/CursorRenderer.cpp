@@ -138,38 +138,7 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
 
     splitShare_ = splitShareFor(in);
 
-    // Canvas geometry.
-    canvasSize_ = canvasSizeFor(in);
-    if (splitShare_ == 0 && in.canvas.isPlain()) {
-        screenRect_ = {0, 0, videoSize_.width, videoSize_.height};
-    } else {
-        const PixelRect r = in.canvas.screenRect(videoSize_, canvasSize_);
-        screenRect_ = {r.x, r.y, r.width, r.height};
-        placementScale_ = videoSize_.width > 0 ? screenRect_.width / videoSize_.width : 1.0;
-        placement_ = Affine::scale(placementScale_, placementScale_).then(Affine::translate(screenRect_.x, screenRect_.y));
-
-        const double radius = std::min(canvasSize_.width, canvasSize_.height) * std::max(in.canvas.cornerRadius, 0.0) / 1080.0;
-        if (radius > 0.5) {
-            cornerRadius_ = radius;
-            screenMask_ = ops_->roundedRectangle(screenRect_, radius, {1, 1, 1, 1});
-        }
-
-        Image background = backgroundImage(in.canvas, canvasSize_, *ops_);
-        const bool coversCanvas = screenRect_.width == canvasSize_.width && screenRect_.height == canvasSize_.height;
-        if (in.canvas.shadow > 0 && !coversCanvas) {
-            const double sigma = std::min(canvasSize_.width, canvasSize_.height) * 0.025;
-            const Image shape = screenMask_ ? *screenMask_ : ops_->solid(PixelBox::covering(screenRect_), {1, 1, 1, 1});
-            ColorMatrix black;
-            black.r[0] = black.g[1] = black.b[2] = 0;
-            black.a[3] = static_cast<float>(std::min(in.canvas.shadow, 1.0) * 0.7);
-            const Image blurred = ops_->gaussian(ops_->colorMatrix(shape, black), sigma);
-            // Downwards on the canvas: the light comes from above.
-            const Image shadow = ops_->transformed(blurred, Affine::translate(0, 0.6 * sigma), boxOf(canvasSize_));
-            background = ops_->over(shadow, background);
-        }
-        canvasBackdrop_ = ops_->cropped(background, boxOf(canvasSize_));
-    }
-    outputSize_ = canvasSize_;
+    layOut(canvasSizeFor(in), 1);
 
     // Press and motion tables.
     for (const ClickEvent& click : track_->clicks)
@@ -207,6 +176,65 @@ CursorRenderer::CursorRenderer(RendererInputs in, std::shared_ptr<const ImageOps
     if (!canvasBackdrop_)
         makeBackdropPlates(in.zooms);
     pointerLayer_ = PointerLayer(*this, track_, settings_, videoSize_, std::move(in.pointerImages));
+}
+
+void CursorRenderer::layOut(PixelSize canvas, double scale)
+{
+    outputScale_ = scale;
+    canvasSize_ = canvas;
+    if (scale != 1)
+        canvasSize_ = {std::max(1.0, std::round(canvas.width * scale)), std::max(1.0, std::round(canvas.height * scale))};
+    cornerRadius_ = 0;
+    screenMask_.reset();
+    canvasBackdrop_.reset();
+    if (splitShare_ == 0 && canvasSettings_.isPlain()) {
+        // The screen is the canvas.
+        screenRect_ = {0, 0, videoSize_.width * scale, videoSize_.height * scale};
+        placementScale_ = scale;
+        placement_ = scale == 1 ? Affine{} : Affine::scale(scale, scale);
+        outputSize_ = canvasSize_;
+        return;
+    }
+    // Worked out on the whole canvas and scaled, so a smaller drawing keeps the same proportions.
+    const PixelRect r = canvasSettings_.screenRect(videoSize_, canvas);
+    screenRect_ = {r.x * scale, r.y * scale, r.width * scale, r.height * scale};
+    placementScale_ = videoSize_.width > 0 ? screenRect_.width / videoSize_.width : 1.0;
+    placement_ = Affine::scale(placementScale_, placementScale_).then(Affine::translate(screenRect_.x, screenRect_.y));
+
+    const double radius =
+        std::min(canvas.width, canvas.height) * std::max(canvasSettings_.cornerRadius, 0.0) / 1080.0 * scale;
+    if (radius > 0.5) {
+        cornerRadius_ = radius;
+        screenMask_ = ops_->roundedRectangle(screenRect_, radius, {1, 1, 1, 1});
+    }
+
+    Image background = backgroundImage(canvasSettings_, canvasSize_, *ops_);
+    const bool coversCanvas = screenRect_.width == canvasSize_.width && screenRect_.height == canvasSize_.height;
+    if (canvasSettings_.shadow > 0 && !coversCanvas) {
+        const double sigma = std::min(canvas.width, canvas.height) * 0.025 * scale;
+        const Image shape = screenMask_ ? *screenMask_ : ops_->solid(PixelBox::covering(screenRect_), {1, 1, 1, 1});
+        ColorMatrix black;
+        black.r[0] = black.g[1] = black.b[2] = 0;
+        black.a[3] = static_cast<float>(std::min(canvasSettings_.shadow, 1.0) * 0.7);
+        const Image blurred = ops_->gaussian(ops_->colorMatrix(shape, black), sigma);
+        // Downwards on the canvas: the light comes from above.
+        const Image shadow = ops_->transformed(blurred, Affine::translate(0, 0.6 * sigma), boxOf(canvasSize_));
+        background = ops_->over(shadow, background);
+    }
+    canvasBackdrop_ = ops_->cropped(background, boxOf(canvasSize_));
+    outputSize_ = canvasSize_;
+}
+
+std::shared_ptr<const CursorRenderer> CursorRenderer::scaled(std::shared_ptr<const CursorRenderer> full, double scale)
+{
+    if (!full || !(scale > 0 && scale < 1))
+        return nullptr;
+    // Everything but the canvas layout is the same at any size: the pointer's path, the tables,
+    // the zoom camera (whose state is in shares of the canvas) and the pointer layer.
+    auto drawn = std::make_shared<CursorRenderer>(*full);
+    drawn->full_ = full->full_ ? full->full_ : full;
+    drawn->layOut(full->canvasSize_, scale);
+    return drawn;
 }
 
 double CursorRenderer::toOutput(double source) const
@@ -255,11 +283,25 @@ PointerLayer::Layers CursorRenderer::pointerLayersAt(double t) const
     return pointerLayer_.layers(*this, *ops_, s, t - s);
 }
 
-Image CursorRenderer::placed(const Image& screen) const
+Affine CursorRenderer::pictureToCanvas(const Image& screen) const
 {
-    if (placement_.isIdentity())
+    const PixelBox& b = screen.box();
+    if (b.width == std::lround(videoSize_.width) && b.height == std::lround(videoSize_.height))
+        return placement_;
+    Affine toCanvas =
+        Affine::scale(videoSize_.width / std::max(b.width, 1), videoSize_.height / std::max(b.height, 1)).then(placement_);
+    // A picture shrunk to the size it is placed at lands pixel for pixel: no resample.
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    if (std::abs(toCanvas.a - 1) < 1e-9 && std::abs(toCanvas.d - 1) < 1e-9 && whole(toCanvas.tx) && whole(toCanvas.ty))
+        toCanvas = {1, 0, 0, 1, std::round(toCanvas.tx), std::round(toCanvas.ty)};
+    return toCanvas;
+}
+
+Image CursorRenderer::placed(const Image& screen, const Affine& toCanvas) const
+{
+    if (toCanvas.isIdentity())
         return screen;
-    return ops_->transformed(screen, placement_, boxOf(canvasSize_));
+    return ops_->transformed(screen, toCanvas, boxOf(canvasSize_));
 }
 
 } // namespace qc::render

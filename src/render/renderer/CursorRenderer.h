@@ -46,6 +46,16 @@ public:
     // Never fails; missing inputs leave their layer out.
     CursorRenderer(RendererInputs inputs, std::shared_ptr<const ImageOps> ops);
 
+    // The frames of `full` drawn at `scale` (0 < scale < 1) of its canvas size, as a preview shown
+    // smaller than the canvas draws them: the canvas, the screen's place, its corners and shadow,
+    // the zoom, the webcam, the pointer, the ripples, the smears and the subtitles all shrink
+    // alike, so a frame is the full one seen smaller without drawing the full one first. Its
+    // `canvasSize` is the smaller size. Shares the pointer's path and the zoom camera with `full`,
+    // which it keeps alive. Null for a scale outside (0, 1).
+    static std::shared_ptr<const CursorRenderer> scaled(std::shared_ptr<const CursorRenderer> full, double scale);
+    // The share of the canvas size the frames are drawn at: 1 but for `scaled` renderers.
+    double outputScale() const { return outputScale_; }
+
     // Where the pointer is and when it is hidden (output seconds, merged), exactly as a renderer
     // built from the same inputs has them, without its pictures, canvas or camera: for questions
     // about the pointer's path, which would otherwise pay for a whole renderer.
@@ -71,11 +81,22 @@ public:
     static CameraLayout layoutFor(CameraSection::Mode mode, const CameraSettings& settings, PixelSize camera, RectF frame);
 
     // One finished frame of `outputSize` for output time `outputTime`. `screen` is the screen
-    // picture at that time (at the video's size, placed at the origin); `camera` the webcam
-    // picture and `otherShot` the picture of the other side of a cut, either may be absent.
+    // picture at that time (at the video's size, or scaled down to no less than
+    // `screenDetailAt`, placed at the origin); `camera` the webcam picture and `otherShot` the
+    // picture of the other side of a cut (at the screen picture's size), either may be absent.
     // Any thread.
     Image render(const Image& screen, double outputTime, const Image* camera = nullptr,
                  const Image* otherShot = nullptr) const;
+    // The size, as a share of the video's, down to which the screen picture of the frame at
+    // output time `t` can be scaled before it is drawn without the frame losing detail: the
+    // largest magnification of the screen onto the frame over its exposure and at the held
+    // zooms of a picture transition in progress, at most 1. Always 1 with highlights, which are
+    // laid on the picture at the video's size. A screen picture scaled down with an area filter
+    // to this share is resampled without skipping pixels, and costs less to convert.
+    double screenDetailAt(double t) const;
+    // The same for the webcam picture of size `camera`: its magnification onto the frame at
+    // output time `t`, at most 1 (1 without a webcam).
+    double cameraDetailAt(double t, PixelSize camera) const;
     // One shot without transition: the screen picture at source time `at`, output time
     // `output` (the same as `at` when absent). A canvas-sized picture. Any thread.
     Image render(const Image& screen, double at, std::optional<double> output) const;
@@ -140,6 +161,9 @@ public:
     double frameDuration() const { return frameDuration_; }
     // Where the screen lies on the canvas.
     const RectF& screenRect() const { return screenRect_; }
+    // Canvas pixels per video pixel of the screen placed there, before the zoom: the least
+    // `screenDetailAt` can be.
+    double placementScale() const { return placementScale_; }
     bool preview() const { return preview_; }
     const std::optional<TimeMap>& timeMap() const { return timeMap_; }
     // Output-time spans in which the pointer is hidden, merged and sorted.
@@ -167,10 +191,18 @@ private:
     // Tests read the built state that no caller needs through it.
     friend struct CursorRendererProbe;
 
+    // Lays the canvas out at `scale` of `canvas` (the canvas size the inputs ask for): the
+    // canvas and screen geometry, the corner mask and the backdrop with its shadow.
+    void layOut(PixelSize canvas, double scale);
     double toOutput(double source) const;
     double toSource(double output) const;
-    // The screen picture moved onto the canvas.
-    Image placed(const Image& screen) const;
+    // Pixels of a screen picture (at the video's size or scaled down from it) to canvas pixels.
+    Affine pictureToCanvas(const Image& screen) const;
+    // Video pixels to output pixels in the frame at output time `t`: the placement and the
+    // camera's magnification, as one number.
+    double magnificationAt(double t) const;
+    // The screen picture moved onto the canvas through `toCanvas` (`pictureToCanvas`).
+    Image placed(const Image& screen, const Affine& toCanvas) const;
     // The subtitles at output time `t` laid over a finished canvas picture, above the seam of a
     // split-screen webcam.
     Image withCaptions(const Image& picture, double t) const;
@@ -192,13 +224,14 @@ private:
     // `framedThrough` is the screen alone through `view` in one resample, its edge pixels
     // repeated outwards: no backdrop, plate or other edge fill is seen.
     bool framesScreenAlone(const Camera::State& state, const Affine& view) const;
-    // The framing without motion blur, through the canvas-to-output transform `view`.
-    Image framedThrough(const Image& screen, const Camera::State& state, const Affine& view) const;
+    // The framing without motion blur, through the canvas-to-output transform `view`; the
+    // screen picture reaches the canvas through `toCanvas` (`pictureToCanvas`).
+    Image framedThrough(const Image& screen, const Affine& toCanvas, const Camera::State& state, const Affine& view) const;
     // The screen placed and magnified through `view` in one resample, over the magnified
     // backdrop where it does not cover the canvas.
-    Image magnified(const Image& screen, const Affine& view) const;
+    Image magnified(const Image& screen, const Affine& toCanvas, const Affine& view) const;
     // The screen placed on the canvas backdrop, without the camera.
-    Image unzoomed(const Image& screen) const;
+    Image unzoomed(const Image& screen, const Affine& toCanvas) const;
     framing::Canvas framingCanvas(double t) const;
     // The slide or app-switch joint whose window holds output time `t`, the first in order;
     // null when no picture transition is in progress.
@@ -223,6 +256,9 @@ private:
     void makeBackdropPlates(const std::vector<ZoomSegment>& zooms);
 
     std::shared_ptr<const ImageOps> ops_;
+    // The renderer a `scaled` one draws the frames of: its camera reads that one's pointer path.
+    std::shared_ptr<const CursorRenderer> full_;
+    double outputScale_ = 1;
     std::shared_ptr<const CursorTrack> track_; // never null
     CursorSettings settings_;
     PixelSize videoSize_;

@@ -134,6 +134,17 @@ Camera CursorRenderer::makeCamera(const RendererInputs& in) const
     return Camera(inputs);
 }
 
+double CursorRenderer::cameraDetailAt(double t, PixelSize camera) const
+{
+    if (!cameraSettings_ || !(camera.width >= 1) || !(camera.height >= 1))
+        return 1;
+    const CameraLayout layout = cameraLayout(t, *cameraSettings_, camera, {0, 0, canvasSize_.width, canvasSize_.height});
+    if (!(layout.crop.width > 0) || !(layout.crop.height > 0))
+        return 1;
+    const double most = std::max(layout.rect.width / layout.crop.width, layout.rect.height / layout.crop.height);
+    return std::isfinite(most) && most > 0 ? std::min(most, 1.0) : 1.0;
+}
+
 } // namespace qc::render
 
 namespace qc::render {

@@ -63,9 +63,9 @@ double trimPixels(double trim, double placementScale, double videoWidth, double 
 
 } // namespace
 
-Image CursorRenderer::unzoomed(const Image& screen) const
+Image CursorRenderer::unzoomed(const Image& screen, const Affine& toCanvas) const
 {
-    const Image placedScreen = placed(screen);
+    const Image placedScreen = placed(screen, toCanvas);
     if (!canvasBackdrop_)
         return placedScreen;
     if (screenMask_)
@@ -73,12 +73,12 @@ Image CursorRenderer::unzoomed(const Image& screen) const
     return ops_->over(placedScreen, *canvasBackdrop_);
 }
 
-Image CursorRenderer::magnified(const Image& screen, const Affine& view) const
+Image CursorRenderer::magnified(const Image& screen, const Affine& toCanvas, const Affine& view) const
 {
     const PixelBox canvas = boxOf(canvasSize_);
     if (!canvasBackdrop_)
-        return ops_->transformed(screen, placement_.then(view), canvas);
-    const Image shown = ops_->transformed(screen, placement_.then(view), canvas);
+        return ops_->transformed(screen, toCanvas.then(view), canvas);
+    const Image shown = ops_->transformed(screen, toCanvas.then(view), canvas);
     // Zoomed well in, the screen covers the whole frame and the backdrop is not seen.
     if (coversWithCorners(view.mapRect(screenRect_), screenMask_ ? cornerRadius_ * std::abs(view.a) + 1 : 0, canvas))
         return shown;
@@ -88,32 +88,41 @@ Image CursorRenderer::magnified(const Image& screen, const Affine& view) const
     return ops_->over(shown, backdrop);
 }
 
-Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& state, const Affine& view) const
+Image CursorRenderer::framedThrough(const Image& screen, const Affine& toCanvas, const Camera::State& state,
+                                    const Affine& view) const
 {
     const PixelBox canvas = boxOf(canvasSize_);
-    if (!view.invertible())
-        return unzoomed(screen);
-    // The picture the camera magnifies: the screen alone on a plain canvas, the whole canvas
-    // otherwise; and the part of it the view sees.
-    const PixelBox extent = canvasBackdrop_ ? canvas : boxOf(videoSize_);
-    const RectF seen = view.inverted().mapRect(rectOf(canvas));
-    const double trim = trimPixels(state.edgeTrim, placementScale_, videoSize_.width, track_->screenWidth);
+    if (!view.invertible() || !toCanvas.invertible())
+        return unzoomed(screen, toCanvas);
+    // The picture the camera magnifies: the screen picture alone on a plain canvas, the whole
+    // canvas otherwise; how it reaches the output; and the part of it the view sees. The edge
+    // fills are worked out in its own pixels.
+    const PixelBox extent = canvasBackdrop_ ? canvas : PixelBox{0, 0, screen.box().width, screen.box().height};
+    const Affine through = canvasBackdrop_ ? view : toCanvas.then(view);
+    const RectF seen = through.inverted().mapRect(rectOf(canvas));
+    // The picture's pixels per video pixel.
+    const double detail = canvasBackdrop_ ? placementScale_ : extent.width / std::max(videoSize_.width, 1.0);
+    const double trim = trimPixels(state.edgeTrim, detail, videoSize_.width, track_->screenWidth);
     const bool plateBackdrop = state.edges == Style::backdrop && !canvasBackdrop_ && !backdropPlates_.empty();
 
     if (plateBackdrop) {
+        // The plates and their trims are in video pixels.
+        const double videoTrim = trimPixels(state.edgeTrim, 1, videoSize_.width, track_->screenWidth);
         const auto plate = std::min_element(backdropPlates_.begin(), backdropPlates_.end(), [&](const auto& a, const auto& b) {
-            return std::abs(a.trim - trim) < std::abs(b.trim - trim);
+            return std::abs(a.trim - videoTrim) < std::abs(b.trim - videoTrim);
         });
         // The rounded corners show once the view comes near them.
-        const int corner = static_cast<int>(std::ceil(std::max(plate->trim, 10.0 * videoSize_.width / std::max(track_->screenWidth, 1.0))));
+        const int corner = static_cast<int>(
+            std::ceil(detail * std::max(plate->trim, 10.0 * videoSize_.width / std::max(track_->screenWidth, 1.0))));
         if (!inside(seen, inset(extent, corner))) {
-            const double up = 1 / backdropPlateScale(extent);
-            const Image back = ops_->transformed(plate->plate, Affine::scale(up, up).then(view), canvas);
+            const double up = 1 / backdropPlateScale(boxOf(videoSize_));
+            const Image back = ops_->transformed(plate->plate, Affine::scale(up, up).then(placement_).then(view), canvas);
             // The screen's edge pixels repeat under the shape's anti-aliased outline.
             const Image edged = ops_->clamped(screen, inset(extent, -2));
-            return ops_->blendWithMask(magnified(edged, view), back, ops_->transformed(plate->shape, view, canvas));
+            return ops_->blendWithMask(magnified(edged, toCanvas, view), back,
+                                       ops_->transformed(plate->shape, placement_.then(view), canvas));
         }
-        return magnified(screen, view);
+        return magnified(screen, toCanvas, view);
     }
 
     // Bilinear taps reach half a pixel past what is seen: within a pixel of the edge the fill
@@ -121,25 +130,48 @@ Image CursorRenderer::framedThrough(const Image& screen, const Camera::State& st
     const bool repeatsEdges = state.edges == Style::stop || state.edges == Style::backdrop;
     const PixelBox inner = repeatsEdges ? extent : untrimmedBox(extent, state.edges, trim);
     if (inside(seen, inset(inner, 1)))
-        return magnified(screen, view);
+        return magnified(screen, toCanvas, view);
 
     // The view runs past the picture: the fill behind it, only where seen.
-    const Image source = canvasBackdrop_ ? unzoomed(screen) : screen;
+    const Image source = canvasBackdrop_ ? unzoomed(screen, toCanvas) : screen;
     const PixelBox around = inset(PixelBox::covering(seen), -2).intersected(
         {extent.x - 2 * extent.width, extent.y - 2 * extent.height, 5 * extent.width, 5 * extent.height});
     // Edge pixels repeated outwards: one resample of the seen part, clamped.
     if (repeatsEdges)
-        return ops_->transformed(ops_->clamped(source, around), view, canvas);
+        return ops_->transformed(ops_->clamped(source, around), through, canvas);
     const Image fill = edgeFill(*ops_, source, inner, state.edges, around);
     if (!canvasBackdrop_) {
         // The screen and its fill laid together where seen, then magnified: one resample.
         const Image whole = state.edges == Style::mirror ? fill : ops_->over(ops_->cropped(screen, inner), fill);
-        return ops_->transformed(whole, view, canvas);
+        return ops_->transformed(whole, through, canvas);
     }
     // On a canvas the screen keeps its single resample from the recording: the magnified
     // canvas over the magnified fill.
     const Image filled = ops_->transformed(fill, view, canvas);
-    return ops_->over(ops_->cropped(magnified(screen, view), roundedBox(view.mapRect(rectOf(inner)))), filled);
+    return ops_->over(ops_->cropped(magnified(screen, toCanvas, view), roundedBox(view.mapRect(rectOf(inner)))), filled);
+}
+
+double CursorRenderer::magnificationAt(double t) const
+{
+    const Affine m = camera_.isIdentity() && splitShare_ <= 0 ? placement_ : placement_.then(cameraTransform(t));
+    return std::sqrt(std::abs(m.a * m.d - m.b * m.c));
+}
+
+double CursorRenderer::screenDetailAt(double t) const
+{
+    if (highlighter_)
+        return 1;
+    double most = magnificationAt(t);
+    if (!camera_.isIdentity() || splitShare_ > 0) {
+        // The zoom smear samples the camera over the whole exposure.
+        const double h = settings_.motionBlur ? qc::exposure(settings_.shutterAngle) * frameDuration_ / 2 : 0;
+        if (h > 0)
+            most = std::max({most, magnificationAt(t - h), magnificationAt(t + h)});
+    }
+    // Each shot of a transition holds the zoom of its end of the window.
+    if (const pointer::CutJump* jump = transitionAt(t))
+        most = std::max({most, magnificationAt(jump->out - jump->half), magnificationAt(jump->out + jump->half)});
+    return std::isfinite(most) && most > 0 ? std::min(most, 1.0) : 1.0;
 }
 
 std::optional<CursorRenderer::ZoomSmear> CursorRenderer::zoomSmearAt(double t) const
@@ -174,18 +206,19 @@ Image CursorRenderer::framedBackground(const Image& shot, double at, double delt
 {
     // The highlight tint lies on the picture itself, so it is placed and zoomed with it.
     const Image screen = highlighter_ ? highlighted(shot, at) : shot;
+    const Affine toCanvas = pictureToCanvas(screen);
     if (camera_.isIdentity() && splitShare_ <= 0)
-        return unzoomed(screen);
+        return unzoomed(screen, toCanvas);
     const PixelBox canvas = boxOf(canvasSize_);
     const double t = at + delta;
     const Camera::State state = camera_.state(t);
     if (const auto smear = zoomSmearAt(t)) {
-        Image result = framedThrough(screen, state, smear->from);
+        Image result = framedThrough(screen, toCanvas, state, smear->from);
         for (std::size_t i = 0; i < smear->steps.size(); ++i)
             result = ops_->averagedWithMoved(result, smear->steps[i], canvas, static_cast<int>(i));
         return result;
     }
-    return framedThrough(screen, state, cameraTransform(t));
+    return framedThrough(screen, toCanvas, state, cameraTransform(t));
 }
 
 bool CursorRenderer::framesScreenAlone(const Camera::State& state, const Affine& view) const

@@ -4,6 +4,7 @@
 #include "fixtures/FramePattern.h"
 #include "media/export/FramePipeline.h"
 #include "support/EventLoop.h"
+#include "support/PictureDifference.h"
 
 extern "C" {
 #include <libavutil/frame.h>
@@ -72,10 +73,12 @@ std::shared_ptr<const editor::PreviewItem> previewItem(const media::EditSnapshot
     return item;
 }
 
-// The frame at `t` as the player's frame pump draws it for the preview.
-QImage previewFrame(const std::shared_ptr<const editor::PreviewItem>& item, double t)
+// The frame at `t` as the player's frame pump draws it for the preview, to fit `area` (empty:
+// at the canvas size).
+QImage previewFrame(const std::shared_ptr<const editor::PreviewItem>& item, double t, QSize area = {})
 {
     FramePump pump([t] { return t; }, [] {}, 1);
+    pump.setFrameArea(area);
     pump.run({item, t, PumpJob::Direction::once, false, 1});
     std::optional<DrawnFrame> drawn;
     std::optional<std::string> failure;
@@ -213,6 +216,22 @@ TEST_F(PreviewMatchesExportTest, ThePreviewDrawsTheFramesTheExportDraws)
         ASSERT_EQ(preview.size(), exported.size());
         EXPECT_LE(largestDifference(preview, exported), 2);
 
+        // Shown smaller than the canvas (as the editor shows a 1080p canvas), the preview draws
+        // at the size it shows: the export's frame scaled down to that size. The two go through
+        // area filters of different widths, and a resample between them: the frame's sharp
+        // edges (the frame number's black and white bars on the second's colour, the bubble's
+        // rim) spread over a pixel more in one than the other. That moves the mean by about a
+        // level and a block of 8 x 8 pixels along such an edge by up to 15; a layer left out
+        // or misplaced moves whole blocks by a hundred.
+        const QImage small = previewFrame(item, c.t, QSize(144, 90));
+        ASSERT_EQ(small.size(), QSize(144, 81));
+        const std::vector<std::uint8_t> seen =
+            qc::test::areaScaled(exported.constBits(), int(exported.bytesPerLine()), exported.width(), exported.height(), 144, 81);
+        const qc::test::PictureDifference d =
+            qc::test::pictureDifference(small.constBits(), int(small.bytesPerLine()), seen.data(), 144 * 4, 144, 81);
+        EXPECT_LT(d.mean, 2.5);
+        EXPECT_LE(d.regional, 20);
+
         const double w = preview.width(), h = preview.height();
         if (c.ghost)
             EXPECT_GT(item->renderer->camera().state(c.t).scale, 1.9) << "zoomed in";
@@ -223,10 +242,14 @@ TEST_F(PreviewMatchesExportTest, ThePreviewDrawsTheFramesTheExportDraws)
             ASSERT_GT(layout.opacity, 0.5);
             const int cx = int(layout.rect.x + layout.rect.width / 2), cy = int(layout.rect.y + layout.rect.height * 0.7);
             EXPECT_EQ(secondAt(preview, cx, cy), int(c.t) - 1) << "the webcam at " << cx << ", " << cy;
+            const int sx = int(cx * 0.45), sy = int(cy * 0.45);
+            EXPECT_EQ(secondAt(small, sx, sy), int(c.t) - 1) << "the webcam at " << sx << ", " << sy << " shown smaller";
         } else {
             const int left = secondAt(preview, int(w * 0.06), int(h * 0.45));
             const int right = secondAt(preview, int(w * 0.94), int(h * 0.45));
             EXPECT_NE(left, right) << "both sides of the cut";
+            EXPECT_NE(secondAt(small, int(144 * 0.06), int(81 * 0.45)), secondAt(small, int(144 * 0.94), int(81 * 0.45)))
+                << "both sides of the cut shown smaller";
         }
     }
 }
