@@ -177,8 +177,8 @@ struct MovieReader::Impl {
     // Whether reading on from the picture at `known` to `time` decodes more pictures than a
     // seek, which lands on the last key picture at or before `time`. A few pictures are read
     // on rather than sought past: after a seek the decoder's frame threads take about that
-    // many pictures to fill again. Without an index, only seeks further than a key picture
-    // interval of the recorder could be.
+    // many pictures to fill again. A movie whose index lists no key pictures is sought only
+    // for times more than 2 s ahead, where reading on surely costs more.
     bool seekBeats(double known, double time) const
     {
         constexpr double kPicturesReadOn = 4;
