@@ -45,7 +45,8 @@ def main():
                         "-c:a", "pcm_s16le", "-ac", "2", "-metadata:s:a:0", "title=system",
                         "-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000",
                         os.path.join(package, "screen.mov")], check=True)
-        keys = ["dropped_per_minute", "play_to_first_frame_ms", "seek_median_ms", "seek_p95_ms", "av_offset_median_ms",
+        keys = ["dropped_per_minute", "play_to_first_frame_ms", "seek_median_ms", "seek_p95_ms", "step_back_median_ms",
+                "step_back_p95_ms", "scrub_settle_median_ms", "scrub_settle_max_ms", "av_offset_median_ms",
                 "av_offset_p95_abs_ms"]
         for look in a.looks.split(","):
             results = []
