@@ -5,7 +5,9 @@
 // follows a pointer circling the screen, and the pointer drawn with the longest motion blur, at
 // 60 frames a second; "plain" draws the pointer without blur on the bare screen. Measured: frames dropped per minute of playing, the time from the play
 // command to the first new frame painted, the time from a paused seek to its frame painted
-// (median and 95th percentile of 40 seeks), and the offset between the picture and the sound
+// (median and 95th percentile of 40 seeks), a step back by a frame from a paused frame (100
+// steps), the time from the last of a quick run of 30 scrubbed positions to its frame painted
+// (median and longest of 10 runs), and the offset between the picture and the sound
 // heard on the default output's monitor (the median over every painted frame of five plays).
 // Needs a display and a sound server: run it in tests/harness/desktop.
 
@@ -207,6 +209,40 @@ int main(int argc, char** argv)
         seeks.push_back(took);
     }
 
+    // Stepping back a frame at a time, each step waited for, from 20 random times.
+    const double frame = 1.0 / 60;
+    std::vector<double> steps;
+    for (int i = 0; i < 20; ++i) {
+        double at = std::uniform_real_distribution<double>(1, duration)(random);
+        for (int k = 0; k < 5; ++k, at -= frame) {
+            const double asked = HostClock::now();
+            double took = -1;
+            player.seek(at, [&](bool done) { took = done ? HostClock::now() - asked : 0; });
+            waitUntil([&] { return took >= 0; }, 10);
+            if (k > 0)
+                steps.push_back(took);
+        }
+    }
+
+    // Scrubbing: 30 positions 16 ms apart, back and forth over a few seconds as a dragged
+    // pointer gives them; measured from the last one asked to its frame shown.
+    std::vector<double> settles;
+    for (int i = 0; i < 10; ++i) {
+        const double from = std::uniform_real_distribution<double>(0, duration)(random);
+        double asked = 0, settled = -1;
+        for (int k = 0; k < 30; ++k) {
+            const double at = std::clamp(from + 1.5 * std::sin(k * 0.2), 0.0, duration);
+            asked = HostClock::now();
+            player.seek(at, [&, k](bool done) {
+                if (done && k == 29)
+                    settled = HostClock::now();
+            });
+            spin(0.016);
+        }
+        waitUntil([&] { return settled >= 0; }, 10);
+        settles.push_back(settled - asked);
+    }
+
     // Plays: five short ones for the start and the sound, one long one for the dropped frames.
     Onset onset;
     auto capture = audio::AudioCapture::start({}, onset);
@@ -255,10 +291,14 @@ int main(int argc, char** argv)
     std::printf("{\"look\": \"%s\", \"cores\": %u, \"size\": \"%dx%d\", \"fps\": 60, \"played_s\": %.2f, \"frames_shown\": %lld, "
                 "\"frames_expected\": %.0f, \"dropped_per_minute\": %.1f, \"drawn_not_shown\": %lld, "
                 "\"play_to_first_frame_ms\": %.1f, \"seek_median_ms\": %.1f, \"seek_p95_ms\": %.1f, "
+                "\"step_back_median_ms\": %.1f, \"step_back_p95_ms\": %.1f, \"scrub_settle_median_ms\": %.1f, "
+                "\"scrub_settle_max_ms\": %.1f, "
                 "\"av_offset_median_ms\": %.1f, \"av_offset_p95_abs_ms\": %.1f, \"audible\": %s}\n",
                 full ? "full" : "plain", std::thread::hardware_concurrency(), info.width, info.height, reached - start, shown, expected,
                 droppedPerMinute, player.figures().framesDropped - before.framesDropped,
                 quantile(firstFrame, 0.5) * 1000, quantile(seeks, 0.5) * 1000, quantile(seeks, 0.95) * 1000,
+                quantile(steps, 0.5) * 1000, quantile(steps, 0.95) * 1000, quantile(settles, 0.5) * 1000,
+                quantile(settles, 1) * 1000,
                 quantile(offsets, 0.5) * 1000,
                 [&] {
                     std::vector<double> a;

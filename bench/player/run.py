@@ -5,6 +5,7 @@ desktop (Xvfb, PulseAudio null sink): "full" with canvas, zoom and pointer motio
 with only the pointer drawn.
 
     bench/player/run.py build/bench [--seconds 30] [--runs 3] [--size 1920x1080] [--looks full,plain]
+                        [--key-interval 120]
 
 Prints the machine's core count and load, then one JSON line per run and the medians.
 """
@@ -27,9 +28,12 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--size", default="1920x1080")
     p.add_argument("--looks", default="full,plain")
+    # Pictures between key frames: the screen recorder's (platform/movie/VideoEncoder.cpp).
+    p.add_argument("--key-interval", type=int, default=120)
     a = p.parse_args()
     driver = os.path.join(a.build, "bench", "bench_player_driver")
-    print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}")
+    print(f"cores: {len(os.sched_getaffinity(0))} of {os.cpu_count()}, "
+          f"load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}, key interval: {a.key_interval}")
     with tempfile.TemporaryDirectory() as tmp:
         package = os.path.join(tmp, "Take.quellcast")
         os.makedirs(package)
@@ -37,12 +41,12 @@ def main():
         subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc2=s={a.size}:r=60:d={length}",
                         "-f", "lavfi", "-i", f"sine=f=440:d={length}:sample_rate=48000",
                         "-c:v", "libx264", "-preset", "ultrafast", "-crf", "20", "-pix_fmt", "yuv420p",
-                        # Key frames every 2 s, as the screen recorder writes them.
-                        "-g", "120",
+                        "-g", str(a.key_interval),
                         "-c:a", "pcm_s16le", "-ac", "2", "-metadata:s:a:0", "title=system",
                         "-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000",
                         os.path.join(package, "screen.mov")], check=True)
-        keys = ["dropped_per_minute", "play_to_first_frame_ms", "seek_median_ms", "seek_p95_ms", "av_offset_median_ms",
+        keys = ["dropped_per_minute", "play_to_first_frame_ms", "seek_median_ms", "seek_p95_ms", "step_back_median_ms",
+                "step_back_p95_ms", "scrub_settle_median_ms", "scrub_settle_max_ms", "av_offset_median_ms",
                 "av_offset_p95_abs_ms"]
         for look in a.looks.split(","):
             results = []

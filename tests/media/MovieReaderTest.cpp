@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+extern "C" {
+#include <libavutil/frame.h>
+}
+
 #include <cstdlib>
 #include <fstream>
 
@@ -138,6 +142,138 @@ TEST_F(MovieReaderTest, APassOverADamagedMovieNamesWhatCouldNotBeDecoded)
         EXPECT_LE(undecoded[i].to, scene.duration + 1e-6);
         if (i > 0)
             EXPECT_GT(undecoded[i].from, undecoded[i - 1].to) << "stretches that touch are one";
+    }
+}
+
+// A 10 s take at 30 frames a second: the recorder's key pictures every 120 pictures fall on
+// frames 0, 120 and 240.
+class MovieSeekTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new test::TempDir;
+        fixtures::FixtureSpec spec = test::demoSpec();
+        spec.duration = 10;
+        spec.systemSound = false;
+        spec.micSound = false;
+        auto made = fixtures::makeFixturePackage(folder_->path(), spec);
+        ASSERT_TRUE(made) << made.error();
+        file_ = made->screenURL();
+    }
+    static void TearDownTestSuite() { delete folder_; }
+
+    // The number the picture at `t` shows, and how many pictures were decoded to reach it.
+    static std::pair<int, int> readAt(MovieReader& reader, double t)
+    {
+        int decoded = 0;
+        auto picture = reader.pictureAt(t, [&] {
+            ++decoded;
+            return false;
+        });
+        EXPECT_TRUE(picture && *picture) << (picture ? "stopped" : picture.error().message);
+        if (!picture || !*picture)
+            return {-1, decoded};
+        return {test::frameNumber(test::toRgb((*picture)->frame.get())), decoded};
+    }
+
+    static std::size_t pictureBytes(const AVFrame& frame)
+    {
+        std::size_t bytes = 0;
+        for (const AVBufferRef* buffer : frame.buf)
+            if (buffer)
+                bytes += buffer->size;
+        return bytes;
+    }
+
+    static inline test::TempDir* folder_ = nullptr;
+    static inline std::filesystem::path file_;
+};
+
+TEST_F(MovieSeekTest, LandsOnTheExactPictureForwardsBackAndAcrossKeyPictures)
+{
+    // Each case: the frame asked for (in the middle of its time), and at most how many pictures
+    // the reader may decode to reach it from the one before.
+    struct Case {
+        int frame;
+        int decodedAtMost;
+    };
+    const std::vector<Case> cases{
+        {5, 10},    // from the start
+        {8, 3},     // a little ahead: read on
+        {100, 95},
+        {130, 15},  // past the key picture at 120: from it rather than reading 30 on
+        {119, 125}, // just before that key picture: from the one at 0
+        {121, 5},   // across it, close behind: read on
+        {239, 125}, {240, 5}, {241, 5},
+        {299, 65},  // the last picture
+        {0, 5},     // back to the first
+        {60, 65},
+    };
+    for (std::size_t kept : {std::size_t{0}, std::size_t{16} << 20}) {
+        auto reader = MovieReader::open(file_);
+        ASSERT_TRUE(reader) << reader.error().message;
+        (*reader)->keepRecent(kept);
+        for (const Case& c : cases) {
+            const auto [shown, decoded] = readAt(**reader, (c.frame + 0.5) / 30);
+            EXPECT_EQ(shown, c.frame) << "kept " << kept;
+            EXPECT_LE(decoded, c.decodedAtMost) << "frame " << c.frame;
+        }
+    }
+}
+
+TEST_F(MovieSeekTest, GoingBackALittleAnswersFromTheRecentPictures)
+{
+    auto reader = MovieReader::open(file_);
+    ASSERT_TRUE(reader);
+    auto first = (*reader)->pictureAt(0);
+    ASSERT_TRUE(first);
+    // Room for ten pictures.
+    (*reader)->keepRecent(10 * pictureBytes(*first->frame));
+    EXPECT_EQ(readAt(**reader, 100.5 / 30).first, 100);
+    for (int frame = 99; frame >= 91; --frame) {
+        const auto [shown, decoded] = readAt(**reader, (frame + 0.5) / 30);
+        EXPECT_EQ(shown, frame);
+        EXPECT_EQ(decoded, 0) << "frame " << frame << " was kept";
+    }
+    // Further back than the pictures kept: decoded again from the key picture.
+    const auto [shown, decoded] = readAt(**reader, 80.5 / 30);
+    EXPECT_EQ(shown, 80);
+    EXPECT_GE(decoded, 80);
+    // Going on forwards from a picture recalled reads on where the decoder stands.
+    EXPECT_EQ(readAt(**reader, 79.5 / 30).first, 79);
+    EXPECT_EQ(readAt(**reader, 81.5 / 30), std::make_pair(81, 1));
+}
+
+TEST_F(MovieSeekTest, AStoppedSeekLeavesTheReaderWhereItGot)
+{
+    auto reader = MovieReader::open(file_);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ(readAt(**reader, 200.5 / 30).first, 200);
+    // Asked back for frame 110 and stopped after 30 pictures on the way from the key at 0.
+    int asked = 0;
+    auto stopped = (*reader)->pictureAt(110.5 / 30, [&] { return ++asked > 30; });
+    ASSERT_TRUE(stopped) << stopped.error().message;
+    EXPECT_FALSE(*stopped);
+    EXPECT_EQ(asked, 31);
+    // A later time in the same stretch goes on from there; any other lands exactly.
+    const auto [shown, decoded] = readAt(**reader, 40.5 / 30);
+    EXPECT_EQ(shown, 40);
+    EXPECT_LE(decoded, 20);
+    EXPECT_EQ(readAt(**reader, 20.5 / 30).first, 20);
+    EXPECT_EQ(readAt(**reader, 250.5 / 30).first, 250);
+
+    // Runs of seeks back and forth across the key pictures, each stopped after the same number
+    // of pictures (none: stopped right after the seek), as a scrub drops them.
+    for (int stopAfter : {0, 1, 3, 8, 20}) {
+        auto scrubbed = MovieReader::open(file_);
+        ASSERT_TRUE(scrubbed);
+        (*scrubbed)->keepRecent(std::size_t{16} << 20);
+        for (int frame : {10, 250, 5, 130, 290, 119, 200}) {
+            int decoded = 0;
+            ASSERT_TRUE((*scrubbed)->pictureAt((frame + 0.5) / 30, [&] { return decoded++ >= stopAfter; }));
+        }
+        EXPECT_EQ(readAt(**scrubbed, 45.5 / 30).first, 45) << "stopped after " << stopAfter;
+        EXPECT_EQ(readAt(**scrubbed, 205.5 / 30).first, 205) << "stopped after " << stopAfter;
     }
 }
 

@@ -13,6 +13,11 @@ namespace qc::editorui {
 
 namespace {
 
+// The screen pictures kept behind the newest one decoded, so that stepping or scrubbing back
+// a little shows its frame at once instead of decoding again from a key picture: about 20
+// pictures of a 1080p screen, 5 of a 4K one.
+constexpr std::size_t kRecentPictureBytes = std::size_t{64} << 20;
+
 double outputDuration(const editor::PreviewItem& item)
 {
     return item.playback ? item.playback->map.outputDuration() : 0;
@@ -221,16 +226,23 @@ void FramePump::decodeLoop()
                 if (!opened)
                     throw std::runtime_error(opened.error());
                 pictures.emplace(std::move(*opened));
+                pictures->keepRecent(kRecentPictureBytes);
             } else {
                 pictures->follow(composition);
             }
-            auto picture = pictures->at(time);
+            // A newer job drops this one between two pictures, however many the decoder still
+            // had to go through to reach it: the readers stay where they got to, ready for the
+            // next time asked.
+            auto picture = pictures->at(time, [&] {
+                std::lock_guard lock(mutex_);
+                return quit_ || jobId_ != mine;
+            });
             if (!picture)
                 throw std::runtime_error(picture.error());
             std::lock_guard lock(mutex_);
-            if (jobId_ != mine)
+            if (jobId_ != mine || !*picture)
                 continue;
-            decoded_.push_back({mine, sequence++, time, std::move(*picture), job.item, chosen,
+            decoded_.push_back({mine, sequence++, time, std::move(**picture), job.item, chosen,
                                 job.direction != PumpJob::Direction::once});
             if (last)
                 active_ = false;

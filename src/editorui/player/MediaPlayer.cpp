@@ -172,12 +172,11 @@ void MediaPlayer::seek(double output, std::function<void(bool finished)> done)
         inFlight_ = std::move(seek);
         return;
     }
-    if (inFlight_) {
-        if (pending_)
-            finish(pending_->done, false);
-        pending_ = std::move(seek);
-        return;
-    }
+    // A newer seek replaces the one in flight at once (scrubbing, quick steps): the pump drops
+    // the older one's decoding between two pictures, keeping the decoder where it got to.
+    if (inFlight_)
+        finish(inFlight_->done, false);
+    inFlight_.reset();
     startSeek(std::move(seek));
 }
 
@@ -196,10 +195,7 @@ void MediaPlayer::dropSeeks()
 {
     if (inFlight_)
         finish(inFlight_->done, false);
-    if (pending_)
-        finish(pending_->done, false);
     inFlight_.reset();
-    pending_.reset();
 }
 
 void MediaPlayer::setItem(std::shared_ptr<const editor::PreviewItem> item, double at)
@@ -248,8 +244,11 @@ void MediaPlayer::replacePicture(std::shared_ptr<const editor::PreviewItem> item
     if (rate_ != 0) {
         pump_->run({item_, currentTime(), direction(), false, rate_});
     } else if (inFlight_) {
-        if (!pending_)
-            pending_ = Seek{position_, {}, 0, HostClock::now()};
+        // The seek in flight goes on with the new picture; whoever asked for it hears of it
+        // when that frame is shown.
+        Seek again = std::move(*inFlight_);
+        inFlight_.reset();
+        startSeek(std::move(again));
     } else {
         startSeek({position_, {}, 0, HostClock::now()});
     }
@@ -294,11 +293,6 @@ void MediaPlayer::show(DrawnFrame frame)
         if (rate_ == 0 && observer_)
             observer_->playerTime(done.time);
         finish(done.done, true);
-        if (pending_ && !inFlight_ && rate_ == 0) {
-            Seek next = std::move(*pending_);
-            pending_.reset();
-            startSeek(std::move(next));
-        }
     }
 }
 

@@ -31,9 +31,10 @@ struct PlayerFigures {
 // sound. The sound output's clock times the pictures: frames are drawn ahead by a frame pump
 // and the newest due one is shown, late ones dropped. At rates other than 1 (shuttling,
 // playing backwards) the host clock times them, without sound. A paused seek draws exactly
-// the frame at its time, with at most one seek in flight: a seek asked for meanwhile waits in
-// a single slot, replacing (and finishing as not done) an older waiting one. A new item after
-// an edit is swapped in between frames; playing goes on from the time the editor gives.
+// the frame at its time, with at most one seek in flight: a newer seek replaces it at once
+// (finishing it as not done), so scrubbing ends on its last position after one seek's time. A
+// new item after an edit is swapped in between frames; playing goes on from the time the
+// editor gives.
 // Main thread.
 class MediaPlayer final : public QObject, public editor::PreviewPlayer {
     Q_OBJECT
@@ -90,7 +91,6 @@ private:
     double rate_ = 0;
     double position_ = 0;
     std::optional<Seek> inFlight_;
-    std::optional<Seek> pending_;
     PlayerFigures figures_;
     std::optional<double> playAsked_;
 

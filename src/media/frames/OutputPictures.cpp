@@ -15,7 +15,8 @@ public:
     const VideoTrack& track() const { return track_; }
     void follow(const VideoTrack& track) { track_.segments = track.segments; }
 
-    std::optional<movie::Picture> at(double t)
+    // Sets `stopped` when `stop` said so before the picture was reached.
+    std::optional<movie::Picture> at(double t, const std::function<bool()>& stop, bool& stopped)
     {
         if (failed_)
             return std::nullopt;
@@ -28,9 +29,10 @@ public:
                 return leftOut(opened.error().message);
             reader_ = std::move(*opened);
         }
-        auto picture = reader_->pictureAt(*s);
+        auto picture = reader_->pictureAt(*s, stop);
         if (!picture)
             return leftOut(picture.error().message);
+        stopped = !*picture;
         return std::move(*picture);
     }
 
@@ -110,18 +112,31 @@ void OutputPictures::follow(const Composition& composition)
 
 Result<FramePictures, std::string> OutputPictures::at(double time)
 {
-    auto screen = screen_.at(time);
+    auto pictures = at(time, {});
+    if (!pictures)
+        return fail(pictures.error());
+    return std::move(**pictures);
+}
+
+Result<std::optional<FramePictures>, std::string> OutputPictures::at(double time, const std::function<bool()>& stop)
+{
+    auto screen = screen_.at(time, stop);
     if (!screen)
         return fail(screen.error());
+    if (!*screen)
+        return std::optional<FramePictures>{};
     FramePictures pictures;
-    pictures.screen = std::move(*screen);
+    pictures.screen = std::move(**screen);
     // Past the end the last frame is shown, with its webcam and second shot.
     const double t = std::min(time, end_ - 1e-6);
+    bool stopped = false;
     if (camera_)
-        pictures.camera = camera_->at(t);
-    if (otherShot_)
-        pictures.otherShot = otherShot_->at(t);
-    return pictures;
+        pictures.camera = camera_->at(t, stop, stopped);
+    if (otherShot_ && !stopped)
+        pictures.otherShot = otherShot_->at(t, stop, stopped);
+    if (stopped)
+        return std::optional<FramePictures>{};
+    return std::optional<FramePictures>{std::move(pictures)};
 }
 
 } // namespace qc::media

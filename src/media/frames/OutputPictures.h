@@ -6,6 +6,8 @@
 #include "media/frames/ScreenPictures.h"
 #include "platform/movie/MovieReader.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,6 +31,12 @@ public:
 
     // Fails with the screen reader's sentence.
     Result<FramePictures, std::string> at(double time);
+    // The same, giving up (answering nothing) when `stop` says so between pictures decoded on
+    // the way; the readers stay where they got to.
+    Result<std::optional<FramePictures>, std::string> at(double time, const std::function<bool()>& stop);
+    // Keeps up to `bytes` of the screen pictures decoded on the way, so that going back a
+    // little (a step back, a scrub) answers at once.
+    void keepRecent(std::size_t bytes) { screen_.keepRecent(bytes); }
 
     const std::filesystem::path& file() const { return screen_.file(); }
     // Takes the tracks of another composition of the same screen movie, keeping the readers of

@@ -46,9 +46,17 @@ double ScreenPictures::sourceTimeAt(const Composition& composition, double time)
 
 Result<movie::Picture, std::string> ScreenPictures::at(double time)
 {
+    auto picture = at(time, {});
+    if (!picture)
+        return fail(picture.error());
+    return std::move(**picture);
+}
+
+Result<std::optional<movie::Picture>, std::string> ScreenPictures::at(double time, const std::function<bool()>& stop)
+{
     if (composition_.empty())
         return fail(std::string("No video frames were captured."));
-    auto picture = reader_->pictureAt(sourceTimeIn(composition_, time));
+    auto picture = reader_->pictureAt(sourceTimeIn(composition_, time), stop);
     if (!picture)
         return fail(picture.error().message);
     return std::move(*picture);

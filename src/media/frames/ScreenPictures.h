@@ -4,7 +4,10 @@
 #include "media/composition/Composition.h"
 #include "platform/movie/MovieReader.h"
 
+#include <cstddef>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace qc::media {
@@ -25,6 +28,11 @@ public:
     static double sourceTimeAt(const Composition& composition, double time);
 
     Result<movie::Picture, std::string> at(double time);
+    // The same, giving up (answering nothing) when `stop` says so between pictures decoded on
+    // the way.
+    Result<std::optional<movie::Picture>, std::string> at(double time, const std::function<bool()>& stop);
+    // Keeps up to `bytes` of the pictures decoded on the way, for going back a little at once.
+    void keepRecent(std::size_t bytes) { reader_->keepRecent(bytes); }
 
     const std::filesystem::path& file() const { return file_; }
     // Takes the segments of another composition on the same screen movie, keeping the reader.

@@ -16,6 +16,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <optional>
 #include <system_error>
 
@@ -24,6 +25,18 @@ namespace qc::movie {
 namespace {
 
 using FormatPtr = InputPtr;
+
+constexpr double kSlack = 1e-4; // times built from sums of slices carry rounding
+
+// The picture memory a decoded picture holds.
+std::size_t bytesOf(const AVFrame& frame)
+{
+    std::size_t bytes = 0;
+    for (const AVBufferRef* buffer : frame.buf)
+        if (buffer)
+            bytes += buffer->size;
+    return bytes;
+}
 
 std::string quoted(const std::filesystem::path& file)
 {
@@ -115,6 +128,9 @@ struct MovieReader::Impl {
     MovieInfo info;
     Picture current;         // the last picture handed out or passed over
     Picture ahead;           // decoded but later than the last request
+    // The time the last seek asked for: until a picture comes, the decoder stands at the key
+    // picture before it.
+    std::optional<double> sought;
     bool ended = false;      // the decoder has given its last picture since the last seek
     bool draining = false;
     std::vector<Undecoded> undecoded;
@@ -158,14 +174,58 @@ struct MovieReader::Impl {
 
     std::vector<double> keyTimes; // the key pictures the index lists, in time order
 
-    // Whether the index lists a key picture after `after`, up to `upTo`: a seek lands on the
-    // last one before the time sought, so without one it decodes more than reading on.
-    bool keyBetween(double after, double upTo) const
+    // Whether reading on from the picture at `known` to `time` decodes more pictures than a
+    // seek, which lands on the last key picture at or before `time`. A few pictures are read
+    // on rather than sought past: after a seek the decoder's frame threads take about that
+    // many pictures to fill again. A movie whose index lists no key pictures is sought only
+    // for times more than 2 s ahead, where reading on surely costs more.
+    bool seekBeats(double known, double time) const
     {
+        constexpr double kPicturesReadOn = 4;
+        constexpr double kBlindSeek = 2.0;
         if (keyTimes.empty())
-            return true;
-        const auto next = std::upper_bound(keyTimes.begin(), keyTimes.end(), after);
-        return next != keyTimes.end() && *next <= upTo;
+            return time > known + kBlindSeek;
+        const auto after = std::upper_bound(keyTimes.begin(), keyTimes.end(), time + kSlack);
+        return after != keyTimes.begin() && *std::prev(after) > known + kPicturesReadOn * step();
+    }
+
+    // The pictures decoded since the last seek, in time order up to `current`, as far back as
+    // `recentLimit` bytes of them reach.
+    std::deque<Picture> recent;
+    std::size_t recentBytes = 0;
+    std::size_t recentLimit = 0;
+
+    void remember(const Picture& picture)
+    {
+        if (recentLimit == 0)
+            return;
+        recent.push_back(picture);
+        recentBytes += bytesOf(*picture.frame);
+        trimRecent();
+    }
+
+    void trimRecent()
+    {
+        while (!recent.empty() && recentBytes > recentLimit) {
+            recentBytes -= bytesOf(*recent.front().frame);
+            recent.pop_front();
+        }
+    }
+
+    void forgetRecent()
+    {
+        recent.clear();
+        recentBytes = 0;
+    }
+
+    // The picture shown at `time` among the recent ones, when they reach back that far.
+    std::optional<Picture> recalled(double time) const
+    {
+        if (recent.empty() || recent.front().time > time + kSlack)
+            return std::nullopt;
+        const auto after = std::upper_bound(recent.begin(), recent.end(), time + kSlack,
+                                            [](double t, const Picture& p) { return t < p.time; });
+        return *std::prev(after);
     }
 
     // Decodes the next picture in file order; none at the end of what can be played.
@@ -224,6 +284,8 @@ struct MovieReader::Impl {
         const std::int64_t ts = static_cast<std::int64_t>(std::floor(time / av_q2d(timeBase)));
         feed->seek(ts);
         avcodec_flush_buffers(codec.get());
+        forgetRecent();
+        sought = time;
         current = {};
         ahead = {};
         ended = false;
@@ -311,41 +373,61 @@ Result<std::unique_ptr<MovieReader>, MovieError> MovieReader::open(const std::sh
 
 Result<Picture, MovieError> MovieReader::pictureAt(double time)
 {
+    auto picture = pictureAt(time, {});
+    if (!picture)
+        return fail(picture.error());
+    return std::move(**picture);
+}
+
+Result<std::optional<Picture>, MovieError> MovieReader::pictureAt(double time, const std::function<bool()>& stop)
+{
     Impl& d = *impl_;
-    constexpr double kSlack = 1e-4; // times built from sums of slices carry rounding
-    // Further than this, seeking beats decoding forward, when a key picture lies between.
-    constexpr double kSeekAhead = 2.0;
     const bool atEnd = d.ended && !d.ahead.frame && d.current.frame;
     if (atEnd && time + kSlack >= d.current.time)
-        return d.current;
+        return std::optional<Picture>{d.current};
     if (d.current.frame && time + kSlack < d.current.time) {
+        if (auto recalled = d.recalled(time))
+            return recalled;
+        d.seek(std::max(time, 0.0));
+    } else if (!d.current.frame && d.sought && time + kSlack < *d.sought) {
+        // Stopped before the first picture after a seek: the key picture it lands on may lie
+        // after `time`, and seeking again costs nothing decoded.
         d.seek(std::max(time, 0.0));
     } else {
-        const double known = d.ahead.frame ? d.ahead.time : (d.current.frame ? d.current.time : 0);
-        if (time > known + kSeekAhead && d.keyBetween(known, time))
+        const double known = d.current.frame ? d.current.time : d.sought.value_or(0);
+        if (d.seekBeats(known, time))
             d.seek(time);
     }
     while (true) {
         if (d.ahead.frame) {
             if (d.current.frame && d.ahead.time > time + kSlack)
-                return d.current;
+                return std::optional<Picture>{d.current};
             d.current = std::move(d.ahead);
             d.ahead = {};
+            d.remember(d.current);
             if (d.current.time > time + kSlack)
-                return d.current; // the first picture stands for earlier times
+                return std::optional<Picture>{d.current}; // the first picture stands for earlier times
             continue;
         }
         if (d.ended) {
             if (d.current.frame)
-                return d.current;
+                return std::optional<Picture>{d.current};
             return fail(MovieError{"The video holds no picture."});
         }
+        if (stop && stop())
+            return std::optional<Picture>{};
         auto next = d.decodeNext();
         if (!next)
             return fail(next.error());
         if (*next)
             d.ahead = std::move(**next);
     }
+}
+
+void MovieReader::keepRecent(std::size_t bytes)
+{
+    impl_->recentLimit = bytes;
+    impl_->trimRecent();
 }
 
 Result<std::optional<Picture>, MovieError> MovieReader::nextPicture()

@@ -4,7 +4,9 @@
 #include "platform/movie/MovieError.h"
 #include "platform/movie/MovieInfo.h"
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -49,8 +51,18 @@ public:
 
     // The picture shown at `time`: the last one whose time is not after it (the first picture
     // for earlier times, the last one for later times). Reading forward is cheap; going back,
-    // or far ahead, seeks. Fails only when the movie yields no picture at all.
+    // or ahead past a key picture, seeks to the key picture before `time` and decodes from
+    // there. Fails only when the movie yields no picture at all.
     Result<Picture, MovieError> pictureAt(double time);
+    // The same, asking `stop` before each picture it decodes on the way: when it says so, gives
+    // up and answers nothing. The reader stays where it got to, so a later request ahead of
+    // there goes on from it.
+    Result<std::optional<Picture>, MovieError> pictureAt(double time, const std::function<bool()>& stop);
+
+    // Keeps the pictures most recently decoded on the way to the ones asked for, up to `bytes`
+    // of picture memory (0, the default: none), so that asking again for a time a little
+    // before the last one answers at once instead of decoding from a key picture again.
+    void keepRecent(std::size_t bytes);
 
     // The next picture in file order, none after the last: one forward pass over the whole
     // movie that decodes each picture once. Not to be mixed with pictureAt on one reader.

@@ -190,7 +190,7 @@ TEST_F(PlayerTest, SeeksShowExactlyTheFrameAtTheTime)
     }
 }
 
-TEST_F(PlayerTest, ScrubbingKeepsOneSeekInFlightAndEndsOnTheLast)
+TEST_F(PlayerTest, ScrubbingEndsOnTheLastPosition)
 {
     player.setItem(item, 0);
     ASSERT_TRUE(qc::test::waitUntil([&] { return view.shownTime().has_value(); }));
@@ -215,11 +215,11 @@ TEST_F(PlayerTest, ScrubbingKeepsOneSeekInFlightAndEndsOnTheLast)
     EXPECT_EQ(shownFrameNumber(), int(std::floor((0.02 + 99 * 0.035) * 30)));
     EXPECT_TRUE(std::is_sorted(shownOrder.begin(), shownOrder.end()));
     EXPECT_EQ(std::count(outcomes.begin(), outcomes.end(), -1), 0) << "every seek hears how it ended";
-    // Every seek started was shown before the next one started; the rest waited and were
-    // replaced (how many depends on how fast the machine draws).
+    // Every seek started when asked; those not shown before the next one came were dropped
+    // (how many depends on how fast the machine draws).
     const long long started = player.figures().seeksStarted - before;
-    EXPECT_EQ(started, static_cast<long long>(shownOrder.size()));
-    std::printf("100 scrub positions in 1 s: %lld seeks, last seek %.1f ms\n", started,
+    EXPECT_EQ(started, 100);
+    std::printf("100 scrub positions in 1 s: %zu shown, last seek %.1f ms\n", shownOrder.size(),
                 player.figures().lastSeekLatency * 1000);
 }
 
