@@ -3,8 +3,10 @@
 #include "motion/caretsearch/CaretSearchParts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace qc::VisualCarets {
 
@@ -35,7 +37,6 @@ std::vector<std::uint8_t>& scratch(int which, std::size_t size)
 
 // A column's run while the rows are read: sums of whole levels, exact.
 struct Column {
-    bool open = false;
     bool gap = false; // one cell that is no bar cell inside the run, tolerated
     int first = 0;
     int last = 0;
@@ -80,10 +81,16 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
     const int longest = int(48 / cell);
 
     // The frames are read row by row: a row's bar cells in one pass the compiler vectorises,
-    // then the runs of each column carried from row to row. A row with no bar cell and no
-    // run open is passed over.
+    // then the runs of each column carried from row to row, visiting only the columns with a
+    // bar cell or a run open, eight at a time. A row with no bar cell and no run open is
+    // passed over.
     const std::size_t w = std::size_t(width);
-    std::vector<std::uint8_t>& barCells = scratch(0, w);
+    const std::size_t padded = (w + 7) / 8 * 8;
+    std::vector<std::uint8_t>& barCells = scratch(0, padded);
+    std::vector<std::uint8_t>& open = scratch(1, padded);
+    std::fill(open.begin(), open.end(), 0);
+    std::fill(barCells.begin(), barCells.begin() + 2, 0);
+    std::fill(barCells.begin() + std::ptrdiff_t(w) - 2, barCells.end(), 0);
     std::vector<Column>& columns = columnScratch(w);
     std::vector<Run> runs;
     int openRuns = 0;
@@ -100,8 +107,7 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
                           || double(c.changeSquares) / count - change * change < change * change / 9;
         if (length >= shortest && length <= longest && even)
             runs.push_back({x, c.first, length, mean, under});
-        c.open = false;
-        c.gap = false;
+        open[std::size_t(x)] = 0;
         --openRuns;
     };
     for (int y = 0; y < height; ++y) {
@@ -118,33 +124,40 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
         }
         if (!any && openRuns == 0)
             continue;
-        for (std::size_t x = 2; x + 2 < w; ++x) {
-            Column& c = columns[x];
-            if (out[x]) {
-                const int v = row[x], o = otherRow[x];
-                if (!c.open) {
-                    c = Column{};
-                    c.open = true;
-                    c.first = y;
-                    ++openRuns;
-                }
-                c.sum += v;
-                c.squares += v * v;
-                c.otherSum += o;
-                c.changeSquares += (v - o) * (v - o);
-                ++c.count;
-                c.last = y;
-                c.gap = false;
-            } else if (c.open) {
-                if (c.gap)
+        for (std::size_t block = 0; block < padded; block += 8) {
+            std::uint64_t cells, running;
+            std::memcpy(&cells, out + block, 8);
+            std::memcpy(&running, open.data() + block, 8);
+            // Each byte is 0 or 1: one set bit a busy column.
+            for (std::uint64_t busy = cells | running; busy != 0; busy &= busy - 1) {
+                const std::size_t byte = std::size_t(std::countr_zero(busy)) / 8;
+                const std::size_t x = block + (std::endian::native == std::endian::little ? byte : 7 - byte);
+                Column& c = columns[x];
+                if (out[x]) {
+                    const int v = row[x], o = otherRow[x];
+                    if (!open[x]) {
+                        c = Column{};
+                        open[x] = 1;
+                        c.first = y;
+                        ++openRuns;
+                    }
+                    c.sum += v;
+                    c.squares += v * v;
+                    c.otherSum += o;
+                    c.changeSquares += (v - o) * (v - o);
+                    ++c.count;
+                    c.last = y;
+                    c.gap = false;
+                } else if (c.gap) {
                     close(c, int(x));
-                else
+                } else {
                     c.gap = true;
+                }
             }
         }
     }
     for (std::size_t x = 2; x + 2 < w; ++x)
-        if (columns[x].open)
+        if (open[x])
             close(columns[x], int(x));
     // In the order a scan column by column, each top-down, finds them.
     std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
