@@ -54,6 +54,20 @@ std::vector<Column>& columnScratch(std::size_t size)
     return columns;
 }
 
+// The first cell from `x` on whose value is `set` (cells are 0 or 1); `end` when none.
+std::size_t nextCell(const std::uint8_t* row, std::size_t x, std::size_t end, bool set)
+{
+    const std::uint64_t passed = set ? 0 : 0x0101010101010101;
+    for (std::uint64_t eight; x + 8 <= end; x += 8) {
+        std::memcpy(&eight, row + x, 8);
+        if (eight != passed)
+            break;
+    }
+    while (x < end && (row[x] != 0) != set)
+        ++x;
+    return x;
+}
+
 } // namespace
 
 std::optional<Gray> Gray::sized(int pixelWidth, int pixelHeight, double screenWidth)
@@ -226,8 +240,14 @@ std::vector<Patch> Gray::changedPatches(const Gray& other) const
     const int w = width, h = height;
     const std::size_t size = pixels.size();
     std::vector<std::uint8_t>& changed = scratch(0, size);
-    for (std::size_t i = 0; i < size; ++i)
-        changed[i] = difference(pixels[i], other.pixels[i]) > 24;
+    {
+        // Plain pointers that do not alias, so that the compiler vectorises the comparison.
+        const std::uint8_t* __restrict a = pixels.data();
+        const std::uint8_t* __restrict b = other.pixels.data();
+        std::uint8_t* __restrict out = changed.data();
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = difference(a[i], b[i]) > 24;
+    }
 
     // Grow two cells sideways, then two up and down, so the strokes of one word join.
     std::vector<std::uint8_t>& wide = scratch(1, size);
@@ -258,51 +278,95 @@ std::vector<Patch> Gray::changedPatches(const Gray& other) const
         }
     }
 
+    // The regions are the sets of grown cells joined side by side or top to bottom, found as
+    // runs along the rows: a run touching runs of the row above joins their regions. A region
+    // is named after its first run, so the regions come out in the order of their first cell.
+    struct Part {
+        int parent;
+        int minC, maxC, minR, maxR;
+        std::size_t count;
+    };
+    std::vector<Part> parts;
+    auto root = [&](int i) {
+        while (parts[std::size_t(i)].parent != i) {
+            const int up = parts[std::size_t(parts[std::size_t(i)].parent)].parent;
+            parts[std::size_t(i)].parent = up;
+            i = up;
+        }
+        return i;
+    };
+    auto join = [&](int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a == b)
+            return a;
+        if (b < a)
+            std::swap(a, b);
+        Part& into = parts[std::size_t(a)];
+        const Part& from = parts[std::size_t(b)];
+        into.minC = std::min(into.minC, from.minC);
+        into.maxC = std::max(into.maxC, from.maxC);
+        into.minR = std::min(into.minR, from.minR);
+        into.maxR = std::max(into.maxR, from.maxR);
+        into.count += from.count;
+        parts[std::size_t(b)].parent = a;
+        return a;
+    };
+    struct Span {
+        int first, last, part;
+    };
+    std::vector<Span> above, here;
+    const std::size_t rowLength = std::size_t(w);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = grown.data() + std::size_t(y) * rowLength;
+        const std::uint8_t* changedRow = changed.data() + std::size_t(y) * rowLength;
+        here.clear();
+        std::size_t touching = 0; // the first run above that may still touch
+        for (std::size_t x = nextCell(row, 0, rowLength, true); x < rowLength;
+             x = nextCell(row, x, rowLength, true)) {
+            const std::size_t end = nextCell(row, x, rowLength, false);
+            unsigned count = 0;
+            for (std::size_t i = x; i < end; ++i)
+                count += changedRow[i];
+            const int first = int(x), last = int(end) - 1;
+            int part = -1;
+            while (touching < above.size() && above[touching].last < first)
+                ++touching;
+            for (std::size_t k = touching; k < above.size() && above[k].first <= last; ++k)
+                part = part < 0 ? root(above[k].part) : join(part, above[k].part);
+            if (part < 0) {
+                part = int(parts.size());
+                parts.push_back({part, first, last, y, y, count});
+            } else {
+                Part& p = parts[std::size_t(part)];
+                p.minC = std::min(p.minC, first);
+                p.maxC = std::max(p.maxC, last);
+                p.maxR = y;
+                p.count += count;
+            }
+            here.push_back({first, last, part});
+            x = end;
+        }
+        std::swap(above, here);
+    }
+
     struct Region {
         Patch patch;
         std::size_t count;
     };
     std::vector<Region> regions;
-    std::vector<int> stack;
-    for (int start = 0; start < w * h; ++start) {
-        if (!grown[start])
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& r = parts[i];
+        if (r.parent != int(i))
             continue;
-        int minC = w, maxC = -1, minR = h, maxR = -1;
-        std::size_t count = 0;
-        grown[start] = 0;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            const int x = i % w, y = i / w;
-            minC = std::min(minC, x);
-            maxC = std::max(maxC, x);
-            minR = std::min(minR, y);
-            maxR = std::max(maxR, y);
-            count += changed[i];
-            auto visit = [&](int j) {
-                if (grown[j]) {
-                    grown[j] = 0;
-                    stack.push_back(j);
-                }
-            };
-            if (x > 0)
-                visit(i - 1);
-            if (x + 1 < w)
-                visit(i + 1);
-            if (y > 0)
-                visit(i - w);
-            if (y + 1 < h)
-                visit(i + w);
-        }
         // The growth added two cells each side; take most of it back.
         Patch p;
-        p.minX = cell * (minC + 2);
-        p.maxX = cell * (maxC - 1);
-        p.minY = cell * (minR + 2);
-        p.maxY = cell * (maxR - 1);
+        p.minX = cell * (r.minC + 2);
+        p.maxX = cell * (r.maxC - 1);
+        p.minY = cell * (r.minR + 2);
+        p.maxY = cell * (r.maxR - 1);
         if (p.height() >= 6 && p.height() <= 80 && p.width() > 0 && p.width() <= 400)
-            regions.push_back({p, count});
+            regions.push_back({p, r.count});
     }
     std::stable_sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) { return a.count > b.count; });
     std::vector<Patch> out;
