@@ -35,24 +35,160 @@ std::vector<std::uint8_t>& scratch(int which, std::size_t size)
     return grid;
 }
 
-// A column's run while the rows are read: sums of whole levels, exact.
-struct Column {
-    bool gap = false; // one cell that is no bar cell inside the run, tolerated
-    int first = 0;
-    int last = 0;
-    int count = 0;
-    std::int64_t sum = 0;
-    std::int64_t squares = 0;
-    std::int64_t otherSum = 0;
-    std::int64_t changeSquares = 0;
+// Whether a cell stands out from the cells two to its left or right, as a bar's cells do.
+std::uint8_t side(const std::uint8_t* row, std::size_t x)
+{
+    return (difference(row[x], row[x - 2]) >= 21) | (difference(row[x], row[x + 2]) >= 21);
+}
+
+// Rows of bar cells are padded to whole blocks of 32 cells, read eight at a time.
+std::size_t paddedWidth(std::size_t width)
+{
+    return (width + 31) / 32 * 32;
+}
+
+// A row of 0 and 1 for the cells of a row `width` wide, zero where no bar can be: the two
+// columns at each side and the padding.
+std::uint8_t* cellRow(int which, std::size_t width)
+{
+    thread_local std::vector<std::uint8_t> rows[2];
+    auto& row = rows[which];
+    row.resize(paddedWidth(width));
+    std::fill(row.begin(), row.begin() + 2, 0);
+    std::fill(row.begin() + std::ptrdiff_t(width) - 2, row.end(), 0);
+    return row.data();
+}
+
+// The runs of bar cells down the columns of one frame compared with another, gathered a row
+// at a time from the top, visiting only the columns with a bar cell or a run open, eight at
+// a time. A run lets one cell that is no bar cell pass; its sums are of whole levels, exact.
+// Keeps its working rows per thread and per `which`.
+class ColumnRuns {
+public:
+    ColumnRuns(int which, std::size_t width, int shortest, int longest)
+        : width_(width), shortest_(shortest), longest_(longest)
+    {
+        thread_local std::vector<Column> columns[2];
+        thread_local std::vector<std::uint8_t> open[2];
+        columns_ = &columns[which];
+        columns_->assign(width, Column{});
+        open_ = &open[which];
+        open_->assign(paddedWidth(width), 0);
+    }
+
+    bool idle() const { return openRuns_ == 0; }
+
+    // Row `y`: its bar cells (a cell row), this frame's row and the other frame's.
+    void add(int y, const std::uint8_t* cells, const std::uint8_t* row, const std::uint8_t* otherRow)
+    {
+        const std::uint8_t* open = open_->data();
+        const std::size_t padded = open_->size();
+        for (std::size_t group = 0; group < padded; group += 32) {
+            std::uint64_t words[8];
+            std::memcpy(words, cells + group, 32);
+            std::memcpy(words + 4, open + group, 32);
+            if ((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7]) == 0)
+                continue;
+            for (std::size_t k = 0; k < 4; ++k) {
+                // Each byte is 0 or 1: one set bit a busy column.
+                for (std::uint64_t busy = words[k] | words[4 + k]; busy != 0; busy &= busy - 1) {
+                    const std::size_t byte = std::size_t(std::countr_zero(busy)) / 8;
+                    const std::size_t x
+                        = group + 8 * k + (std::endian::native == std::endian::little ? byte : 7 - byte);
+                    visit(y, x, cells[x], row[x], otherRow[x]);
+                }
+            }
+        }
+    }
+
+    // The runs long enough and even enough to be bars, column by column, each top-down.
+    std::vector<Run> finish()
+    {
+        for (std::size_t x = 2; x + 2 < width_; ++x)
+            if ((*open_)[x])
+                close(x);
+        std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
+        return std::move(runs_);
+    }
+
+private:
+    // A column's run while the rows are read.
+    struct Column {
+        bool gap = false; // one cell that is no bar cell inside the run, tolerated
+        int first = 0;
+        int last = 0;
+        int count = 0;
+        std::int64_t sum = 0;
+        std::int64_t squares = 0;
+        std::int64_t otherSum = 0;
+        std::int64_t changeSquares = 0;
+    };
+
+    void visit(int y, std::size_t x, bool bar, int v, int o)
+    {
+        Column& c = (*columns_)[x];
+        std::uint8_t& open = (*open_)[x];
+        if (bar) {
+            if (!open) {
+                c = Column{};
+                open = 1;
+                c.first = y;
+                ++openRuns_;
+            }
+            c.sum += v;
+            c.squares += v * v;
+            c.otherSum += o;
+            c.changeSquares += (v - o) * (v - o);
+            ++c.count;
+            c.last = y;
+            c.gap = false;
+        } else if (c.gap) {
+            close(x);
+        } else {
+            c.gap = true;
+        }
+    }
+
+    void close(std::size_t x)
+    {
+        const Column& c = (*columns_)[x];
+        const int length = c.last - c.first + 1;
+        const double count = c.count;
+        const double mean = c.sum / count;
+        const double under = c.otherSum / count;
+        // A bar is even along its length. A one-pixel caret that shares its cells with the
+        // stem of the glyph it touches reads darker beside the stem than above and below it;
+        // it still changes its cells alike, within a third of how far it changed them.
+        const double change = mean - under;
+        const bool even = double(c.squares) / count - mean * mean < 196
+                          || double(c.changeSquares) / count - change * change < change * change / 9;
+        if (length >= shortest_ && length <= longest_ && even)
+            runs_.push_back({int(x), c.first, length, mean, under});
+        (*open_)[x] = 0;
+        --openRuns_;
+    }
+
+    std::size_t width_;
+    int shortest_;
+    int longest_;
+    std::vector<Column>* columns_;
+    std::vector<std::uint8_t>* open_;
+    std::vector<Run> runs_;
+    int openRuns_ = 0;
 };
 
-std::vector<Column>& columnScratch(std::size_t size)
+int shortestBar(double cell)
 {
-    thread_local std::vector<Column> columns;
-    columns.assign(size, Column{});
-    return columns;
+    return std::max(4, int(std::lround(10 / cell)));
 }
+
+int longestBar(double cell)
+{
+    return int(48 / cell);
+}
+
+// The bars the runs of neighbouring columns make, tallest first, at most `limit`.
+std::vector<Patch> barsOf(const std::vector<Run>& runs, double cell, std::size_t limit);
 
 // The first cell from `x` on whose value is `set` (cells are 0 or 1); `end` when none.
 std::size_t nextCell(const std::uint8_t* row, std::size_t x, std::size_t end, bool set)
@@ -91,91 +227,80 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
 {
     if (other.width != width || other.height != height || width < 6 || pixels.size() != other.pixels.size())
         return {};
-    const int shortest = std::max(4, int(std::lround(10 / cell)));
-    const int longest = int(48 / cell);
-
     // The frames are read row by row: a row's bar cells in one pass the compiler vectorises,
-    // then the runs of each column carried from row to row, visiting only the columns with a
-    // bar cell or a run open, eight at a time. A row with no bar cell and no run open is
-    // passed over.
+    // then the runs of its columns. A row with no bar cell and no run open is passed over.
     const std::size_t w = std::size_t(width);
-    const std::size_t padded = (w + 7) / 8 * 8;
-    std::vector<std::uint8_t>& barCells = scratch(0, padded);
-    std::vector<std::uint8_t>& open = scratch(1, padded);
-    std::fill(open.begin(), open.end(), 0);
-    std::fill(barCells.begin(), barCells.begin() + 2, 0);
-    std::fill(barCells.begin() + std::ptrdiff_t(w) - 2, barCells.end(), 0);
-    std::vector<Column>& columns = columnScratch(w);
-    std::vector<Run> runs;
-    int openRuns = 0;
-    auto close = [&](Column& c, int x) {
-        const int length = c.last - c.first + 1;
-        const double count = c.count;
-        const double mean = c.sum / count;
-        const double under = c.otherSum / count;
-        // A bar is even along its length. A one-pixel caret that shares its cells with the
-        // stem of the glyph it touches reads darker beside the stem than above and below it;
-        // it still changes its cells alike, within a third of how far it changed them.
-        const double change = mean - under;
-        const bool even = double(c.squares) / count - mean * mean < 196
-                          || double(c.changeSquares) / count - change * change < change * change / 9;
-        if (length >= shortest && length <= longest && even)
-            runs.push_back({x, c.first, length, mean, under});
-        open[std::size_t(x)] = 0;
-        --openRuns;
-    };
+    std::uint8_t* __restrict out = cellRow(0, w);
+    ColumnRuns columns(0, w, shortestBar(cell), longestBar(cell));
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* __restrict row = pixels.data() + std::size_t(y) * w;
         const std::uint8_t* __restrict otherRow = other.pixels.data() + std::size_t(y) * w;
-        std::uint8_t* __restrict out = barCells.data();
         std::uint8_t any = 0;
         for (std::size_t x = 2; x + 2 < w; ++x) {
-            const std::uint8_t v = row[x];
-            const std::uint8_t bar = (difference(v, otherRow[x]) >= 25)
-                                     & ((difference(v, row[x - 2]) >= 21) | (difference(v, row[x + 2]) >= 21));
+            const std::uint8_t bar = (difference(row[x], otherRow[x]) >= 25) & side(row, x);
             out[x] = bar;
             any |= bar;
         }
-        if (!any && openRuns == 0)
-            continue;
-        for (std::size_t block = 0; block < padded; block += 8) {
-            std::uint64_t cells, running;
-            std::memcpy(&cells, out + block, 8);
-            std::memcpy(&running, open.data() + block, 8);
-            // Each byte is 0 or 1: one set bit a busy column.
-            for (std::uint64_t busy = cells | running; busy != 0; busy &= busy - 1) {
-                const std::size_t byte = std::size_t(std::countr_zero(busy)) / 8;
-                const std::size_t x = block + (std::endian::native == std::endian::little ? byte : 7 - byte);
-                Column& c = columns[x];
-                if (out[x]) {
-                    const int v = row[x], o = otherRow[x];
-                    if (!open[x]) {
-                        c = Column{};
-                        open[x] = 1;
-                        c.first = y;
-                        ++openRuns;
-                    }
-                    c.sum += v;
-                    c.squares += v * v;
-                    c.otherSum += o;
-                    c.changeSquares += (v - o) * (v - o);
-                    ++c.count;
-                    c.last = y;
-                    c.gap = false;
-                } else if (c.gap) {
-                    close(c, int(x));
-                } else {
-                    c.gap = true;
-                }
-            }
-        }
+        if (any || !columns.idle())
+            columns.add(y, out, row, otherRow);
     }
-    for (std::size_t x = 2; x + 2 < w; ++x)
-        if (open[x])
-            close(columns[x], int(x));
-    // In the order a scan column by column, each top-down, finds them.
-    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
+    return barsOf(columns.finish(), cell, limit);
+}
 
+void Gray::sides(std::vector<std::uint8_t>& out) const
+{
+    const std::size_t w = std::size_t(width);
+    out.assign(pixels.size(), 0);
+    if (w < 6)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* __restrict row = pixels.data() + std::size_t(y) * w;
+        std::uint8_t* __restrict sideRow = out.data() + std::size_t(y) * w;
+        for (std::size_t x = 2; x + 2 < w; ++x)
+            sideRow[x] = side(row, x);
+    }
+}
+
+Toggled toggledBars(const Gray& earlier, std::span<const std::uint8_t> earlierSides, const Gray& later,
+                    std::span<const std::uint8_t> laterSides, std::size_t limit)
+{
+    if (earlier.width != later.width || earlier.height != later.height || later.width < 6
+        || earlier.pixels.size() != later.pixels.size() || earlierSides.size() != earlier.pixels.size()
+        || laterSides.size() != later.pixels.size())
+        return {};
+    const std::size_t w = std::size_t(later.width);
+    std::uint8_t* __restrict appearedCells = cellRow(0, w);
+    std::uint8_t* __restrict vanishedCells = cellRow(1, w);
+    const double cell = later.cell;
+    ColumnRuns appeared(0, w, shortestBar(cell), longestBar(cell));
+    ColumnRuns vanished(1, w, shortestBar(earlier.cell), longestBar(earlier.cell));
+    for (int y = 0; y < later.height; ++y) {
+        const std::size_t start = std::size_t(y) * w;
+        const std::uint8_t* __restrict before = earlier.pixels.data() + start;
+        const std::uint8_t* __restrict after = later.pixels.data() + start;
+        const std::uint8_t* __restrict beforeSides = earlierSides.data() + start;
+        const std::uint8_t* __restrict afterSides = laterSides.data() + start;
+        std::uint8_t anyAppeared = 0, anyVanished = 0;
+        for (std::size_t x = 2; x + 2 < w; ++x) {
+            const std::uint8_t changed = difference(after[x], before[x]) >= 25;
+            const std::uint8_t a = changed & afterSides[x], v = changed & beforeSides[x];
+            appearedCells[x] = a;
+            vanishedCells[x] = v;
+            anyAppeared |= a;
+            anyVanished |= v;
+        }
+        if (anyAppeared || !appeared.idle())
+            appeared.add(y, appearedCells, after, before);
+        if (anyVanished || !vanished.idle())
+            vanished.add(y, vanishedCells, before, after);
+    }
+    return {barsOf(appeared.finish(), cell, limit), barsOf(vanished.finish(), earlier.cell, limit)};
+}
+
+namespace {
+
+std::vector<Patch> barsOf(const std::vector<Run>& runs, double cell, std::size_t limit)
+{
     // Neighbouring columns with runs at the same place are one bar a few cells wide.
     std::vector<bool> grouped(runs.size(), false);
     struct Group {
@@ -232,6 +357,8 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
         bars.resize(limit);
     return bars;
 }
+
+} // namespace
 
 std::vector<Patch> Gray::changedPatches(const Gray& other) const
 {

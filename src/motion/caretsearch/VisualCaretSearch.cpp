@@ -271,7 +271,7 @@ public:
                 }
                 if (trackers_[w].frames() < 120)
                     if (auto g = grayOf(current))
-                        trackers_[w].add(*g);
+                        trackers_[w].add(std::move(g));
                 return false;
             });
             if (progress && duration > 0)
