@@ -6,7 +6,28 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+
 namespace qc::movie {
+
+namespace {
+
+// Limited-range luma puts black at 16 and white at 235 in 8 bits (ITU-R BT.601 and BT.709, as
+// Android's ColorRange and Direct3D's nominal range document it): each level spread to 0...255.
+const std::array<std::uint8_t, 256>& fullRange()
+{
+    static const std::array<std::uint8_t, 256> table = [] {
+        std::array<std::uint8_t, 256> t{};
+        for (int v = 0; v < 256; ++v)
+            t[std::size_t(v)] = std::uint8_t(std::clamp(std::lround((v - 16) * 255.0 / 219.0), 0L, 255L));
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
 
 GreyScaler::~GreyScaler()
 {
@@ -29,14 +50,25 @@ bool GreyScaler::scale(const Picture& picture, int width, int height, std::uint8
                                    nullptr, nullptr, nullptr);
     if (!scaler_)
         return false;
-    // Our movies are coded in limited range; thresholds on brightness expect 0...255.
+    // Our movies are coded in limited range; thresholds on brightness expect 0...255. The
+    // picture is shrunk in its own range and the small grid spread afterwards: the scaler
+    // spreads the range line by line at full size, which costs more than the shrinking.
     const bool fullIn = f->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P
                         || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
     const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
-    sws_setColorspaceDetails(scaler_, coefficients, fullIn ? 1 : 0, coefficients, 1, 0, 1 << 16, 1 << 16);
+    const int range = fullIn ? 1 : 0;
+    sws_setColorspaceDetails(scaler_, coefficients, range, coefficients, range, 0, 1 << 16, 1 << 16);
     std::uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
     int strides[4] = {width, 0, 0, 0};
-    return sws_scale(scaler_, f->data, f->linesize, 0, f->height, planes, strides) == height;
+    if (sws_scale(scaler_, f->data, f->linesize, 0, f->height, planes, strides) != height)
+        return false;
+    if (!fullIn) {
+        const auto& spread = fullRange();
+        const std::size_t cells = std::size_t(width) * std::size_t(height);
+        for (std::size_t i = 0; i < cells; ++i)
+            out[i] = spread[out[i]];
+    }
+    return true;
 }
 
 } // namespace qc::movie
