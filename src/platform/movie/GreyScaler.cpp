@@ -6,25 +6,20 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
-#include <algorithm>
-#include <array>
-#include <cmath>
-
 namespace qc::movie {
 
 namespace {
 
 // Limited-range luma puts black at 16 and white at 235 in 8 bits (ITU-R BT.601 and BT.709, as
-// Android's ColorRange and Direct3D's nominal range document it): each level spread to 0...255.
-const std::array<std::uint8_t, 256>& fullRange()
+// Android's ColorRange and Direct3D's nominal range document it): each level spread to 0...255,
+// rounded to the nearest (no level falls half way), in whole numbers the compiler vectorises.
+void spreadToFullRange(std::uint8_t* __restrict cells, std::size_t count)
 {
-    static const std::array<std::uint8_t, 256> table = [] {
-        std::array<std::uint8_t, 256> t{};
-        for (int v = 0; v < 256; ++v)
-            t[std::size_t(v)] = std::uint8_t(std::clamp(std::lround((v - 16) * 255.0 / 219.0), 0L, 255L));
-        return t;
-    }();
-    return table;
+    for (std::size_t i = 0; i < count; ++i) {
+        const unsigned above = cells[i] > 16 ? cells[i] - 16u : 0u;
+        const unsigned spread = (above * 255u + 109u) / 219u;
+        cells[i] = std::uint8_t(spread > 255u ? 255u : spread);
+    }
 }
 
 } // namespace
@@ -62,12 +57,8 @@ bool GreyScaler::scale(const Picture& picture, int width, int height, std::uint8
     int strides[4] = {width, 0, 0, 0};
     if (sws_scale(scaler_, f->data, f->linesize, 0, f->height, planes, strides) != height)
         return false;
-    if (!fullIn) {
-        const auto& spread = fullRange();
-        const std::size_t cells = std::size_t(width) * std::size_t(height);
-        for (std::size_t i = 0; i < cells; ++i)
-            out[i] = spread[out[i]];
-    }
+    if (!fullIn)
+        spreadToFullRange(out, std::size_t(width) * std::size_t(height));
     return true;
 }
 
