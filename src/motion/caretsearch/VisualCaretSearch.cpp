@@ -218,8 +218,8 @@ public:
         const double duration = reader.info().duration;
         wanted_ = wantedStretches();
         // Decoding runs on a thread of its own, a few pictures ahead, and the pictures the
-        // analysis will want are turned into grey on another, so that decoding, shrinking and
-        // the analysis of one picture overlap.
+        // analysis will want are turned into grey on up to three others, so that decoding,
+        // shrinking and the analysis of one picture overlap.
         const std::size_t shrinkers = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 3, 1, 3);
         Handoff decoded(1);
         Handoff shrunk(shrinkers);
