@@ -23,14 +23,22 @@ void BlinkTracker::note(const Patch& bar, bool on, double t)
 
 void BlinkTracker::add(const Gray& gray)
 {
+    add(std::make_shared<const Gray>(gray));
+}
+
+void BlinkTracker::add(std::shared_ptr<const Gray> gray)
+{
     ++frames_;
+    gray->sides(sides_);
     if (previous_) {
-        for (const Patch& p : gray.newBars(*previous_, 12))
-            note(p, true, gray.t);
-        for (const Patch& p : previous_->newBars(gray, 12))
-            note(p, false, gray.t);
+        const Toggled toggled = toggledBars(*previous_, previousSides_, *gray, sides_, 12);
+        for (const Patch& p : toggled.appeared)
+            note(p, true, gray->t);
+        for (const Patch& p : toggled.vanished)
+            note(p, false, gray->t);
     }
-    previous_ = gray;
+    previous_ = std::move(gray);
+    std::swap(previousSides_, sides_);
 }
 
 std::vector<Spot> BlinkTracker::spots() const

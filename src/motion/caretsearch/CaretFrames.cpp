@@ -3,8 +3,10 @@
 #include "motion/caretsearch/CaretSearchParts.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace qc::VisualCarets {
 
@@ -33,24 +35,173 @@ std::vector<std::uint8_t>& scratch(int which, std::size_t size)
     return grid;
 }
 
-// A column's run while the rows are read: sums of whole levels, exact.
-struct Column {
-    bool open = false;
-    bool gap = false; // one cell that is no bar cell inside the run, tolerated
-    int first = 0;
-    int last = 0;
-    int count = 0;
-    std::int64_t sum = 0;
-    std::int64_t squares = 0;
-    std::int64_t otherSum = 0;
-    std::int64_t changeSquares = 0;
+// Whether a cell stands out from the cells two to its left or right, as a bar's cells do.
+std::uint8_t side(const std::uint8_t* row, std::size_t x)
+{
+    return (difference(row[x], row[x - 2]) >= 21) | (difference(row[x], row[x + 2]) >= 21);
+}
+
+// Rows of bar cells are padded to whole blocks of 32 cells, read eight at a time.
+std::size_t paddedWidth(std::size_t width)
+{
+    return (width + 31) / 32 * 32;
+}
+
+// A row of 0 and 1 for the cells of a row `width` wide, zero where no bar can be: the two
+// columns at each side and the padding.
+std::uint8_t* cellRow(int which, std::size_t width)
+{
+    thread_local std::vector<std::uint8_t> rows[2];
+    auto& row = rows[which];
+    row.resize(paddedWidth(width));
+    std::fill(row.begin(), row.begin() + 2, 0);
+    std::fill(row.begin() + std::ptrdiff_t(width) - 2, row.end(), 0);
+    return row.data();
+}
+
+// The runs of bar cells down the columns of one frame compared with another, gathered a row
+// at a time from the top, visiting only the columns with a bar cell or a run open, eight at
+// a time. A run lets one cell that is no bar cell pass; its sums are of whole levels, exact.
+// Keeps its working rows per thread and per `which`.
+class ColumnRuns {
+public:
+    ColumnRuns(int which, std::size_t width, int shortest, int longest)
+        : width_(width), shortest_(shortest), longest_(longest)
+    {
+        thread_local std::vector<Column> columns[2];
+        thread_local std::vector<std::uint8_t> open[2];
+        columns_ = &columns[which];
+        columns_->assign(width, Column{});
+        open_ = &open[which];
+        open_->assign(paddedWidth(width), 0);
+    }
+
+    bool idle() const { return openRuns_ == 0; }
+
+    // Row `y`: its bar cells (a cell row), this frame's row and the other frame's.
+    void add(int y, const std::uint8_t* cells, const std::uint8_t* row, const std::uint8_t* otherRow)
+    {
+        const std::uint8_t* open = open_->data();
+        const std::size_t padded = open_->size();
+        for (std::size_t group = 0; group < padded; group += 32) {
+            std::uint64_t words[8];
+            std::memcpy(words, cells + group, 32);
+            std::memcpy(words + 4, open + group, 32);
+            if ((words[0] | words[1] | words[2] | words[3] | words[4] | words[5] | words[6] | words[7]) == 0)
+                continue;
+            for (std::size_t k = 0; k < 4; ++k) {
+                // Each byte is 0 or 1: one set bit a busy column.
+                for (std::uint64_t busy = words[k] | words[4 + k]; busy != 0; busy &= busy - 1) {
+                    const std::size_t byte = std::size_t(std::countr_zero(busy)) / 8;
+                    const std::size_t x
+                        = group + 8 * k + (std::endian::native == std::endian::little ? byte : 7 - byte);
+                    visit(y, x, cells[x], row[x], otherRow[x]);
+                }
+            }
+        }
+    }
+
+    // The runs long enough and even enough to be bars, column by column, each top-down.
+    std::vector<Run> finish()
+    {
+        for (std::size_t x = 2; x + 2 < width_; ++x)
+            if ((*open_)[x])
+                close(x);
+        std::stable_sort(runs_.begin(), runs_.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
+        return std::move(runs_);
+    }
+
+private:
+    // A column's run while the rows are read.
+    struct Column {
+        bool gap = false; // one cell that is no bar cell inside the run, tolerated
+        int first = 0;
+        int last = 0;
+        int count = 0;
+        std::int64_t sum = 0;
+        std::int64_t squares = 0;
+        std::int64_t otherSum = 0;
+        std::int64_t changeSquares = 0;
+    };
+
+    void visit(int y, std::size_t x, bool bar, int v, int o)
+    {
+        Column& c = (*columns_)[x];
+        std::uint8_t& open = (*open_)[x];
+        if (bar) {
+            if (!open) {
+                c = Column{};
+                open = 1;
+                c.first = y;
+                ++openRuns_;
+            }
+            c.sum += v;
+            c.squares += v * v;
+            c.otherSum += o;
+            c.changeSquares += (v - o) * (v - o);
+            ++c.count;
+            c.last = y;
+            c.gap = false;
+        } else if (c.gap) {
+            close(x);
+        } else {
+            c.gap = true;
+        }
+    }
+
+    void close(std::size_t x)
+    {
+        const Column& c = (*columns_)[x];
+        const int length = c.last - c.first + 1;
+        const double count = c.count;
+        const double mean = c.sum / count;
+        const double under = c.otherSum / count;
+        // A bar is even along its length. A one-pixel caret that shares its cells with the
+        // stem of the glyph it touches reads darker beside the stem than above and below it;
+        // it still changes its cells alike, within a third of how far it changed them.
+        const double change = mean - under;
+        const bool even = double(c.squares) / count - mean * mean < 196
+                          || double(c.changeSquares) / count - change * change < change * change / 9;
+        if (length >= shortest_ && length <= longest_ && even)
+            runs_.push_back({int(x), c.first, length, mean, under});
+        (*open_)[x] = 0;
+        --openRuns_;
+    }
+
+    std::size_t width_;
+    int shortest_;
+    int longest_;
+    std::vector<Column>* columns_;
+    std::vector<std::uint8_t>* open_;
+    std::vector<Run> runs_;
+    int openRuns_ = 0;
 };
 
-std::vector<Column>& columnScratch(std::size_t size)
+int shortestBar(double cell)
 {
-    thread_local std::vector<Column> columns;
-    columns.assign(size, Column{});
-    return columns;
+    return std::max(4, int(std::lround(10 / cell)));
+}
+
+int longestBar(double cell)
+{
+    return int(48 / cell);
+}
+
+// The bars the runs of neighbouring columns make, tallest first, at most `limit`.
+std::vector<Patch> barsOf(const std::vector<Run>& runs, double cell, std::size_t limit);
+
+// The first cell from `x` on whose value is `set` (cells are 0 or 1); `end` when none.
+std::size_t nextCell(const std::uint8_t* row, std::size_t x, std::size_t end, bool set)
+{
+    const std::uint64_t passed = set ? 0 : 0x0101010101010101;
+    for (std::uint64_t eight; x + 8 <= end; x += 8) {
+        std::memcpy(&eight, row + x, 8);
+        if (eight != passed)
+            break;
+    }
+    while (x < end && (row[x] != 0) != set)
+        ++x;
+    return x;
 }
 
 } // namespace
@@ -76,79 +227,80 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
 {
     if (other.width != width || other.height != height || width < 6 || pixels.size() != other.pixels.size())
         return {};
-    const int shortest = std::max(4, int(std::lround(10 / cell)));
-    const int longest = int(48 / cell);
-
     // The frames are read row by row: a row's bar cells in one pass the compiler vectorises,
-    // then the runs of each column carried from row to row. A row with no bar cell and no
-    // run open is passed over.
+    // then the runs of its columns. A row with no bar cell and no run open is passed over.
     const std::size_t w = std::size_t(width);
-    std::vector<std::uint8_t>& barCells = scratch(0, w);
-    std::vector<Column>& columns = columnScratch(w);
-    std::vector<Run> runs;
-    int openRuns = 0;
-    auto close = [&](Column& c, int x) {
-        const int length = c.last - c.first + 1;
-        const double count = c.count;
-        const double mean = c.sum / count;
-        const double under = c.otherSum / count;
-        // A bar is even along its length. A one-pixel caret that shares its cells with the
-        // stem of the glyph it touches reads darker beside the stem than above and below it;
-        // it still changes its cells alike, within a third of how far it changed them.
-        const double change = mean - under;
-        const bool even = double(c.squares) / count - mean * mean < 196
-                          || double(c.changeSquares) / count - change * change < change * change / 9;
-        if (length >= shortest && length <= longest && even)
-            runs.push_back({x, c.first, length, mean, under});
-        c.open = false;
-        c.gap = false;
-        --openRuns;
-    };
+    std::uint8_t* __restrict out = cellRow(0, w);
+    ColumnRuns columns(0, w, shortestBar(cell), longestBar(cell));
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* __restrict row = pixels.data() + std::size_t(y) * w;
         const std::uint8_t* __restrict otherRow = other.pixels.data() + std::size_t(y) * w;
-        std::uint8_t* __restrict out = barCells.data();
         std::uint8_t any = 0;
         for (std::size_t x = 2; x + 2 < w; ++x) {
-            const std::uint8_t v = row[x];
-            const std::uint8_t bar = (difference(v, otherRow[x]) >= 25)
-                                     & ((difference(v, row[x - 2]) >= 21) | (difference(v, row[x + 2]) >= 21));
+            const std::uint8_t bar = (difference(row[x], otherRow[x]) >= 25) & side(row, x);
             out[x] = bar;
             any |= bar;
         }
-        if (!any && openRuns == 0)
-            continue;
-        for (std::size_t x = 2; x + 2 < w; ++x) {
-            Column& c = columns[x];
-            if (out[x]) {
-                const int v = row[x], o = otherRow[x];
-                if (!c.open) {
-                    c = Column{};
-                    c.open = true;
-                    c.first = y;
-                    ++openRuns;
-                }
-                c.sum += v;
-                c.squares += v * v;
-                c.otherSum += o;
-                c.changeSquares += (v - o) * (v - o);
-                ++c.count;
-                c.last = y;
-                c.gap = false;
-            } else if (c.open) {
-                if (c.gap)
-                    close(c, int(x));
-                else
-                    c.gap = true;
-            }
-        }
+        if (any || !columns.idle())
+            columns.add(y, out, row, otherRow);
     }
-    for (std::size_t x = 2; x + 2 < w; ++x)
-        if (columns[x].open)
-            close(columns[x], int(x));
-    // In the order a scan column by column, each top-down, finds them.
-    std::stable_sort(runs.begin(), runs.end(), [](const Run& a, const Run& b) { return a.x < b.x; });
+    return barsOf(columns.finish(), cell, limit);
+}
 
+void Gray::sides(std::vector<std::uint8_t>& out) const
+{
+    const std::size_t w = std::size_t(width);
+    out.assign(pixels.size(), 0);
+    if (w < 6)
+        return;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* __restrict row = pixels.data() + std::size_t(y) * w;
+        std::uint8_t* __restrict sideRow = out.data() + std::size_t(y) * w;
+        for (std::size_t x = 2; x + 2 < w; ++x)
+            sideRow[x] = side(row, x);
+    }
+}
+
+Toggled toggledBars(const Gray& earlier, std::span<const std::uint8_t> earlierSides, const Gray& later,
+                    std::span<const std::uint8_t> laterSides, std::size_t limit)
+{
+    if (earlier.width != later.width || earlier.height != later.height || later.width < 6
+        || earlier.pixels.size() != later.pixels.size() || earlierSides.size() != earlier.pixels.size()
+        || laterSides.size() != later.pixels.size())
+        return {};
+    const std::size_t w = std::size_t(later.width);
+    std::uint8_t* __restrict appearedCells = cellRow(0, w);
+    std::uint8_t* __restrict vanishedCells = cellRow(1, w);
+    const double cell = later.cell;
+    ColumnRuns appeared(0, w, shortestBar(cell), longestBar(cell));
+    ColumnRuns vanished(1, w, shortestBar(earlier.cell), longestBar(earlier.cell));
+    for (int y = 0; y < later.height; ++y) {
+        const std::size_t start = std::size_t(y) * w;
+        const std::uint8_t* __restrict before = earlier.pixels.data() + start;
+        const std::uint8_t* __restrict after = later.pixels.data() + start;
+        const std::uint8_t* __restrict beforeSides = earlierSides.data() + start;
+        const std::uint8_t* __restrict afterSides = laterSides.data() + start;
+        std::uint8_t anyAppeared = 0, anyVanished = 0;
+        for (std::size_t x = 2; x + 2 < w; ++x) {
+            const std::uint8_t changed = difference(after[x], before[x]) >= 25;
+            const std::uint8_t a = changed & afterSides[x], v = changed & beforeSides[x];
+            appearedCells[x] = a;
+            vanishedCells[x] = v;
+            anyAppeared |= a;
+            anyVanished |= v;
+        }
+        if (anyAppeared || !appeared.idle())
+            appeared.add(y, appearedCells, after, before);
+        if (anyVanished || !vanished.idle())
+            vanished.add(y, vanishedCells, before, after);
+    }
+    return {barsOf(appeared.finish(), cell, limit), barsOf(vanished.finish(), earlier.cell, limit)};
+}
+
+namespace {
+
+std::vector<Patch> barsOf(const std::vector<Run>& runs, double cell, std::size_t limit)
+{
     // Neighbouring columns with runs at the same place are one bar a few cells wide.
     std::vector<bool> grouped(runs.size(), false);
     struct Group {
@@ -206,6 +358,8 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
     return bars;
 }
 
+} // namespace
+
 std::vector<Patch> Gray::changedPatches(const Gray& other) const
 {
     if (other.width != width || other.height != height || pixels.size() != other.pixels.size() || width <= 0)
@@ -213,8 +367,14 @@ std::vector<Patch> Gray::changedPatches(const Gray& other) const
     const int w = width, h = height;
     const std::size_t size = pixels.size();
     std::vector<std::uint8_t>& changed = scratch(0, size);
-    for (std::size_t i = 0; i < size; ++i)
-        changed[i] = difference(pixels[i], other.pixels[i]) > 24;
+    {
+        // Plain pointers that do not alias, so that the compiler vectorises the comparison.
+        const std::uint8_t* __restrict a = pixels.data();
+        const std::uint8_t* __restrict b = other.pixels.data();
+        std::uint8_t* __restrict out = changed.data();
+        for (std::size_t i = 0; i < size; ++i)
+            out[i] = difference(a[i], b[i]) > 24;
+    }
 
     // Grow two cells sideways, then two up and down, so the strokes of one word join.
     std::vector<std::uint8_t>& wide = scratch(1, size);
@@ -245,51 +405,95 @@ std::vector<Patch> Gray::changedPatches(const Gray& other) const
         }
     }
 
+    // The regions are the sets of grown cells joined side by side or top to bottom, found as
+    // runs along the rows: a run touching runs of the row above joins their regions. A region
+    // is named after its first run, so the regions come out in the order of their first cell.
+    struct Part {
+        int parent;
+        int minC, maxC, minR, maxR;
+        std::size_t count;
+    };
+    std::vector<Part> parts;
+    auto root = [&](int i) {
+        while (parts[std::size_t(i)].parent != i) {
+            const int up = parts[std::size_t(parts[std::size_t(i)].parent)].parent;
+            parts[std::size_t(i)].parent = up;
+            i = up;
+        }
+        return i;
+    };
+    auto join = [&](int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a == b)
+            return a;
+        if (b < a)
+            std::swap(a, b);
+        Part& into = parts[std::size_t(a)];
+        const Part& from = parts[std::size_t(b)];
+        into.minC = std::min(into.minC, from.minC);
+        into.maxC = std::max(into.maxC, from.maxC);
+        into.minR = std::min(into.minR, from.minR);
+        into.maxR = std::max(into.maxR, from.maxR);
+        into.count += from.count;
+        parts[std::size_t(b)].parent = a;
+        return a;
+    };
+    struct Span {
+        int first, last, part;
+    };
+    std::vector<Span> above, here;
+    const std::size_t rowLength = std::size_t(w);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = grown.data() + std::size_t(y) * rowLength;
+        const std::uint8_t* changedRow = changed.data() + std::size_t(y) * rowLength;
+        here.clear();
+        std::size_t touching = 0; // the first run above that may still touch
+        for (std::size_t x = nextCell(row, 0, rowLength, true); x < rowLength;
+             x = nextCell(row, x, rowLength, true)) {
+            const std::size_t end = nextCell(row, x, rowLength, false);
+            unsigned count = 0;
+            for (std::size_t i = x; i < end; ++i)
+                count += changedRow[i];
+            const int first = int(x), last = int(end) - 1;
+            int part = -1;
+            while (touching < above.size() && above[touching].last < first)
+                ++touching;
+            for (std::size_t k = touching; k < above.size() && above[k].first <= last; ++k)
+                part = part < 0 ? root(above[k].part) : join(part, above[k].part);
+            if (part < 0) {
+                part = int(parts.size());
+                parts.push_back({part, first, last, y, y, count});
+            } else {
+                Part& p = parts[std::size_t(part)];
+                p.minC = std::min(p.minC, first);
+                p.maxC = std::max(p.maxC, last);
+                p.maxR = y;
+                p.count += count;
+            }
+            here.push_back({first, last, part});
+            x = end;
+        }
+        std::swap(above, here);
+    }
+
     struct Region {
         Patch patch;
         std::size_t count;
     };
     std::vector<Region> regions;
-    std::vector<int> stack;
-    for (int start = 0; start < w * h; ++start) {
-        if (!grown[start])
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const Part& r = parts[i];
+        if (r.parent != int(i))
             continue;
-        int minC = w, maxC = -1, minR = h, maxR = -1;
-        std::size_t count = 0;
-        grown[start] = 0;
-        stack.push_back(start);
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            const int x = i % w, y = i / w;
-            minC = std::min(minC, x);
-            maxC = std::max(maxC, x);
-            minR = std::min(minR, y);
-            maxR = std::max(maxR, y);
-            count += changed[i];
-            auto visit = [&](int j) {
-                if (grown[j]) {
-                    grown[j] = 0;
-                    stack.push_back(j);
-                }
-            };
-            if (x > 0)
-                visit(i - 1);
-            if (x + 1 < w)
-                visit(i + 1);
-            if (y > 0)
-                visit(i - w);
-            if (y + 1 < h)
-                visit(i + w);
-        }
         // The growth added two cells each side; take most of it back.
         Patch p;
-        p.minX = cell * (minC + 2);
-        p.maxX = cell * (maxC - 1);
-        p.minY = cell * (minR + 2);
-        p.maxY = cell * (maxR - 1);
+        p.minX = cell * (r.minC + 2);
+        p.maxX = cell * (r.maxC - 1);
+        p.minY = cell * (r.minR + 2);
+        p.maxY = cell * (r.maxR - 1);
         if (p.height() >= 6 && p.height() <= 80 && p.width() > 0 && p.width() <= 400)
-            regions.push_back({p, count});
+            regions.push_back({p, r.count});
     }
     std::stable_sort(regions.begin(), regions.end(), [](const Region& a, const Region& b) { return a.count > b.count; });
     std::vector<Patch> out;

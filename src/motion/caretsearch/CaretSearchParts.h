@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -60,9 +61,23 @@ struct Gray {
 
     // Bars present here and not in `other`, tallest first, at most `limit`.
     std::vector<Patch> newBars(const Gray& other, std::size_t limit) const;
+    // The cells that stand out from the cells two to their left or right, as the sides of a
+    // bar do: 1, else 0, row by row. Found once a frame for the comparisons with the frames
+    // before and after it.
+    void sides(std::vector<std::uint8_t>& out) const;
     // Regions that differ from the later frame `other`, largest first, at most 16.
     std::vector<Patch> changedPatches(const Gray& other) const;
 };
+
+// The bars that came and went between two frames.
+struct Toggled {
+    std::vector<Patch> appeared; // later.newBars(earlier)
+    std::vector<Patch> vanished; // earlier.newBars(later)
+};
+
+// Both in one pass over the frames, from their sides.
+Toggled toggledBars(const Gray& earlier, std::span<const std::uint8_t> earlierSides, const Gray& later,
+                    std::span<const std::uint8_t> laterSides, std::size_t limit);
 
 // A bar seen appearing and vanishing over a run of frames.
 struct Spot {
@@ -75,6 +90,7 @@ struct Spot {
 class BlinkTracker {
 public:
     void add(const Gray& gray);
+    void add(std::shared_ptr<const Gray> gray);
     std::size_t frames() const { return frames_; }
     std::vector<Spot> spots() const;
 
@@ -89,7 +105,9 @@ private:
     };
     void note(const Patch& bar, bool on, double t);
 
-    std::optional<Gray> previous_;
+    std::shared_ptr<const Gray> previous_;
+    std::vector<std::uint8_t> previousSides_;
+    std::vector<std::uint8_t> sides_;
     std::vector<Tracked> tracked_;
     std::size_t frames_ = 0;
 };

@@ -51,6 +51,7 @@ struct KeyFrames {
 // One decoded picture, turned into grey at most once and only when something needs it.
 struct Frame {
     movie::Picture picture;
+    std::optional<double> next; // when the picture after it is shown; none for the last
     std::shared_ptr<const Gray> gray;
     bool converted = false;
 };
@@ -137,9 +138,11 @@ private:
 };
 
 // Decodes until the movie ends, fails, the search stops or `out` closes. The decoding thread.
+// Each picture is passed on once the one after it is decoded, with its time.
 void decodeInto(movie::MovieReader& reader, std::stop_token stop, Handoff& out)
 {
     std::size_t place = 0;
+    std::optional<Frame> held;
     try {
         while (true) {
             if (stop.stop_requested())
@@ -147,10 +150,17 @@ void decodeInto(movie::MovieReader& reader, std::stop_token stop, Handoff& out)
             auto next = reader.nextPicture();
             if (!next)
                 return out.finish(next.error().message);
-            if (!*next)
+            if (!*next) {
+                if (held && !out.put(place++, std::move(*held)))
+                    return;
                 return out.finish(std::nullopt);
-            if (!out.put(place++, Frame{std::move(**next), nullptr, false}))
-                return;
+            }
+            if (held) {
+                held->next = (*next)->time;
+                if (!out.put(place++, std::move(*held)))
+                    return;
+            }
+            held = Frame{std::move(**next), std::nullopt, nullptr, false};
         }
     } catch (const std::exception& e) {
         out.finish(std::string("The video could not be decoded (") + e.what() + ").");
@@ -160,8 +170,7 @@ void decodeInto(movie::MovieReader& reader, std::stop_token stop, Handoff& out)
 // Passes the frames on, turning into grey those `toGray` gives a grid for. One of the
 // shrinking threads: a 1080p picture takes a few milliseconds, about as long as decoding it
 // takes the decoder's threads, so a few of these share the pictures.
-void shrinkInto(Handoff& in, Handoff& out,
-                const std::function<std::shared_ptr<const Gray>(const movie::Picture&)>& toGray)
+void shrinkInto(Handoff& in, Handoff& out, const std::function<std::shared_ptr<const Gray>(const Frame&)>& toGray)
 {
     try {
         while (true) {
@@ -172,7 +181,7 @@ void shrinkInto(Handoff& in, Handoff& out,
             if (!*next)
                 return out.finish(std::nullopt);
             Frame frame = std::move(**next);
-            frame.gray = toGray(frame.picture);
+            frame.gray = toGray(frame);
             frame.converted = frame.gray != nullptr;
             if (!out.put(place, std::move(frame))) {
                 in.close();
@@ -207,10 +216,10 @@ public:
                                   const std::function<void(double)>& progress)
     {
         const double duration = reader.info().duration;
-        wanted_ = wantedStretches(reader.info().frameRate);
+        wanted_ = wantedStretches();
         // Decoding runs on a thread of its own, a few pictures ahead, and the pictures the
-        // analysis will want are turned into grey on another, so that decoding, shrinking and
-        // the analysis of one picture overlap.
+        // analysis will want are turned into grey on up to three others, so that decoding,
+        // shrinking and the analysis of one picture overlap.
         const std::size_t shrinkers = std::clamp<std::size_t>(std::thread::hardware_concurrency() / 3, 1, 3);
         Handoff decoded(1);
         Handoff shrunk(shrinkers);
@@ -219,8 +228,8 @@ public:
         for (std::size_t i = 0; i < shrinkers; ++i)
             shrinking.emplace_back([&] {
                 movie::GreyScaler scaler; // each shrinking thread's own
-                shrinkInto(decoded, shrunk, [&](const movie::Picture& p) -> std::shared_ptr<const Gray> {
-                    return isWanted(p.time) ? grayFrom(p, scaler, screenWidth_) : nullptr;
+                shrinkInto(decoded, shrunk, [&](const Frame& f) -> std::shared_ptr<const Gray> {
+                    return isWanted(f) ? grayFrom(f.picture, scaler, screenWidth_) : nullptr;
                 });
             });
         struct Join {
@@ -262,7 +271,7 @@ public:
                 }
                 if (trackers_[w].frames() < 120)
                     if (auto g = grayOf(current))
-                        trackers_[w].add(*g);
+                        trackers_[w].add(std::move(g));
                 return false;
             });
             if (progress && duration > 0)
@@ -283,18 +292,13 @@ private:
 
     bool done() const { return nextMark_ == marks_.size() && nextWindow_ == order_.size() && active_.empty(); }
 
-    // Where the pictures lie that the analysis will turn into grey: the pause windows, and
-    // the picture on screen at each mark (within a frame and a half before it at the movie's
-    // rate). A picture missed here, as in a movie of uneven rate, is turned into grey when
-    // it is wanted.
-    std::vector<std::pair<double, double>> wantedStretches(double frameRate) const
+    // Where the pause windows lie, merged: the analysis reads the pictures from the start of
+    // each up to its end.
+    std::vector<std::pair<double, double>> wantedStretches() const
     {
-        const double frame = 1.5 / (frameRate > 0 ? frameRate : 30);
         std::vector<std::pair<double, double>> stretches;
         for (std::size_t w = 0; w < windows_.size(); ++w)
             stretches.emplace_back(readFrom(w), windows_[w].to);
-        for (const Mark& m : marks_)
-            stretches.emplace_back(m.t - frame, m.t + 1e-9);
         std::sort(stretches.begin(), stretches.end());
         std::vector<std::pair<double, double>> merged;
         for (const auto& s : stretches) {
@@ -306,11 +310,19 @@ private:
         return merged;
     }
 
-    bool isWanted(double t) const
+    // Whether the analysis will want this picture in grey: it lies in a pause window, or it
+    // is the picture on screen at a mark (the last one not after it; the last picture stands
+    // for the marks after it). The first picture, which stands for marks before it, is turned
+    // into grey when it is wanted.
+    bool isWanted(const Frame& f) const
     {
+        const double t = f.picture.time;
         auto after = std::upper_bound(wanted_.begin(), wanted_.end(), t,
                                       [](double v, const std::pair<double, double>& s) { return v < s.first; });
-        return after != wanted_.begin() && t <= std::prev(after)->second;
+        if (after != wanted_.begin() && t < std::prev(after)->second)
+            return true;
+        auto mark = std::lower_bound(marks_.begin(), marks_.end(), t, [](const Mark& m, double v) { return m.t < v; });
+        return mark != marks_.end() && (!f.next || mark->t < *f.next);
     }
 
     std::shared_ptr<const Gray> grayOf(Frame& f)

@@ -80,6 +80,55 @@ TEST(CaretSearchParts, NewBarsAreTallThinAndAwayFromTheEdges)
     }
 }
 
+void expectSameBars(const std::vector<Patch>& found, const std::vector<Patch>& expected)
+{
+    ASSERT_EQ(found.size(), expected.size());
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(found[i].minX, expected[i].minX);
+        EXPECT_DOUBLE_EQ(found[i].minY, expected[i].minY);
+        EXPECT_DOUBLE_EQ(found[i].maxY, expected[i].maxY);
+        EXPECT_DOUBLE_EQ(*found[i].bar, *expected[i].bar);
+        EXPECT_DOUBLE_EQ(*found[i].luma, *expected[i].luma);
+        EXPECT_DOUBLE_EQ(*found[i].under, *expected[i].under);
+    }
+}
+
+TEST(CaretSearchParts, BarsThatCameAndWentInOnePassAreEachFramesNewBars)
+{
+    // 70 columns: rows of more than one block and not whole blocks. Bars at the edges, two
+    // cells wide, with gaps, moved by a row, and on a shade that is not white.
+    Gray earlier = blank(70, 40, 2, 0);
+    Gray later = blank(70, 40, 2, 0.5);
+    paint(earlier, 0, 25, 69, 39, 120);
+    paint(later, 0, 25, 69, 39, 120);
+    paint(earlier, 2, 5, 2, 16, 0);
+    paint(earlier, 40, 5, 41, 16, 20);
+    paint(later, 44, 6, 45, 17, 20);
+    paint(later, 10, 3, 10, 22, 0);
+    paint(later, 10, 12, 10, 12, 255);
+    paint(later, 67, 8, 67, 19, 60);
+    paint(later, 31, 20, 31, 33, 250);
+    std::vector<std::uint8_t> earlierSides, laterSides;
+    earlier.sides(earlierSides);
+    later.sides(laterSides);
+    const Toggled toggled = toggledBars(earlier, earlierSides, later, laterSides, 60);
+    const auto appeared = later.newBars(earlier, 60);
+    const auto vanished = earlier.newBars(later, 60);
+    ASSERT_EQ(appeared.size(), 4u);
+    ASSERT_EQ(vanished.size(), 2u);
+    {
+        SCOPED_TRACE("appeared");
+        expectSameBars(toggled.appeared, appeared);
+    }
+    {
+        SCOPED_TRACE("vanished");
+        expectSameBars(toggled.vanished, vanished);
+    }
+    const Toggled limited = toggledBars(earlier, earlierSides, later, laterSides, 1);
+    expectSameBars(limited.appeared, later.newBars(earlier, 1));
+}
+
 TEST(CaretSearchParts, ChangedRegionsOfTextSizeOnly)
 {
     struct Case {
