@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <QProcess>
 
 #include "../../platform/input/FakeInput.h"
@@ -76,12 +79,12 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
     // The pointer goes round, clicks now and then and types, the screen changes, until the kill.
     const double until = qc::HostClock::now() + kTakeSeconds;
     const unsigned long colours[] = {0x336699, 0x993366, 0x669933};
-    int clicks = 0;
+    std::vector<double> clickTimes;
     for (int step = 0; qc::HostClock::now() < until; ++step) {
         input.moveTo(100 + (step * 7) % 400, 100 + (step * 3) % 300);
         if (step % 40 == 20) {
             input.click();
-            ++clicks;
+            clickTimes.push_back(qc::HostClock::now());
         }
         if (step % 25 == 0)
             qc::x11::test::paintPlain(display, stage->id(), colours[(step / 25) % 3]);
@@ -119,7 +122,10 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
     ASSERT_FALSE(track.samples.empty());
     EXPECT_GT(track.samples.back().t, killedOnVideoClock - 1.0) << "the pointer record ends too early";
     EXPECT_LE(track.samples.back().t, killedOnVideoClock);
-    EXPECT_EQ(static_cast<int>(track.clicks.size()), clicks);
+    // Every click more than a second before the kill is kept; one in the last second may be lost.
+    const auto clicksBeforeLastSecond = std::count_if(clickTimes.begin(), clickTimes.end(), [&](double t) { return t < killedAt - 1.0; });
+    EXPECT_GE(static_cast<long>(track.clicks.size()), static_cast<long>(clicksBeforeLastSecond));
+    EXPECT_LE(track.clicks.size(), clickTimes.size());
     EXPECT_GE(track.keys.value_or(std::vector<double>{}).size(), std::size_t(kTakeSeconds * 2));
     EXPECT_GT(model->duration(), killedOnVideoClock - 1.0) << "the movie ends too early";
     EXPECT_FALSE(model->zooms().empty()) << "no zooms were made from the clicks kept";
