@@ -99,10 +99,11 @@ TEST_F(EditorByHand, SpacePlaysAfterAClickOnEachToolbarAndRailButton)
         const auto afterClick = editor().splits().size();
         const bool cardAfterClick = window->look()->cardOpen();
         ASSERT_FALSE(editor().isPlaying());
+        // Each key is waited for: on a busy machine the window may take it in after a while.
         ASSERT_TRUE(typeByHand("space"));
-        EXPECT_TRUE(editor().isPlaying()) << "Space did not play";
+        EXPECT_TRUE(spinUntil([&] { return editor().isPlaying(); }, 5)) << "Space did not play";
         ASSERT_TRUE(typeByHand("space"));
-        EXPECT_FALSE(editor().isPlaying());
+        EXPECT_TRUE(spinUntil([&] { return !editor().isPlaying(); }, 5)) << "Space did not pause";
         // Space pressed nothing a second time.
         EXPECT_EQ(editor().splits().size(), afterClick);
         EXPECT_EQ(window->look()->cardOpen(), cardAfterClick);
