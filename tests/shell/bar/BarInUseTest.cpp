@@ -565,6 +565,18 @@ private:
     QString seen_;
 };
 
+// Tabs through the bar until the reader is on the control with this name, at most 8 stops.
+bool tabTo(qc::test::FakeInput& user, Heard& heard, const QString& name)
+{
+    for (int tab = 0; tab < 8; ++tab) {
+        user.tap(XK_Tab);
+        const auto focused = heard.waitFor({"focused\ton"});
+        if (focused && focused->endsWith("\t" + name + "\t"))
+            return true;
+    }
+    return false;
+}
+
 std::string storedRegion()
 {
     std::ifstream file(qc::SettingsStore::application().file());
@@ -610,13 +622,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
     // The bar's first control takes the keyboard.
     ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
-    bool onArea = false;
-    for (int tab = 0; tab < 8 && !onArea; ++tab) {
-        user.tap(XK_Tab);
-        const auto focused = heard.waitFor({"focused\ton"});
-        onArea = focused && focused->endsWith("\tArea\t");
-    }
-    ASSERT_TRUE(onArea) << heard.seen();
+    ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Area"))) << heard.seen();
 
     user.tap(XK_space);
     ASSERT_TRUE(waitUntil(pickerShown, 5)) << "Space on Area opened no picker";
@@ -762,13 +768,7 @@ TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
     pressBarKey();
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
     ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
-    bool onWindow = false;
-    for (int tab = 0; tab < 8 && !onWindow; ++tab) {
-        user.tap(XK_Tab);
-        const auto focused = heard.waitFor({"focused\ton"});
-        onWindow = focused && focused->endsWith("\tWindow\t");
-    }
-    ASSERT_TRUE(onWindow) << heard.seen();
+    ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Window"))) << heard.seen();
     user.tap(XK_space);
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "Space opened no menu";
     QThread::msleep(300);
