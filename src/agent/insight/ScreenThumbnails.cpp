@@ -1,6 +1,7 @@
 #include "agent/insight/ScreenThumbnails.h"
 
 #include "platform/movie/FFmpegPointers.h"
+#include "platform/movie/LumaRange.h"
 
 extern "C" {
 #include <libavutil/error.h>
@@ -29,19 +30,6 @@ std::string cannot(const std::filesystem::path& movie, const std::string& why)
 {
     return "The screen video " + movie.string() + " couldn't be decoded (" + why +
            "), so how much the screen changes can't be measured.";
-}
-
-// Video luma runs from 16 (black) to 235 (white) unless the picture says it is full range.
-bool limitedRange(const AVFrame& frame)
-{
-    return frame.color_range != AVCOL_RANGE_JPEG && AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ420P &&
-           AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ422P && AVPixelFormat(frame.format) != AV_PIX_FMT_YUVJ444P;
-}
-
-std::uint8_t fullRangeGrey(double luma, bool limited)
-{
-    const double grey = limited ? (luma - 16.0) * 255.0 / 219.0 : luma;
-    return std::uint8_t(std::clamp(std::lround(grey), 0L, 255L));
 }
 
 // A picture with an 8-bit luma plane, averaged cell by cell straight from that plane.

@@ -1,5 +1,7 @@
 #include "platform/movie/GreyScaler.h"
 
+#include "platform/movie/LumaRange.h"
+
 extern "C" {
 #include <libavutil/frame.h>
 #include <libavutil/pixdesc.h>
@@ -7,22 +9,6 @@ extern "C" {
 }
 
 namespace qc::movie {
-
-namespace {
-
-// Limited-range luma puts black at 16 and white at 235 in 8 bits (ITU-R BT.601 and BT.709, as
-// Android's ColorRange and Direct3D's nominal range document it): each level spread to 0...255,
-// rounded to the nearest (no level falls half way), in whole numbers the compiler vectorises.
-void spreadToFullRange(std::uint8_t* __restrict cells, std::size_t count)
-{
-    for (std::size_t i = 0; i < count; ++i) {
-        const unsigned above = cells[i] > 16 ? cells[i] - 16u : 0u;
-        const unsigned spread = (above * 255u + 109u) / 219u;
-        cells[i] = std::uint8_t(spread > 255u ? 255u : spread);
-    }
-}
-
-} // namespace
 
 GreyScaler::~GreyScaler()
 {
@@ -48,8 +34,7 @@ bool GreyScaler::scale(const Picture& picture, int width, int height, std::uint8
     // Our movies are coded in limited range; thresholds on brightness expect 0...255. The
     // picture is shrunk in its own range and the small grid spread afterwards: the scaler
     // spreads the range line by line at full size, which costs more than the shrinking.
-    const bool fullIn = f->color_range == AVCOL_RANGE_JPEG || format == AV_PIX_FMT_YUVJ420P
-                        || format == AV_PIX_FMT_YUVJ422P || format == AV_PIX_FMT_YUVJ444P;
+    const bool fullIn = !limitedRange(*f);
     const int* coefficients = sws_getCoefficients(SWS_CS_DEFAULT);
     const int range = fullIn ? 1 : 0;
     sws_setColorspaceDetails(scaler_, coefficients, range, coefficients, range, 0, 1 << 16, 1 << 16);
