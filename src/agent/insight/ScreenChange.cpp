@@ -232,6 +232,13 @@ void readScreenInBackground(const RecordingProject& project)
         std::shared_ptr<const ThumbnailGrid> grid;
         if (decoded && *decoded)
             grid = std::make_shared<const ThumbnailGrid>(std::move(**decoded));
+        // Logged before the grid is published: a call waiting for it answers as soon as it is,
+        // and whoever reads the log after that answer finds the reading in it.
+        if (grid && !stop.stop_requested()) {
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+            serverLog("screen change: decoded " + std::to_string(grid->decodedPictures) + " pictures of " + name +
+                      " in " + fixed(seconds, 2) + " s, in the background");
+        }
         {
             std::lock_guard lock(cacheLock);
             if (Entry* entry = findEntry(stamp); entry && entry->reading == reading) {
@@ -243,11 +250,6 @@ void readScreenInBackground(const RecordingProject& project)
             }
         }
         readingEnded.notify_all();
-        if (grid && !stop.stop_requested()) {
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-            serverLog("screen change: decoded " + std::to_string(grid->decodedPictures) + " pictures of " + name +
-                      " in " + fixed(seconds, 2) + " s, in the background");
-        }
     });
 }
 
