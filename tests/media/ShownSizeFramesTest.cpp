@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace qc::media {
@@ -189,6 +190,72 @@ TEST(ShownSizeFramesTest, AFrameDrawnSmallerIsTheWholeFrameSeenSmaller)
         const test::PictureDifference d = test::pictureDifference(small.pixel(0, 0), small.stride(), seen.data(), w * 4, w, h);
         EXPECT_LT(d.mean, 3.5);
         EXPECT_LE(d.regional, 8);
+    }
+}
+
+// A frame wanted by itself (the preview paused on it) converts its pictures on several threads
+// at once; each thread makes its own rows with the same filters, so the frame is the same, byte
+// for byte, as the one drawn on one thread: at the canvas size (the conversion alone), at a share
+// that shrinks the screen first (to an odd number of rows, which FFmpeg's own row split alone
+// handles), with a zoom (a sixteenth of the screen's size) and with the webcam.
+TEST(ShownSizeFramesTest, AFrameWantedAloneIsTheSameFrame)
+{
+    const Arrow arrow;
+    const std::shared_ptr<const AVFrame> screen(screenFrame().release(), [](const AVFrame* f) {
+        AVFrame* owned = const_cast<AVFrame*>(f);
+        av_frame_free(&owned);
+    });
+    const std::shared_ptr<const AVFrame> camera(cameraFrame().release(), [](const AVFrame* f) {
+        AVFrame* owned = const_cast<AVFrame*>(f);
+        av_frame_free(&owned);
+    });
+    struct Case {
+        const char* name;
+        double scale;
+        bool zoom = false;
+        bool webcam = false;
+    };
+    const Case cases[] = {
+        {"the canvas size", 1},
+        {"shrunk to 255 x 153", 0.425},
+        {"shrunk to 180 x 108", 0.3},
+        {"a zoom at 0.425", 0.425, true},
+        {"the webcam bubble at 0.425", 0.425, false, true},
+    };
+    const auto ops = std::make_shared<render::CpuImageOps>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RendererInputs in = circlingInputs(arrow);
+        if (c.zoom) {
+            ZoomSegment zoom;
+            zoom.start = 0.5;
+            zoom.end = 3.5;
+            zoom.scale = 2;
+            in.zooms = {zoom};
+        }
+        FramePictures pictures;
+        pictures.screen.frame = screen;
+        if (c.webcam) {
+            in.camera = CameraSettings{};
+            in.cameraSections = {section(CameraSection::Mode::picture)};
+            in.cameraFootage = TimeMap::Range{0, 4};
+            pictures.camera = movie::Picture{camera, 1.3};
+        }
+        std::shared_ptr<const render::CursorRenderer> renderer = std::make_shared<const render::CursorRenderer>(in, ops);
+        if (c.scale < 1)
+            renderer = render::CursorRenderer::scaled(renderer, c.scale);
+        ASSERT_TRUE(renderer);
+        // Drawn by separate drawings, so that neither reuses the other's converters.
+        FrameDrawing one, several;
+        const Image single = one.draw(*renderer, pictures, 1.3, FrameDrawing::Wanted::amongMany);
+        const Image threaded = several.draw(*renderer, pictures, 1.3, FrameDrawing::Wanted::alone);
+        ASSERT_FALSE(single.empty());
+        ASSERT_EQ(threaded.box(), single.box());
+        const render::PixelBox& b = single.box();
+        int rowsDiffering = 0;
+        for (int y = b.y; y < b.bottom(); ++y)
+            rowsDiffering += std::memcmp(single.row(y), threaded.row(y), static_cast<std::size_t>(b.width) * 4) != 0;
+        EXPECT_EQ(rowsDiffering, 0) << "of " << b.height << " rows";
     }
 }
 

@@ -279,7 +279,10 @@ void FramePump::drawLoop()
             frame.job = item.job;
             frame.time = item.time;
             const auto renderer = shownRenderer(item.item->renderer, area);
-            frame.image = toQImage(drawing.draw(*renderer, item.pictures, item.time));
+            // A paused frame is the only one drawn: its pictures take several cores.
+            frame.image = toQImage(drawing.draw(*renderer, item.pictures, item.time,
+                                                item.playing ? media::FrameDrawing::Wanted::amongMany
+                                                             : media::FrameDrawing::Wanted::alone));
         } catch (const std::exception& error) {
             Log::write(std::string("preview: a frame could not be drawn: ") + error.what());
             failWith("The preview can't draw this frame. Try the edit again.");

@@ -39,7 +39,7 @@ render::Image onCanvas(render::Image picture, int width, int height)
 
 } // namespace
 
-render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height)
+render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height, int threads)
 {
     render::Image image = render::Image::allocate({0, 0, width, height});
     if (image.empty())
@@ -48,7 +48,7 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height)
     const auto format = static_cast<AVPixelFormat>(f->format);
     const auto same = [&](const Converter& c) {
         return c.fromWidth == f->width && c.fromHeight == f->height && c.format == f->format && c.bt601 == bt601 &&
-               c.fullRange == fullRange && c.width == width && c.height == height;
+               c.fullRange == fullRange && c.width == width && c.height == height && c.threads == threads;
     };
     auto found = std::find_if(converters_.begin(), converters_.end(), same);
     if (found == converters_.end()) {
@@ -56,12 +56,12 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height)
         constexpr std::size_t kKept = 6;
         if (converters_.size() >= kKept)
             converters_.erase(converters_.begin());
-        Converter made{f->width, f->height, f->format, bt601, fullRange, width, height, nullptr, nullptr, nullptr};
+        Converter made{f->width, f->height, f->format, bt601, fullRange, width, height, threads, nullptr, nullptr, nullptr};
         const bool smaller = width != f->width || height != f->height;
         // Shrunk in the picture's own layout first, then converted at the smaller size: both
         // steps have FFmpeg's fast paths, where shrinking and converting in one pass has not.
         if (smaller && sws_isSupportedOutput(format)) {
-            made.shrink.reset(shrinkScaler(nullptr, f->width, f->height, format, width, height));
+            made.shrink.reset(shrinkScaler(nullptr, f->width, f->height, format, width, height, threads));
             made.small.reset(av_frame_alloc());
             if (made.shrink && made.small) {
                 made.small->format = f->format;
@@ -71,11 +71,12 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height)
                     made.shrink.reset();
             }
             if (made.shrink)
-                made.scaler.reset(toBgraScaler(nullptr, width, height, format, bt601, fullRange));
+                made.scaler.reset(toBgraScaler(nullptr, width, height, format, bt601, fullRange, width, height, threads));
         }
         if (!made.scaler) {
             made.shrink.reset();
-            made.scaler.reset(toBgraScaler(nullptr, f->width, f->height, format, bt601, fullRange, width, height));
+            made.scaler.reset(
+                toBgraScaler(nullptr, f->width, f->height, format, bt601, fullRange, width, height, threads));
         }
         if (!made.scaler)
             return {};
@@ -87,18 +88,29 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height)
     }
     const AVFrame* from = f;
     if (found->shrink) {
-        sws_scale(found->shrink.get(), f->data, f->linesize, 0, f->height, found->small->data, found->small->linesize);
+        if (!convertPicture(found->shrink.get(), f, found->small.get()))
+            return {};
         from = found->small.get();
     }
-    std::uint8_t* dst[4] = {image.mutableRow(0), nullptr, nullptr, nullptr};
-    int stride[4] = {image.stride(), 0, 0, 0};
-    sws_scale(found->scaler.get(), from->data, from->linesize, 0, from->height, dst, stride);
+    // The image's rows as a frame the conversion writes into; the image keeps the pixels.
+    movie::FramePtr out(av_frame_alloc());
+    if (!out)
+        return {};
+    out->format = AV_PIX_FMT_BGRA;
+    out->width = width;
+    out->height = height;
+    out->data[0] = image.mutableRow(0);
+    out->linesize[0] = image.stride();
+    out->buf[0] = av_buffer_create(out->data[0], static_cast<std::size_t>(image.stride()) * height,
+                                   [](void*, std::uint8_t*) {}, nullptr, 0);
+    if (!out->buf[0] || !convertPicture(found->scaler.get(), from, out.get()))
+        return {};
     return image;
 }
 
 render::Image FrameDrawing::screenImage(const AVFrame* picture)
 {
-    return toImage(picture, picture->width, picture->height);
+    return toImage(picture, picture->width, picture->height, 1);
 }
 
 namespace {
@@ -122,17 +134,20 @@ double FrameDrawing::screenShare(const render::CursorRenderer& renderer, double 
     return sixteenths(detail);
 }
 
-render::Image FrameDrawing::shrunk(const AVFrame* f, double share)
+render::Image FrameDrawing::shrunk(const AVFrame* f, double share, int threads)
 {
     if (!(share < 1))
-        return screenImage(f);
-    return toImage(f, std::max(1, int(std::lround(f->width * share))), std::max(1, int(std::lround(f->height * share))));
+        return toImage(f, f->width, f->height, threads);
+    return toImage(f, std::max(1, int(std::lround(f->width * share))), std::max(1, int(std::lround(f->height * share))),
+                   threads);
 }
 
-render::Image FrameDrawing::draw(const render::CursorRenderer& renderer, const FramePictures& pictures, double time)
+render::Image FrameDrawing::draw(const render::CursorRenderer& renderer, const FramePictures& pictures, double time,
+                                 Wanted wanted)
 {
+    const int threads = wanted == Wanted::alone ? conversionThreads() : 1;
     const double share = screenShare(renderer, time);
-    const render::Image screen = shrunk(pictures.screen.frame.get(), share);
+    const render::Image screen = shrunk(pictures.screen.frame.get(), share, threads);
     if (screen.empty())
         return {};
     render::Image camera, otherShot;
@@ -140,11 +155,11 @@ render::Image FrameDrawing::draw(const render::CursorRenderer& renderer, const F
         const AVFrame* f = pictures.camera->frame.get();
         const double cameraShare =
             renderer.outputScale() < 1 ? sixteenths(renderer.cameraDetailAt(time, {double(f->width), double(f->height)})) : 1;
-        camera = shrunk(f, cameraShare);
+        camera = shrunk(f, cameraShare, threads);
     }
     // The other shot of a transition comes at the screen picture's size.
     if (pictures.otherShot && pictures.otherShot->frame)
-        otherShot = shrunk(pictures.otherShot->frame.get(), share);
+        otherShot = shrunk(pictures.otherShot->frame.get(), share, threads);
     const render::Image drawn = renderer.render(screen, time, camera.empty() ? nullptr : &camera,
                                                 otherShot.empty() ? nullptr : &otherShot);
     return onCanvas(drawn, static_cast<int>(std::lround(renderer.canvasSize().width)),

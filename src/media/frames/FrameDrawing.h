@@ -21,9 +21,16 @@ namespace qc::media {
 // converters between frames: one per thread.
 class FrameDrawing {
 public:
+    // Who waits for the frame: one of many drawn side by side (playing, exporting), whose pictures
+    // are converted on the drawing thread, or a frame wanted by itself (the preview paused on
+    // it), whose pictures are converted on a few threads at once: the same pixels sooner, from
+    // converters that take longer to make.
+    enum class Wanted { amongMany, alone };
+
     // The whole canvas at `time` (at the renderer's output scale); whatever the renderer leaves
     // uncovered is black. Empty when there was not enough memory.
-    render::Image draw(const render::CursorRenderer& renderer, const FramePictures& pictures, double time);
+    render::Image draw(const render::CursorRenderer& renderer, const FramePictures& pictures, double time,
+                       Wanted wanted = Wanted::amongMany);
 
     // A decoded picture as the renderer takes it, at its own size.
     render::Image screenImage(const AVFrame* picture);
@@ -36,15 +43,17 @@ private:
     // shrunk the same way to `CursorRenderer::cameraDetailAt`.
     static double screenShare(const render::CursorRenderer& renderer, double time);
 
-    // A decoded picture in BGRA at `width` x `height`: its own size, or smaller.
-    render::Image toImage(const AVFrame* picture, int width, int height);
+    // A decoded picture in BGRA at `width` x `height`: its own size, or smaller; converted on
+    // `threads` threads.
+    render::Image toImage(const AVFrame* picture, int width, int height, int threads);
     // A decoded picture in BGRA at `share` of its size (1: whole).
-    render::Image shrunk(const AVFrame* picture, double share);
+    render::Image shrunk(const AVFrame* picture, double share, int threads);
 
     struct Converter {
         int fromWidth = 0, fromHeight = 0, format = -1;
         bool bt601 = false, fullRange = false;
         int width = 0, height = 0;
+        int threads = 1;
         // To BGRA at the converter's size; for a smaller size, from `small`.
         movie::ScalerPtr scaler;
         // For a smaller size: the picture shrunk in its own layout into `small`.
