@@ -3,8 +3,9 @@
 //   bench_player_driver <package> [seconds of playing] [full|plain]
 // In the "full" look (the default) the take gets a canvas (gradient, padding, corners, shadow), a zoom over its whole length that
 // follows a pointer circling the screen, and the pointer drawn with the longest motion blur, at
-// 60 frames a second; "plain" draws the pointer without blur on the bare screen. Measured: frames dropped per minute of playing, the time from the play
-// command to the first new frame painted, the time from a paused seek to its frame painted
+// 60 frames a second; "plain" draws the pointer without blur on the bare screen. Measured: frames dropped per minute of playing
+// (frames never painted whose time came at least a frame before the pause, and the output times
+// of the first 30 of them), the time from the play command to the first new frame painted, the time from a paused seek to its frame painted
 // (median and 95th percentile of 40 seeks), a step back by a frame from a paused frame (100
 // steps), the time from the last of a quick run of 30 scrubbed positions to its frame painted
 // (median and longest of 10 runs), and the offset between the picture and the sound
@@ -36,6 +37,7 @@ extern "C" {
 #include <mutex>
 #include <functional>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -286,16 +288,42 @@ int main(int argc, char** argv)
     const long long shown = static_cast<long long>(std::count_if(view.painted.begin(), view.painted.end(),
                                                                  [&](const Painted& p) { return p.time > start + 1e-6; }));
     const double expected = (reached - start) * 60;
-    const double droppedPerMinute = (expected - shown) / std::max(reached - start, 1e-6) * 60;
+    // A frame is dropped when it was never painted though its time came a whole frame before
+    // the pause. Counting painted frames against the span played instead would count the part
+    // of a frame between the last one due and the pause, and a due frame the pause overtook
+    // before it could be painted, as drops: up to a frame a play, which in a 20-second play is
+    // three a minute where none was dropped.
+    std::vector<long long> paintedFrames;
+    for (const Painted& p : view.painted)
+        if (p.time > start + 1e-6)
+            paintedFrames.push_back(std::llround(p.time * 60));
+    std::sort(paintedFrames.begin(), paintedFrames.end());
+    paintedFrames.erase(std::unique(paintedFrames.begin(), paintedFrames.end()), paintedFrames.end());
+    const long long firstDue = std::llround(start * 60) + 1;
+    const long long lastDue = static_cast<long long>(std::floor(reached * 60 + 1e-6)) - 1;
+    std::vector<long long> droppedFrames;
+    for (long long f = firstDue; f <= lastDue; ++f)
+        if (!std::binary_search(paintedFrames.begin(), paintedFrames.end(), f))
+            droppedFrames.push_back(f);
+    const double minutes = std::max(reached - start, 1e-6) / 60;
+    const double droppedPerMinute = double(droppedFrames.size()) / minutes;
+    const double spanPerMinute = (expected - shown) / minutes;
+    std::string droppedAt;
+    for (std::size_t i = 0; i < droppedFrames.size() && i < 30; ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%s%.3f", i ? ", " : "", double(droppedFrames[i]) / 60);
+        droppedAt += at;
+    }
 
     std::printf("{\"look\": \"%s\", \"cores\": %u, \"size\": \"%dx%d\", \"fps\": 60, \"played_s\": %.2f, \"frames_shown\": %lld, "
-                "\"frames_expected\": %.0f, \"dropped_per_minute\": %.1f, \"drawn_not_shown\": %lld, "
+                "\"frames_expected\": %.0f, \"dropped_per_minute\": %.1f, \"span_less_shown_per_minute\": %.1f, "
+                "\"dropped_at_s\": [%s], \"drawn_not_shown\": %lld, "
                 "\"play_to_first_frame_ms\": %.1f, \"seek_median_ms\": %.1f, \"seek_p95_ms\": %.1f, "
                 "\"step_back_median_ms\": %.1f, \"step_back_p95_ms\": %.1f, \"scrub_settle_median_ms\": %.1f, "
                 "\"scrub_settle_max_ms\": %.1f, "
                 "\"av_offset_median_ms\": %.1f, \"av_offset_p95_abs_ms\": %.1f, \"audible\": %s}\n",
                 full ? "full" : "plain", std::thread::hardware_concurrency(), info.width, info.height, reached - start, shown, expected,
-                droppedPerMinute, player.figures().framesDropped - before.framesDropped,
+                droppedPerMinute, spanPerMinute, droppedAt.c_str(), player.figures().framesDropped - before.framesDropped,
                 quantile(firstFrame, 0.5) * 1000, quantile(seeks, 0.5) * 1000, quantile(seeks, 0.95) * 1000,
                 quantile(steps, 0.5) * 1000, quantile(steps, 0.95) * 1000, quantile(settles, 0.5) * 1000,
                 quantile(settles, 1) * 1000,
