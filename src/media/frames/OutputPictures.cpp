@@ -3,52 +3,147 @@
 #include "base/log/Log.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace qc::media {
 
 // The pictures of one extra video track (the webcam, the second shot) by composition time,
-// its file opened on first use.
+// its file opened on first use and decoded on the track's own thread, alongside the screen's
+// picture: asked for with `ask`, answered by `take`, one request at a time. The thread starts
+// with the first picture the track shows.
 class OutputPictures::Track {
 public:
     Track(const VideoTrack& track, const std::string& user) : track_(track), user_(user) {}
 
+    ~Track()
+    {
+        if (!thread_.joinable())
+            return;
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        changed_.notify_all();
+        thread_.join();
+    }
+
+    Track(const Track&) = delete;
+    Track& operator=(const Track&) = delete;
+
     const VideoTrack& track() const { return track_; }
+    // Between requests only.
     void follow(const VideoTrack& track) { track_.segments = track.segments; }
 
-    // Sets `stopped` when `stop` said so before the picture was reached.
-    std::optional<movie::Picture> at(double t, const std::function<bool()>& stop, bool& stopped)
+    // Starts reading the picture at composition time `t`; `stop` is asked between pictures
+    // decoded on the way (from the track's thread) and must outlive the matching `take`.
+    void ask(double t, const std::function<bool()>& stop)
     {
+        answer_ = {};
+        asked_ = false;
         if (failed_)
-            return std::nullopt;
+            return;
         const auto s = Composition::sourceTime(track_.segments, t);
         if (!s)
-            return std::nullopt;
-        if (!reader_) {
-            auto opened = movie::MovieReader::open(track_.file);
-            if (!opened)
-                return leftOut(opened.error().message);
-            reader_ = std::move(*opened);
+            return;
+        if (!thread_.joinable())
+            thread_ = std::thread([this] { loop(); });
+        {
+            std::lock_guard lock(mutex_);
+            request_ = Request{*s, &stop};
         }
-        auto picture = reader_->pictureAt(*s, stop);
-        if (!picture)
-            return leftOut(picture.error().message);
-        stopped = !*picture;
-        return std::move(*picture);
+        asked_ = true;
+        changed_.notify_all();
+    }
+
+    struct Answer {
+        std::optional<movie::Picture> picture;
+        // `stop` said so before the picture was reached.
+        bool stopped = false;
+    };
+
+    // Waits for the picture asked for last: none where the track shows nothing then, or was
+    // left out.
+    Answer take()
+    {
+        if (!asked_)
+            return std::move(answer_);
+        asked_ = false;
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return !request_; });
+        return std::move(answer_);
     }
 
 private:
-    std::optional<movie::Picture> leftOut(const std::string& why)
+    struct Request {
+        double source = 0;
+        const std::function<bool()>* stop = nullptr;
+    };
+
+    void loop()
+    {
+        std::unique_lock lock(mutex_);
+        while (true) {
+            changed_.wait(lock, [this] { return quit_ || request_; });
+            if (quit_)
+                return;
+            const Request request = *request_;
+            lock.unlock();
+            Answer answer = read(request);
+            lock.lock();
+            answer_ = std::move(answer);
+            request_.reset();
+            changed_.notify_all();
+        }
+    }
+
+    // On the track's thread, while the caller waits in `take`.
+    Answer read(const Request& request)
+    {
+        try {
+            if (!reader_) {
+                auto opened = movie::MovieReader::open(track_.file);
+                if (!opened)
+                    return leftOut(opened.error().message);
+                reader_ = std::move(*opened);
+            }
+            auto picture = reader_->pictureAt(request.source, *request.stop);
+            if (!picture)
+                return leftOut(picture.error().message);
+            Answer answer;
+            answer.stopped = !*picture;
+            answer.picture = std::move(*picture);
+            return answer;
+        } catch (const std::exception& error) {
+            return leftOut(error.what());
+        }
+    }
+
+    Answer leftOut(const std::string& why)
     {
         failed_ = true;
         reader_.reset();
         Log::write(user_ + ": left out " + track_.file.filename().string() + ": " + why);
-        return std::nullopt;
+        return {};
     }
 
     VideoTrack track_;
     std::string user_;
+    // The reader and `failed_` belong to whichever side holds the request: the track's thread
+    // while one is asked, the caller otherwise.
     std::unique_ptr<movie::MovieReader> reader_;
     bool failed_ = false;
+    bool asked_ = false;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::optional<Request> request_;
+    Answer answer_;
+    bool quit_ = false;
+    std::thread thread_;
 };
 
 namespace {
@@ -120,21 +215,42 @@ Result<FramePictures, std::string> OutputPictures::at(double time)
 
 Result<std::optional<FramePictures>, std::string> OutputPictures::at(double time, const std::function<bool()>& stop)
 {
-    auto screen = screen_.at(time, stop);
-    if (!screen)
-        return fail(screen.error());
-    if (!*screen)
-        return std::optional<FramePictures>{};
-    FramePictures pictures;
-    pictures.screen = std::move(**screen);
     // Past the end the last frame is shown, with its webcam and second shot.
     const double t = std::min(time, end_ - 1e-6);
-    bool stopped = false;
     if (camera_)
-        pictures.camera = camera_->at(t, stop, stopped);
-    if (otherShot_ && !stopped)
-        pictures.otherShot = otherShot_->at(t, stop, stopped);
-    if (stopped)
+        camera_->ask(t, stop);
+    if (otherShot_)
+        otherShot_->ask(t, stop);
+    // The tracks' threads hold `stop` until taken: taken however the screen's picture ends.
+    const auto takeTracks = [&](FramePictures* into) {
+        bool stopped = false;
+        for (auto [track, picture] : {std::pair{camera_.get(), into ? &into->camera : nullptr},
+                                      std::pair{otherShot_.get(), into ? &into->otherShot : nullptr}}) {
+            if (!track)
+                continue;
+            auto answer = track->take();
+            stopped = stopped || answer.stopped;
+            if (picture)
+                *picture = std::move(answer.picture);
+        }
+        return stopped;
+    };
+    Result<std::optional<movie::Picture>, std::string> screen = std::optional<movie::Picture>{};
+    try {
+        screen = screen_.at(time, stop);
+    } catch (...) {
+        takeTracks(nullptr);
+        throw;
+    }
+    if (!screen || !*screen) {
+        takeTracks(nullptr);
+        if (!screen)
+            return fail(screen.error());
+        return std::optional<FramePictures>{};
+    }
+    FramePictures pictures;
+    pictures.screen = std::move(**screen);
+    if (takeTracks(&pictures))
         return std::optional<FramePictures>{};
     return std::optional<FramePictures>{std::move(pictures)};
 }
