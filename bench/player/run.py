@@ -2,9 +2,10 @@
 """Preview player benchmark: makes a 1080p60 take with a 440 Hz tone at an eighth of full scale (FFmpeg's test sources, a
 fragmented MOV like a take) and plays it through bench_player_driver on the headless test
 desktop (Xvfb, PulseAudio null sink): "full" with canvas, zoom and pointer motion blur, "plain"
-with only the pointer drawn.
+with only the pointer drawn, "webcam" the full look with a webcam bubble and slides at cuts (not
+played unless asked for).
 
-    bench/player/run.py build/bench [--seconds 30] [--runs 3] [--size 1920x1080] [--looks full,plain]
+    bench/player/run.py build/bench [--seconds 30] [--runs 3] [--size 1920x1080] [--looks full,plain,webcam]
                         [--key-interval 120]
 
 Prints the machine's core count and load, then one JSON line per run and the medians.
@@ -45,6 +46,12 @@ def main():
                         "-c:a", "pcm_s16le", "-ac", "2", "-metadata:s:a:0", "title=system",
                         "-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000",
                         os.path.join(package, "screen.mov")], check=True)
+        if "webcam" in a.looks.split(","):
+            # A 720p webcam as the camera recorder writes it: 30 a second, 4 bits a pixel a second.
+            subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc=s=1280x720:r=30:d={length}",
+                            "-c:v", "libx264", "-preset", "ultrafast", "-b:v", str(1280 * 720 * 4), "-pix_fmt", "yuv420p",
+                            "-g", str(a.key_interval), "-movflags", "empty_moov+default_base_moof", "-frag_duration",
+                            "10000000", os.path.join(package, "camera.mov")], check=True)
         keys = ["dropped_per_minute", "play_to_first_frame_ms", "seek_median_ms", "seek_p95_ms", "step_back_median_ms",
                 "step_back_p95_ms", "scrub_settle_median_ms", "scrub_settle_max_ms", "av_offset_median_ms",
                 "av_offset_p95_abs_ms"]
