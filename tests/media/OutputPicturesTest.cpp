@@ -115,6 +115,52 @@ TEST_F(OutputPicturesTest, EachFrameHoldsThePicturesOfItsOwnTime)
     }
 }
 
+// Played on frame by frame over two cuts, with the second reader going ahead to the far side
+// of each (as the preview plays), then again after a jump back and after the cuts change: each
+// frame shows the screen picture of its own time.
+TEST_F(OutputPicturesTest, PlayingOnOverCutsShowsThePicturesOfTheirTime)
+{
+    const auto cutAt = [](double start, double end) {
+        CutEdit cut;
+        cut.id = Uuid::make();
+        cut.start = start;
+        cut.end = end;
+        cut.transition = CutEdit::Transition::hard;
+        return cut;
+    };
+    const auto withCuts = [&](std::vector<CutEdit> cuts) {
+        EditSnapshot snapshot;
+        snapshot.project = project_;
+        snapshot.edits.canvas.frameRate = 30;
+        snapshot.edits.cuts = std::move(cuts);
+        auto track = CursorTrack::read(project_.url(RecordingProject::DataFile::cursor));
+        EXPECT_TRUE(track);
+        snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
+        auto playback = PlaybackBuilder(snapshot).makePlayback();
+        EXPECT_TRUE(playback);
+        return playback->composition;
+    };
+    const Composition first = withCuts({cutAt(0.5, 1.0), cutAt(1.5, 2.2)});
+    ASSERT_GE(first.screen.segments.size(), 3u);
+    auto pictures = OutputPictures::open(first, "test");
+    ASSERT_TRUE(pictures) << pictures.error();
+    pictures->keepRecent(std::size_t{1} << 20);
+    pictures->readCutsAhead();
+    const auto play = [&](const Composition& c, double from, double to, const std::string& what) {
+        const auto& last = c.screen.segments.back();
+        for (double t = from; t < to; t += 1 / 30.0) {
+            auto got = pictures->at(t);
+            ASSERT_TRUE(got) << got.error();
+            EXPECT_EQ(got->screen.time, expectedTime(&c.screen, t, last.out + last.dur).value_or(-1)) << what << " at " << t;
+        }
+    };
+    play(first, 0, 1.9, "playing");
+    play(first, 0.2, 1.0, "after a jump back");
+    const Composition second = withCuts({cutAt(0.3, 0.6), cutAt(1.2, 1.4), cutAt(2.0, 2.5)});
+    pictures->follow(second);
+    play(second, 0, 2.2, "with other cuts");
+}
+
 // A reading stopped on the way answers nothing, whichever track was still decoding; the next
 // one answers the pictures of its own time.
 TEST_F(OutputPicturesTest, AStoppedReadingAnswersNothingAndTheNextGoesOn)

@@ -38,6 +38,8 @@ public:
     // Keeps up to `bytes` of the screen pictures decoded on the way, so that going back a
     // little (a step back, a scrub) answers at once.
     void keepRecent(std::size_t bytes) { screen_.keepRecent(bytes); }
+    // Plays on over the screen's cuts without waiting: `ScreenPictures::readCutsAhead`.
+    void readCutsAhead() { screen_.readCutsAhead(); }
 
     const std::filesystem::path& file() const { return screen_.file(); }
     // Takes the tracks of another composition of the same screen movie, keeping the readers of
