@@ -46,19 +46,24 @@ def main():
                         "-c:a", "pcm_s16le", "-ac", "2", "-metadata:s:a:0", "title=system",
                         "-movflags", "empty_moov+default_base_moof", "-frag_duration", "10000000",
                         os.path.join(package, "screen.mov")], check=True)
+        # The webcam look plays a package of its own: the same screen movie and a 720p webcam as the
+        # camera recorder writes it (30 a second, 4 bits a pixel a second).
+        webcam = os.path.join(tmp, "Webcam.quellcast")
         if "webcam" in a.looks.split(","):
-            # A 720p webcam as the camera recorder writes it: 30 a second, 4 bits a pixel a second.
+            os.makedirs(webcam)
+            os.symlink(os.path.join(package, "screen.mov"), os.path.join(webcam, "screen.mov"))
             subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc=s=1280x720:r=30:d={length}",
                             "-c:v", "libx264", "-preset", "ultrafast", "-b:v", str(1280 * 720 * 4), "-pix_fmt", "yuv420p",
                             "-g", str(a.key_interval), "-movflags", "empty_moov+default_base_moof", "-frag_duration",
-                            "10000000", os.path.join(package, "camera.mov")], check=True)
+                            "10000000", os.path.join(webcam, "camera.mov")], check=True)
         keys = ["dropped_per_minute", "play_to_first_frame_ms", "seek_median_ms", "seek_p95_ms", "step_back_median_ms",
                 "step_back_p95_ms", "scrub_settle_median_ms", "scrub_settle_max_ms", "av_offset_median_ms",
                 "av_offset_p95_abs_ms"]
         for look in a.looks.split(","):
             results = []
             for _ in range(a.runs):
-                out = subprocess.run([DESKTOP, driver, package, str(a.seconds), look], capture_output=True, text=True)
+                out = subprocess.run([DESKTOP, driver, webcam if look == "webcam" else package, str(a.seconds), look],
+                                     capture_output=True, text=True)
                 if out.returncode != 0:
                     sys.exit("failed:\n" + out.stderr[-2000:])
                 line = json.loads(out.stdout.strip().splitlines()[-1])
