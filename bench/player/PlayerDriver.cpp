@@ -1,16 +1,20 @@
 // Plays a recording through the editor's preview player in a window with its sound and prints,
 // as one JSON line, what a person would notice:
-//   bench_player_driver <package> [seconds of playing] [full|plain]
+//   bench_player_driver <package> [seconds of playing] [full|plain|webcam]
 // In the "full" look (the default) the take gets a canvas (gradient, padding, corners, shadow), a zoom over its whole length that
 // follows a pointer circling the screen, and the pointer drawn with the longest motion blur, at
-// 60 frames a second; "plain" draws the pointer without blur on the bare screen. Measured: frames dropped per minute of playing, the time from the play
-// command to the first new frame painted, the time from a paused seek to its frame painted
+// 60 frames a second; "plain" draws the pointer without blur on the bare screen; "webcam" is the
+// full look with the package's "camera.mov" in the corner bubble and a slide at a cut every five
+// seconds, so that some frames need the screen's, the webcam's and the other shot's pictures. Measured: frames dropped per minute of playing
+// (frames never painted whose time came at least a frame before the pause, and the output times
+// of the first 30 of them), the time from the play command to the first new frame painted, the time from a paused seek to its frame painted
 // (median and 95th percentile of 40 seeks), a step back by a frame from a paused frame (100
 // steps), the time from the last of a quick run of 30 scrubbed positions to its frame painted
 // (median and longest of 10 runs), and the offset between the picture and the sound
 // heard on the default output's monitor (the median over every painted frame of five plays).
 // Needs a display and a sound server: run it in tests/harness/desktop.
 
+#include "base/cores/CoresAllowed.h"
 #include "editorui/player/MediaPlayer.h"
 #include "editorui/player/PlayerView.h"
 #include "media/playback/PlaybackBuilder.h"
@@ -33,10 +37,11 @@ extern "C" {
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <functional>
 #include <random>
-#include <thread>
+#include <string>
 #include <vector>
 
 namespace {
@@ -116,7 +121,9 @@ double quantile(std::vector<double> v, double q)
     return v[static_cast<std::size_t>(std::min<double>(v.size() - 1, std::floor(q * v.size())))];
 }
 
-media::EditSnapshot lookedSnapshot(const RecordingProject& project, double length, int width, int height, bool full)
+enum class Look { full, plain, webcam };
+
+media::EditSnapshot lookedSnapshot(const RecordingProject& project, double length, int width, int height, Look look)
 {
     media::EditSnapshot snapshot;
     snapshot.project = project;
@@ -138,7 +145,7 @@ media::EditSnapshot lookedSnapshot(const RecordingProject& project, double lengt
     pointer::VectorCursors::render(arrow, 28, 40, 4).save(QString::fromStdString((project.folder / "cursor-0.png").string()));
     EditDocument& edits = snapshot.edits;
     edits.canvas.frameRate = 60;
-    if (!full)
+    if (look == Look::plain)
         return snapshot;
     edits.canvas.padding = 0.08;
     edits.canvas.cornerRadius = 24;
@@ -151,6 +158,21 @@ media::EditSnapshot lookedSnapshot(const RecordingProject& project, double lengt
     zoom.end = length;
     zoom.scale = 2;
     edits.zooms = {zoom};
+    if (look != Look::webcam)
+        return snapshot;
+    track.cameraOffset = 0.0;
+    CameraSection bubble;
+    bubble.mode = CameraSection::Mode::picture;
+    edits.cameraSections = {bubble};
+    for (double at = 4; at + 1 < length; at += 5) {
+        CutEdit cut;
+        cut.id = Uuid::make();
+        cut.start = at;
+        cut.end = at + 0.5;
+        cut.transition = CutEdit::Transition::slide;
+        cut.transitionLength = 0.6;
+        edits.cuts.push_back(cut);
+    }
     return snapshot;
 }
 
@@ -166,14 +188,23 @@ int main(int argc, char** argv)
     av_log_set_level(AV_LOG_ERROR);
     const RecordingProject project{argv[1]};
     const double playing = argc > 2 ? std::atof(argv[2]) : 20;
-    const bool full = argc <= 3 || std::string(argv[3]) != "plain";
+    const std::string lookName = argc > 3 ? argv[3] : "full";
+    if (lookName != "full" && lookName != "plain" && lookName != "webcam") {
+        std::fprintf(stderr, "the look is full, plain or webcam, not %s\n", lookName.c_str());
+        return 2;
+    }
+    const Look look = lookName == "plain" ? Look::plain : lookName == "webcam" ? Look::webcam : Look::full;
+    if (look == Look::webcam && !std::filesystem::exists(project.cameraURL())) {
+        std::fprintf(stderr, "the webcam look needs the package's camera.mov (bench/player/run.py writes one)\n");
+        return 2;
+    }
     auto reader = movie::MovieReader::open(project.screenURL(), 1);
     if (!reader) {
         std::fprintf(stderr, "%s\n", reader.error().message.c_str());
         return 1;
     }
     const auto info = (*reader)->info();
-    media::PlaybackBuilder builder(lookedSnapshot(project, info.duration, info.width, info.height, full));
+    media::PlaybackBuilder builder(lookedSnapshot(project, info.duration, info.width, info.height, look));
     auto playback = builder.makePlayback();
     if (!playback) {
         std::fprintf(stderr, "%s\n", playback.error().message.c_str());
@@ -286,16 +317,42 @@ int main(int argc, char** argv)
     const long long shown = static_cast<long long>(std::count_if(view.painted.begin(), view.painted.end(),
                                                                  [&](const Painted& p) { return p.time > start + 1e-6; }));
     const double expected = (reached - start) * 60;
-    const double droppedPerMinute = (expected - shown) / std::max(reached - start, 1e-6) * 60;
+    // A frame is dropped when it was never painted though its time came a whole frame before
+    // the pause. Counting painted frames against the span played instead would count the part
+    // of a frame between the last one due and the pause, and a due frame the pause overtook
+    // before it could be painted, as drops: up to a frame a play, which in a 20-second play is
+    // three a minute where none was dropped.
+    std::vector<long long> paintedFrames;
+    for (const Painted& p : view.painted)
+        if (p.time > start + 1e-6)
+            paintedFrames.push_back(std::llround(p.time * 60));
+    std::sort(paintedFrames.begin(), paintedFrames.end());
+    paintedFrames.erase(std::unique(paintedFrames.begin(), paintedFrames.end()), paintedFrames.end());
+    const long long firstDue = std::llround(start * 60) + 1;
+    const long long lastDue = static_cast<long long>(std::floor(reached * 60 + 1e-6)) - 1;
+    std::vector<long long> droppedFrames;
+    for (long long f = firstDue; f <= lastDue; ++f)
+        if (!std::binary_search(paintedFrames.begin(), paintedFrames.end(), f))
+            droppedFrames.push_back(f);
+    const double minutes = std::max(reached - start, 1e-6) / 60;
+    const double droppedPerMinute = double(droppedFrames.size()) / minutes;
+    const double spanPerMinute = (expected - shown) / minutes;
+    std::string droppedAt;
+    for (std::size_t i = 0; i < droppedFrames.size() && i < 30; ++i) {
+        char at[32];
+        std::snprintf(at, sizeof at, "%s%.3f", i ? ", " : "", double(droppedFrames[i]) / 60);
+        droppedAt += at;
+    }
 
-    std::printf("{\"look\": \"%s\", \"cores\": %u, \"size\": \"%dx%d\", \"fps\": 60, \"played_s\": %.2f, \"frames_shown\": %lld, "
-                "\"frames_expected\": %.0f, \"dropped_per_minute\": %.1f, \"drawn_not_shown\": %lld, "
+    std::printf("{\"look\": \"%s\", \"cores\": %d, \"size\": \"%dx%d\", \"fps\": 60, \"played_s\": %.2f, \"frames_shown\": %lld, "
+                "\"frames_expected\": %.0f, \"dropped_per_minute\": %.1f, \"span_less_shown_per_minute\": %.1f, "
+                "\"dropped_at_s\": [%s], \"drawn_not_shown\": %lld, "
                 "\"play_to_first_frame_ms\": %.1f, \"seek_median_ms\": %.1f, \"seek_p95_ms\": %.1f, "
                 "\"step_back_median_ms\": %.1f, \"step_back_p95_ms\": %.1f, \"scrub_settle_median_ms\": %.1f, "
                 "\"scrub_settle_max_ms\": %.1f, "
                 "\"av_offset_median_ms\": %.1f, \"av_offset_p95_abs_ms\": %.1f, \"audible\": %s}\n",
-                full ? "full" : "plain", std::thread::hardware_concurrency(), info.width, info.height, reached - start, shown, expected,
-                droppedPerMinute, player.figures().framesDropped - before.framesDropped,
+                lookName.c_str(), coresAllowed(), info.width, info.height, reached - start, shown, expected,
+                droppedPerMinute, spanPerMinute, droppedAt.c_str(), player.figures().framesDropped - before.framesDropped,
                 quantile(firstFrame, 0.5) * 1000, quantile(seeks, 0.5) * 1000, quantile(seeks, 0.95) * 1000,
                 quantile(steps, 0.5) * 1000, quantile(steps, 0.95) * 1000, quantile(settles, 0.5) * 1000,
                 quantile(settles, 1) * 1000,

@@ -2,7 +2,8 @@
 """Preview player benchmark: makes a 1080p60 take of FFmpeg's moving test picture with a 440 Hz
 tone at an eighth of full scale and plays it through bench_player_driver on the headless test
 desktop (Xvfb, PulseAudio null sink): "full" with canvas, zoom and pointer motion blur, "plain"
-with only the pointer drawn.
+with only the pointer drawn, "webcam" the full look with a webcam bubble and slides at cuts (not
+played unless asked for).
 
 The take is encoded as the screen recorder writes one (platform/movie/VideoEncoder.cpp,
 capture/screen/ScreenRecorder.cpp, platform/movie/MovieWriter.cpp): libx264 ultrafast tuned for
@@ -14,7 +15,7 @@ at a constant quality of 20 instead, the same picture came to 33 Mbit/s in one s
 against the recorder's 10 Mbit/s, and took FFmpeg 3.3 ms a picture to decode on one thread
 against 2.1 ms, so the seeks measured were longer than those on a recorded take.
 
-    bench/player/run.py build/bench [--seconds 30] [--runs 3] [--size 1920x1080] [--looks full,plain]
+    bench/player/run.py build/bench [--seconds 30] [--runs 3] [--size 1920x1080] [--looks full,plain,webcam]
                         [--key-interval 120] [--versus build/other]
 
 With --versus, a second build's driver plays the same take in turn with ours, run for run.
@@ -78,6 +79,16 @@ def main():
         movie = os.path.join(package, "screen.mov")
         make_take(movie, a.size, a.seconds + 12, a.key_interval)
         print(f"take: {os.path.getsize(movie)} bytes, {slices(movie)} slices a picture", flush=True)
+        # The webcam look plays a package of its own: the same screen movie and a 720p webcam as the
+        # camera recorder writes it (30 a second, 4 bits a pixel a second).
+        webcam = os.path.join(tmp, "Webcam.quellcast")
+        if "webcam" in a.looks.split(","):
+            os.makedirs(webcam)
+            os.symlink(movie, os.path.join(webcam, "screen.mov"))
+            subprocess.run(["ffmpeg", "-v", "error", "-y", "-f", "lavfi", "-i", f"testsrc=s=1280x720:r=30:d={a.seconds + 12}",
+                            "-c:v", "libx264", "-preset", "ultrafast", "-b:v", str(1280 * 720 * 4), "-pix_fmt", "yuv420p",
+                            "-g", str(a.key_interval), "-movflags", "empty_moov+default_base_moof", "-frag_duration",
+                            "10000000", os.path.join(webcam, "camera.mov")], check=True)
         keys = ["dropped_per_minute", "play_to_first_frame_ms", "seek_median_ms", "seek_p95_ms", "step_back_median_ms",
                 "step_back_p95_ms", "scrub_settle_median_ms", "scrub_settle_max_ms", "av_offset_median_ms",
                 "av_offset_p95_abs_ms"]
@@ -85,7 +96,8 @@ def main():
             results = {name: [] for name in drivers}
             for _ in range(a.runs):
                 for name, driver in drivers.items():
-                    out = subprocess.run([DESKTOP, driver, package, str(a.seconds), look], capture_output=True, text=True)
+                    out = subprocess.run([DESKTOP, driver, webcam if look == "webcam" else package, str(a.seconds), look],
+                                         capture_output=True, text=True)
                     if out.returncode != 0:
                         sys.exit(f"{name} failed:\n" + out.stderr[-2000:])
                     line = json.loads(out.stdout.strip().splitlines()[-1])

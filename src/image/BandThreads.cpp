@@ -1,6 +1,6 @@
 #include "image/BandThreads.h"
 
-#include <sched.h>
+#include "base/cores/CoresAllowed.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,15 +14,6 @@
 namespace qc::render {
 
 namespace {
-
-int coresAllowed()
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
-        return CPU_COUNT(&set);
-    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-}
 
 // One call's bands: whoever is free takes the next.
 struct BandCall {
@@ -107,7 +98,7 @@ BandPool& bandPool()
 
 int bandThreads()
 {
-    static const int cores = std::clamp(coresAllowed(), 1, 8);
+    static const int cores = std::clamp(qc::coresAllowed(), 1, 8);
     return cores;
 }
 

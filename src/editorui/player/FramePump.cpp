@@ -227,6 +227,7 @@ void FramePump::decodeLoop()
                     throw std::runtime_error(opened.error());
                 pictures.emplace(std::move(*opened));
                 pictures->keepRecent(kRecentPictureBytes);
+                pictures->readCutsAhead();
             } else {
                 pictures->follow(composition);
             }

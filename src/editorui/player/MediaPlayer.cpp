@@ -1,22 +1,21 @@
 #include "editorui/player/MediaPlayer.h"
 
+#include "base/cores/CoresAllowed.h"
 #include "base/log/Log.h"
 #include "platform/clock/HostClock.h"
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 
 namespace qc::editorui {
 
 namespace {
 
 // Enough workers to draw a heavy frame (zoom blur at 1080p) within a frame at 60 frames a
-// second, without taking the whole machine from the editor.
+// second, without taking all the cores this process may use from the editor.
 int workerCount()
 {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::clamp(cores / 2, 2u, 4u));
+    return std::clamp(coresAllowed() / 2, 2, 4);
 }
 
 void finish(std::function<void(bool)>& done, bool finished)

@@ -1,5 +1,6 @@
 #include "media/export/Exporter.h"
 
+#include "base/cores/CoresAllowed.h"
 #include "base/log/Log.h"
 #include "media/audio/SoundMixer.h"
 #include "media/export/FramePipeline.h"
@@ -15,7 +16,6 @@ extern "C" {
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <thread>
 #include <unistd.h>
 
 namespace qc::media {
@@ -55,8 +55,7 @@ std::string checkTarget(const std::filesystem::path& target)
 
 int workerCount()
 {
-    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
-    return static_cast<int>(std::clamp(cores / 2, 2u, 8u));
+    return std::clamp(coresAllowed() / 2, 2, 8);
 }
 
 // Even sides for the 4:2:0 and 4:2:2 encoders: an odd side loses its last pixel.

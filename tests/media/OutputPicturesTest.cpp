@@ -1,0 +1,207 @@
+#include "media/frames/OutputPictures.h"
+#include "media/support/RecordingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+
+namespace qc::media {
+namespace {
+
+// The demo take with a 96 × 54 webcam that started a second after the screen, shown as a
+// bubble, and a slide at a cut from 1.2 s to 2.2 s: around output second 1.2 a frame needs
+// the screen's picture, the webcam's and the other side of the cut.
+class OutputPicturesTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new test::TempDir;
+        fixtures::FixtureSpec spec = test::demoSpec();
+        spec.name = "Webcam";
+        spec.webcam = std::pair{96, 54};
+        auto made = fixtures::makeFixturePackage(folder_->path(), spec);
+        ASSERT_TRUE(made) << made.error();
+        project_ = *made;
+    }
+    static void TearDownTestSuite() { delete folder_; }
+
+    static Composition composition(const RecordingProject& project = project_)
+    {
+        EditDocument edits;
+        edits.canvas.frameRate = 30;
+        CameraSection bubble;
+        bubble.mode = CameraSection::Mode::picture;
+        edits.cameraSections = {bubble};
+        CutEdit cut;
+        cut.id = Uuid::make();
+        cut.start = 1.2;
+        cut.end = 2.2;
+        cut.transition = CutEdit::Transition::slide;
+        cut.transitionLength = 0.6;
+        edits.cuts = {cut};
+        EditSnapshot snapshot;
+        snapshot.project = project;
+        snapshot.edits = edits;
+        auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
+        EXPECT_TRUE(track);
+        track->cameraOffset = 1.0;
+        snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
+        auto playback = PlaybackBuilder(snapshot).makePlayback();
+        EXPECT_TRUE(playback);
+        return playback->composition;
+    }
+
+    static inline test::TempDir* folder_ = nullptr;
+    static inline RecordingProject project_;
+};
+
+// The time of the picture a reader of its own gives for a track at composition time `t`;
+// none where the track shows nothing.
+std::optional<double> expectedTime(const VideoTrack* track, double t, double end)
+{
+    if (!track)
+        return std::nullopt;
+    const auto source = Composition::sourceTime(track->segments, std::min(t, end - 1e-6));
+    if (!source)
+        return std::nullopt;
+    auto reader = movie::MovieReader::open(track->file);
+    EXPECT_TRUE(reader);
+    auto picture = (*reader)->pictureAt(*source);
+    EXPECT_TRUE(picture);
+    return picture->time;
+}
+
+std::optional<double> timeOf(const std::optional<movie::Picture>& picture)
+{
+    return picture ? std::optional(picture->time) : std::nullopt;
+}
+
+void expectPicturesOfTheirTime(const Composition& c, const FramePictures& got, double t, const std::string& where)
+{
+    const auto& last = c.screen.segments.back();
+    const double end = last.out + last.dur;
+    EXPECT_EQ(got.screen.time, expectedTime(&c.screen, t, end).value_or(-1)) << where;
+    EXPECT_EQ(timeOf(got.camera), expectedTime(c.drawnCamera(), t, end)) << where;
+    EXPECT_EQ(timeOf(got.otherShot), expectedTime(c.drawnSecondShot(), t, end)) << where;
+}
+
+// Forwards frame by frame, then jumping back and ahead: each frame holds the pictures of its
+// own time from all three tracks, the webcam's and the second shot's read alongside the
+// screen's, never a picture left over from the frame before.
+TEST_F(OutputPicturesTest, EachFrameHoldsThePicturesOfItsOwnTime)
+{
+    const Composition c = composition();
+    ASSERT_TRUE(c.drawnCamera());
+    ASSERT_TRUE(c.drawnSecondShot());
+    auto pictures = OutputPictures::open(c, "test");
+    ASSERT_TRUE(pictures) << pictures.error();
+    int withCamera = 0, withOtherShot = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        const double t = frame / 30.0;
+        auto got = pictures->at(t);
+        ASSERT_TRUE(got) << got.error();
+        expectPicturesOfTheirTime(c, *got, t, "frame " + std::to_string(frame));
+        withCamera += got->camera.has_value();
+        withOtherShot += got->otherShot.has_value();
+    }
+    EXPECT_GT(withCamera, 20);
+    EXPECT_GT(withOtherShot, 5);
+    for (const double t : {1.25, 0.1, 1.0, 1.45, 0.95, 5.0, 1.3}) {
+        auto got = pictures->at(t);
+        ASSERT_TRUE(got) << got.error();
+        expectPicturesOfTheirTime(c, *got, t, "after a jump to " + std::to_string(t));
+    }
+}
+
+// Played on frame by frame over two cuts, with the second reader going ahead to the far side
+// of each (as the preview plays), then again after a jump back and after the cuts change: each
+// frame shows the screen picture of its own time.
+TEST_F(OutputPicturesTest, PlayingOnOverCutsShowsThePicturesOfTheirTime)
+{
+    const auto cutAt = [](double start, double end) {
+        CutEdit cut;
+        cut.id = Uuid::make();
+        cut.start = start;
+        cut.end = end;
+        cut.transition = CutEdit::Transition::hard;
+        return cut;
+    };
+    const auto withCuts = [&](std::vector<CutEdit> cuts) {
+        EditSnapshot snapshot;
+        snapshot.project = project_;
+        snapshot.edits.canvas.frameRate = 30;
+        snapshot.edits.cuts = std::move(cuts);
+        auto track = CursorTrack::read(project_.url(RecordingProject::DataFile::cursor));
+        EXPECT_TRUE(track);
+        snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
+        auto playback = PlaybackBuilder(snapshot).makePlayback();
+        EXPECT_TRUE(playback);
+        return playback->composition;
+    };
+    const Composition first = withCuts({cutAt(0.5, 1.0), cutAt(1.5, 2.2)});
+    ASSERT_GE(first.screen.segments.size(), 3u);
+    auto pictures = OutputPictures::open(first, "test");
+    ASSERT_TRUE(pictures) << pictures.error();
+    pictures->keepRecent(std::size_t{1} << 20);
+    pictures->readCutsAhead();
+    const auto play = [&](const Composition& c, double from, double to, const std::string& what) {
+        const auto& last = c.screen.segments.back();
+        for (double t = from; t < to; t += 1 / 30.0) {
+            auto got = pictures->at(t);
+            ASSERT_TRUE(got) << got.error();
+            EXPECT_EQ(got->screen.time, expectedTime(&c.screen, t, last.out + last.dur).value_or(-1)) << what << " at " << t;
+        }
+    };
+    play(first, 0, 1.9, "playing");
+    play(first, 0.2, 1.0, "after a jump back");
+    const Composition second = withCuts({cutAt(0.3, 0.6), cutAt(1.2, 1.4), cutAt(2.0, 2.5)});
+    pictures->follow(second);
+    play(second, 0, 2.2, "with other cuts");
+}
+
+// A reading stopped on the way answers nothing, whichever track was still decoding; the next
+// one answers the pictures of its own time.
+TEST_F(OutputPicturesTest, AStoppedReadingAnswersNothingAndTheNextGoesOn)
+{
+    const Composition c = composition();
+    auto pictures = OutputPictures::open(c, "test");
+    ASSERT_TRUE(pictures) << pictures.error();
+    ASSERT_TRUE(pictures->at(0.0));
+    for (const int allowed : {0, 1, 3, 6}) {
+        // Asked from the tracks' threads as well as this one.
+        std::atomic<int> asked{0};
+        auto stopped = pictures->at(1.3, [&] { return asked.fetch_add(1) >= allowed; });
+        ASSERT_TRUE(stopped) << stopped.error();
+        EXPECT_FALSE(*stopped) << "stopped after " << allowed << " pictures";
+        auto got = pictures->at(1.3);
+        ASSERT_TRUE(got) << got.error();
+        expectPicturesOfTheirTime(c, *got, 1.3, "after stopping at " + std::to_string(allowed));
+        ASSERT_TRUE(pictures->at(0.0));
+    }
+}
+
+// A webcam file that cannot be read leaves the bubble's pictures out; the screen and the
+// other side of the cut still come.
+TEST_F(OutputPicturesTest, AnUnreadableWebcamIsLeftOut)
+{
+    test::TempDir dir;
+    const RecordingProject damaged{dir / "Webcam.quellcast"};
+    std::filesystem::copy(project_.folder, damaged.folder, std::filesystem::copy_options::recursive);
+    const Composition c = composition(damaged);
+    ASSERT_TRUE(c.drawnCamera());
+    std::ofstream(c.drawnCamera()->file, std::ios::binary | std::ios::trunc) << "not a movie";
+    auto pictures = OutputPictures::open(c, "test");
+    ASSERT_TRUE(pictures) << pictures.error();
+    for (const double t : {1.1, 1.3, 2.0}) {
+        auto got = pictures->at(t);
+        ASSERT_TRUE(got) << got.error();
+        EXPECT_FALSE(got->camera) << t;
+        EXPECT_EQ(got->screen.time, expectedTime(&c.screen, t, 100).value_or(-1)) << t;
+        EXPECT_EQ(timeOf(got->otherShot), expectedTime(c.drawnSecondShot(), t, 100)) << t;
+    }
+}
+
+} // namespace
+} // namespace qc::media
