@@ -102,6 +102,20 @@ std::optional<MovedEdges> seam(EditCall& call, double start, double end, const s
     if (!(start > 0.05 && end < duration - 0.05))
         return std::nullopt;
     Seam pictures(call);
+    // A seamless cut reads the pictures within 0.5 s of both edges: they are read with the
+    // edges' own in one pass in the movie's order, whichever edge they belong to, so that the
+    // movie is read forwards once and a short cut's two edges share that pass.
+    std::vector<double> wanted;
+    if (seamless) {
+        wanted = {start - 0.02, end};
+        for (int k = -10; k <= 10; ++k) {
+            if (const double sk = start + k * 0.05; sk > 0.05)
+                wanted.push_back(sk - 0.02);
+            if (const double ek = end + k * 0.05; ek < duration - 0.05)
+                wanted.push_back(ek);
+        }
+        pictures.readAhead(wanted);
+    }
     const auto a = pictures.grey(start - 0.02);
     if (!a)
         return std::nullopt;
@@ -118,16 +132,6 @@ std::optional<MovedEdges> seam(EditCall& call, double start, double end, const s
         return MovedEdges{start, end, note};
     }
 
-    // The candidates of both edges are read in the movie's order, whichever edge they belong
-    // to: the movie is read forwards, and a short cut's two edges share one pass.
-    std::vector<double> wanted;
-    for (int k = -10; k <= 10; ++k) {
-        if (const double sk = start + k * 0.05; sk > 0.05)
-            wanted.push_back(sk - 0.02);
-        if (const double ek = end + k * 0.05; ek < duration - 0.05)
-            wanted.push_back(ek);
-    }
-    pictures.readAhead(wanted);
     std::vector<Candidate> starts, ends;
     for (int k = -10; k <= 10; ++k) {
         const double sk = start + k * 0.05;
