@@ -1,6 +1,6 @@
 #include "agent/insight/ScreenThumbnails.h"
 
-#include "agent/insight/ScreenPictures.h"
+#include "agent/insight/ScreenPictureReading.h"
 
 #include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/LumaRange.h"

@@ -1,4 +1,4 @@
-#include "agent/insight/ScreenPictures.h"
+#include "agent/insight/ScreenPictureReading.h"
 
 #include "base/jobs/CaughtWork.h"
 #include "platform/movie/FFmpegPointers.h"
