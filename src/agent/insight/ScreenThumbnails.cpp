@@ -1,10 +1,11 @@
 #include "agent/insight/ScreenThumbnails.h"
 
+#include "agent/insight/ScreenPictureReading.h"
+
 #include "platform/movie/FFmpegPointers.h"
 #include "platform/movie/LumaRange.h"
 
 extern "C" {
-#include <libavutil/error.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
@@ -18,19 +19,6 @@ namespace qc::agent {
 namespace {
 
 using namespace qc::movie;
-
-std::string reason(int code)
-{
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-std::string cannot(const std::filesystem::path& movie, const std::string& why)
-{
-    return "The screen video " + movie.string() + " couldn't be decoded (" + why +
-           "), so how much the screen changes can't be measured.";
-}
 
 // A picture with an 8-bit luma plane, averaged cell by cell straight from that plane.
 Thumbnail fromLuma(const AVFrame& frame)
@@ -139,18 +127,18 @@ class GridFiller {
 public:
     explicit GridFiller(ThumbnailGrid& grid) : grid_(grid) {}
 
-    void add(FramePtr frame, double time)
+    void add(KeptPicture picture, double time)
     {
         ++grid_.decodedPictures;
+        bool picked = false;
         while (gridTime(grid_.thumbnails.size()) <= time + 1e-9) {
             const double g = gridTime(grid_.thumbnails.size());
             const bool takeNew = !previous_ || (time - g <= ThumbnailGrid::tolerance && time - g < g - previousTime_);
             if (takeNew) {
-                if (!current_)
-                    current_ = shrink(*frame);
-                push(*current_, time);
+                push(picture, time);
+                picked = true;
             } else {
-                push(previousPicture(), previousTime_);
+                push(*previous_, previousTime_);
                 previousPicked_ = true;
                 keptUntil_ = std::max(keptUntil_, previousTime_ + grid_.frameLength);
             }
@@ -160,17 +148,15 @@ public:
         // picture.
         if (previous_ && !previousPicked_ && grid_.frameLength > 0
             && time - keptUntil_ > 2 * ThumbnailGrid::betweenTolerance + 1e-9) {
-            grid_.between.push_back(previousPicture().thumbnail);
+            grid_.between.push_back(std::move(previous_->thumbnail));
             grid_.betweenTimes.push_back(previousTime_);
             keptUntil_ = previousTime_ + grid_.frameLength;
         }
-        previous_ = std::move(frame);
+        previous_ = std::move(picture);
         previousTime_ = time;
-        previousPicture_ = std::move(current_);
-        previousPicked_ = previousPicture_.has_value();
-        if (previousPicked_)
+        previousPicked_ = picked;
+        if (picked)
             keptUntil_ = time + grid_.frameLength;
-        current_.reset();
     }
 
     // The last picture stays on screen for its own duration, and a grid point within the
@@ -181,16 +167,11 @@ public:
             return;
         const double end = previousTime_ + std::max(0.0, lastDuration);
         while (gridTime(grid_.thumbnails.size()) <= end + ThumbnailGrid::tolerance + 1e-9)
-            push(previousPicture(), previousTime_);
+            push(*previous_, previousTime_);
     }
 
 private:
     static double gridTime(std::size_t index) { return double(index) * ThumbnailGrid::step; }
-
-    KeptPicture shrink(const AVFrame& frame)
-    {
-        return {scale_(frame), scale_.corners(frame, PictureCorners::keptDepth)};
-    }
 
     void push(const KeptPicture& picture, double time)
     {
@@ -199,21 +180,11 @@ private:
         grid_.pictureTimes.push_back(time);
     }
 
-    const KeptPicture& previousPicture()
-    {
-        if (!previousPicture_)
-            previousPicture_ = shrink(*previous_);
-        return *previousPicture_;
-    }
-
     ThumbnailGrid& grid_;
-    ThumbnailScaler scale_;
-    FramePtr previous_;
+    std::optional<KeptPicture> previous_;
     double previousTime_ = 0;
     bool previousPicked_ = false; // by a grid entry
     double keptUntil_ = -1e9;     // the end of the last kept picture on screen
-    std::optional<KeptPicture> previousPicture_;
-    std::optional<KeptPicture> current_;
 };
 
 } // namespace
@@ -394,127 +365,88 @@ private:
 
 namespace {
 
-Result<void, std::string> decodeInto(const std::filesystem::path& movie, std::stop_token stop, GridDecode& out)
-{
-    AVFormatContext* rawInput = nullptr;
-    if (const int opened = avformat_open_input(&rawInput, movie.c_str(), nullptr, nullptr); opened < 0)
-        return fail(cannot(movie, reason(opened)));
-    InputPtr input(rawInput);
-    if (const int found = avformat_find_stream_info(input.get(), nullptr); found < 0)
-        return fail(cannot(movie, reason(found)));
-    const AVCodec* codec = nullptr;
-    const int streamIndex = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (streamIndex < 0 || !codec)
-        return fail(cannot(movie, "it has no video track"));
-    AVStream* stream = input->streams[streamIndex];
-    for (unsigned i = 0; i < input->nb_streams; ++i)
-        if (int(i) != streamIndex)
-            input->streams[i]->discard = AVDISCARD_ALL;
+// Turns the notes of a reading into the grid: each picture's time on the movie's clock, the
+// grid's entries and the pictures between, and the stretches found damaged, shown to the
+// progress's readers as they are settled.
+class GridNotes : public PictureSink {
+public:
+    explicit GridNotes(GridDecode& out) : out_(out) {}
 
-    CodecContextPtr decoder(avcodec_alloc_context3(codec));
-    if (!decoder || avcodec_parameters_to_context(decoder.get(), stream->codecpar) < 0)
-        return fail(cannot(movie, "its video track can't be read"));
-    decoder->thread_count = 0;
-    decoder->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
-    decoder->pkt_timebase = stream->time_base;
-    if (const int opened = avcodec_open2(decoder.get(), codec, nullptr); opened < 0)
-        return fail(cannot(movie, reason(opened)));
-
-    const double timeBase = av_q2d(stream->time_base);
-    const double rate = av_q2d(stream->avg_frame_rate);
-    const double frameLength = rate > 0 ? 1 / rate : 0;
-    ThumbnailGrid& grid = out.grid();
+    void clock(const TrackClock& clock) override
     {
-        const auto changing = out.changing();
-        grid.frameLength = frameLength;
-    }
-    GridFiller filler(grid);
-    double lastTime = -1;
-    double lastDuration = frameLength;
-
-    PacketPtr packet(av_packet_alloc());
-    FramePtr frame(av_frame_alloc());
-    if (!packet || !frame)
-        return fail(cannot(movie, "out of memory"));
-
-    DamageLog damage(grid, frameLength);
-    auto drain = [&]() -> bool {
-        while (true) {
-            const int received = avcodec_receive_frame(decoder.get(), frame.get());
-            if (received == AVERROR(EAGAIN) || received == AVERROR_EOF)
-                break;
-            if (received < 0) {
-                // A picture the decoder gave up on: lost, and the decoder goes on with the next.
-                const auto changing = out.changing();
-                damage.refused();
-                break;
-            }
-            const std::int64_t stamp =
-                frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
-            double time = stamp != AV_NOPTS_VALUE ? double(stamp) * timeBase : lastTime + frameLength;
-            // A picture stamped before the last one (a damaged stream) is shown in arrival order.
-            time = std::max(time, lastTime);
-            lastTime = time;
-            if (frame->pkt_duration > 0)
-                lastDuration = double(frame->pkt_duration) * timeBase;
-            FramePtr kept(av_frame_alloc());
-            if (!kept)
-                return false;
-            av_frame_move_ref(kept.get(), frame.get());
-            const auto changing = out.changing();
-            damage.picture(time, kept->pkt_duration > 0 ? double(kept->pkt_duration) * timeBase : frameLength,
-                           kept->decode_error_flags != 0 || (kept->flags & AV_FRAME_FLAG_CORRUPT));
-            filler.add(std::move(kept), time);
-            // The entries around a moment are final once the grid reaches a step and a half
-            // past it.
-            out.settled(std::min(damage.settledUntil(),
-                                 (double(grid.thumbnails.size()) - 1.5) * ThumbnailGrid::step));
+        clock_ = clock;
+        ThumbnailGrid& grid = out_.grid();
+        {
+            const auto changing = out_.changing();
+            grid.frameLength = clock.frameLength;
         }
+        filler_.emplace(grid);
+        damage_.emplace(grid, clock.frameLength);
+        lastDuration_ = clock.frameLength;
+    }
+
+    bool note(PictureNote&& note) override
+    {
+        const auto changing = out_.changing();
+        if (note.refused) {
+            damage_->refused();
+            return true;
+        }
+        double time = note.stamp != PictureNote::noStamp ? double(note.stamp) * clock_.timeBase
+                                                         : lastTime_ + clock_.frameLength;
+        // A picture stamped before the last one (a damaged stream) is shown in arrival order.
+        time = std::max(time, lastTime_);
+        lastTime_ = time;
+        const double duration = note.duration > 0 ? double(note.duration) * clock_.timeBase : 0;
+        if (duration > 0)
+            lastDuration_ = duration;
+        damage_->picture(time, duration > 0 ? duration : clock_.frameLength, note.flagged);
+        filler_->add(std::move(note.picture), time);
+        // The entries around a moment are final once the grid reaches a step and a half past
+        // it.
+        out_.settled(std::min(damage_->settledUntil(),
+                              (double(out_.grid().thumbnails.size()) - 1.5) * ThumbnailGrid::step));
         return true;
-    };
-
-    while (av_read_frame(input.get(), packet.get()) >= 0) {
-        out.waitWhileHeld(stop);
-        if (stop.stop_requested())
-            return fail(std::string("The request was cancelled."));
-        if (packet->stream_index == streamIndex) {
-            // A damaged packet is skipped; a full decoder is emptied and given the packet again.
-            int sent = 0;
-            while ((sent = avcodec_send_packet(decoder.get(), packet.get())) == AVERROR(EAGAIN))
-                if (!drain())
-                    return fail(cannot(movie, "out of memory"));
-            if (sent < 0) {
-                const auto changing = out.changing();
-                damage.refused();
-            }
-        }
-        av_packet_unref(packet.get());
-        if (!drain())
-            return fail(cannot(movie, "out of memory"));
     }
-    avcodec_send_packet(decoder.get(), nullptr);
-    if (!drain())
-        return fail(cannot(movie, "out of memory"));
-    const auto changing = out.changing();
-    filler.finish(lastDuration);
-    // Pictures that stop well before the track says it ends were lost on the way.
-    damage.finish(stream->duration > 0 ? double(stream->duration) * timeBase : 0);
 
-    if (grid.decodedPictures == 0)
-        return fail(cannot(movie, "no picture in it could be decoded"));
-    return {};
-}
+    void waitWhileHeld(std::stop_token stop) override { out_.waitWhileHeld(stop); }
+
+    // After the last note.
+    void finish()
+    {
+        if (!filler_)
+            return;
+        const auto changing = out_.changing();
+        filler_->finish(lastDuration_);
+        // Pictures that stop well before the track says it ends were lost on the way.
+        damage_->finish(clock_.end);
+    }
+
+private:
+    GridDecode& out_;
+    TrackClock clock_;
+    std::optional<GridFiller> filler_;
+    std::optional<DamageLog> damage_;
+    double lastTime_ = -1;
+    double lastDuration_ = 0;
+};
 
 } // namespace
 
 Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::path& movie, std::stop_token stop,
-                                                       GridProgress* progress)
+                                                       GridProgress* progress, const PictureReading& how)
 {
     GridDecode out(progress);
-    auto decoded = decodeInto(movie, stop, out);
+    GridNotes notes(out);
+    auto read = readScreenPictures(movie, std::move(stop), notes, how);
+    if (read)
+        notes.finish();
+    const bool none = out.grid().decodedPictures == 0;
     ThumbnailGrid grid = out.finish();
-    if (!decoded)
-        return fail(decoded.error());
+    if (!read)
+        return fail(read.error());
+    if (none)
+        return fail(undecodableScreen(movie, "no picture in it could be decoded"));
     return grid;
 }
 

@@ -146,11 +146,21 @@ private:
     double settled_ = 0;    // moments before this are final in `grid_`
 };
 
-// Decodes the first video track of `movie` once, forward, on the codec's own threads, and keeps
-// only the grid's thumbnails and corners and the pictures between. With `progress`, the entries are shown there as
-// they are settled, and its holds pause the decode. Fails with a sentence when the movie cannot
-// be opened, has no video track, yields no picture at all, or `stop` is requested. Any thread.
+// How a reading of a movie's pictures is spread: up to `decoders` decoders at once (0: as many
+// as there are processors, at most 8), each reading its own part of the movie from a key
+// picture on, parts at least `partSeconds` long.
+struct PictureReading {
+    int decoders = 0;
+    double partSeconds = 8;
+};
+
+// Decodes the first video track of `movie` once (in parts on several decoders at once where it
+// can, see readScreenPictures), and keeps only the grid's thumbnails and corners and the
+// pictures between: the same grid however it is read. With `progress`, the entries are shown
+// there as they are settled, in time order, and its holds pause the decode. Fails with a
+// sentence when the movie cannot be opened, has no video track, yields no picture at all, or
+// `stop` is requested. Any thread.
 Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::path& movie, std::stop_token stop,
-                                                       GridProgress* progress = nullptr);
+                                                       GridProgress* progress = nullptr, const PictureReading& how = {});
 
 } // namespace qc::agent

@@ -301,6 +301,11 @@ const MovieInfo& MovieReader::info() const
     return impl_->info;
 }
 
+const std::vector<double>& MovieReader::keyTimes() const
+{
+    return impl_->keyTimes;
+}
+
 const std::vector<Undecoded>& MovieReader::undecoded() const
 {
     return impl_->undecoded;

@@ -48,6 +48,9 @@ public:
     MovieReader& operator=(const MovieReader&) = delete;
 
     const MovieInfo& info() const;
+    // When the key pictures the movie's index lists start, in seconds, in time order (empty when
+    // it lists none): a picture is decoded from the last of them at or before it.
+    const std::vector<double>& keyTimes() const;
 
     // The picture shown at `time`: the last one whose time is not after it (the first picture
     // for earlier times, the last one for later times). Reading forward is cheap; going back,

@@ -2,6 +2,7 @@
 // espeak-ng reading sentences) and, when asked, onto pictures that match across the cut.
 #include "EditTakes.h"
 #include "NarratedPackage.h"
+#include "model/pointer/PointerJournal.h"
 #include "speech/transcript/RecordingTranscript.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,52 @@ TEST(CutEdges, KeptPicturesOfTheTakeStandInForDecodedOnes)
         replies.push_back(text);
     }
     EXPECT_NE(replies[0].find("Moved to 2.00\u20139.40 s"), std::string::npos) << replies[0];
+    EXPECT_EQ(replies[1], replies[0]);
+}
+
+// The take's movie has a key picture every 120 pictures, at 10 a second every 12 s: a call
+// whose pictures lie after two of them decodes the two stretches at once, on two readers. What
+// it answers is what the server answers once it keeps the take's small pictures (at 10 a
+// second it keeps every picture). In the decoding run a pointer journal in the take's folder
+// (as while it is being recorded) keeps the background reading off, so every call decodes its
+// own pictures.
+TEST(CutEdges, PicturesAfterTwoKeyPicturesReadAtOnceAsTheKeptOnes)
+{
+    std::vector<std::string> replies;
+    for (const bool readFirst : {false, true}) {
+        AgentHome home;
+        const auto take = makeEditTake(home, smallSpec("Keys", 30));
+        if (!readFirst)
+            std::ofstream(take.folder / PointerJournal::fileName) << "";
+        ServerProcess server(home.environment());
+        if (readFirst)
+            ASSERT_FALSE(callTool(server, "get_activity", {{"id", "Keys"}}).failed);
+        std::string text;
+        // The first call opens the take's readers; then a zoom whose three pictures lie
+        // either side of 12 s, a cut whose settling pictures lie after 12 s, and a seamless
+        // cut whose candidates lie either side of 24 s.
+        for (const auto& [tool, arguments] : std::vector<std::pair<std::string, json>>{
+                 {"cut", {{"start", 0.5}, {"end", 0.7}, {"exact", true}}},
+                 {"add_zoom", {{"start", 11.0}, {"end", 13.0}}},
+                 {"cut", {{"start", 11.5}, {"end", 11.9}, {"exact", true}}},
+                 {"cut", {{"start", 23.6}, {"end", 24.3}, {"seamless", true}, {"exact", true}}}}) {
+            json call = arguments;
+            call["id"] = "Keys";
+            const Reply reply = callTool(server, tool, call);
+            ASSERT_FALSE(reply.failed) << reply.text;
+            std::string shown = reply.text;
+            // (Each new block's id, after "as" or "block", differs between the runs.)
+            for (const std::string prefix : {" as ", "zoom block "})
+                if (const auto at = shown.find(prefix); at != std::string::npos) {
+                    const std::string id = idAfter(shown, prefix);
+                    shown.replace(at + prefix.size(), id.size(), "<id>");
+                }
+            text += shown + "\n";
+        }
+        replies.push_back(text);
+    }
+    EXPECT_NE(replies[0].find(" pt)"), std::string::npos) << "the zoom measured a trim: " << replies[0];
+    EXPECT_NE(replies[0].find("The picture across it"), std::string::npos) << replies[0];
     EXPECT_EQ(replies[1], replies[0]);
 }
 

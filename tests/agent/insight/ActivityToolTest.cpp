@@ -215,35 +215,13 @@ TEST_F(ActivityTool, AnUndecodableVideoIsReportedNotReadAsStill)
     EXPECT_NE(firstText(response).find("can't be measured"), std::string::npos) << firstText(response);
 }
 
-// Overwrites the coded pictures of `movie` from `from` seconds on, as a damaged disk would: the
-// file's index stays whole, so its length still reads.
-void damagePictures(const fs::path& movie, double from)
-{
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time,pos,size", "-of",
-                            "json", QString::fromStdString(movie.string())});
-    ASSERT_TRUE(probe.waitForFinished(60000));
-    const json packets = json::parse(probe.readAllStandardOutput().toStdString())["packets"];
-    std::fstream file(movie, std::ios::in | std::ios::out | std::ios::binary);
-    int damaged = 0;
-    for (const json& packet : packets) {
-        if (std::stod(packet["pts_time"].get<std::string>()) < from - 1e-6)
-            continue;
-        file.seekp(std::stoll(packet["pos"].get<std::string>()));
-        const std::string garbage(std::stoul(packet["size"].get<std::string>()), 'Z');
-        file.write(garbage.data(), std::streamsize(garbage.size()));
-        ++damaged;
-    }
-    ASSERT_GT(damaged, 0);
-}
-
 // A movie damaged from 3 s on reads as a still screen from there: the reports say so, and a cut
 // there claims nothing about its picture, whether the server has read the whole take or not.
 TEST_F(ActivityTool, APartlyDamagedVideoSaysWhereItCannotBeRead)
 {
     auto made = makeColourTake(home.recordingsFolder(), "Damaged", activityTrack(), std::string("{}"));
     ASSERT_TRUE(made) << made.error();
-    damagePictures(made->screenURL(), 3.0);
+    ASSERT_TRUE(damagePictures(made->screenURL(), 3.0));
     const std::string note = "The screen video is damaged from 3.00 to 8.00 s: its pictures there can't be decoded, "
                              "so the screen reads as still there whatever it showed.";
 

@@ -7,10 +7,14 @@
 #include "fixtures/FixturePackage.h"
 #include "model/pointer/CursorTrack.h"
 
+#include <nlohmann/json.hpp>
+
 #include <QProcess>
 #include <QStringList>
 
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -49,6 +53,33 @@ inline Result<void, std::string> writeColourMovie(const std::filesystem::path& f
                       "-c:v", "libx264", "-qp", "0", "-pix_fmt", "yuv420p", "-c:a", "aac",
                       "-metadata:s:a:0", "title=system", "-metadata:s:a:1", "title=mic",
                       QString::fromStdString(file.string())});
+}
+
+// Overwrites the coded pictures of `movie` from `from` seconds on (up to `to`), as a damaged
+// disk would: the file's index stays whole, so its length still reads.
+inline Result<void, std::string> damagePictures(const std::filesystem::path& movie, double from,
+                                                double to = std::numeric_limits<double>::infinity())
+{
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time,pos,size", "-of",
+                            "json", QString::fromStdString(movie.string())});
+    if (!probe.waitForFinished(60000) || probe.exitCode() != 0)
+        return fail("ffprobe could not list the packets of " + movie.string());
+    const auto packets = nlohmann::json::parse(probe.readAllStandardOutput().toStdString())["packets"];
+    std::fstream file(movie, std::ios::in | std::ios::out | std::ios::binary);
+    int damaged = 0;
+    for (const auto& packet : packets) {
+        const double time = std::stod(packet["pts_time"].get<std::string>());
+        if (time < from - 1e-6 || time >= to - 1e-6)
+            continue;
+        file.seekp(std::stoll(packet["pos"].get<std::string>()));
+        const std::string garbage(std::stoul(packet["size"].get<std::string>()), 'Z');
+        file.write(garbage.data(), std::streamsize(garbage.size()));
+        ++damaged;
+    }
+    if (damaged == 0)
+        return fail("no picture of " + movie.string() + " lies in the stretch to damage");
+    return {};
 }
 
 // A movie of 8 s at `rate` pictures a second, 320 x 180, losslessly coded: black, with a white

@@ -23,7 +23,9 @@ namespace qc::agent::editing {
 // when they hold one, else it is decoded. The movie is opened when the first picture is
 // decoded, and its reader is kept for the server's next call on the same version of the movie:
 // an agent edits one take call after call, and opening a half-hour movie reads its whole
-// index. While this decodes, the background reading waits. Not thread-safe: one call uses it.
+// index. A second reader is opened beside it for the calls after, so that pictures read ahead
+// that lie after different key pictures are decoded at once. While this decodes, the
+// background reading waits. Not thread-safe: one call uses it.
 class ScreenStills {
 public:
     explicit ScreenStills(RecordingProject project);
@@ -47,20 +49,31 @@ public:
     // Reads the thumbnails at `times` in the order of the movie, so that asking for them
     // afterwards, in any order, decodes nothing and never goes back in the movie.
     void readAhead(std::vector<double> times);
+    // Decodes the thumbnails at `times` at once where they lie after different key pictures,
+    // as `thumbnail` reads them; with one key picture before them all, nothing is read yet.
+    void readAtOnce(std::vector<double> times);
+    // The same for the corners at `times`, as `corners` with `tolerance` and a depth up to
+    // PictureCorners::keptDepth asks for them.
+    void readCornersAtOnce(std::vector<double> times, double tolerance);
 
 private:
-    // The picture on screen at `time`, decoded whole; none when it cannot be read.
+    // The picture on screen at `time`, decoded whole or not; none when it cannot be read.
     const AVFrame* decoded(double time);
+    void readStretches(std::vector<double> times, bool corners);
     movie::MovieReader* reader();
+    // The second reader, once it is open; null before.
+    movie::MovieReader* second();
     KeptScreen& kept();
 
     RecordingProject project_;
     std::unique_ptr<movie::MovieReader> reader_;
+    std::unique_ptr<movie::MovieReader> second_;
     std::optional<FileVersion> version_;
     bool openFailed_ = false;
     std::unique_ptr<ThumbnailScaler> scaler_;
     std::unique_ptr<KeptScreen> kept_;
     std::map<std::int64_t, std::optional<Thumbnail>> thumbnails_; // by microsecond
+    std::map<std::int64_t, PictureCorners> corners_;              // read ahead, by microsecond
     std::shared_ptr<const AVFrame> lastDecoded_;
 };
 

@@ -45,24 +45,22 @@ class Seam {
 public:
     Seam(EditCall& call) : call_(call) {}
 
+    // How long after a picture the settling test looks again.
+    static constexpr double settlingOffsets[] = {0.2, 0.4, 0.6, 0.8};
+
     std::optional<Thumbnail> grey(double t) { return call_.stills().thumbnail(clamped(t)); }
 
     // Reads the pictures at these times in the movie's order, whatever order they are asked in.
-    void readAhead(const std::vector<double>& times)
-    {
-        std::vector<double> at;
-        at.reserve(times.size());
-        for (const double t : times)
-            at.push_back(clamped(t));
-        call_.stills().readAhead(std::move(at));
-    }
+    void readAhead(const std::vector<double>& times) { call_.stills().readAhead(clampedAll(times)); }
+    // Reads the pictures at these times at once where they lie after different key pictures.
+    void readAtOnce(const std::vector<double>& times) { call_.stills().readAtOnce(clampedAll(times)); }
 
     // Whether the page is still changing just after `t`, whose picture is `r`.
     bool settling(double t, const Thumbnail& r)
     {
         if (!r.empty() && flat(r))
             return true;
-        for (double offset : {0.2, 0.4, 0.6, 0.8}) {
+        for (double offset : settlingOffsets) {
             auto probe = grey(t + offset);
             if (!probe)
                 continue;
@@ -79,6 +77,14 @@ public:
 
 private:
     double clamped(double t) const { return std::min(std::max(t, 0.0), call_.duration() - 0.02); }
+    std::vector<double> clampedAll(const std::vector<double>& times) const
+    {
+        std::vector<double> at;
+        at.reserve(times.size());
+        for (const double t : times)
+            at.push_back(clamped(t));
+        return at;
+    }
 
     EditCall& call_;
 };
@@ -102,6 +108,25 @@ std::optional<MovedEdges> seam(EditCall& call, double start, double end, const s
     if (!(start > 0.05 && end < duration - 0.05))
         return std::nullopt;
     Seam pictures(call);
+    // A seamless cut reads the pictures within 0.5 s of both edges: they are read with the
+    // edges' own in one pass in the movie's order, whichever edge they belong to, so that the
+    // movie is read forwards once and a short cut's two edges share that pass.
+    std::vector<double> wanted = {start - 0.02, end};
+    if (!seamless) {
+        // The picture across the cut, and those the settling test reads after it, at once
+        // where they lie after different key pictures.
+        for (double offset : Seam::settlingOffsets)
+            wanted.push_back(end + offset);
+        pictures.readAtOnce(wanted);
+    } else {
+        for (int k = -10; k <= 10; ++k) {
+            if (const double sk = start + k * 0.05; sk > 0.05)
+                wanted.push_back(sk - 0.02);
+            if (const double ek = end + k * 0.05; ek < duration - 0.05)
+                wanted.push_back(ek);
+        }
+        pictures.readAhead(wanted);
+    }
     const auto a = pictures.grey(start - 0.02);
     if (!a)
         return std::nullopt;
@@ -118,16 +143,6 @@ std::optional<MovedEdges> seam(EditCall& call, double start, double end, const s
         return MovedEdges{start, end, note};
     }
 
-    // The candidates of both edges are read in the movie's order, whichever edge they belong
-    // to: the movie is read forwards, and a short cut's two edges share one pass.
-    std::vector<double> wanted;
-    for (int k = -10; k <= 10; ++k) {
-        if (const double sk = start + k * 0.05; sk > 0.05)
-            wanted.push_back(sk - 0.02);
-        if (const double ek = end + k * 0.05; ek < duration - 0.05)
-            wanted.push_back(ek);
-    }
-    pictures.readAhead(wanted);
     std::vector<Candidate> starts, ends;
     for (int k = -10; k <= 10; ++k) {
         const double sk = start + k * 0.05;

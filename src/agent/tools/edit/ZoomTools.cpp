@@ -256,8 +256,15 @@ double edgeTrim(EditCall& call, double start, double end)
         return 0;
     int deepest = 0;
     double scale = 1;
-    for (double f : {0.1, 0.5, 0.9}) {
-        const double t = std::min(duration - 0.05, std::max(0.0, start + (end - start) * f));
+    constexpr double fractions[] = {0.1, 0.5, 0.9};
+    auto timeAt = [&](double f) { return std::min(duration - 0.05, std::max(0.0, start + (end - start) * f)); };
+    // The three pictures are read at once where they lie after different key pictures.
+    std::vector<double> times;
+    for (double f : fractions)
+        times.push_back(timeAt(f));
+    call.stills().readCornersAtOnce(times, trimTolerance);
+    for (double f : fractions) {
+        const double t = timeAt(f);
         auto corners = call.stills().corners(t, trimTolerance, PictureCorners::keptDepth);
         if (!corners || corners->width < 1 || corners->height < 1)
             continue;
