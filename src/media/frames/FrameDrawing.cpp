@@ -70,13 +70,16 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height, int
                 if (av_frame_get_buffer(made.small.get(), 0) < 0)
                     made.shrink.reset();
             }
+            // The shrink is most of the work; the conversion after it, of a smaller picture
+            // without a filter, gains less from threads than their waking costs on a busy machine.
             if (made.shrink)
-                made.scaler.reset(toBgraScaler(nullptr, width, height, format, bt601, fullRange, width, height, threads));
+                made.scaler.reset(toBgraScaler(nullptr, width, height, format, bt601, fullRange, width, height));
         }
         if (!made.scaler) {
             made.shrink.reset();
-            made.scaler.reset(
-                toBgraScaler(nullptr, f->width, f->height, format, bt601, fullRange, width, height, threads));
+            // Converting at the same size likewise keeps one thread.
+            made.scaler.reset(toBgraScaler(nullptr, f->width, f->height, format, bt601, fullRange, width, height,
+                                           smaller ? threads : 1));
         }
         if (!made.scaler)
             return {};
