@@ -5,7 +5,9 @@
 // the preview in an editor window of 1280 x 860), and the same for the plain look (the pointer
 // alone on the screen). Each frame is drawn whole, from the conversion of the decoded picture to
 // the finished frame. For a view, "whole" draws the frame at the canvas size and scales it down
-// to the view with FFmpeg's area filter, as the preview did before it drew at the view's size.
+// to the view with FFmpeg's area filter, as the preview did before it drew at the view's size;
+// "alone" draws it as the preview draws a paused frame, its screen picture shrunk on several
+// threads.
 
 #include "image/CpuImageOps.h"
 #include "media/frames/FrameDrawing.h"
@@ -104,11 +106,12 @@ RendererInputs look(bool full)
 
 // range(0): the full look (1) or the plain one (0); range(1): the view's width (0: the canvas
 // size), its height in the canvas's shape; range(2): drawn whole and scaled down (1) or drawn at
-// the view's size (0).
+// the view's size (0); range(3): drawn as a paused frame, wanted alone (1), or as one of many (0).
 void BM_PreviewFrame(benchmark::State& state)
 {
     auto full = std::make_shared<const CursorRenderer>(look(state.range(0) != 0), std::make_shared<CpuImageOps>());
     const bool whole = state.range(2) != 0;
+    const auto wanted = state.range(3) != 0 ? media::FrameDrawing::Wanted::alone : media::FrameDrawing::Wanted::amongMany;
     const double scale = state.range(1) > 0 ? std::min(double(state.range(1)) / full->canvasSize().width, 1.0) : 1.0;
     const int width = int(std::lround(full->canvasSize().width * scale)), height = int(std::lround(full->canvasSize().height * scale));
     std::shared_ptr<const CursorRenderer> renderer = full;
@@ -121,7 +124,7 @@ void BM_PreviewFrame(benchmark::State& state)
     media::FrameDrawing drawing;
     double t = 5;
     for (auto _ : state) {
-        const Image frame = drawing.draw(*renderer, pictures, t);
+        const Image frame = drawing.draw(*renderer, pictures, t, wanted);
         if (whole && scale < 1) {
             const PixelBox& b = frame.box();
             fit = sws_getCachedContext(fit, b.width, b.height, AV_PIX_FMT_BGRA, width, height, AV_PIX_FMT_BGRA, SWS_AREA,
@@ -145,16 +148,20 @@ void BM_PreviewFrame(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PreviewFrame)
-    ->ArgNames({"full", "view", "whole"})
-    ->Args({1, 0, 0})
-    ->Args({1, 1280, 1})
-    ->Args({1, 1280, 0})
-    ->Args({1, 854, 1})
-    ->Args({1, 854, 0})
-    ->Args({0, 0, 0})
-    ->Args({0, 1280, 1})
-    ->Args({0, 1280, 0})
-    ->Args({0, 854, 1})
-    ->Args({0, 854, 0})
+    ->ArgNames({"full", "view", "whole", "alone"})
+    ->Args({1, 0, 0, 0})
+    ->Args({1, 1280, 1, 0})
+    ->Args({1, 1280, 0, 0})
+    ->Args({1, 1280, 0, 1})
+    ->Args({1, 854, 1, 0})
+    ->Args({1, 854, 0, 0})
+    ->Args({1, 854, 0, 1})
+    ->Args({0, 0, 0, 0})
+    ->Args({0, 1280, 1, 0})
+    ->Args({0, 1280, 0, 0})
+    ->Args({0, 1280, 0, 1})
+    ->Args({0, 854, 1, 0})
+    ->Args({0, 854, 0, 0})
+    ->Args({0, 854, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

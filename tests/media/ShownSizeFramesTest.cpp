@@ -193,11 +193,11 @@ TEST(ShownSizeFramesTest, AFrameDrawnSmallerIsTheWholeFrameSeenSmaller)
     }
 }
 
-// A frame wanted by itself (the preview paused on it) converts its pictures on several threads
-// at once; each thread makes its own rows with the same filters, so the frame is the same, byte
-// for byte, as the one drawn on one thread: at the canvas size (the conversion alone), at a share
-// that shrinks the screen first (to an odd number of rows, which FFmpeg's own row split alone
-// handles), with a zoom (a sixteenth of the screen's size) and with the webcam.
+// A frame wanted by itself (the preview paused on it) shrinks its pictures on several threads at
+// once; each thread makes its own rows with the same filters, so the frame is the same, byte for
+// byte, as the one drawn on one thread: at a share that shrinks the screen (to an odd number of
+// rows too, which only FFmpeg's own row split handles), with a zoom (a sixteenth of the screen's
+// size) and with the webcam; and at the canvas size, where nothing is shrunk.
 TEST(ShownSizeFramesTest, AFrameWantedAloneIsTheSameFrame)
 {
     const Arrow arrow;

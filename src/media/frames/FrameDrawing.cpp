@@ -46,6 +46,11 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height, int
         return image;
     const bool bt601 = markedBt601(f), fullRange = f->color_range == AVCOL_RANGE_JPEG;
     const auto format = static_cast<AVPixelFormat>(f->format);
+    const bool smaller = width != f->width || height != f->height;
+    // Only shrinking is worth threads: a conversion at the same size, or of the picture once
+    // shrunk, has no filter and gains less from them than their waking costs on a busy machine.
+    if (!smaller)
+        threads = 1;
     const auto same = [&](const Converter& c) {
         return c.fromWidth == f->width && c.fromHeight == f->height && c.format == f->format && c.bt601 == bt601 &&
                c.fullRange == fullRange && c.width == width && c.height == height && c.threads == threads;
@@ -57,7 +62,6 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height, int
         if (converters_.size() >= kKept)
             converters_.erase(converters_.begin());
         Converter made{f->width, f->height, f->format, bt601, fullRange, width, height, threads, nullptr, nullptr, nullptr};
-        const bool smaller = width != f->width || height != f->height;
         // Shrunk in the picture's own layout first, then converted at the smaller size: both
         // steps have FFmpeg's fast paths, where shrinking and converting in one pass has not.
         if (smaller && sws_isSupportedOutput(format)) {
@@ -71,7 +75,7 @@ render::Image FrameDrawing::toImage(const AVFrame* f, int width, int height, int
                     made.shrink.reset();
             }
             if (made.shrink)
-                made.scaler.reset(toBgraScaler(nullptr, width, height, format, bt601, fullRange, width, height, threads));
+                made.scaler.reset(toBgraScaler(nullptr, width, height, format, bt601, fullRange, width, height));
         }
         if (!made.scaler) {
             made.shrink.reset();

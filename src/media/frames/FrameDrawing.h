@@ -23,7 +23,7 @@ class FrameDrawing {
 public:
     // Who waits for the frame: one of many drawn side by side (playing, exporting), whose pictures
     // are converted on the drawing thread, or a frame wanted by itself (the preview paused on
-    // it), whose pictures are converted on a few threads at once: the same pixels sooner, from
+    // it), whose pictures are shrunk on a few threads at once: the same pixels sooner, from
     // converters that take longer to make.
     enum class Wanted { amongMany, alone };
 
