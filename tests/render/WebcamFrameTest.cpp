@@ -3,12 +3,14 @@
 #include "render/renderer/CursorRenderer.h"
 #include "render/support/ReferencePicture.h"
 #include "render/support/FrameTools.h"
+#include "render/webcam/CameraLayout.h"
 #include "support/EditableRecord.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 namespace qc::render {
 namespace {
@@ -120,6 +122,44 @@ TEST(WebcamFrameTest, CircleBubbleInEachCornerMirroredOrNot)
         // Outside the circle, near the bubble's corner, the screen shows.
         const int cornerX = int(l.rect.x + 1), cornerY = int(l.rect.y + 1);
         EXPECT_EQ(rgb(frame, cornerX, cornerY), rgb(renderer.render(screen, 1.0, nullptr, nullptr), cornerX, cornerY)) << c.name;
+    }
+}
+
+// Bubbles drawn one after another on one thread, each moved, grown, rounded, faded or shadowed
+// differently from the one before (or not at all), come out as each drawn alone on a thread
+// of its own.
+TEST(WebcamFrameTest, EachBubbleInARowIsDrawnAsOnItsOwn)
+{
+    const Image screen = screenBehindWebcam();
+    const Image webcam = webcamPicture();
+    const PixelBox frame{0, 0, kScreenWidth, kScreenHeight};
+    const CameraLayout first{{120, 50, 50, 50}, {14, 0, 36, 36}, 25, 1, 0.8};
+    const auto with = [&](auto change) {
+        CameraLayout l = first;
+        change(l);
+        return l;
+    };
+    const CameraLayout layouts[] = {
+        first,
+        first,
+        with([](CameraLayout& l) { l.rect.x = 100.5; }),
+        with([](CameraLayout& l) { l.rect.y = 30; }),
+        with([](CameraLayout& l) { l.rect.width = l.rect.height = 60; }),
+        with([](CameraLayout& l) { l.cornerRadius = 8; }),
+        with([](CameraLayout& l) { l.opacity = 0.5; }),
+        with([](CameraLayout& l) { l.shadow = 0; }),
+        with([](CameraLayout& l) { l.shadow = 0.3; }),
+        with([](CameraLayout& l) { l.cornerRadius = 0; l.rect = {100, 40, 50, 50}; }),
+        first,
+    };
+    const auto ops = cpuOps();
+    int i = 0;
+    for (const CameraLayout& l : layouts) {
+        const Image inRow = compositeCamera(*ops, webcam, screen, l, frame, false);
+        Image alone;
+        std::thread([&] { alone = compositeCamera(*ops, webcam, screen, l, frame, false); }).join();
+        EXPECT_TRUE(sameFrames(inRow, alone)) << "bubble " << i;
+        ++i;
     }
 }
 

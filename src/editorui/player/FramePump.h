@@ -39,9 +39,10 @@ struct PumpJob {
 };
 
 // Draws the preview's frames ahead of time: one thread decodes the screen pictures in the
-// order they will be shown, a few workers draw them through the item's renderer (at the size
-// they are shown: `setFrameArea`), and a short queue holds the finished frames until they are
-// due. Frames whose time the clock has passed
+// order they will be shown (the webcam's and the other shot's are decoded alongside, and a
+// second reader of the screen goes ahead to the far side of each cut: `OutputPictures`), a few
+// workers draw them through the item's renderer (at the size they are shown: `setFrameArea`),
+// and a short queue holds the finished frames until they are due. Frames whose time the clock has passed
 // before they were decoded are skipped, so a slow machine drops frames instead of drifting.
 // A new job replaces the running one between frames; what the old one had drawn is dropped.
 class FramePump {

@@ -49,17 +49,19 @@ bool CutReader::handOver(double out, double source, std::unique_ptr<movie::Movie
     }
     if (!reader_ || place_ != Place{out, source})
         return false;
+    std::swap(reader_, reader);
+    // The pictures kept for going back belong to the reader in use; the one waiting keeps none.
+    reader->keepRecent(keepRecent_);
+    if (reader_)
+        reader_->keepRecent(0);
     place_.reset();
     return true;
 }
 
 void CutReader::keepRecent(std::size_t bytes)
 {
-    std::unique_lock lock(mutex_);
+    std::lock_guard lock(mutex_);
     keepRecent_ = bytes;
-    changed_.wait(lock, [this] { return !going_; });
-    if (reader_)
-        reader_->keepRecent(bytes);
 }
 
 void CutReader::loop()
@@ -82,8 +84,6 @@ void CutReader::loop()
                 auto opened = movie::MovieReader::open(file_);
                 if (opened) {
                     reader_ = std::move(*opened);
-                    std::lock_guard held(mutex_);
-                    reader_->keepRecent(keepRecent_);
                 } else {
                     Log::write("preview: no second reader for the cuts: " + opened.error().message);
                     failed = true;

@@ -32,8 +32,8 @@ public:
     // `reader` as it is.
     bool handOver(double out, double source, std::unique_ptr<movie::MovieReader>& reader,
                   const std::function<bool()>& stop);
-    // Sets how many bytes of the pictures decoded on the way its reader keeps, as the reader
-    // in use does.
+    // How many bytes of the pictures decoded on the way the reader it hands over keeps, as the
+    // reader in use does; while it waits to go ahead it keeps none.
     void keepRecent(std::size_t bytes);
 
 private:

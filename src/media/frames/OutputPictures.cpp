@@ -23,6 +23,8 @@ constexpr double kReadAhead = 1.5;
 // The held stretch is probed at these steps on the track's clock: pictures less than a
 // millisecond apart are taken as one.
 constexpr double kProbeStep = 1e-3;
+// Pictures asked for less than this apart, later each time, are being played.
+constexpr double kPlayedApart = 0.25;
 // As the reader answers: the picture shown at a time is the last one within this of it.
 constexpr double kSameTime = 1e-4;
 
@@ -65,9 +67,13 @@ public:
         if (failed_)
             return;
         const auto s = Composition::sourceTime(track_.segments, t);
+        // Only while playing on (asked a little after the time before): after a seek, going
+        // ahead would take the cores from the next one.
+        const bool inOrder = lastAsked_ && t > *lastAsked_ && t - *lastAsked_ < kPlayedApart;
+        lastAsked_ = t;
         std::vector<TrackSegment> ahead;
         for (const TrackSegment& segment : track_.segments)
-            if (segment.srcDur <= kHeldSourceLength && segment.out + segment.dur > t && segment.out < t + kReadAhead)
+            if (inOrder && segment.srcDur <= kHeldSourceLength && segment.out + segment.dur > t && segment.out < t + kReadAhead)
                 ahead.push_back(segment);
         if (!s && ahead.empty())
             return;
@@ -239,6 +245,7 @@ private:
     VideoTrack track_;
     std::string user_;
     bool asked_ = false;
+    std::optional<double> lastAsked_;
     // The track's thread's.
     std::unique_ptr<movie::MovieReader> reader_;
     std::vector<Held> held_;

@@ -123,6 +123,50 @@ CameraLayout CameraPlacement::hidden(const CameraSettings& s, PixelSize camera, 
     return p;
 }
 
+namespace {
+
+// The bubble's outline as a mask and its shadow, for one place, size, corner radius, opacity
+// and shadow strength.
+struct BubbleShapes {
+    const ImageOps* ops = nullptr;
+    RectF rect;
+    double radius = 0;
+    double opacity = 0;
+    double shadowStrength = 0;
+    PixelBox frame;
+    bool square = false;
+    Image mask;
+    Image shadow;
+};
+
+// The shapes of the last bubble drawn on this thread, made again only when the bubble moves,
+// grows or fades: a bubble that stays where it is (most frames) costs no shapes.
+const BubbleShapes& bubbleShapes(const ImageOps& ops, const RectF& r, double radius, double opacity, double shadowStrength,
+                                 const PixelBox& frame, bool square)
+{
+    thread_local BubbleShapes last;
+    if (last.ops == &ops && last.rect == r && last.radius == radius && last.opacity == opacity &&
+        last.shadowStrength == shadowStrength && last.frame == frame && last.square == square)
+        return last;
+    BubbleShapes made{&ops, r, radius, opacity, shadowStrength, frame, square, {}, {}};
+    if (!square)
+        made.mask = ops.roundedRectangle(r, radius, {1, 1, 1, float(opacity)});
+    if (shadowStrength > 0) {
+        const double side = std::min(r.width, r.height);
+        // A wide blur loses nothing at a quarter of the size; it is scaled back up in the same
+        // resample that moves it down.
+        const double sigma = 0.045 * side, q = sigma > 8 ? 0.25 : 1;
+        const Image shape = ops.roundedRectangle({r.x * q, r.y * q, r.width * q, r.height * q}, radius * q,
+                                                 {0, 0, 0, float(0.45 * std::min(shadowStrength, 1.0) * opacity)});
+        made.shadow = ops.transformed(ops.gaussian(shape, sigma * q),
+                                      Affine::scale(1 / q, 1 / q).then(Affine::translate(0, 0.025 * side)), frame);
+    }
+    last = std::move(made);
+    return last;
+}
+
+} // namespace
+
 Image compositeCamera(const ImageOps& ops, const Image& camera, const Image& background, const CameraLayout& l,
                       const PixelBox& frame, bool mirror)
 {
@@ -159,19 +203,10 @@ Image compositeCamera(const ImageOps& ops, const Image& camera, const Image& bac
     const double radius = std::clamp(l.cornerRadius, 0.0, std::min(r.width, r.height) / 2);
     const bool square = radius <= 0 && opacity >= 1 && r.x == std::floor(r.x) && r.y == std::floor(r.y) &&
                         r.width == std::floor(r.width) && r.height == std::floor(r.height);
-    Image drawn = square ? placed
-                         : ops.blendWithMask(placed, Image(), ops.roundedRectangle(r, radius, {1, 1, 1, float(opacity)}));
-    if (l.shadow > 0.01) {
-        const double side = std::min(r.width, r.height);
-        // A wide blur loses nothing at a quarter of the size; it is scaled back up in the same
-        // resample that moves it down.
-        const double sigma = 0.045 * side, q = sigma > 8 ? 0.25 : 1;
-        const Image shape = ops.roundedRectangle({r.x * q, r.y * q, r.width * q, r.height * q}, radius * q,
-                                                 {0, 0, 0, float(0.45 * std::min(l.shadow, 1.0) * opacity)});
-        const Image shadow = ops.transformed(ops.gaussian(shape, sigma * q),
-                                             Affine::scale(1 / q, 1 / q).then(Affine::translate(0, 0.025 * side)), frame);
-        drawn = ops.over(drawn, shadow);
-    }
+    const BubbleShapes& shapes = bubbleShapes(ops, r, radius, opacity, l.shadow > 0.01 ? l.shadow : 0, frame, square);
+    Image drawn = square ? placed : ops.blendWithMask(placed, Image(), shapes.mask);
+    if (!shapes.shadow.empty())
+        drawn = ops.over(drawn, shapes.shadow);
     return ops.cropped(ops.over(drawn, background), frame);
 }
 
