@@ -3,6 +3,7 @@
 #include "agent/insight/ScreenPictureReading.h"
 
 #include "platform/movie/FFmpegPointers.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/movie/LumaRange.h"
 
 extern "C" {
@@ -443,6 +444,8 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
         notes.finish();
     const bool none = out.grid().decodedPictures == 0;
     ThumbnailGrid grid = out.finish();
+    // The decoders' threads freed their pictures and the movie's index in arenas of their own.
+    platform::returnFreedMemory();
     if (!read)
         return fail(read.error());
     if (none)

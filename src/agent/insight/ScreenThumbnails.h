@@ -146,11 +146,13 @@ private:
     double settled_ = 0;    // moments before this are final in `grid_`
 };
 
-// How a reading of a movie's pictures is spread: up to `decoders` decoders at once (0: as many
-// as there are processors, at most 8), each reading its own part of the movie from a key
-// picture on, parts at least `partSeconds` long.
+// How a reading of a movie's pictures is spread: up to `decoders` decoders at once, each on
+// `threads` threads, each reading its own part of the movie from a key picture on, parts at
+// least `partSeconds` long. 0 chooses by the processor count: a decoder for every 4 of them,
+// at most 3, sharing them all.
 struct PictureReading {
     int decoders = 0;
+    int threads = 0;
     double partSeconds = 8;
 };
 

@@ -87,6 +87,11 @@ KeptScreen& ScreenStills::kept()
     return *kept_;
 }
 
+void ScreenStills::holdReading()
+{
+    kept().holdReading();
+}
+
 movie::MovieReader* ScreenStills::reader()
 {
     if (reader_ || openFailed_)
