@@ -232,6 +232,9 @@ void readScreenInBackground(const RecordingProject& project)
         std::shared_ptr<const ThumbnailGrid> grid;
         if (decoded && *decoded)
             grid = std::make_shared<const ThumbnailGrid>(std::move(**decoded));
+        // A call that looked at the reading while it ran, and holds it back, sees the grid.
+        if (grid)
+            reading->keep(grid);
         {
             std::lock_guard lock(cacheLock);
             if (Entry* entry = findEntry(stamp); entry && entry->reading == reading) {

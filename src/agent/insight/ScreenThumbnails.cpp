@@ -456,9 +456,17 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
 Seen GridProgress::showing(double time, double tolerance, bool corners, KeptPicture& picture) const
 {
     std::lock_guard lock(lock_);
-    if (ended_ || !(time >= 0) || time >= settled_)
+    if (ended_)
+        return kept_ ? kept_->find(time, tolerance, corners, picture) : Seen::unknown;
+    if (!(time >= 0) || time >= settled_)
         return Seen::unknown;
     return grid_.find(time, tolerance, corners, picture);
+}
+
+void GridProgress::keep(std::shared_ptr<const ThumbnailGrid> grid)
+{
+    std::lock_guard lock(lock_);
+    kept_ = std::move(grid);
 }
 
 void GridProgress::hold()
