@@ -5,7 +5,6 @@
 #include "agent/insight/ScreenThumbnails.h"
 #include "media/audio/Loudness.h"
 #include "model/pointer/PointerJournal.h"
-#include "platform/threads/BackgroundPriority.h"
 
 #include "base/jobs/CaughtWork.h"
 
@@ -225,10 +224,6 @@ void readScreenInBackground(const RecordingProject& project)
     }
     const std::string name = project.name();
     running.thread = std::jthread([movie, stamp = *stamp, reading, name](std::stop_token stop) {
-        // Nobody waits on the reading but get_activity and get_summary: a call that decodes
-        // pictures of its own, and whatever else the desktop runs, go first. Its decoders'
-        // threads inherit this.
-        platform::lowerThisThreadsPriority();
         std::optional<Result<ThumbnailGrid, std::string>> decoded;
         const auto started = std::chrono::steady_clock::now();
         runCaught(
@@ -244,6 +239,9 @@ void readScreenInBackground(const RecordingProject& project)
             serverLog("screen change: decoded " + std::to_string(grid->decodedPictures) + " pictures of " + name +
                       " in " + fixed(seconds, 2) + " s, in the background");
         }
+        // A call that looked at the reading while it ran, and holds it back, sees the grid.
+        if (grid)
+            reading->keep(grid);
         {
             std::lock_guard lock(cacheLock);
             if (Entry* entry = findEntry(stamp); entry && entry->reading == reading) {

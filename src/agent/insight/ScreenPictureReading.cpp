@@ -22,9 +22,14 @@ namespace {
 
 using namespace qc::movie;
 
-// More decoders than this gain little: the pictures are read from one file, and each decoder
-// holds its own pictures and the movie's index.
-constexpr int mostDecoders = 8;
+// Each decoder holds the movie's index (some 15 MB for half an hour) and its own pictures: a
+// decoder on each 4 processors, at most 3, reads a half-hour take in about two thirds of one
+// decoder's time (26 against 38 s on 8 processors) within the memory that one decoder on all
+// of them takes at its peak, where 8 single-threaded ones read it in half the time with 70 MB
+// more. (A decoder's frame threads make little of more than about 4 processors: each picture
+// waits on the one before.)
+constexpr int processorsPerDecoder = 4;
+constexpr int mostDecoders = 3;
 
 std::string reason(int code)
 {
@@ -321,7 +326,7 @@ struct PartsInFlight {
 // One decoder's thread: takes the next part, decodes it, and so on, no further than `ahead`
 // parts past the one being handed to the sink.
 void decodeParts(const std::filesystem::path& movie, const std::vector<Part>& parts, std::optional<OpenedVideo> video,
-                 PictureSink& sink, PartsInFlight& flight, std::stop_token stop)
+                 int threads, PictureSink& sink, PartsInFlight& flight, std::stop_token stop)
 {
     auto failed = [&](const std::string& why) {
         {
@@ -332,7 +337,7 @@ void decodeParts(const std::filesystem::path& movie, const std::vector<Part>& pa
         flight.changed.notify_all();
     };
     if (!video) {
-        auto opened = openVideo(movie, 1);
+        auto opened = openVideo(movie, threads);
         if (!opened)
             return failed(opened.error());
         video = std::move(*opened);
@@ -376,21 +381,21 @@ void decodeParts(const std::filesystem::path& movie, const std::vector<Part>& pa
 }
 
 Result<void, std::string> readInParts(const std::filesystem::path& movie, std::stop_token stop, PictureSink& sink,
-                                      OpenedVideo first, const std::vector<Part>& parts, int decoders)
+                                      OpenedVideo first, const std::vector<Part>& parts, int decoders, int threads)
 {
     PartsInFlight flight;
     flight.parts.resize(parts.size());
     flight.ahead = std::size_t(2 * decoders);
     std::stop_source quit;
     const std::stop_callback cancelled(stop, [&] { quit.request_stop(); });
-    std::vector<std::jthread> threads;
+    std::vector<std::jthread> running;
     {
         std::optional<OpenedVideo> opened(std::move(first));
         for (int k = 0; k < decoders; ++k) {
-            threads.emplace_back([&, video = k == 0 ? std::move(opened) : std::nullopt]() mutable {
+            running.emplace_back([&, video = k == 0 ? std::move(opened) : std::nullopt]() mutable {
                 runCaught(
                     "A decoder of the background reading of the screen video",
-                    [&] { decodeParts(movie, parts, std::move(video), sink, flight, quit.get_token()); },
+                    [&] { decodeParts(movie, parts, std::move(video), threads, sink, flight, quit.get_token()); },
                     [&](const std::string& why) {
                         {
                             std::lock_guard guard(flight.lock);
@@ -405,7 +410,7 @@ Result<void, std::string> readInParts(const std::filesystem::path& movie, std::s
     auto finish = [&](Result<void, std::string> result) {
         quit.request_stop();
         flight.changed.notify_all();
-        for (std::jthread& thread : threads)
+        for (std::jthread& thread : running)
             thread.join();
         return result;
     };
@@ -464,14 +469,17 @@ Result<void, std::string> readScreenPictures(const std::filesystem::path& movie,
     const double timeBase = av_q2d(track.time_base);
     sink.clock({timeBase, rate > 0 ? 1 / rate : 0, track.duration > 0 ? double(track.duration) * timeBase : 0});
 
-    const int decoders = std::clamp(how.decoders > 0 ? how.decoders : av_cpu_count(), 1, mostDecoders);
+    const int processors = std::max(av_cpu_count(), 1);
+    const int decoders = how.decoders > 0 ? how.decoders : std::clamp(processors / processorsPerDecoder, 1, mostDecoders);
     // Reordered pictures may lean on pictures before the key picture a part starts at.
     const bool reordered = track.codecpar->video_delay > 0;
     const std::vector<Part> parts = decoders > 1 && !reordered ? partsOf(track, how.partSeconds) : std::vector<Part>{Part{}};
     if (parts.size() > 1) {
-        if (auto decoder = openDecoder(movie, *video, 1); !decoder)
+        const int used = std::min<int>(decoders, int(parts.size()));
+        const int threads = how.threads > 0 ? how.threads : std::max(1, processors / used);
+        if (auto decoder = openDecoder(movie, *video, threads); !decoder)
             return fail(decoder.error());
-        return readInParts(movie, stop, sink, std::move(*video), parts, std::min<int>(decoders, int(parts.size())));
+        return readInParts(movie, stop, sink, std::move(*video), parts, used, threads);
     }
     if (auto decoder = openDecoder(movie, *video, 0); !decoder)
         return fail(decoder.error());

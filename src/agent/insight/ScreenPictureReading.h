@@ -43,11 +43,11 @@ public:
 
 // Decodes every picture of the first video track of `movie` once and hands `sink` the notes
 // in the movie's order. A movie without reordered pictures whose index lists key pictures is
-// read in parts on single-threaded decoders at once (on a processor's cores, several decoders
-// each on its own stretch decode about twice the pictures a second of one decoder's frame
-// threads, whose pictures wait on each other); a part starts at a key picture, from which a
-// movie decodes as it does read from its start, so the notes are those of one decoder. Other
-// movies go through one decoder on its frame threads. Fails with a sentence when the movie
+// read in parts on several decoders at once (one decoder's frame threads make little of more
+// than a few processors, as each picture waits on the one before); a part starts at a key
+// picture, from which a movie decodes as it does read from its start, and one whose key
+// picture cannot be decoded whole is read on from the part before, so the notes are those of
+// one decoder. Other movies go through one decoder on its frame threads. Fails with a sentence when the movie
 // cannot be opened, has no video track, or `stop` is requested. Any thread; the sink is
 // called on this one.
 Result<void, std::string> readScreenPictures(const std::filesystem::path& movie, std::stop_token stop,

@@ -3,6 +3,7 @@
 #include "agent/insight/ScreenPictureReading.h"
 
 #include "platform/movie/FFmpegPointers.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/movie/LumaRange.h"
 
 extern "C" {
@@ -443,6 +444,8 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
         notes.finish();
     const bool none = out.grid().decodedPictures == 0;
     ThumbnailGrid grid = out.finish();
+    // The decoders' threads freed their pictures and the movie's index in arenas of their own.
+    platform::returnFreedMemory();
     if (!read)
         return fail(read.error());
     if (none)
@@ -453,9 +456,17 @@ Result<ThumbnailGrid, std::string> decodeThumbnailGrid(const std::filesystem::pa
 Seen GridProgress::showing(double time, double tolerance, bool corners, KeptPicture& picture) const
 {
     std::lock_guard lock(lock_);
-    if (ended_ || !(time >= 0) || time >= settled_)
+    if (ended_)
+        return kept_ ? kept_->find(time, tolerance, corners, picture) : Seen::unknown;
+    if (!(time >= 0) || time >= settled_)
         return Seen::unknown;
     return grid_.find(time, tolerance, corners, picture);
+}
+
+void GridProgress::keep(std::shared_ptr<const ThumbnailGrid> grid)
+{
+    std::lock_guard lock(lock_);
+    kept_ = std::move(grid);
 }
 
 void GridProgress::hold()

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -127,9 +128,11 @@ class GridProgress {
 public:
     // As ThumbnailGrid::find, among the pictures decoded so far: `unknown` while the
     // pictures around `time` are not all decoded, or once the decode has ended (its grid is
-    // then kept whole); `damaged` where the movie is known to be damaged. Fills `picture`
-    // when one is seen.
+    // then kept whole) unless the grid was handed back with `keep`; `damaged` where the movie
+    // is known to be damaged. Fills `picture` when one is seen.
     Seen showing(double time, double tolerance, bool corners, KeptPicture& picture) const;
+    // The finished grid, for those who looked at the decode while it ran.
+    void keep(std::shared_ptr<const ThumbnailGrid> grid);
 
     // While held, the decode waits between packets, so that a call decoding pictures of its
     // own has the processor to itself. Each hold is released once.
@@ -144,13 +147,16 @@ private:
     bool ended_ = false;
     ThumbnailGrid grid_;    // being filled, under the lock
     double settled_ = 0;    // moments before this are final in `grid_`
+    std::shared_ptr<const ThumbnailGrid> kept_; // once it has ended
 };
 
-// How a reading of a movie's pictures is spread: up to `decoders` decoders at once (0: as many
-// as there are processors, at most 8), each reading its own part of the movie from a key
-// picture on, parts at least `partSeconds` long.
+// How a reading of a movie's pictures is spread: up to `decoders` decoders at once, each on
+// `threads` threads, each reading its own part of the movie from a key picture on, parts at
+// least `partSeconds` long. 0 chooses by the processor count: a decoder for every 4 of them,
+// at most 3, sharing them all.
 struct PictureReading {
     int decoders = 0;
+    int threads = 0;
     double partSeconds = 8;
 };
 

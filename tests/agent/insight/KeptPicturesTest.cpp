@@ -109,6 +109,12 @@ TEST_F(KeptPictures, AGridBeingDecodedShowsOnlyWhatTheFinishedGridShows)
     decoding.join();
     ASSERT_TRUE(decoded && *decoded) << (decoded ? decoded->error() : "");
     EXPECT_EQ(progress.showing(3.0, 0.02, false, picture), Seen::unknown) << "an ended decode hands its grid on whole";
+    // Handed back, the finished grid answers those who looked at the decode while it ran.
+    progress.keep(std::make_shared<const ThumbnailGrid>(**decoded));
+    KeptPicture finished;
+    ASSERT_EQ(progress.showing(3.0, 0.02, false, picture), Seen::picture);
+    ASSERT_EQ((*decoded)->find(3.0, 0.02, false, finished), Seen::picture);
+    EXPECT_EQ(picture.thumbnail, finished.thumbnail);
     for (const auto& [time, shown] : seen) {
         KeptPicture finished;
         ASSERT_EQ((*decoded)->find(time, 0.02, false, finished), Seen::picture) << time;

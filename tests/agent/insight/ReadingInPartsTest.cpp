@@ -62,14 +62,17 @@ TEST(ReadingInParts, GivesTheGridOfOneDecoder)
         const auto whole = agent::decodeThumbnailGrid(movie, {}, nullptr, PictureReading{1});
         ASSERT_TRUE(whole) << whole.error();
         EXPECT_EQ(whole->damaged.empty(), movie == clean) << movie;
-        // (decoders, the parts' least length): a part per key picture, a few pictures each;
-        // parts of several key pictures; more decoders than parts.
-        for (const auto& [decoders, seconds] : std::vector<std::pair<int, double>>{{3, 0.1}, {2, 1.5}, {8, 2.5}}) {
-            const auto parted = agent::decodeThumbnailGrid(movie, {}, nullptr, PictureReading{decoders, seconds});
+        // A part per key picture, a few pictures each, on single-threaded decoders and on
+        // frame threads (whose pictures and refusals come out late); parts of several key
+        // pictures; more decoders than parts.
+        for (const PictureReading& how : {PictureReading{3, 1, 0.1}, PictureReading{3, 3, 0.1},
+                                          PictureReading{2, 2, 1.5}, PictureReading{8, 1, 2.5}}) {
+            const auto parted = agent::decodeThumbnailGrid(movie, {}, nullptr, how);
             ASSERT_TRUE(parted) << parted.error();
             expectSameGrid(*parted, *whole,
-                           movie.filename().string() + " on " + std::to_string(decoders) + " decoders, parts of "
-                               + std::to_string(seconds) + " s");
+                           movie.filename().string() + " on " + std::to_string(how.decoders) + " decoders of "
+                               + std::to_string(how.threads) + " threads, parts of " + std::to_string(how.partSeconds)
+                               + " s");
         }
     }
 }
@@ -87,7 +90,7 @@ TEST(ReadingInParts, ShowsOnlyWhatTheFinishedGridShows)
     std::optional<Result<ThumbnailGrid, std::string>> decoded;
     std::atomic<bool> done = false;
     std::thread decoding([&] {
-        decoded = agent::decodeThumbnailGrid(movie, {}, &progress, PictureReading{3, 0.1});
+        decoded = agent::decodeThumbnailGrid(movie, {}, &progress, PictureReading{3, 2, 0.1});
         done = true;
     });
     KeptPicture picture;
@@ -133,7 +136,7 @@ TEST(ReadingInParts, AStopEndsEveryDecoder)
             progress.hold();
         std::stop_source stop;
         std::optional<Result<ThumbnailGrid, std::string>> decoded;
-        std::thread decoding([&] { decoded = agent::decodeThumbnailGrid(movie, stop.get_token(), &progress, PictureReading{3, 0.1}); });
+        std::thread decoding([&] { decoded = agent::decodeThumbnailGrid(movie, stop.get_token(), &progress, PictureReading{3, 2, 0.1}); });
         std::this_thread::sleep_for(std::chrono::milliseconds(held ? 200 : 5));
         stop.request_stop();
         decoding.join();

@@ -18,6 +18,9 @@ EditCall::EditCall(std::string tool, RecordingProject project, nlohmann::json ar
       stop_(std::move(stop)),
       stills_(project_)
 {
+    // An editing call has the processor to itself: the background reading of the take waits
+    // until it has answered (it decodes nothing in between, so it costs the call nothing).
+    stills_.holdReading();
 }
 
 const CursorTrack* EditCall::track()

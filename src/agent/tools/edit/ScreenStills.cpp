@@ -32,6 +32,11 @@ struct KeptReaders {
     std::future<ReaderPtr> opening; // of `second`
 };
 
+// The second reader decodes the stretches beside the first's, usually the shorter ones: on
+// a few threads it holds a fraction of the pictures a decoder on every processor holds (on the
+// half-hour benchmark take its memory was 88 MB at the processor count, 8).
+constexpr int secondReaderThreads = 2;
+
 KeptReaders& keptReaders()
 {
     static KeptReaders shared;
@@ -87,6 +92,11 @@ KeptScreen& ScreenStills::kept()
     return *kept_;
 }
 
+void ScreenStills::holdReading()
+{
+    kept().holdReading();
+}
+
 movie::MovieReader* ScreenStills::reader()
 {
     if (reader_ || openFailed_)
@@ -110,7 +120,7 @@ movie::MovieReader* ScreenStills::reader()
                 runCaught(
                     "Opening a second reader of the screen video",
                     [&] {
-                        if (auto reader = movie::MovieReader::open(file))
+                        if (auto reader = movie::MovieReader::open(file, secondReaderThreads))
                             opened = std::move(*reader);
                     },
                     [](const std::string&) {});

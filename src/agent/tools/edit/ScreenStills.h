@@ -24,8 +24,8 @@ namespace qc::agent::editing {
 // decoded, and its reader is kept for the server's next call on the same version of the movie:
 // an agent edits one take call after call, and opening a half-hour movie reads its whole
 // index. A second reader is opened beside it for the calls after, so that pictures read ahead
-// that lie after different key pictures are decoded at once. While this decodes, the
-// background reading waits. Not thread-safe: one call uses it.
+// that lie after different key pictures are decoded at once. While this decodes (and while
+// the call holds it back), the background reading waits. Not thread-safe: one call uses it.
 class ScreenStills {
 public:
     explicit ScreenStills(RecordingProject project);
@@ -46,6 +46,8 @@ public:
     // mean of the pixels it covers) whatever the picture's shape. Each time is read once per
     // call; none when it cannot be read.
     std::optional<Thumbnail> thumbnail(double time);
+    // Holds the background reading of the take back until this is destroyed.
+    void holdReading();
     // Reads the thumbnails at `times` in the order of the movie, so that asking for them
     // afterwards, in any order, decodes nothing and never goes back in the movie.
     void readAhead(std::vector<double> times);
