@@ -13,10 +13,7 @@ protected:
     static void SetUpTestSuite()
     {
         folder_ = new test::TempDir;
-        fixtures::FixtureSpec spec = test::demoSpec();
-        spec.name = "Webcam";
-        spec.webcam = std::pair{96, 54};
-        auto made = fixtures::makeFixturePackage(folder_->path(), spec);
+        auto made = fixtures::makeFixturePackage(folder_->path(), test::webcamDemoSpec());
         ASSERT_TRUE(made) << made.error();
         project_ = *made;
     }

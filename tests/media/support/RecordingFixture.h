@@ -26,6 +26,15 @@ inline fixtures::FixtureSpec demoSpec()
     return spec;
 }
 
+// The demo take with a 96 × 54 webcam recording of the same pictures: "Webcam.quellcast".
+inline fixtures::FixtureSpec webcamDemoSpec()
+{
+    fixtures::FixtureSpec spec = demoSpec();
+    spec.name = "Webcam";
+    spec.webcam = std::pair{96, 54};
+    return spec;
+}
+
 // The number of the source frame a decoded 160 × 96 picture shows; -1 when it shows none.
 inline int frameNumber(const std::vector<std::uint8_t>& rgb)
 {
