@@ -1,6 +1,6 @@
 #include "agent/recordings/RecordingLookup.h"
 
-#include "agent/core/HomePath.h"
+#include "agent/core/AgentPath.h"
 #include "agent/core/ServerLog.h"
 #include "agent/core/ToolArguments.h"
 #include "model/package/RecordingsFolder.h"
@@ -99,7 +99,10 @@ Result<RecordingProject, McpError> resolveRecording(const nlohmann::json& argume
     }
 
     if (id->starts_with('/') || id->starts_with('~')) {
-        const fs::path folder = RecordingsFolder::standardized(expandHome(*id));
+        auto path = agentPath(*id, "id");
+        if (!path)
+            return fail(path.error());
+        const fs::path folder = RecordingsFolder::standardized(*path);
         if (RecordingProject::isRecording(folder))
             return RecordingProject{folder};
     }

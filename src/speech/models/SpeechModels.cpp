@@ -15,6 +15,11 @@ struct SpeechModels::Running {
     std::shared_future<bool> result;
 };
 
+SpeechModels::SpeechModels()
+{
+    removeLeftoverDownloads();
+}
+
 SpeechModels::~SpeechModels()
 {
     std::vector<std::thread> threads;

@@ -20,7 +20,8 @@ namespace qc::speech {
 // Downloads run on their own worker threads. Any thread.
 class SpeechModels final : public ModelRequests {
 public:
-    SpeechModels() = default;
+    // Clears what downloads that never ended left behind.
+    SpeechModels();
     // Cancels the downloads still running and waits for them to end.
     ~SpeechModels() override;
     SpeechModels(const SpeechModels&) = delete;
