@@ -74,9 +74,14 @@ std::vector<fs::path> allRecordingFolders()
                 candidates.insert(RecordingsFolder::standardized(path));
     }
     std::vector<fs::path> folders;
-    for (const fs::path& candidate : candidates)
+    for (const fs::path& candidate : candidates) {
+        // A take that never ended is made a recording from its journal, as opening it does
+        // (unless a take still writes it); the listing renames nothing else.
+        if (fileExists(candidate / RecordingProject::screenFileName))
+            RecordingProject::foldJournal(candidate);
         if (holdsRecording(candidate))
             folders.push_back(candidate);
+    }
     return folders;
 }
 
