@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <set>
 
 namespace qc::test {
@@ -160,6 +161,35 @@ TEST_F(HostileLines, PathsHoldingControlCharactersAreRefusedAndNothingIsWritten)
     for (const auto& entry : fs::directory_iterator(take.folder))
         inside.insert(entry.path().filename().string());
     EXPECT_EQ(inside.count(".claude-working"), 0u);
+}
+
+TEST_F(HostileLines, PackageFilesNestedDeepAreReadAsDamaged)
+{
+    fixtures::FixtureSpec spec;
+    spec.name = "Deep";
+    spec.duration = 2;
+    spec.width = 160;
+    spec.height = 90;
+    spec.fps = 10;
+    auto deep = fixtures::makeFixturePackage(home.recordingsFolder(), spec);
+    ASSERT_TRUE(deep) << deep.error();
+    for (const char* file : {"edits.cast", "transcript.cast", "carets.cast", "face.cast", "image.cast"})
+        std::ofstream(deep->folder / file) << "{\"splits\":" << nested(100000) << ",\"zooms\":" << nested(100000, "1", true) << "}";
+
+    ServerProcess server(home.environment());
+    server.call(1, "get_recording", {{"id", "Deep"}});
+    const json details = json::parse(firstText(server.awaitResponse(1)));
+    EXPECT_EQ(details["edits"], "none yet (opening it in Quellcast adds automatic zooms)");
+    int id = 1;
+    for (const char* tool : {"get_summary", "get_settings", "get_transcript", "get_cursor_path", "get_activity", "list_recordings"}) {
+        server.call(++id, tool, {{"id", "Deep"}});
+        const json reply = server.awaitResponse(id);
+        EXPECT_TRUE(reply.contains("result")) << tool << ": " << reply.dump();
+        stillWhole(server, tool);
+    }
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(), 0);
+    EXPECT_EQ(server.standardError().find("Sanitizer"), std::string::npos) << server.standardError();
 }
 
 } // namespace
