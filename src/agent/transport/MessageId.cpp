@@ -11,25 +11,19 @@ namespace {
 using Json = nlohmann::json;
 
 // Follows the parser's events, keeping nothing but the nesting depth and the top-level id.
-class IdReader {
+class IdReader final : public nlohmann::json_sax<Json> {
 public:
-    using number_integer_t = Json::number_integer_t;
-    using number_unsigned_t = Json::number_unsigned_t;
-    using number_float_t = Json::number_float_t;
-    using string_t = Json::string_t;
-    using binary_t = Json::binary_t;
+    bool null() override { return scalar(Json(nullptr)); }
+    bool boolean(bool value) override { return scalar(Json(value)); }
+    bool number_integer(number_integer_t value) override { return scalar(Json(value)); }
+    bool number_unsigned(number_unsigned_t value) override { return scalar(Json(value)); }
+    bool number_float(number_float_t value, const string_t&) override { return scalar(Json(value)); }
+    bool string(string_t& value) override { return scalar(Json(std::move(value))); }
+    bool binary(binary_t&) override { return scalar(Json()); }
 
-    bool null() { return scalar(Json(nullptr)); }
-    bool boolean(bool value) { return scalar(Json(value)); }
-    bool number_integer(number_integer_t value) { return scalar(Json(value)); }
-    bool number_unsigned(number_unsigned_t value) { return scalar(Json(value)); }
-    bool number_float(number_float_t value, const string_t&) { return scalar(Json(value)); }
-    bool string(string_t& value) { return scalar(Json(std::move(value))); }
-    bool binary(binary_t&) { return scalar(Json()); }
-
-    bool start_object(std::size_t) { return enter(true); }
-    bool start_array(std::size_t) { return enter(false); }
-    bool key(string_t& name)
+    bool start_object(std::size_t) override { return enter(true); }
+    bool start_array(std::size_t) override { return enter(false); }
+    bool key(string_t& name) override
     {
         if (topLevel()) {
             settle();
@@ -37,19 +31,19 @@ public:
         }
         return true;
     }
-    bool end_object()
+    bool end_object() override
     {
         if (topLevel())
             settle();
         --depth_;
         return true;
     }
-    bool end_array()
+    bool end_array() override
     {
         --depth_;
         return true;
     }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
     MessageGlance result() const { return {id_, deepest_}; }
 

@@ -1,6 +1,7 @@
 // Lines a buggy or hostile client may send, through the real server on pipes: each gets its
 // refusal (by the request's id whenever the id can be read), the server answers the next ping,
 // and no recording is touched.
+#include "EditTakes.h"
 #include "agent/client/ServerProcess.h"
 #include "fixtures/FixturePackage.h"
 #include "platform/files/ReadFile.h"
@@ -45,12 +46,7 @@ class HostileLines : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        fixtures::FixtureSpec spec;
-        spec.name = "Take";
-        spec.duration = 2;
-        spec.width = 160;
-        spec.height = 90;
-        spec.fps = 10;
+        fixtures::FixtureSpec spec = smallSpec("Take", 2);
         spec.editsText = R"({"zooms":[]})";
         auto made = fixtures::makeFixturePackage(home.recordingsFolder(), spec);
         ASSERT_TRUE(made) << made.error();
@@ -165,13 +161,7 @@ TEST_F(HostileLines, PathsHoldingControlCharactersAreRefusedAndNothingIsWritten)
 
 TEST_F(HostileLines, PackageFilesNestedDeepAreReadAsDamaged)
 {
-    fixtures::FixtureSpec spec;
-    spec.name = "Deep";
-    spec.duration = 2;
-    spec.width = 160;
-    spec.height = 90;
-    spec.fps = 10;
-    auto deep = fixtures::makeFixturePackage(home.recordingsFolder(), spec);
+    auto deep = fixtures::makeFixturePackage(home.recordingsFolder(), smallSpec("Deep", 2));
     ASSERT_TRUE(deep) << deep.error();
     for (const char* file : {"edits.cast", "transcript.cast", "carets.cast", "face.cast", "image.cast"})
         std::ofstream(deep->folder / file) << "{\"splits\":" << nested(100000) << ",\"zooms\":" << nested(100000, "1", true) << "}";
