@@ -40,7 +40,9 @@ BoundedTrack withinMovie(CursorTrack track, std::optional<double> duration, std:
     std::size_t leftOut = 0;
 
     if (!usableSize(track.screenWidth) || !usableSize(track.screenHeight)) {
-        ++leftOut;
+        // A size the journal never gave (the take was killed before it) is no entry left out.
+        if (track.screenWidth != 0 || track.screenHeight != 0)
+            ++leftOut;
         track.screenWidth = pixels ? pixels->first : 0;
         track.screenHeight = pixels ? pixels->second : 0;
     }
@@ -53,13 +55,9 @@ BoundedTrack withinMovie(CursorTrack track, std::optional<double> duration, std:
         if (std::isfinite(s.t) && s.t < 0 && near(s.x) && near(s.y))
             lead = i;
     }
-    {
-        std::size_t i = 0;
-        keepOnly(track.samples, leftOut, [&](const CursorSample& s) {
-            const bool isLead = lead && i++ == *lead;
-            return (isLead || onMovie(s.t)) && near(s.x) && near(s.y);
-        });
-    }
+    if (lead)
+        track.samples[*lead].t = 0;
+    keepOnly(track.samples, leftOut, [&](const CursorSample& s) { return onMovie(s.t) && near(s.x) && near(s.y); });
     const auto pressEvent = [&](const ClickEvent& e) { return onMovie(e.t) && near(e.x) && near(e.y); };
     keepOnly(track.clicks, leftOut, pressEvent);
     if (track.releases)
