@@ -55,9 +55,13 @@ BoundedTrack withinMovie(CursorTrack track, std::optional<double> duration, std:
         if (std::isfinite(s.t) && s.t < 0 && near(s.x) && near(s.y))
             lead = i;
     }
-    if (lead)
-        track.samples[*lead].t = 0;
-    keepOnly(track.samples, leftOut, [&](const CursorSample& s) { return onMovie(s.t) && near(s.x) && near(s.y); });
+    {
+        std::size_t i = 0;
+        keepOnly(track.samples, leftOut, [&](const CursorSample& s) {
+            const bool isLead = lead && i++ == *lead;
+            return (isLead || onMovie(s.t)) && near(s.x) && near(s.y);
+        });
+    }
     const auto pressEvent = [&](const ClickEvent& e) { return onMovie(e.t) && near(e.x) && near(e.y); };
     keepOnly(track.clicks, leftOut, pressEvent);
     if (track.releases)

@@ -26,7 +26,7 @@ TEST(TrackBounds, KeepsWhatLiesOnTheMovieAndSaysHowMuchWentElsewhere)
 
     const auto [kept, leftOut] = withinMovie(track, 4.0, std::pair{640, 360});
     ASSERT_EQ(kept.samples.size(), 3u);
-    EXPECT_EQ(kept.samples[0].t, 0) << "the last sample before the picture starts stays, at its start";
+    EXPECT_EQ(kept.samples[0].t, -0.5) << "the last sample before the picture starts stays";
     EXPECT_EQ(kept.samples[0].x, 0.2);
     EXPECT_EQ(kept.samples[2].t, 4);
     EXPECT_EQ(kept.clicks.size(), 1u);
@@ -67,7 +67,7 @@ TEST(TrackBounds, WithoutTheMovieNothingBeforeItsStartOrNotFiniteIsKept)
     track.samples = {{-999999995, 0.5, 0.5, 0}, {-2, 0.1, 0.1, 0}, {0.5, 0.5, 0.5, 0}, {1e9, 0.5, 0.5, 0}, {endless, 0.5, 0.5, 0}};
     const auto [kept, leftOut] = withinMovie(track, std::nullopt, std::nullopt);
     ASSERT_EQ(kept.samples.size(), 3u);
-    EXPECT_EQ(kept.samples[0].t, 0);
+    EXPECT_EQ(kept.samples[0].t, -2);
     EXPECT_EQ(kept.samples[0].x, 0.1);
     EXPECT_EQ(kept.samples[2].t, 1e9) << "with no length known, nothing is past the end";
     EXPECT_EQ(leftOut, 2u);
