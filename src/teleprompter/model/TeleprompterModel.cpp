@@ -307,7 +307,9 @@ void TeleprompterModel::voiceOutput(const TrackingOutput& output)
     if (output.wordsPerSecond)
         voicePace_ = *output.wordsPerSecond;
     if (output.state == TrackingState::following || output.state == TrackingState::paraphrasing) {
-        const int r = std::max(int(std::floor(output.wordPosition)) - 1, 0);
+        // Only words the reader has been heard to say are shown as read: the display's lead is a
+        // guess at where the reader is now, and dimming it would grey words not yet spoken.
+        const int r = std::max(int(std::floor(output.heardPosition)), 0);
         if (readWord_ != r) {
             readWord_ = r;
             moved = true;

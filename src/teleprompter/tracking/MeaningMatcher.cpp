@@ -47,7 +47,9 @@ std::vector<MeaningMatcher::Score> MeaningMatcher::scores(const std::vector<QStr
                 if (best >= 0.8f)
                     sum += best;
             }
-            score.overlap = sum / double(content.size());
+            // One word in common says nothing of a sentence's meaning: the overlap counts at
+            // least two content words.
+            score.overlap = sum / double(std::max<std::size_t>(content.size(), 2));
         }
         result.push_back(score);
     }

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 
 namespace qc::teleprompter {
@@ -69,6 +71,7 @@ void ScriptTracker::track()
     }
     lo = std::max(lo, backFloor());
 
+    readingOn_ = false;
     [&] {
         const auto a = align(heard, lo, hi, c, state_ == TrackingState::lost);
         if (a && accept(*a, heard))
@@ -77,12 +80,16 @@ void ScriptTracker::track()
         for (const Heard& h : heard)
             if (h.ordinal > matchedOrdinal_)
                 unmatched.push_back(h);
+        // Words that matched the script word for word, just ahead or at a move that waits for a
+        // second alignment to confirm it, are not checked for a paraphrase: a reader who reads
+        // as written must not be taken for one who says it in other words.
         if (int(unmatched.size()) < tuning_.offScriptMinWords) {
-            checkMeaning(heard, false);
+            if (!readingOn_)
+                checkMeaning(heard, false);
             return;
         }
         const auto retry = align(unmatched, std::max(c - tuning_.wideBehind, backFloor()), wideHi, c, true);
-        if (!retry || !accept(*retry, unmatched))
+        if ((!retry || !accept(*retry, unmatched)) && !readingOn_)
             checkMeaning(heard, false);
     }();
     lastAlignmentMicros_ =
@@ -205,7 +212,12 @@ std::optional<ScriptTracker::Alignment> ScriptTracker::align(const std::vector<H
                             if (result.lastSimilarity <= credit->first)
                                 result.lastCoverage = credit->second;
                 }
-                if (i - 1 >= n - 5) {
+                // Evidence for a move comes from the recent heard words that no accepted
+                // alignment has used: words that put the reader where they are now would
+                // otherwise carry a stray match far ahead along with them.
+                const Heard& h = heard[i - 1];
+                const bool unused = h.ordinal > matchedOrdinal_ || (h.ordinal == matchedOrdinal_ && h.partial);
+                if (i - 1 >= n - 5 && unused) {
                     ++result.recentMatches;
                     result.recentWeight += index_.weight[lo + j - 1];
                 }
@@ -235,13 +247,23 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
     if (a.lastScriptWord < backFloor())
         return false;
     const double d = target - position_;
+    if (std::getenv("QC_TRACK_DEBUG"))
+        std::fprintf(stderr, "accept? last heard %s -> script %d (%s) sim %.2f d %.2f recent %d/%.2f state %d\n",
+                     qPrintable(last.word), a.lastScriptWord, qPrintable(index_.normalized[a.lastScriptWord]),
+                     a.lastSimilarity, d, a.recentMatches, a.recentWeight, int(state_));
     const bool searching = state_ == TrackingState::offScript || state_ == TrackingState::lost;
     int fresh = 0;
     for (const Heard& h : heard)
         if (h.ordinal > matchedOrdinal_)
             ++fresh;
+    // Rejected for want of evidence, a match just ahead still shows a reader reading on.
+    if (d > 0 && d <= tuning_.smallStep)
+        readingOn_ = true;
     if (!searching && d >= -tuning_.freeBehind && d <= tuning_.smallStep && fresh <= 3) {
-        if (!(d <= 1.5 || a.lastSimilarity >= 0.85f || a.recentMatches >= 2))
+        // A lone close match carries a step over words only when it is a word of substance: a
+        // "the" or "and" heard is found a few words on in almost any script.
+        const bool sure = a.lastSimilarity >= 0.85f && !index_.isFunctionWord[std::size_t(a.lastScriptWord)];
+        if (!(d <= 1.5 || sure || a.recentMatches >= 2))
             return false;
     } else if (d >= -2 && d <= tuning_.bigJump) {
         if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.midJumpMinWeight)
@@ -256,15 +278,23 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
         const bool atOnce = (d >= -2 && d <= 4)
             || (a.recentMatches >= tuning_.strongJumpMatches && a.recentWeight >= tuning_.strongJumpWeight);
         if (!atOnce) {
+            // Each of these waits for a later alignment to agree: the heard words matched the
+            // script, so they are no talk off the script.
             if (!pendingJump_) {
                 pendingJump_ = PendingJump{target, o};
+                readingOn_ = true;
+                unmatchedTalk_ = 0;
                 return false;
             }
-            if (pendingJump_->ordinal >= o)
+            if (pendingJump_->ordinal >= o) {
+                readingOn_ = true;
                 return false;
+            }
             const double drift = (target - pendingJump_->target) - double(o - pendingJump_->ordinal);
             if (std::abs(drift) > 2.5) {
                 pendingJump_ = PendingJump{target, o};
+                readingOn_ = true;
+                unmatchedTalk_ = 0;
                 return false;
             }
         }

@@ -217,6 +217,7 @@ TrackingOutput ScriptTracker::output() const
     result.wordsPerSecond = hundredths(paceOut);
     result.state = state_;
     result.confidence = hundredths(confidence);
+    result.heardPosition = hundredths(std::min(position_, double(document_.words.size())));
     return result;
 }
 
