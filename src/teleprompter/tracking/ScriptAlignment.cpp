@@ -256,14 +256,17 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
     for (const Heard& h : heard)
         if (h.ordinal > matchedOrdinal_)
             ++fresh;
-    // Rejected for want of evidence, a match just ahead still shows a reader reading on.
-    if (d > 0 && d <= tuning_.smallStep)
+    // Rejected for want of evidence, a match at the reader's place or just ahead still shows a
+    // reader reading on (or the recogniser sending words already read again, revised).
+    if (d >= -tuning_.freeBehind && d <= tuning_.smallStep)
         readingOn_ = true;
     if (!searching && d >= -tuning_.freeBehind && d <= tuning_.smallStep && fresh <= 3) {
-        // A lone close match carries a step over words only when it is a word of substance: a
-        // "the" or "and" heard is found a few words on in almost any script.
-        const bool sure = a.lastSimilarity >= 0.85f && !index_.isFunctionWord[std::size_t(a.lastScriptWord)];
-        if (!(d <= 1.5 || sure || a.recentMatches >= 2))
+        // A lone close match carries a step over words only when it is a word of substance, and
+        // so does a step that ends on a match: a "the" or "and" is found a few words on in
+        // almost any script, and would carry the place over words yet to be said.
+        const bool endsOnFunctionWord = index_.isFunctionWord[std::size_t(a.lastScriptWord)];
+        const bool sure = a.lastSimilarity >= 0.85f && !endsOnFunctionWord;
+        if (!(d <= 1.5 || sure || (a.recentMatches >= 2 && !endsOnFunctionWord)))
             return false;
     } else if (d >= -2 && d <= tuning_.bigJump) {
         if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.midJumpMinWeight)

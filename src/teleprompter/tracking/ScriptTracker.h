@@ -70,6 +70,7 @@ private:
         std::int64_t ordinal = 0;
     };
 
+    void keepOrdinals(std::vector<Heard>& fresh);
     void advanceClocks(double dt);
     void commitCurrent();
     void applyTimers();

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -98,6 +100,7 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
 
     int falseStates = 0;
     int earlyWords = 0;
+    double earliest = 0; // seconds
     std::string faults;
     for (const ReplayMoment& m : replay->moments) {
         const TrackingState s = m.output.state;
@@ -110,9 +113,14 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
         // Dimmed words: each must have been begun by then, or a later word of the script.
         for (int k = c.fromWord; k < m.readWord.value_or(0); ++k) {
             bool begun = false;
+            double begins = INFINITY; // when it, or a later word of the script, was begun
             for (const SpokenWord& w : reading->words)
-                begun = begun || (w.scriptWord >= k && w.start <= m.time);
+                if (w.scriptWord >= k) {
+                    begun = begun || w.start <= m.time;
+                    begins = std::min(begins, w.start);
+                }
             if (!begun) {
+                earliest = std::max(earliest, begins - m.time);
                 ++earlyWords;
                 faults += "  " + std::to_string(m.time) + " s: word " + std::to_string(k) + " \""
                     + document.words[std::size_t(k)].text.toStdString() + "\" dimmed before it was said\n";
@@ -130,8 +138,8 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
             spoken.push_back(w.scriptWord);
     const std::vector<double> lags = lagsOf(*replay, *reading, spoken);
     EXPECT_EQ(lags.size(), spoken.size()) << "words read but never dimmed";
-    std::printf("%s: %zu words, lag median %.2f s, 95th %.2f s, false states %d, words dimmed early %d\n", c.name,
-                spoken.size(), percentile(lags, 0.5), percentile(lags, 0.95), falseStates, earlyWords);
+    std::printf("%s: %zu words, lag median %.2f s, 95th %.2f s, false states %d, words dimmed early %d (by up to %.2f s)\n",
+                c.name, spoken.size(), percentile(lags, 0.5), percentile(lags, 0.95), falseStates, earlyWords, earliest);
     EXPECT_LT(percentile(lags, 0.95), 2.0);
     if (verbose || HasFailure())
         std::printf("%s", describe(*replay, *reading).c_str());
