@@ -8,8 +8,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 
 namespace qc::teleprompter {
@@ -247,10 +245,6 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
     if (a.lastScriptWord < backFloor())
         return false;
     const double d = target - position_;
-    if (std::getenv("QC_TRACK_DEBUG"))
-        std::fprintf(stderr, "accept? last heard %s -> script %d (%s) sim %.2f d %.2f recent %d/%.2f state %d\n",
-                     qPrintable(last.word), a.lastScriptWord, qPrintable(index_.normalized[a.lastScriptWord]),
-                     a.lastSimilarity, d, a.recentMatches, a.recentWeight, int(state_));
     const bool searching = state_ == TrackingState::offScript || state_ == TrackingState::lost;
     int fresh = 0;
     for (const Heard& h : heard)

@@ -1,11 +1,7 @@
 #include "teleprompter/tracking/ScriptTracker.h"
 
-#include <QStringList>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 namespace qc::teleprompter {
 
@@ -311,13 +307,6 @@ void ScriptTracker::checkMeaning(const std::vector<Heard>& heard, bool force)
     }
     if (onMeaningCheck)
         onMeaningCheck(words, pairs);
-    if (std::getenv("QC_TRACK_DEBUG")) {
-        QStringList heardText;
-        for (const QString& w : words)
-            heardText << w;
-        std::fprintf(stderr, "meaning %s force %d best %d value %.2f: %s\n", caseName(state_).data(), int(force),
-                     best.value_or(-1), bestValue, qPrintable(heardText.join(' ')));
-    }
     if (!best || bestValue < tuning_.meaningThreshold)
         return;
     if (!paraphraseSentence_ || *paraphraseSentence_ != *best) {
