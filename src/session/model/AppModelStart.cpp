@@ -294,6 +294,12 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
 
 QCoro::Task<> AppModel::unexpectedStop(RecorderError why)
 {
+    if (why.kind == RecorderError::Kind::soundEnded) {
+        Log::write("recording: the sound ended by itself: " + why.underlying.value_or("unknown reason"));
+        co_await stopAndSave("Recording stopped because the sound server went away or stopped the recording of "
+                             "sound. Everything up to then is kept.");
+        co_return;
+    }
     if (why.kind != RecorderError::Kind::writerFailed) {
         Log::write("recording: the capture ended by itself: " + why.underlying.value_or("unknown reason"));
         co_await stopAndSave("Recording stopped because the window or display being recorded went away. Everything "

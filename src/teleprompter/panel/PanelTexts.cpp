@@ -32,6 +32,9 @@ VoiceStatus voiceStatus(const TeleprompterModel& model)
     }
     if (model.script().isEmpty())
         return {"mic", VoiceStatus::Colour::row, "No script"};
+    // A script of punctuation or stage directions alone gives the voice nothing to follow.
+    if (model.sessionActive() && !model.hasFollower())
+        return {"mic", VoiceStatus::Colour::orange, "No words to follow in the script"};
     return {"mic", VoiceStatus::Colour::row, QString::fromUtf8("Starting\u2026")};
 }
 

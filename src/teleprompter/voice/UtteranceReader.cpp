@@ -23,7 +23,7 @@ Result<std::vector<UtteranceReader::Heard>, std::string> UtteranceReader::feed(E
         last_.clear();
         inSpeech_ = false;
         if (!decoder.begin())
-            return fail(std::string("the recogniser couldn't begin listening again"));
+            return fail(std::string("the recogniser couldn't restart"));
     }
     return heard;
 }

@@ -11,6 +11,7 @@
 #include "teleprompter/panel/PanelTexts.h"
 #include "teleprompter/panel/PanelWindow.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
+#include "teleprompter/voice/SpeechFollowSource.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -124,9 +125,8 @@ protected:
 // only beside them, never over them. Screenshots of every state at the default size are kept.
 TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
 {
-    const QString failure = QStringLiteral(
-        "Voice following stopped: the speech recogniser kept failing (the microphone stopped). Turn Follow My "
-        "Voice off and on again to retry.");
+    // The longest failure the recogniser gives up with.
+    const QString failure = SpeechFollowSource::stoppedSentence("the recogniser couldn't read the sound");
     struct State {
         QString name;
         std::function<void()> enter;
@@ -156,18 +156,11 @@ TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
         const double H = window->height();
         ASSERT_FALSE(status.status.lines.isEmpty());
         const QString shown = status.status.lines.join(' ');
+        // Whole at every size, an error on at most two lines.
         if (state.error) {
             EXPECT_LE(status.status.lines.size(), 2);
-            // Whole at the default size; at the smallest, the second line ends in "…" where
-            // the rest gave way.
-            if (W >= 680)
-                EXPECT_EQ(shown, state.sentence);
-            else
-                EXPECT_TRUE(shown.endsWith(QString::fromUtf8("\u2026")) && state.sentence.startsWith(shown.chopped(1)))
-                    << shown.toStdString();
-        } else {
-            EXPECT_EQ(shown, state.sentence);
         }
+        EXPECT_EQ(shown, state.sentence);
         const QFontMetricsF metrics(StatusLine::font(window->font()));
         for (const QString& line : status.status.lines)
             EXPECT_LE(metrics.horizontalAdvance(line), status.status.box.width() + 0.01) << line.toStdString();
@@ -207,8 +200,8 @@ TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
         check({"voice", [] {}, text}, "280 x 120");
     }
     // The two states a take meets before the follower listens, laid out at both sizes.
-    for (const QString& sentence :
-         {QString::fromUtf8("Downloading the English speech model\u2026 42 %"), QString::fromUtf8("Starting\u2026")})
+    for (const QString& sentence : {QString::fromUtf8("Downloading the English speech model\u2026 42 %"),
+                                    QString::fromUtf8("Starting\u2026"), QStringLiteral("No words to follow in the script")})
         for (const double width : {680.0, 280.0}) {
             const auto status = StatusLine::layout({"mic", sentence, false, PanelTexts::voiceHint()},
                                                    StatusLine::font(window->font()), width, 120);
@@ -413,6 +406,11 @@ TEST_F(PanelOnScreen, MovingTextIsWholeInEveryFrame)
     ASSERT_FALSE(area.isEmpty());
     const auto window = ::Window(panel.window()->winId());
 
+    // The text moving at a set speed (the frames are taken once it moves: starting and stopping
+    // change the panel's shape once each, which the window manager's frame follows a moment later).
+    model.setSpeed(90);
+    model.togglePlaying();
+    test::spinEventLoop(0.3);
     std::atomic<bool> done{false};
     int frames = 0, moved = 0, torn = 0;
     QImage firstTorn, moving;
@@ -464,9 +462,7 @@ TEST_F(PanelOnScreen, MovingTextIsWholeInEveryFrame)
         }
         XCloseDisplay(display);
     });
-    // The text scrolls at a set speed, then steps a line back and forth.
-    model.setSpeed(90);
-    model.togglePlaying();
+    // It scrolls, then steps a line back and forth.
     test::spinEventLoop(1.5);
     for (int i = 0; i < 4; ++i) {
         model.step(i % 2 == 0 ? 1 : -1);

@@ -50,6 +50,22 @@ TEST_F(PanelTest, VoiceStatusFollowsTheModel)
     EXPECT_EQ(status.icon, "mic.slash.fill");
 }
 
+// A script with nothing to read aloud (punctuation, stage directions) says so rather than
+// "Starting…" for ever.
+TEST_F(PanelTest, AScriptWithoutWordsSaysThereIsNothingToFollow)
+{
+    for (const char* text : {"\u2026 \u2014 !? .", "[pause] [smile]"}) {
+        SCOPED_TRACE(text);
+        model.setScript(QString::fromUtf8(text));
+        model.setSessionActive(true);
+        model.setFollowVoice(true);
+        EXPECT_FALSE(model.hasFollower());
+        EXPECT_EQ(PanelTexts::voiceStatus(model).text, "No words to follow in the script");
+        model.setFollowVoice(false);
+        model.setSessionActive(false);
+    }
+}
+
 TEST_F(PanelTest, NumbersShownToTheReader)
 {
     EXPECT_EQ(PanelTexts::speedText(39.5), "40 pt/s");
