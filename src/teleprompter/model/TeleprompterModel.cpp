@@ -395,6 +395,7 @@ void TeleprompterModel::startVoice()
         return;
     follower_ = followers_.make(document);
     voiceError_.reset();
+    voiceInterrupted_ = false;
     voiceState_ = TrackingState::idle;
     const double p = layout_ ? layout_->wordPosition(offset_) : 0.0;
     wordPosition_ = voiceTarget_ = p;
@@ -411,6 +412,12 @@ void TeleprompterModel::startVoice()
             return;
         voiceError_ = message;
         isListening_ = false;
+        notify(false);
+    });
+    connect(follower, &VoiceFollowing::interrupted, this, [this, follower](bool restarting) {
+        if (follower != follower_.get() || voiceInterrupted_ == restarting)
+            return;
+        voiceInterrupted_ = restarting;
         notify(false);
     });
     connect(follower, &VoiceFollowing::download, this, [this, follower](std::optional<double> progress) {
@@ -461,6 +468,7 @@ void TeleprompterModel::stopVoice()
         follower_.release()->deleteLater();
     }
     isListening_ = false;
+    voiceInterrupted_ = false;
     voiceDownload_.reset();
     voiceState_ = TrackingState::idle;
     readWord_.reset();

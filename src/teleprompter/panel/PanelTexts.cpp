@@ -9,6 +9,8 @@ VoiceStatus voiceStatus(const TeleprompterModel& model)
 {
     if (model.voiceError())
         return {"mic.slash.fill", VoiceStatus::Colour::orange, *model.voiceError()};
+    if (model.isListening() && model.isPlaying() && model.voiceInterrupted())
+        return {"mic.slash.fill", VoiceStatus::Colour::orange, QString::fromUtf8("Not hearing \u2014 restarting the recogniser\u2026")};
     if (model.isListening() && model.isPlaying()) {
         const bool on = model.voiceState() == TrackingState::following
             || model.voiceState() == TrackingState::paraphrasing;

@@ -321,6 +321,8 @@ void SpeechFollowSource::recognitionFailed(std::uint64_t token, const std::strin
     }
     const double delay = retryDelays[std::size_t(failures_++)];
     const std::uint64_t generation = generation_;
+    if (onInterrupted)
+        onInterrupted(true);
     QTimer::singleShot(int(std::lround(delay * 1000)), this, [this, generation] { retry(generation); });
 }
 
@@ -330,8 +332,13 @@ QCoro::Task<> SpeechFollowSource::retry(std::uint64_t generation)
         co_return;
     QPointer<SpeechFollowSource> self(this);
     const auto restarted = co_await startListening();
-    if (!self || restarted)
+    if (!self)
         co_return;
+    if (restarted) {
+        if (onInterrupted)
+            onInterrupted(false);
+        co_return;
+    }
     recognitionFailed(token_, restarted.error());
 }
 

@@ -201,7 +201,8 @@ TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
     }
     // The two states a take meets before the follower listens, laid out at both sizes.
     for (const QString& sentence : {QString::fromUtf8("Downloading the English speech model\u2026 42 %"),
-                                    QString::fromUtf8("Starting\u2026"), QStringLiteral("No words to follow in the script")})
+                                    QString::fromUtf8("Starting\u2026"), QStringLiteral("No words to follow in the script"),
+                                    QString::fromUtf8("Not hearing \u2014 restarting the recogniser\u2026")})
         for (const double width : {680.0, 280.0}) {
             const auto status = StatusLine::layout({"mic", sentence, false, PanelTexts::voiceHint()},
                                                    StatusLine::font(window->font()), width, 120);

@@ -42,6 +42,13 @@ TEST_F(PanelTest, VoiceStatusFollowsTheModel)
     EXPECT_EQ(status.colour, PanelTexts::VoiceStatus::Colour::green);
     followers.last->report(TrackingState::offScript);
     EXPECT_EQ(PanelTexts::voiceStatus(model).colour, PanelTexts::VoiceStatus::Colour::white);
+    // While the recogniser is started again after a failure, the reader is not heard.
+    followers.last->interrupt(true);
+    status = PanelTexts::voiceStatus(model);
+    EXPECT_EQ(status.text, QString::fromUtf8("Not hearing \u2014 restarting the recogniser\u2026"));
+    EXPECT_EQ(status.colour, PanelTexts::VoiceStatus::Colour::orange);
+    followers.last->interrupt(false);
+    EXPECT_EQ(PanelTexts::voiceStatus(model).colour, PanelTexts::VoiceStatus::Colour::white);
     model.togglePlaying();
     EXPECT_EQ(PanelTexts::voiceStatus(model).text, "Paused");
     followers.last->fail("The microphone went away.");
