@@ -122,31 +122,33 @@ float letterSimilarity(const QByteArray& a, const QByteArray& b)
         / float(longer);
 }
 
-} // namespace
-
-float spellingSimilarity(const QString& heard, const QString& script)
+// What equal words, empty words and numbers decide before their letters are compared.
+std::optional<float> settled(const QString& heard, const QString& script)
 {
     if (heard == script)
-        return 1;
+        return 1.0f;
     if (heard.isEmpty() || script.isEmpty())
-        return 0;
+        return 0.0f;
     const auto h = numberValue(heard);
     const auto v = numberValue(script);
     if (h && v)
         return *h == *v ? 1.0f : 0.0f;
+    return std::nullopt;
+}
+
+} // namespace
+
+float spellingSimilarity(const QString& heard, const QString& script)
+{
+    if (const auto decided = settled(heard, script))
+        return *decided;
     return letterSimilarity(heard.toUtf8(), script.toUtf8());
 }
 
 float similarity(const QString& heard, const QString& script)
 {
-    if (heard == script)
-        return 1;
-    if (heard.isEmpty() || script.isEmpty())
-        return 0;
-    const auto h = numberValue(heard);
-    const auto v = numberValue(script);
-    if (h && v)
-        return *h == *v ? 1.0f : 0.0f;
+    if (const auto decided = settled(heard, script))
+        return *decided;
     const QByteArray a = heard.toUtf8();
     const QByteArray b = script.toUtf8();
     const int longer = int(std::max(a.size(), b.size()));
