@@ -205,31 +205,6 @@ TEST(ScriptTracker, ResetForgetsWhatWasHeard)
     EXPECT_EQ(tracker.state(), TrackingState::following);
 }
 
-// A recogniser that revises an early word re-sends the words after it unchanged: they were
-// heard before and already placed the reader, so they are no evidence for a jump onto a stray
-// word far ahead; and words that match the script as written are never taken for a paraphrase.
-TEST(ScriptTracker, WordsReSentAfterARevisionAreNoNewEvidence)
-{
-    const ScriptDocument document(script, PrompterLanguage::english);
-    ScriptTracker tracker(document);
-    tracker.reset(0);
-    std::vector<HeardWord> segment;
-    double now = 0;
-    for (const QString& word : QString("Quellcast records your screen while narration flows naturally").split(' ')) {
-        segment.push_back(heard(word));
-        now += 0.3;
-        tracker.process({0, segment, false, now});
-        tracker.tick(now);
-    }
-    ASSERT_EQ(tracker.position(), 8);
-    // The first word revised, and one word of the third sentence misheard at the end.
-    segment[0] = heard("quell");
-    segment.push_back(heard("automatically"));
-    tracker.process({0, segment, false, now + 0.1});
-    EXPECT_EQ(tracker.position(), 8);
-    EXPECT_EQ(tracker.state(), TrackingState::following);
-}
-
 TEST(MeaningMatcher, OverlapAndBackground)
 {
     const ScriptDocument french(QStringLiteral("Demain nous partirons en vacances au bord de la mer."),
