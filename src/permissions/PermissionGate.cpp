@@ -108,8 +108,7 @@ PermissionGate::Alert PermissionGate::explanation(const std::vector<RecordingPer
         return alert;
     }
     alert.informative = "Quellcast isn't allowed to use " + names + ", so " + lowerCased(feature)
-        + " stays off. Turn Quellcast on in Settings ▸ Privacy ▸ " + std::string(permission::title(first))
-        + ", then try again.";
+        + " stays off. Turn " + std::string(permission::title(first)) + " on in the desktop's settings, then try again.";
     alert.settingsFor = first;
     return alert;
 }
