@@ -134,9 +134,20 @@ TEST_F(Start, AMissingMicrophoneOrCameraOnlyLeavesASentenceAndTheTakeGoesOn)
     desk.permissions->access_[RecordingPermission::microphone] = PermissionBackend::Access::refused;
     startDisplayTake();
     EXPECT_FALSE(desk.screen.microphone);
-    EXPECT_EQ(m.error(), "Camera access was denied, so this recording has no webcam. Allow it in Settings → Privacy → "
-                         "Camera.");
+    EXPECT_EQ(m.error(), "The camera couldn't be opened, so this recording has no webcam. Check that it is connected "
+                         "before the next take.");
     EXPECT_EQ(desk.journal.count("camera.stop"), 0);
+}
+
+TEST_F(Start, NoSoundServerIsSaidAsItIsAndTheTakeGoesOn)
+{
+    auto& m = model();
+    m.setRecordMicrophone(true);
+    desk.permissions->access_[RecordingPermission::microphone] = PermissionBackend::Access::noServer;
+    startDisplayTake();
+    EXPECT_FALSE(desk.screen.microphone);
+    EXPECT_EQ(m.error(), "The sound server isn't running, so this recording has no microphone. Start PulseAudio or "
+                         "PipeWire before the next take.");
 }
 
 TEST_F(Start, OneShotInputsOfTheRecordCommandServeOneTakeOnly)
