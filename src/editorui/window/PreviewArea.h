@@ -39,7 +39,6 @@ protected:
 private:
     void layOut();
     void showStatus();
-    QString announced_; // the status sentence screen readers were last told
     void followPathMode();
     void followTextPickMode();
 
