@@ -2,6 +2,7 @@
 
 #include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/access/PartAccessible.h"
+#include "ui-kit/access/ScreenPixels.h"
 #include "ui-kit/access/TabBarAccessible.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/LimitedText.h"
@@ -157,6 +158,7 @@ class PlainWidgetAccessible : public QAccessibleWidget {
 public:
     explicit PlainWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
     QAccessible::Role role() const override { return widget()->isWindow() ? QAccessible::Window : QAccessible::Client; }
+    QRect rect() const override { return screenPixels(widget(), QAccessibleWidget::rect()); }
 };
 
 QAccessibleInterface* kitFactory(const QString& className, QObject* object)
