@@ -38,7 +38,11 @@ public:
     {
         events_ = dir_.filePath("events.txt");
         process_.setProgram(QString::fromStdString(sourceFile("tests/harness/orca-speech").string()));
-        process_.setArguments({"--events", events_});
+        QStringList arguments{"--events", events_};
+        // QC_ORCA_DEBUG=FILE keeps Orca's own debug log there, to see why it said what it said.
+        if (const QString debug = qEnvironmentVariable("QC_ORCA_DEBUG"); !debug.isEmpty())
+            arguments << "--debug-file" << debug;
+        process_.setArguments(arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
     }
