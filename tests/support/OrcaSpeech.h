@@ -56,8 +56,11 @@ public:
     OrcaSpeech(const OrcaSpeech&) = delete;
     OrcaSpeech& operator=(const OrcaSpeech&) = delete;
 
-    // Whether Orca has started and said so.
-    bool ready() { return waitFor([](const QString& line) { return line == QLatin1String("Screen reader on."); }, 60); }
+    // Whether Orca has started and said so within `seconds`.
+    bool ready(double seconds = 60)
+    {
+        return waitFor([](const QString& line) { return line == QLatin1String("Screen reader on."); }, seconds);
+    }
 
     // Every line Orca has spoken so far, as it spoke it (key echoes such as "tab" included).
     const QStringList& heard()

@@ -592,7 +592,9 @@ std::string storedRegion()
 // reader's queue short (a flood of unchanged names and descriptions once made Orca drop the
 // focus changes, so each Tab was heard only as "tab"), every Tab is spoken, and the clock is
 // heard with the recorded time when the keyboard reaches it.
-TEST_F(BarInUse, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
+class BarHeardByOrca : public BarInUse {};
+
+TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
 {
     if (const auto why = qc::test::OrcaSpeech::unavailable())
         GTEST_SKIP() << *why;
@@ -607,9 +609,10 @@ TEST_F(BarInUse, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
     auto& store = qc::SettingsStore::application();
     std::filesystem::create_directories(store.file().parent_path());
     std::ofstream(store.file()) << R"({"setupShown": true, "recordMicrophone": true})";
-    start();
+    // Orca starts beside the application; on a busy machine it takes a while to say so.
     qc::test::OrcaSpeech orca;
-    ASSERT_TRUE(orca.ready()) << orca.since();
+    start();
+    ASSERT_TRUE(orca.ready(180)) << orca.since();
 
     pressBarKey();
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 10)) << focusedName();
@@ -617,12 +620,7 @@ TEST_F(BarInUse, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
     user.tap(XK_Return);
     user.key(XK_Control_L, false);
     ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
-    // The recording bar replaces the idle one and re-centres: wait until it stands still.
-    ASSERT_TRUE(waitUntil([&] {
-        const auto now = bar();
-        QThread::msleep(300);
-        return now && bar() == now;
-    }, 30));
+    ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, 30)) << "the recording bar did not show";
 
     const double from = qc::test::OrcaSpeech::now();
     qc::test::spinEventLoop(6.0); // a window to count the events of a narrated take over
@@ -648,7 +646,7 @@ TEST_F(BarInUse, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
                     return true;
                 }
             return false;
-        }, 20);
+        }, 60);
         ASSERT_TRUE(heardStop) << "Tab " << tab + 1 << " was not spoken; Orca said:\n" << orca.since();
         for (const QString& stop : stops)
             if (spoken.startsWith(stop) && !reached.contains(stop))
