@@ -158,6 +158,10 @@ public:
     // The editor's one-line message; a new one replaces the old.
     const std::optional<std::string>& status() const { return status_; }
     void setStatus(std::optional<std::string> value);
+    // A sentence about the edit just made or refused ("Removed 4.0 s. …", "No room for a zoom
+    // there."): the next change of the document, an undo or a redo makes it untrue or stale, and
+    // clears it. Set it after the operation's own change.
+    void setEditStatus(std::string value);
 
     // Undo history of whole documents, at most 200 steps.
     bool canUndo() const { return canUndo_; }
@@ -654,6 +658,8 @@ private:
     std::optional<double> detectedFaceX_;
     std::optional<media::VoiceEnvelope> voiceEnvelope_;
     std::optional<std::string> status_;
+    // The status line is a sentence about an edit, which the next edit clears.
+    bool statusFollowsEdits_ = false;
     std::optional<movie::MovieInfo> screenInfo_;
     bool loaded_ = false;
 
