@@ -7,7 +7,10 @@
 #include "model/timecode/TimecodeStyleSetting.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QStyleHints>
+#include <QTimer>
 
 namespace qc::editorui {
 
@@ -92,7 +95,26 @@ LaneSet TimelineState::laneSet() const
     set.drawerLane = drawerLane();
     set.drawerHeight = drawerHeight;
     set.pathDrawerHeight = pathDrawerHeight;
+    if (!set.pathMode)
+        set.pin = pin_;
     return set;
+}
+
+void TimelineState::holdLane(int index)
+{
+    LaneSet set = laneSet();
+    if (set.pathMode)
+        return;
+    pin_ = set.pinned(index);
+    if (!pinTimer_) {
+        pinTimer_ = new QTimer(this);
+        pinTimer_->setSingleShot(true);
+        connect(pinTimer_, &QTimer::timeout, this, [this] {
+            pin_.reset();
+            emit layoutChanged();
+        });
+    }
+    pinTimer_->start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 void TimelineState::refreshWaveforms()

@@ -12,6 +12,8 @@
 
 #include <QObject>
 
+class QTimer;
+
 #include <memory>
 #include <optional>
 
@@ -73,6 +75,12 @@ public:
     double duration() const;
     std::optional<int> drawerLane() const;
     LaneSet laneSet() const;
+    // Keeps lane `index` where it is on screen until the double-click time has passed: a click
+    // selects at once, and the drawer that opens, moves or closes must not take the lane from
+    // under a second click. Ending the hold tells the views the layout changed.
+    void holdLane(int index);
+    // The lane held and where, while a hold lasts.
+    const std::optional<LaneSet::Pin>& heldLane() const { return pin_; }
     double lanesHeight() const { return laneSet().lanesHeight(); }
 
     // The sound lanes' peaks, worked out in the background for each new preview while the
@@ -99,6 +107,8 @@ private:
     Timecode::Style timecodeStyle_ = Timecode::Style::timecode;
     int observer_ = -1;
     editor::Waveforms waveforms_;
+    std::optional<LaneSet::Pin> pin_;
+    QTimer* pinTimer_ = nullptr;
     std::unique_ptr<editor::WaveformWork> waveformWork_;
     const void* waveformsFor_ = nullptr;
 };
