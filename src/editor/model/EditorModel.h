@@ -18,6 +18,7 @@
 #include "platform/movie/MovieInfo.h"
 #include "speech/transcript/RecordingTranscript.h"
 #include "speech/transcript/SpeechControl.h"
+#include "speech/models/SpeechModel.h"
 #include "speech/transcript/SpeechFailure.h"
 
 #include <QObject>
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -759,6 +761,12 @@ private:
     // Keeps the failure's sentence for the Transcript panel (a cancel keeps none) and puts it in
     // the status line.
     void failTranscript(const speech::SpeechFailure& failure);
+    // A download of a model the spoken language needs ended in a failure not in `seen`: the
+    // status line says so (after the transcription's own sentence while one runs), once, while
+    // this recording is transcribed or has subtitles. `seen` takes the store's failures.
+    void followDownloadFailures(std::map<speech::SpeechModel, std::string>& seen);
+    // The sentence about a failed download, kept for the end of the running transcription.
+    std::optional<std::string> downloadFailureNote_;
     JobLine transcribeJobs_{"transcript"};
     // The running transcription's progress and stop switch; closing the recording stops it.
     std::shared_ptr<speech::SpeechControl> transcribeControl_;
