@@ -108,6 +108,32 @@ protected:
     }
     void clickAt(QPoint p) { QTest::mouseClick(&lanes(), Qt::LeftButton, {}, p); }
 
+    // The window in front and drawn, so that the display server's input reaches it.
+    void bringWindowForward()
+    {
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(spinUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    }
+    // A person's pointer over a lane-area point.
+    void pointAt(qc::test::FakeInput& input, QPoint lanePoint)
+    {
+        const double scale = qApp->devicePixelRatio();
+        const QPoint screen = lanes().mapToGlobal(lanePoint);
+        input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
+        spinFor(0.15);
+    }
+    // Two clicks of a person's mouse there, the second well within the double-click time.
+    void doubleClickAt(qc::test::FakeInput& input, QPoint lanePoint)
+    {
+        pointAt(input, lanePoint);
+        input.click();
+        // Time for the first click to act.
+        spinFor(0.12);
+        input.click();
+        spinFor(0.8);
+    }
+
     // Everything a person sees of the drawer now; `label` names the case in the messages.
     void checkShown(const Case& c, const QString& label)
     {
@@ -346,26 +372,13 @@ TEST_F(DrawersInTheWindow, EveryDrawerWholeMaximized)
 TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
 {
     ASSERT_NO_FATAL_FAILURE(openTake());
-    window->raise();
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    ASSERT_NO_FATAL_FAILURE(bringWindowForward());
     qc::test::FakeInput input;
-    const double scale = qApp->devicePixelRatio();
-    auto doubleClickAt = [&](QPoint lanePoint) {
-        const QPoint screen = lanes().mapToGlobal(lanePoint);
-        input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
-        spinFor(0.15);
-        input.click();
-        // Time for the first click to act, well within the double-click time.
-        spinFor(0.12);
-        input.click();
-        spinFor(0.8);
-    };
 
     editor().setZooms({editor::test::block(1, 5, "zoom")});
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
-    doubleClickAt(at(3, zoomLane));
+    doubleClickAt(input, at(3, zoomLane));
     ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
     EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
 
@@ -376,7 +389,7 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     editor().setSelection(std::nullopt);
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
-    doubleClickAt(at(6, webcamLane));
+    doubleClickAt(input, at(6, webcamLane));
     ASSERT_EQ(editor().cameraSections().size(), 2u) << "the double-click did not cut the webcam lane";
     EXPECT_NEAR(editor().cameraSections()[1].start, 6, 0.1);
     // The later half is selected and its drawer open: the double-click did not toggle it shut.
@@ -433,16 +446,8 @@ TEST_F(DrawersInTheWindow, TheScrollIndicatorStaysInViewOverADrawerUnderTheLastL
 TEST_F(DrawersInTheWindow, AClickSelectsAtOnceAndTheLaneStaysForTheSecondClick)
 {
     ASSERT_NO_FATAL_FAILURE(openTake());
-    window->raise();
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    ASSERT_NO_FATAL_FAILURE(bringWindowForward());
     qc::test::FakeInput input;
-    const double scale = qApp->devicePixelRatio();
-    auto moveTo = [&](QPoint lanePoint) {
-        const QPoint screen = lanes().mapToGlobal(lanePoint);
-        input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
-        spinFor(0.15);
-    };
     editor().setZooms({editor::test::block(1, 5, "zoom")});
     editor().setSplits({7});
     editor().select(EditorSelection::segment(0, 7));
@@ -459,7 +464,7 @@ TEST_F(DrawersInTheWindow, AClickSelectsAtOnceAndTheLaneStaysForTheSecondClick)
             && editor().selection()->kind == EditorSelection::Kind::zoom && !heldWhenSelected)
             heldWhenSelected = timeline().state().heldLane().has_value();
     });
-    moveTo(point);
+    pointAt(input, point);
     input.click();
     ASSERT_TRUE(spinUntil([&] { return heldWhenSelected.has_value(); }, 10)) << "the click selected nothing";
     QObject::disconnect(watch);
@@ -476,11 +481,7 @@ TEST_F(DrawersInTheWindow, AClickSelectsAtOnceAndTheLaneStaysForTheSecondClick)
     // The double-click itself, from the clip's drawer again.
     editor().select(EditorSelection::segment(0, 7));
     spinFor(0.8);
-    moveTo(at(3, zoomLane));
-    input.click();
-    spinFor(0.12);
-    input.click();
-    spinFor(0.8);
+    doubleClickAt(input, at(3, zoomLane));
     ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
     EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
     ASSERT_TRUE(editor().selection());
