@@ -105,7 +105,18 @@ void TimelineState::holdLane(int index)
     LaneSet set = laneSet();
     if (set.pathMode)
         return;
-    pin_ = set.pinned(index);
+    const LaneSet::Pin pin = set.pinned(index);
+    // Events made up without a time (by programs rather than the display server) keep none.
+    if (inputTime_)
+        lastHold_ = std::pair{pin, inputTime_};
+    else
+        lastHold_.reset();
+    startHold(pin);
+}
+
+void TimelineState::startHold(LaneSet::Pin pin)
+{
+    pin_ = pin;
     if (!pinTimer_) {
         pinTimer_ = new QTimer(this);
         pinTimer_->setSingleShot(true);
@@ -115,6 +126,18 @@ void TimelineState::holdLane(int index)
         });
     }
     pinTimer_->start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+void TimelineState::inputAt(unsigned long time)
+{
+    inputTime_ = time;
+    if (!time || pin_ || !lastHold_ || editor_->isKeyframeMode())
+        return;
+    const auto interval = static_cast<unsigned long>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (time < lastHold_->second || time - lastHold_->second > interval)
+        return;
+    startHold(lastHold_->first);
+    emit layoutChanged();
 }
 
 void TimelineState::refreshWaveforms()

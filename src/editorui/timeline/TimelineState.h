@@ -81,6 +81,10 @@ public:
     void holdLane(int index);
     // The lane held and where, while a hold lasts.
     const std::optional<LaneSet::Pin>& heldLane() const { return pin_; }
+    // The display server's time of a press or release on the lanes (milliseconds). A press that
+    // comes within the double-click time of the held click by that clock, but is handled after
+    // the hold ended (a busy machine), gets the held lane back, so it lands where it was aimed.
+    void inputAt(unsigned long time);
     double lanesHeight() const { return laneSet().lanesHeight(); }
 
     // The sound lanes' peaks, worked out in the background for each new preview while the
@@ -109,6 +113,10 @@ private:
     editor::Waveforms waveforms_;
     std::optional<LaneSet::Pin> pin_;
     QTimer* pinTimer_ = nullptr;
+    // The last hold and the time of the click that made it; the time of the latest input.
+    std::optional<std::pair<LaneSet::Pin, unsigned long>> lastHold_;
+    unsigned long inputTime_ = 0;
+    void startHold(LaneSet::Pin pin);
     std::unique_ptr<editor::WaveformWork> waveformWork_;
     const void* waveformsFor_ = nullptr;
 };
