@@ -1,8 +1,7 @@
-#include "media/export/Exporter.h"
 #include "media/frames/FrameDrawing.h"
 #include "media/frames/OutputPictures.h"
+#include "media/support/ExportedMovie.h"
 #include "media/support/RecordingFixture.h"
-#include "platform/movie/MovieProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -218,11 +217,7 @@ TEST_F(OutputPicturesTest, ThePreviewsFramesOfACutsSidesAfterAnExportAreTheExpor
     first = std::move(drawn);
 
     test::TempDir out;
-    const auto target = out / "Slide.mp4";
-    ExportControl control;
-    const ExportOutcome outcome = exportRecording(builder, {target, ExportFormat::h264, std::nullopt}, control);
-    ASSERT_TRUE(outcome.succeeded()) << outcome.status();
-    const test::ProbedMovie movie = test::probeMovie(target);
+    const test::ProbedMovie movie = test::exportedMovie(builder, out / "Slide.mp4");
     ASSERT_TRUE(movie.opened);
     ASSERT_GE(movie.pictures.size(), 54u);
     // The export's coding of this small picture costs up to about 10 levels on average; a
