@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace qc::VisualCarets {
 
@@ -570,8 +571,10 @@ int Gray::scrolledUp(const Gray& earlier) const
         }
     // The mean difference from the earlier frame moved up `rows`, its rows below kept as
     // `movedUp` keeps them: over the whole picture, so that a blank stretch alone never makes
-    // a match.
-    const auto difference = [&](int rows) {
+    // a match. Given up (infinite) once it passes `bound`: most shifts are far off at once.
+    const double cells = double(here.size());
+    const auto difference = [&](int rows, double bound) {
+        const double most = bound * cells;
         std::uint64_t sum = 0;
         for (int y = 0; y < height; ++y) {
             const std::uint8_t* __restrict a = here.data() + std::size_t(y) * columns;
@@ -580,25 +583,26 @@ int Gray::scrolledUp(const Gray& earlier) const
             for (std::size_t c = 0; c < columns; ++c)
                 row += unsigned(a[c] > b[c] ? a[c] - b[c] : b[c] - a[c]);
             sum += row;
+            if (double(sum) > most)
+                return std::numeric_limits<double>::infinity();
         }
-        return double(sum) / double(here.size());
+        return double(sum) / cells;
     };
-    const double still = difference(0);
+    const double still = difference(0, std::numeric_limits<double>::infinity());
     if (still < 0.5)
         return 0;
-    // Up to half the picture: a scroll leaves at least half of what was shown.
+    // Up to half the picture: a scroll leaves at least half of what was shown. Only a shift
+    // that matches far better than none counts.
     int best = 0;
-    double lowest = still;
+    double lowest = still / 2;
     for (int rows = 1; rows <= height / 2; ++rows) {
-        const double d = difference(rows);
+        const double d = difference(rows, lowest);
         if (d < lowest) {
             lowest = d;
             best = rows;
         }
     }
-    // Moved, when the picture matches itself moved far better than where it stood: the lines
-    // that scrolled in differ, the rest match.
-    return lowest < still / 2 ? best : 0;
+    return best;
 }
 
 Gray Gray::movedUp(int rows) const
