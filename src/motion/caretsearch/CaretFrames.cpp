@@ -570,33 +570,49 @@ int Gray::scrolledUp(const Gray& earlier) const
             there[y * columns + c] = earlier.pixels[y * w + 4 * c];
         }
     // The mean difference from the earlier frame moved up `rows`, its rows below kept as
-    // `movedUp` keeps them: over the whole picture, so that a blank stretch alone never makes
-    // a match. Given up (infinite) once it passes `bound`: most shifts are far off at once.
-    const double cells = double(here.size());
-    const auto difference = [&](int rows, double bound) {
-        const double most = bound * cells;
-        std::uint64_t sum = 0;
-        for (int y = 0; y < height; ++y) {
+    // `movedUp` keeps them, on every `every`th row: over the whole picture, so that a blank
+    // stretch alone never makes a match. Given up (infinite) once it passes `bound`.
+    const auto difference = [&](int rows, int every, double bound) {
+        std::uint64_t sum = 0, count = 0;
+        const double most = bound * double(columns) * double((height + every - 1) / every);
+        for (int y = 0; y < height; y += every) {
             const std::uint8_t* __restrict a = here.data() + std::size_t(y) * columns;
             const std::uint8_t* __restrict b = there.data() + std::size_t(y + rows < height ? y + rows : y) * columns;
             unsigned row = 0;
             for (std::size_t c = 0; c < columns; ++c)
                 row += unsigned(a[c] > b[c] ? a[c] - b[c] : b[c] - a[c]);
             sum += row;
+            count += columns;
             if (double(sum) > most)
                 return std::numeric_limits<double>::infinity();
         }
-        return double(sum) / cells;
+        return count == 0 ? 0.0 : double(sum) / double(count);
     };
-    const double still = difference(0, std::numeric_limits<double>::infinity());
+    constexpr double infinite = std::numeric_limits<double>::infinity();
+    const double still = difference(0, 1, infinite);
     if (still < 0.5)
         return 0;
-    // Up to half the picture: a scroll leaves at least half of what was shown. Only a shift
-    // that matches far better than none counts.
+    // Up to half the picture: a scroll leaves at least half of what was shown. Every eighth
+    // row picks the likeliest few shifts; every row decides, as lines of text can match the
+    // gaps between them on rows picked apart. Only a shift that matches far better than none
+    // counts.
+    constexpr int sparse = 8;
+    constexpr std::size_t tried = 4;
+    const double stillSparse = difference(0, sparse, infinite);
+    std::vector<std::pair<double, int>> likeliest;
+    for (int rows = 1; rows <= height / 2; ++rows) {
+        const double bound = likeliest.size() < tried ? stillSparse : std::min(stillSparse, likeliest.back().first);
+        const double d = difference(rows, sparse, bound);
+        if (!(d < bound))
+            continue;
+        likeliest.insert(std::upper_bound(likeliest.begin(), likeliest.end(), std::pair{d, rows}), std::pair{d, rows});
+        if (likeliest.size() > tried)
+            likeliest.pop_back();
+    }
     int best = 0;
     double lowest = still / 2;
-    for (int rows = 1; rows <= height / 2; ++rows) {
-        const double d = difference(rows, lowest);
+    for (const auto& [sparseDifference, rows] : likeliest) {
+        const double d = difference(rows, 1, lowest);
         if (d < lowest) {
             lowest = d;
             best = rows;
