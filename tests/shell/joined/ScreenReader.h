@@ -53,8 +53,6 @@ public:
     std::optional<std::array<int, 4>> extents(const Node& node) const;
     // Whether the object is on screen now (a hidden widget stays in the tree, not visible).
     bool visible(const Node& node) const;
-    // Where the object lies on the screen (x, y, width, height), as the reader would point at it.
-    std::optional<std::array<int, 4>> extents(const Node& node) const;
     // Every object as "name (role)", one a line, for a failure's message.
     std::string describe() const;
     // Presses the button or switch with this name as a screen reader's "press" does; false when no such
