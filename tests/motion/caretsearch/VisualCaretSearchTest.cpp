@@ -178,9 +178,9 @@ TEST_F(VisualCaretSearchTest, FollowsAHiDPICaretWhateverPixelRowOfAGreyCellItsTo
 {
     // At two pixels a point a grey cell is four pixels a side. A 17-point caret (34 pixels)
     // whose top is on a cell's last row covers a quarter of its first and of its last cell;
-    // carets two and three points wide fill whole cells or halves of two as they move by the
-    // advances of real text, and a space moves them less than a glyph does.
-    for (const int pixels : {2, 4, 6}) {
+    // carets wider than a point fill whole cells or parts of two as they move by the advances
+    // of real text, and a space moves them less than a glyph does.
+    for (const int pixels : {2, 3, 4, 6}) {
         for (int drop = 0; drop < 4; ++drop) {
             const std::string name = std::to_string(pixels) + "-pixel caret, top on row " + std::to_string(drop)
                                      + " of its cell";
@@ -190,7 +190,7 @@ TEST_F(VisualCaretSearchTest, FollowsAHiDPICaretWhateverPixelRowOfAGreyCellItsTo
             scene.duration = 11;
             scene.pixelsPerPoint = 2;
             scene.font = "DejaVu Sans";
-            scene.fontSize = 12;
+            scene.fontSize = 11;
             scene.caretHeight = 17;
             scene.caretPixels = pixels;
             scene.caretDrop = drop;
