@@ -449,9 +449,9 @@ Result<double, RecorderError> ScreenRecorder::stop()
             s.failureReported = true;
             Log::write("screen writer failed while finishing: " + finished.error().message);
         }
-        // A failure during the take was reported as it happened and ended the take: what was
-        // written before it plays, and is kept as the take.
-        if (s.unexpectedReported && writer->keptWholeFragments())
+        // A full disk or a file-size limit, during the take or only now at its end: what was
+        // written before the failure plays, and is kept as the take.
+        if (writer->keptWholeFragments())
             return first;
         return fail(RecorderError::writerFailed(finished.error().message));
     }

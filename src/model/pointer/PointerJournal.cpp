@@ -425,7 +425,30 @@ CursorTrack PointerJournal::track(Contents contents)
     return trackOnVideoClock(std::move(contents.records), take);
 }
 
-bool PointerJournal::fold(const std::filesystem::path& journal, const std::filesystem::path& record)
+bool PointerJournal::isLeftOver(const std::filesystem::path& journal)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(journal, ec))
+        return false;
+    files::FileLock lock(journal, std::chrono::milliseconds(0));
+    return lock.held();
+}
+
+std::optional<CursorTrack> PointerJournal::read(const std::filesystem::path& journal)
+{
+    files::FileLock lock(journal, std::chrono::milliseconds(0));
+    if (!lock.held())
+        return std::nullopt;
+    const auto text = files::readFile(journal, kLargestJournal);
+    if (!text) {
+        Log::write("pointer journal: \"" + journal.string() + "\" couldn't be read: " + text.error().message());
+        return std::nullopt;
+    }
+    return track(parse(*text));
+}
+
+bool PointerJournal::fold(const std::filesystem::path& journal, const std::filesystem::path& record,
+                          std::string* failure)
 {
     std::error_code ec;
     if (!std::filesystem::exists(journal, ec))
@@ -450,6 +473,8 @@ bool PointerJournal::fold(const std::filesystem::path& journal, const std::files
     const CursorTrack made = track(std::move(contents));
     if (auto written = made.write(record); !written) {
         Log::write("pointer journal: the record of an unfinished take couldn't be written: " + written.error().message);
+        if (failure)
+            *failure = written.error().message;
         return false;
     }
     std::filesystem::remove(journal, ec);

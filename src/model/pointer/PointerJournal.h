@@ -91,8 +91,19 @@ public:
     // Makes `record` ("cursor.cast") from the journal at `journal` when the record is missing
     // and no take is writing the journal any more, then removes the journal; a journal beside a
     // finished record is only removed. True when a record was made. Failures leave everything
-    // as it was and are logged. Any thread.
-    static bool fold(const std::filesystem::path& journal, const std::filesystem::path& record);
+    // as it was and are logged; `failure`, when given, receives the sentence of a record that
+    // could not be written (a full disk). Any thread.
+    static bool fold(const std::filesystem::path& journal, const std::filesystem::path& record,
+                     std::string* failure = nullptr);
+
+    // Whether a journal is there that no take writes any more: the record of a take that ended
+    // without its "cursor.cast". Any thread.
+    static bool isLeftOver(const std::filesystem::path& journal);
+
+    // The pointer record that the journal at `journal` makes, read without writing anything:
+    // for a package that opens while its record cannot be written yet. None while a take writes
+    // the journal, or when it cannot be read (logged). Any thread.
+    static std::optional<CursorTrack> read(const std::filesystem::path& journal);
 
 private:
     PointerJournal(std::filesystem::path file, int fd, std::unique_ptr<files::FileLock> lock);

@@ -11,6 +11,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <system_error>
 #include <unistd.h>
@@ -31,6 +32,25 @@ void dropPackage(const std::filesystem::path& folder,
     }
     if (moveToTrash)
         (void)moveToTrash(folder);
+}
+
+std::string megabytes(std::uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    return text;
+}
+
+// Why a take stopped while its disk still had room to finish it.
+std::string roomSentence(const RoomShortage& shortage, const std::filesystem::path& folder)
+{
+    if (shortage.kind == RoomShortage::Kind::fileSize)
+        return "Recording stopped because the video was close to the largest file Quellcast may write ("
+            + megabytes(shortage.limit) + ", a limit set with ulimit -f). Everything up to then is kept. Raise the "
+              "limit, or make shorter takes, before the next take.";
+    return "Recording stopped because the disk holding \u201c" + folder.string() + "\u201d is almost full ("
+        + megabytes(shortage.left) + " left). Everything up to then is kept. Free some disk space, or choose "
+          "another recordings folder, before the next take.";
 }
 
 } // namespace
@@ -275,6 +295,14 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         journal->audioTracks(recorder->audioTracks());
         journal->flush();
     }
+    if (engines_.watchRoom) {
+        TakeFiles files{project.folder, {project.screenURL(), project.cameraURL()},
+                        project.folder / PointerJournal::fileName};
+        roomWatch_ = engines_.watchRoom(std::move(files), [this](const RoomShortage& shortage) {
+            // On the watch's thread: the model owns the watch, so it is alive while this runs.
+            QMetaObject::invokeMethod(this, [this, shortage] { roomRanOut(shortage); }, Qt::QueuedConnection);
+        });
+    }
     journal_ = std::move(journal);
     cameraRecorder_ = std::move(camera);
     project_ = project;
@@ -307,8 +335,22 @@ QCoro::Task<> AppModel::unexpectedStop(RecorderError why)
                                    "recordings folder, before the next take.";
     Log::write("recording: " + sentence);
     QPointer<AppModel> self(this);
-    co_await stopAndSave(sentence);
-    if (self)
+    // The sentence says everything is kept: the bar repeats it only when that is so, never over
+    // what a failed save said.
+    const bool whole = co_await stopAndSaveWhole(sentence);
+    if (self && whole)
+        self->setError(sentence);
+}
+
+QCoro::Task<> AppModel::roomRanOut(RoomShortage shortage)
+{
+    if (!phase_.is(Phase::Kind::recording) || !project_)
+        co_return;
+    const std::string sentence = roomSentence(shortage, project_->folder.parent_path());
+    Log::write("recording: " + sentence);
+    QPointer<AppModel> self(this);
+    const bool whole = co_await stopAndSaveWhole(sentence);
+    if (self && whole)
         self->setError(sentence);
 }
 
