@@ -60,7 +60,7 @@ public:
 
 private:
     // A pace is measured over at least this long, within the last `kWindow` seconds.
-    static constexpr double kShortest = 0.5;
+    static constexpr double kShortest = 1.0;
     static constexpr double kWindow = 2.0;
     static double pace(std::deque<std::pair<double, double>>& history, double time, double value);
     std::uint64_t recordNeeded() const;

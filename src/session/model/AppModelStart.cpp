@@ -329,10 +329,13 @@ QCoro::Task<> AppModel::unexpectedStop(RecorderError why)
         co_return;
     }
     // A full disk or a lost folder: the take ends at once rather than recording into nothing.
-    const std::string sentence = "Recording stopped because the video could not be written ("
-                                 + why.underlying.value_or("unknown error")
-                                 + "). Everything up to then is kept. Free some disk space, or choose another "
-                                   "recordings folder, before the next take.";
+    const std::string underlying = why.underlying.value_or("unknown error");
+    const bool tooLarge = underlying.find("File too large") != std::string::npos;
+    const std::string sentence = "Recording stopped because the video could not be written (" + underlying
+        + "). Everything up to then is kept. "
+        + (tooLarge ? "Raise the file-size limit this session runs under (ulimit -f), or make shorter takes, before "
+                      "the next take."
+                    : "Free some disk space, or choose another recordings folder, before the next take.");
     Log::write("recording: " + sentence);
     QPointer<AppModel> self(this);
     // The sentence says everything is kept: the bar repeats it only when that is so, never over

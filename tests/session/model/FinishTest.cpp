@@ -283,18 +283,32 @@ TEST_F(Finish, AStreamThatEndsByItselfIsSavedWithTheReasonAsTheEditorsNotice)
 
 TEST_F(Finish, ATakeWhoseVideoCannotBeWrittenEndsAtOnceKeepsWhatWasWrittenAndSaysWhy)
 {
-    auto& m = model();
-    startDisplayTake();
-    const auto folder = m.project()->folder;
-    ASSERT_TRUE(desk.screen.unexpectedStop);
-    desk.screen.unexpectedStop(RecorderError::writerFailed("could not write to \"screen.mov\": No space left on device"));
-    for (int i = 0; i < 100 && !(m.phase().is(AppModel::Phase::Kind::idle) && m.error()); ++i)
-        spinEventLoop(0.01);
-    const std::string sentence = "Recording stopped because the video could not be written (could not write to "
-                                 "\"screen.mov\": No space left on device). Everything up to then is kept. Free some "
-                                 "disk space, or choose another recordings folder, before the next take.";
-    EXPECT_EQ(m.takeNotice(folder), sentence);
-    EXPECT_EQ(m.error(), sentence) << "the capture bar says it too";
+    struct WriteCase {
+        const char* why;
+        const char* advice;
+    };
+    const std::vector<WriteCase> cases{
+        {"could not write to \"screen.mov\": No space left on device",
+         "Free some disk space, or choose another recordings folder, before the next take."},
+        {"could not write to \"screen.mov\": File too large",
+         "Raise the file-size limit this session runs under (ulimit -f), or make shorter takes, before the next take."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        model_.reset();
+        desk = FakeDesk{};
+        auto& m = model();
+        startDisplayTake();
+        const auto folder = m.project()->folder;
+        ASSERT_TRUE(desk.screen.unexpectedStop);
+        desk.screen.unexpectedStop(RecorderError::writerFailed(c.why));
+        for (int i = 0; i < 100 && !(m.phase().is(AppModel::Phase::Kind::idle) && m.error()); ++i)
+            spinEventLoop(0.01);
+        const std::string sentence = std::string("Recording stopped because the video could not be written (") + c.why
+            + "). Everything up to then is kept. " + c.advice;
+        EXPECT_EQ(m.takeNotice(folder), sentence);
+        EXPECT_EQ(m.error(), sentence) << "the capture bar says it too";
+    }
 }
 
 TEST_F(Finish, ATakeStoppedForWantOfRoomSaysWhyOnceEverythingIsKept)
