@@ -10,6 +10,7 @@
 #include "platform/clock/HostClock.h"
 #include "support/EventLoop.h"
 #include "support/TempDir.h"
+#include "support/x11/ScreenCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -292,7 +293,7 @@ TEST(FullDiskTake, ADiskFilledAtOnceStillOpensTheTakeFromItsJournalAndWholeOnceT
     App app;
     ASSERT_TRUE(app.started()) << logText();
     FakeInput input;
-    Noise noise(640, 480);
+    auto noise = std::make_unique<Noise>(640, 480);
 
     ASSERT_EQ(runCopy({QString::fromStdString(recordLink("Full", 640, 480, disk.mountPoint()))}), 0);
     ASSERT_TRUE(logHas("recording started")) << logText();
@@ -329,6 +330,12 @@ TEST(FullDiskTake, ADiskFilledAtOnceStillOpensTheTakeFromItsJournalAndWholeOnceT
     hog.join();
     ASSERT_TRUE(opened) << logText();
     const fs::path package = disk.mountPoint() / "Full.quellcast";
+    // The window as the user meets it, its notice on top.
+    noise.reset();
+    logHas("editor: Full showed its first frame", 60);
+    FakeInput::pause(1);
+    std::printf("the editor's window: %s\n",
+                qPrintable(qc::x11::test::keepScreenshot(qc::x11::test::rootImage(input.display()), "fulldisk-unfinished")));
 
     // The record could not be written; the journal it wrote as it ran is what the editor showed.
     EXPECT_FALSE(fs::exists(package / "cursor.cast"));
