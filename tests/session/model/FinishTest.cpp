@@ -3,12 +3,11 @@
 #include "model/pointer/CursorTrack.h"
 #include "services/crash/CrashReporter.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 
-#include <csignal>
 #include <fstream>
 #include <thread>
 
-#include <sys/resource.h>
 
 namespace qc::test {
 namespace {
@@ -359,34 +358,6 @@ TEST_F(Finish, ATakeStoppedForWantOfRoomSaysWhyOnceEverythingIsKept)
         EXPECT_LT(ended, stopped);
     }
 }
-
-// Files of this process may grow only to `bytes` while it lives, as under `ulimit -f`; writing
-// past that fails instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() { lift(); }
-    void lift()
-    {
-        if (lifted_)
-            return;
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-        lifted_ = true;
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool lifted_ = false;
-};
 
 TEST_F(Finish, ATakeWhoseRecordCannotBeWrittenOpensFromItsJournalAndNothingSaysAllWasKept)
 {
