@@ -243,6 +243,9 @@ private:
     QCoro::Task<> unexpectedStop(RecorderError why);
     // The take's disk (or its file-size limit) leaves just the room to finish it.
     QCoro::Task<> roomRanOut(RoomShortage shortage);
+    // Ends a take that has no room to go on (a full disk, a file-size limit) with the sentence
+    // that says why: logged, the editor's notice, and the bar's warning once the take is saved.
+    QCoro::Task<> stopForWantOfRoom(std::string sentence);
     // Stops the take and saves it; true when it was saved whole, so that the reason, which
     // says everything is kept, is true.
     QCoro::Task<bool> stopAndSaveWhole(std::optional<std::string> reason);

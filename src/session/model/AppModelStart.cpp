@@ -336,22 +336,22 @@ QCoro::Task<> AppModel::unexpectedStop(RecorderError why)
         + (tooLarge ? "Raise the file-size limit this session runs under (ulimit -f), or make shorter takes, before "
                       "the next take."
                     : "Free some disk space, or choose another recordings folder, before the next take.");
-    Log::write("recording: " + sentence);
-    QPointer<AppModel> self(this);
-    // The sentence says everything is kept: the bar repeats it only when that is so, never over
-    // what a failed save said.
-    const bool whole = co_await stopAndSaveWhole(sentence);
-    if (self && whole)
-        self->setError(sentence);
+    co_await stopForWantOfRoom(sentence);
 }
 
 QCoro::Task<> AppModel::roomRanOut(RoomShortage shortage)
 {
     if (!phase_.is(Phase::Kind::recording) || !project_)
         co_return;
-    const std::string sentence = roomSentence(shortage, project_->folder.parent_path());
+    co_await stopForWantOfRoom(roomSentence(shortage, project_->folder.parent_path()));
+}
+
+QCoro::Task<> AppModel::stopForWantOfRoom(std::string sentence)
+{
     Log::write("recording: " + sentence);
     QPointer<AppModel> self(this);
+    // The sentence says everything is kept: the bar repeats it only when that is so, never over
+    // what a failed save said.
     const bool whole = co_await stopAndSaveWhole(sentence);
     if (self && whole)
         self->setError(sentence);
