@@ -5,16 +5,25 @@
 
 namespace qc {
 
-double TakeRoom::pace(std::deque<std::pair<double, double>>& history, double time, double value)
+void TakeRoom::measure(Series& history, Series& paces, double time, double value)
 {
     history.emplace_back(time, value);
     while (history.size() > 2 && time - history[1].first >= kWindow)
         history.pop_front();
     const auto& [firstTime, firstValue] = history.front();
     const double span = time - firstTime;
-    if (span < kShortest)
-        return 0;
-    return std::max(0.0, (value - firstValue) / span);
+    if (span >= kShortest)
+        paces.emplace_back(time, std::max(0.0, (value - firstValue) / span));
+    while (!paces.empty() && time - paces.front().first > kPeakSeconds)
+        paces.pop_front();
+}
+
+double TakeRoom::fastest(const Series& paces)
+{
+    double most = 0;
+    for (const auto& [time, pace] : paces)
+        most = std::max(most, pace);
+    return most;
 }
 
 std::uint64_t TakeRoom::recordNeeded() const
@@ -33,12 +42,12 @@ std::uint64_t TakeRoom::indexNeeded() const
 std::uint64_t TakeRoom::diskNeeded() const
 {
     return kSlack + kEdits + recordNeeded() + indexNeeded()
-        + static_cast<std::uint64_t>(std::ceil(diskPace_ * kFinishSeconds));
+        + static_cast<std::uint64_t>(std::ceil(diskPace() * kFinishSeconds));
 }
 
 std::uint64_t TakeRoom::fileNeeded() const
 {
-    return kEdits + indexNeeded() + static_cast<std::uint64_t>(std::ceil(filePace_ * kFinishSeconds));
+    return kEdits + indexNeeded() + static_cast<std::uint64_t>(std::ceil(filePace() * kFinishSeconds));
 }
 
 std::optional<RoomShortage> TakeRoom::add(const RoomReading& reading)
@@ -48,12 +57,11 @@ std::optional<RoomShortage> TakeRoom::add(const RoomReading& reading)
     last_ = reading.time;
     recordBytes_ = reading.recordBytes;
     if (reading.freeBytes) {
-        // Written so far, counted down from a fixed point so that the pace is a difference of
-        // growing numbers.
-        const double written = -static_cast<double>(*reading.freeBytes);
-        diskPace_ = std::max(diskPace_, pace(used_, reading.time, written));
+        // Written so far, counted down from the free space, so that the pace is the difference
+        // of growing numbers.
+        measure(used_, diskPaces_, reading.time, -static_cast<double>(*reading.freeBytes));
     }
-    filePace_ = std::max(filePace_, pace(grown_, reading.time, static_cast<double>(reading.largestFile)));
+    measure(grown_, filePaces_, reading.time, static_cast<double>(reading.largestFile));
 
     if (reading.freeBytes) {
         const std::uint64_t needed = diskNeeded();

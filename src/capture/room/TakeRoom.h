@@ -32,8 +32,10 @@ struct RoomShortage {
 // end well still fits: the end of its movies (the last piece and their index), its pointer
 // record and the editor's first edits file, with what the take writes until it has stopped.
 // How fast the take writes is measured from the readings themselves (the disk's free space
-// falling, which counts every writer, and the largest movie growing), and the fastest pace seen
-// is kept. A plain value: the caller reads and feeds it.
+// falling, which counts every writer, and the largest movie growing), and the fastest pace of
+// the last seconds is taken: a take writes in bursts (the encoder's first pictures, a picture
+// that starts a new group, a screen full of motion) and the seconds of stopping may fall on one.
+// A plain value: the caller reads and feeds it.
 class TakeRoom {
 public:
     // Time from a reading until the take's files are closed: the wait for the next reading, the
@@ -54,25 +56,31 @@ public:
     // What finishing needs at the last reading: on the disk, and below the file-size limit.
     std::uint64_t diskNeeded() const;
     std::uint64_t fileNeeded() const;
-    // The fastest pace seen, bytes a second: of the disk filling, of the largest movie growing.
-    double diskPace() const { return diskPace_; }
-    double filePace() const { return filePace_; }
+    // The fastest pace of the last `kPeakSeconds`, bytes a second: of the disk filling, of the
+    // largest movie growing.
+    double diskPace() const { return fastest(diskPaces_); }
+    double filePace() const { return fastest(filePaces_); }
+
+    static constexpr double kPeakSeconds = 10.0;
 
 private:
     // A pace is measured over at least this long, within the last `kWindow` seconds.
     static constexpr double kShortest = 1.0;
     static constexpr double kWindow = 2.0;
-    static double pace(std::deque<std::pair<double, double>>& history, double time, double value);
+    using Series = std::deque<std::pair<double, double>>; // (time, value)
+    // Adds a reading to `history` and the pace it shows to `paces`.
+    static void measure(Series& history, Series& paces, double time, double value);
+    static double fastest(const Series& paces);
     std::uint64_t recordNeeded() const;
     std::uint64_t indexNeeded() const;
 
     std::optional<double> start_;
     double last_ = 0;
     std::uint64_t recordBytes_ = 0;
-    std::deque<std::pair<double, double>> used_;  // (time, bytes written on the disk so far)
-    std::deque<std::pair<double, double>> grown_; // (time, size of the largest movie)
-    double diskPace_ = 0;
-    double filePace_ = 0;
+    Series used_;  // bytes written on the disk so far
+    Series grown_; // size of the largest movie
+    Series diskPaces_;
+    Series filePaces_;
 };
 
 } // namespace qc

@@ -107,22 +107,26 @@ TEST(TakeRoom, StopsATakeWhileWhatFinishingItNeedsStillFits)
     }
 }
 
-TEST(TakeRoom, KeepsTheFastestPaceItSaw)
+TEST(TakeRoom, KeepsTheFastestPaceOfTheLastSeconds)
 {
-    // A burst of motion on the screen writes fast for a few seconds; the reserve stays made for
-    // it when the screen calms down, since it may come back at any moment.
+    // A burst of motion on the screen (or the encoder's first pictures) writes fast for a few
+    // seconds: the reserve stays made for it while it may come back, not for the rest of the take.
     TakeRoom room;
     double free = 1000 * MB;
-    for (int step = 0; step <= 100; ++step) {
+    for (int step = 0; step <= 300; ++step) {
         const double t = step * 0.1;
         free -= (t < 3 ? 2 * MB : 0.1 * MB) * 0.1;
         RoomReading r;
         r.time = t;
         r.freeBytes = static_cast<std::uint64_t>(free);
         EXPECT_FALSE(room.add(r));
+        if (step == 100) {
+            EXPECT_NEAR(room.diskPace(), 2 * MB, 0.1 * MB) << "seven seconds after the burst";
+            EXPECT_GE(room.diskNeeded(), static_cast<std::uint64_t>(6 * MB));
+        }
     }
-    EXPECT_NEAR(room.diskPace(), 2 * MB, 0.1 * MB);
-    EXPECT_GE(room.diskNeeded(), static_cast<std::uint64_t>(6 * MB));
+    EXPECT_NEAR(room.diskPace(), 0.1 * MB, 0.01 * MB) << "long after the burst";
+    EXPECT_LT(room.diskNeeded(), static_cast<std::uint64_t>(2 * MB));
 }
 
 TEST(TakeRoom, WithoutAnyReadingOfTheDiskNothingStops)
