@@ -39,8 +39,9 @@ struct RoomShortage {
 class TakeRoom {
 public:
     // Time from a reading until the take's files are closed: the wait for the next reading, the
-    // stop reaching the writers, the last piece of the movie and what the encoder still holds.
-    static constexpr double kFinishSeconds = 3.0;
+    // stop reaching the writers, the last piece of the movie and what the encoder still holds
+    // (about a second), twice over for a busy machine.
+    static constexpr double kFinishSeconds = 2.0;
     // Always kept free besides what finishing needs: the file system's own bookkeeping and
     // small files (pointer pictures, a lock, a folder's entries).
     static constexpr std::uint64_t kSlack = 1u << 20;

@@ -95,13 +95,13 @@ TEST(TakeRoom, StopsATakeWhileWhatFinishingItNeedsStillFits)
             // What is left holds the pointer record, the edits and what the seconds of stopping
             // write; and the take used the disk up to about that, not stopping long before.
             if (!c.atOnce) {
-                EXPECT_GT(played.freeLeft, record + TakeRoom::kEdits + pace * 2.5);
-                EXPECT_LT(played.freeLeft, record + 1.5 * MB + pace * 3.5) << "stopped at " << played.at << " s";
+                EXPECT_GT(played.freeLeft, record + TakeRoom::kEdits + pace * 1.8);
+                EXPECT_LT(played.freeLeft, record + 1.5 * MB + pace * 2.5) << "stopped at " << played.at << " s";
             }
             EXPECT_LE(played.shortage->left, played.shortage->needed);
         } else {
-            EXPECT_GT(played.movieRoomLeft, c.moviePace * 2.5);
-            EXPECT_LT(played.movieRoomLeft, 0.5 * MB + c.moviePace * 3.5) << "stopped at " << played.at << " s";
+            EXPECT_GT(played.movieRoomLeft, c.moviePace * 1.8);
+            EXPECT_LT(played.movieRoomLeft, 0.5 * MB + c.moviePace * 2.5) << "stopped at " << played.at << " s";
             EXPECT_EQ(played.shortage->limit, static_cast<std::uint64_t>(*c.limit));
         }
     }
@@ -122,7 +122,7 @@ TEST(TakeRoom, KeepsTheFastestPaceOfTheLastSeconds)
         EXPECT_FALSE(room.add(r));
         if (step == 100) {
             EXPECT_NEAR(room.diskPace(), 2 * MB, 0.1 * MB) << "seven seconds after the burst";
-            EXPECT_GE(room.diskNeeded(), static_cast<std::uint64_t>(6 * MB));
+            EXPECT_GE(room.diskNeeded(), static_cast<std::uint64_t>(4 * MB));
         }
     }
     EXPECT_NEAR(room.diskPace(), 0.1 * MB, 0.01 * MB) << "long after the burst";
