@@ -62,7 +62,7 @@ public:
     double diskPace() const { return fastest(diskPaces_); }
     double filePace() const { return fastest(filePaces_); }
 
-    static constexpr double kPeakSeconds = 10.0;
+    static constexpr double kPeakSeconds = 5.0;
 
 private:
     // A pace is measured over at least this long, within the last `kWindow` seconds.

@@ -120,8 +120,8 @@ TEST(TakeRoom, KeepsTheFastestPaceOfTheLastSeconds)
         r.time = t;
         r.freeBytes = static_cast<std::uint64_t>(free);
         EXPECT_FALSE(room.add(r));
-        if (step == 100) {
-            EXPECT_NEAR(room.diskPace(), 2 * MB, 0.1 * MB) << "seven seconds after the burst";
+        if (step == 70) {
+            EXPECT_NEAR(room.diskPace(), 2 * MB, 0.1 * MB) << "four seconds after the burst";
             EXPECT_GE(room.diskNeeded(), static_cast<std::uint64_t>(4 * MB));
         }
     }
