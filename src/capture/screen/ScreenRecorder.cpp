@@ -70,6 +70,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         long audibleBuffers[2] = {0, 0};
         std::optional<double> lastAudioTime[2];
         bool failureReported = false;
+        bool failedWhileRunning = false; // seen before the stop began
         std::optional<screen::ScreenFrame> lastSample;
     };
     mutable std::mutex mutex;
@@ -101,6 +102,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         if (state.failureReported || !state.writer || !state.writer->failed())
             return std::nullopt;
         state.failureReported = true;
+        state.failedWhileRunning = !state.isStopping;
         const std::string why = state.writer->failure();
         Log::write("screen writer failed mid-recording: " + (why.empty() ? std::string("unknown") : why));
         return RecorderError::writerFailed(why.empty() ? std::nullopt : std::optional<std::string>(why));
@@ -413,6 +415,8 @@ Result<double, RecorderError> ScreenRecorder::stop()
     Impl::State& s = d.state;
     s.pausedLatest.reset();
     d.reportFailure();
+    // A failure nobody ended the take for lost all that came after it, however long.
+    const bool failedUnheard = s.failedWhileRunning && !s.unexpectedReported;
     if (!s.writer || !s.firstFrameTime) {
         s.lastSample.reset();
         if (s.writer)
@@ -451,9 +455,9 @@ Result<double, RecorderError> ScreenRecorder::stop()
             s.failureReported = true;
             Log::write("screen writer failed while finishing: " + finished.error().message);
         }
-        // A failure during the take was reported as it happened and ended the take: what was
-        // written before it plays, and is kept as the take.
-        if (s.unexpectedReported && writer->keptWholeFragments())
+        // A full disk or a file-size limit that ended the take, or that came only now at its
+        // end: what was written before the failure plays, and is kept as the take.
+        if (!failedUnheard && writer->keptWholeFragments())
             return first;
         return fail(RecorderError::writerFailed(finished.error().message));
     }

@@ -8,6 +8,7 @@
 #include "editor/watch/FolderWatcher.h"
 #include "media/sounds/SoundLibrary.h"
 #include "model/edits/EditStore.h"
+#include "model/pointer/PointerJournal.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/ReadFile.h"
 #include "platform/settings/SettingsStore.h"
@@ -28,6 +29,19 @@ Result<std::shared_ptr<EditorModel>, std::string> EditorModel::open(const Record
                                                                     EditorOptions options)
 {
     auto track = CursorTrack::read(project.url(RecordingProject::DataFile::cursor));
+    if (!track && track.error().kind == CursorTrackError::Kind::cannotRead) {
+        // A take whose record could not be written when it ended (a full disk) keeps it in the
+        // journal it wrote as it ran: the recording opens from that, and its window says so.
+        std::error_code missing;
+        if (!std::filesystem::exists(project.url(RecordingProject::DataFile::cursor), missing)) {
+            if (auto journaled = PointerJournal::read(project.folder / PointerJournal::fileName,
+                                                      project.screenURL())) {
+                Log::write("editor: " + project.folder.filename().string()
+                           + " opens from its pointer journal, its record not saved yet");
+                track = std::move(*journaled);
+            }
+        }
+    }
     if (!track)
         return fail(track.error().message);
 

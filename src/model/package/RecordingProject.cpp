@@ -193,4 +193,30 @@ bool RecordingProject::isRecording(const std::filesystem::path& folder)
         std::filesystem::exists(folder / fileName(DataFile::cursor), error);
 }
 
+bool RecordingProject::opens(const std::filesystem::path& folder)
+{
+    if (isRecording(folder))
+        return true;
+    std::error_code error;
+    return std::filesystem::exists(folder / screenFileName, error)
+        && PointerJournal::isLeftOver(folder / PointerJournal::fileName);
+}
+
+std::optional<std::string> RecordingProject::unfinished(const std::filesystem::path& folder)
+{
+    const auto record = folder / fileName(DataFile::cursor);
+    const auto journal = folder / PointerJournal::fileName;
+    std::error_code error;
+    if (std::filesystem::exists(record, error) || !PointerJournal::isLeftOver(journal))
+        return std::nullopt;
+    std::string failure;
+    if (PointerJournal::fold(journal, record, folder / screenFileName, &failure))
+        return std::nullopt;
+    if (failure.empty())
+        failure = "The file \u201c" + fileName(DataFile::cursor) + "\u201d couldn't be written in \u201c"
+            + folder.string() + "\u201d.";
+    return "This recording opened from what its take wrote as it ran: its pointer record couldn't be saved yet. "
+        + failure + " It is saved in full the next time it opens with room on the disk.";
+}
+
 } // namespace qc

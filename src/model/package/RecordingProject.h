@@ -67,6 +67,16 @@ struct RecordingProject {
     // legacy file names in it. Any thread.
     static bool isRecording(const std::filesystem::path& folder);
 
+    // Whether `folder` opens in the editor: a recording, or the package of a take whose pointer
+    // record is still the journal it wrote as it ran, because "cursor.cast" could not be written
+    // (a full disk). Any thread.
+    static bool opens(const std::filesystem::path& folder);
+
+    // For a package that opens without its "cursor.cast": tries once more to make it from the
+    // journal, and when that fails too, the sentence that says so for its window. None for a
+    // whole recording. Any thread.
+    static std::optional<std::string> unfinished(const std::filesystem::path& folder);
+
     // Moves data files with legacy names to their current names, never replacing a file
     // that already has the current name, and makes the pointer record of a take that ended
     // without finishing from its journal (see PointerJournal::fold). Failures are ignored.

@@ -428,8 +428,46 @@ CursorTrack PointerJournal::track(Contents contents)
     return trackOnVideoClock(std::move(contents.records), take);
 }
 
+bool PointerJournal::isLeftOver(const std::filesystem::path& journal)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(journal, ec))
+        return false;
+    files::FileLock lock(journal, std::chrono::milliseconds(0));
+    return lock.held();
+}
+
+namespace {
+
+// The record a journal's contents make for the take whose movie is at `movie`: only what lies on
+// the movie, with the movie's sound track names when the journal never said them. Reading and
+// folding both make it here, so every reader of a killed take sees one record.
+std::pair<CursorTrack, std::size_t> recordFor(PointerJournal::Contents contents, const std::filesystem::path& movie)
+{
+    // A take killed before its sound tracks were named still has them in its movie.
+    const TakeMovie facts = readTakeMovie(movie);
+    if (!contents.knowsAudioTracks && facts.soundTracks)
+        contents.take.audioTracks = *facts.soundTracks;
+    return withinMovie(PointerJournal::track(std::move(contents)), facts.duration, facts.pixels);
+}
+
+} // namespace
+
+std::optional<CursorTrack> PointerJournal::read(const std::filesystem::path& journal, const std::filesystem::path& movie)
+{
+    files::FileLock lock(journal, std::chrono::milliseconds(0));
+    if (!lock.held())
+        return std::nullopt;
+    const auto text = files::readFile(journal, kLargestJournal);
+    if (!text) {
+        Log::write("pointer journal: \"" + journal.string() + "\" couldn't be read: " + text.error().message());
+        return std::nullopt;
+    }
+    return recordFor(parse(*text), movie).first;
+}
+
 bool PointerJournal::fold(const std::filesystem::path& journal, const std::filesystem::path& record,
-                          const std::filesystem::path& movie)
+                          const std::filesystem::path& movie, std::string* failure)
 {
     std::error_code ec;
     if (!std::filesystem::exists(journal, ec))
@@ -450,14 +488,12 @@ bool PointerJournal::fold(const std::filesystem::path& journal, const std::files
     }
     Contents contents = parse(*text);
     const std::size_t skipped = contents.skipped;
-    // A take killed before its sound tracks were named still has them in its movie.
-    const TakeMovie facts = readTakeMovie(movie);
-    if (!contents.knowsAudioTracks && facts.soundTracks)
-        contents.take.audioTracks = *facts.soundTracks;
-    auto [made, leftOut] = withinMovie(track(std::move(contents)), facts.duration, facts.pixels);
+    auto [made, leftOut] = recordFor(std::move(contents), movie);
     const std::size_t samples = made.samples.size();
     if (auto written = made.write(record); !written) {
         Log::write("pointer journal: the record of an unfinished take couldn't be written: " + written.error().message);
+        if (failure)
+            *failure = written.error().message;
         return false;
     }
     std::filesystem::remove(journal, ec);

@@ -93,10 +93,21 @@ public:
     // and no take is writing the journal any more, then removes the journal; a journal beside a
     // finished record is only removed. The record holds only what lies on the take's `movie`
     // (see withinMovie), and takes the movie's sound track names when the journal never said
-    // them. True when a record was made. Failures leave everything as it was and are logged.
-    // Any thread.
+    // them. True when a record was made. Failures leave everything as it was and are logged;
+    // `failure`, when given, receives the sentence of a record that could not be written (a full
+    // disk). Any thread.
     static bool fold(const std::filesystem::path& journal, const std::filesystem::path& record,
-                     const std::filesystem::path& movie);
+                     const std::filesystem::path& movie, std::string* failure = nullptr);
+
+    // Whether a journal is there that no take writes any more: the record of a take that ended
+    // without its "cursor.cast". Any thread.
+    static bool isLeftOver(const std::filesystem::path& journal);
+
+    // The pointer record that the journal at `journal` makes, read without writing anything:
+    // for a package that opens while its record cannot be written yet. None while a take writes
+    // the journal, or when it cannot be read (logged). It is the record `fold` would write for the
+    // take's `movie`. Any thread.
+    static std::optional<CursorTrack> read(const std::filesystem::path& journal, const std::filesystem::path& movie);
 
 private:
     PointerJournal(std::filesystem::path file, int fd, std::unique_ptr<files::FileLock> lock);

@@ -26,9 +26,9 @@ std::string errorText(int error)
 
 std::string failure(const std::filesystem::path& path, int error)
 {
-    std::string advice = error == ENOSPC || error == EDQUOT
-        ? "Free some space on the disk, then try again."
-        : "Check that the folder exists and that you may write to it, then try again.";
+    std::string advice = error == ENOSPC || error == EDQUOT ? "Free some space on the disk, then try again."
+        : error == EFBIG ? "Raise the file-size limit this session runs under (ulimit -f), then try again."
+                         : "Check that the folder exists and that you may write to it, then try again.";
     return "The file “" + path.filename().string() + "” couldn't be saved in “" +
         path.parent_path().string() + "”: " + errorText(error) + ". " + advice;
 }

@@ -25,6 +25,9 @@ AppEngines AppEngines::forDesktop()
     engines.overlays = std::make_unique<NoOverlays>();
     engines.permissions = std::make_unique<LinuxPermissionBackend>();
     engines.watchActivity = watchDesktopActivity;
+    engines.watchRoom = [](TakeFiles files, std::function<void(const RoomShortage&)> ranOut) {
+        return watchTakeRoom(std::move(files), std::move(ranOut));
+    };
     engines.moveToTrash = files::moveToTrash;
     engines.hostClock = HostClock::now;
     engines.wallClock = [] { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; };

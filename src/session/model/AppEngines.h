@@ -5,6 +5,7 @@
 #include "session/take/ShareableContent.h"
 #include "session/take/TakeEngines.h"
 #include "base/Result.h"
+#include "capture/room/RoomWatch.h"
 #include "permissions/PermissionBackend.h"
 
 #include <chrono>
@@ -27,6 +28,9 @@ struct AppEngines {
     std::unique_ptr<TakeOverlays> overlays;
     std::unique_ptr<PermissionBackend> permissions;
     std::function<std::unique_ptr<ActivityWatch>(std::function<void()>)> watchActivity;
+    // Watches the room a running take has left on its disk, and calls back once, on any thread,
+    // when the take must stop to end well. Unset: takes run until a write fails.
+    std::function<std::unique_ptr<RoomWatch>(TakeFiles, std::function<void(const RoomShortage&)>)> watchRoom;
     // Whether the take's shortcuts are grabbed on the display; off for tests without one.
     bool globalShortcuts = true;
     std::function<Result<void, std::string>(const std::filesystem::path&)> moveToTrash;

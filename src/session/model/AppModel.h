@@ -180,7 +180,9 @@ public:
     QCoro::Task<> settleBeforeQuit();
 
     QCoro::Task<std::optional<FinishedCapture>> finishCapture();
-    void save(FinishedCapture capture, std::optional<std::string> reason);
+    // Writes the take's pointer record and opens it; true when the take was saved whole. A take
+    // whose record could not be written still opens from its journal when it can.
+    bool save(FinishedCapture capture, std::optional<std::string> reason);
 
     void showCaptureBar();
     void showStartWindow() { showCaptureBar(); }
@@ -239,6 +241,16 @@ private:
     std::optional<InputDevice> previewDevice() const;
     QCoro::Task<int> askUser(Question question);
     QCoro::Task<> unexpectedStop(RecorderError why);
+    // The take's disk (or its file-size limit) leaves just the room to finish it.
+    QCoro::Task<> roomRanOut(RoomShortage shortage);
+    // Ends a take that has no room to go on (a full disk, a file-size limit) with the sentence
+    // that says why: logged, the editor's notice, and the bar's warning once the take is saved.
+    QCoro::Task<> stopForWantOfRoom(std::string sentence);
+    // Stops the take and saves it; true when it was saved whole, so that the reason, which
+    // says everything is kept, is true.
+    QCoro::Task<bool> stopAndSaveWhole(std::optional<std::string> reason);
+    // Opens a finished take, in the window it was started from when that one shows nothing.
+    void openTake(const std::filesystem::path& folder);
     QCoro::Task<> startTake(WindowSession* from);
     std::string formattedLength(double seconds) const;
 
@@ -280,6 +292,8 @@ private:
     std::optional<RecordingProject> project_;
     // The running take's pointer record as it is made; none when it could not be created.
     std::shared_ptr<PointerJournal> journal_;
+    // Stops the running take while its disk still has room to finish it.
+    std::unique_ptr<RoomWatch> roomWatch_;
     QRectF displayBounds_;
     bool previewRunning_ = false;
     bool confirmingInputs_ = false;

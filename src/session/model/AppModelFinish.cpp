@@ -122,6 +122,7 @@ QCoro::Task<std::optional<FinishedCapture>> AppModel::finishCapture()
     endPause();
     const auto pauses = pauses_.pauses;
     setPhase(Phase::finishing());
+    roomWatch_.reset();
     removeStopShortcut();
     closeTakeOverlays();
     ui_.closeTeleprompter();
@@ -198,10 +199,11 @@ QCoro::Task<std::optional<FinishedCapture>> AppModel::finishCapture()
     co_return FinishedCapture{project, buildTrack(tracked, clocks), cursorImages(tracked), std::move(journal)};
 }
 
-void AppModel::save(FinishedCapture capture, std::optional<std::string> reason)
+bool AppModel::save(FinishedCapture capture, std::optional<std::string> reason)
 {
     auto saved = saveTakeFiles(capture);
     if (!saved) {
+        Log::write("recording: the take in \"" + capture.project.folder.string() + "\" couldn't be saved: " + saved.error());
         // The pointer images are only pictures: without them the record still makes a
         // recording the application lists and opens. Only the record itself is essential.
         std::error_code error;
@@ -213,26 +215,49 @@ void AppModel::save(FinishedCapture capture, std::optional<std::string> reason)
         if (capture.journal && std::filesystem::exists(capture.project.url(RecordingProject::DataFile::cursor), error))
             capture.journal->remove();
         const bool listed = RecordingProject::isRecording(capture.project.folder);
+        if (!listed) {
+            // Without its "cursor.cast" (a full disk) the take still has the record it wrote as
+            // it ran: let go of the journal, and the package opens from it, its window saying
+            // it is not saved yet.
+            capture.journal.reset();
+            if (RecordingProject::opens(capture.project.folder)) {
+                setPhase(Phase::idle());
+                openTake(capture.project.folder);
+                return false;
+            }
+        }
         setError("The recording couldn't be saved: " + saved.error()
                  + (listed ? " It is kept and opens without some pointer pictures."
                            : " Its video is kept in \"" + capture.project.folder.filename().string() + "\"."));
         setPhase(Phase::idle());
-        return;
+        return false;
     }
     setPhase(Phase::idle());
     if (reason)
         openNotices_[RecordingsFolder::standardized(capture.project.folder).string()] = *reason;
+    openTake(capture.project.folder);
+    return true;
+}
+
+void AppModel::openTake(const std::filesystem::path& folder)
+{
     WindowSession* session =
         recordingSession_ != nullptr && !recordingSession_->hasEditor() ? recordingSession_ : nullptr;
-    ui_.openRecording(capture.project.folder, session);
+    ui_.openRecording(folder, session);
+}
+
+QCoro::Task<bool> AppModel::stopAndSaveWhole(std::optional<std::string> reason)
+{
+    QPointer<AppModel> self(this);
+    auto capture = co_await finishCapture();
+    if (!self || !capture)
+        co_return false;
+    co_return save(std::move(*capture), reason);
 }
 
 QCoro::Task<> AppModel::stopAndSave(std::optional<std::string> reason)
 {
-    QPointer<AppModel> self(this);
-    auto capture = co_await finishCapture();
-    if (self && capture)
-        save(std::move(*capture), reason);
+    co_await stopAndSaveWhole(std::move(reason));
 }
 
 QCoro::Task<> AppModel::settleBeforeQuit()

@@ -13,6 +13,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <system_error>
 #include <unistd.h>
@@ -43,6 +44,25 @@ std::string withoutDevice(RecordingPermission kind, PermissionBackend& backend, 
         return trouble->what + ", so this recording has no " + part + ". " + trouble->remedy + " before the next take.";
     return "The " + device + " couldn't be opened, so this recording has no " + part + ". Check that it is connected "
            "before the next take.";
+}
+
+std::string megabytes(std::uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f MB", static_cast<double>(bytes) / 1e6);
+    return text;
+}
+
+// Why a take stopped while its disk still had room to finish it.
+std::string roomSentence(const RoomShortage& shortage, const std::filesystem::path& folder)
+{
+    if (shortage.kind == RoomShortage::Kind::fileSize)
+        return "Recording stopped because the video was close to the largest file Quellcast may write ("
+            + megabytes(shortage.limit) + ", a limit set with ulimit -f). Everything up to then is kept. Raise the "
+              "limit, or make shorter takes, before the next take.";
+    return "Recording stopped because the disk holding \u201c" + folder.string() + "\u201d is almost full ("
+        + megabytes(shortage.left) + " left). Everything up to then is kept. Free some disk space, or choose "
+          "another recordings folder, before the next take.";
 }
 
 } // namespace
@@ -286,6 +306,14 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         journal->audioTracks(recorder->audioTracks());
         journal->flush();
     }
+    if (engines_.watchRoom) {
+        TakeFiles files{project.folder, {project.screenURL(), project.cameraURL()},
+                        project.folder / PointerJournal::fileName};
+        roomWatch_ = engines_.watchRoom(std::move(files), [this](const RoomShortage& shortage) {
+            // On the watch's thread: the model owns the watch, so it is alive while this runs.
+            QMetaObject::invokeMethod(this, [this, shortage] { roomRanOut(shortage); }, Qt::QueuedConnection);
+        });
+    }
     journal_ = std::move(journal);
     cameraRecorder_ = std::move(camera);
     project_ = project;
@@ -318,14 +346,31 @@ QCoro::Task<> AppModel::unexpectedStop(RecorderError why)
         co_return;
     }
     // A full disk or a lost folder: the take ends at once rather than recording into nothing.
-    const std::string sentence = "Recording stopped because the video could not be written ("
-                                 + why.underlying.value_or("unknown error")
-                                 + "). Everything up to then is kept. Free some disk space, or choose another "
-                                   "recordings folder, before the next take.";
+    const std::string underlying = why.underlying.value_or("unknown error");
+    const bool tooLarge = underlying.find("File too large") != std::string::npos;
+    const std::string sentence = "Recording stopped because the video could not be written (" + underlying
+        + "). Everything up to then is kept. "
+        + (tooLarge ? "Raise the file-size limit this session runs under (ulimit -f), or make shorter takes, before "
+                      "the next take."
+                    : "Free some disk space, or choose another recordings folder, before the next take.");
+    co_await stopForWantOfRoom(sentence);
+}
+
+QCoro::Task<> AppModel::roomRanOut(RoomShortage shortage)
+{
+    if (!phase_.is(Phase::Kind::recording) || !project_)
+        co_return;
+    co_await stopForWantOfRoom(roomSentence(shortage, project_->folder.parent_path()));
+}
+
+QCoro::Task<> AppModel::stopForWantOfRoom(std::string sentence)
+{
     Log::write("recording: " + sentence);
     QPointer<AppModel> self(this);
-    co_await stopAndSave(sentence);
-    if (self)
+    // The sentence says everything is kept: the bar repeats it only when that is so, never over
+    // what a failed save said.
+    const bool whole = co_await stopAndSaveWhole(sentence);
+    if (self && whole)
         self->setError(sentence);
 }
 

@@ -1,6 +1,7 @@
 #include "session/take/FinishedCapture.h"
 
 #include "platform/files/AtomicFile.h"
+#include "platform/files/ReadFile.h"
 
 
 namespace qc {
@@ -51,6 +52,10 @@ Result<void, std::string> saveTakeFiles(const FinishedCapture& capture)
 {
     for (const auto& image : capture.cursors) {
         const std::string_view bytes(reinterpret_cast<const char*>(image.png.data()), image.png.size());
+        // The journal put each picture in the package when its shape was first seen; written
+        // again, it would take the room of a second copy for a moment, which a full disk lacks.
+        if (const auto kept = files::readFile(capture.project.folder / image.file); kept && *kept == bytes)
+            continue;
         auto written = files::writeAtomically(capture.project.folder / image.file, bytes);
         if (!written)
             return fail(written.error());

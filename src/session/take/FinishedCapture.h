@@ -50,8 +50,8 @@ CursorTrack buildTrack(const CursorTracker::Result& result, const TakeClocks& cl
 // The pointer images of the tracker's result, in its order.
 std::vector<FinishedCapture::Image> cursorImages(const CursorTracker::Result& result);
 
-// Writes the pointer images, then "cursor.cast", each replacing its file in one step, so a
-// reader never sees half a file; then removes the journal, whose record "cursor.cast" now
+// Writes the pointer images (each one the package does not hold as it is already), then
+// "cursor.cast", each replacing its file in one step, so a reader never sees half a file; then removes the journal, whose record "cursor.cast" now
 // holds. The error is a sentence saying what failed; the journal stays then.
 Result<void, std::string> saveTakeFiles(const FinishedCapture& capture);
 

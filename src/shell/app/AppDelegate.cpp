@@ -39,12 +39,9 @@ std::optional<std::filesystem::path> recordingFor(const std::filesystem::path& p
 {
     const auto folder = RecordingsFolder::standardized(path);
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error)) {
-        RecordingProject::upgradeFiles(folder);
-        if (std::filesystem::exists(folder / "screen.mov", error) && std::filesystem::exists(folder / "cursor.cast", error))
-            return folder;
-    }
-    if (RecordingProject::isRecording(folder.parent_path()))
+    if (std::filesystem::is_directory(folder, error) && RecordingProject::opens(folder))
+        return folder;
+    if (RecordingProject::opens(folder.parent_path()))
         return folder.parent_path();
     return std::nullopt;
 }
@@ -93,7 +90,7 @@ void AppDelegate::openArguments(const QStringList& arguments, const QString& wor
 void AppDelegate::open(const std::filesystem::path& path, RecordingWindow* window)
 {
     const auto folder = RecordingsFolder::standardized(path);
-    if (!RecordingProject::isRecording(folder)) {
+    if (!RecordingProject::opens(folder)) {
         model_.setError("\u201c" + recordingTitle(folder) +
                         "\u201d isn't a Quellcast recording (it has no screen video and cursor data).");
         model_.showStartWindow();
@@ -120,7 +117,11 @@ void AppDelegate::open(const std::filesystem::path& path, RecordingWindow* windo
 void AppDelegate::load(RecordingWindow& window, const std::filesystem::path& folder)
 {
     RecordingProject::upgradeFiles(folder);
-    const auto notice = model_.takeNotice(folder);
+    auto notice = model_.takeNotice(folder);
+    // A take whose record could not be saved yet opens from its journal; its window says so,
+    // before any other notice of the take, which assumed a whole recording.
+    if (auto unfinished = RecordingProject::unfinished(folder))
+        notice = std::move(unfinished);
     if (notice)
         Log::write("app: opened " + folder.filename().string() + ": " + *notice);
     window.show(folder);

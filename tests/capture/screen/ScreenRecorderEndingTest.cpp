@@ -8,6 +8,7 @@
 #include "platform/clock/HostClock.h"
 #include "base/folders/StandardLocations.h"
 #include "platform/movie/MovieProbe.h"
+#include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
 // Last: its X headers define macros that clash with other names.
@@ -39,6 +40,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::desktop;
 using test::displayTarget;
+using test::FileSizeLimit;
 
 std::string logText()
 {
@@ -56,29 +58,6 @@ std::size_t occurrences(const std::string& text, const std::string& part)
         ++count;
     return count;
 }
-
-// Files of this process may grow only to `bytes` while it lives, as under a quota; writing
-// past that fails instead of ending the process.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit limited = old_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
 
 TEST(ScreenRecorder, AWriteFailureInATakeWithoutSoundIsLoggedOnceAndNamesTheFile)
 {

@@ -47,6 +47,8 @@ struct ScreenScript {
 class FakeScreen : public ScreenEngine {
 public:
     FakeScreen(Journal& journal, ScreenScript& script) : journal_(journal), script_(script) {}
+    // The handlers the take gave go with the recorder, as they do with the real one.
+    ~FakeScreen() override { script_.firstFrameSeen = nullptr; }
     QCoro::Task<Result<void, RecorderError>> start(const TakeTarget& target, std::filesystem::path output,
         bool, bool microphone, std::optional<std::string>) override
     {
@@ -124,6 +126,8 @@ public:
     CursorTracker::Result stop() override
     {
         journal_.add("pointer.stop");
+        // Like the tracker, it lets go of the take's journal when it stops.
+        pointerJournal.reset();
         return result;
     }
 
@@ -389,6 +393,16 @@ public:
     }
 };
 
+// Tells the journal when the take lets go of its watch over the disk.
+class FakeRoomWatch : public RoomWatch {
+public:
+    explicit FakeRoomWatch(Journal& journal) : journal_(journal) {}
+    ~FakeRoomWatch() override { journal_.add("room.end"); }
+
+private:
+    Journal& journal_;
+};
+
 // One set of fakes and the engines made of them; the fakes stay reachable after the engines
 // went to the model.
 struct FakeDesk {
@@ -407,6 +421,10 @@ struct FakeDesk {
     std::function<std::vector<agent::AgentTarget>()> agentsNeedingUpdate;
     std::chrono::milliseconds agentCheckWait{5000};
     FakeWindows windows;
+    // What the running take's watch over its disk was given: call `roomRanOut` to play a disk
+    // that fills up.
+    std::optional<TakeFiles> roomFiles;
+    std::function<void(const RoomShortage&)> roomRanOut;
 
     AppEngines engines()
     {
@@ -440,6 +458,12 @@ struct FakeDesk {
         e.watchActivity = [this](std::function<void()>) -> std::unique_ptr<ActivityWatch> {
             journal.add("watch");
             return std::make_unique<ActivityWatch>();
+        };
+        e.watchRoom = [this](TakeFiles files, std::function<void(const RoomShortage&)> ranOut) -> std::unique_ptr<RoomWatch> {
+            journal.add("room.watch");
+            roomFiles = std::move(files);
+            roomRanOut = std::move(ranOut);
+            return std::make_unique<FakeRoomWatch>(journal);
         };
         e.globalShortcuts = false;
         e.moveToTrash = [this](const std::filesystem::path& path) -> Result<void, std::string> {

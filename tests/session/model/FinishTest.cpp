@@ -3,8 +3,11 @@
 #include "model/pointer/CursorTrack.h"
 #include "services/crash/CrashReporter.h"
 #include "support/EventLoop.h"
+#include "support/FileSizeLimit.h"
 
 #include <fstream>
+#include <thread>
+
 
 namespace qc::test {
 namespace {
@@ -289,18 +292,132 @@ TEST_F(Finish, AStreamThatEndsByItselfIsSavedWithTheReasonAsTheEditorsNotice)
 
 TEST_F(Finish, ATakeWhoseVideoCannotBeWrittenEndsAtOnceKeepsWhatWasWrittenAndSaysWhy)
 {
+    struct WriteCase {
+        const char* why;
+        const char* advice;
+    };
+    const std::vector<WriteCase> cases{
+        {"could not write to \"screen.mov\": No space left on device",
+         "Free some disk space, or choose another recordings folder, before the next take."},
+        {"could not write to \"screen.mov\": File too large",
+         "Raise the file-size limit this session runs under (ulimit -f), or make shorter takes, before the next take."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        model_.reset();
+        desk = FakeDesk{};
+        auto& m = model();
+        startDisplayTake();
+        const auto folder = m.project()->folder;
+        ASSERT_TRUE(desk.screen.unexpectedStop);
+        desk.screen.unexpectedStop(RecorderError::writerFailed(c.why));
+        for (int i = 0; i < 100 && !(m.phase().is(AppModel::Phase::Kind::idle) && m.error()); ++i)
+            spinEventLoop(0.01);
+        const std::string sentence = std::string("Recording stopped because the video could not be written (") + c.why
+            + "). Everything up to then is kept. " + c.advice;
+        EXPECT_EQ(m.takeNotice(folder), sentence);
+        EXPECT_EQ(m.error(), sentence) << "the capture bar says it too";
+    }
+}
+
+TEST_F(Finish, ATakeStoppedForWantOfRoomSaysWhyOnceEverythingIsKept)
+{
+    struct RoomCase {
+        const char* name;
+        RoomShortage shortage;
+        std::string sentence; // with <folder> for the recordings folder
+    };
+    const std::vector<RoomCase> cases{
+        {"the disk", {RoomShortage::Kind::disk, 2'345'678, 2'400'000, 0},
+         "Recording stopped because the disk holding \u201c<folder>\u201d is almost full (2.3 MB left). Everything up "
+         "to then is kept. Free some disk space, or choose another recordings folder, before the next take."},
+        {"the file-size limit", {RoomShortage::Kind::fileSize, 900'000, 1'000'000, 20'480'000},
+         "Recording stopped because the video was close to the largest file Quellcast may write (20.5 MB, a limit set "
+         "with ulimit -f). Everything up to then is kept. Raise the limit, or make shorter takes, before the next "
+         "take."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model_.reset();
+        desk = FakeDesk{};
+        auto& m = model();
+        desk.pointer->result = trackerResult();
+        startDisplayTake();
+        const auto folder = m.project()->folder;
+        ASSERT_TRUE(desk.roomFiles);
+        EXPECT_EQ(desk.roomFiles->folder, folder);
+        EXPECT_EQ(desk.roomFiles->growing, (std::vector<std::filesystem::path>{folder / "screen.mov", folder / "camera.mov"}));
+        EXPECT_EQ(desk.roomFiles->record, folder / PointerJournal::fileName);
+        std::vector<std::filesystem::path> opened;
+        desk.windows.recordingOpened = [&](const std::filesystem::path& f, WindowSession*) { opened.push_back(f); };
+        // From the watch's own thread, as the real one calls.
+        std::thread([&] { desk.roomRanOut(c.shortage); }).join();
+        for (int i = 0; i < 200 && !(m.phase().is(AppModel::Phase::Kind::idle) && m.error()); ++i)
+            spinEventLoop(0.01);
+        std::string sentence = c.sentence;
+        if (const auto at = sentence.find("<folder>"); at != std::string::npos)
+            sentence.replace(at, 8, recordings().string());
+        EXPECT_EQ(opened, std::vector<std::filesystem::path>{folder});
+        EXPECT_TRUE(RecordingProject::isRecording(folder));
+        EXPECT_EQ(m.takeNotice(folder), sentence) << "the editor's notice";
+        EXPECT_EQ(m.error(), sentence) << "the capture bar's warning";
+        // The watch goes before the writers stop: finishing the take is no shortage.
+        const auto& calls = desk.journal.calls;
+        const auto ended = std::find(calls.begin(), calls.end(), "room.end");
+        const auto stopped = std::find(calls.begin(), calls.end(), "screen.stop");
+        EXPECT_LT(ended, stopped);
+    }
+}
+
+TEST_F(Finish, ATakeWhoseRecordCannotBeWrittenOpensFromItsJournalAndNothingSaysAllWasKept)
+{
     auto& m = model();
+    // A long pointer record: its "cursor.cast" spells out every key, so it is larger than the
+    // journal it is made from, and a limit between the two lets the journal be and the record not.
+    CursorTracker::Result tracked = trackerResult();
+    for (int i = 0; i < 4000; ++i)
+        tracked.samples.push_back(CursorSample{101.0 + i * 0.005, 0.123456 + i * 1e-5, 0.654321, 0});
+    desk.pointer->result = tracked;
     startDisplayTake();
     const auto folder = m.project()->folder;
-    ASSERT_TRUE(desk.screen.unexpectedStop);
-    desk.screen.unexpectedStop(RecorderError::writerFailed("could not write to \"screen.mov\": No space left on device"));
-    for (int i = 0; i < 100 && !(m.phase().is(AppModel::Phase::Kind::idle) && m.error()); ++i)
-        spinEventLoop(0.01);
-    const std::string sentence = "Recording stopped because the video could not be written (could not write to "
-                                 "\"screen.mov\": No space left on device). Everything up to then is kept. Free some "
-                                 "disk space, or choose another recordings folder, before the next take.";
-    EXPECT_EQ(m.takeNotice(folder), sentence);
-    EXPECT_EQ(m.error(), sentence) << "the capture bar says it too";
+    const auto journal = folder / PointerJournal::fileName;
+    std::vector<std::filesystem::path> opened;
+    desk.windows.recordingOpened = [&](const std::filesystem::path& f, WindowSession*) { opened.push_back(f); };
+    {
+        FileSizeLimit limit(std::filesystem::file_size(journal) + 16 * 1024);
+        desk.screen.unexpectedStop(RecorderError::writerFailed("could not write to \"screen.mov\": No space left on device"));
+        for (int i = 0; i < 200 && !(m.phase().is(AppModel::Phase::Kind::idle) && !opened.empty()); ++i)
+            spinEventLoop(0.01);
+        EXPECT_EQ(opened, std::vector<std::filesystem::path>{folder})
+            << "the take opens from its journal; " << m.error().value_or("");
+        EXPECT_FALSE(std::filesystem::exists(folder / "cursor.cast"));
+        EXPECT_TRUE(std::filesystem::exists(journal));
+        EXPECT_FALSE(m.takeNotice(folder)) << "the notice of a take saved whole is not given";
+        EXPECT_EQ(m.error().value_or("").find("Everything up to then is kept"), std::string::npos) << *m.error();
+        // What its window says while the record still cannot be written; the editor reads the
+        // record from the journal.
+        const auto unfinished = RecordingProject::unfinished(folder);
+        ASSERT_TRUE(unfinished);
+        EXPECT_EQ(unfinished->rfind("This recording opened from what its take wrote as it ran: its pointer record "
+                                    "couldn't be saved yet. The file \u201ccursor.cast\u201d couldn't be saved in",
+                                    0),
+                  0u)
+            << *unfinished;
+        EXPECT_NE(unfinished->find("File too large"), std::string::npos) << *unfinished;
+        const auto read = PointerJournal::read(journal, folder / "screen.mov");
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->samples.size(), tracked.samples.size());
+        EXPECT_TRUE(RecordingProject::opens(folder));
+        EXPECT_FALSE(RecordingProject::isRecording(folder));
+        limit.lift();
+    }
+    // With room again, the next opening finishes it.
+    EXPECT_EQ(RecordingProject::unfinished(folder), std::nullopt);
+    EXPECT_TRUE(RecordingProject::isRecording(folder));
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    auto record = CursorTrack::read(folder / "cursor.cast");
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->samples.size(), tracked.samples.size());
 }
 
 struct AnswerCase {

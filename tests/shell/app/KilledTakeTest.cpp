@@ -29,19 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using qc::test::FakeInput;
+using qc::test::enableAccessibility;
 using qc::test::logHas;
 using qc::test::logText;
 using qc::test::runCopy;
 using qc::test::waitUntil;
-
-// Keys and carets are followed through the accessibility bus; with it off a take waits for the
-// user's answer about it.
-void enableAccessibility()
-{
-    QProcess::execute(QStringLiteral("gdbus"),
-                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-                       "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
-}
 
 // How long the take runs before the kill.
 constexpr double kTakeSeconds = 8;

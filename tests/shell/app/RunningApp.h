@@ -41,6 +41,15 @@ inline bool logHas(const std::string& text, double seconds = 30, std::size_t fro
         seconds);
 }
 
+// Keys and carets are followed through the accessibility bus; with it off a take waits for the
+// user's answer about it.
+inline void enableAccessibility()
+{
+    QProcess::execute(QStringLiteral("gdbus"),
+                      {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+                       "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+}
+
 // Runs a short-lived copy with the arguments; its exit status, or -1 when it did not end.
 inline int runCopy(const QStringList& arguments)
 {
