@@ -144,6 +144,7 @@ void MediaPlayer::setRate(double rate)
     } else {
         pump_->idle();
         setRunning(false);
+        pump_->letGo();
     }
     if (observer_)
         observer_->playerRateChanged(rate_);
@@ -305,6 +306,7 @@ void MediaPlayer::reachEnd(bool forwards)
     position_ = forwards ? duration() : 0;
     // Late frames were skipped on the way: the end shows exactly its own frame.
     startSeek({position_, {}, 0, HostClock::now()});
+    pump_->letGo();
     if (observer_) {
         observer_->playerTime(position_);
         observer_->playerRateChanged(0);
