@@ -183,6 +183,24 @@ def find_window(name, timeout=60):
     return None
 
 
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wait_idle(pid, timeout=300):
+    """Waits until the process has used less than a tenth of a core for two seconds in a row."""
+    end = time.monotonic() + timeout
+    quiet = 0
+    before = cpu_seconds(pid)
+    while time.monotonic() < end and quiet < 2:
+        time.sleep(1)
+        now = cpu_seconds(pid)
+        quiet = quiet + 1 if now - before < 0.1 else 0
+        before = now
+
+
 def work_inside(a):
     """One run of the real executable through open, play and export, inside its own desktop."""
     app_path = os.path.join(a.build, "src", "main", "quellcast")
@@ -204,8 +222,11 @@ def work_inside(a):
         if not window:
             sys.exit("the editor window was not found")
         key(window, "space")
-        # The sound clock plays the take in its own time; a little more for the end to be reached.
-        time.sleep(WORK_SECONDS + 3 + a.after_play)
+        # The sound clock plays the take in its own time (slower when a busy machine starves the
+        # sound server); the play has ended once the editor stops using the processor.
+        time.sleep(WORK_SECONDS)
+        wait_idle(app.pid)
+        time.sleep(a.after_play)
         result["played_rss_mb"] = status(app.pid)["VmRSS"]
         with open(f"/proc/{app.pid}/clear_refs", "w") as f:
             f.write("5")  # resets the high-water mark
