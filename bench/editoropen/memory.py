@@ -114,19 +114,26 @@ def log_has(text):
         return False
 
 
-def inside(a):
+def open_editor(a):
+    """The real executable with the take open, once its editor shows the first frame."""
     app_path = os.path.join(a.build, "src", "main", "quellcast")
     subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
                     "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"],
                    capture_output=True)
     name = os.path.basename(a.take).removesuffix(".quellcast")
     app = subprocess.Popen([app_path, a.take])
+    end = time.monotonic() + 300
+    while not log_has(f"editor: {name} showed its first frame"):
+        if time.monotonic() > end or app.poll() is not None:
+            app.terminate()
+            sys.exit("the editor showed no first frame")
+        time.sleep(0.05)
+    return app, name
+
+
+def inside(a):
+    app, name = open_editor(a)
     try:
-        end = time.monotonic() + 300
-        while not log_has(f"editor: {name} showed its first frame"):
-            if time.monotonic() > end or app.poll() is not None:
-                sys.exit("the editor showed no first frame")
-            time.sleep(0.05)
         result = {"take": name, "first_frame_rss_mb": status(app.pid)["VmRSS"]}
         time.sleep(a.settle)
         result["settled_rss_mb"] = status(app.pid)["VmRSS"]
@@ -203,19 +210,9 @@ def wait_idle(pid, timeout=300):
 
 def work_inside(a):
     """One run of the real executable through open, play and export, inside its own desktop."""
-    app_path = os.path.join(a.build, "src", "main", "quellcast")
-    subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
-                    "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"],
-                   capture_output=True)
     os.makedirs(os.path.join(os.environ["HOME"], "Videos"), exist_ok=True)
-    name = os.path.basename(a.take).removesuffix(".quellcast")
-    app = subprocess.Popen([app_path, a.take])
+    app, name = open_editor(a)
     try:
-        end = time.monotonic() + 300
-        while not log_has(f"editor: {name} showed its first frame"):
-            if time.monotonic() > end or app.poll() is not None:
-                sys.exit("the editor showed no first frame")
-            time.sleep(0.05)
         time.sleep(a.settle)
         result = {"opened_rss_mb": status(app.pid)["VmRSS"]}
         window = find_window(name)

@@ -1,10 +1,10 @@
 // How much of an export is in flight at once: sized by the bytes of its pictures as well as by
 // the cores, and held to that by the frame pipeline itself.
+#include "editor/preview/PreviewFixture.h"
 #include "fixtures/FixturePackage.h"
 #include "media/export/ExportPools.h"
 #include "media/export/FramePipeline.h"
 #include "media/playback/PlaybackBuilder.h"
-#include "model/pointer/CursorTrack.h"
 #include "support/TempDir.h"
 
 extern "C" {
@@ -98,18 +98,14 @@ TEST(ExportPoolsTest, TheFramesInFlightStayUnderTheBoundOnEveryCoreCount)
         spec.systemSound = false;
         auto made = fixtures::makeFixturePackage(folder.path(), spec);
         ASSERT_TRUE(made) << made.error();
-        EditSnapshot snapshot;
-        snapshot.project = *made;
-        auto track = CursorTrack::read(made->url(RecordingProject::DataFile::cursor));
-        ASSERT_TRUE(track);
-        snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
-        snapshot.edits.canvas.frameRate = 30;
+        EditDocument edits;
+        edits.canvas.frameRate = 30;
         ZoomSegment zoom;
         zoom.start = 0;
         zoom.end = 0.8;
         zoom.scale = 2;
-        snapshot.edits.zooms = {zoom};
-        const PlaybackBuilder builder(snapshot);
+        edits.zooms = {zoom};
+        const PlaybackBuilder builder(editor::test::snapshotOf(*made, edits));
         auto playback = builder.makePlayback();
         ASSERT_TRUE(playback) << playback.error().message;
         auto renderer = builder.makeRenderer(*playback, false);
