@@ -12,6 +12,13 @@ frame offered and CPU seconds per recorded second, with the core count. Frames o
 the painter's own count over the recording (60 a second unless the machine slows it); a
 picture that repeats a screen already written does not count as a frame written.
 QC_BENCH_PRESET sets ffmpeg's x264 preset (default ultrafast, the recorder's own).
+
+Then a still screen (no painter): the top 1920x980 of it recorded for S seconds with a window
+of ours kept out of the picture that redraws a dot and a timer 30 times a second, as the
+capture bar does during a take, once inside the recorded area and once below it. Prints the
+medians of pictures written a second and CPU seconds per recorded second for both: a still
+screen should cost the same whether or not the bar is inside the area. With --versus BUILD, a
+second build's recorder records the still screen too, in the same rounds.
 """
 import os
 import signal
@@ -113,6 +120,24 @@ def main():
             finally:
                 paint.terminate()
                 paint.wait()
+    versus = os.path.abspath(args[args.index("--versus") + 1]) if "--versus" in args else None
+    still = {}
+    with tempfile.TemporaryDirectory() as tmp:
+        for run in range(runs):
+            for label, folder in [("quellcast", build)] + ([("versus", versus)] if versus else []):
+                for where in ("inside", "outside"):
+                    name = f"{label}, bar {where}"
+                    out = os.path.join(tmp, f"still-{label}-{where}.mov")
+                    code, cpu = timed([os.path.join(folder, "bench", "bench_capture_record"), str(seconds), out,
+                                       "--bar", where])
+                    if code != 0:
+                        print(f"{name}: failed with status {code}")
+                        continue
+                    frames, _, duration = frames_and_duration(out)
+                    still.setdefault(name, []).append((frames / duration, cpu / duration))
+                    print(f"run {run + 1} still screen, {name}: {frames} pictures in {duration:.2f} s "
+                          f"({frames / duration:.2f} a second), {cpu / duration:.3f} CPU s per s, "
+                          f"load {os.getloadavg()[0]:.1f}", flush=True)
     print(f"\nmedians of {runs} runs of {seconds:.0f} s, 1920x1080 changing every frame at up to 60/s, "
           f"x264 {PRESET}, nproc {os.cpu_count()}")
     print(f"{'recorder':34} {'new screens/offered':>20} {'pictures/offered':>17} {'CPU s per s':>12}")
@@ -120,6 +145,10 @@ def main():
         if rows:
             print(f"{name:34} {statistics.median(r[0] for r in rows):20.3f} "
                   f"{statistics.median(r[2] for r in rows):17.3f} {statistics.median(r[1] for r in rows):12.3f}")
+    print(f"\nstill screen, 1920x980, a kept-out window drawing 30 times a second (medians of {runs} runs)")
+    print(f"{'recorder':34} {'pictures/s':>11} {'CPU s per s':>12}")
+    for name, rows in still.items():
+        print(f"{name:34} {statistics.median(r[0] for r in rows):11.2f} {statistics.median(r[1] for r in rows):12.3f}")
     return 0
 
 

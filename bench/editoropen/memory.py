@@ -15,10 +15,23 @@ playing, and the kernel's high-water mark (VmHWM).
     bench/editoropen/memory.py build/bench [--settle 30] [--play 10] [--minutes 30]
 
 Prints the machine's core count and load, then one JSON line per take and the difference.
+
+With --work, a take as a person records one (38 s of 1080p30 with system sound and microphone,
+a click every 5 s, which gives it zooms) is opened, played through and exported as H.264, as a
+person does it: Space in the editor window, then Ctrl+E, Return on the export sheet and Return
+in the save dialog. The editor's desktop runs on the first N cores (taskset) for each count of
+--cores (default 2, 8 and all). Reported per count: resident memory once opened and settled,
+after the play-through, the export's peak (the kernel's high-water mark, reset when the export
+starts) and 30 s after the export, beside ffmpeg's peak for the same encode of the same movie
+(libx264 medium at CRF 18 with AAC sound, on the same cores). With --versus, a second build
+runs each step too, right after ours, so the two are compared on the same load.
+
+    bench/editoropen/memory.py build/bench --work [--cores 2,8,15] [--versus build/other] [--rounds 1]
 """
 import argparse
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -101,19 +114,26 @@ def log_has(text):
         return False
 
 
-def inside(a):
+def open_editor(a):
+    """The real executable with the take open, once its editor shows the first frame."""
     app_path = os.path.join(a.build, "src", "main", "quellcast")
     subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
                     "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"],
                    capture_output=True)
     name = os.path.basename(a.take).removesuffix(".quellcast")
     app = subprocess.Popen([app_path, a.take])
+    end = time.monotonic() + 300
+    while not log_has(f"editor: {name} showed its first frame"):
+        if time.monotonic() > end or app.poll() is not None:
+            app.terminate()
+            sys.exit("the editor showed no first frame")
+        time.sleep(0.05)
+    return app, name
+
+
+def inside(a):
+    app, name = open_editor(a)
     try:
-        end = time.monotonic() + 300
-        while not log_has(f"editor: {name} showed its first frame"):
-            if time.monotonic() > end or app.poll() is not None:
-                sys.exit("the editor showed no first frame")
-            time.sleep(0.05)
         result = {"take": name, "first_frame_rss_mb": status(app.pid)["VmRSS"]}
         time.sleep(a.settle)
         result["settled_rss_mb"] = status(app.pid)["VmRSS"]
@@ -133,17 +153,195 @@ def inside(a):
         app.wait(60)
 
 
+WORK_SECONDS = 38
+
+
+def work_take(folder):
+    """The --work take: a 1080p30 movie encoded as the recorder encodes, with a system and a
+    microphone track, and a pointer record of the same length."""
+    os.makedirs(folder)
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30",
+                    "-f", "lavfi", "-i", "sine=f=220:r=48000", "-f", "lavfi", "-i", "sine=f=440:r=48000",
+                    "-t", str(WORK_SECONDS), "-map", "0", "-map", "1", "-map", "2", "-c:v", "libx264",
+                    "-preset", "ultrafast", "-tune", "zerolatency", "-g", "120", "-bf", "0", "-b:v", "9953280",
+                    "-pix_fmt", "yuv420p", "-color_range", "tv", "-colorspace", "bt709", "-color_primaries", "bt709",
+                    "-color_trc", "bt709", "-c:a", "aac", "-ac:a:0", "2", "-ac:a:1", "1",
+                    "-movflags", "empty_moov+default_base_moof", "-frag_duration", "500000",
+                    os.path.join(folder, "screen.mov")], check=True)
+    subprocess.run(["ffmpeg", "-loglevel", "error", "-y", "-f", "lavfi", "-i", "color=white:s=28x40", "-frames:v",
+                    "1", os.path.join(folder, "cursor-0.png")], check=True)
+    with open(os.path.join(folder, "cursor.cast"), "w") as f:
+        json.dump(pointer_record(WORK_SECONDS), f)
+
+
+def key(window, *keys):
+    subprocess.run(["xdotool", "windowactivate", "--sync", window], capture_output=True)
+    subprocess.run(["xdotool", "key", "--window", window, *keys], capture_output=True)
+
+
+def find_window(name, timeout=60):
+    end = time.monotonic() + timeout
+    while time.monotonic() < end:
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", name], capture_output=True,
+                               text=True).stdout.split()
+        if found:
+            return found[-1]
+        time.sleep(0.1)
+    return None
+
+
+def cpu_seconds(pid):
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def wait_idle(pid, timeout=300):
+    """Waits until the process has used less than a tenth of a core for two seconds in a row."""
+    end = time.monotonic() + timeout
+    quiet = 0
+    before = cpu_seconds(pid)
+    while time.monotonic() < end and quiet < 2:
+        time.sleep(1)
+        now = cpu_seconds(pid)
+        quiet = quiet + 1 if now - before < 0.1 else 0
+        before = now
+
+
+def work_inside(a):
+    """One run of the real executable through open, play and export, inside its own desktop."""
+    os.makedirs(os.path.join(os.environ["HOME"], "Videos"), exist_ok=True)
+    app, name = open_editor(a)
+    try:
+        time.sleep(a.settle)
+        result = {"opened_rss_mb": status(app.pid)["VmRSS"]}
+        window = find_window(name)
+        if not window:
+            sys.exit("the editor window was not found")
+        key(window, "space")
+        # The sound clock plays the take in its own time (slower when a busy machine starves the
+        # sound server); the play has ended once the editor stops using the processor.
+        time.sleep(WORK_SECONDS)
+        wait_idle(app.pid)
+        time.sleep(a.after_play)
+        result["played_rss_mb"] = status(app.pid)["VmRSS"]
+        with open(f"/proc/{app.pid}/clear_refs", "w") as f:
+            f.write("5")  # resets the high-water mark
+        key(window, "ctrl+e")
+        sheet = find_window("^Export$", 30)
+        if not sheet:
+            sys.exit("the export sheet did not open")
+        time.sleep(0.5)
+        key(sheet, "Return")
+        began = time.monotonic()
+        dialog = None
+        while time.monotonic() - began < 30 and not dialog:
+            for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Export$"], capture_output=True,
+                                    text=True).stdout.split():
+                if w != sheet:
+                    dialog = w
+            time.sleep(0.1)
+        if not dialog:
+            sys.exit("the save dialog did not open")
+        time.sleep(0.5)
+        key(dialog, "Return")
+        began = time.monotonic()
+        while not log_has("exported h264: "):
+            if log_has("export failed") or app.poll() is not None or time.monotonic() - began > 1800:
+                sys.exit("the export did not finish")
+            time.sleep(0.1)
+        result["export_s"] = round(time.monotonic() - began, 1)
+        result["export_peak_mb"] = status(app.pid)["VmHWM"]
+        time.sleep(30)
+        result["after_export_30s_mb"] = status(app.pid)["VmRSS"]
+        print(json.dumps(result), flush=True)
+    finally:
+        app.terminate()
+        app.wait(60)
+
+
+def ffmpeg_peak(movie, cpus):
+    """Peak resident MB of ffmpeg encoding the movie as the H.264 export does."""
+    with tempfile.TemporaryDirectory() as tmp:
+        out = subprocess.run(["taskset", "-c", cpus, "/usr/bin/time", "-f", "%M", "ffmpeg", "-nostdin", "-loglevel",
+                              "error", "-y", "-i", movie, "-map", "0:v", "-map", "0:a:0", "-c:v", "libx264",
+                              "-preset", "medium", "-crf", "18", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "256k",
+                              "-movflags", "+faststart", os.path.join(tmp, "out.mp4")],
+                             capture_output=True, text=True)
+        if out.returncode != 0:
+            sys.exit("ffmpeg failed:\n" + out.stderr[-2000:])
+        return int(out.stderr.strip().splitlines()[-1]) // 1024
+
+
+def work(a):
+    builds = [("ours", a.build)] + ([("versus", a.versus)] if a.versus else [])
+    counts = []
+    for c in a.cores.split(","):
+        counts.append(os.cpu_count() if c == "all" else int(c))
+    rows = []
+    with tempfile.TemporaryDirectory() as tmp:
+        take = os.path.join(tmp, "Work.quellcast")
+        work_take(take)
+        for cores in counts:
+            cpus = f"0-{cores - 1}"
+            for round_ in range(a.rounds):
+                row = {"cores": cores}
+                for label, build in builds:
+                    copy = os.path.join(tmp, f"{label}{cores}-{round_}", "Work.quellcast")
+                    shutil.copytree(take, copy)
+                    load = os.getloadavg()[0]
+                    out = subprocess.run(["taskset", "-c", cpus, DESKTOP, sys.executable, os.path.abspath(__file__),
+                                          os.path.abspath(build), "--work-inside", "--take", copy,
+                                          "--settle", str(a.settle)], capture_output=True, text=True)
+                    if out.returncode != 0:
+                        sys.exit(f"{label} failed on {cores} cores:\n" + out.stdout[-1000:] + out.stderr[-2000:])
+                    line = json.loads(out.stdout.strip().splitlines()[-1])
+                    line["load"] = round(load, 1)
+                    row[label] = line
+                    print(json.dumps({"cores": cores, "build": label, **line}), flush=True)
+                row["ffmpeg_peak_mb"] = ffmpeg_peak(os.path.join(take, "screen.mov"), cpus)
+                print(json.dumps({"cores": cores, "ffmpeg_peak_mb": row["ffmpeg_peak_mb"],
+                                  "load": round(os.getloadavg()[0], 1)}), flush=True)
+                rows.append(row)
+    print(f"\ncores of the machine: {os.cpu_count()}; MB of resident memory")
+    head = f"{'cores':>5} {'build':>7} {'opened':>7} {'played':>7} {'+':>5} {'export peak':>11} {'ffmpeg':>7} " \
+           f"{'peak-ffmpeg':>11} {'30 s after':>10} {'+':>5} {'load':>5}"
+    print(head)
+    for row in rows:
+        for label, _ in builds:
+            r = row[label]
+            print(f"{row['cores']:>5} {label:>7} {r['opened_rss_mb']:>7} {r['played_rss_mb']:>7} "
+                  f"{r['played_rss_mb'] - r['opened_rss_mb']:>5} {r['export_peak_mb']:>11} {row['ffmpeg_peak_mb']:>7} "
+                  f"{r['export_peak_mb'] - row['ffmpeg_peak_mb']:>11} {r['after_export_30s_mb']:>10} "
+                  f"{r['after_export_30s_mb'] - r['opened_rss_mb']:>5} {r['load']:>5}")
+
+
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("build")
     p.add_argument("--settle", type=float, default=30)
     p.add_argument("--play", type=float, default=10)
     p.add_argument("--minutes", type=float, default=30)
+    p.add_argument("--work", action="store_true")
+    p.add_argument("--cores", default="2,8,all")
+    p.add_argument("--versus")
+    p.add_argument("--rounds", type=int, default=1)
+    p.add_argument("--after-play", type=float, default=5)
     p.add_argument("--take", help=argparse.SUPPRESS)
     p.add_argument("--inside", action="store_true", help=argparse.SUPPRESS)
+    p.add_argument("--work-inside", action="store_true", help=argparse.SUPPRESS)
     a = p.parse_args()
     if a.inside:
         inside(a)
+        return
+    if a.work_inside:
+        work_inside(a)
+        return
+    if a.work:
+        if "--settle" not in sys.argv:
+            a.settle = 20
+        print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}", flush=True)
+        work(a)
         return
     print(f"cores: {os.cpu_count()}, load: {' '.join(f'{x:.1f}' for x in os.getloadavg())}", flush=True)
     movie = long_movie(a.minutes)

@@ -68,6 +68,20 @@ public:
         }
     }
 
+    void releaseAll()
+    {
+        std::vector<std::pair<void*, std::size_t>> released;
+        {
+            const std::lock_guard guard(lock_);
+            released.swap(free_);
+            held_ = 0;
+        }
+        for (auto& [memory, bytes] : released) {
+            unpoison(memory, bytes);
+            std::free(memory);
+        }
+    }
+
     std::size_t reused()
     {
         const std::lock_guard guard(lock_);
@@ -128,6 +142,11 @@ Image Image::allocate(PixelBox box)
 std::size_t Image::reusedBuffers()
 {
     return pool().reused();
+}
+
+void Image::releaseSpareBuffers()
+{
+    pool().releaseAll();
 }
 
 Image Image::wrap(PixelBox box, const std::uint8_t* pixels, int stride, std::shared_ptr<const void> owner)

@@ -18,6 +18,9 @@ public:
     static Image allocate(PixelBox box);
     // How many large buffers `allocate` has taken back from images that were gone; any thread.
     static std::size_t reusedBuffers();
+    // Frees the buffers waiting for a new image, for when drawing has stopped for a while (a
+    // play or an export ended): they would otherwise stay with the process. Any thread.
+    static void releaseSpareBuffers();
     // Wraps pixels owned elsewhere; `owner` keeps them alive.
     static Image wrap(PixelBox box, const std::uint8_t* pixels, int stride, std::shared_ptr<const void> owner);
 

@@ -4,6 +4,7 @@
 #include "media/frames/FrameDrawing.h"
 #include "media/frames/OutputPictures.h"
 #include "platform/clock/HostClock.h"
+#include "platform/memory/FreedMemory.h"
 
 #include <cmath>
 #include <exception>
@@ -86,6 +87,14 @@ void FramePump::idle()
     job_ = {};
     decoded_.clear();
     finished_.clear();
+    changed_.notify_all();
+}
+
+void FramePump::letGo()
+{
+    std::lock_guard lock(mutex_);
+    ++letGo_;
+    letGone_ = 0;
     changed_.notify_all();
 }
 
@@ -262,14 +271,25 @@ void FramePump::decodeLoop()
 void FramePump::drawLoop()
 {
     media::FrameDrawing drawing;
+    std::uint64_t letGo = 0;
     while (true) {
         Decoded item;
         QSize area;
         {
             std::unique_lock lock(mutex_);
-            changed_.wait(lock, [&] { return quit_ || !decoded_.empty(); });
+            changed_.wait(lock, [&] { return quit_ || !decoded_.empty() || letGo != letGo_; });
             if (quit_)
                 return;
+            if (decoded_.empty()) {
+                letGo = letGo_;
+                const bool last = ++letGone_ == workers_.size();
+                lock.unlock();
+                drawing = media::FrameDrawing{};
+                // The last worker to let go hands back what all of them freed, off the main thread.
+                if (last)
+                    platform::returnFreedMemory();
+                continue;
+            }
             item = std::move(decoded_.front());
             decoded_.pop_front();
             ++drawing_;

@@ -58,6 +58,11 @@ public:
     std::uint64_t run(PumpJob job);
     // Stops the running job.
     void idle();
+    // Lets go of what the workers keep between frames (their converters and the pictures
+    // these convert into) once they are idle, then hands the memory freed back to the system:
+    // for when playing has stopped, after which the next frames are one paused frame at a
+    // time. Returns at once.
+    void letGo();
     // Frames are drawn to fit this many pixels (empty: at the canvas size), never larger than
     // the canvas: a canvas larger than the area is drawn smaller through a scaled renderer, not
     // drawn whole and scaled down afterwards.
@@ -95,6 +100,9 @@ private:
     std::map<long long, DrawnFrame> finished_;
     long long lastTaken_ = -1;
     std::optional<std::string> failure_;
+    // Bumped by `letGo`; the workers that have let go since.
+    std::uint64_t letGo_ = 0;
+    std::size_t letGone_ = 0;
     // How long a frame takes from the decision to decode it to being drawn, on the host clock,
     // smoothed: the decoder aims that far ahead of the clock, so frames are ready when due.
     double lead_ = 0;

@@ -36,6 +36,14 @@ MediaPlayer::MediaPlayer(FrameDisplay& display, QObject* parent) : QObject(paren
     presentTimer_.setTimerType(Qt::PreciseTimer);
     presentTimer_.setInterval(4);
     connect(&presentTimer_, &QTimer::timeout, this, [this] { present(); });
+    // A play that stays stopped for a while hands back what drawing it kept; a quick pause
+    // and play again (tapping Space) keeps the workers as they are.
+    letGoTimer_.setSingleShot(true);
+    letGoTimer_.setInterval(2000);
+    connect(&letGoTimer_, &QTimer::timeout, this, [this] {
+        if (rate_ == 0)
+            pump_->letGo();
+    });
     timeTimer_.setTimerType(Qt::PreciseTimer);
     timeTimer_.setInterval(1000 / 30);
     connect(&timeTimer_, &QTimer::timeout, this, [this] {
@@ -46,6 +54,7 @@ MediaPlayer::MediaPlayer(FrameDisplay& display, QObject* parent) : QObject(paren
 
 MediaPlayer::~MediaPlayer()
 {
+    letGoTimer_.stop();
     // The pump's threads read the clock and post to this object: they stop first.
     pump_.reset();
     if (clock_.running)
@@ -107,6 +116,7 @@ double MediaPlayer::stopClock()
 void MediaPlayer::setRunning(bool running)
 {
     if (running) {
+        letGoTimer_.stop();
         presentTimer_.start();
         timeTimer_.start();
     } else {
@@ -144,6 +154,7 @@ void MediaPlayer::setRate(double rate)
     } else {
         pump_->idle();
         setRunning(false);
+        letGoTimer_.start();
     }
     if (observer_)
         observer_->playerRateChanged(rate_);
@@ -305,6 +316,7 @@ void MediaPlayer::reachEnd(bool forwards)
     position_ = forwards ? duration() : 0;
     // Late frames were skipped on the way: the end shows exactly its own frame.
     startSeek({position_, {}, 0, HostClock::now()});
+    letGoTimer_.start();
     if (observer_) {
         observer_->playerTime(position_);
         observer_->playerRateChanged(0);

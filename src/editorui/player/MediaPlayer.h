@@ -104,6 +104,7 @@ private:
     std::unique_ptr<FramePump> pump_;
     QTimer presentTimer_;
     QTimer timeTimer_;
+    QTimer letGoTimer_;
 };
 
 } // namespace qc::editorui

@@ -202,7 +202,7 @@ bool BoxBlender::blendBox(AVFrame* frame, const PixelBox& written, const render:
 
 movie::FramePtr BoxBlender::copied(const AVFrame* frame)
 {
-    return frames_.copied(frame);
+    return frames_->copied(frame);
 }
 
 bool BoxBlender::blend(AVFrame* frame, std::span<const render::Image> layers, const render::ImageOps& ops)

@@ -22,6 +22,9 @@ namespace qc::media {
 // between frames.
 class BoxBlender {
 public:
+    // Frames come from `frames`, which the workers of one export share.
+    explicit BoxBlender(std::shared_ptr<FramePool> frames = std::make_shared<FramePool>()) : frames_(std::move(frames)) {}
+
     // Pixels around each box converted with it and thrown away: more than the reach of the
     // chroma filters of both conversions.
     static constexpr int margin = 8;
@@ -63,7 +66,7 @@ private:
     bool blendBox(AVFrame* frame, const render::PixelBox& written, const render::Image& layer, const render::ImageOps& ops);
 
     std::vector<Scalers> kept_;
-    FramePool frames_;
+    std::shared_ptr<FramePool> frames_;
     unsigned long long clock_ = 0;
 };
 

@@ -7,10 +7,12 @@
 #include "media/export/GifOutput.h"
 #include "media/export/MovieOutput.h"
 #include "media/compositor/VideoComposition.h"
+#include "platform/memory/FreedMemory.h"
 #include "platform/movie/SharedInput.h"
 
 extern "C" {
 #include <libavutil/frame.h>
+#include <libavutil/imgutils.h>
 }
 
 #include <algorithm>
@@ -53,9 +55,13 @@ std::string checkTarget(const std::filesystem::path& target)
     return {};
 }
 
-int workerCount()
+// What the frames of an export into `target` may hold at once on this machine.
+ExportPools poolsFor(const render::VideoComposition& video, const FrameTarget& target)
 {
-    return std::clamp(coresAllowed() / 2, 2, 8);
+    const PixelSize screen = video.instruction.renderer->videoSize();
+    const int frameBytes = av_image_get_buffer_size(target.format, target.width, target.height, 64);
+    return ExportPools::sized(coresAllowed(), pictureBytes(int(std::lround(screen.width)), int(std::lround(screen.height))),
+                              frameBytes > 0 ? static_cast<std::size_t>(frameBytes) : 0);
 }
 
 // Even sides for the 4:2:0 and 4:2:2 encoders: an odd side loses its last pixel.
@@ -122,7 +128,7 @@ std::string runMovie(const Playback& playback, const PlaybackBuilder& builder, c
     job.step = 1.0 / fps;
     job.count = count;
     job.target = (*output)->target();
-    job.workers = workerCount();
+    job.pools = poolsFor(video, job.target);
     job.screenInput = screenInput;
     const FrameRun run = runFrames(
         job,
@@ -170,7 +176,7 @@ std::string runGif(const Playback& playback, const render::VideoComposition& vid
     job.step = 1.0 / GifOutput::kFrameRate;
     job.count = count;
     job.target = {width, height, AV_PIX_FMT_BGRA};
-    job.workers = workerCount();
+    job.pools = poolsFor(video, job.target);
 
     // Two passes over the frames: the first chooses the colours, the second writes them.
     // Holding every frame for one pass would cost memory in proportion to the length.
@@ -204,7 +210,9 @@ std::string runGif(const Playback& playback, const render::VideoComposition& vid
 
 } // namespace
 
-ExportOutcome exportRecording(const PlaybackBuilder& builder, const ExportRequest& request, ExportControl& control)
+namespace {
+
+ExportOutcome exportOnce(const PlaybackBuilder& builder, const ExportRequest& request, ExportControl& control)
 {
     const std::string raw(rawValue(request.format));
     control.report(0);
@@ -275,6 +283,17 @@ ExportOutcome exportRecording(const PlaybackBuilder& builder, const ExportReques
         issues.insert(issues.end(), soundIssues.begin(), soundIssues.end());
     for (const std::string& issue : issues)
         outcome.audioIssue = outcome.audioIssue ? *outcome.audioIssue + "; " + issue : issue;
+    return outcome;
+}
+
+} // namespace
+
+ExportOutcome exportRecording(const PlaybackBuilder& builder, const ExportRequest& request, ExportControl& control)
+{
+    ExportOutcome outcome = exportOnce(builder, request, control);
+    // The export's threads have ended and its frames, pools and encoders are gone: what they
+    // freed goes back to the system rather than staying with an editor left open all day.
+    platform::returnFreedMemory();
     return outcome;
 }
 

@@ -2,6 +2,7 @@
 
 #include "media/export/BoxBlender.h"
 #include "media/export/CanvasFrames.h"
+#include "media/export/FramePool.h"
 #include "media/frames/PictureScalers.h"
 #include "media/export/ZoomedFrames.h"
 #include "media/frames/FrameDrawing.h"
@@ -47,6 +48,25 @@ struct Decoded {
 
 using movie::FramePtr;
 using movie::ScalerPtr;
+
+// The bytes of the buffers behind a frame.
+std::size_t bytesOf(const AVFrame* f)
+{
+    std::size_t bytes = 0;
+    for (int i = 0; f && i < AV_NUM_DATA_POINTERS && f->buf[i]; ++i)
+        bytes += f->buf[i]->size;
+    return bytes;
+}
+
+std::size_t bytesOf(const FramePictures& pictures)
+{
+    std::size_t bytes = bytesOf(pictures.screen.frame.get());
+    if (pictures.camera)
+        bytes += bytesOf(pictures.camera->frame.get());
+    if (pictures.otherShot)
+        bytes += bytesOf(pictures.otherShot->frame.get());
+    return bytes;
+}
 
 bool isYuv(AVPixelFormat format)
 {
@@ -159,6 +179,17 @@ struct Shared {
     // Nanoseconds per stage.
     std::atomic<long long> decodeNs{0}, composeNs{0}, convertNs{0}, encodeNs{0};
 
+    // Bytes of the pictures and frames held now, and the most held at once.
+    std::atomic<std::size_t> held{0}, peakHeld{0};
+    void hold(std::size_t bytes)
+    {
+        const std::size_t now = held += bytes;
+        std::size_t peak = peakHeld.load();
+        while (now > peak && !peakHeld.compare_exchange_weak(peak, now)) {
+        }
+    }
+    void release(std::size_t bytes) { held -= bytes; }
+
     void failWith(std::string message)
     {
         std::lock_guard lock(mutex);
@@ -186,18 +217,23 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
     const render::CursorRenderer& renderer = *job.video->instruction.renderer;
     const int canvasWidth = static_cast<int>(std::lround(renderer.canvasSize().width));
     const int canvasHeight = static_cast<int>(std::lround(renderer.canvasSize().height));
-    const std::size_t queueLimit = static_cast<std::size_t>(job.workers) * 2;
-    const long long window = job.workers * 2 + 2;
+    const ExportPools& pools = job.pools;
+    const std::size_t queueLimit = static_cast<std::size_t>(std::max(1, pools.decoded));
+    const long long window = std::max(1, pools.ahead);
 
     Shared shared;
+    // The frames drawn in place come from one pool, so it never holds more buffers than the
+    // frames in flight.
+    const auto framePool = std::make_shared<FramePool>();
 
     // A thread's body that throws fails the export with a sentence rather than ending the
     // program; the consumer also says it is done, so the waiting below ends.
     auto failed = [&shared](const std::string& why) { shared.failWith(why); };
 
     std::thread decoder([&] { runCaught("Reading the recording for the export", [&] {
-        auto reader = job.screenInput ? movie::MovieReader::open(job.screenInput)
-                                      : movie::MovieReader::open(job.composition->screen.file);
+        const int threads = std::max(1, pools.decoderThreads);
+        auto reader = job.screenInput ? movie::MovieReader::open(job.screenInput, threads)
+                                      : movie::MovieReader::open(job.composition->screen.file, threads);
         if (!reader) {
             shared.failWith(reader.error().message);
             return;
@@ -221,6 +257,7 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
             shared.roomToDecode.wait(lock, [&] { return shared.stop || shared.decoded.size() < queueLimit; });
             if (shared.stop)
                 return;
+            shared.hold(bytesOf(item.pictures));
             shared.decoded.push_back(std::move(item));
             shared.decodedReady.notify_one();
         }
@@ -230,13 +267,13 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
     }, failed); });
 
     std::vector<std::thread> workers;
-    for (int w = 0; w < job.workers; ++w) {
+    for (int w = 0; w < std::max(1, pools.workers); ++w) {
         workers.emplace_back([&] { runCaught("Drawing the export's frames", [&] {
             // One converter per picture size keeps each scaler cached.
             Converter converter;
             FrameDrawing drawing;
-            BoxBlender boxes;
-            ZoomedFrames zoomedFrames;
+            BoxBlender boxes(framePool);
+            ZoomedFrames zoomedFrames(framePool);
             // A frame in the decoded picture's layout, which is the output's, named as the output.
             const auto asTarget = [&](FramePtr frame) {
                 if (frame) {
@@ -270,6 +307,8 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                     shared.decoded.pop_front();
                     shared.roomToDecode.notify_one();
                 }
+                // Counted until the frame drawn from it is handed on.
+                const std::size_t itemBytes = bytesOf(item.pictures);
                 FramePtr frame;
                 const AVFrame* source = item.pictures.screen.frame.get();
                 const bool unchanged = renderer.drawsScreenUnchangedAt(item.time);
@@ -325,8 +364,12 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                     shared.failWith("there was not enough memory for a frame.");
                     return;
                 }
+                shared.hold(bytesOf(frame.get()));
+                const long long index = item.index;
+                item = {};
+                shared.release(itemBytes);
                 std::lock_guard lock(shared.mutex);
-                shared.finished.emplace(item.index, std::move(frame));
+                shared.finished.emplace(index, std::move(frame));
                 shared.frameFinished.notify_one();
             }
         }, failed); });
@@ -348,6 +391,9 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
                 const auto began = Clock::now();
                 std::string problem = consume(frame.get(), next);
                 shared.encodeNs += since(began);
+                const std::size_t frameBytes = bytesOf(frame.get());
+                frame.reset();
+                shared.release(frameBytes);
                 if (!problem.empty()) {
                     shared.failWith(std::move(problem));
                     break;
@@ -388,6 +434,8 @@ FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame*
 
     FrameRun run;
     run.times = {shared.decodeNs / 1e9, shared.composeNs / 1e9, shared.convertNs / 1e9, shared.encodeNs / 1e9};
+    run.peakHeldBytes = shared.peakHeld;
+    run.poolBytes = framePool->bytes();
     if (shared.failure) {
         run.kind = FrameRun::Kind::failed;
         run.message = *shared.failure;

@@ -2,6 +2,7 @@
 
 #include "media/composition/Composition.h"
 #include "media/compositor/VideoComposition.h"
+#include "media/export/ExportPools.h"
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -34,7 +35,7 @@ struct FrameJob {
     double step = 1.0 / 24; // seconds between frames
     long long count = 0;
     FrameTarget target;
-    int workers = 2;
+    ExportPools pools;
     // An opening of the screen recording shared with the export's sound, or none to open it anew.
     std::shared_ptr<movie::SharedInput> screenInput;
 };
@@ -58,12 +59,16 @@ struct FrameRun {
     Kind kind = Kind::finished;
     std::string message;
     StageTimes times;
+    // The most bytes of decoded pictures and drawn frames the run held at once (queued, being
+    // drawn, waiting for the encoder, in it), and of the buffers its frame pool made.
+    std::size_t peakHeldBytes = 0;
+    std::size_t poolBytes = 0;
 };
 
 // Takes every frame of a job through decode (the codec's frame threads), render and
 // conversion on a pool of workers, and hands the finished frames to `consume` in order, on a
-// thread of its own. Queues between the stages are short, so memory stays flat however long
-// the movie. `tick` runs on the calling thread at least every 50 ms with the number of frames
+// thread of its own. Queues between the stages are as short as `job.pools` says, so memory
+// stays flat however long the movie and however many the cores. `tick` runs on the calling thread at least every 50 ms with the number of frames
 // consumed so far; `cancel` stops the run between frames.
 FrameRun runFrames(const FrameJob& job, const std::function<std::string(AVFrame* frame, long long index)>& consume,
                    const std::function<void(long long done)>& tick, const std::atomic<bool>& cancel);

@@ -35,7 +35,7 @@ void copyPlane(const render::SamplePlane& from, const render::WritablePlane& to)
 
 movie::FramePtr ZoomedFrames::drawn(const AVFrame* source, const render::CursorRenderer::ZoomedScreen& zoomed)
 {
-    movie::FramePtr frame = frames_.blank(source);
+    movie::FramePtr frame = frames_->blank(source);
     if (!frame)
         return nullptr;
     const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(source->format));

@@ -20,13 +20,16 @@ namespace qc::media {
 // one its two conversions blurred. One per worker: it keeps its buffers between frames.
 class ZoomedFrames {
 public:
+    // Frames come from `frames`, which the workers of one export share.
+    explicit ZoomedFrames(std::shared_ptr<FramePool> frames = std::make_shared<FramePool>()) : frames_(std::move(frames)) {}
+
     // `source` (`BoxBlender::fits`) through `zoomed`, as a new frame of its format, size and
     // properties; null without memory. The frame's memory comes back to this drawer when it is
     // let go, on any thread.
     movie::FramePtr drawn(const AVFrame* source, const render::CursorRenderer::ZoomedScreen& zoomed);
 
 private:
-    FramePool frames_;
+    std::shared_ptr<FramePool> frames_;
     // The smear's steps take turns between these.
     std::vector<std::uint8_t> scratch_[2];
 };

@@ -1,12 +1,15 @@
 #include "platform/memory/FreedMemory.h"
 
+#include "image/Image.h"
+
 #include <malloc.h>
 
 namespace qc::platform {
 
 void returnFreedMemory()
 {
-    // glibc trims every arena, not only the main one.
+    render::Image::releaseSpareBuffers();
+    // glibc trims every arena, not only the main one, and gives back the free pages inside them.
     malloc_trim(0);
 }
 

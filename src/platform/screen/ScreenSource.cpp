@@ -311,9 +311,10 @@ void ScreenSource::Impl::drainEvents()
                 const x11::Rect inside{crop.x + frameBorder, crop.y + frameBorder, crop.width, crop.height};
                 if (meets(area, inside))
                     changed();
-            } else {
-                if (meets(area, grab))
-                    changed();
+            } else if (meets(area, grab) && (!windows || windows->showsChange(intersect(area, grab)))) {
+                // Our own windows kept out of the picture draw all the time while recording
+                // (the capture bar's dot and timer); the picture beneath them stays as it is.
+                changed();
             }
             continue;
         }

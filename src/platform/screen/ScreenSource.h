@@ -26,7 +26,8 @@ struct SourceOptions {
 // Takes pictures of the X screen with MIT-SHM on a thread of its own, at most `maxRate` a
 // second and only when the DAMAGE extension says the recorded content changed, and hands them
 // to a sink. Windows are read through the Composite extension, so what covers them does not
-// show; windows kept out of a display recording are replaced by what lies beneath them.
+// show; windows kept out of a display recording are replaced by what lies beneath them, and
+// their own drawing is no change of the recorded content.
 class ScreenSource {
 public:
     // Checks the target and the server's extensions and starts capturing. The error is a

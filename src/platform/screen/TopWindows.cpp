@@ -3,6 +3,7 @@
 #include "platform/x11/ErrorTrap.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xutil.h>
 
 #include <algorithm>
 
@@ -181,6 +182,43 @@ std::vector<x11::Rect> TopWindows::keptOutIn(const x11::Rect& area)
         }
     }
     return boxes;
+}
+
+bool TopWindows::showsChange(const x11::Rect& area)
+{
+    if (area.width <= 0 || area.height <= 0)
+        return false;
+    const auto& windows = stack();
+    // The part of `area` not yet known to lie on a kept-out window, walking down from the top:
+    // the first recorded window that meets it shows the change, and so does the root beneath
+    // everything.
+    Region left = XCreateRegion();
+    XRectangle whole{static_cast<short>(area.x), static_cast<short>(area.y), static_cast<unsigned short>(area.width),
+                     static_cast<unsigned short>(area.height)};
+    XUnionRectWithRegion(&whole, left, left);
+    bool shows = true;
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        if (!w->mapped || w->inputOnly || w->rect.width <= 0 || w->rect.height <= 0)
+            continue;
+        if (XRectInRegion(left, w->rect.x, w->rect.y, static_cast<unsigned>(w->rect.width),
+                          static_cast<unsigned>(w->rect.height))
+            == RectangleOut)
+            continue;
+        if (!w->keptOut)
+            break;
+        Region box = XCreateRegion();
+        XRectangle r{static_cast<short>(w->rect.x), static_cast<short>(w->rect.y),
+                     static_cast<unsigned short>(w->rect.width), static_cast<unsigned short>(w->rect.height)};
+        XUnionRectWithRegion(&r, box, box);
+        XSubtractRegion(left, box, left);
+        XDestroyRegion(box);
+        if (XEmptyRegion(left)) {
+            shows = false;
+            break;
+        }
+    }
+    XDestroyRegion(left);
+    return shows;
 }
 
 const std::vector<TopWindow>& TopWindows::stack()

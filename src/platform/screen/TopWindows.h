@@ -34,6 +34,11 @@ public:
     void handle(const XEvent& event);
     // The windows kept out that are mapped and meet `area`.
     std::vector<x11::Rect> keptOutIn(const x11::Rect& area);
+    // Whether a change of the screen in `area` shows in the recording: false when every pixel of
+    // it belongs to a kept-out window that no recorded window covers there, since the recording
+    // shows what lies beneath those (a capture bar's pulsing dot and running timer change the
+    // screen, never the picture).
+    bool showsChange(const x11::Rect& area);
     // Bottom to top, refreshed when the order may have changed.
     const std::vector<TopWindow>& stack();
 

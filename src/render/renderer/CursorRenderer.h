@@ -157,6 +157,8 @@ public:
 
     PixelSize canvasSize() const { return canvasSize_; }
     PixelSize outputSize() const { return outputSize_; }
+    // The screen video's own size.
+    PixelSize videoSize() const { return videoSize_; }
     int frameRate() const { return frameRate_; }
     double frameDuration() const { return frameDuration_; }
     // Where the screen lies on the canvas.

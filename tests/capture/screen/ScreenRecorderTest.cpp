@@ -128,6 +128,56 @@ TEST(ScreenRecorder, KeepsOurOwnWindowsOutOfADisplayRecording)
     }
 }
 
+// A still screen with a window that keeps drawing over it, as the capture bar's dot and timer
+// do during a take: when the window is kept out, the recording's picture never changes, so
+// nothing is written but the first picture and the stop's; a recorded window's drawing is
+// written, also where it lies over a kept-out one. Long fragments, so that the still screen is
+// not repeated on the way.
+TEST(ScreenRecorder, TheDrawingOfWindowsKeptOutTakesNoPicture)
+{
+    desktop();
+    struct Case {
+        const char* what;
+        bool keptOutDraws;  // the kept-out window pulses
+        bool recordedAbove; // a recorded window pulses over the middle of the kept-out one
+        bool written;       // its pulses are written
+    };
+    const Case cases[] = {
+        {"a kept-out window pulses", true, false, false},
+        {"a recorded window pulses over a kept-out one", false, true, true},
+    };
+    const x11::Rect area{700, 300, 400, 300};
+    for (const Case& c : cases) {
+        test::TempDir dir;
+        test::Painter still(area.x, area.y, area.width, area.height, 0x2060a0, false);
+        test::Painter ours(area.x + 100, area.y + 80, 200, 140, 0xd020d0, c.keptOutDraws);
+        std::optional<test::Painter> above;
+        if (c.recordedAbove)
+            above.emplace(area.x + 150, area.y + 110, 100, 80, 0x20d040, true);
+        test::Painter& pulsing = c.keptOutDraws ? ours : *above;
+        screen::CaptureTarget t = displayTarget();
+        t.keepOut = {static_cast<std::uint32_t>(ours.id())};
+        ScreenRecorder recorder(600.0);
+        auto started =
+            recorder.start(t, {double(area.width), double(area.height)}, dir / "screen.mov", area, false, false);
+        ASSERT_TRUE(started) << c.what << ": " << started.error().description();
+        // Forty pulses drawn and sent to the server, however slowly the machine draws them.
+        const int from = pulsing.frames();
+        const double giveUp = HostClock::now() + 60;
+        while (pulsing.frames() < from + 40 && HostClock::now() < giveUp)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_GE(pulsing.frames(), from + 40) << c.what;
+        ASSERT_TRUE(recorder.stop()) << c.what;
+        const auto movie = test::probeMovie(dir / "screen.mov", false);
+        if (c.written) {
+            EXPECT_GE(movie.pictures.size(), 10u) << c.what;
+        } else {
+            EXPECT_GE(movie.pictures.size(), 1u) << c.what;
+            EXPECT_LE(movie.pictures.size(), 2u) << c.what << ": the first picture and the stop's, nothing between";
+        }
+    }
+}
+
 TEST(ScreenRecorder, PauseLeavesAGapInPictureAndSound)
 {
     desktop();

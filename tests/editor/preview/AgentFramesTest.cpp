@@ -63,7 +63,7 @@ QImage exportFrame(const media::PlaybackBuilder& builder, double time)
     job.step = 1.0 / 30;
     job.count = 1;
     job.target = {w, h, AV_PIX_FMT_BGRA};
-    job.workers = 1;
+    job.pools = {1, 1, 1, 1};
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     std::atomic<bool> cancel{false};
     const auto run = media::runFrames(

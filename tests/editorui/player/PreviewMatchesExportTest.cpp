@@ -117,7 +117,7 @@ QImage exportFrame(const media::EditSnapshot& snapshot, double t)
     job.start = t;
     job.count = 1;
     job.target = {width, height, AV_PIX_FMT_BGRA};
-    job.workers = 1;
+    job.pools = {1, 1, 1, 1};
     QImage image;
     std::atomic<bool> cancel{false};
     const media::FrameRun run = media::runFrames(

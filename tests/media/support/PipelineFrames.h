@@ -29,7 +29,7 @@ inline PipelineFrames pipelineFrames(const media::Composition& composition, cons
     job.step = 1.0 / 30;
     job.count = count;
     job.target = {320, 180, AV_PIX_FMT_YUV420P};
-    job.workers = 3;
+    job.pools = {3, 6, 8, 2};
     PipelineFrames kept;
     std::atomic<bool> cancel{false};
     kept.run = media::runFrames(
