@@ -134,24 +134,44 @@ void PanelWindow::showEvent(QShowEvent* event)
     if (display != nullptr && windowHandle())
         x11::showOnEveryDesktop(display, std::uint32_t(winId()));
     composited_ = display == nullptr || x11::compositingManagerRunning(display);
-    if (composited_ && !appliedShape_.isEmpty()) {
-        x11::clearBoundingShape(display, std::uint32_t(winId()));
-        appliedShape_ = QRegion();
+    // A window manager that puts the panel into a frame of its own (openbox) reads the panel's
+    // outline when it takes the panel on, but learns its input shape only from a change made
+    // after that: until then the frame takes every click in the panel's outline. So the panel
+    // is mapped as a single pixel, and gets its outline once the window manager has it mapped
+    // and has been told the input shape again (nativeEvent): the window manager reads the two
+    // changes in that order, so no moment of the panel on screen catches clicks.
+    framed_ = false;
+    if (display != nullptr && windowHandle()) {
+        x11::setBoundingShape(display, std::uint32_t(winId()), {{0, 0, 1, 1}});
+        appliedShape_ = QRegion(0, 0, 1, 1);
     }
     applyInputShape();
 }
 
 bool PanelWindow::nativeEvent(const QByteArray& eventType, void* message, qintptr* result)
 {
-    // A window manager that puts the panel into a frame of its own may not give that frame the
-    // panel's input shape until the shape changes (openbox). Set again once the window manager
-    // has mapped the panel, the shape lets clicks through from the panel's first moment on screen.
     if (eventType == "xcb_generic_event_t") {
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY)
-            QTimer::singleShot(0, this, &PanelWindow::applyInputShape);
+        if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY && !framed_)
+            takeOutline();
     }
     return QWidget::nativeEvent(eventType, message, result);
+}
+
+void PanelWindow::takeOutline()
+{
+    framed_ = true;
+    applyInputShape();
+    ::Display* display = qtDisplay();
+    if (display == nullptr)
+        return;
+    if (composited_) {
+        x11::clearBoundingShape(display, std::uint32_t(winId()));
+        appliedShape_ = QRegion();
+    } else if (!pictureShape_.isEmpty()) {
+        applyPictureShape();
+    }
+    update();
 }
 
 void PanelWindow::setTakesMouse(bool takes)
@@ -260,7 +280,7 @@ void PanelWindow::drawPicture()
 void PanelWindow::applyPictureShape()
 {
     ::Display* display = qtDisplay();
-    if (display == nullptr || pictureShape_ == appliedShape_)
+    if (display == nullptr || !framed_ || pictureShape_ == appliedShape_)
         return;
     std::vector<x11::Rect> rects;
     rects.reserve(std::size_t(pictureShape_.rectCount()));

@@ -63,6 +63,8 @@ private:
     void modelChanged();
     void reportLayout();
     void applyInputShape();
+    // The panel's own outline, once the window manager has it mapped.
+    void takeOutline();
     void paintPanel(QPainter& painter);
     // Without a compositing manager: draws the panel aside, and the shape of that picture.
     void drawPicture();
@@ -81,6 +83,8 @@ private:
     // Whether a compositing manager blends the panel with what lies beneath; without one the
     // panel is cut to the shape of what it draws.
     bool composited_ = true;
+    // False from the panel's showing until the window manager has it mapped (see showEvent).
+    bool framed_ = false;
     QImage picture_;       // the picture the window is cut to
     QRegion pictureShape_; // where that picture is at least half opaque, in the window's pixels
     QRegion appliedShape_; // the shape the window has

@@ -235,6 +235,42 @@ TEST_F(PanelOnScreen, ClicksPassThroughAPanelJustShown)
     EXPECT_TRUE(test::waitUntil([&] { return under.presses == 2; }, 3)) << "presses: " << under.presses;
 }
 
+// Clicks in the very first moments: the panel is shown again and again, and each time a click
+// is made the moment the X server has it mapped, before this program has run anything more. The
+// click reaches the window beneath, not the panel nor the frame the window manager put round it.
+TEST_F(PanelOnScreen, ClicksTheMomentThePanelMapsReachTheWindowBeneath)
+{
+    PressCounter under;
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    under.setGeometry(visible.center().x() - 400, visible.top() + 40, 800, 400);
+    under.show();
+    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
+    test::spinEventLoop(0.3);
+    model.setBackgroundOpacity(0.8);
+    const auto viewable = [&] {
+        XWindowAttributes attributes;
+        return panel.window() && XGetWindowAttributes(user.display(), Window(panel.window()->winId()), &attributes)
+            && attributes.map_state == IsViewable;
+    };
+    int reached = 0;
+    constexpr int tries = 10;
+    for (int i = 0; i < tries; ++i) {
+        model.restart();
+        panel.show(model);
+        // Polled without running this program's events between the last look and the click.
+        ASSERT_TRUE(test::waitUntil(viewable, 10));
+        const QPoint target = onScreen(panel.window()->geometry().center());
+        const int before = under.presses;
+        user.moveTo(target.x(), target.y());
+        user.click();
+        if (test::waitUntil([&] { return under.presses > before; }, 2))
+            ++reached;
+        panel.close();
+        test::spinEventLoop(0.1);
+    }
+    EXPECT_EQ(reached, tries);
+}
+
 // Without a compositing manager (the test desktop runs none) the panel cannot blend with what
 // lies beneath: it is cut to what it draws, so the window under its light backdrop shows
 // through, with the script's white text over it.
