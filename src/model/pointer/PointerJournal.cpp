@@ -442,7 +442,7 @@ namespace {
 // The record a journal's contents make for the take whose movie is at `movie`: only what lies on
 // the movie, with the movie's sound track names when the journal never said them. Reading and
 // folding both make it here, so every reader of a killed take sees one record.
-std::pair<CursorTrack, std::size_t> recordFor(PointerJournal::Contents contents, const std::filesystem::path& movie)
+BoundedTrack recordFor(PointerJournal::Contents contents, const std::filesystem::path& movie)
 {
     // A take killed before its sound tracks were named still has them in its movie.
     const TakeMovie facts = readTakeMovie(movie);
@@ -463,7 +463,7 @@ std::optional<CursorTrack> PointerJournal::read(const std::filesystem::path& jou
         Log::write("pointer journal: \"" + journal.string() + "\" couldn't be read: " + text.error().message());
         return std::nullopt;
     }
-    return recordFor(parse(*text), movie).first;
+    return recordFor(parse(*text), movie).track;
 }
 
 bool PointerJournal::fold(const std::filesystem::path& journal, const std::filesystem::path& record,
