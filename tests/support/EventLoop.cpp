@@ -14,6 +14,9 @@ void spinEventLoop(double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
     }
+    // Once more after the time is up, so that a timer which fell due within it has fired even
+    // when one turn took long.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 bool waitUntil(const std::function<bool()>& done, double seconds)
@@ -25,6 +28,18 @@ bool waitUntil(const std::function<bool()>& done, double seconds)
         QThread::msleep(2);
     }
     return done();
+}
+
+bool waitUntilSettled(const std::function<bool()>& done, double seconds)
+{
+    return waitUntil(
+        [&] {
+            if (!done())
+                return false;
+            QCoreApplication::sendPostedEvents();
+            return done();
+        },
+        seconds);
 }
 
 } // namespace qc::test

@@ -16,12 +16,14 @@
 #include "editorui/model/TimelineZoom.h"
 #include "editorui/timeline/TimelineState.h"
 #include "ui-kit/drawer/DrawerGroup.h"
+#include "support/EventLoop.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 
 #include <iostream>
@@ -94,11 +96,20 @@ protected:
             ASSERT_TRUE(track->write(file));
         }));
         ASSERT_TRUE(editor().hasCamera());
+        // The drawer shows a new selection or mode on a later turn of the event loop.
+        QObject::connect(window->editor().get(), &EditorModel::changed, window.get(), [this](EditorModel::Field field) {
+            if (field == EditorModel::Field::selection || field == EditorModel::Field::isKeyframeMode ||
+                field == EditorModel::Field::cursorKeyframes)
+                drawerBehind_ = true;
+        });
+        QObject::connect(drawer().content(), &SelectionDrawer::updated, window.get(), [this] { drawerBehind_ = false; });
     }
 
     EditorTimeline& timeline() { return *window->timeline(); }
     LaneArea& lanes() { return *timeline().lanes(); }
     DrawerFrame& drawer() { return *lanes().drawer(); }
+    // Whether the drawer has yet to show the latest selection or mode.
+    bool drawerBehind_ = true;
 
     // Lane-area point of a source time on a lane (nothing is cut before it).
     QPoint at(double t, int lane)
@@ -107,6 +118,21 @@ protected:
         return QPoint(int(std::round(lanes().frame().viewX(t))), int(set.laneTop(lane) + 20));
     }
     void clickAt(QPoint p) { QTest::mouseClick(&lanes(), Qt::LeftButton, {}, p); }
+
+    // The drawer open on what is selected and the window laid out around it: whole in the
+    // window and in the lanes' view, the lanes as tall as their set says. A click on a zoom or
+    // webcam block opens its drawer only once a second click can no longer follow, the drawer
+    // and the window's layout follow on later turns of the event loop, and the drawer is
+    // brought into view 0.3 s after it opens; on a busy machine each comes late.
+    bool drawerInPlace()
+    {
+        if (!drawer().isVisible() || drawerBehind_)
+            return false;
+        QWidget* viewport = timeline().laneScroll()->viewport();
+        return window->rect().contains(rectIn(&drawer(), window.get())) &&
+               viewport->rect().contains(rectIn(&drawer(), viewport)) &&
+               lanes().height() == int(std::ceil(timeline().state().laneSet().lanesHeight()));
+    }
 
     // Everything a person sees of the drawer now; `label` names the case in the messages.
     void checkShown(const Case& c, const QString& label)
@@ -276,8 +302,8 @@ protected:
             editor().setSelection(std::nullopt);
             spinFor(0.2);
             c.select(editor(), timeline());
-            // The drawer is brought into view 0.3 s after it opens.
-            spinFor(0.6);
+            // A drawer that never comes whole into view fails the checks below, which say how.
+            qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 20);
             ASSERT_NO_FATAL_FAILURE(checkShown(c, label));
             if (QString::fromLatin1(c.name) == QStringLiteral("zoom")) {
                 // A click on a slider's knob takes the keyboard focus and leaves the value be.
@@ -286,8 +312,7 @@ protected:
                 const double before = editor().zooms()[0].scale;
                 const double f = (before - 1.1) / (10 - 1.1);
                 QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(int(5.5 + (amount->width() - 11) * f) + 2, amount->height() / 2));
-                spinFor(0.2);
-                EXPECT_TRUE(amount->hasFocus()) << "the slider took no keyboard focus";
+                EXPECT_TRUE(spinUntil([&] { return amount->hasFocus(); }, 10)) << "the slider took no keyboard focus";
                 EXPECT_DOUBLE_EQ(editor().zooms()[0].scale, before);
             }
             const QImage shot = window->grab().toImage();
@@ -334,8 +359,9 @@ TEST_F(DrawersInTheWindow, EveryDrawerWholeMaximized)
 {
     ASSERT_NO_FATAL_FAILURE(openTake());
     window->showMaximized();
-    spinUntil([&] { return window->width() > 1280; }, 5);
-    spinFor(0.3);
+    // The window manager's answer comes in its own time on a busy machine.
+    ASSERT_TRUE(spinUntil([&] { return window->isMaximized() && window->width() > 1280; }, 30))
+        << "the window was not maximized";
     ASSERT_NO_FATAL_FAILURE(runCases(QStringLiteral("maximized")));
 }
 
@@ -352,18 +378,22 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     auto doubleClickAt = [&](QPoint lanePoint) {
         const QPoint screen = lanes().mapToGlobal(lanePoint);
         input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
-        spinFor(0.15);
-        input.click();
-        // Time for the first click to act, well within the double-click time.
-        spinFor(0.12);
-        input.click();
-        spinFor(0.8);
+        // The second click 120 ms after the first by the server's clock (time for the first to
+        // act, well within the double-click time), however late this process gets to run.
+        input.doubleClick(1, 120);
+    };
+    // A deferred first click would act once the double-click time is over; that time is waited
+    // out from when the split is seen, the window having taken both clicks in by then.
+    auto waitOutDoubleClick = [] {
+        spinFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 + 0.2);
     };
 
     editor().setZooms({editor::test::block(1, 5, "zoom")});
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
     doubleClickAt(at(3, zoomLane));
+    EXPECT_TRUE(spinUntil([&] { return editor().zooms().size() == 2; }, 20));
+    waitOutDoubleClick();
     ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
     EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
 
@@ -375,6 +405,8 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
     doubleClickAt(at(6, webcamLane));
+    EXPECT_TRUE(spinUntil([&] { return editor().cameraSections().size() == 2; }, 20));
+    waitOutDoubleClick();
     ASSERT_EQ(editor().cameraSections().size(), 2u) << "the double-click did not cut the webcam lane";
     EXPECT_NEAR(editor().cameraSections()[1].start, 6, 0.1);
     // The later half is selected and its drawer open: the double-click did not toggle it shut.

@@ -71,7 +71,11 @@ int brightest(const QImage& image)
 
 TEST_F(EditorByHand, SpacePlaysAfterAClickOnEachToolbarAndRailButton)
 {
-    ASSERT_NO_FATAL_FAILURE(openByHand());
+    // Long enough that the playing a Space starts is still going when the next Space comes,
+    // however slow the machine.
+    fixtures::FixtureSpec spec;
+    spec.duration = 12;
+    ASSERT_NO_FATAL_FAILURE(openByHand(spec));
     EditorToolbar* toolbar = window->toolbar();
 
     // A fresh recording has nothing to undo, and its Undo and Redo look it.
@@ -93,21 +97,37 @@ TEST_F(EditorByHand, SpacePlaysAfterAClickOnEachToolbarAndRailButton)
         {QStringLiteral("New Recording"), toolbar->newRecording()}};
     for (LookPanel panel : window->look()->offered())
         buttons.emplace_back(window->look()->button(panel)->accessibleName(), window->look()->button(panel));
+    // Whether playing started since the last look: on a busy machine a short take can play to
+    // its end before the test looks.
+    bool started = false;
+    const auto watch = QObject::connect(window->editor().get(), &editor::EditorModel::changed, window.get(),
+                                        [&](editor::EditorModel::Field field) {
+                                            if (field == editor::EditorModel::Field::isPlaying && editor().isPlaying())
+                                                started = true;
+                                        });
     for (const auto& [name, button] : buttons) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(clickByHand(button));
         const auto afterClick = editor().splits().size();
         const bool cardAfterClick = window->look()->cardOpen();
         ASSERT_FALSE(editor().isPlaying());
+        // From the start, so that the take's end is as far off as it can be: a Space that
+        // stops the playing is then told from the end stopping it.
+        editor().seekToOutput(0);
+        settle();
+        started = false;
         // Each key is waited for: on a busy machine the window may take it in after a while.
         ASSERT_TRUE(typeByHand("space"));
-        EXPECT_TRUE(spinUntil([&] { return editor().isPlaying(); }, 5)) << "Space did not play";
+        EXPECT_TRUE(spinUntil([&] { return started; }, 20)) << "Space did not play";
         ASSERT_TRUE(typeByHand("space"));
-        EXPECT_TRUE(spinUntil([&] { return !editor().isPlaying(); }, 5)) << "Space did not pause";
+        EXPECT_TRUE(spinUntil([&] { return !editor().isPlaying(); }, 20)) << "Space did not pause";
+        EXPECT_LT(editor().currentOutputTime(), editor().timelineDuration() - 0.1)
+            << "the take played to its end: Space did not pause it";
         // Space pressed nothing a second time.
         EXPECT_EQ(editor().splits().size(), afterClick);
         EXPECT_EQ(window->look()->cardOpen(), cardAfterClick);
     }
+    QObject::disconnect(watch);
     EXPECT_EQ(host.newRecordings, 1);
     keepScreenshot(window->grab().toImage(), "by-hand-after-clicks");
 }

@@ -58,6 +58,8 @@ inline bool spinUntil(const std::function<bool()>& check, double seconds = 20)
     return true;
 }
 
+// Lets the event loop run for a while. It runs once more after the time is up, so a timer of
+// the window's that fell due within it has fired even when one turn took long.
 inline void spinFor(double seconds)
 {
     QElapsedTimer clock;
@@ -66,6 +68,7 @@ inline void spinFor(double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // Keeps a picture for a person to look at under <build>/screenshots/editor.
