@@ -28,6 +28,7 @@
 
 // Last: their X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
+#include "support/x11/EventsHandled.h"
 #include "support/x11/ScreenCheck.h"
 #include "support/x11/TestWindows.h"
 
@@ -65,6 +66,7 @@ int runCopy(const QStringList& arguments)
 
 struct Box {
     int x = 0, y = 0, width = 0, height = 0;
+    Window id = None;
     bool operator==(const Box&) const = default;
 };
 
@@ -81,7 +83,7 @@ std::optional<Box> findWindow(Display* display, Window window, const std::string
                 int x = 0, y = 0;
                 Window child;
                 XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-                return Box{x, y, attributes.width, attributes.height};
+                return Box{x, y, attributes.width, attributes.height, window};
             }
         }
     }
@@ -108,7 +110,7 @@ std::vector<Box> floatingWindows(Display* display)
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a;
         if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
-            out.push_back({a.x, a.y, a.width, a.height});
+            out.push_back({a.x, a.y, a.width, a.height, children[i]});
     }
     if (children)
         XFree(children);
@@ -331,7 +333,8 @@ TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
         user.moveTo(x + step * 20, y - step * 15);
         QThread::msleep(30);
     }
-    QThread::msleep(300);
+    ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(before.id)))
+        << "the application did not take the click in";
     EXPECT_EQ(bar(), before) << "the bar followed the pointer after the click";
 
     // A real drag still moves it by as much as the pointer went.
@@ -375,7 +378,8 @@ TEST_F(BarInUse, AQuickClickWhileTheWindowManagerIsBusyLeavesTheBarWhereItIs)
         QThread::msleep(30);
     }
     ASSERT_EQ(kill(openbox, SIGCONT), 0);
-    QThread::msleep(1000);
+    ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(before.id)))
+        << "the application did not take the click in";
     const Box now = *bar();
     EXPECT_EQ(now, before) << "the bar moved by " << now.x - before.x << ", " << now.y - before.y;
 }
