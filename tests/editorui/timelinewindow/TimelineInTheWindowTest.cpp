@@ -312,7 +312,7 @@ protected:
                 const double before = editor().zooms()[0].scale;
                 const double f = (before - 1.1) / (10 - 1.1);
                 QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(int(5.5 + (amount->width() - 11) * f) + 2, amount->height() / 2));
-                EXPECT_TRUE(spinUntil([&] { return amount->hasFocus(); }, 10)) << "the slider took no keyboard focus";
+                EXPECT_TRUE(spinUntil([&] { return amount->hasFocus(); })) << "the slider took no keyboard focus";
                 EXPECT_DOUBLE_EQ(editor().zooms()[0].scale, before);
             }
             const QImage shot = window->grab().toImage();
@@ -392,7 +392,7 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
     doubleClickAt(at(3, zoomLane));
-    EXPECT_TRUE(spinUntil([&] { return editor().zooms().size() == 2; }, 20));
+    EXPECT_TRUE(spinUntil([&] { return editor().zooms().size() == 2; }));
     waitOutDoubleClick();
     ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
     EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
@@ -405,7 +405,7 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
     doubleClickAt(at(6, webcamLane));
-    EXPECT_TRUE(spinUntil([&] { return editor().cameraSections().size() == 2; }, 20));
+    EXPECT_TRUE(spinUntil([&] { return editor().cameraSections().size() == 2; }));
     waitOutDoubleClick();
     ASSERT_EQ(editor().cameraSections().size(), 2u) << "the double-click did not cut the webcam lane";
     EXPECT_NEAR(editor().cameraSections()[1].start, 6, 0.1);
@@ -422,15 +422,14 @@ TEST_F(DrawersInTheWindow, TheScrollIndicatorStaysInViewOverADrawerUnderTheLastL
 {
     ASSERT_NO_FATAL_FAILURE(openTake());
     window->resize(1280, 640);
-    spinFor(0.3);
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return window->size() == QSize(1280, 640); }, 20));
     timeline().state().zoomTo(4, 300);
     CameraSection first;
     first.id = Uuid::fromName("first");
     first.start = 0;
     editor().setCameraSections({first});
     editor().setSelection(EditorSelection::cameraSection(first.id));
-    // The drawer is brought into view 0.3 s after it opens.
-    spinFor(0.8);
+    qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 20);
     ASSERT_TRUE(drawer().isVisible());
     QWidget* viewport = timeline().laneScroll()->viewport();
     ASSERT_GT(lanes().height(), viewport->height()) << "the lanes all fit: nothing to check";

@@ -39,7 +39,7 @@ protected:
         // As the application does at its start: the kit's roles and descriptions for screen readers.
         installKitAccessibility();
         ASSERT_NO_FATAL_FAILURE(open(spec));
-        ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+        ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
         spinFor(0.3);
     }
 
@@ -118,9 +118,9 @@ TEST_F(EditorByHand, SpacePlaysAfterAClickOnEachToolbarAndRailButton)
         started = false;
         // Each key is waited for: on a busy machine the window may take it in after a while.
         ASSERT_TRUE(typeByHand("space"));
-        EXPECT_TRUE(spinUntil([&] { return started; }, 20)) << "Space did not play";
+        EXPECT_TRUE(spinUntil([&] { return started; })) << "Space did not play";
         ASSERT_TRUE(typeByHand("space"));
-        EXPECT_TRUE(spinUntil([&] { return !editor().isPlaying(); }, 20)) << "Space did not pause";
+        EXPECT_TRUE(spinUntil([&] { return !editor().isPlaying(); })) << "Space did not pause";
         EXPECT_LT(editor().currentOutputTime(), editor().timelineDuration() - 0.1)
             << "the take played to its end: Space did not pause it";
         // Space pressed nothing a second time.
@@ -307,7 +307,7 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     };
     QTimer::singleShot(50, pressReturn);
     ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
-    ASSERT_TRUE(spinUntil([&] { return returned && asked; }, 20)) << "Return in a fresh sheet did not export";
+    ASSERT_TRUE(spinUntil([&] { return returned && asked; })) << "Return in a fresh sheet did not export";
     EXPECT_EQ(*asked, media::ExportFormat::h264);
     asked.reset();
     window->setAskDestination([&](const std::string&, media::ExportFormat format) -> std::optional<fs::path> {
@@ -334,8 +334,8 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     };
     QTimer::singleShot(50, whenShown);
     ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
-    ASSERT_TRUE(spinUntil([&] { return acted; }, 20)) << "the sheet never showed";
-    ASSERT_TRUE(spinUntil([&] { return asked.has_value(); }, 10)) << "Return did not export";
+    ASSERT_TRUE(spinUntil([&] { return acted; })) << "the sheet never showed";
+    ASSERT_TRUE(spinUntil([&] { return asked.has_value(); })) << "Return did not export";
     EXPECT_EQ(*asked, media::ExportFormat::gif);
     EXPECT_EQ(editor::rememberedExportFormat(), media::ExportFormat::gif);
     EXPECT_TRUE(editor::copiesExportToClipboard()) << "Return flipped the clipboard switch back";

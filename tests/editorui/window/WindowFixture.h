@@ -44,8 +44,9 @@ public:
     std::optional<std::string> renameProblem;
 };
 
-// Lets the event loop run until the check holds; false after `seconds`.
-inline bool spinUntil(const std::function<bool()>& check, double seconds = 20)
+// Lets the event loop run until the check holds; false after `seconds`, which only bound a
+// failure and are as many as a busy machine may need.
+inline bool spinUntil(const std::function<bool()>& check, double seconds = 60)
 {
     QElapsedTimer clock;
     clock.start();
@@ -130,7 +131,7 @@ protected:
         if (window)
             model = window->editor();
         window.reset();
-        EXPECT_TRUE(spinUntil([&] { return model.expired(); }, 20)) << "the editor's pending work never ended";
+        EXPECT_TRUE(spinUntil([&] { return model.expired(); })) << "the editor's pending work never ended";
     }
 
     editor::EditorModel& editor() { return *window->editor(); }

@@ -41,6 +41,10 @@ namespace {
 
 using qc::test::waitUntil;
 
+// How long a check waits for what the bar shows or does: only a bound on a failure, as long as a
+// busy machine may need.
+constexpr double kPatience = 30;
+
 std::string logText()
 {
     QFile file(QString::fromStdString(
@@ -169,6 +173,14 @@ protected:
         QThread::msleep(300); // the bar's first paint
     }
 
+    // Settings with none of the user's choices, only the setup window already seen.
+    static void forgetChoices()
+    {
+        auto& store = qc::SettingsStore::application();
+        std::filesystem::create_directories(store.file().parent_path());
+        std::ofstream(store.file()) << R"({"setupShown": true})";
+    }
+
     void TearDown() override
     {
         if (app_.state() != QProcess::NotRunning) {
@@ -267,13 +279,13 @@ TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
                 + std::to_string(box.y);
         return text;
     };
-    EXPECT_TRUE(waitUntil(sentenceShown, 5)) << "hovering shows the sentence; " << describe();
+    EXPECT_TRUE(waitUntil(sentenceShown, kPatience)) << "hovering shows the sentence; " << describe();
     user.click();
-    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, 5)) << "a click while it shows closes it";
+    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, kPatience)) << "a click while it shows closes it";
     user.click();
-    EXPECT_TRUE(waitUntil(sentenceShown, 5)) << "a click shows it again";
+    EXPECT_TRUE(waitUntil(sentenceShown, kPatience)) << "a click shows it again";
     user.moveTo(barBox.x + 5, barBox.y - 200);
-    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, 5)) << "leaving closes it";
+    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, kPatience)) << "leaving closes it";
 }
 
 TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnStartsATake)
@@ -308,12 +320,12 @@ TEST_F(BarInUse, StartingAgainBringsAHiddenBarBack)
     // Hide Bar is the menu's second entry from the end.
     user.moveTo(box.x + 28 + 7 + 19, box.y + box.height / 2);
     user.click();
-    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "the menu did not open";
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
     QThread::msleep(300);
     user.tap(XK_Up);
     user.tap(XK_Up);
     user.tap(XK_Return);
-    ASSERT_TRUE(waitUntil([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
+    ASSERT_TRUE(waitUntil([&] { return !bar(); }, kPatience)) << "Hide Bar left the bar";
     EXPECT_EQ(runCopy({}), 0);
     // A second start under a loaded machine can take a while: the limit only bounds a failure.
     EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 30)) << logText();
@@ -345,7 +357,7 @@ TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
         QThread::msleep(20);
     }
     user.button(1, false);
-    ASSERT_TRUE(waitUntil([&] { return bar() && bar()->x == before.x - 100; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return bar() && bar()->x == before.x - 100; }, kPatience));
     EXPECT_EQ(bar()->y, before.y - 100);
 }
 
@@ -424,9 +436,9 @@ TEST_F(BarInUse, AGlobalKeyPutsTheKeyboardInTheBar)
     QThread::msleep(500);
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
-    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == other.id(); }, 5));
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == other.id(); }, kPatience));
     pressBarKey();
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
 }
 
 // At scale 2 the teleprompter's popover is taller than the room above the bar or below it; it
@@ -453,11 +465,13 @@ TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
     for (int x = box.x + box.width - 2 * 28 - 20; x > box.x + 2 * 28 && !shown; x -= 24) {
         user.moveTo(x, y);
         user.click(3);
+        // Once the application has taken the click in, what it opened is on the screen.
+        ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(box.id)));
         waitUntil([&] { return popover().has_value(); }, 0.4);
         shown = popover();
         if (!shown && !floatingWindows(user.display()).empty()) {
             user.tap(XK_Escape);
-            waitUntil([&] { return floatingWindows(user.display()).empty(); }, 1);
+            waitUntil([&] { return floatingWindows(user.display()).empty(); }, kPatience);
         }
     }
     ASSERT_TRUE(shown) << "no teleprompter popover opened";
@@ -601,9 +615,7 @@ INSTANTIATE_TEST_SUITE_P(AtScale, BarByKeys, ::testing::Values(1, 2));
 TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
 {
     // No area yet, whatever an earlier test left.
-    auto& store = qc::SettingsStore::application();
-    std::filesystem::create_directories(store.file().parent_path());
-    std::ofstream(store.file()) << R"({"setupShown": true})";
+    forgetChoices();
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
     start({}, environment);
@@ -623,17 +635,17 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     const QString scale = QStringLiteral("-scale%1").arg(GetParam());
 
     pressBarKey();
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
     // The bar's first control takes the keyboard.
     ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
     ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Area"))) << heard.seen();
 
     user.tap(XK_space);
-    ASSERT_TRUE(waitUntil(pickerShown, 5)) << "Space on Area opened no picker";
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, 5)) << focusedName();
+    ASSERT_TRUE(waitUntil(pickerShown, kPatience)) << "Space on Area opened no picker";
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, kPatience)) << focusedName();
     user.tap(XK_Escape);
-    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Escape left the keyboard with " << focusedName();
+    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, kPatience));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << "Escape left the keyboard with " << focusedName();
     EXPECT_TRUE(heard.waitFor({"focused\ton", "\tArea\t"}).has_value()) << "the reader is not back on Area:\n" << heard.seen();
     QThread::msleep(300);
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), "bar-after-escape" + scale);
@@ -643,13 +655,13 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     user.key(XK_Shift_L, true);
     user.tap(XK_F10);
     user.key(XK_Shift_L, false);
-    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "Shift+F10 opened no menu";
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "Shift+F10 opened no menu";
     QThread::msleep(300);
     for (int down = 0; down < 5; ++down)
         user.tap(XK_Down);
     user.tap(XK_Return);
-    ASSERT_TRUE(waitUntil(pickerShown, 5));
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, 5)) << focusedName();
+    ASSERT_TRUE(waitUntil(pickerShown, kPatience));
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, kPatience)) << focusedName();
     user.tap(XK_Left);
     // Half the 1920 x 1080 screen's height in the middle, square, whatever the scale.
     EXPECT_TRUE(heard
@@ -666,11 +678,11 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     QThread::msleep(300);
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), "area-by-keys" + scale);
     user.tap(XK_Return);
-    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Return left the keyboard with " << focusedName();
+    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, kPatience));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << "Return left the keyboard with " << focusedName();
     const std::string stored = "{{" + std::to_string(690 / s - 10) + ", " + std::to_string(270 / s) + "}, {"
         + std::to_string(540 / s) + ", " + std::to_string(540 / s) + "}}";
-    EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, 5)) << storedRegion() << " not " << stored;
+    EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, kPatience)) << storedRegion() << " not " << stored;
     // The bar now records the area, and a screen reader hears that Area is the chosen source.
     const auto tree = qc::test::readAccessibleTree(QStringLiteral("Quellcast"));
     int chosen = 0;
@@ -714,16 +726,16 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     };
     ASSERT_EQ(current(), 0);
     ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "1"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return current() == 1; }, 5));
-    EXPECT_TRUE(waitUntil([&] { return !bar().has_value(); }, 5)) << "the bar shows on every desktop";
+    ASSERT_TRUE(waitUntil([&] { return current() == 1; }, kPatience));
+    EXPECT_TRUE(waitUntil([&] { return !bar().has_value(); }, kPatience)) << "the bar shows on every desktop";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
     QThread::msleep(500);
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
-    ASSERT_TRUE(waitUntil([&] { return focused() == other.id(); }, 5));
+    ASSERT_TRUE(waitUntil([&] { return focused() == other.id(); }, kPatience));
 
     pressBarKey();
-    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the bar did not come to desktop 2";
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, kPatience)) << "the bar did not come to desktop 2";
     EXPECT_TRUE(waitUntil([&] {
         char* title = nullptr;
         const Window window = focused();
@@ -732,7 +744,7 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
         if (title)
             XFree(title);
         return bar;
-    }, 5)) << "the keyboard is not in the bar";
+    }, kPatience)) << "the keyboard is not in the bar";
     EXPECT_EQ(current(), 1) << "the user was taken to another desktop";
     QThread::msleep(300);
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()),
@@ -742,16 +754,16 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     const Box box = *bar();
     user.moveTo(box.x + (28 + 7 + 19) * GetParam(), box.y + box.height / 2);
     user.click();
-    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "the menu did not open";
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
     QThread::msleep(300);
     user.tap(XK_Up);
     user.tap(XK_Up);
     user.tap(XK_Return);
-    ASSERT_TRUE(waitUntil([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
+    ASSERT_TRUE(waitUntil([&] { return !bar(); }, kPatience)) << "Hide Bar left the bar";
     ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "2"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return current() == 2; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return current() == 2; }, kPatience));
     pressBarKey();
-    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the hidden bar did not come to desktop 3";
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, kPatience)) << "the hidden bar did not come to desktop 3";
     EXPECT_EQ(current(), 2);
     QProcess::execute("wmctrl", {"-s", "0"});
 }
@@ -760,6 +772,10 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
 // on the segment.
 TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
 {
+    // The bar on its first source, whatever an earlier test chose: a window chosen there names
+    // the segment after its application (and whether that choice was saved before the
+    // application was ended is down to how busy the machine was).
+    forgetChoices();
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
     start({}, environment);
@@ -770,18 +786,18 @@ TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
     pressBarKey();
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
     ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
     ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Window"))) << heard.seen();
     user.tap(XK_space);
-    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "Space opened no menu";
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "Space opened no menu";
     QThread::msleep(300);
     // "Click a Window on Screen…" leads the menu.
     user.tap(XK_Down);
     user.tap(XK_Return);
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "Window to record"; }, 10)) << focusedName();
     user.tap(XK_Escape);
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Escape left the keyboard with " << focusedName();
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << "Escape left the keyboard with " << focusedName();
     // In window mode the segment is named after the chosen window's application.
     bool back = false;
     for (int focus = 0; focus < 4 && !back; ++focus) {

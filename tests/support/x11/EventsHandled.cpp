@@ -1,6 +1,7 @@
 #include "support/x11/EventsHandled.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 #include <poll.h>
 
@@ -12,8 +13,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What is waited with: the deadline, and what runs while waiting.
+struct Wait {
+    Clock::time_point end;
+    const std::function<void()>& whileWaiting;
+};
+
 // Reads the connection's events until one matches or the time is up.
-bool awaitEvent(::Display* display, Clock::time_point end, const std::function<bool(const XEvent&)>& match)
+bool awaitEvent(::Display* display, const Wait& wait, const std::function<bool(const XEvent&)>& match)
 {
     for (;;) {
         while (XPending(display) > 0) {
@@ -22,15 +29,17 @@ bool awaitEvent(::Display* display, Clock::time_point end, const std::function<b
             if (match(event))
                 return true;
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(wait.end - Clock::now()).count();
         if (left <= 0)
             return false;
+        if (wait.whileWaiting)
+            wait.whileWaiting();
         pollfd ready{ConnectionNumber(display), POLLIN, 0};
-        ::poll(&ready, 1, int(std::min<long long>(left, 50)));
+        ::poll(&ready, 1, wait.whileWaiting ? 1 : int(std::min<long long>(left, 50)));
     }
 }
 
-bool ping(::Display* display, Window window, long stamp, Clock::time_point end)
+bool ping(::Display* display, Window window, long stamp, const Wait& wait)
 {
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom pingAtom = XInternAtom(display, "_NET_WM_PING", False);
@@ -47,7 +56,7 @@ bool ping(::Display* display, Window window, long stamp, Clock::time_point end)
         return false;
     XFlush(display);
     // The answer is the same message sent to the root window.
-    return awaitEvent(display, end, [&](const XEvent& answer) {
+    return awaitEvent(display, wait, [&](const XEvent& answer) {
         return answer.type == ClientMessage && answer.xclient.message_type == protocols &&
                Atom(answer.xclient.data.l[0]) == pingAtom && answer.xclient.data.l[1] == stamp;
     });
@@ -69,7 +78,7 @@ bool windowManagerRuns(::Display* display)
 
 // The window manager takes client messages to the root and configure requests in the order the
 // server made them: once it has answered a request made now, it has handled those made before.
-bool windowManagerCaughtUp(::Display* display, Clock::time_point end)
+bool windowManagerCaughtUp(::Display* display, const Wait& wait)
 {
     const Window root = DefaultRootWindow(display);
     const Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
@@ -82,7 +91,7 @@ bool windowManagerCaughtUp(::Display* display, Clock::time_point end)
     event.xclient.format = 32;
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display);
-    const bool answered = awaitEvent(display, end, [&](const XEvent& answer) {
+    const bool answered = awaitEvent(display, wait, [&](const XEvent& answer) {
         return answer.type == PropertyNotify && answer.xproperty.window == probe && answer.xproperty.atom == extents;
     });
     XDestroyWindow(display, probe);
@@ -92,28 +101,29 @@ bool windowManagerCaughtUp(::Display* display, Clock::time_point end)
 
 } // namespace
 
-bool waitUntilHandled(::Display* display, std::uint32_t window, std::chrono::milliseconds limit)
+bool waitUntilHandled(_XDisplay* display, std::uint32_t window, std::chrono::milliseconds limit,
+                      const std::function<void()>& whileWaiting)
 {
     // A connection of its own, so that the answers are not taken from the caller's queue.
-    ::Display* own = XOpenDisplay(DisplayString(display));
+    ::Display* own = XOpenDisplay(display ? DisplayString(display) : nullptr);
     if (!own)
         return false;
-    const auto end = Clock::now() + limit;
+    const Wait wait{Clock::now() + limit, whileWaiting};
     // Qt answers a ping to the root for those that select StructureNotify there.
     XSelectInput(own, DefaultRootWindow(own), StructureNotifyMask);
     XSync(own, False);
     static long stamps = 0;
-    // Each ping is sent once the one before was answered, so each is handled on a later turn of
-    // the program's event loop: by the third, what the events before the first had it queue
-    // (input handed on to its widgets, then their deferred calls) has run.
     // The window manager first: one that holds a click back lets it through to the program as
     // it handles the click.
     const bool managed = windowManagerRuns(own);
-    bool handled = !managed || windowManagerCaughtUp(own, end);
+    bool handled = !managed || windowManagerCaughtUp(own, wait);
+    // Each ping is sent once the one before was answered, so each is handled on a later turn of
+    // the program's event loop: by the third, what the events before the first had it queue
+    // (input handed on to its widgets, then their deferred calls) has run.
     for (int i = 0; i < 3 && handled; ++i)
-        handled = ping(own, Window(window), ++stamps, end);
+        handled = ping(own, Window(window), ++stamps, wait);
     if (handled && managed)
-        handled = windowManagerCaughtUp(own, end);
+        handled = windowManagerCaughtUp(own, wait);
     XCloseDisplay(own);
     return handled;
 }

@@ -4,10 +4,12 @@
 // to know that the program has taken in the input that could have made it happen, which on a
 // busy machine can be seconds after the input was sent.
 
-#include <X11/Xlib.h>
-
 #include <chrono>
 #include <cstdint>
+#include <functional>
+
+// Xlib's display, named without its header, whose macros clash with Qt's names.
+struct _XDisplay;
 
 namespace qc::x11::test {
 
@@ -19,7 +21,12 @@ namespace qc::x11::test {
 // three times in a row; the window manager with a frame extents request
 // (_NET_REQUEST_FRAME_EXTENTS), which it answers in the order it takes requests. False when an
 // answer did not come in time.
-bool waitUntilHandled(::Display* display, std::uint32_t window,
-                      std::chrono::milliseconds limit = std::chrono::milliseconds(30000));
+//
+// `display` names the X display (none: the one $DISPLAY names). A window of the calling process
+// answers only while its event loop runs: `whileWaiting` is called over and over as the answers
+// are waited for, and should run the event loop a little.
+bool waitUntilHandled(_XDisplay* display, std::uint32_t window,
+                      std::chrono::milliseconds limit = std::chrono::milliseconds(30000),
+                      const std::function<void()>& whileWaiting = {});
 
 } // namespace qc::x11::test
