@@ -169,8 +169,9 @@ protected:
         app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
         ASSERT_TRUE(app_.waitForStarted(30000));
         ASSERT_TRUE(logHas("app: started", logStart_)) << logText();
-        ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, 20));
-        QThread::msleep(300); // the bar's first paint
+        ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, kPatience));
+        // The bar's first paint is done once it has handled its first events.
+        ASSERT_TRUE(barTookItIn());
     }
 
     // Settings with none of the user's choices, only the setup window already seen.
@@ -190,6 +191,27 @@ protected:
     }
 
     std::optional<Box> bar() const { return findWindow(user.display(), DefaultRootWindow(user.display()), "Capture Bar"); }
+
+    // Waits until a window is on the screen and the window manager manages it, so that it can
+    // be given the keyboard.
+    bool shownAndManaged(Window window) const
+    {
+        return waitUntil(
+            [&] {
+                XWindowAttributes attributes;
+                return XGetWindowAttributes(user.display(), window, &attributes) && attributes.map_state == IsViewable &&
+                       qc::x11::test::managedByWindowManager(user.display(), std::uint32_t(window));
+            },
+            kPatience);
+    }
+
+    // Whether the application has handled everything sent to it so far, and the window manager
+    // what the application asked of it then.
+    bool barTookItIn() const
+    {
+        const auto box = bar();
+        return box && qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(box->id));
+    }
 
     // The window with the keyboard, and its title.
     Window focusedWindow() const
@@ -223,6 +245,37 @@ protected:
     qc::test::FakeInput user;
     QProcess app_;
     std::size_t logStart_ = 0;
+};
+
+// What a screen reader hears from the application, line by line, descriptions included.
+class Heard {
+public:
+    bool ready() { return lines_.ready(); }
+    // Waits for a line that holds every one of `parts` and gives it; the lines heard before it
+    // go.
+    std::optional<QString> waitFor(const std::vector<QString>& parts)
+    {
+        std::optional<QString> found;
+        waitUntil([&] {
+            for (const QByteArray& line : lines_.read(50))
+                pending_.push_back(QString::fromUtf8(line));
+            while (!found && !pending_.empty()) {
+                const QString line = pending_.front();
+                pending_.erase(pending_.begin());
+                seen_ += line + "\n";
+                if (std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return line.contains(p); }))
+                    found = line;
+            }
+            return found.has_value();
+        }, kPatience);
+        return found;
+    }
+    std::string seen() const { return seen_.toStdString(); }
+
+private:
+    qc::test::HeardLines lines_{QStringLiteral("Quellcast"), {QStringLiteral("--descriptions")}};
+    std::vector<QString> pending_;
+    QString seen_;
 };
 
 bool yellow(int r, int g, int b) { return r > 230 && g > 180 && g < 225 && b < 60; }
@@ -292,19 +345,20 @@ TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnSt
 {
     start();
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
-    QThread::msleep(200);
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == other.id(); }, kPatience));
     // Ctrl+Return stays the other application's own key.
     user.key(XK_Control_L, true);
     user.tap(XK_Return);
     user.key(XK_Control_L, false);
-    QThread::msleep(1500);
-    EXPECT_FALSE(logHas("recording started", logStart_, 0.1)) << logText();
+    ASSERT_TRUE(barTookItIn());
+    EXPECT_FALSE(logHas("recording started", logStart_, 1.5)) << logText();
 
     pressBarKey();
-    QThread::msleep(500);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
+    ASSERT_TRUE(barTookItIn());
     user.key(XK_Control_L, true);
     user.tap(XK_Return);
     user.key(XK_Control_L, false);
@@ -316,14 +370,20 @@ TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnSt
 TEST_F(BarInUse, StartingAgainBringsAHiddenBarBack)
 {
     start();
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     const Box box = *bar();
     // Hide Bar is the menu's second entry from the end.
     user.moveTo(box.x + 28 + 7 + 19, box.y + box.height / 2);
     user.click();
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
-    QThread::msleep(300);
+    // The menu takes the keys once the application has seen it mapped.
+    ASSERT_TRUE(barTookItIn());
     user.tap(XK_Up);
     user.tap(XK_Up);
+    // Return once the reader hears the menu on Hide Bar: on a busy machine a Return typed
+    // straight after the arrows left the bar shown.
+    ASSERT_TRUE(heard.waitFor({"focused\ton", "\tHide Bar\t"})) << heard.seen();
     user.tap(XK_Return);
     ASSERT_TRUE(waitUntil([&] { return !bar(); }, kPatience)) << "Hide Bar left the bar";
     EXPECT_EQ(runCopy({}), 0);
@@ -433,7 +493,7 @@ TEST_F(BarInUse, AGlobalKeyPutsTheKeyboardInTheBar)
 {
     start();
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
     ASSERT_TRUE(waitUntil([&] { return focusedWindow() == other.id(); }, kPatience));
@@ -466,7 +526,7 @@ TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
         user.moveTo(x, y);
         user.click(3);
         // Once the application has taken the click in, what it opened is on the screen.
-        ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(box.id)));
+        ASSERT_TRUE(barTookItIn());
         waitUntil([&] { return popover().has_value(); }, 0.4);
         shown = popover();
         if (!shown && !floatingWindows(user.display()).empty()) {
@@ -552,36 +612,6 @@ TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
 
 namespace {
 
-// What a screen reader hears from the application, line by line, descriptions included.
-class Heard {
-public:
-    bool ready() { return lines_.ready(); }
-    // Waits for a line that holds every one of `parts`, at most 10 s, and gives it; the lines
-    // heard before it go.
-    std::optional<QString> waitFor(const std::vector<QString>& parts)
-    {
-        std::optional<QString> found;
-        waitUntil([&] {
-            for (const QByteArray& line : lines_.read(50))
-                pending_.push_back(QString::fromUtf8(line));
-            while (!found && !pending_.empty()) {
-                const QString line = pending_.front();
-                pending_.erase(pending_.begin());
-                seen_ += line + "\n";
-                if (std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return line.contains(p); }))
-                    found = line;
-            }
-            return found.has_value();
-        }, 10);
-        return found;
-    }
-    std::string seen() const { return seen_.toStdString(); }
-
-private:
-    qc::test::HeardLines lines_{QStringLiteral("Quellcast"), {QStringLiteral("--descriptions")}};
-    std::vector<QString> pending_;
-    QString seen_;
-};
 
 // Tabs through the bar until the reader is on the control with this name, at most 8 stops.
 bool tabTo(qc::test::FakeInput& user, Heard& heard, const QString& name)
@@ -622,7 +652,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
     const int screenWidth = DisplayWidth(user.display(), DefaultScreen(user.display()));
@@ -656,7 +686,8 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     user.tap(XK_F10);
     user.key(XK_Shift_L, false);
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "Shift+F10 opened no menu";
-    QThread::msleep(300);
+    // The menu takes the keys once the application has seen it mapped.
+    ASSERT_TRUE(barTookItIn());
     for (int down = 0; down < 5; ++down)
         user.tap(XK_Down);
     user.tap(XK_Return);
@@ -729,7 +760,7 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     ASSERT_TRUE(waitUntil([&] { return current() == 1; }, kPatience));
     EXPECT_TRUE(waitUntil([&] { return !bar().has_value(); }, kPatience)) << "the bar shows on every desktop";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
     ASSERT_TRUE(waitUntil([&] { return focused() == other.id(); }, kPatience));
@@ -751,13 +782,17 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
                                   QStringLiteral("bar-on-desktop-2-scale%1").arg(GetParam()));
 
     // Hidden with the product menu's Hide Bar, on a third desktop it shows there.
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     const Box box = *bar();
     user.moveTo(box.x + (28 + 7 + 19) * GetParam(), box.y + box.height / 2);
     user.click();
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
-    QThread::msleep(300);
+    // The menu takes the keys once the application has seen it mapped.
+    ASSERT_TRUE(barTookItIn());
     user.tap(XK_Up);
     user.tap(XK_Up);
+    ASSERT_TRUE(heard.waitFor({"focused\ton", "\tHide Bar\t"})) << heard.seen();
     user.tap(XK_Return);
     ASSERT_TRUE(waitUntil([&] { return !bar(); }, kPatience)) << "Hide Bar left the bar";
     ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "2"}), 0);
@@ -782,7 +817,7 @@ TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
     pressBarKey();
@@ -791,7 +826,8 @@ TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
     ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Window"))) << heard.seen();
     user.tap(XK_space);
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "Space opened no menu";
-    QThread::msleep(300);
+    // The menu takes the keys once the application has seen it mapped.
+    ASSERT_TRUE(barTookItIn());
     // "Click a Window on Screen…" leads the menu.
     user.tap(XK_Down);
     user.tap(XK_Return);
