@@ -27,10 +27,24 @@ endfunction()
 
 include(TestSuites)
 
+# On a machine whose every core is busy a desktop test runs several times slower than on a quiet
+# one: each of its programs (the test, the display and sound servers, the window manager, the
+# application) gets a share of a core. Its time limit, which is there to catch a hang, is the
+# quiet machine's time given for it times this.
+set(QC_DESKTOP_SLOWDOWN 4)
+
+# qc_desktop_timeout(VAR seconds): the time limit of a desktop test given `seconds` on a quiet
+# machine, for desktop tests added by hand.
+function(qc_desktop_timeout var seconds)
+  math(EXPR limit "${seconds} * ${QC_DESKTOP_SLOWDOWN}")
+  set(${var} ${limit} PARENT_SCOPE)
+endfunction()
+
 # qc_test(NAME [DEPS ...] [DESKTOP] [QT_MAIN] [QT_MOC] [SOURCES_APART] [CASES_APART] [TIMEOUT seconds])
 #   A test binary test_NAME made of every .cpp below the calling folder.
 #   DESKTOP runs the whole binary inside the headless desktop of tests/harness/desktop
-#   (Xvfb, a session bus with the accessibility bus, PulseAudio with a null sink, openbox).
+#   (Xvfb, a session bus with the accessibility bus, PulseAudio with a null sink, openbox);
+#   its TIMEOUT is the quiet machine's, and the limit set is QC_DESKTOP_SLOWDOWN times that.
 #   QT_MAIN gives the binary a main that creates a QApplication (offscreen unless DESKTOP).
 #   SOURCES_APART compiles each source on its own even in a unity build: for tests that call Xlib
 #   beside Qt, whose macros (None, CursorShape, ...) would change the Qt headers of the next
@@ -76,7 +90,8 @@ function(qc_test name)
     # A desktop test keeps a display server, an audio server and a window manager busy beside
     # itself, and answers other processes within fixed times: it takes two of ctest's slots, so
     # that a parallel run does not load the machine past what those answers allow.
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ARG_TIMEOUT} PROCESSORS 2)
+    qc_desktop_timeout(limit ${ARG_TIMEOUT})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${limit} PROCESSORS 2)
   elseif(NOT ARG_CASES_APART)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
     qc_discover_suites(${target} "${name}." ${ARG_TIMEOUT} ${env})

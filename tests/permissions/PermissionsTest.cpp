@@ -129,7 +129,7 @@ TEST_F(Permissions, TheGateAnswersAtOnceAndEnablesOrExplainsLaterInOrder)
     EXPECT_FALSE(gate.allows({microphone, camera}, "The microphone", [&] { ++enabled; }));
     EXPECT_EQ(enabled, 0);
     // Both come from the event loop, later; a loaded machine may take a while to run it.
-    EXPECT_TRUE(test::waitUntil([&] { return enabled >= 1 && !alerts.empty(); }, 10));
+    EXPECT_TRUE(test::waitUntil([&] { return enabled >= 1 && !alerts.empty(); }));
     EXPECT_EQ(enabled, 1);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, "The microphone needs Microphone and Camera");
@@ -142,7 +142,7 @@ TEST_F(Permissions, TheGateAnswersAtOnceAndEnablesOrExplainsLaterInOrder)
     // No camera at all is said as it is, with nothing to open.
     alerts.clear();
     EXPECT_FALSE(gate.allows({camera}, "The camera", [&] { ++enabled; }));
-    EXPECT_TRUE(test::waitUntil([&] { return !alerts.empty(); }, 10));
+    EXPECT_TRUE(test::waitUntil([&] { return !alerts.empty(); }));
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].informative, "No camera is connected, so the camera stays off. Connect a camera, then try again.");
     EXPECT_FALSE(alerts[0].settingsFor);
@@ -198,9 +198,9 @@ TEST_F(Permissions, TheStatePollsAndTellsOnlyOfRealChanges)
     state.refresh();
     EXPECT_EQ(spy.count(), 0);
     desktop.answers[microphone] = PermissionBackend::Access::refused;
-    for (int i = 0; i < 50 && spy.count() == 0; ++i)
-        spinEventLoop(0.05);
-    EXPECT_EQ(spy.count(), 1) << "a change shows within half a second";
+    // The state polls every half second; a busy machine may take longer to get to it.
+    test::waitUntil([&] { return spy.count() > 0; });
+    EXPECT_EQ(spy.count(), 1) << "the change did not show";
     EXPECT_EQ(state.statuses().at(microphone), PermissionStatus::notAsked);
     state.stop();
     desktop.answers[microphone] = PermissionBackend::Access::allowed;

@@ -14,17 +14,36 @@ void spinEventLoop(double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
     }
+    // Once more after the time is up, so that a timer which fell due within it has fired even
+    // when one turn took long.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 bool waitUntil(const std::function<bool()>& done, double seconds)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done() && clock.elapsed() < seconds * 1000) {
+    // Asked once per turn and its answer kept: a check that looks twice (the bar standing still
+    // over two looks) would otherwise be asked again after it held, and could answer otherwise.
+    bool held = done();
+    while (!held && clock.elapsed() < seconds * 1000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         QThread::msleep(2);
+        held = done();
     }
-    return done();
+    return held;
+}
+
+bool waitUntilSettled(const std::function<bool()>& done, double seconds)
+{
+    return waitUntil(
+        [&] {
+            if (!done())
+                return false;
+            QCoreApplication::sendPostedEvents();
+            return done();
+        },
+        seconds);
 }
 
 } // namespace qc::test

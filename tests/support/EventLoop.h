@@ -8,7 +8,12 @@ namespace qc::test {
 // timers of the code under test get their turn.
 void spinEventLoop(double seconds);
 
-// Runs the event loop until `done` answers true, for at most `seconds`; answers `done()`.
+// Runs the event loop until `done` answers true, for at most `seconds`; answers whether it did.
 bool waitUntil(const std::function<bool()>& done, double seconds = 30);
+
+// As waitUntil, and `done` must still hold once everything the program has queued by then
+// (layouts, queued calls, deferred updates) has been handled: a state that holds for a
+// moment between a change and its layout does not count.
+bool waitUntilSettled(const std::function<bool()>& done, double seconds = 30);
 
 } // namespace qc::test

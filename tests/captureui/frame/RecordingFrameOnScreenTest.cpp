@@ -88,7 +88,7 @@ TEST_F(RecordingFrameOnScreen, AWindowsOutlineFollowsItDirectlyAboveIt)
     ASSERT_TRUE(x11::moveResize(probe_->get(), recorded_->id(),
                                 x11::Rect{int(at.x()) + 200, int(at.y()) + 100, int(at.width()), int(at.height())}));
     ASSERT_TRUE(spinUntil([&] { return recordedFrame().topLeft() == at.topLeft() + QPointF(200, 100); }));
-    ASSERT_TRUE(spinUntil([&] { return frame_.windows().front()->target() == recordedFrame(); }, 2));
+    ASSERT_TRUE(spinUntil([&] { return frame_.windows().front()->target() == recordedFrame(); }));
 
     // Hidden: no outline windows, and moving the window changes nothing any more.
     frame_.hide();

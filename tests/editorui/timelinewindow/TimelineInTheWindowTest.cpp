@@ -16,14 +16,17 @@
 #include "editorui/model/TimelineZoom.h"
 #include "editorui/timeline/TimelineState.h"
 #include "ui-kit/drawer/DrawerGroup.h"
+#include "support/EventLoop.h"
 
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTest>
 
+#include <functional>
 #include <iostream>
 
 // Xlib's names clash with Qt's: after every Qt header.
@@ -94,11 +97,20 @@ protected:
             ASSERT_TRUE(track->write(file));
         }));
         ASSERT_TRUE(editor().hasCamera());
+        // The drawer shows a new selection or mode on a later turn of the event loop.
+        QObject::connect(window->editor().get(), &EditorModel::changed, window.get(), [this](EditorModel::Field field) {
+            if (field == EditorModel::Field::selection || field == EditorModel::Field::isKeyframeMode ||
+                field == EditorModel::Field::cursorKeyframes)
+                drawerBehind_ = true;
+        });
+        QObject::connect(drawer().content(), &SelectionDrawer::updated, window.get(), [this] { drawerBehind_ = false; });
     }
 
     EditorTimeline& timeline() { return *window->timeline(); }
     LaneArea& lanes() { return *timeline().lanes(); }
     DrawerFrame& drawer() { return *lanes().drawer(); }
+    // Whether the drawer has yet to show the latest selection or mode.
+    bool drawerBehind_ = true;
 
     // Lane-area point of a source time on a lane (nothing is cut before it).
     QPoint at(double t, int lane)
@@ -123,15 +135,31 @@ protected:
         input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
         spinFor(0.15);
     }
-    // Two clicks of a person's mouse there, the second well within the double-click time.
-    void doubleClickAt(qc::test::FakeInput& input, QPoint lanePoint)
+    // Two clicks of a person's mouse there, the second 120 ms after the first by the server's
+    // clock (time for the first to act, well within the double-click time) however late this
+    // process gets to run; then waits until `done` holds and the double-click time is over, so
+    // that a deferred first click has acted too.
+    void doubleClickAt(qc::test::FakeInput& input, QPoint lanePoint, const std::function<bool()>& done)
     {
         pointAt(input, lanePoint);
-        input.click();
-        // Time for the first click to act.
-        spinFor(0.12);
-        input.click();
-        spinFor(0.8);
+        input.doubleClick(1, 120);
+        EXPECT_TRUE(spinUntil(done));
+        spinFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 + 0.2);
+    }
+
+    // The drawer open on what is selected and the window laid out around it: whole in the
+    // window and in the lanes' view, the lanes as tall as their set says. A click selects at
+    // once but holds its lane in place for the double-click time; the drawer and the window's
+    // layout follow on later turns of the event loop, and the drawer is brought into view 0.3 s
+    // after the hold; on a busy machine each comes late.
+    bool drawerInPlace()
+    {
+        if (!drawer().isVisible() || drawerBehind_)
+            return false;
+        QWidget* viewport = timeline().laneScroll()->viewport();
+        return window->rect().contains(rectIn(&drawer(), window.get())) &&
+               viewport->rect().contains(rectIn(&drawer(), viewport)) &&
+               lanes().height() == int(std::ceil(timeline().state().laneSet().lanesHeight()));
     }
 
     // Everything a person sees of the drawer now; `label` names the case in the messages.
@@ -302,10 +330,10 @@ protected:
             editor().setSelection(std::nullopt);
             spinFor(0.2);
             c.select(editor(), timeline());
-            // A clicked lane stays under the pointer for the double-click time; the drawer is
-            // brought into view 0.3 s after that.
+            // A clicked lane stays under the pointer for the double-click time, then the drawer
+            // comes whole into view; one that never does fails the checks below, which say how.
             ASSERT_TRUE(spinUntil([&] { return !timeline().state().heldLane(); }));
-            spinFor(0.6);
+            qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 20);
             ASSERT_NO_FATAL_FAILURE(checkShown(c, label));
             if (QString::fromLatin1(c.name) == QStringLiteral("zoom")) {
                 // A click on a slider's knob takes the keyboard focus and leaves the value be.
@@ -314,8 +342,7 @@ protected:
                 const double before = editor().zooms()[0].scale;
                 const double f = (before - 1.1) / (10 - 1.1);
                 QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(int(5.5 + (amount->width() - 11) * f) + 2, amount->height() / 2));
-                spinFor(0.2);
-                EXPECT_TRUE(amount->hasFocus()) << "the slider took no keyboard focus";
+                EXPECT_TRUE(spinUntil([&] { return amount->hasFocus(); })) << "the slider took no keyboard focus";
                 EXPECT_DOUBLE_EQ(editor().zooms()[0].scale, before);
             }
             const QImage shot = window->grab().toImage();
@@ -362,8 +389,9 @@ TEST_F(DrawersInTheWindow, EveryDrawerWholeMaximized)
 {
     ASSERT_NO_FATAL_FAILURE(openTake());
     window->showMaximized();
-    spinUntil([&] { return window->width() > 1280; }, 5);
-    spinFor(0.3);
+    // The window manager's answer comes in its own time on a busy machine.
+    ASSERT_TRUE(spinUntil([&] { return window->isMaximized() && window->width() > 1280; }, 30))
+        << "the window was not maximized";
     ASSERT_NO_FATAL_FAILURE(runCases(QStringLiteral("maximized")));
 }
 
@@ -378,7 +406,7 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     editor().setZooms({editor::test::block(1, 5, "zoom")});
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
-    doubleClickAt(input, at(3, zoomLane));
+    doubleClickAt(input, at(3, zoomLane), [&] { return editor().zooms().size() == 2; });
     ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
     EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
 
@@ -389,7 +417,7 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     editor().setSelection(std::nullopt);
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
-    doubleClickAt(input, at(6, webcamLane));
+    doubleClickAt(input, at(6, webcamLane), [&] { return editor().cameraSections().size() == 2; });
     ASSERT_EQ(editor().cameraSections().size(), 2u) << "the double-click did not cut the webcam lane";
     EXPECT_NEAR(editor().cameraSections()[1].start, 6, 0.1);
     // The later half is selected and its drawer open: the double-click did not toggle it shut.
@@ -405,15 +433,14 @@ TEST_F(DrawersInTheWindow, TheScrollIndicatorStaysInViewOverADrawerUnderTheLastL
 {
     ASSERT_NO_FATAL_FAILURE(openTake());
     window->resize(1280, 640);
-    spinFor(0.3);
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return window->size() == QSize(1280, 640); }, 20));
     timeline().state().zoomTo(4, 300);
     CameraSection first;
     first.id = Uuid::fromName("first");
     first.start = 0;
     editor().setCameraSections({first});
     editor().setSelection(EditorSelection::cameraSection(first.id));
-    // The drawer is brought into view 0.3 s after it opens.
-    spinFor(0.8);
+    qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 20);
     ASSERT_TRUE(drawer().isVisible());
     QWidget* viewport = timeline().laneScroll()->viewport();
     ASSERT_GT(lanes().height(), viewport->height()) << "the lanes all fit: nothing to check";
@@ -481,7 +508,7 @@ TEST_F(DrawersInTheWindow, AClickSelectsAtOnceAndTheLaneStaysForTheSecondClick)
     // The double-click itself, from the clip's drawer again.
     editor().select(EditorSelection::segment(0, 7));
     spinFor(0.8);
-    doubleClickAt(input, at(3, zoomLane));
+    doubleClickAt(input, at(3, zoomLane), [&] { return editor().zooms().size() == 2; });
     ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
     EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
     ASSERT_TRUE(editor().selection());

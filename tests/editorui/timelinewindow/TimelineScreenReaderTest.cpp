@@ -58,7 +58,7 @@ TEST_F(EditorWindowTest, AScreenReaderHearsThePlayheadTheChosenBlockAndTheSteppe
     fixtures::FixtureSpec spec;
     spec.duration = 10;
     ASSERT_NO_FATAL_FAILURE(open(spec));
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
     // Two touching zooms: the second carries a transition handle from the first.
     editor().addZoom(2.0, 1.5);
     editor().addZoom(3.5, 1.5);
@@ -138,7 +138,7 @@ TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
     fixtures::FixtureSpec spec;
     spec.duration = 10;
     ASSERT_NO_FATAL_FAILURE(open(spec));
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
     editor().addZoom(2.0, 2.0);
     editor().addCursorHide(6.0, 1.0);
     ASSERT_EQ(editor().zooms().size(), 1u);
@@ -175,7 +175,7 @@ TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
 TEST_F(EditorWindowTest, EveryLaneToolShowsTheFocusRingFromTheKeyboard)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
     const auto tools = window->timeline()->headers()->findChildren<QAbstractButton*>();
     ASSERT_GE(tools.size(), 5);
     const QColor accent = Theme::accent();

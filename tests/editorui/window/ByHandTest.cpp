@@ -43,7 +43,7 @@ protected:
         // As the application does at its start: the kit's roles and descriptions for screen readers.
         installKitAccessibility();
         ASSERT_NO_FATAL_FAILURE(open(spec));
-        ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10)) << "the editor never became active";
+        ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
         spinFor(0.3);
     }
 
@@ -75,7 +75,11 @@ int brightest(const QImage& image)
 
 TEST_F(EditorByHand, SpacePlaysAfterAClickOnEachToolbarAndRailButton)
 {
-    ASSERT_NO_FATAL_FAILURE(openByHand());
+    // Long enough that the playing a Space starts is still going when the next Space comes,
+    // however slow the machine.
+    fixtures::FixtureSpec spec;
+    spec.duration = 12;
+    ASSERT_NO_FATAL_FAILURE(openByHand(spec));
     EditorToolbar* toolbar = window->toolbar();
 
     // A fresh recording has nothing to undo, and its Undo and Redo look it.
@@ -97,21 +101,37 @@ TEST_F(EditorByHand, SpacePlaysAfterAClickOnEachToolbarAndRailButton)
         {QStringLiteral("New Recording"), toolbar->newRecording()}};
     for (LookPanel panel : window->look()->offered())
         buttons.emplace_back(window->look()->button(panel)->accessibleName(), window->look()->button(panel));
+    // Whether playing started since the last look: on a busy machine a short take can play to
+    // its end before the test looks.
+    bool started = false;
+    const auto watch = QObject::connect(window->editor().get(), &editor::EditorModel::changed, window.get(),
+                                        [&](editor::EditorModel::Field field) {
+                                            if (field == editor::EditorModel::Field::isPlaying && editor().isPlaying())
+                                                started = true;
+                                        });
     for (const auto& [name, button] : buttons) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(clickByHand(button));
         const auto afterClick = editor().splits().size();
         const bool cardAfterClick = window->look()->cardOpen();
         ASSERT_FALSE(editor().isPlaying());
+        // From the start, so that the take's end is as far off as it can be: a Space that
+        // stops the playing is then told from the end stopping it.
+        editor().seekToOutput(0);
+        settle();
+        started = false;
         // Each key is waited for: on a busy machine the window may take it in after a while.
         ASSERT_TRUE(typeByHand("space"));
-        EXPECT_TRUE(spinUntil([&] { return editor().isPlaying(); }, 5)) << "Space did not play";
+        EXPECT_TRUE(spinUntil([&] { return started; })) << "Space did not play";
         ASSERT_TRUE(typeByHand("space"));
-        EXPECT_TRUE(spinUntil([&] { return !editor().isPlaying(); }, 5)) << "Space did not pause";
+        EXPECT_TRUE(spinUntil([&] { return !editor().isPlaying(); })) << "Space did not pause";
+        EXPECT_LT(editor().currentOutputTime(), editor().timelineDuration() - 0.1)
+            << "the take played to its end: Space did not pause it";
         // Space pressed nothing a second time.
         EXPECT_EQ(editor().splits().size(), afterClick);
         EXPECT_EQ(window->look()->cardOpen(), cardAfterClick);
     }
+    QObject::disconnect(watch);
     EXPECT_EQ(host.newRecordings, 1);
     keepScreenshot(window->grab().toImage(), "by-hand-after-clicks");
 }
@@ -291,7 +311,7 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     };
     QTimer::singleShot(50, pressReturn);
     ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
-    ASSERT_TRUE(spinUntil([&] { return returned && asked; }, 20)) << "Return in a fresh sheet did not export";
+    ASSERT_TRUE(spinUntil([&] { return returned && asked; })) << "Return in a fresh sheet did not export";
     EXPECT_EQ(*asked, media::ExportFormat::h264);
     asked.reset();
     window->setAskDestination([&](const std::string&, media::ExportFormat format) -> std::optional<fs::path> {
@@ -318,8 +338,8 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     };
     QTimer::singleShot(50, whenShown);
     ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
-    ASSERT_TRUE(spinUntil([&] { return acted; }, 20)) << "the sheet never showed";
-    ASSERT_TRUE(spinUntil([&] { return asked.has_value(); }, 10)) << "Return did not export";
+    ASSERT_TRUE(spinUntil([&] { return acted; })) << "the sheet never showed";
+    ASSERT_TRUE(spinUntil([&] { return asked.has_value(); })) << "Return did not export";
     EXPECT_EQ(*asked, media::ExportFormat::gif);
     EXPECT_EQ(editor::rememberedExportFormat(), media::ExportFormat::gif);
     EXPECT_TRUE(editor::copiesExportToClipboard()) << "Return flipped the clipboard switch back";

@@ -25,7 +25,7 @@ TEST_F(EditorWindowTest, TheAgentCoverComesWithTheMarkerAndGoesAfterIt)
     EXPECT_FALSE(window->cover()->isVisible());
     const fs::path marker = project.folder / std::string(RecordingProject::agentWorkingMarkerName);
     std::ofstream(marker) << R"({"label":"Adding zooms","agent":"Claude"})";
-    ASSERT_TRUE(spinUntil([&] { return window->cover()->isVisible(); }, 10));
+    ASSERT_TRUE(spinUntil([&] { return window->cover()->isVisible(); }));
     EXPECT_EQ(window->cover()->title()->text(), QStringLiteral("Claude is doing its magic"));
     EXPECT_EQ(window->cover()->detail()->text(), QStringLiteral("Adding zooms\u2026"));
     EXPECT_EQ(window->cover()->geometry().height(), window->height() - window->cover()->geometry().top());
@@ -42,12 +42,12 @@ TEST_F(EditorWindowTest, TheAgentCoverComesWithTheMarkerAndGoesAfterIt)
     QElapsedTimer gone;
     fs::remove(marker);
     gone.start();
-    ASSERT_TRUE(spinUntil([&] { return !window->cover()->isVisible(); }, 10));
+    ASSERT_TRUE(spinUntil([&] { return !window->cover()->isVisible(); }));
     EXPECT_GE(gone.elapsed(), 1200) << "the cover stays a moment after the marker goes";
 
     // "Show the editor" hides a cover at once, though the marker is still there.
     std::ofstream(marker) << R"({"label":"Cutting"})";
-    ASSERT_TRUE(spinUntil([&] { return window->cover()->isVisible(); }, 10));
+    ASSERT_TRUE(spinUntil([&] { return window->cover()->isVisible(); }));
     EXPECT_EQ(window->cover()->title()->text(), QStringLiteral("Your AI agent is doing its magic"));
     window->cover()->showEditor()->click();
     EXPECT_FALSE(window->cover()->isVisible());
@@ -104,18 +104,18 @@ TEST_F(EditorWindowTest, TheCardsChoiceReachesASecondWindow)
     // Opened from this window's rail, then closed as the menu's shortcut does it.
     QTest::mouseClick(window->look()->button(LookPanel::canvas), Qt::LeftButton);
     ASSERT_TRUE(window->look()->cardOpen());
-    EXPECT_TRUE(spinUntil([&] { return other->look()->cardOpen(); }, 5)) << "the other window's card stayed closed";
+    EXPECT_TRUE(spinUntil([&] { return other->look()->cardOpen(); })) << "the other window's card stayed closed";
     setShowsLookPanels(false);
-    EXPECT_TRUE(spinUntil([&] { return !other->look()->cardOpen() && !window->look()->cardOpen(); }, 5));
+    EXPECT_TRUE(spinUntil([&] { return !other->look()->cardOpen() && !window->look()->cardOpen(); }));
 
     // The other window's rail does what it shows: a click on a button opens its card.
     QTest::mouseClick(other->look()->button(LookPanel::cursor), Qt::LeftButton);
     EXPECT_TRUE(other->look()->cardOpen());
-    EXPECT_TRUE(spinUntil([&] { return window->look()->cardOpen(); }, 5));
+    EXPECT_TRUE(spinUntil([&] { return window->look()->cardOpen(); }));
 
     std::weak_ptr<editor::EditorModel> model = other->editor();
     other.reset();
-    EXPECT_TRUE(spinUntil([&] { return model.expired(); }, 20));
+    EXPECT_TRUE(spinUntil([&] { return model.expired(); }));
     setShowsLookPanels(false);
 }
 

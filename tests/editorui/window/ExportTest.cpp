@@ -104,7 +104,7 @@ TEST_F(EditorWindowTest, ExportThroughTheSheetWritesTheEditedVideo)
         QTest::keyClick(&sheet, Qt::Key_Return);
     });
     QTest::mouseClick(window->toolbar()->exportButton(), Qt::LeftButton);
-    ASSERT_TRUE(spinUntil([&] { return window->exports().isExporting(); }, 5));
+    ASSERT_TRUE(spinUntil([&] { return window->exports().isExporting(); }));
     EXPECT_FALSE(window->toolbar()->exportButton()->isVisible());
     EXPECT_TRUE(window->toolbar()->cancelButton()->isVisible());
     keepScreenshot(window->grab().toImage(), "exporting");

@@ -17,7 +17,7 @@ TEST_F(EditorWindowTest, TheTabWalkReachesAndNamesEveryControl)
     fixtures::FixtureSpec spec;
     spec.micSound = true;
     ASSERT_NO_FATAL_FAILURE(open(spec));
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10));
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
     window->look()->button(LookPanel::cursor)->click();
     spinFor(0.3);
     const qc::test::KeyboardReach reach = qc::test::measureKeyboardReach(window.get());

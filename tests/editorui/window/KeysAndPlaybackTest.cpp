@@ -23,7 +23,7 @@ TEST_F(EditorWindowTest, SpacePlaysAndPausesAndTheArrowsStepFrames)
 
     QTest::keyClick(window.get(), Qt::Key_Space);
     EXPECT_TRUE(editor().isPlaying());
-    ASSERT_TRUE(spinUntil([&] { return shownTime() && *shownTime() > start + 0.2; }, 10)) << "frames did not move";
+    ASSERT_TRUE(spinUntil([&] { return shownTime() && *shownTime() > start + 0.2; })) << "frames did not move";
     QTest::keyClick(window.get(), Qt::Key_Space);
     EXPECT_FALSE(editor().isPlaying());
 

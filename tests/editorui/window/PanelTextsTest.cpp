@@ -127,7 +127,7 @@ TEST_F(EditorPanels, EveryPanelsTextsFitTheirRows)
         SCOPED_TRACE(panelName(panel).toStdString());
         if (look->panel() != panel || !look->cardOpen())
             look->button(panel)->click();
-        ASSERT_TRUE(spinUntil([&] { return look->panel() == panel && look->cardOpen(); }, 5));
+        ASSERT_TRUE(spinUntil([&] { return look->panel() == panel && look->cardOpen(); }));
         spinFor(0.4);
         for (const std::string& fault : textFaults(look))
             ADD_FAILURE() << fault;

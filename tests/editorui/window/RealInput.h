@@ -6,7 +6,10 @@
 // test runs at any scale.
 #include "WindowFixture.h"
 
+#include "support/x11/EventsHandled.h"
+
 #include <QWidget>
+#include <QWindow>
 
 #include <cmath>
 #include <cstdlib>
@@ -17,6 +20,23 @@ namespace qc::editorui::test {
 inline bool xdotool(const std::string& arguments)
 {
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs the event loop until this program's windows have taken in everything sent to them so
+// far: the window manager and then the program have answered what was asked of them after it.
+// On a busy machine that can be long after the input was sent. The program answers on behalf of
+// all its windows, which share one connection, through a window of its own that is never shown:
+// the input's window may have closed by then.
+inline bool letTakeIn()
+{
+    static QWindow* const answering = [] {
+        auto* window = new QWindow;
+        window->create();
+        return window;
+    }();
+    return qc::x11::test::waitUntilHandled(nullptr, std::uint32_t(answering->winId()),
+                                           std::chrono::milliseconds(30000),
+                                           [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
 }
 
 // The screen pixel of a point of the widget.
@@ -34,8 +54,7 @@ inline bool clickByHand(const QWidget* widget, std::optional<QPoint> at = std::n
     const QPoint pixel = screenPixel(widget, at.value_or(widget->rect().center()));
     const bool sent = xdotool("mousemove --sync " + std::to_string(pixel.x()) + " " + std::to_string(pixel.y()) +
                               " click 1");
-    spinFor(0.25);
-    return sent;
+    return sent && letTakeIn();
 }
 
 // Types keys by their X names ("space", "Right", "shift+Right"), `delayMs` apart, and lets the
@@ -43,8 +62,7 @@ inline bool clickByHand(const QWidget* widget, std::optional<QPoint> at = std::n
 inline bool typeByHand(const std::string& keys, int delayMs = 20)
 {
     const bool sent = xdotool("key --delay " + std::to_string(delayMs) + " " + keys);
-    spinFor(0.25);
-    return sent;
+    return sent && letTakeIn();
 }
 
 // Gives the widget the focus as a Tab walk to it would, the keyboard being what the person uses

@@ -13,11 +13,11 @@ namespace {
 TEST_F(EditorWindowTest, TheShortcutsWindowOpensOverTheEditorListsEveryKeyAndClosesWithEsc)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10));
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
     ShortcutsWindow shortcuts;
     shortcuts.show();
     shortcuts.activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return shortcuts.isActiveWindow(); }, 10));
+    ASSERT_TRUE(spinUntil([&] { return shortcuts.isActiveWindow(); }));
     spinFor(0.3);
     EXPECT_LT((shortcuts.frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 40)
         << "it opened away from the editor";
@@ -43,7 +43,7 @@ TEST_F(EditorWindowTest, TheShortcutsWindowOpensOverTheEditorListsEveryKeyAndClo
     keepScreenshot(shortcuts.grab().toImage(), "shortcuts");
 
     ASSERT_TRUE(typeByHand("Escape"));
-    EXPECT_TRUE(spinUntil([&] { return !shortcuts.isVisible(); }, 5)) << "Esc did not close it";
+    EXPECT_TRUE(spinUntil([&] { return !shortcuts.isVisible(); })) << "Esc did not close it";
 }
 
 } // namespace

@@ -12,7 +12,7 @@ TEST_F(EditorWindowTest, ASoundStoredOrResetInSettingsRebuildsAnOpenEditorsPrevi
     ASSERT_NO_FATAL_FAILURE(open());
     auto& library = media::SoundLibrary::shared();
     library.reload();
-    ASSERT_TRUE(spinUntil([&] { return editor().preview() && editor().preview()->key.soundsVersion == library.version(); }, 10))
+    ASSERT_TRUE(spinUntil([&] { return editor().preview() && editor().preview()->key.soundsVersion == library.version(); }))
         << "the preview is not built with the library's sounds";
     const auto tap = dir / "tap.wav";
     ASSERT_TRUE(outputOf("ffmpeg -v error -y -f lavfi -i sine=frequency=900:duration=0.12 -ar 48000 -ac 1 '" +

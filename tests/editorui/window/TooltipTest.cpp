@@ -30,7 +30,7 @@ TEST_F(EditorTooltips, ATooltipKeepsTheDarkLookOnALightDesktopTheme)
 {
     applyKitLook(*qApp);
     ASSERT_NO_FATAL_FAILURE(open());
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }, 10));
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
     // What Qt does with the desktop theme's tooltip colours whenever that theme changes, as the
     // GTK theme does when the desktop's settings load or change: a light tooltip palette.
     QPalette light;
@@ -48,7 +48,7 @@ TEST_F(EditorTooltips, ATooltipKeepsTheDarkLookOnALightDesktopTheme)
     ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(pixel.x() - 8) + " " + std::to_string(pixel.y())));
     spinFor(0.1);
     ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(pixel.x()) + " " + std::to_string(pixel.y())));
-    ASSERT_TRUE(spinUntil([] { return shownTip() != nullptr; }, 10)) << "no tooltip came up over New Recording";
+    ASSERT_TRUE(spinUntil([] { return shownTip() != nullptr; })) << "no tooltip came up over New Recording";
     spinFor(0.3);
     QWidget* tip = shownTip();
     ASSERT_TRUE(tip);

@@ -62,8 +62,8 @@ TEST_F(EditorWindowTest, AWordFixedInTheTranscriptPanelIsKeptInTheEditsFile)
     ASSERT_TRUE(transcribe);
     QTest::mouseClick(transcribe, Qt::LeftButton);
     TranscriptWords* words = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (words = findWidget<TranscriptWords>(*window)) != nullptr; }, 10));
-    ASSERT_TRUE(spinUntil([&] { return !words->wordFrame(1).isEmpty(); }, 5));
+    ASSERT_TRUE(spinUntil([&] { return (words = findWidget<TranscriptWords>(*window)) != nullptr; }));
+    ASSERT_TRUE(spinUntil([&] { return !words->wordFrame(1).isEmpty(); }));
     keepScreenshot(window->grab().toImage(), "transcript-panel");
 
     const QPoint wild = words->wordFrame(1).center().toPoint();
@@ -72,17 +72,17 @@ TEST_F(EditorWindowTest, AWordFixedInTheTranscriptPanelIsKeptInTheEditsFile)
     QTest::mouseClick(words, Qt::LeftButton, {}, wild);
     QLineEdit* field = words->fixBox()->field();
     ASSERT_TRUE(field->isVisible());
-    ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }, 5));
+    ASSERT_TRUE(spinUntil([&] { return field->hasFocus(); }));
     field->selectAll();
     QTest::keyClicks(field, "big");
     QTest::keyClick(field, Qt::Key_Return);
-    ASSERT_TRUE(spinUntil([&] { return !editor().isFixingWords() && !editor().captions().fixes.empty(); }, 20));
+    ASSERT_TRUE(spinUntil([&] { return !editor().isFixingWords() && !editor().captions().fixes.empty(); }));
     EXPECT_EQ(editor().correctedTranscript()->segments[0].text, "hello big world");
 
     // Closing the window saves: the model lives until its last save is written.
     const std::weak_ptr<editor::EditorModel> model = window->editor();
     window.reset();
-    ASSERT_TRUE(spinUntil([&] { return model.expired(); }, 20));
+    ASSERT_TRUE(spinUntil([&] { return model.expired(); }));
     const auto edits = nlohmann::json::parse(std::ifstream(project.folder / "edits.cast"));
     ASSERT_EQ(edits["captions"]["fixes"].size(), 1u);
     EXPECT_EQ(edits["captions"]["fixes"][0]["text"], "big");
@@ -128,7 +128,7 @@ TEST_F(EditorWindowTest, FrenchWithoutItsModelSaysWhereToGetItAndKeepsTheFixes)
             << R"({"captions": {"enabled": true, "fixes": [{"start": 0.6, "end": 0.9, "text": "big"}]}})";
     });
     QTest::mouseClick(window->look()->button(LookPanel::transcript), Qt::LeftButton);
-    ASSERT_TRUE(spinUntil([&] { return findWidget<TranscriptWords>(*window) != nullptr; }, 10));
+    ASSERT_TRUE(spinUntil([&] { return findWidget<TranscriptWords>(*window) != nullptr; }));
     MenuRow* row = languageRow(*window);
     ASSERT_TRUE(row);
     // The row's own menu, which the panel deletes with the row when its section is made again.
@@ -140,7 +140,7 @@ TEST_F(EditorWindowTest, FrenchWithoutItsModelSaysWhereToGetItAndKeepsTheFixes)
         }
     delete menu.data();
     QLabel* sentence = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (sentence = labelWith(*window->look(), "Speech page")) != nullptr; }, 5));
+    ASSERT_TRUE(spinUntil([&] { return (sentence = labelWith(*window->look(), "Speech page")) != nullptr; }));
     EXPECT_EQ(sentence->accessibleName(), sentence->text());
     EXPECT_EQ(editor().captions().fixes.size(), 1u);
     EXPECT_EQ(editor().correctedTranscript()->segments[0].text, "hello big world");
@@ -151,7 +151,7 @@ TEST_F(EditorWindowTest, FrenchWithoutItsModelSaysWhereToGetItAndKeepsTheFixes)
     // Reopened with French stored as the language.
     const std::weak_ptr<editor::EditorModel> model = window->editor();
     window.reset();
-    ASSERT_TRUE(spinUntil([&] { return model.expired(); }, 20));
+    ASSERT_TRUE(spinUntil([&] { return model.expired(); }));
     std::ofstream(project.folder / "edits.cast")
         << R"({"captions": {"enabled": true, "language": "fr", "fixes": [{"start": 0.6, "end": 0.9, "text": "big"}]}})";
     auto opened = EditorWindow::open(project, host);
@@ -161,7 +161,7 @@ TEST_F(EditorWindowTest, FrenchWithoutItsModelSaysWhereToGetItAndKeepsTheFixes)
     window->show();
     ASSERT_TRUE(spinUntil([&] { return editor().isLoaded(); }));
     QTest::mouseClick(window->look()->button(LookPanel::transcript), Qt::LeftButton);
-    ASSERT_TRUE(spinUntil([&] { return labelWith(*window->look(), "Speech page") != nullptr; }, 10));
+    ASSERT_TRUE(spinUntil([&] { return labelWith(*window->look(), "Speech page") != nullptr; }));
     row = languageRow(*window);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->button()->labelText(), QString::fromUtf8("Fran\u00e7ais"));

@@ -45,8 +45,9 @@ public:
     std::optional<std::string> renameProblem;
 };
 
-// Lets the event loop run until the check holds; false after `seconds`.
-inline bool spinUntil(const std::function<bool()>& check, double seconds = 20)
+// Lets the event loop run until the check holds; false after `seconds`, which only bound a
+// failure and are as many as a busy machine may need.
+inline bool spinUntil(const std::function<bool()>& check, double seconds = 60)
 {
     QElapsedTimer clock;
     clock.start();
@@ -59,6 +60,8 @@ inline bool spinUntil(const std::function<bool()>& check, double seconds = 20)
     return true;
 }
 
+// Lets the event loop run for a while. It runs once more after the time is up, so a timer of
+// the window's that fell due within it has fired even when one turn took long.
 inline void spinFor(double seconds)
 {
     QElapsedTimer clock;
@@ -67,6 +70,7 @@ inline void spinFor(double seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
     }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 // Keeps a picture for a person to look at under <build>/screenshots/editor.
@@ -147,7 +151,7 @@ protected:
         if (window)
             model = window->editor();
         window.reset();
-        EXPECT_TRUE(spinUntil([&] { return model.expired(); }, 20)) << "the editor's pending work never ended";
+        EXPECT_TRUE(spinUntil([&] { return model.expired(); })) << "the editor's pending work never ended";
     }
 
     editor::EditorModel& editor() { return *window->editor(); }

@@ -33,11 +33,12 @@ public:
         button(xButton, false);
     }
     // Both clicks reach the server in one request, so a busy machine cannot stretch the time
-    // between them past the double-click interval.
-    void doubleClick(unsigned int xButton = 1)
+    // between them past the double-click interval. With a gap, the server itself holds the
+    // second press back that many milliseconds after the first click, as a person's hand would.
+    void doubleClick(unsigned int xButton = 1, unsigned long gapMs = CurrentTime)
     {
         for (int i = 0; i < 2; ++i) {
-            XTestFakeButtonEvent(display_, xButton, True, CurrentTime);
+            XTestFakeButtonEvent(display_, xButton, True, i == 0 ? CurrentTime : gapMs);
             XTestFakeButtonEvent(display_, xButton, False, CurrentTime);
         }
         sync();

@@ -31,6 +31,7 @@
 
 // Last: their X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
+#include "support/x11/EventsHandled.h"
 #include "support/x11/ScreenCheck.h"
 #include "support/x11/TestWindows.h"
 
@@ -42,6 +43,10 @@
 namespace {
 
 using qc::test::waitUntil;
+
+// How long a check waits for what the bar shows or does: only a bound on a failure, as long as a
+// busy machine may need.
+constexpr double kPatience = 30;
 
 std::string logText()
 {
@@ -68,6 +73,7 @@ int runCopy(const QStringList& arguments)
 
 struct Box {
     int x = 0, y = 0, width = 0, height = 0;
+    Window id = None;
     bool operator==(const Box&) const = default;
 };
 
@@ -84,7 +90,7 @@ std::optional<Box> findWindow(Display* display, Window window, const std::string
                 int x = 0, y = 0;
                 Window child;
                 XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
-                return Box{x, y, attributes.width, attributes.height};
+                return Box{x, y, attributes.width, attributes.height, window};
             }
         }
     }
@@ -111,7 +117,7 @@ std::vector<Box> floatingWindows(Display* display)
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes a;
         if (XGetWindowAttributes(display, children[i], &a) && a.map_state == IsViewable && a.override_redirect)
-            out.push_back({a.x, a.y, a.width, a.height});
+            out.push_back({a.x, a.y, a.width, a.height, children[i]});
     }
     if (children)
         XFree(children);
@@ -166,8 +172,17 @@ protected:
         app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
         ASSERT_TRUE(app_.waitForStarted(30000));
         ASSERT_TRUE(logHas("app: started", logStart_)) << logText();
-        ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, 20));
-        QThread::msleep(300); // the bar's first paint
+        ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, kPatience));
+        // The bar's first paint is done once it has handled its first events.
+        ASSERT_TRUE(barTookItIn());
+    }
+
+    // Settings with none of the user's choices, only the setup window already seen.
+    static void forgetChoices()
+    {
+        auto& store = qc::SettingsStore::application();
+        std::filesystem::create_directories(store.file().parent_path());
+        std::ofstream(store.file()) << R"({"setupShown": true})";
     }
 
     void TearDown() override
@@ -179,6 +194,27 @@ protected:
     }
 
     std::optional<Box> bar() const { return findWindow(user.display(), DefaultRootWindow(user.display()), "Capture Bar"); }
+
+    // Waits until a window is on the screen and the window manager manages it, so that it can
+    // be given the keyboard.
+    bool shownAndManaged(Window window) const
+    {
+        return waitUntil(
+            [&] {
+                XWindowAttributes attributes;
+                return XGetWindowAttributes(user.display(), window, &attributes) && attributes.map_state == IsViewable &&
+                       qc::x11::test::managedByWindowManager(user.display(), std::uint32_t(window));
+            },
+            kPatience);
+    }
+
+    // Whether the application has handled everything sent to it so far, and the window manager
+    // what the application asked of it then.
+    bool barTookItIn() const
+    {
+        const auto box = bar();
+        return box && qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(box->id));
+    }
 
     // The window with the keyboard, and its title.
     Window focusedWindow() const
@@ -212,6 +248,37 @@ protected:
     qc::test::FakeInput user;
     QProcess app_;
     std::size_t logStart_ = 0;
+};
+
+// What a screen reader hears from the application, line by line, descriptions included.
+class Heard {
+public:
+    bool ready() { return lines_.ready(); }
+    // Waits for a line that holds every one of `parts` and gives it; the lines heard before it
+    // go.
+    std::optional<QString> waitFor(const std::vector<QString>& parts)
+    {
+        std::optional<QString> found;
+        waitUntil([&] {
+            for (const QByteArray& line : lines_.read(50))
+                pending_.push_back(QString::fromUtf8(line));
+            while (!found && !pending_.empty()) {
+                const QString line = pending_.front();
+                pending_.erase(pending_.begin());
+                seen_ += line + "\n";
+                if (std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return line.contains(p); }))
+                    found = line;
+            }
+            return found.has_value();
+        }, kPatience);
+        return found;
+    }
+    std::string seen() const { return seen_.toStdString(); }
+
+private:
+    qc::test::HeardLines lines_{QStringLiteral("Quellcast"), {QStringLiteral("--descriptions")}};
+    std::vector<QString> pending_;
+    QString seen_;
 };
 
 bool yellow(int r, int g, int b) { return r > 230 && g > 180 && g < 225 && b < 60; }
@@ -268,32 +335,33 @@ TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
                 + std::to_string(box.y);
         return text;
     };
-    EXPECT_TRUE(waitUntil(sentenceShown, 5)) << "hovering shows the sentence; " << describe();
+    EXPECT_TRUE(waitUntil(sentenceShown, kPatience)) << "hovering shows the sentence; " << describe();
     user.click();
-    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, 5)) << "a click while it shows closes it";
+    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, kPatience)) << "a click while it shows closes it";
     user.click();
-    EXPECT_TRUE(waitUntil(sentenceShown, 5)) << "a click shows it again";
+    EXPECT_TRUE(waitUntil(sentenceShown, kPatience)) << "a click shows it again";
     user.moveTo(barBox.x + 5, barBox.y - 200);
-    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, 5)) << "leaving closes it";
+    EXPECT_TRUE(waitUntil([&] { return !sentenceShown(); }, kPatience)) << "leaving closes it";
 }
 
 TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnStartsATake)
 {
     start();
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
-    QThread::msleep(200);
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == other.id(); }, kPatience));
     // Ctrl+Return stays the other application's own key.
     user.key(XK_Control_L, true);
     user.tap(XK_Return);
     user.key(XK_Control_L, false);
-    QThread::msleep(1500);
-    EXPECT_FALSE(logHas("recording started", logStart_, 0.1)) << logText();
+    ASSERT_TRUE(barTookItIn());
+    EXPECT_FALSE(logHas("recording started", logStart_, 1.5)) << logText();
 
     pressBarKey();
-    QThread::msleep(500);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
+    ASSERT_TRUE(barTookItIn());
     user.key(XK_Control_L, true);
     user.tap(XK_Return);
     user.key(XK_Control_L, false);
@@ -305,16 +373,22 @@ TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnSt
 TEST_F(BarInUse, StartingAgainBringsAHiddenBarBack)
 {
     start();
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     const Box box = *bar();
     // Hide Bar is the menu's second entry from the end.
     user.moveTo(box.x + 28 + 7 + 19, box.y + box.height / 2);
     user.click();
-    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "the menu did not open";
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
+    // The menu takes the keys once the application has seen it mapped.
+    ASSERT_TRUE(barTookItIn());
     user.tap(XK_Up);
     user.tap(XK_Up);
+    // Return once the reader hears the menu on Hide Bar: on a busy machine a Return typed
+    // straight after the arrows left the bar shown.
+    ASSERT_TRUE(heard.waitFor({"focused\ton", "\tHide Bar\t"})) << heard.seen();
     user.tap(XK_Return);
-    ASSERT_TRUE(waitUntil([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
+    ASSERT_TRUE(waitUntil([&] { return !bar(); }, kPatience)) << "Hide Bar left the bar";
     EXPECT_EQ(runCopy({}), 0);
     // A second start under a loaded machine can take a while: the limit only bounds a failure.
     EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 30)) << logText();
@@ -334,7 +408,8 @@ TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
         user.moveTo(x + step * 20, y - step * 15);
         QThread::msleep(30);
     }
-    QThread::msleep(300);
+    ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(before.id)))
+        << "the application did not take the click in";
     EXPECT_EQ(bar(), before) << "the bar followed the pointer after the click";
 
     // A real drag still moves it by as much as the pointer went.
@@ -345,7 +420,7 @@ TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
         QThread::msleep(20);
     }
     user.button(1, false);
-    ASSERT_TRUE(waitUntil([&] { return bar() && bar()->x == before.x - 100; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return bar() && bar()->x == before.x - 100; }, kPatience));
     EXPECT_EQ(bar()->y, before.y - 100);
 }
 
@@ -378,7 +453,8 @@ TEST_F(BarInUse, AQuickClickWhileTheWindowManagerIsBusyLeavesTheBarWhereItIs)
         QThread::msleep(30);
     }
     ASSERT_EQ(kill(openbox, SIGCONT), 0);
-    QThread::msleep(1000);
+    ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(before.id)))
+        << "the application did not take the click in";
     const Box now = *bar();
     EXPECT_EQ(now, before) << "the bar moved by " << now.x - before.x << ", " << now.y - before.y;
 }
@@ -420,12 +496,12 @@ TEST_F(BarInUse, AGlobalKeyPutsTheKeyboardInTheBar)
 {
     start();
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
-    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == other.id(); }, 5));
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == other.id(); }, kPatience));
     pressBarKey();
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
 }
 
 // At scale 2 the teleprompter's popover is taller than the room above the bar or below it; it
@@ -452,11 +528,13 @@ TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
     for (int x = box.x + box.width - 2 * 28 - 20; x > box.x + 2 * 28 && !shown; x -= 24) {
         user.moveTo(x, y);
         user.click(3);
+        // Once the application has taken the click in, what it opened is on the screen.
+        ASSERT_TRUE(barTookItIn());
         waitUntil([&] { return popover().has_value(); }, 0.4);
         shown = popover();
         if (!shown && !floatingWindows(user.display()).empty()) {
             user.tap(XK_Escape);
-            waitUntil([&] { return floatingWindows(user.display()).empty(); }, 1);
+            waitUntil([&] { return floatingWindows(user.display()).empty(); }, kPatience);
         }
     }
     ASSERT_TRUE(shown) << "no teleprompter popover opened";
@@ -537,36 +615,6 @@ TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
 
 namespace {
 
-// What a screen reader hears from the application, line by line, descriptions included.
-class Heard {
-public:
-    bool ready() { return lines_.ready(); }
-    // Waits for a line that holds every one of `parts`, at most 10 s, and gives it; the lines
-    // heard before it go.
-    std::optional<QString> waitFor(const std::vector<QString>& parts)
-    {
-        std::optional<QString> found;
-        waitUntil([&] {
-            for (const QByteArray& line : lines_.read(50))
-                pending_.push_back(QString::fromUtf8(line));
-            while (!found && !pending_.empty()) {
-                const QString line = pending_.front();
-                pending_.erase(pending_.begin());
-                seen_ += line + "\n";
-                if (std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return line.contains(p); }))
-                    found = line;
-            }
-            return found.has_value();
-        }, 10);
-        return found;
-    }
-    std::string seen() const { return seen_.toStdString(); }
-
-private:
-    qc::test::HeardLines lines_{QStringLiteral("Quellcast"), {QStringLiteral("--descriptions")}};
-    std::vector<QString> pending_;
-    QString seen_;
-};
 
 // Tabs through the bar until the reader is on the control with this name, at most 8 stops.
 bool tabTo(qc::test::FakeInput& user, Heard& heard, const QString& name)
@@ -675,16 +723,14 @@ INSTANTIATE_TEST_SUITE_P(AtScale, BarByKeys, ::testing::Values(1, 2));
 TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
 {
     // No area yet, whatever an earlier test left.
-    auto& store = qc::SettingsStore::application();
-    std::filesystem::create_directories(store.file().parent_path());
-    std::ofstream(store.file()) << R"({"setupShown": true})";
+    forgetChoices();
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
     start({}, environment);
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
     const int screenWidth = DisplayWidth(user.display(), DefaultScreen(user.display()));
@@ -697,17 +743,17 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     const QString scale = QStringLiteral("-scale%1").arg(GetParam());
 
     pressBarKey();
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
     // The bar's first control takes the keyboard.
     ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
     ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Area"))) << heard.seen();
 
     user.tap(XK_space);
-    ASSERT_TRUE(waitUntil(pickerShown, 5)) << "Space on Area opened no picker";
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, 5)) << focusedName();
+    ASSERT_TRUE(waitUntil(pickerShown, kPatience)) << "Space on Area opened no picker";
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, kPatience)) << focusedName();
     user.tap(XK_Escape);
-    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Escape left the keyboard with " << focusedName();
+    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, kPatience));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << "Escape left the keyboard with " << focusedName();
     EXPECT_TRUE(heard.waitFor({"focused\ton", "\tArea\t"}).has_value()) << "the reader is not back on Area:\n" << heard.seen();
     QThread::msleep(300);
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), "bar-after-escape" + scale);
@@ -717,13 +763,14 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     user.key(XK_Shift_L, true);
     user.tap(XK_F10);
     user.key(XK_Shift_L, false);
-    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "Shift+F10 opened no menu";
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "Shift+F10 opened no menu";
+    // The menu takes the keys once the application has seen it mapped.
+    ASSERT_TRUE(barTookItIn());
     for (int down = 0; down < 5; ++down)
         user.tap(XK_Down);
     user.tap(XK_Return);
-    ASSERT_TRUE(waitUntil(pickerShown, 5));
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, 5)) << focusedName();
+    ASSERT_TRUE(waitUntil(pickerShown, kPatience));
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Area to record"; }, kPatience)) << focusedName();
     user.tap(XK_Left);
     // Half the 1920 x 1080 screen's height in the middle, square, whatever the scale.
     EXPECT_TRUE(heard
@@ -740,11 +787,11 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     QThread::msleep(300);
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), "area-by-keys" + scale);
     user.tap(XK_Return);
-    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, 5));
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Return left the keyboard with " << focusedName();
+    EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, kPatience));
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << "Return left the keyboard with " << focusedName();
     const std::string stored = "{{" + std::to_string(690 / s - 10) + ", " + std::to_string(270 / s) + "}, {"
         + std::to_string(540 / s) + ", " + std::to_string(540 / s) + "}}";
-    EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, 5)) << storedRegion() << " not " << stored;
+    EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, kPatience)) << storedRegion() << " not " << stored;
     // The bar now records the area, and a screen reader hears that Area is the chosen source.
     const auto tree = qc::test::readAccessibleTree(QStringLiteral("Quellcast"));
     int chosen = 0;
@@ -788,16 +835,16 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     };
     ASSERT_EQ(current(), 0);
     ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "1"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return current() == 1; }, 5));
-    EXPECT_TRUE(waitUntil([&] { return !bar().has_value(); }, 5)) << "the bar shows on every desktop";
+    ASSERT_TRUE(waitUntil([&] { return current() == 1; }, kPatience));
+    EXPECT_TRUE(waitUntil([&] { return !bar().has_value(); }, kPatience)) << "the bar shows on every desktop";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
-    ASSERT_TRUE(waitUntil([&] { return focused() == other.id(); }, 5));
+    ASSERT_TRUE(waitUntil([&] { return focused() == other.id(); }, kPatience));
 
     pressBarKey();
-    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the bar did not come to desktop 2";
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, kPatience)) << "the bar did not come to desktop 2";
     EXPECT_TRUE(waitUntil([&] {
         char* title = nullptr;
         const Window window = focused();
@@ -806,26 +853,30 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
         if (title)
             XFree(title);
         return bar;
-    }, 5)) << "the keyboard is not in the bar";
+    }, kPatience)) << "the keyboard is not in the bar";
     EXPECT_EQ(current(), 1) << "the user was taken to another desktop";
     QThread::msleep(300);
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()),
                                   QStringLiteral("bar-on-desktop-2-scale%1").arg(GetParam()));
 
     // Hidden with the product menu's Hide Bar, on a third desktop it shows there.
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     const Box box = *bar();
     user.moveTo(box.x + (28 + 7 + 19) * GetParam(), box.y + box.height / 2);
     user.click();
-    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "the menu did not open";
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
+    // The menu takes the keys once the application has seen it mapped.
+    ASSERT_TRUE(barTookItIn());
     user.tap(XK_Up);
     user.tap(XK_Up);
+    ASSERT_TRUE(heard.waitFor({"focused\ton", "\tHide Bar\t"})) << heard.seen();
     user.tap(XK_Return);
-    ASSERT_TRUE(waitUntil([&] { return !bar(); }, 5)) << "Hide Bar left the bar";
+    ASSERT_TRUE(waitUntil([&] { return !bar(); }, kPatience)) << "Hide Bar left the bar";
     ASSERT_EQ(QProcess::execute("wmctrl", {"-s", "2"}), 0);
-    ASSERT_TRUE(waitUntil([&] { return current() == 2; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return current() == 2; }, kPatience));
     pressBarKey();
-    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 5)) << "the hidden bar did not come to desktop 3";
+    EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, kPatience)) << "the hidden bar did not come to desktop 3";
     EXPECT_EQ(current(), 2);
     QProcess::execute("wmctrl", {"-s", "0"});
 }
@@ -834,28 +885,33 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
 // on the segment.
 TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
 {
+    // The bar on its first source, whatever an earlier test chose: a window chosen there names
+    // the segment after its application (and whether that choice was saved before the
+    // application was ended is down to how busy the machine was).
+    forgetChoices();
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
     start({}, environment);
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
-    QThread::msleep(500);
+    ASSERT_TRUE(shownAndManaged(other.id())) << "the other application\'s window did not come up";
     XSetInputFocus(user.display(), other.id(), RevertToParent, CurrentTime);
     XSync(user.display(), False);
     pressBarKey();
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << focusedName();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
     ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
     ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Window"))) << heard.seen();
     user.tap(XK_space);
-    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, 5)) << "Space opened no menu";
-    QThread::msleep(300);
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "Space opened no menu";
+    // The menu takes the keys once the application has seen it mapped.
+    ASSERT_TRUE(barTookItIn());
     // "Click a Window on Screen…" leads the menu.
     user.tap(XK_Down);
     user.tap(XK_Return);
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "Window to record"; }, 10)) << focusedName();
     user.tap(XK_Escape);
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 5)) << "Escape left the keyboard with " << focusedName();
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << "Escape left the keyboard with " << focusedName();
     // In window mode the segment is named after the chosen window's application.
     bool back = false;
     for (int focus = 0; focus < 4 && !back; ++focus) {

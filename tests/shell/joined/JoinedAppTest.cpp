@@ -3,6 +3,7 @@
 // and the agent server learns the default microphone's name from the running application.
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
+#include "support/ScreenReaderProcess.h"
 #include "LocalServer.h"
 #include "ScreenReader.h"
 
@@ -98,6 +99,31 @@ std::string command(const QString& program, const QStringList& arguments)
 
 class JoinedApp : public ::testing::Test {
 protected:
+    // With the menu the application just opened, Down until a screen reader hears `item`
+    // focused, then Return. Until the menu has the keyboard a Down goes nowhere, and on a busy
+    // machine that can be seconds after it opened; each Down is therefore waited for.
+    static bool chooseInOpenMenu(qc::test::HeardLines& heard, const QString& item)
+    {
+        for (int down = 0; down < 20; ++down) {
+            if (QProcess::execute(QStringLiteral("xdotool"), {"key", "Down"}) != 0)
+                return false;
+            std::optional<QString> focused;
+            waitUntil(
+                [&] {
+                    for (const QByteArray& line : heard.read(50)) {
+                        const QString text = QString::fromUtf8(line);
+                        if (text.contains(QStringLiteral("focused\ton")))
+                            focused = text;
+                    }
+                    return focused.has_value();
+                },
+                3);
+            if (focused && focused->endsWith(QLatin1Char('\t') + item + QLatin1Char('\t')))
+                return QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"}) == 0;
+        }
+        return false;
+    }
+
     void SetUp() override
     {
         // The user's go-ahead for the keyboard and caret data, and for a screen reader.
@@ -285,9 +311,10 @@ TEST_F(JoinedApp, TheBarsMenuReachesSettingsFromAScreenReaderAndTheKeyboard)
     // choose with the keys the open menu holds.
     ASSERT_TRUE(reader.connected());
     launch();
+    qc::test::HeardLines heard(QStringLiteral("Quellcast"));
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     ASSERT_TRUE(reader.press(QStringLiteral("Quellcast menu"))) << log() << reader.describe();
-    QThread::msleep(500);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "150", "Down", "Return"}), 0);
+    ASSERT_TRUE(chooseInOpenMenu(heard, QStringLiteral("Settings\u2026"))) << "the menu never reached Settings";
     EXPECT_TRUE(reader.waitFor(QStringLiteral("Quellcast Settings"), std::nullopt, 30)) << log() << reader.describe();
     EXPECT_TRUE(reader.find(QStringLiteral("Recordings"))) << reader.describe();
 }
@@ -313,11 +340,12 @@ TEST_F(JoinedApp, ASpeechModelDownloadedInSettingsLetsTheRecordSlotGoWithoutACli
         const auto node = reader.find(pill, ScreenReader::buttonRole);
         return node && reader.visible(*node);
     };
-    ASSERT_TRUE(waitUntil(pillShown, 20)) << log() << reader.describe();
+    ASSERT_TRUE(waitUntil(pillShown, 60)) << log() << reader.describe();
 
+    qc::test::HeardLines heard(QStringLiteral("Quellcast"));
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     ASSERT_TRUE(reader.press(QStringLiteral("Quellcast menu"))) << log() << reader.describe();
-    QThread::msleep(500);
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "150", "Down", "Return"}), 0);
+    ASSERT_TRUE(chooseInOpenMenu(heard, QStringLiteral("Settings\u2026"))) << "the menu never reached Settings";
     ASSERT_TRUE(reader.press(QStringLiteral("Download French speech recognition (Whisper)"), 30)) << log() << reader.describe();
     EXPECT_TRUE(waitUntil([&] { return !pillShown(); }, 30)) << "the slot still holds the take once the model is in\n"
                                                              << log();

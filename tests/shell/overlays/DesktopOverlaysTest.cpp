@@ -40,11 +40,9 @@ TEST(DesktopOverlays, ShowsAndHidesEachToolOnTheDesktop)
     target.kind = FrameTarget::Kind::area;
     target.area = QRectF(200, 200, 400, 300);
     overlays.showRecordingFrame(target, false);
-    test::spinEventLoop(0.2);
-    EXPECT_GT(visibleTopLevels(), 0);
+    EXPECT_TRUE(test::waitUntil([] { return visibleTopLevels() > 0; })) << "no recording frame came up";
     overlays.hideRecordingFrame();
-    test::spinEventLoop(0.2);
-    EXPECT_EQ(visibleTopLevels(), 0);
+    EXPECT_TRUE(test::waitUntil([] { return visibleTopLevels() == 0; })) << "the recording frame stayed";
 
     EXPECT_TRUE(QCoro::waitFor(overlays.countdown(0)));
 }
@@ -67,7 +65,8 @@ TEST(DesktopInputChecks, AMissingCameraShowsNothingAndTheMeterReadsTheDefaultInp
     EXPECT_FALSE(closed) << "closing from the program is not the user closing the panel";
 
     checks.monitorMic(true, std::nullopt, false);
-    test::spinEventLoop(1.0);
+    // The meter fills as the first sound arrives.
+    test::waitUntil([&] { return checks.monitor().levels().size() == std::size_t(InputMonitor::kBarCount); });
     EXPECT_EQ(checks.monitor().levels().size(), std::size_t(InputMonitor::kBarCount));
     EXPECT_FALSE(checks.cameraBlack());
     checks.monitorMic(false, std::nullopt, false);

@@ -84,8 +84,9 @@ inline QString keepScreenshot(const QImage& image, const QString& name)
     return path;
 }
 
-// Lets the Qt event loop run until the check holds or the time runs out; true when it held.
-inline bool spinUntil(const std::function<bool()>& check, double seconds = 15)
+// Lets the Qt event loop run until the check holds or the time runs out; true when it held. The
+// time only bounds a failure, and is as long as a busy machine may need.
+inline bool spinUntil(const std::function<bool()>& check, double seconds = 60)
 {
     QElapsedTimer clock;
     clock.start();
