@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -29,26 +30,32 @@ struct AccessibleNode {
     QString description;
     std::uint64_t states = 0;  // bit n is AT-SPI state n
     QStringList actions;
+    // Where it is in pixels of the screen, when asked for (readAccessibleTree's `extents`).
+    std::optional<QRect> extents;
     bool has(unsigned state) const { return (states >> state) & 1u; }
 };
 
 // Every object of the windows of the application with this name (this one's, unless told), in
-// tree order.
-inline std::vector<AccessibleNode> readAccessibleTree(const QString& application = QCoreApplication::applicationName())
+// tree order; with `extents`, where each one is on the screen too.
+inline std::vector<AccessibleNode> readAccessibleTree(const QString& application = QCoreApplication::applicationName(),
+                                                      bool extents = false)
 {
     QProcess reader;
     reader.setProgram(QString::fromStdString(builtFile("tests/editorui/window/qc_accessible_tree").string()));
-    reader.setArguments({application});
+    reader.setArguments(extents ? QStringList{application, QStringLiteral("--extents")} : QStringList{application});
     reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     reader.start();
     waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 90);
     std::vector<AccessibleNode> nodes;
     for (const QByteArray& line : reader.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> fields = line.split('\t');
-        if (fields.size() == 5)
+        if (fields.size() == 5 || fields.size() == 6) {
             nodes.push_back({fields[0].toUInt(), QString::fromUtf8(fields[1]), QString::fromUtf8(fields[2]),
                              fields[3].toULongLong(nullptr, 16),
                              QString::fromUtf8(fields[4]).split(QLatin1Char(','), Qt::SkipEmptyParts)});
+            if (const QList<QByteArray> box = fields.value(5).split(','); box.size() == 4)
+                nodes.back().extents = QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
+        }
     }
     return nodes;
 }

@@ -1,5 +1,7 @@
 #include "capturebar/views/HelpDescriptions.h"
 
+#include "ui-kit/access/KitAccessibility.h"
+
 #include <QChildEvent>
 #include <QEvent>
 #include <QTextDocumentFragment>
@@ -39,7 +41,7 @@ private:
     static void describe(QWidget* widget)
     {
         if (!widget->toolTip().isEmpty())
-            widget->setAccessibleDescription(helpWords(widget->toolTip()));
+            setScreenReaderDescription(widget, helpWords(widget->toolTip()));
     }
 };
 

@@ -7,6 +7,7 @@
 #include "capturebar/views/InputPicker.h"
 #include "capturebar/views/Popover.h"
 #include "capturebar/views/RoundButton.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
 
@@ -59,8 +60,8 @@ void WarningBadge::setMessage(const std::optional<QString>& message)
 {
     const bool appears = message && !message_, leaves = !message && message_;
     message_ = message;
-    setAccessibleName(message ? "Warning: " + *message : QString());
-    setAccessibleDescription(message.value_or(QString()));
+    setScreenReaderName(this, message ? "Warning: " + *message : QString());
+    setScreenReaderDescription(this, message.value_or(QString()));
     note_.setText(message.value_or(QString()));
     if (!message)
         note_.setShown(false);

@@ -8,6 +8,7 @@
 #include "capturebar/views/InputToggles.h"
 #include "capturebar/views/RecordButtons.h"
 #include "capturebar/views/RoundButton.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
@@ -70,6 +71,8 @@ LiveIndicator::LiveIndicator(QWidget* parent) : QWidget(parent)
 
 void LiveIndicator::setPaused(bool paused)
 {
+    if (paused == paused_)
+        return;
     paused_ = paused;
     setAccessibleName(paused ? "Paused" : "Recording");
     update();
@@ -125,11 +128,11 @@ RecordingBar::RecordingBar(BarContext context, QWidget* parent) : QWidget(parent
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
     live_ = new LiveIndicator(this);
-    clock_ = new QLabel("0:00", this);
-    clock_->setTextFormat(Qt::PlainText);
+    // Heard as "Recorded time 1:05" when the keyboard reaches it, never as it ticks.
+    clock_ = new Readout("Recorded time", this);
+    clock_->setText("0:00");
     const QFont font = kitFont(16, QFont::DemiBold);
     clock_->setFont(font);
-    clock_->setAccessibleName("Recorded time");
     clock_->setMinimumWidth(QFontMetrics(font).horizontalAdvance("00:00"));
     auto* inputs = new QWidget(this);
     auto* inputRow = new QHBoxLayout(inputs);
@@ -168,10 +171,8 @@ void RecordingBar::tick()
 {
     const double now =
         context_.wallClock ? context_.wallClock() : QDateTime::currentMSecsSinceEpoch() / 1000.0;
-    clock_->setText(clockText(context_.model.recordedDuration(now)));
-    // A screen reader hears the time with the clock's name.
-    if (const QString name = QStringLiteral("Recorded time %1").arg(clock_->text()); name != clock_->accessibleName())
-        clock_->setAccessibleName(name);
+    if (const QString text = clockText(context_.model.recordedDuration(now)); text != clock_->text())
+        clock_->setText(text);
 }
 
 void RecordingBar::refresh()
@@ -182,10 +183,12 @@ void RecordingBar::refresh()
     QPalette palette = clock_->palette();
     palette.setColor(QPalette::WindowText, paused ? Theme::text2() : Theme::text1());
     clock_->setPalette(palette);
-    pause_->setLook({paused ? "play.fill" : "pause.fill", "", false});
     const QString what = paused ? "Resume recording" : "Pause recording";
-    pause_->setToolTip(plainToolTip(withShortcut(what, pauseKeys())));
-    pause_->setAccessibleName(what);
+    if (what != pause_->accessibleName()) {
+        pause_->setLook({paused ? "play.fill" : "pause.fill", "", false});
+        pause_->setToolTip(plainToolTip(withShortcut(what, pauseKeys())));
+        pause_->setAccessibleName(what);
+    }
     const std::optional<QString> microphone =
         model.recordMicrophone() ? std::optional<QString>(microphoneName(model)) : std::nullopt;
     levels_->setVisible(microphone.has_value());
@@ -194,7 +197,7 @@ void RecordingBar::refresh()
         recordingProblems(microphone, context_.levels.micSilent(), model.recordCamera(), context_.levels.cameraBlack());
     problems_->setMessage(problems.isEmpty() ? std::nullopt : std::optional<QString>(problemsToolTip(problems)));
     if (!problems.isEmpty())
-        problems_->setAccessibleName(problemsAccessibleName(problems));
+        setScreenReaderName(problems_, problemsAccessibleName(problems));
     tick();
 }
 

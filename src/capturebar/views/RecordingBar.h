@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capturebar/views/BarContext.h"
+#include "ui-kit/common/Readout.h"
 
 #include <QLabel>
 #include <QTimer>
@@ -49,7 +50,7 @@ public:
     explicit RecordingBar(BarContext context, QWidget* parent = nullptr);
     void refresh();
 
-    QLabel* clock() const { return clock_; }
+    Readout* clock() const { return clock_; }
     RoundButton* pauseButton() const { return pause_; }
     RoundButton* restartButton() const { return restart_; }
     RoundButton* deleteButton() const { return delete_; }
@@ -61,7 +62,7 @@ private:
 
     BarContext context_;
     LiveIndicator* live_;
-    QLabel* clock_;
+    Readout* clock_;
     LevelBars* levels_;
     WarningBadge* problems_;
     RoundButton* pause_;

@@ -4,6 +4,8 @@
 #include "editorui/timeline/LaneArea.h"
 #include "editorui/timeline/TimelineAccessible.h"
 
+#include "ui-kit/access/ScreenPixels.h"
+
 #include <QAccessibleWidget>
 #include <QApplication>
 #include <QPointer>
@@ -84,7 +86,7 @@ public:
         if (!it || !area_)
             return {};
         const QRect local = it->rect.toAlignedRect();
-        return QRect(area_->mapToGlobal(local.topLeft()), local.size());
+        return screenPixels(area_, QRect(area_->mapToGlobal(local.topLeft()), local.size()));
     }
 
 private:
@@ -105,6 +107,7 @@ private:
 class AreaAccessible final : public QAccessibleWidget {
 public:
     explicit AreaAccessible(LaneArea* area) : QAccessibleWidget(area, QAccessible::List) {}
+    QRect rect() const override { return screenPixels(widget(), QAccessibleWidget::rect()); }
     ~AreaAccessible() override
     {
         for (auto& [index, id] : children_)

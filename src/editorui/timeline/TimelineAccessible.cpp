@@ -4,6 +4,8 @@
 #include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/TimelineState.h"
 
+#include "ui-kit/access/ScreenPixels.h"
+
 #include <QAccessibleWidget>
 
 namespace qc::editorui {
@@ -13,6 +15,7 @@ namespace {
 class TimelineAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
 public:
     explicit TimelineAccessible(EditorTimeline* timeline) : QAccessibleWidget(timeline, QAccessible::Pane) {}
+    QRect rect() const override { return screenPixels(widget(), QAccessibleWidget::rect()); }
 
     void* interface_cast(QAccessible::InterfaceType type) override
     {

@@ -68,9 +68,6 @@ QCoro::Task<> AppModel::startRecording(WindowSession* from, bool permissionsChec
         });
         co_return;
     }
-    if (ui_.permissionsWindowVisible())
-        ui_.closePermissionsWindow();
-
     if (confirmingInputs_)
         co_return;
     confirmingInputs_ = true;
@@ -169,6 +166,10 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     }
     const RecordingProject project = *made;
     Log::write("recording to " + project.folder.string());
+    // The take goes ahead: the permissions or setup window leaves the screen before it is
+    // recorded. A take refused before this point leaves it where the user had it.
+    if (ui_.permissionsWindowVisible())
+        ui_.closePermissionsWindow();
     if (RecordingsFolder::standardized(project.folder.parent_path())
         != RecordingsFolder::standardized(RecordingsFolder::standard()))
         markOpened(project.folder, engines_.wallClock());

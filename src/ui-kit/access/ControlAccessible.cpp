@@ -1,5 +1,7 @@
 #include "ui-kit/access/ControlAccessible.h"
 
+#include "ui-kit/access/ScreenPixels.h"
+
 #include <QTextDocumentFragment>
 #include <QWidget>
 
@@ -62,6 +64,11 @@ QAccessible::State ControlAccessible::state() const
         s.selected = chosen.toBool();
     }
     return s;
+}
+
+QRect ControlAccessible::rect() const
+{
+    return screenPixels(widget(), QAccessibleWidget::rect());
 }
 
 QStringList ControlAccessible::actionNames() const

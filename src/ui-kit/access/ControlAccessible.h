@@ -25,6 +25,8 @@ public:
 
     QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
+    // Where the control is in pixels of the screen, as screen readers and magnifiers expect.
+    QRect rect() const override;
     QStringList actionNames() const override;
     void doAction(const QString& action) override;
 

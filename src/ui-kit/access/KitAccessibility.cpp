@@ -2,9 +2,11 @@
 
 #include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/access/PartAccessible.h"
+#include "ui-kit/access/ScreenPixels.h"
 #include "ui-kit/access/TabBarAccessible.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/LimitedText.h"
+#include "ui-kit/common/Readout.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
 #include "ui-kit/common/ValueText.h"
@@ -22,6 +24,25 @@
 namespace qc {
 
 namespace {
+
+// A readout: heard as its title and the text it shows now.
+class ReadoutAccessible : public ControlAccessible {
+public:
+    explicit ReadoutAccessible(Readout* readout)
+        : ControlAccessible(readout, {QAccessible::StaticText, {}, [readout] { return readout->text(); }, {}, {}}),
+          readout_(readout)
+    {
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) return readout_->spoken();
+        if (t == QAccessible::Description) return QString();
+        return ControlAccessible::text(t);
+    }
+
+private:
+    Readout* readout_;
+};
 
 // A slider: its name comes from its row, and its value, range and step are read and set as
 // numbers, through the same snapping the pointer uses.
@@ -122,7 +143,7 @@ protected:
         }
         const QString plain = QTextDocumentFragment::fromHtml(tip).toPlainText();
         widget->setProperty(kFromTip, plain);
-        widget->setAccessibleDescription(plain);
+        setScreenReaderDescription(widget, plain);
         return false;
     }
 
@@ -137,6 +158,7 @@ class PlainWidgetAccessible : public QAccessibleWidget {
 public:
     explicit PlainWidgetAccessible(QWidget* widget) : QAccessibleWidget(widget, QAccessible::Client) {}
     QAccessible::Role role() const override { return widget()->isWindow() ? QAccessible::Window : QAccessible::Client; }
+    QRect rect() const override { return screenPixels(widget(), QAccessibleWidget::rect()); }
 };
 
 QAccessibleInterface* kitFactory(const QString& className, QObject* object)
@@ -176,6 +198,7 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
         return new ControlAccessible(button, {QAccessible::Button, [button] { return QString(button->text()).remove(QLatin1Char('&')); },
                                               {}, {}, [button] { button->click(); }});
     }
+    if (auto* readout = dynamic_cast<Readout*>(widget)) return new ReadoutAccessible(readout);
     // Reached once no more particular class of the widget was known, to Qt or the kit.
     if (className == QLatin1String("QWidget")) return new PlainWidgetAccessible(widget);
     return nullptr;
@@ -230,6 +253,16 @@ void notifySelected(QWidget* control, std::optional<int> part)
     QAccessibleEvent event(control, QAccessible::Selection);
     if (part) event.setChild(*part);
     QAccessible::updateAccessibility(&event);
+}
+
+void setScreenReaderName(QWidget* widget, const QString& name)
+{
+    if (widget->accessibleName() != name) widget->setAccessibleName(name);
+}
+
+void setScreenReaderDescription(QWidget* widget, const QString& description)
+{
+    if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
 }
 
 void notifyValueChange(QWidget* control, const QVariant& value)

@@ -32,4 +32,11 @@ void notifyCheckedChange(QWidget* control);
 void notifySelected(QWidget* control, std::optional<int> part = std::nullopt);
 void notifyValueChange(QWidget* control, const QVariant& value);
 
+// Give a widget this accessible name or description, telling screen readers only when it
+// differs from the one it has: each set is an event on the accessibility bus, and a view that
+// refreshes with every microphone level would otherwise send hundreds a second that change
+// nothing, until the screen reader drops the ones that matter.
+void setScreenReaderName(QWidget* widget, const QString& name);
+void setScreenReaderDescription(QWidget* widget, const QString& description);
+
 }  // namespace qc

@@ -1,5 +1,7 @@
 #include "ui-kit/access/PartAccessible.h"
 
+#include "ui-kit/access/ScreenPixels.h"
+
 #include <QAccessibleValueInterface>
 #include <QWindow>
 
@@ -34,7 +36,7 @@ public:
     {
         if (!owner_ || !traits_.rect) return {};
         const QRect local = traits_.rect().toAlignedRect();
-        return QRect(owner_->mapToGlobal(local.topLeft()), local.size());
+        return screenPixels(owner_, QRect(owner_->mapToGlobal(local.topLeft()), local.size()));
     }
 
     QAccessible::State state() const override

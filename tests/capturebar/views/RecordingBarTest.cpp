@@ -28,7 +28,8 @@ TEST_F(RecordingBarTest, ClockStandsStillInAPauseAndTheProblemsComeMicrophoneFir
     desk.wall += 65;
     recording->refresh();
     EXPECT_EQ(recording->clock()->text(), "1:05");
-    EXPECT_EQ(recording->clock()->accessibleName(), "Recorded time 1:05") << "a screen reader hears the time";
+    EXPECT_EQ(recording->clock()->spoken(), "Recorded time 1:05")
+        << "a screen reader hears the time";
     recording->pauseButton()->click();
     ASSERT_TRUE(model().isPaused());
     EXPECT_EQ(recording->pauseButton()->accessibleName(), "Resume recording");

@@ -8,6 +8,7 @@
 #include "editor/export/ExportChoices.h"
 #include "editor/export/ExportJob.h"
 #include "editorui/export/ExportSheet.h"
+#include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/TransportParts.h"
 #include "editorui/window/EditorToolbar.h"
 #include "editorui/window/LookColumn.h"
@@ -23,8 +24,11 @@
 #include <atspi/atspi-constants.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace qc::editorui::test {
@@ -320,7 +324,7 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     EXPECT_EQ(editor::rememberedExportFormat(), media::ExportFormat::gif);
     EXPECT_TRUE(editor::copiesExportToClipboard()) << "Return flipped the clipboard switch back";
     ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting() && editor().status(); }, 90));
-    EXPECT_EQ(editor().status(), std::optional<std::string>("Exported to Demo.gif and copied: paste it anywhere."));
+    EXPECT_EQ(editor().status(), afterExport("Exported to Demo.gif and copied: paste it anywhere.", dir.path()));
     const QString status = QString::fromStdString(editor().status().value_or(""));
     editor::rememberExportFormat(media::ExportFormat::h264);
     editor::setCopiesExportToClipboard(false);
@@ -403,6 +407,52 @@ TEST_F(EditorByHand, AScreenReaderFindsAWindowChoicesThatSaySelectedAndButtonsTh
     EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const qc::test::HeardEvent& e) {
         return e.detail == QLatin1String("selected") && e.on && e.name == QLatin1String("30");
     })) << "no selected event for the chosen tile:\n" << qc::test::describe(heard);
+}
+
+// Magnifiers and screen readers point at an object where the screen shows it: at scale 2 the
+// positions they are given are the screen's pixels, not half of them. The window's place comes
+// from the X server itself.
+TEST_F(EditorByHand, ScreenReadersFindControlsWhereTheScreenShowsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(openByHand());
+    QProcess info;
+    info.start("xwininfo", {"-id", QString::number(window->winId())});
+    ASSERT_TRUE(info.waitForFinished(10000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    const auto field = [&](const char* label) {
+        const auto match = QRegularExpression(QString::fromLatin1(label) + ":\\s+(-?\\d+)").match(text);
+        return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
+    };
+    const auto left = field("Absolute upper-left X"), top = field("Absolute upper-left Y");
+    ASSERT_TRUE(left && top) << text.toStdString();
+    const double scale = window->devicePixelRatioF();
+
+    const auto nodes = qc::test::readAccessibleTree(QCoreApplication::applicationName(), true);
+    struct Case {
+        const char* what;
+        QWidget* widget;
+    };
+    const Case cases[] = {
+        {"the toolbar's Export button", window->toolbar()->exportButton()},
+        {"the timeline", window->timeline()},
+    };
+    for (const auto& c : cases) {
+        QAccessibleInterface* reached = QAccessible::queryAccessibleInterface(c.widget);
+        ASSERT_TRUE(reached) << c.what;
+        const QString name = reached->text(QAccessible::Name);
+        const AccessibleNode* node = findNode(nodes, [&](const AccessibleNode& n) { return n.name == name && n.extents; });
+        ASSERT_TRUE(node) << c.what << " (\"" << name.toStdString() << "\") is not on the accessibility bus";
+        const QPoint inWindow = c.widget->mapTo(window.get(), QPoint(0, 0));
+        const QRect screen(QPoint(*left + int(std::lround(inWindow.x() * scale)), *top + int(std::lround(inWindow.y() * scale))),
+                           QSize(int(std::lround(c.widget->width() * scale)), int(std::lround(c.widget->height() * scale))));
+        const QRect told = *node->extents;
+        EXPECT_LE((told.topLeft() - screen.topLeft()).manhattanLength(), 2)
+            << c.what << " at scale " << scale << ": told (" << told.x() << "," << told.y() << "), on screen (" << screen.x()
+            << "," << screen.y() << ")";
+        EXPECT_LE(std::abs(told.width() - screen.width()) + std::abs(told.height() - screen.height()), 2)
+            << c.what << ": told " << told.width() << "x" << told.height() << ", on screen " << screen.width() << "x"
+            << screen.height();
+    }
 }
 
 } // namespace

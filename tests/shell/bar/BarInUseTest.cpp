@@ -4,6 +4,7 @@
 // say in the log why they did nothing.
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
+#include "support/OrcaSpeech.h"
 #include "support/ScreenReaderProcess.h"
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include "model/package/RecordingsFolder.h"
@@ -583,6 +586,81 @@ std::string storedRegion()
     const std::string text(std::istreambuf_iterator<char>(file), {});
     const auto at = text.find("\"captureRegion\"");
     return at == std::string::npos ? std::string() : text.substr(at, text.find('\n', at) - at);
+}
+
+// A take narrated into the microphone, with Orca running: the bar's levels and clock keep the
+// reader's queue short (a flood of unchanged names and descriptions once made Orca drop the
+// focus changes, so each Tab was heard only as "tab"), every Tab is spoken, and the clock is
+// heard with the recorded time when the keyboard reaches it.
+class BarHeardByOrca : public BarInUse {};
+
+TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
+{
+    if (const auto why = qc::test::OrcaSpeech::unavailable())
+        GTEST_SKIP() << *why;
+    // A voice on the default input from before the bar's microphone check to the end.
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("voice.wav");
+    ASSERT_EQ(QProcess::execute("espeak-ng", {"-v", "en-us", "-w", wav, "The quick brown fox jumps over the lazy dog. "
+                                              "Every morning I drink a cup of hot coffee with milk."}), 0);
+    QProcess voice;
+    voice.start("sh", {"-c", "while true; do paplay --device=rec_sink \"$0\" || exit 1; done", wav});
+    ASSERT_TRUE(voice.waitForStarted());
+    auto& store = qc::SettingsStore::application();
+    std::filesystem::create_directories(store.file().parent_path());
+    std::ofstream(store.file()) << R"({"setupShown": true, "recordMicrophone": true})";
+    // Orca starts beside the application; on a busy machine it takes a while to say so.
+    qc::test::OrcaSpeech orca;
+    start();
+    ASSERT_TRUE(orca.ready(180)) << orca.since();
+
+    pressBarKey();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 10)) << focusedName();
+    user.key(XK_Control_L, true);
+    user.tap(XK_Return);
+    user.key(XK_Control_L, false);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+    ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, 30)) << "the recording bar did not show";
+
+    const double from = qc::test::OrcaSpeech::now();
+    qc::test::spinEventLoop(6.0); // a window to count the events of a narrated take over
+    const double to = qc::test::OrcaSpeech::now();
+    const auto times = orca.eventTimes("Quellcast");
+    const auto during = std::count_if(times.begin(), times.end(), [&](double t) { return t >= from && t < to; });
+    const double perSecond = during / (to - from);
+    std::fprintf(stderr, "events a second during the narrated take: %.1f (%ld in %.1f s)\n", perSecond, long(during), to - from);
+    EXPECT_LT(perSecond, 30.0) << "the bar floods the screen reader while the microphone hears a voice";
+
+    // Each Tab is spoken: the five stops of the recording bar, in any order round the ring.
+    const QStringList stops = {"Recorded time", "Pause recording push button.", "Restart recording push button.",
+                               "Delete recording push button.", "Stop recording push button."};
+    QStringList reached;
+    for (int tab = 0; tab < 10 && reached.size() < stops.size(); ++tab) {
+        orca.clear();
+        user.tap(XK_Tab);
+        QString spoken;
+        const bool heardStop = orca.waitFor([&](const QString& line) {
+            for (const QString& stop : stops)
+                if (line.startsWith(stop)) {
+                    spoken = line;
+                    return true;
+                }
+            return false;
+        }, 60);
+        ASSERT_TRUE(heardStop) << "Tab " << tab + 1 << " was not spoken; Orca said:\n" << orca.since();
+        for (const QString& stop : stops)
+            if (spoken.startsWith(stop) && !reached.contains(stop))
+                reached.push_back(stop);
+        // The clock, asked by the keyboard's visit: its name and the time recorded so far.
+        if (spoken.startsWith("Recorded time"))
+            EXPECT_TRUE(QRegularExpression("^Recorded time \\d+:\\d\\d label\\.$").match(spoken).hasMatch()) << spoken.toStdString();
+    }
+    EXPECT_EQ(reached.size(), stops.size()) << reached.join(", ").toStdString();
+
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
+    voice.kill();
+    voice.waitForFinished();
 }
 
 class BarByKeys : public BarInUse, public ::testing::WithParamInterface<int> {};

@@ -118,7 +118,9 @@ protected:
         auto& store = SettingsStore::application();
         std::filesystem::create_directories(store.file().parent_path());
         nlohmann::json written = settings;
-        written["setupShown"] = true;
+        // The first-run setup window stays away unless the test asks for it.
+        if (!written.contains("setupShown"))
+            written["setupShown"] = true;
         std::ofstream(store.file()) << written.dump();
         app_.setProcessChannelMode(QProcess::ForwardedChannels);
         app_.setProcessEnvironment(environment);
@@ -195,7 +197,13 @@ TEST_F(JoinedApp, RestartAndDeleteAskInADialogAndDoWhatTheAnswerSays)
 TEST_F(JoinedApp, ALinkTakeRefusedAtItsStartShowsItsSentenceInTheBarAndKeepsIt)
 {
     ASSERT_TRUE(reader.connected());
-    launch();
+    // A first start: the setup window is open when the link asks for a take.
+    launch({{"setupShown", false}});
+    const auto setupShown = [&] {
+        const auto node = reader.find(QStringLiteral("Set up Quellcast"));
+        return node && reader.visible(*node);
+    };
+    ASSERT_TRUE(waitUntil(setupShown, 20)) << log() << reader.describe();
     // A folder that cannot be made: a file stands where it would go. (The tests run with every
     // right to the disk, so a folder without write permission would not refuse them.)
     TempDir dir;
@@ -219,6 +227,7 @@ TEST_F(JoinedApp, ALinkTakeRefusedAtItsStartShowsItsSentenceInTheBarAndKeepsIt)
     ASSERT_TRUE(waitUntil(shown, 20)) << log() << reader.describe();
     QThread::msleep(1500);
     EXPECT_TRUE(shown()) << "the sentence went away by itself\n" << reader.describe();
+    EXPECT_TRUE(setupShown()) << "the setup window went away with a take that never started\n" << reader.describe();
     const char* build = std::getenv("QC_BUILD_DIR");
     QProcess::execute(QStringLiteral("ffmpeg"),
                       {"-v", "error", "-y", "-f", "x11grab", "-i", QString::fromLocal8Bit(std::getenv("DISPLAY")),

@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QString>
+
+#include <array>
 #include <QStringList>
 
 #include <array>
@@ -46,10 +48,11 @@ public:
     std::optional<Node> waitFor(const QString& name, std::optional<unsigned> role, double seconds) const;
     // Waits for a dialog or alert window with this name.
     std::optional<Node> waitForDialog(const QString& name, double seconds = 20) const;
+    // Where the object is in pixels of the screen (x, y, width, height), as magnifiers and
+    // screen readers point at it.
+    std::optional<std::array<int, 4>> extents(const Node& node) const;
     // Whether the object is on screen now (a hidden widget stays in the tree, not visible).
     bool visible(const Node& node) const;
-    // Where the object lies on the screen (x, y, width, height), as the reader would point at it.
-    std::optional<std::array<int, 4>> extents(const Node& node) const;
     // Every object as "name (role)", one a line, for a failure's message.
     std::string describe() const;
     // Presses the button or switch with this name as a screen reader's "press" does; false when no such
