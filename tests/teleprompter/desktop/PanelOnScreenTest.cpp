@@ -81,6 +81,15 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return panel.window() && panel.window()->windowHandle()->isExposed(); }, 10));
         test::spinEventLoop(0.3);
     }
+    // A window of this program where the panel shows, there and painted.
+    void showBeneath(PressCounter& under)
+    {
+        const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+        under.setGeometry(visible.center().x() - 400, visible.top() + 40, 800, 400);
+        under.show();
+        ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
+        test::spinEventLoop(0.3);
+    }
     // The panel's frame on the screen, in the screen's pixels, as the server has it.
     QRect frameOnScreen()
     {
@@ -215,11 +224,7 @@ TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
 TEST_F(PanelOnScreen, ClicksPassThroughAPanelJustShown)
 {
     PressCounter under;
-    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
-    under.setGeometry(visible.center().x() - 400, visible.top() + 40, 800, 400);
-    under.show();
-    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
-    test::spinEventLoop(0.3);
+    ASSERT_NO_FATAL_FAILURE(showBeneath(under));
     // A dark backdrop: the whole panel is drawn, so only its input shape lets the click through.
     model.setBackgroundOpacity(0.8);
     show();
@@ -241,11 +246,7 @@ TEST_F(PanelOnScreen, ClicksPassThroughAPanelJustShown)
 TEST_F(PanelOnScreen, ClicksTheMomentThePanelMapsReachTheWindowBeneath)
 {
     PressCounter under;
-    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
-    under.setGeometry(visible.center().x() - 400, visible.top() + 40, 800, 400);
-    under.show();
-    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
-    test::spinEventLoop(0.3);
+    ASSERT_NO_FATAL_FAILURE(showBeneath(under));
     model.setBackgroundOpacity(0.8);
     const auto viewable = [&] {
         XWindowAttributes attributes;
