@@ -1,6 +1,7 @@
 #include "platform/screen/TopWindows.h"
 
 #include "platform/x11/ErrorTrap.h"
+#include "platform/x11/Shapes.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -206,10 +207,14 @@ bool TopWindows::showsChange(const x11::Rect& area)
             continue;
         if (!w->keptOut)
             break;
+        // Only where the window exists: an overlay cut to a frame round the recorded area covers
+        // nothing inside it, and a change there is the screen's.
         Region box = XCreateRegion();
-        XRectangle r{static_cast<short>(w->rect.x), static_cast<short>(w->rect.y),
-                     static_cast<unsigned short>(w->rect.width), static_cast<unsigned short>(w->rect.height)};
-        XUnionRectWithRegion(&r, box, box);
+        for (const x11::Rect& part : x11::boundingShape(display_, w->id, w->rect.width, w->rect.height)) {
+            XRectangle r{static_cast<short>(w->rect.x + part.x), static_cast<short>(w->rect.y + part.y),
+                         static_cast<unsigned short>(part.width), static_cast<unsigned short>(part.height)};
+            XUnionRectWithRegion(&r, box, box);
+        }
         XSubtractRegion(left, box, left);
         XDestroyRegion(box);
         if (XEmptyRegion(left)) {

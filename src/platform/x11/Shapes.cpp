@@ -46,4 +46,29 @@ void clearBoundingShape(::Display* display, std::uint32_t window)
     trap.failed();
 }
 
+std::vector<Rect> boundingShape(::Display* display, std::uint32_t window, int width, int height)
+{
+    ErrorTrap trap(display);
+    Bool bounded = False, clipped = False;
+    int bx = 0, by = 0, cx = 0, cy = 0;
+    unsigned bw = 0, bh = 0, cw = 0, ch = 0;
+    const Status asked = XShapeQueryExtents(display, Window(window), &bounded, &bx, &by, &bw, &bh, &clipped, &cx,
+                                            &cy, &cw, &ch);
+    if (trap.failed() || !asked)
+        return {};
+    if (!bounded)
+        return {Rect{0, 0, width, height}};
+    int count = 0, ordering = 0;
+    XRectangle* rects = XShapeGetRectangles(display, Window(window), ShapeBounding, &count, &ordering);
+    if (trap.failed())
+        return {};
+    std::vector<Rect> shape;
+    shape.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        shape.push_back(Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height});
+    if (rects)
+        XFree(rects);
+    return shape;
+}
+
 } // namespace qc::x11

@@ -20,5 +20,8 @@ void setInputShape(::Display* display, std::uint32_t window, const std::vector<R
 void setBoundingShape(::Display* display, std::uint32_t window, const std::vector<Rect>& rects);
 // Gives the window back its plain rectangular bounding shape.
 void clearBoundingShape(::Display* display, std::uint32_t window);
+// Where the window exists, as rectangles in its own pixels: its bounding shape, or one rectangle
+// `width` x `height` when it has none. Empty for a window that is gone.
+std::vector<Rect> boundingShape(::Display* display, std::uint32_t window, int width, int height);
 
 } // namespace qc::x11

@@ -6,6 +6,7 @@
 #include "capture/screen/TestDesktop.h"
 #include "platform/clock/HostClock.h"
 #include "platform/movie/MovieProbe.h"
+#include "platform/x11/Shapes.h"
 #include "platform/x11/Windows.h"
 #include "support/TempDir.h"
 
@@ -140,21 +141,35 @@ TEST(ScreenRecorder, TheDrawingOfWindowsKeptOutTakesNoPicture)
         const char* what;
         bool keptOutDraws;  // the kept-out window pulses
         bool recordedAbove; // a recorded window pulses over the middle of the kept-out one
+        bool framed;        // the kept-out window is cut to a frame over a recorded window pulsing in its hole
         bool written;       // its pulses are written
     };
     const Case cases[] = {
-        {"a kept-out window pulses", true, false, false},
-        {"a recorded window pulses over a kept-out one", false, true, true},
+        {"a kept-out window pulses", true, false, false, false},
+        {"a recorded window pulses over a kept-out one", false, true, false, true},
+        {"a recorded window pulses inside a kept-out frame", false, false, true, true},
     };
     const x11::Rect area{700, 300, 400, 300};
     for (const Case& c : cases) {
         test::TempDir dir;
         test::Painter still(area.x, area.y, area.width, area.height, 0x2060a0, false);
-        test::Painter ours(area.x + 100, area.y + 80, 200, 140, 0xd020d0, c.keptOutDraws);
+        // Like the recording frame round a recorded area: a window of ours over the whole area
+        // that exists only as a 10-pixel frame, with a recorded window drawing in its hole.
+        std::optional<test::Painter> inside;
+        if (c.framed)
+            inside.emplace(area.x + 150, area.y + 110, 100, 80, 0x20d040, true);
+        test::Painter ours = c.framed ? test::Painter(area.x, area.y, area.width, area.height, 0xd020d0, false)
+                                      : test::Painter(area.x + 100, area.y + 80, 200, 140, 0xd020d0, c.keptOutDraws);
+        if (c.framed) {
+            const int w = area.width, h = area.height, b = 10;
+            x11::setBoundingShape(desktop().connection.get(), static_cast<std::uint32_t>(ours.id()),
+                                  {{0, 0, w, b}, {0, h - b, w, b}, {0, b, b, h - 2 * b}, {w - b, b, b, h - 2 * b}});
+            XSync(desktop().connection.get(), False);
+        }
         std::optional<test::Painter> above;
         if (c.recordedAbove)
             above.emplace(area.x + 150, area.y + 110, 100, 80, 0x20d040, true);
-        test::Painter& pulsing = c.keptOutDraws ? ours : *above;
+        test::Painter& pulsing = c.keptOutDraws ? ours : c.framed ? *inside : *above;
         screen::CaptureTarget t = displayTarget();
         t.keepOut = {static_cast<std::uint32_t>(ours.id())};
         ScreenRecorder recorder(600.0);
