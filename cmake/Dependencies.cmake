@@ -32,6 +32,11 @@ endforeach()
 add_library(qc_pocketsphinx INTERFACE IMPORTED GLOBAL)
 target_include_directories(qc_pocketsphinx INTERFACE ${_qc_sphinx_includes})
 target_link_libraries(qc_pocketsphinx INTERFACE ${POCKETSPHINX_LINK_LIBRARIES})
+# The synthetic voice that reads scripts to the teleprompter's tests and benchmarks, with the
+# moment each word begins.
+if(QC_TESTS OR QC_BENCH)
+  pkg_check_modules(ESPEAK REQUIRED IMPORTED_TARGET GLOBAL espeak-ng)
+endif()
 # Sentence and word boundaries and the word folding of the teleprompter's scripts.
 pkg_check_modules(ICU REQUIRED IMPORTED_TARGET GLOBAL icu-uc icu-i18n)
 # The desktop spell checker that tells English-looking words in French transcripts

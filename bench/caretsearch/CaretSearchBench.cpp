@@ -1,6 +1,7 @@
 // The video caret search on a long take against decoding the same video once. The movie is
 // named by QC_CARET_MOVIE (run.sh makes a 10-minute 1080p one with ffmpeg); the keys are 2,000
-// presses in bursts of 20 with pauses between them, as a take full of typing has.
+// presses in bursts of 20 with pauses between them, as a take full of typing has, each burst
+// ended by a Return (the search looks for the text scrolling at each).
 
 #include "motion/caretsearch/VisualCaretSearch.h"
 #include "platform/movie/MovieReader.h"
@@ -22,9 +23,12 @@ qc::VisualCarets::SearchInputs inputs()
     in.video = moviePath();
     in.screenWidth = 1920;
     in.screenHeight = 1080;
+    in.kinds.emplace();
     for (int burst = 0; burst < 100; ++burst)
-        for (int k = 0; k < 20; ++k)
+        for (int k = 0; k < 20; ++k) {
             in.keys.push_back(1.0 + burst * 5.9 + k * 0.15);
+            in.kinds->push_back(k == 19 ? qc::KeyKind::returnKey : qc::KeyKind::character);
+        }
     return in;
 }
 

@@ -16,6 +16,7 @@ PermissionBackend::Access fromDevice(permissions::DeviceAccess access)
     case permissions::DeviceAccess::allowed: return PermissionBackend::Access::allowed;
     case permissions::DeviceAccess::refused: return PermissionBackend::Access::refused;
     case permissions::DeviceAccess::none: return PermissionBackend::Access::noDevice;
+    case permissions::DeviceAccess::noServer: return PermissionBackend::Access::noServer;
     }
     return PermissionBackend::Access::refused;
 }

@@ -16,6 +16,7 @@ public:
         allowed,
         refused,
         noDevice, // nothing of the kind is connected (no camera, no microphone)
+        noServer, // the microphone: no sound server is running to reach one through
     };
 
     virtual ~PermissionBackend() = default;

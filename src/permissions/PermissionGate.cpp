@@ -1,6 +1,7 @@
 #include "permissions/PermissionGate.h"
 
 #include "base/log/Log.h"
+#include "permissions/DeviceSentences.h"
 #include "permissions/PermissionBackend.h"
 
 #include <QTimer>
@@ -98,17 +99,16 @@ PermissionGate::Alert PermissionGate::explanation(const std::vector<RecordingPer
     const RecordingPermission first = missing.front();
     Alert alert;
     alert.message = feature + " needs " + names;
-    const bool noDevice = (first == RecordingPermission::camera || first == RecordingPermission::microphone)
-        && backend.access(first) == PermissionBackend::Access::noDevice;
-    if (noDevice) {
-        const std::string device = first == RecordingPermission::camera ? "camera" : "microphone";
-        alert.informative = "No " + device + " is connected, so " + lowerCased(feature)
-            + " stays off. Connect a " + device + ", then try again.";
+    // A camera or microphone has no privacy switch here: say what is really in the way.
+    if (const auto trouble = permission::deviceTrouble(first, backend.access(first))) {
+        alert.informative = trouble->what + ", so " + lowerCased(feature) + " stays off. " + trouble->remedy
+            + ", then try again.";
+        if (!trouble->outOfReach)
+            alert.settingsFor = first;
         return alert;
     }
     alert.informative = "Quellcast isn't allowed to use " + names + ", so " + lowerCased(feature)
-        + " stays off. Turn Quellcast on in Settings ▸ Privacy ▸ " + std::string(permission::title(first))
-        + ", then try again.";
+        + " stays off. Turn " + std::string(permission::title(first)) + " on in the desktop's settings, then try again.";
     alert.settingsFor = first;
     return alert;
 }

@@ -134,7 +134,10 @@ void RecordingsList::openSelected()
 
 QString RecordingsList::header() const
 {
-    return QStringLiteral("%1 recordings \u00b7 %2 on disk").arg(recordings_.size()).arg(byteCount(totalSize()));
+    return QStringLiteral("%1 recording%2 \u00b7 %3 on disk")
+        .arg(recordings_.size())
+        .arg(recordings_.size() == 1 ? "" : "s")
+        .arg(byteCount(totalSize()));
 }
 
 QString RecordingsList::trashButtonTitle() const

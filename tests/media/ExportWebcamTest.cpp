@@ -1,6 +1,5 @@
-#include "media/export/Exporter.h"
+#include "media/support/ExportedMovie.h"
 #include "media/support/RecordingFixture.h"
-#include "platform/movie/MovieProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -58,11 +57,7 @@ TEST_F(ExportWebcamTest, AnH264ExportShowsTheBubbleWhereTheRendererPutsIt)
     const int cx = int(layout.rect.x + layout.rect.width / 2), cy = int(layout.rect.y + layout.rect.height * 0.7);
 
     test::TempDir out;
-    const auto target = out / "Webcam.mp4";
-    ExportControl control;
-    const ExportOutcome outcome = exportRecording(builder, {target, ExportFormat::h264, std::nullopt}, control);
-    ASSERT_TRUE(outcome.succeeded()) << outcome.status();
-    const test::ProbedMovie movie = test::probeMovie(target);
+    const test::ProbedMovie movie = test::exportedMovie(builder, out / "Webcam.mp4");
     ASSERT_TRUE(movie.opened);
     ASSERT_EQ(movie.pictures.size(), 90u);
 
@@ -97,11 +92,7 @@ TEST_F(ExportWebcamTest, AnExportedSlideShowsBothSidesOfTheCut)
     EXPECT_EQ(playback->composition.secondShot->segments.size(), 2u);
 
     test::TempDir out;
-    const auto target = out / "Slide.mp4";
-    ExportControl control;
-    const ExportOutcome outcome = exportRecording(builder, {target, ExportFormat::h264, std::nullopt}, control);
-    ASSERT_TRUE(outcome.succeeded()) << outcome.status();
-    const test::ProbedMovie movie = test::probeMovie(target);
+    const test::ProbedMovie movie = test::exportedMovie(builder, out / "Slide.mp4");
     ASSERT_TRUE(movie.opened);
     ASSERT_EQ(movie.pictures.size(), 60u);
 

@@ -1,11 +1,16 @@
+#include "media/frames/FrameDrawing.h"
 #include "media/frames/OutputPictures.h"
+#include "media/support/ExportedMovie.h"
 #include "media/support/RecordingFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 namespace qc::media {
 namespace {
@@ -26,6 +31,13 @@ protected:
 
     static Composition composition(const RecordingProject& project = project_)
     {
+        auto playback = PlaybackBuilder(snapshot(project)).makePlayback();
+        EXPECT_TRUE(playback);
+        return playback->composition;
+    }
+
+    static EditSnapshot snapshot(const RecordingProject& project = project_)
+    {
         EditDocument edits;
         edits.canvas.frameRate = 30;
         CameraSection bubble;
@@ -45,9 +57,7 @@ protected:
         EXPECT_TRUE(track);
         track->cameraOffset = 1.0;
         snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
-        auto playback = PlaybackBuilder(snapshot).makePlayback();
-        EXPECT_TRUE(playback);
-        return playback->composition;
+        return snapshot;
     }
 
     static inline test::TempDir* folder_ = nullptr;
@@ -156,6 +166,91 @@ TEST_F(OutputPicturesTest, PlayingOnOverCutsShowsThePicturesOfTheirTime)
     const Composition second = withCuts({cutAt(0.3, 0.6), cutAt(1.2, 1.4), cutAt(2.0, 2.5)});
     pictures->follow(second);
     play(second, 0, 2.2, "with other cuts");
+}
+
+// The mean difference of a drawn frame and an exported picture of the same size, in levels.
+double meanDifference(const render::Image& drawn, const test::ProbedMovie& movie, std::size_t picture)
+{
+    const auto& rgb = movie.pictures.at(picture).rgb;
+    double sum = 0;
+    for (int y = 0; y < movie.height; ++y)
+        for (int x = 0; x < movie.width; ++x) {
+            const std::uint8_t* bgra = drawn.pixel(x, y);
+            const std::size_t i = (std::size_t(y) * movie.width + x) * 3;
+            sum += std::abs(bgra[2] - rgb[i]) + std::abs(bgra[1] - rgb[i + 1]) + std::abs(bgra[0] - rgb[i + 2]);
+        }
+    return sum / (3.0 * movie.width * movie.height);
+}
+
+// The preview's pictures (its own reader of each track, the screen's kept recent pictures and
+// second reader for the cuts, the held pictures of both sides of the slide read ahead) played
+// over the slide, then an export of the same edits, then the preview played, stepped and
+// sought over the slide again: every frame of the window, the outgoing side's above all, is
+// the export's frame, and its pictures are those of its own time.
+TEST_F(OutputPicturesTest, ThePreviewsFramesOfACutsSidesAfterAnExportAreTheExports)
+{
+    const PlaybackBuilder builder(snapshot());
+    auto playback = builder.makePlayback();
+    ASSERT_TRUE(playback);
+    const Composition& c = playback->composition;
+    ASSERT_TRUE(c.drawnSecondShot());
+    // Drawn as the export draws them, so that the frames differ only by the export's coding.
+    auto renderer = builder.makeRenderer(*playback, false);
+    ASSERT_TRUE(renderer);
+    auto preview = OutputPictures::open(c, "preview");
+    ASSERT_TRUE(preview) << preview.error();
+    preview->keepRecent(std::size_t{64} << 20);
+    preview->readCutsAhead();
+    FrameDrawing drawing;
+    std::map<int, render::Image> drawn, first;
+    const auto show = [&](int frame, const std::string& how) {
+        const double t = frame / 30.0;
+        auto got = preview->at(t);
+        ASSERT_TRUE(got) << got.error();
+        expectPicturesOfTheirTime(c, *got, t, how + " frame " + std::to_string(frame));
+        drawn[frame] = drawing.draw(**renderer, *got, t);
+        ASSERT_FALSE(drawn[frame].empty());
+    };
+    // The slide's window is output 0.9 s to 1.5 s: frames 27 to 44.
+    for (int frame = 0; frame < 54; ++frame)
+        show(frame, "playing before the export");
+    first = std::move(drawn);
+
+    test::TempDir out;
+    const test::ProbedMovie movie = test::exportedMovie(builder, out / "Slide.mp4");
+    ASSERT_TRUE(movie.opened);
+    ASSERT_GE(movie.pictures.size(), 54u);
+    // The export's coding of this small picture costs up to about 10 levels on average; a
+    // frame showing the wrong side of the cut, or a picture of another time, differs by far
+    // more over the half of the picture it covers.
+    const auto sameAsExport = [&](const std::map<int, render::Image>& frames, const std::string& how) {
+        for (const auto& [frame, image] : frames) {
+            if (frame < 24 || frame > 47)
+                continue;
+            ASSERT_EQ(image.box().width, movie.width);
+            ASSERT_EQ(image.box().height, movie.height);
+            EXPECT_LT(meanDifference(image, movie, std::size_t(frame)), 16.0) << how << " frame " << frame;
+            const auto before = first.find(frame);
+            ASSERT_NE(before, first.end());
+            EXPECT_EQ(std::memcmp(image.pixel(0, 0), before->second.pixel(0, 0),
+                                  std::size_t(image.stride()) * std::size_t(image.box().height)),
+                      0)
+                << how << " frame " << frame << " is not the frame drawn before the export";
+        }
+    };
+    sameAsExport(first, "before the export");
+    for (int frame = 20; frame < 54; ++frame)
+        show(frame, "playing after the export");
+    sameAsExport(drawn, "playing after the export");
+    drawn.clear();
+    // Paused seeks into both sides of the cut and steps back and forth, then playing on.
+    for (const int frame : {33, 30, 40, 27, 44, 36, 35, 34, 37, 29, 42, 31})
+        show(frame, "sought after the export");
+    sameAsExport(drawn, "sought after the export");
+    drawn.clear();
+    for (int frame = 28; frame < 46; ++frame)
+        show(frame, "playing on after the seeks");
+    sameAsExport(drawn, "playing on after the seeks");
 }
 
 // A reading stopped on the way answers nothing, whichever track was still decoding; the next

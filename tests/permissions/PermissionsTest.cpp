@@ -133,8 +133,9 @@ TEST_F(Permissions, TheGateAnswersAtOnceAndEnablesOrExplainsLaterInOrder)
     EXPECT_EQ(enabled, 1);
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].message, "The microphone needs Microphone and Camera");
-    EXPECT_EQ(alerts[0].informative, "Quellcast isn't allowed to use Microphone and Camera, so the microphone stays "
-                                     "off. Turn Quellcast on in Settings ▸ Privacy ▸ Microphone, then try again.");
+    EXPECT_EQ(alerts[0].informative, "The sound server won't let Quellcast record from its input, so the microphone "
+                                     "stays off. Check in the sound settings that an input device is connected and not "
+                                     "muted, then try again.");
     EXPECT_EQ(desktop.calls, (std::vector<std::string>{"prompt accessibility", "prompt microphone", "prompt camera",
                                                        "settings microphone"}));
 
@@ -145,6 +146,43 @@ TEST_F(Permissions, TheGateAnswersAtOnceAndEnablesOrExplainsLaterInOrder)
     ASSERT_EQ(alerts.size(), 1u);
     EXPECT_EQ(alerts[0].informative, "No camera is connected, so the camera stays off. Connect a camera, then try again.");
     EXPECT_FALSE(alerts[0].settingsFor);
+}
+
+// A camera or microphone has no privacy switch on this desktop: each state says what really
+// stands in the way, and offers the settings only where they can help.
+TEST_F(Permissions, ADeviceAlertSaysWhatReallyStandsInTheWay)
+{
+    using Access = PermissionBackend::Access;
+    struct Case {
+        RecordingPermission kind;
+        Access access;
+        const char* informative;
+        bool opensSettings;
+    };
+    const Case cases[] = {
+        {microphone, Access::noServer,
+         "The sound server isn't running, so follow my voice stays off. Start PulseAudio or PipeWire, then try again.",
+         false},
+        {microphone, Access::noDevice,
+         "No microphone is connected, so follow my voice stays off. Connect a microphone, then try again.", false},
+        {microphone, Access::refused,
+         "The sound server won't let Quellcast record from its input, so follow my voice stays off. Check in the "
+         "sound settings that an input device is connected and not muted, then try again.",
+         true},
+        {camera, Access::refused,
+         "Your user may not open the camera's device (/dev/video*), so follow my voice stays off. Ask your "
+         "administrator to add your user to the \"video\" group and log in again, then try again.",
+         true},
+    };
+    for (const Case& c : cases) {
+        desktop.answers[c.kind] = c.access;
+        const auto alert = PermissionGate::explanation({c.kind, speech}, "Follow my voice", desktop);
+        EXPECT_EQ(alert.message, "Follow my voice needs " + std::string(permission::title(c.kind)) + " and Speech Recognition");
+        EXPECT_EQ(alert.informative, c.informative);
+        EXPECT_EQ(alert.informative.find("Privacy"), std::string::npos);
+        EXPECT_EQ(alert.settingsFor.has_value(), c.opensSettings) << alert.informative;
+        desktop.answers.erase(c.kind);
+    }
 }
 
 TEST_F(Permissions, TheStatePollsAndTellsOnlyOfRealChanges)

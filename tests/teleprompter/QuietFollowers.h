@@ -17,7 +17,9 @@ public:
     void resetTracker(int) override {}
     void stop() override {}
     void report(TrackingState state) { emit output(TrackingOutput{1, 2.0, state, 0.8}); }
+    void pass(const TrackingOutput& out) { emit output(out); }
     void fail(const QString& message) { emit failure(message); }
+    void interrupt(bool restarting) { emit interrupted(restarting); }
 
 private:
     bool paused_ = false;

@@ -4,6 +4,7 @@
 #include "agent/marker/WorkingLabels.h"
 #include "agent/marker/WorkingMarker.h"
 #include "agent/protocol/AgentName.h"
+#include "agent/protocol/MessageText.h"
 #include "agent/tools/ToolFamilies.h"
 #include "base/log/Log.h"
 #include "model/edits/EditStore.h"
@@ -81,9 +82,10 @@ Json annotated(Json definition)
 
 std::optional<Json> MessageHandler::handle(std::string_view line, std::stop_token stop)
 {
-    const Json message = Json::parse(line, nullptr, false);
-    if (!message.is_object() || !stringMember(message, "method"))
+    const auto parsed = parseMessage(line);
+    if (!parsed || !parsed->is_object() || !stringMember(*parsed, "method"))
         return protocolError(nullptr, -32700, "Parse error");
+    const Json& message = *parsed;
     const auto idMember = message.find("id");
     if (idMember == message.end())
         return std::nullopt;

@@ -3,6 +3,7 @@
 #include "agent/recordings/MovieProbe.h"
 #include "agent/recordings/Rounding.h"
 #include "model/pointer/CursorTrack.h"
+#include "platform/files/LimitedJson.h"
 #include "platform/files/ReadFile.h"
 
 #include <array>
@@ -87,9 +88,10 @@ Result<Json, McpError> recordingDetails(const RecordingProject& project)
 
     Json edits = Json(noEdits);
     if (auto bytes = files::readFile(project.url(RecordingProject::DataFile::edits))) {
-        Json parsed = Json::parse(*bytes, nullptr, false);
-        if (parsed.is_object())
-            edits = editsSummary(parsed);
+        // Read with the edit document's own nesting limit: the summary copies values as the
+        // file holds them, and a copy recurses once per level.
+        if (auto parsed = parseLimitedJson(*bytes); parsed && parsed->is_object())
+            edits = editsSummary(*parsed);
     }
 
     return Json{

@@ -1,6 +1,6 @@
 #include "agent/recordings/RecordingLookup.h"
 
-#include "agent/core/HomePath.h"
+#include "agent/core/AgentPath.h"
 #include "agent/core/ServerLog.h"
 #include "agent/core/ToolArguments.h"
 #include "model/package/RecordingsFolder.h"
@@ -74,9 +74,14 @@ std::vector<fs::path> allRecordingFolders()
                 candidates.insert(RecordingsFolder::standardized(path));
     }
     std::vector<fs::path> folders;
-    for (const fs::path& candidate : candidates)
+    for (const fs::path& candidate : candidates) {
+        // A take that never ended is made a recording from its journal, as opening it does
+        // (unless a take still writes it); the listing renames nothing else.
+        if (fileExists(candidate / RecordingProject::screenFileName))
+            RecordingProject::foldJournal(candidate);
         if (holdsRecording(candidate))
             folders.push_back(candidate);
+    }
     return folders;
 }
 
@@ -99,7 +104,10 @@ Result<RecordingProject, McpError> resolveRecording(const nlohmann::json& argume
     }
 
     if (id->starts_with('/') || id->starts_with('~')) {
-        const fs::path folder = RecordingsFolder::standardized(expandHome(*id));
+        auto path = agentPath(*id, "id");
+        if (!path)
+            return fail(path.error());
+        const fs::path folder = RecordingsFolder::standardized(*path);
         if (RecordingProject::isRecording(folder))
             return RecordingProject{folder};
     }

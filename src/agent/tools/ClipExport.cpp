@@ -1,7 +1,7 @@
 #include "agent/tools/ClipExport.h"
 
 #include "agent/core/FixedNumber.h"
-#include "agent/core/HomePath.h"
+#include "agent/core/AgentPath.h"
 #include "agent/core/ToolArguments.h"
 #include "agent/timeline/TimelineClock.h"
 #include "agent/core/ServerLog.h"
@@ -67,7 +67,10 @@ Result<fs::path, McpError> exportDestination(const nlohmann::json& arguments, co
     fs::path destination;
     const std::string path = args::string(arguments, "path").value_or("");
     if (!path.empty()) {
-        destination = expandHome(path);
+        auto usable = agentPath(path, "path");
+        if (!usable)
+            return fail(usable.error());
+        destination = std::move(*usable);
         if (lower(destination.extension().string()) != "." + std::string(format.extension))
             destination += "." + std::string(format.extension);
         std::error_code error;

@@ -3,7 +3,9 @@
 #include "agent/core/FileDescriptors.h"
 #include "agent/core/ToolContent.h"
 #include "agent/protocol/LargeNumbers.h"
+#include "agent/protocol/MessageText.h"
 #include "agent/transport/LineSplitter.h"
+#include "agent/transport/MessageId.h"
 #include "agent/transport/RequestKey.h"
 #include "base/log/Log.h"
 
@@ -57,8 +59,11 @@ void McpServer::readUntilEnd()
             if (!line.empty())
                 receive(line);
         },
-        [this] {
-            write(protocolError(nullptr, -32700, "Parse error: the line is longer than 8 MB."));
+        [this](std::string_view head, std::string_view tail) {
+            // The client still waits for an answer to its request: it gets one by its id
+            // whenever the start or the end of the line tells it.
+            Json id = glance(head).id.value_or(idAtEnd(tail).value_or(nullptr));
+            write(protocolError(id, -32700, "Parse error: the line is longer than 8 MB."));
         },
     });
     std::array<char, 64 * 1024> buffer{};
@@ -84,20 +89,31 @@ void McpServer::readUntilEnd()
 
 void McpServer::receive(std::string_view line)
 {
-    Json message = Json::parse(line, nullptr, false);
+    auto parsed = parseMessage(line);
     // A number too large for a double is valid JSON: the request still gets its answer, by its id.
     std::string held;
-    if (message.is_discarded())
+    if (!parsed)
         if (auto rewritten = withLargeNumbersHeld(line)) {
             held = std::move(*rewritten);
             line = held;
-            message = Json::parse(line, nullptr, false);
+            parsed = parseMessage(line);
         }
-    if (!message.is_object()) {
+    if (!parsed) {
+        // Nesting beyond the limit is refused before anything of the message is built; the
+        // request is answered by its id when that can be read around the deep part.
+        if (const MessageGlance seen = glance(line); seen.depth > maxMessageDepth) {
+            write(protocolError(seen.id.value_or(nullptr), -32700,
+                                "Parse error: the message is nested more than " + std::to_string(maxMessageDepth)
+                                    + " levels deep."));
+            return;
+        }
+    }
+    if (!parsed || !parsed->is_object()) {
         if (!isBlank(line))
             write(protocolError(nullptr, -32700, "Parse error: not a JSON object"));
         return;
     }
+    const Json& message = *parsed;
     const auto method = message.find("method");
     const auto id = message.find("id");
     if (method != message.end() && method->is_string()) {

@@ -12,7 +12,8 @@ struct RecorderError {
         writerFailed, // the movie could not be written; `underlying` says why when known
         noFrames,     // no picture ever reached the movie
         captureFailed, // the capture itself could not start; `underlying` is its sentence
-        captureEnded   // the capture ended by itself (the display or window went away)
+        captureEnded,  // the capture ended by itself (the display or window went away)
+        soundEnded     // the sound stopped coming by itself (the sound server went away)
     };
     Kind kind = Kind::writerFailed;
     std::optional<std::string> underlying;
@@ -24,6 +25,7 @@ struct RecorderError {
     static RecorderError noFrames() { return {Kind::noFrames, std::nullopt}; }
     static RecorderError captureFailed(std::string sentence) { return {Kind::captureFailed, std::move(sentence)}; }
     static RecorderError captureEnded(std::string why) { return {Kind::captureEnded, std::move(why)}; }
+    static RecorderError soundEnded(std::string why) { return {Kind::soundEnded, std::move(why)}; }
 
     // The sentence shown to the user.
     std::string description() const
@@ -37,6 +39,8 @@ struct RecorderError {
             return underlying.value_or("The capture could not start.");
         case Kind::captureEnded:
             return "The capture ended by itself: " + underlying.value_or("unknown reason");
+        case Kind::soundEnded:
+            return "The sound recording ended by itself: " + underlying.value_or("unknown reason");
         }
         return {};
     }

@@ -51,7 +51,7 @@ struct ScreenRecorder::Impl : screen::FrameSink {
         Impl* recorder = nullptr;
         Stream stream = systemStream;
         void audio(const audio::AudioChunk& chunk) override { recorder->sound(stream, chunk); }
-        void ended(const std::string& why) override { recorder->endedByItself(RecorderError::captureEnded(why)); }
+        void ended(const std::string& why) override { recorder->endedByItself(RecorderError::soundEnded(why)); }
     };
 
     // Everything the capture threads and the caller share, behind one lock.
@@ -219,6 +219,8 @@ struct ScreenRecorder::Impl : screen::FrameSink {
     {
         if (why.kind == RecorderError::Kind::captureEnded)
             Log::write("screen stream stopped by itself: " + why.underlying.value_or("unknown reason"));
+        else if (why.kind == RecorderError::Kind::soundEnded)
+            Log::write("sound stream stopped by itself: " + why.underlying.value_or("unknown reason"));
         std::function<void(const RecorderError&)> handler;
         {
             std::lock_guard lock(mutex);

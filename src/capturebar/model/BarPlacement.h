@@ -26,6 +26,13 @@ std::optional<int> screenAt(const std::vector<QRect>& screens, const QPoint& poi
 std::optional<QPoint> placeOnPointerScreen(const std::vector<QRect>& screens, const std::vector<QRect>& available,
                                            std::optional<int> barScreen, const QPoint& pointer, const QSize& size);
 
+// Where the bar's window goes so that its visible capsule covers none of `keepClear` (the
+// timelines of the editor windows on screen): moved straight up or down, `gap` clear of them,
+// to whichever place inside `available` is nearest; none when it covers none of them already or
+// no such place is inside `available`. `capsule` is the capsule's rectangle within the window.
+std::optional<QPoint> clearOf(const QRect& window, const QRect& capsule, const QRect& available,
+                              const std::vector<QRect>& keepClear, int gap);
+
 // The window's new top-left after its width or height changed from `before` to `after`: the
 // horizontal middle and the bottom edge stay where they were.
 QPoint recentred(const QRect& before, const QSize& after);

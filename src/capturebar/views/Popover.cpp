@@ -1,11 +1,11 @@
 #include "capturebar/views/Popover.h"
 
+#include "ui-kit/common/PopupPlacement.h"
 #include "ui-kit/theme/Theme.h"
 
-#include <QGuiApplication>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 
 #include <algorithm>
 
@@ -26,31 +26,22 @@ Popover::Popover(QWidget* anchor, bool takesKeyboard)
     setPalette(palette);
 }
 
-void Popover::open()
+void Popover::fitContent()
 {
     adjustSize();
-    const QPoint top = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, 0));
-    const int below = anchor_->mapToGlobal(QPoint(0, anchor_->height())).y() + 6;
-    QPoint at(top.x() - width() / 2, top.y() - height() - 6);
-    if (QScreen* screen = QGuiApplication::screenAt(top)) {
-        const QRect area = screen->availableGeometry();
-        // Taller than the screen (a large scale on a small screen): it gives up height first.
-        if (height() > area.height())
-            resize(width(), area.height());
-        at.setX(std::clamp(at.x(), area.left(), std::max(area.left(), area.right() + 1 - width())));
-        at.setY(top.y() - height() - 6);
-        // Above the anchor where it fits, else below it where that fits, else on the side with
-        // more room, pushed back inside the screen.
-        if (at.y() < area.top()) {
-            const int roomAbove = top.y() - area.top();
-            const int roomBelow = area.bottom() + 1 - below;
-            if (below + height() <= area.bottom() + 1 || roomBelow > roomAbove)
-                at.setY(below);
-            at.setY(std::clamp(at.y(), area.top(), std::max(area.top(), area.bottom() + 1 - height())));
-        }
-    }
-    move(at);
+    // A width given in advance is the width the text wraps at: the height follows from it (a
+    // wrapped label's own guess is for another width, and would cut lines off).
+    if (layout() && layout()->hasHeightForWidth())
+        resize(width(), std::max(layout()->totalHeightForWidth(width()), minimumHeight()));
+}
+
+void Popover::open()
+{
+    fitContent();
+    const int middle = anchor_->mapToGlobal(QPoint(anchor_->width() / 2, 0)).x();
+    placePopup(this, anchor_, PopupSide::above, 6, middle - width() / 2);
     show();
+    keepOnScreen(this);
 }
 
 void Popover::paintEvent(QPaintEvent*)

@@ -12,8 +12,11 @@ class Popover : public QFrame {
     Q_OBJECT
 public:
     explicit Popover(QWidget* anchor, bool takesKeyboard = true);
-    // Shows it centred above the anchor.
+    // Shows it centred above the anchor, on the anchor's screen (below it when there is no room
+    // above).
     void open();
+    // Takes the size its content asks for at its width.
+    void fitContent();
     std::function<void()> closed;
 
 protected:

@@ -20,7 +20,7 @@ void WarningNote::setText(const QString& text)
         return;
     if (auto* label = popover_->findChild<QLabel*>()) {
         label->setText(text);
-        popover_->adjustSize();
+        popover_->fitContent();
     }
 }
 

@@ -242,10 +242,10 @@ void CaptureBar::placeOnPointerScreen()
     placed_ = true;
 }
 
-void CaptureBar::bringForward(bool toMouseScreen)
+void CaptureBar::bringForward(bool toMouseScreen, std::function<std::vector<QRect>()> keepClear)
 {
     std::weak_ptr<bool> alive = alive_;
-    QTimer::singleShot(0, this, [this, alive, toMouseScreen] {
+    QTimer::singleShot(0, this, [this, alive, toMouseScreen, keepClear = std::move(keepClear)] {
         if (alive.expired())
             return;
         // The bar lives on one desktop and comes to the user's, as a window that follows the
@@ -254,6 +254,15 @@ void CaptureBar::bringForward(bool toMouseScreen)
             x11::moveToCurrentDesktop(display, std::uint32_t(winId()));
         if (toMouseScreen || !placed_)
             placeOnPointerScreen();
+        // Coming back, it makes way for the timelines of the editor windows left open.
+        if (toMouseScreen && keepClear) {
+            QScreen* screen = QGuiApplication::screenAt(frameGeometry().center());
+            if (!screen)
+                screen = this->screen();
+            if (screen)
+                if (const auto at = clearOf(frameGeometry(), capsuleRect(), screen->availableGeometry(), keepClear(), 12))
+                    move(*at);
+        }
         show();
         raise();
     });

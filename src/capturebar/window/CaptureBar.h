@@ -4,8 +4,10 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qc::hotkeys {
 class KeyGrabs;
@@ -28,8 +30,10 @@ public:
 
     // Brings the bar forward on a later turn of the event loop, first onto the virtual desktop
     // the user is on when it shows on another, and onto the screen under the pointer when asked
-    // (a bar already there stays where it was dragged).
-    void bringForward(bool toMouseScreen);
+    // (a bar already there stays where it was dragged). When asked to the pointer's screen it
+    // also moves up or down off the screen areas `keepClear` gives then (the timelines of the
+    // editor windows on screen), where there is room.
+    void bringForward(bool toMouseScreen, std::function<std::vector<QRect>()> keepClear = {});
     // Shown, but on a virtual desktop other than the one the user is on.
     bool onAnotherDesktop() const;
     // Makes the bar's screen the selected display while idle.

@@ -24,7 +24,7 @@ public:
         clipboard->setMimeData(data);
     }
 
-    void reveal(const std::filesystem::path& file) override { filemanager::revealInFileManager({file}); }
+    bool reveal(const std::filesystem::path& file) override { return filemanager::revealInFileManager({file}); }
 };
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "editor/export/ExportChoices.h"
 #include "editor/model/EditorModel.h"
 #include "media/export/Exporter.h"
+#include "platform/filemanager/FileManager.h"
 
 #include <exception>
 
@@ -68,8 +69,13 @@ bool ExportJob::start(const std::filesystem::path& target, media::ExportFormat f
                     if (outcome.audioIssue)
                         status += " Audio problem \u2014 " + *outcome.audioIssue;
                 }
-                if (forUser)
-                    desktop_->reveal(request.target);
+                // The file manager is opened unasked; when none can be, the user is told where the
+                // file went rather than waiting for a window that never comes.
+                if (forUser && !desktop_->reveal(request.target)) {
+                    if (!status.ends_with('.'))
+                        status += '.';
+                    status += " " + filemanager::cannotRevealSentence(request.target.parent_path());
+                }
             }
             editor_->setStatus(status);
             emit exportingChanged(false);

@@ -66,7 +66,7 @@ void EditorModel::cut(double start, double end)
     // Written the same whatever the user's locale, like every quoted sentence of the editor.
     char length[32];
     const auto written = std::to_chars(length, length + sizeof length, end - start, std::chars_format::fixed, 1);
-    setStatus("Removed " + std::string(length, written.ptr) + " s. Select the red marker to restore it.");
+    setEditStatus("Removed " + std::string(length, written.ptr) + " s. Select the red marker to restore it.");
 }
 
 void EditorModel::splitAtPlayhead()
@@ -150,7 +150,7 @@ void EditorModel::setHold(bool on, const Segment& segment)
     auto holds = doc_.holds;
     holds.push_back(h);
     setHolds(std::move(holds));
-    setStatus("Drag the clip's end to the right to hold its last frame.");
+    setEditStatus("Drag the clip's end to the right to hold its last frame.");
 }
 
 namespace {
@@ -345,7 +345,7 @@ void EditorModel::finishTrim(bool apply)
             setSplits(layout.splits);
             setHolds(layout.holds);
         } else {
-            setStatus("The clips changed while you were dragging, so the trim was not applied. Drag again to trim.");
+            setEditStatus("The clips changed while you were dragging, so the trim was not applied. Drag again to trim.");
         }
     }
     setLayout(std::nullopt);

@@ -13,6 +13,10 @@ void EditorModel::editsChanged()
     // edits are saved (the damaged file was copied aside when it was opened).
     if (!automaticEdits_ && !applyingHistory_)
         keepingDamagedFile_ = false;
+    // "Removed 4.0 s…" or "Point added…" is not true any more once the document moved on,
+    // whether by another edit, an undo or a restore.
+    if (statusFollowsEdits_)
+        setStatus(std::nullopt);
     if (!isDraggingTyping_)
         scheduleRebuild(80);
     recordHistory();

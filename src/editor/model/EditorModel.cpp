@@ -83,7 +83,17 @@ void EditorModel::setCaptions(CaptionSettings value)
 }
 void EditorModel::setCameraSections(std::vector<CameraSection> value) { if (assign(doc_.cameraSections, std::move(value), Field::cameraSections)) editsChanged(); }
 
-void EditorModel::setStatus(std::optional<std::string> value) { assign(status_, std::move(value), Field::status); }
+void EditorModel::setStatus(std::optional<std::string> value)
+{
+    statusFollowsEdits_ = false;
+    assign(status_, std::move(value), Field::status);
+}
+
+void EditorModel::setEditStatus(std::string value)
+{
+    setStatus(std::move(value));
+    statusFollowsEdits_ = true;
+}
 void EditorModel::setVideoSize(QSize size) { assign(videoSize_, size, Field::videoSize); }
 void EditorModel::setDuration(double seconds) { assign(duration_, seconds, Field::duration); }
 void EditorModel::setCameraFootage(std::optional<std::pair<double, double>> footage) { assign(cameraFootage_, footage, Field::cameraFootage); }

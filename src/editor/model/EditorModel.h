@@ -18,6 +18,7 @@
 #include "platform/movie/MovieInfo.h"
 #include "speech/transcript/RecordingTranscript.h"
 #include "speech/transcript/SpeechControl.h"
+#include "speech/models/SpeechModel.h"
 #include "speech/transcript/SpeechFailure.h"
 
 #include <QObject>
@@ -32,6 +33,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stop_token>
@@ -158,6 +160,10 @@ public:
     // The editor's one-line message; a new one replaces the old.
     const std::optional<std::string>& status() const { return status_; }
     void setStatus(std::optional<std::string> value);
+    // A sentence about the edit just made or refused ("Removed 4.0 s. …", "No room for a zoom
+    // there."): the next change of the document, an undo or a redo makes it untrue or stale, and
+    // clears it. Set it after the operation's own change.
+    void setEditStatus(std::string value);
 
     // Undo history of whole documents, at most 200 steps.
     bool canUndo() const { return canUndo_; }
@@ -654,6 +660,8 @@ private:
     std::optional<double> detectedFaceX_;
     std::optional<media::VoiceEnvelope> voiceEnvelope_;
     std::optional<std::string> status_;
+    // The status line is a sentence about an edit, which the next edit clears.
+    bool statusFollowsEdits_ = false;
     std::optional<movie::MovieInfo> screenInfo_;
     bool loaded_ = false;
 
@@ -753,6 +761,12 @@ private:
     // Keeps the failure's sentence for the Transcript panel (a cancel keeps none) and puts it in
     // the status line.
     void failTranscript(const speech::SpeechFailure& failure);
+    // A download of a model the spoken language needs ended in a failure not in `seen`: the
+    // status line says so (after the transcription's own sentence while one runs), once, while
+    // this recording is transcribed or has subtitles. `seen` takes the store's failures.
+    void followDownloadFailures(std::map<speech::SpeechModel, std::string>& seen);
+    // The sentence about a failed download, kept for the end of the running transcription.
+    std::optional<std::string> downloadFailureNote_;
     JobLine transcribeJobs_{"transcript"};
     // The running transcription's progress and stop switch; closing the recording stops it.
     std::shared_ptr<speech::SpeechControl> transcribeControl_;

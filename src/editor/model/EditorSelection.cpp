@@ -303,7 +303,7 @@ bool EditorModel::pasteZoom()
         return false;
     const auto proposal = proposedZoom(currentTime_, pasted->end - pasted->start);
     if (!proposal) {
-        setStatus("No room for a zoom there.");
+        setEditStatus("No room for a zoom there.");
         return true;
     }
     auto block = *pasted;

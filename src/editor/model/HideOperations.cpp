@@ -41,7 +41,7 @@ void EditorModel::addCursorHide(double at, double length)
             }
         }
     }
-    setStatus("No room to hide the cursor there.");
+    setEditStatus("No room to hide the cursor there.");
 }
 
 namespace {

@@ -69,7 +69,7 @@ void EditorModel::addHighlight(int a, int b)
 void EditorModel::zoomOnHighlights()
 {
     if (!script_ || script_->passes.empty()) {
-        setStatus("Highlight some text first.");
+        setEditStatus("Highlight some text first.");
         return;
     }
     std::vector<ZoomSegment> blocks;
@@ -103,8 +103,8 @@ void EditorModel::zoomOnHighlights()
     const std::size_t count = blocks.size();
     setZooms(std::move(blocks));
     setSelectedZoomID(std::nullopt);
-    setStatus("Added " + std::to_string(count) + " zoom" + (count == 1 ? "" : "s")
-              + ". Changing the timing later doesn't move them: add them again.");
+    setEditStatus("Added " + std::to_string(count) + " zoom" + (count == 1 ? "" : "s")
+                  + ". Changing the timing later doesn't move them: add them again.");
 }
 
 } // namespace qc::editor

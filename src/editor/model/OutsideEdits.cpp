@@ -55,8 +55,8 @@ void EditorModel::reloadExternalEdits()
         writeEdits(next);
     }
     // The writer is named as its marker file names it; an unnamed one is not guessed at.
-    setStatus(claudeAgent_ ? "Edits changed from outside Quellcast (" + *claudeAgent_ + "). Ctrl+Z undoes them."
-                           : std::string("Edits changed from outside Quellcast. Ctrl+Z undoes them."));
+    setEditStatus(claudeAgent_ ? "Edits changed from outside Quellcast (" + *claudeAgent_ + "). Ctrl+Z undoes them."
+                               : std::string("Edits changed from outside Quellcast. Ctrl+Z undoes them."));
     Log::write("edits reloaded from disk (external change)");
 }
 

@@ -183,7 +183,7 @@ void EditorModel::polish()
                 self->editsChanged();
             self->setCursorHides(std::move(hides));
             self->setSelection(std::nullopt);
-            self->setStatus("Polished: " + report.summary());
+            self->setEditStatus("Polished: " + report.summary());
         });
 }
 
@@ -213,9 +213,9 @@ void EditorModel::cleanUpMoves()
     setSelection(std::nullopt);
     const auto removed = oldCount > newCount ? oldCount - newCount : 0;
     if (removed == 0)
-        setStatus("Nothing to clean up: every point has a click.");
+        setEditStatus("Nothing to clean up: every point has a click.");
     else
-        setStatus("Removed " + std::to_string(removed) + " point" + (removed == 1 ? "" : "s") + " without a click.");
+        setEditStatus("Removed " + std::to_string(removed) + " point" + (removed == 1 ? "" : "s") + " without a click.");
 }
 
 void EditorModel::editPath(const std::function<void(std::vector<CursorKeyframe>&)>& change)
@@ -294,7 +294,7 @@ std::optional<Uuid> EditorModel::addKeyframe(double at, std::optional<double> x,
     for (const auto& k : keyframes) {
         if (k.arrive - restReach <= at && at <= k.depart + restReach) {
             selectKeyframe(k.id);
-            setStatus("There's already a point resting there: drag its ends on the timeline to change when.");
+            setEditStatus("There's already a point resting there: drag its ends on the timeline to change when.");
             return std::nullopt;
         }
     }
@@ -317,7 +317,7 @@ std::optional<Uuid> EditorModel::addKeyframe(double at, std::optional<double> x,
     point.pinned = true;
     editPath([&](std::vector<CursorKeyframe>& list) { list.push_back(point); });
     selectKeyframe(point.id);
-    setStatus("Point added: drag it in the preview, or its ends on the timeline.");
+    setEditStatus("Point added: drag it in the preview, or its ends on the timeline.");
     return point.id;
 }
 

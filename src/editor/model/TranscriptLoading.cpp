@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <utility>
 
 namespace qc::editor {
 
@@ -80,6 +81,7 @@ void EditorModel::loadTranscript(bool again, bool fresh)
     }
     isTranscribing_ = true;
     transcriptFailure_.reset();
+    downloadFailureNote_.reset();
     emit changed(Field::isTranscribing);
     const std::string working = again || fresh ? "Improving the transcript…" : "Transcribing the narration…";
     setStatus(working);
@@ -112,7 +114,10 @@ void EditorModel::loadTranscript(bool again, bool fresh)
             if (made) {
                 const std::size_t n = made->segments.size();
                 self->setTranscript(std::move(*made));
-                self->setStatus("Transcribed: " + std::to_string(n) + " sentence" + (n == 1 ? "" : "s") + ".");
+                std::string said = "Transcribed: " + std::to_string(n) + " sentence" + (n == 1 ? "" : "s") + ".";
+                if (auto note = std::exchange(self->downloadFailureNote_, std::nullopt))
+                    said += " " + *note;
+                self->setStatus(said);
             } else {
                 self->failTranscript(made.error());
             }
@@ -123,6 +128,30 @@ void EditorModel::loadTranscript(bool again, bool fresh)
                 self->retranscribe();
             }
         });
+}
+
+void EditorModel::followDownloadFailures(std::map<speech::SpeechModel, std::string>& seen)
+{
+    const auto failures = speechModels_->failures();
+    std::optional<speech::SpeechModel> fresh;
+    for (const speech::SpeechModel& model : speech::SpeechModels::neededFor(spokenLanguage())) {
+        const auto it = failures.find(model);
+        if (it == failures.end())
+            continue;
+        const auto known = seen.find(model);
+        if ((known == seen.end() || known->second != it->second) && !speechModels_->isDownloading(model) && !fresh)
+            fresh = model;
+    }
+    seen = failures;
+    // Only a recording whose narration is being heard asked for these models.
+    if (!fresh || !(isTranscribing_ || transcript_ || doc_.captions.enabled))
+        return;
+    const std::string note = "The " + fresh->noun() + " model that would improve the transcript couldn't be "
+                                                      "downloaded: the Transcript panel says why.";
+    if (isTranscribing_)
+        downloadFailureNote_ = note;
+    else
+        setStatus(note);
 }
 
 void EditorModel::retranscribe()

@@ -69,8 +69,8 @@ void EditorModel::speedUpAllTyping()
 {
     const auto suggestions = typingSuggestions();
     if (suggestions.empty()) {
-        setStatus(track_->keys ? "No typing found in this recording."
-                              : "This recording has no keystroke data (recorded before typing detection).");
+        setEditStatus(track_->keys ? "No typing found in this recording."
+                                  : "This recording has no keystroke data (recorded before typing detection).");
         return;
     }
     // One list written once: the whole command is one step of the history and of the rebuild.

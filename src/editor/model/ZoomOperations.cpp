@@ -62,7 +62,7 @@ void EditorModel::addZoom(double at, double length)
 {
     const auto proposal = proposedZoom(at, length);
     if (!proposal) {
-        setStatus("No room for a zoom there.");
+        setEditStatus("No room for a zoom there.");
         return;
     }
     setGhostZoom(std::nullopt);
@@ -85,13 +85,13 @@ void EditorModel::autoZoomsFromClicks()
 {
     auto blocks = ZoomSegment::fromClicks(track_->clicks, duration_, 5.3, 0.3, 3);
     if (blocks.empty()) {
-        setStatus("No clicks in this recording.");
+        setEditStatus("No clicks in this recording.");
         return;
     }
     const auto count = blocks.size();
     setZooms(std::move(blocks));
     setSelectedZoomID(std::nullopt);
-    setStatus("Added " + std::to_string(count) + " zoom" + (count == 1 ? "" : "s") + " from clicks.");
+    setEditStatus("Added " + std::to_string(count) + " zoom" + (count == 1 ? "" : "s") + " from clicks.");
 }
 
 void EditorModel::splitZoom(std::optional<double> at)
@@ -102,7 +102,7 @@ void EditorModel::splitZoom(std::optional<double> at)
         if (doc_.zooms[i].start < s && s < doc_.zooms[i].end)
             candidates.push_back(i);
     if (candidates.empty()) {
-        setStatus("Put the playhead inside a zoom block to split it.");
+        setEditStatus("Put the playhead inside a zoom block to split it.");
         return;
     }
     std::size_t chosen = candidates.front();
@@ -114,7 +114,7 @@ void EditorModel::splitZoom(std::optional<double> at)
             }
     const auto block = doc_.zooms[chosen];
     if (s - block.start < splitMargin || block.end - s < splitMargin) {
-        setStatus("Too close to the edge of the zoom block to split it.");
+        setEditStatus("Too close to the edge of the zoom block to split it.");
         return;
     }
     auto second = block;

@@ -92,7 +92,7 @@ ExportSheet::ExportSheet(QWidget* parent)
     column->addWidget(description_);
 
     clipboard_ = new ToggleRow(QStringLiteral("Copy to the clipboard when done"),
-                               QStringLiteral("Paste the file straight into Slack, Mail or a message."),
+                               QStringLiteral("Paste the file straight into a chat, an email or a folder."),
                                Binding<bool>{[] { return editor::copiesExportToClipboard(); },
                                              [](const bool& on) { editor::setCopiesExportToClipboard(on); }},
                                this);

@@ -24,7 +24,7 @@ const std::vector<ShortcutSection>& editorShortcuts()
              {QStringLiteral("Ctrl+B"), QStringLiteral("Cut the webcam section")},
              {QStringLiteral("Delete"), QStringLiteral("Delete the selection (a clip part is cut out, a cut restored)")},
              {QStringLiteral("Esc"),
-              QStringLiteral("Close the editor under the timeline, then deselect, then leave path editing")},
+              QStringLiteral("Close the drawer under the selection, then deselect, then leave path editing")},
              {QStringLiteral("Ctrl+click"), QStringLiteral("Move the playhead without selecting")},
              {QStringLiteral("Ctrl+Shift+P"), QStringLiteral("Polish the cursor")},
              {QStringLiteral("Ctrl+Alt+0"), QStringLiteral("Show or hide the look panel")},

@@ -25,15 +25,30 @@ double LaneSet::lanesHeight() const
     double height = audioExtra(5) + M::rulerHeight + lanes * M::laneHeight + lanes * M::gap;
     if (drawerLane)
         height += drawerHeight + M::gap;
+    if (pin)
+        height = std::max(height + pinShift(pin->lane), pin->lanesHeight);
     return height;
 }
 
-double LaneSet::laneTop(int index) const
+double LaneSet::unpinnedTop(int index) const
 {
     double top = M::rulerHeight + M::gap + index * (M::laneHeight + M::gap) + audioExtra(index);
     if (drawerLane && *drawerLane < index && !pathMode)
         top += drawerHeight + M::gap;
     return top;
+}
+
+double LaneSet::pinShift(int index) const
+{
+    if (!pin || pathMode || index < pin->lane)
+        return 0;
+    // A drawer never opens above the clicked lane, so the band only ever pushes down.
+    return std::max(pin->top - unpinnedTop(pin->lane), 0.0);
+}
+
+double LaneSet::laneTop(int index) const
+{
+    return unpinnedTop(index) + pinShift(index);
 }
 
 std::optional<double> LaneSet::waveformTop(bool audio) const
@@ -57,7 +72,7 @@ std::optional<std::pair<double, double>> LaneSet::drawerBand() const
     if (!drawerLane)
         return std::nullopt;
     const int i = *drawerLane;
-    const double top = audioExtra(i) + M::rulerHeight + M::gap + (M::laneHeight + M::gap) * (i + 1);
+    const double top = audioExtra(i) + M::rulerHeight + M::gap + (M::laneHeight + M::gap) * (i + 1) + pinShift(i);
     return std::pair{top, top + drawerHeight};
 }
 

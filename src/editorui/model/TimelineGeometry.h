@@ -34,6 +34,16 @@ struct LaneSet {
     std::optional<int> drawerLane;
     double drawerHeight = 0;
     double pathDrawerHeight = 0;
+    // A lane held where it was when it was clicked, so that a second click of a double-click
+    // lands on it though the first opened, moved or closed a drawer: an empty band above it
+    // keeps its top, and the stack keeps at least its height then.
+    struct Pin {
+        int lane = clipLane;
+        double top = 0;
+        double lanesHeight = 0;
+        bool operator==(const Pin&) const = default;
+    };
+    std::optional<Pin> pin;
 
     bool showsAudioLane() const { return showAudioLanes && !pathMode && hasRecordedSound; }
     bool showsSoundsLane() const { return showAudioLanes && !pathMode && hasEffectSounds; }
@@ -55,6 +65,13 @@ struct LaneSet {
     std::optional<std::pair<double, double>> drawerBand() const;
     // Whether y lies on the open drawer, with a 2 pt margin either side.
     bool inDrawer(double y) const;
+    // The pin for lane `index` as the stack is now.
+    Pin pinned(int index) const { return Pin{index, laneTop(index), lanesHeight()}; }
+
+private:
+    double unpinnedTop(int index) const;
+    // How far the pin's band pushes lane `index` down.
+    double pinShift(int index) const;
 };
 
 // Height of the vertical scroll area: at least the ruler and two lanes, at most the cap, and

@@ -110,6 +110,39 @@ std::optional<DownloadNotice> downloadNotice(const std::optional<speech::Recordi
     return std::nullopt;
 }
 
+std::optional<DownloadNotice> failedDownloadNotice(const std::optional<speech::RecordingTranscript>& t,
+                                                   const std::map<speech::SpeechModel, std::string>& failures,
+                                                   const std::map<speech::SpeechModel, double>& progress)
+{
+    if (!t)
+        return std::nullopt;
+    auto failure = [&](const speech::SpeechModel& model) -> std::optional<QString> {
+        const auto it = failures.find(model);
+        if (it == failures.end() || progress.contains(model) || model.isInstalled())
+            return std::nullopt;
+        return QString::fromStdString(it->second);
+    };
+    const QString made = engineName(t->engine) + QStringLiteral(" (") + languageName(t->language) + QLatin1Char(')');
+    const std::string engine = t->engine.value_or("system");
+    const QString next = QStringLiteral(" Transcribe Again tries once more; the Speech page of Settings downloads it too.");
+    auto notice = [&](const QString& lead, const speech::SpeechModel& model, const QString& why) {
+        return DownloadNotice{lead + QStringLiteral(" The %1 model couldn't be downloaded. ").arg(QString::fromStdString(model.noun()))
+                                  + why + next,
+                              std::nullopt, true};
+    };
+    const QString kept = QStringLiteral("This transcript was made with %1 and stays as it is.").arg(made);
+    if (t->language == "fr" && engine != "whisper")
+        if (auto why = failure(speech::SpeechModel::whisper()))
+            return notice(kept, speech::SpeechModel::whisper(), *why);
+    if (engine == "system")
+        if (auto why = failure(speech::SpeechModel::parakeet()))
+            return notice(kept, speech::SpeechModel::parakeet(), *why);
+    if (t->aligned != true)
+        if (auto why = failure(speech::SpeechModel::aligner(t->language)))
+            return notice(QStringLiteral("Word times are approximate."), speech::SpeechModel::aligner(t->language), *why);
+    return std::nullopt;
+}
+
 std::optional<std::size_t> currentWord(const std::vector<TranscriptWordValue>& words, double time)
 {
     for (std::size_t i = words.size(); i-- > 0;)

@@ -43,10 +43,18 @@ QString subtitlesStatus(bool transcribing, const std::optional<std::string>& dow
 struct DownloadNotice {
     QString text;
     std::optional<double> progress;
+    // The download ended without the model: the text says why and what to do.
+    bool failed = false;
     bool operator==(const DownloadNotice&) const = default;
 };
 std::optional<DownloadNotice> downloadNotice(const std::optional<speech::RecordingTranscript>& transcript,
                                              const std::map<speech::SpeechModel, double>& progress, bool transcribing);
+
+// A download that would have made the shown transcript better and failed (a failure of a model
+// that is downloading again, or that is installed by now, is no news); none otherwise.
+std::optional<DownloadNotice> failedDownloadNotice(const std::optional<speech::RecordingTranscript>& transcript,
+                                                   const std::map<speech::SpeechModel, std::string>& failures,
+                                                   const std::map<speech::SpeechModel, double>& progress);
 
 // The last word that has begun by recording time `time` (0.01 s early counts); none before
 // the first word.

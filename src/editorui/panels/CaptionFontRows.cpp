@@ -5,6 +5,7 @@
 #include "render/captions/CaptionFonts.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
+#include "ui-kit/common/PopupPlacement.h"
 #include "ui-kit/common/SymbolButton.h"
 #include "ui-kit/rows/MenuLabel.h"
 #include "ui-kit/rows/MenuRow.h"
@@ -307,8 +308,10 @@ void CaptionFontRow::toggle()
     }, this);
     picker_->setWindowFlags(Qt::Popup);
     picker_->setAttribute(Qt::WA_DeleteOnClose);
-    picker_->move(button_->mapToGlobal(QPoint(0, button_->height() + 4)));
+    // At the button's leading edge, on the screen the button is on, whatever room is left there.
+    placePopup(picker_, button_, PopupSide::below, 4);
     picker_->show();
+    keepOnScreen(picker_);
     picker_->searchField()->setFocus(Qt::PopupFocusReason);
 }
 

@@ -7,6 +7,7 @@
 #include "editorui/panels/ModelsListener.h"
 #include "editorui/panels/PanelParts.h"
 #include "model/look/SavedCaptionStyle.h"
+#include "render/captions/CaptionFonts.h"
 #include "speech/models/SpeechModels.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/panels/ChoiceTiles.h"
@@ -127,6 +128,16 @@ QWidget* styleSection(EditorModel* m, BoundColumn* body)
     custom->addRemade([m] { return QString::fromStdString(m->captions().fontName.value_or("")); },
                       [m] { return makeCaptionWeightRow(captionsOf(m)); });
     custom->add(new ToggleRow(QStringLiteral("Italic"), std::nullopt, captionField(m, &CaptionSettings::italic)));
+    // Italic on a family with no slanted face draws upright: said under the switch, as a word
+    // styled so is marked in the Transcript panel.
+    QLabel* upright = plainLabel(QString(), kitFont(11), Theme::text2());
+    upright->setWordWrap(true);
+    custom->add(upright, [m] { return !render::captions::unshownLook(m->captions()).empty(); }, [m, upright] {
+        const QString text = captionFontName(m->captions())
+                             + QStringLiteral(" has no italic face, so the subtitles stay upright. Pick a font that has one.");
+        upright->setText(text);
+        upright->setAccessibleName(text);
+    });
     custom->add(new ToggleRow(QStringLiteral("Underline"), std::nullopt, captionField(m, &CaptionSettings::underline)));
     custom->add(new ToggleRow(QStringLiteral("All caps"), std::nullopt, captionField(m, &CaptionSettings::uppercase)));
     custom->add(new ToggleRow(QStringLiteral("Punctuation"), std::nullopt, captionField(m, &CaptionSettings::punctuation)));

@@ -31,13 +31,23 @@ namespace {
 struct Downloads {
     const speech::SpeechModels* models;
     std::map<speech::SpeechModel, double> progress() const { return models->progress(); }
+    std::map<speech::SpeechModel, std::string> failures() const { return models->failures(); }
+    // The running download that will make the transcript better, else the failed one that would
+    // have.
+    std::optional<DownloadNotice> notice(const EditorModel& m) const
+    {
+        const auto running = progress();
+        if (auto notice = downloadNotice(m.transcript(), running, m.isTranscribing()))
+            return notice;
+        return failedDownloadNotice(m.transcript(), failures(), running);
+    }
     std::optional<std::string> line(const std::string& language) const { return models->statusLine(language); }
 };
 
-// The box that tells of a download that will make the transcript better.
+// The box that tells of a download that will make the transcript better, or of one that failed.
 class NoticeBox : public QWidget {
 public:
-    explicit NoticeBox(const DownloadNotice& notice)
+    explicit NoticeBox(const DownloadNotice& notice) : failed_(notice.failed)
     {
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(10, 10, 10, 10);
@@ -51,13 +61,18 @@ public:
         {
             QPainter p(&icon);
             p.setRenderHint(QPainter::Antialiasing);
-            Icons::paint(p, QRectF(0, 0, 14, 14), QStringLiteral("arrow.down.circle"), 12, QFont::Medium, Theme::accent());
+            Icons::paint(p, QRectF(0, 0, 14, 14),
+                         notice.failed ? QStringLiteral("exclamationmark.triangle.fill") : QStringLiteral("arrow.down.circle"),
+                         12, QFont::Medium, tint());
         }
         mark->setPixmap(icon);
         top->addWidget(mark, 0, Qt::AlignTop);
         auto* text = noteLabel(notice.text, 11.5);
         top->addWidget(text, 1);
         column->addLayout(top);
+        setAccessibleName(notice.text);
+        if (notice.failed)
+            return;
         auto* bottom = new QHBoxLayout;
         bottom->setSpacing(8);
         auto* bar = new QProgressBar;
@@ -75,7 +90,6 @@ public:
             bottom->addWidget(bar, 1);
         }
         column->addLayout(bottom);
-        setAccessibleName(notice.text);
     }
 
 protected:
@@ -83,14 +97,19 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor fill = Theme::accent();
+        QColor fill = tint();
         fill.setAlphaF(0.08);
-        QColor edge = Theme::accent();
+        QColor edge = tint();
         edge.setAlphaF(0.25);
         p.setPen(QPen(edge, 0.75));
         p.setBrush(fill);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.375, 0.375, -0.375, -0.375), 8, 8);
     }
+
+private:
+    QColor tint() const { return failed_ ? Theme::danger() : Theme::accent(); }
+
+    bool failed_ = false;
 };
 
 QString languageLabel(const std::string& language)
@@ -178,15 +197,15 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
     });
     narration->addRemade(
         [m, downloads] {
-            const auto notice = downloadNotice(m->transcript(), downloads.progress(), m->isTranscribing());
+            const auto notice = downloads.notice(*m);
             return notice ? notice->text + percentText(notice->progress.value_or(-1)) : QString();
         },
         [m, downloads]() -> QWidget* {
-            const auto notice = downloadNotice(m->transcript(), downloads.progress(), m->isTranscribing());
+            const auto notice = downloads.notice(*m);
             if (!notice) return new QWidget;
             return new NoticeBox(*notice);
         },
-        [m, downloads] { return downloadNotice(m->transcript(), downloads.progress(), m->isTranscribing()).has_value(); });
+        [m, downloads] { return downloads.notice(*m).has_value(); });
     auto hasWords = [m] {
         const auto& t = m->transcript();
         return t && !t->segments.empty();
@@ -213,6 +232,7 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
     onSpeechModelsChange(*downloads.models, body, [body, m, downloads, last] {
         std::string now = downloads.line(m->spokenLanguage()).value_or("");
         for (const auto& [model, fraction] : downloads.progress()) now += model.title() + std::to_string(fraction);
+        for (const auto& [model, why] : downloads.failures()) now += model.title() + why;
         if (now == *last) return;
         *last = now;
         body->refresh();

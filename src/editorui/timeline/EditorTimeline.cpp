@@ -160,22 +160,39 @@ void EditorTimeline::relayout()
     lanes_->placeDrawer();
     const double lanesHeight = state_->lanesHeight();
     rows_->setFixedHeight(int(std::ceil(lanesHeight)));
-    scroll_->setFixedHeight(int(std::ceil(scrollAreaHeight(maxLanesHeight_, lanesHeight))));
+    // While a clicked lane is held under the pointer the lanes' window keeps its height too: the
+    // timeline sits at the bottom of the window and grows upwards, which would move every lane.
+    if (!state_->heldLane())
+        heldHeight_.reset();
+    else if (!heldHeight_)
+        heldHeight_ = scroll_->height();
+    scroll_->setFixedHeight(heldHeight_ ? *heldHeight_
+                                        : int(std::ceil(scrollAreaHeight(maxLanesHeight_, lanesHeight))));
     headers_->refresh();
     transport_->refresh();
     showBand();
     lanes_->update();
-    if (lane && lane != drawerLane_) {
+    if (lane && lane != drawerLane_)
+        revealDrawer_ = true;
+    if (!lane)
+        revealDrawer_ = false;
+    drawerLane_ = lane;
+    if (revealDrawer_ && !state_->heldLane()) {
+        revealDrawer_ = false;
         // Once the lanes have parted, bring the drawer into view when they do not all fit.
         QPointer<EditorTimeline> self(this);
         QTimer::singleShot(300, this, [self] {
             if (!self || !self->state_->drawerLane())
                 return;
+            // A click held its lane meanwhile: the drawer comes into view once the hold ends.
+            if (self->state_->heldLane()) {
+                self->revealDrawer_ = true;
+                return;
+            }
             if (self->state_->lanesHeight() > self->state_->maxLanesHeight)
                 self->scroll_->ensureWidgetVisible(self->lanes_->drawer(), 0, 0);
         });
     }
-    drawerLane_ = lane;
 }
 
 void EditorTimeline::showBand()

@@ -68,6 +68,10 @@ private:
     LaneArea* lanes_;
     std::optional<int> drawerLane_;
     int maxLanesHeight_ = 0;
+    // The scroll area's height while a clicked lane is held in place.
+    std::optional<int> heldHeight_;
+    // A drawer opened under another lane and waits to be brought into view.
+    bool revealDrawer_ = false;
 };
 
 } // namespace qc::editorui

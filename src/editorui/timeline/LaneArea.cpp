@@ -221,6 +221,7 @@ void LaneArea::scrub(double x)
 
 void LaneArea::mousePressEvent(QMouseEvent* event)
 {
+    state_.inputAt(event->timestamp());
     const QPointF p = event->position();
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
@@ -258,6 +259,7 @@ void LaneArea::mouseMoveEvent(QMouseEvent* event)
 
 void LaneArea::mouseReleaseEvent(QMouseEvent* event)
 {
+    state_.inputAt(event->timestamp());
     scrubbing_ = false;
     // A click on a block or mark selects it and, as every click on the lanes, seeks.
     if (gestures_->release(event->position()))
@@ -266,6 +268,7 @@ void LaneArea::mouseReleaseEvent(QMouseEvent* event)
 
 void LaneArea::mouseDoubleClickEvent(QMouseEvent* event)
 {
+    state_.inputAt(event->timestamp());
     if (!gestures_->doubleClick(event->position()))
         mousePressEvent(event);
 }

@@ -7,8 +7,6 @@
 #include "editorui/timeline/TimelineState.h"
 
 #include <QGuiApplication>
-#include <QStyleHints>
-#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -57,20 +55,10 @@ std::vector<std::pair<double, double>> removed(const editor::EditorModel& editor
 }
 } // namespace
 
-LaneGestures::LaneGestures(TimelineState& state, LaneArea& area)
-    : state_(state), area_(area), deferTimer_(new QTimer(&area))
-{
-    deferTimer_->setSingleShot(true);
-    QObject::connect(deferTimer_, &QTimer::timeout, &area, [this] {
-        if (const auto block = std::exchange(deferred_, std::nullopt))
-            selectBlock(*block);
-    });
-}
+LaneGestures::LaneGestures(TimelineState& state, LaneArea& area) : state_(state), area_(area) {}
 
 LaneGestures::~LaneGestures()
 {
-    // The timer belongs to the lane area, which outlives these gestures by a moment.
-    delete deferTimer_;
     if (drag_)
         finish();
 }
@@ -393,24 +381,19 @@ void LaneGestures::click(const Pending& pending)
         editor.selectKeyframe(pending.handle);
         return;
     }
-    if (pending.action == Action::cutMark || pending.action == Action::splitMark || pending.action == Action::join) {
+    if (pending.action == Action::bracketIn || pending.action == Action::bracketOut)
+        return;
+    // The selection changes at once; the lane stays under the pointer for a second click.
+    const bool mark =
+        pending.action == Action::cutMark || pending.action == Action::splitMark || pending.action == Action::join;
+    state_.holdLane(mark ? clipLane : pending.block.lane);
+    if (mark) {
         // A join that cannot roll or select (the last segment's end) does nothing.
         if (pending.markSelection)
             editor.select(*pending.markSelection);
         return;
     }
-    if (pending.action == Action::bracketIn || pending.action == Action::bracketOut)
-        return;
-    const auto& b = pending.block;
-    if (b.kind == Kind::zoom || b.kind == Kind::section)
-        return deferClick(pending);
-    selectBlock(b);
-}
-
-void LaneGestures::deferClick(const Pending& pending)
-{
-    deferred_ = pending.block;
-    deferTimer_->start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    selectBlock(pending.block);
 }
 
 void LaneGestures::selectBlock(const LaneBlock& b)
@@ -421,7 +404,6 @@ void LaneGestures::selectBlock(const LaneBlock& b)
     };
     switch (b.kind) {
     case Kind::zoom:
-        // The block may have gone while the click waited for a second one.
         if (has(editor.zooms()))
             editor.select(EditorSelection::zoom(b.id));
         break;
@@ -959,9 +941,6 @@ bool LaneGestures::doubleClick(QPointF p)
     if (set.inDrawer(p.y()) || !(f.pps > 0))
         return false;
     pending_.reset();
-    // The double-click replaces the click that waited for it.
-    deferTimer_->stop();
-    deferred_.reset();
     if (p.y() < M::rulerHeight) {
         if (!set.pathMode || !pressRuler(p))
             return false;

@@ -11,8 +11,6 @@
 
 #include <QPointF>
 
-class QTimer;
-
 #include <optional>
 #include <vector>
 
@@ -127,17 +125,12 @@ private:
     void step(double dx);
     void finish();
     void click(const Pending& pending);
-    // A click on a block a double-click splits waits for the double-click time: opening its
-    // drawer at once would move the lanes under the pointer before the second click.
-    void deferClick(const Pending& pending);
     void selectBlock(const LaneBlock& block);
 
     TimelineState& state_;
     LaneArea& area_;
     std::optional<Pending> pending_;
     std::optional<Drag> drag_;
-    std::optional<LaneBlock> deferred_;
-    QTimer* deferTimer_;
 };
 
 } // namespace qc::editorui

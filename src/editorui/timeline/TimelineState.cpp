@@ -7,7 +7,10 @@
 #include "model/timecode/TimecodeStyleSetting.h"
 #include "platform/settings/SettingsStore.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QStyleHints>
+#include <QTimer>
 
 namespace qc::editorui {
 
@@ -92,7 +95,49 @@ LaneSet TimelineState::laneSet() const
     set.drawerLane = drawerLane();
     set.drawerHeight = drawerHeight;
     set.pathDrawerHeight = pathDrawerHeight;
+    if (!set.pathMode)
+        set.pin = pin_;
     return set;
+}
+
+void TimelineState::holdLane(int index)
+{
+    LaneSet set = laneSet();
+    if (set.pathMode)
+        return;
+    const LaneSet::Pin pin = set.pinned(index);
+    // Events made up without a time (by programs rather than the display server) keep none.
+    if (inputTime_)
+        lastHold_ = std::pair{pin, inputTime_};
+    else
+        lastHold_.reset();
+    startHold(pin);
+}
+
+void TimelineState::startHold(LaneSet::Pin pin)
+{
+    pin_ = pin;
+    if (!pinTimer_) {
+        pinTimer_ = new QTimer(this);
+        pinTimer_->setSingleShot(true);
+        connect(pinTimer_, &QTimer::timeout, this, [this] {
+            pin_.reset();
+            emit layoutChanged();
+        });
+    }
+    pinTimer_->start(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+}
+
+void TimelineState::inputAt(unsigned long time)
+{
+    inputTime_ = time;
+    if (!time || pin_ || !lastHold_ || editor_->isKeyframeMode())
+        return;
+    const auto interval = static_cast<unsigned long>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    if (time < lastHold_->second || time - lastHold_->second > interval)
+        return;
+    startHold(lastHold_->first);
+    emit layoutChanged();
 }
 
 void TimelineState::refreshWaveforms()

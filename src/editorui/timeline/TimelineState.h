@@ -12,6 +12,8 @@
 
 #include <QObject>
 
+class QTimer;
+
 #include <memory>
 #include <optional>
 
@@ -73,6 +75,16 @@ public:
     double duration() const;
     std::optional<int> drawerLane() const;
     LaneSet laneSet() const;
+    // Keeps lane `index` where it is on screen until the double-click time has passed: a click
+    // selects at once, and the drawer that opens, moves or closes must not take the lane from
+    // under a second click. Ending the hold tells the views the layout changed.
+    void holdLane(int index);
+    // The lane held and where, while a hold lasts.
+    const std::optional<LaneSet::Pin>& heldLane() const { return pin_; }
+    // The display server's time of a press or release on the lanes (milliseconds). A press that
+    // comes within the double-click time of the held click by that clock, but is handled after
+    // the hold ended (a busy machine), gets the held lane back, so it lands where it was aimed.
+    void inputAt(unsigned long time);
     double lanesHeight() const { return laneSet().lanesHeight(); }
 
     // The sound lanes' peaks, worked out in the background for each new preview while the
@@ -99,6 +111,12 @@ private:
     Timecode::Style timecodeStyle_ = Timecode::Style::timecode;
     int observer_ = -1;
     editor::Waveforms waveforms_;
+    std::optional<LaneSet::Pin> pin_;
+    QTimer* pinTimer_ = nullptr;
+    // The last hold and the time of the click that made it; the time of the latest input.
+    std::optional<std::pair<LaneSet::Pin, unsigned long>> lastHold_;
+    unsigned long inputTime_ = 0;
+    void startHold(LaneSet::Pin pin);
     std::unique_ptr<editor::WaveformWork> waveformWork_;
     const void* waveformsFor_ = nullptr;
 };

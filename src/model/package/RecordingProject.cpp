@@ -174,9 +174,15 @@ void RecordingProject::upgradeFiles(const std::filesystem::path& folder)
         if (std::filesystem::exists(legacy, error) && !std::filesystem::exists(current, error))
             renameNoReplace(legacy, current);
     }
+    foldJournal(folder);
+}
+
+bool RecordingProject::foldJournal(const std::filesystem::path& folder)
+{
     // A take that ended without finishing (a crash, kill -9, a power cut) left its pointer
     // record as a journal: the package becomes a recording with what it holds.
-    PointerJournal::fold(folder / PointerJournal::fileName, folder / fileName(DataFile::cursor));
+    return PointerJournal::fold(folder / PointerJournal::fileName, folder / fileName(DataFile::cursor),
+                                folder / screenFileName);
 }
 
 bool RecordingProject::isRecording(const std::filesystem::path& folder)

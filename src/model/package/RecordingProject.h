@@ -72,6 +72,9 @@ struct RecordingProject {
     // without finishing from its journal (see PointerJournal::fold). Failures are ignored.
     // Any thread.
     static void upgradeFiles(const std::filesystem::path& folder);
+    // Only the second half of that: the pointer record of a take that never ended, made from
+    // its journal when no take writes it any more. True when a record was made. Any thread.
+    static bool foldJournal(const std::filesystem::path& folder);
 
     bool operator==(const RecordingProject&) const = default;
 };

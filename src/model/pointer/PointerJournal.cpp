@@ -2,6 +2,8 @@
 
 #include "base/log/Log.h"
 #include "model/pointer/JsonText.h"
+#include "model/pointer/TakeMovie.h"
+#include "model/pointer/TrackBounds.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileLock.h"
 #include "platform/files/ReadFile.h"
@@ -173,6 +175,7 @@ void readEntry(const nlohmann::json& entry, PointerJournal::Contents& contents)
         take.screenHeight = height;
     } else if (kind == "audioTracks") {
         take.audioTracks = value.get<std::vector<std::string>>();
+        contents.knowsAudioTracks = true;
     } else if (kind == "firstScreenFrame") {
         take.firstScreenFrame = number(value);
         contents.knowsFirstScreenFrame = true;
@@ -425,7 +428,8 @@ CursorTrack PointerJournal::track(Contents contents)
     return trackOnVideoClock(std::move(contents.records), take);
 }
 
-bool PointerJournal::fold(const std::filesystem::path& journal, const std::filesystem::path& record)
+bool PointerJournal::fold(const std::filesystem::path& journal, const std::filesystem::path& record,
+                          const std::filesystem::path& movie)
 {
     std::error_code ec;
     if (!std::filesystem::exists(journal, ec))
@@ -445,9 +449,13 @@ bool PointerJournal::fold(const std::filesystem::path& journal, const std::files
         return false;
     }
     Contents contents = parse(*text);
-    const std::size_t samples = contents.records.samples.size();
     const std::size_t skipped = contents.skipped;
-    const CursorTrack made = track(std::move(contents));
+    // A take killed before its sound tracks were named still has them in its movie.
+    const TakeMovie facts = readTakeMovie(movie);
+    if (!contents.knowsAudioTracks && facts.soundTracks)
+        contents.take.audioTracks = *facts.soundTracks;
+    auto [made, leftOut] = withinMovie(track(std::move(contents)), facts.duration, facts.pixels);
+    const std::size_t samples = made.samples.size();
     if (auto written = made.write(record); !written) {
         Log::write("pointer journal: the record of an unfinished take couldn't be written: " + written.error().message);
         return false;
@@ -458,6 +466,8 @@ bool PointerJournal::fold(const std::filesystem::path& journal, const std::files
     std::snprintf(seconds, sizeof seconds, "%.2f", until);
     Log::write("pointer journal: the record of an unfinished take in \"" + record.parent_path().string()
                + "\" was made from its journal: " + std::to_string(samples) + " samples up to " + seconds + " s"
+               + (leftOut ? ", " + std::to_string(leftOut) + " entries outside the movie's time or not finite left out"
+                          : std::string())
                + (skipped ? ", " + std::to_string(skipped) + " unreadable lines left out" : std::string()));
     return true;
 }

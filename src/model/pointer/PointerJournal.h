@@ -77,6 +77,7 @@ public:
         TakeRecords records;
         TakeFrame take;
         bool knowsFirstScreenFrame = false;
+        bool knowsAudioTracks = false; // the take said which sound tracks its movie has
         double lastTime = 0;      // the latest time any entry gives, host clock
         std::size_t entries = 0;  // lines read whole
         std::size_t skipped = 0;  // lines left out
@@ -90,9 +91,12 @@ public:
 
     // Makes `record` ("cursor.cast") from the journal at `journal` when the record is missing
     // and no take is writing the journal any more, then removes the journal; a journal beside a
-    // finished record is only removed. True when a record was made. Failures leave everything
-    // as it was and are logged. Any thread.
-    static bool fold(const std::filesystem::path& journal, const std::filesystem::path& record);
+    // finished record is only removed. The record holds only what lies on the take's `movie`
+    // (see withinMovie), and takes the movie's sound track names when the journal never said
+    // them. True when a record was made. Failures leave everything as it was and are logged.
+    // Any thread.
+    static bool fold(const std::filesystem::path& journal, const std::filesystem::path& record,
+                     const std::filesystem::path& movie);
 
 private:
     PointerJournal(std::filesystem::path file, int fd, std::unique_ptr<files::FileLock> lock);

@@ -15,9 +15,11 @@ namespace qc {
 
 // "carets.cast" in a recording folder: the carets found in the screen video, so that the
 // search runs once per recording. Valid only for the format version and the number of key
-// presses it was written for.
+// presses it was written for. The version is raised whenever the search's rules change, so
+// that a recording whose carets the earlier rules found is searched again: 20 finds carets
+// whose ends fall inside grey cells (HiDPI screens) and follows Returns that scroll the text.
 struct CaretCache {
-    static constexpr std::int64_t currentVersion = 19;
+    static constexpr std::int64_t currentVersion = 20;
     static constexpr const char* fileName = "carets.cast";
 
     std::int64_t version = currentVersion;

@@ -11,9 +11,12 @@ namespace qc::VisualCarets {
 
 void BlinkTracker::note(const Patch& bar, bool on, double t)
 {
+    // A caret that darkens what it stands on and the gap it leaves when it blinks off, which
+    // reads as a bright bar on a textured background, are two bars in one place.
+    const bool darkens = bar.contrast() < 0;
     for (Tracked& tracked : tracked_) {
         if (std::abs(*tracked.bar.bar - *bar.bar) <= 2.5 && std::abs(tracked.bar.minY - bar.minY) <= 3
-            && std::abs(tracked.bar.height() - bar.height()) <= 4) {
+            && std::abs(tracked.bar.height() - bar.height()) <= 4 && (tracked.bar.contrast() < 0) == darkens) {
             tracked.toggles.push_back({t, on});
             return;
         }

@@ -27,13 +27,24 @@ public:
     double charWidth() const { return w_; }
     void learnWidth(double width) { w_ = width; }
 
+    // The lines the caret moved down (up when walking back) to stand `dy` lower. Each Return
+    // moves it a line, unless the text scrolled up instead, as it does once the caret is on
+    // the last line a terminal or an editor shows: so after Returns it moved by a whole number
+    // of lines from none up to one a Return.
+    double linesMoved(double dy, const Counters& n) const
+    {
+        if (!n.returned)
+            return n.lineSteps;
+        return std::clamp(std::round(dy / h_), std::min(0.0, n.lineSteps), std::max(0.0, n.lineSteps));
+    }
+
     bool fits(const Patch& c, const Patch& ref, const Counters& n, int keysSince) const
     {
         const double dy = c.middle() - ref.middle();
         const double dx = *c.bar - *ref.bar;
         if (n.navigated)
             return std::abs(dy) <= 3.5 * h_ && std::abs(dx) <= 80 * w_;
-        if (std::abs(dy - n.lineSteps * h_) > 0.5 * h_)
+        if (std::abs(dy - linesMoved(dy, n) * h_) > 0.5 * h_)
             return false;
         if (n.returned)
             return dx <= (n.chars + 3) * w_ || n.lineSteps < 0;
@@ -44,7 +55,9 @@ public:
     {
         const double dy = c.middle() - ref.middle();
         const double dx = *c.bar - *ref.bar;
-        const double line = 3 * std::abs(dy - n.lineSteps * h_) / h_;
+        const double moved = linesMoved(dy, n);
+        // Of two places, the one reached without the text scrolling is likelier.
+        const double line = 3 * std::abs(dy - moved * h_) / h_ + 0.5 * std::abs(n.lineSteps - moved);
         if (n.navigated || n.returned)
             return line + 0.1 * std::abs(dx) / w_;
         return line + std::abs(dx - n.chars * w_) / w_;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 namespace qc::VisualCarets {
 
@@ -18,6 +19,10 @@ struct Run {
     int length = 0;
     double luma = 0;
     double under = 0; // the mean of the same cells in the other frame
+    // Where the bar starts and how tall it is, in cells, to a fraction of a cell: a bar whose
+    // ends fall inside cells covers only part of them.
+    double top = 0;
+    double extent = 0;
 };
 
 std::uint8_t difference(std::uint8_t a, std::uint8_t b)
@@ -62,12 +67,15 @@ std::uint8_t* cellRow(int which, std::size_t width)
 // The runs of bar cells down the columns of one frame compared with another, gathered a row
 // at a time from the top, visiting only the columns with a bar cell or a run open, eight at
 // a time. A run lets one cell that is no bar cell pass; its sums are of whole levels, exact.
-// Keeps its working rows per thread and per `which`.
+// Keeps its working rows per thread and per `which`. `self` is the frame the bars are in,
+// `other` the one it is compared with.
 class ColumnRuns {
 public:
-    ColumnRuns(int which, std::size_t width, int shortest, int longest)
-        : width_(width), shortest_(shortest), longest_(longest)
+    ColumnRuns(int which, const Gray& self, const Gray& other, int shortest, int longest)
+        : width_(std::size_t(self.width)), height_(self.height), self_(self.pixels.data()),
+          other_(other.pixels.data()), shortest_(shortest), longest_(longest)
     {
+        const std::size_t width = width_;
         thread_local std::vector<Column> columns[2];
         thread_local std::vector<std::uint8_t> open[2];
         columns_ = &columns[which];
@@ -122,6 +130,8 @@ private:
         std::int64_t squares = 0;
         std::int64_t otherSum = 0;
         std::int64_t changeSquares = 0;
+        int firstValue = 0, firstOther = 0; // the first and last bar cells
+        int lastValue = 0, lastOther = 0;
     };
 
     void visit(int y, std::size_t x, bool bar, int v, int o)
@@ -133,8 +143,12 @@ private:
                 c = Column{};
                 open = 1;
                 c.first = y;
+                c.firstValue = v;
+                c.firstOther = o;
                 ++openRuns_;
             }
+            c.lastValue = v;
+            c.lastOther = o;
             c.sum += v;
             c.squares += v * v;
             c.otherSum += o;
@@ -149,26 +163,62 @@ private:
         }
     }
 
+    // Whether cells with these sums are even: their values alike, or, for a one-pixel caret
+    // that shares its cells with the stem of the glyph it touches and reads darker beside the
+    // stem than above and below it, changed alike, within a third of how far they changed.
+    static bool even(double count, double sum, double squares, double otherSum, double changeSquares)
+    {
+        const double mean = sum / count, change = mean - otherSum / count;
+        return squares / count - mean * mean < 196 || changeSquares / count - change * change < change * change / 9;
+    }
+
     void close(std::size_t x)
     {
         const Column& c = (*columns_)[x];
         const int length = c.last - c.first + 1;
-        const double count = c.count;
-        const double mean = c.sum / count;
-        const double under = c.otherSum / count;
-        // A bar is even along its length. A one-pixel caret that shares its cells with the
-        // stem of the glyph it touches reads darker beside the stem than above and below it;
-        // it still changes its cells alike, within a third of how far it changed them.
-        const double change = mean - under;
-        const bool even = double(c.squares) / count - mean * mean < 196
-                          || double(c.changeSquares) / count - change * change < change * change / 9;
-        if (length >= shortest_ && length <= longest_ && even)
-            runs_.push_back({int(x), c.first, length, mean, under});
+        if (length < shortest_ || length > longest_) {
+            (*open_)[x] = 0;
+            --openRuns_;
+            return;
+        }
+        // A bar's ends seldom fall on the edges of cells: its end cells are partly covered and
+        // read between the bar and what it stands on. Its evenness, brightness and change are
+        // those of the cells between them; the end cells, and the cells just outside the run,
+        // tell by how much they changed how much of them the bar covers.
+        double count = c.count, sum = double(c.sum), squares = double(c.squares), otherSum = double(c.otherSum),
+               changeSquares = double(c.changeSquares);
+        const auto square = [](double v) { return v * v; };
+        const bool whole = even(count, sum, squares, otherSum, changeSquares);
+        if (c.count >= 4) {
+            count -= 2;
+            sum -= c.firstValue + c.lastValue;
+            squares -= square(c.firstValue) + square(c.lastValue);
+            otherSum -= c.firstOther + c.lastOther;
+            changeSquares -= square(c.firstValue - c.firstOther) + square(c.lastValue - c.lastOther);
+        }
+        if (whole || even(count, sum, squares, otherSum, changeSquares)) {
+            const double mean = sum / count, under = otherSum / count, change = mean - under;
+            const auto covered = [&](double value, double other) {
+                return std::abs(change) < 1 ? 0.0 : std::clamp((value - other) / change, 0.0, 1.0);
+            };
+            const auto outside = [&](int y) {
+                if (y < 0 || y >= height_)
+                    return 0.0;
+                const std::size_t at = std::size_t(y) * width_ + x;
+                return covered(self_[at], other_[at]);
+            };
+            const double top = c.first + 1 - covered(c.firstValue, c.firstOther) - outside(c.first - 1);
+            const double bottom = c.last + covered(c.lastValue, c.lastOther) + outside(c.last + 1);
+            runs_.push_back({int(x), c.first, length, mean, under, top, bottom - top});
+        }
         (*open_)[x] = 0;
         --openRuns_;
     }
 
     std::size_t width_;
+    int height_;
+    const std::uint8_t* self_;
+    const std::uint8_t* other_;
     int shortest_;
     int longest_;
     std::vector<Column>* columns_;
@@ -231,7 +281,7 @@ std::vector<Patch> Gray::newBars(const Gray& other, std::size_t limit) const
     // then the runs of its columns. A row with no bar cell and no run open is passed over.
     const std::size_t w = std::size_t(width);
     std::uint8_t* __restrict out = cellRow(0, w);
-    ColumnRuns columns(0, w, shortestBar(cell), longestBar(cell));
+    ColumnRuns columns(0, *this, other, shortestBar(cell), longestBar(cell));
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* __restrict row = pixels.data() + std::size_t(y) * w;
         const std::uint8_t* __restrict otherRow = other.pixels.data() + std::size_t(y) * w;
@@ -272,8 +322,8 @@ Toggled toggledBars(const Gray& earlier, std::span<const std::uint8_t> earlierSi
     std::uint8_t* __restrict appearedCells = cellRow(0, w);
     std::uint8_t* __restrict vanishedCells = cellRow(1, w);
     const double cell = later.cell;
-    ColumnRuns appeared(0, w, shortestBar(cell), longestBar(cell));
-    ColumnRuns vanished(1, w, shortestBar(earlier.cell), longestBar(earlier.cell));
+    ColumnRuns appeared(0, later, earlier, shortestBar(cell), longestBar(cell));
+    ColumnRuns vanished(1, earlier, later, shortestBar(earlier.cell), longestBar(earlier.cell));
     for (int y = 0; y < later.height; ++y) {
         const std::size_t start = std::size_t(y) * w;
         const std::uint8_t* __restrict before = earlier.pixels.data() + start;
@@ -306,30 +356,33 @@ std::vector<Patch> barsOf(const std::vector<Run>& runs, double cell, std::size_t
     struct Group {
         double columns = 0;
         int members = 0;
-        int top = 0;
-        int tallest = 0;
+        double top = 0;
+        double tallest = 0;
         double luma = 0;
         double under = 0;
     };
+    // A bar darkens or brightens what it stands on: beside a caret that moved a little, the
+    // cells it left change the other way and are not part of it.
+    const auto darkens = [](const Run& r) { return r.luma < r.under; };
     std::vector<Group> groups;
     for (std::size_t i = 0; i < runs.size(); ++i) {
         if (grouped[i])
             continue;
         grouped[i] = true;
-        Group g{double(runs[i].x), 1, runs[i].y, runs[i].length, runs[i].luma, runs[i].under};
+        Group g{double(runs[i].x), 1, runs[i].top, runs[i].extent, runs[i].luma, runs[i].under};
         std::size_t lastMember = i;
         for (std::size_t j = i + 1; j < runs.size(); ++j) {
             const Run& tail = runs[lastMember];
             if (runs[j].x > tail.x + 1)
                 break;
             if (grouped[j] || runs[j].x != tail.x + 1 || std::abs(runs[j].y - tail.y) >= 2
-                || std::abs(runs[j].length - tail.length) >= 3)
+                || std::abs(runs[j].length - tail.length) >= 3 || darkens(runs[j]) != darkens(tail))
                 continue;
             grouped[j] = true;
             g.columns += runs[j].x;
             ++g.members;
-            g.top = std::min(g.top, runs[j].y);
-            g.tallest = std::max(g.tallest, runs[j].length);
+            g.top = std::min(g.top, runs[j].top);
+            g.tallest = std::max(g.tallest, runs[j].extent);
             g.luma += runs[j].luma;
             g.under += runs[j].under;
             lastMember = j;
@@ -500,6 +553,82 @@ std::vector<Patch> Gray::changedPatches(const Gray& other) const
     for (std::size_t i = 0; i < regions.size() && i < 16; ++i)
         out.push_back(regions[i].patch);
     return out;
+}
+
+int Gray::scrolledUp(const Gray& earlier) const
+{
+    if (earlier.width != width || earlier.height != height || pixels.size() != earlier.pixels.size() || height < 8)
+        return 0;
+    const std::size_t w = std::size_t(width);
+    // Every row, every fourth column: enough for text. Rows are kept whole, as sampling rows
+    // would let lines of text match the gaps between them.
+    const std::size_t columns = (w + 3) / 4;
+    std::vector<std::uint8_t> here(columns * std::size_t(height)), there(here.size());
+    for (std::size_t y = 0; y < std::size_t(height); ++y)
+        for (std::size_t c = 0; c < columns; ++c) {
+            here[y * columns + c] = pixels[y * w + 4 * c];
+            there[y * columns + c] = earlier.pixels[y * w + 4 * c];
+        }
+    // The mean difference from the earlier frame moved up `rows`, its rows below kept as
+    // `movedUp` keeps them, on every `every`th row: over the whole picture, so that a blank
+    // stretch alone never makes a match. Given up (infinite) once it passes `bound`.
+    const auto difference = [&](int rows, int every, double bound) {
+        std::uint64_t sum = 0, count = 0;
+        const double most = bound * double(columns) * double((height + every - 1) / every);
+        for (int y = 0; y < height; y += every) {
+            const std::uint8_t* __restrict a = here.data() + std::size_t(y) * columns;
+            const std::uint8_t* __restrict b = there.data() + std::size_t(y + rows < height ? y + rows : y) * columns;
+            unsigned row = 0;
+            for (std::size_t c = 0; c < columns; ++c)
+                row += unsigned(a[c] > b[c] ? a[c] - b[c] : b[c] - a[c]);
+            sum += row;
+            count += columns;
+            if (double(sum) > most)
+                return std::numeric_limits<double>::infinity();
+        }
+        return count == 0 ? 0.0 : double(sum) / double(count);
+    };
+    constexpr double infinite = std::numeric_limits<double>::infinity();
+    const double still = difference(0, 1, infinite);
+    if (still < 0.5)
+        return 0;
+    // Up to half the picture: a scroll leaves at least half of what was shown. Every eighth
+    // row picks the likeliest few shifts; every row decides, as lines of text can match the
+    // gaps between them on rows picked apart. Only a shift that matches far better than none
+    // counts.
+    constexpr int sparse = 8;
+    constexpr std::size_t tried = 4;
+    const double stillSparse = difference(0, sparse, infinite);
+    std::vector<std::pair<double, int>> likeliest;
+    for (int rows = 1; rows <= height / 2; ++rows) {
+        const double bound = likeliest.size() < tried ? stillSparse : std::min(stillSparse, likeliest.back().first);
+        const double d = difference(rows, sparse, bound);
+        if (!(d < bound))
+            continue;
+        likeliest.insert(std::upper_bound(likeliest.begin(), likeliest.end(), std::pair{d, rows}), std::pair{d, rows});
+        if (likeliest.size() > tried)
+            likeliest.pop_back();
+    }
+    int best = 0;
+    double lowest = still / 2;
+    for (const auto& [sparseDifference, rows] : likeliest) {
+        const double d = difference(rows, 1, lowest);
+        if (d < lowest) {
+            lowest = d;
+            best = rows;
+        }
+    }
+    return best;
+}
+
+Gray Gray::movedUp(int rows) const
+{
+    Gray moved = *this;
+    if (rows <= 0 || rows >= height)
+        return moved;
+    const std::size_t w = std::size_t(width);
+    std::copy(pixels.begin() + std::ptrdiff_t(std::size_t(rows) * w), pixels.end(), moved.pixels.begin());
+    return moved;
 }
 
 double median(std::vector<double> values)

@@ -67,6 +67,14 @@ struct Gray {
     void sides(std::vector<std::uint8_t>& out) const;
     // Regions that differ from the later frame `other`, largest first, at most 16.
     std::vector<Patch> changedPatches(const Gray& other) const;
+
+    // How many rows the picture moved up since `earlier`, as text does when a Return on the
+    // last line a terminal or an editor shows scrolls it: 0 when it did not move, or moved
+    // less than one row in two of it.
+    int scrolledUp(const Gray& earlier) const;
+    // This frame moved up `rows` rows, the rows below it kept as they were: to set beside a
+    // later frame that scrolled by as much.
+    Gray movedUp(int rows) const;
 };
 
 // The bars that came and went between two frames.

@@ -196,9 +196,12 @@ void shrinkInto(Handoff& in, Handoff& out, const std::function<std::shared_ptr<c
 
 class Scan {
 public:
-    Scan(double screenWidth, std::vector<Mark> marks, std::vector<PauseWindow> windows, std::size_t keys)
-        : screenWidth_(screenWidth), marks_(std::move(marks)), windows_(std::move(windows)), keyFrames_(keys)
+    // `returns` tells the keys that are Returns, which may scroll the text.
+    Scan(double screenWidth, std::vector<Mark> marks, std::vector<PauseWindow> windows, std::vector<bool> returns)
+        : screenWidth_(screenWidth), marks_(std::move(marks)), windows_(std::move(windows)),
+          returns_(std::move(returns)), keyFrames_(returns_.size())
     {
+        const std::size_t keys = returns_.size();
         bars.resize(keys);
         patches.resize(keys);
         pauses.resize(windows_.size());
@@ -342,10 +345,18 @@ private:
         if (!k.beforeSet || !k.afterSet)
             return;
         if (k.before && k.after) {
-            bars[m.key] = k.after->newBars(*k.before, 60);
+            // After a Return that scrolled the text, what came with the key is what differs
+            // from the earlier picture moved up as far: the caret on the new line, not every
+            // glyph that moved.
+            std::optional<Gray> moved;
+            if (returns_[m.key])
+                if (const int rows = k.after->scrolledUp(*k.before); rows > 0)
+                    moved = k.before->movedUp(rows);
+            const Gray& before = moved ? *moved : *k.before;
+            bars[m.key] = k.after->newBars(before, 60);
             auto& list = patches[m.key];
             list.assign(bars[m.key].begin(), bars[m.key].begin() + std::min<std::ptrdiff_t>(12, bars[m.key].size()));
-            const auto regions = k.before->changedPatches(*k.after);
+            const auto regions = before.changedPatches(*k.after);
             list.insert(list.end(), regions.begin(), regions.begin() + std::min<std::ptrdiff_t>(8, regions.size()));
         }
         k = {};
@@ -362,6 +373,7 @@ private:
     double screenWidth_;
     std::vector<Mark> marks_;
     std::vector<PauseWindow> windows_;
+    std::vector<bool> returns_;
     std::vector<KeyFrames> keyFrames_;
     std::vector<std::size_t> order_;
     std::vector<BlinkTracker> trackers_;
@@ -524,7 +536,10 @@ Result<Found, std::string> find(const SearchInputs& in, std::stop_token stop,
     auto reader = movie::MovieReader::open(in.video);
     if (!reader)
         return fail(reader.error().message);
-    Scan scan(in.screenWidth, std::move(marks), std::move(windows), times.size());
+    std::vector<bool> returns;
+    for (KeyKind kind : kinds)
+        returns.push_back(kind == KeyKind::returnKey);
+    Scan scan(in.screenWidth, std::move(marks), std::move(windows), std::move(returns));
     if (auto ran = scan.run(**reader, stop, progress); !ran)
         return fail(ran.error());
 

@@ -1,5 +1,7 @@
 #include "permissionsui/model/PermissionsScreen.h"
 
+#include "permissions/DeviceSentences.h"
+
 #include <algorithm>
 
 namespace qc::permissionsui {
@@ -41,8 +43,8 @@ QString goAheadText(const ScreenFacts& facts)
 
 } // namespace
 
-RowView rowView(RecordingPermission kind, PermissionStatus status, bool askedForScreen, Screen screen, bool noDevice,
-                std::optional<QString> settingsHelp)
+RowView rowView(RecordingPermission kind, PermissionStatus status, bool askedForScreen, Screen screen,
+                PermissionBackend::Access access, std::optional<QString> settingsHelp)
 {
     const bool isScreen = kind == RecordingPermission::screen;
     RowView row;
@@ -63,16 +65,26 @@ RowView rowView(RecordingPermission kind, PermissionStatus status, bool askedFor
     case PermissionStatus::notAsked: row.control = QString::fromUtf8("Allow\u2026"); break;
     case PermissionStatus::denied: row.control = "Open Settings"; break;
     }
-    if (status != PermissionStatus::granted && noDevice
-        && (kind == RecordingPermission::camera || kind == RecordingPermission::microphone)) {
-        // Neither asking nor the settings can help before a device is plugged in.
-        const QString device = kind == RecordingPermission::camera ? "camera" : "microphone";
-        row.deviceHint = "No " + device + " is connected. Connect one and this shows it by itself.";
+    const auto trouble = status == PermissionStatus::granted ? std::nullopt : permission::deviceTrouble(kind, access);
+    if (trouble && trouble->outOfReach) {
+        // Neither asking nor the settings can help before a device is plugged in or the sound
+        // server runs.
+        row.deviceHint = QString::fromStdString(trouble->what + ". " + trouble->remedy + " and this shows it by itself.");
         row.control.clear();
     } else if (status != PermissionStatus::granted) {
         row.settingsHelp = std::move(settingsHelp);
     }
     return row;
+}
+
+std::map<RecordingPermission, PermissionBackend::Access> deviceAccess(const std::vector<RecordingPermission>& kinds,
+                                                                     PermissionBackend& backend)
+{
+    std::map<RecordingPermission, PermissionBackend::Access> answers;
+    for (RecordingPermission kind : kinds)
+        if (kind == RecordingPermission::camera || kind == RecordingPermission::microphone)
+            answers[kind] = backend.access(kind);
+    return answers;
 }
 
 std::vector<RecordingPermission> cardOrder(const std::vector<RecordingPermission>& kinds, const ScreenFacts& facts)
@@ -120,7 +132,9 @@ ScreenView screenView(const ScreenFacts& facts)
         std::vector<RowView> out;
         for (auto kind : cardOrder(kinds, facts)) {
             const auto help = facts.settingsHelp.find(kind);
-            out.push_back(rowView(kind, statusOf(facts, kind), facts.askedForScreen, screen, facts.noDevice.count(kind) > 0,
+            const auto access = facts.deviceAccess.find(kind);
+            out.push_back(rowView(kind, statusOf(facts, kind), facts.askedForScreen, screen,
+                                  access == facts.deviceAccess.end() ? PermissionBackend::Access::allowed : access->second,
                                   help == facts.settingsHelp.end() ? std::nullopt : std::optional<QString>(help->second)));
         }
         return out;

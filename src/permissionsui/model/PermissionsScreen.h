@@ -1,5 +1,6 @@
 #pragma once
 
+#include "permissions/PermissionBackend.h"
 #include "permissions/RecordingPermission.h"
 #include "permissionsui/model/PermissionTexts.h"
 
@@ -21,7 +22,9 @@ struct ScreenFacts {
     std::set<RecordingPermission> missingAtOpen;
     bool askedForScreen = false;
     std::optional<QString> action; // the caller's go-ahead text, before a take only
-    std::set<RecordingPermission> noDevice;              // camera or microphone: none connected
+    // Camera or microphone: what the desktop answered, where it is more than allowed or refused
+    // (none connected, no sound server).
+    std::map<RecordingPermission, PermissionBackend::Access> deviceAccess;
     std::map<RecordingPermission, QString> settingsHelp; // what to do where no settings opened
 };
 
@@ -34,7 +37,7 @@ struct RowView {
     std::optional<QString> restartHint;      // before Screen Recording is asked for
     std::optional<QString> accessibilityHint;
     std::optional<QString> reopenHint;       // with a "Quit & Reopen" button
-    std::optional<QString> deviceHint;       // no device of the kind is connected
+    std::optional<QString> deviceHint;       // no device of the kind is connected, or no sound server
     std::optional<QString> settingsHelp;     // the settings couldn't be opened: what to do instead
     // "Allowed", "Allow…" or "Open Settings"; empty where no press could help (no device).
     QString control;
@@ -60,7 +63,11 @@ struct ScreenView {
 PermissionStatus statusOf(const ScreenFacts& facts, RecordingPermission kind);
 ScreenView screenView(const ScreenFacts& facts);
 RowView rowView(RecordingPermission kind, PermissionStatus status, bool askedForScreen, Screen screen,
-                bool noDevice = false, std::optional<QString> settingsHelp = std::nullopt);
+                PermissionBackend::Access access = PermissionBackend::Access::allowed,
+                std::optional<QString> settingsHelp = std::nullopt);
+// What the desktop answers for a camera or microphone, for a screen's facts.
+std::map<RecordingPermission, PermissionBackend::Access> deviceAccess(const std::vector<RecordingPermission>& kinds,
+                                                                     PermissionBackend& backend);
 // The kinds in their order, with Screen Recording moved last while it is missing.
 std::vector<RecordingPermission> cardOrder(const std::vector<RecordingPermission>& kinds, const ScreenFacts& facts);
 // How tall the list may grow on a screen whose available height is given (none: no screen).

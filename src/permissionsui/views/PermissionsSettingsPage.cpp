@@ -106,10 +106,10 @@ void PermissionsSettingsPage::rebuild()
         const RecordingPermission kind = kinds[i];
         const auto found = state_->statuses().find(kind);
         const PermissionStatus status = found == state_->statuses().end() ? PermissionStatus::notAsked : found->second;
-        const bool noDevice = (kind == RecordingPermission::camera || kind == RecordingPermission::microphone)
-            && backend_.access(kind) == PermissionBackend::Access::noDevice;
+        const auto access = (kind == RecordingPermission::camera || kind == RecordingPermission::microphone)
+            ? backend_.access(kind) : PermissionBackend::Access::allowed;
         const auto help = settingsHelp_.find(kind);
-        const RowView row = rowView(kind, status, state_->askedForScreen(), Screen::settings, noDevice,
+        const RowView row = rowView(kind, status, state_->askedForScreen(), Screen::settings, access,
                                     help == settingsHelp_.end() ? std::nullopt : std::optional<QString>(help->second));
         auto* line = new QWidget(list);
         line->setAccessibleName(title(kind));

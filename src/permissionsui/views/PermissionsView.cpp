@@ -50,10 +50,7 @@ ScreenFacts PermissionsView::facts() const
     facts.missingAtOpen = state_.missingAtOpen;
     facts.askedForScreen = state_.askedForScreen();
     facts.action = actions_.action;
-    for (RecordingPermission kind : facts.permissions)
-        if ((kind == RecordingPermission::camera || kind == RecordingPermission::microphone)
-            && backend_.access(kind) == PermissionBackend::Access::noDevice)
-            facts.noDevice.insert(kind);
+    facts.deviceAccess = deviceAccess(facts.permissions, backend_);
     facts.settingsHelp = settingsHelp_;
     return facts;
 }

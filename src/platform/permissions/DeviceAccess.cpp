@@ -1,6 +1,7 @@
 #include "platform/permissions/DeviceAccess.h"
 
 #include "platform/audio/AudioCapture.h"
+#include "platform/audio/SoundServer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -44,7 +45,7 @@ DeviceAccess microphoneAccess()
     options.source = audio::AudioSource::microphone;
     auto capture = audio::AudioCapture::start(options, sink);
     if (!capture)
-        return DeviceAccess::refused;
+        return audio::soundServerAnswers() ? DeviceAccess::refused : DeviceAccess::noServer;
     (*capture)->stop();
     return DeviceAccess::allowed;
 }

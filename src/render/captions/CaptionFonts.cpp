@@ -139,6 +139,37 @@ std::vector<std::string> unshown(const CaptionSettings& settings, const std::opt
     return out;
 }
 
+std::vector<std::string> unshownLook(const CaptionSettings& settings)
+{
+    std::vector<std::string> out;
+    if (!settings.italic)
+        return out;
+    const auto r = settings.resolved(std::nullopt);
+    const auto drawn = drawnFace(settings, r.weight, true);
+    if (!drawn || !drawn->slanted)
+        out.push_back("italic");
+    return out;
+}
+
+namespace {
+
+std::string fontNameOf(const CaptionSettings& settings)
+{
+    return settings.fontName ? *settings.fontName : std::string(json::rawValue(settings.font));
+}
+
+} // namespace
+
+std::optional<std::string> unshownLookNote(const CaptionSettings& settings)
+{
+    const auto names = unshownLook(settings);
+    if (names.empty())
+        return std::nullopt;
+    return "Warning: the subtitle font " + fontNameOf(settings) + " has no " + names.front() +
+           " face, so the subtitles stay upright. Pick a font that has one (set_captions font / font_name) or tell "
+           "the person.";
+}
+
 std::optional<std::string> unshownNote(const CaptionSettings& settings, const std::vector<TranscriptWord>& words)
 {
     std::string notes;
@@ -163,8 +194,7 @@ std::optional<std::string> unshownNote(const CaptionSettings& settings, const st
     }
     if (notes.empty())
         return std::nullopt;
-    const std::string font = settings.fontName ? *settings.fontName : std::string(json::rawValue(settings.font));
-    return "Warning: the subtitle font " + font + " has no face for these styles, so they don't show: " + notes
+    return "Warning: the subtitle font " + fontNameOf(settings) + " has no face for these styles, so they don't show: " + notes
            + ". Pick a font that has them (set_captions font / font_name) or tell the person.";
 }
 

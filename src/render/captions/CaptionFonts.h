@@ -37,6 +37,13 @@ QFont captionFont(const CaptionSettings& settings, int pixelSize, int weight, bo
 // slanted face, or no face heavier than the word's plain one.
 std::vector<std::string> unshown(const CaptionSettings& settings, const std::optional<WordStyle>& style);
 
+// The style names ("italic") that the chosen font cannot show for all the words as the settings
+// ask: Italic on, and no slanted face of the family.
+std::vector<std::string> unshownLook(const CaptionSettings& settings);
+
+// A warning for the agent about the look the font cannot show for all the words, or none.
+std::optional<std::string> unshownLookNote(const CaptionSettings& settings);
+
 // A warning for the agent about word styles the font cannot show, or none.
 std::optional<std::string> unshownNote(const CaptionSettings& settings, const std::vector<TranscriptWord>& words);
 

@@ -2,6 +2,8 @@
 #include "session/model/AppModel.h"
 
 #include "base/log/Log.h"
+#include "permissions/DeviceSentences.h"
+#include "permissions/PermissionBackend.h"
 #include "session/model/CaptureSettings.h"
 #include "session/model/RecentlyOpened.h"
 #include "session/take/TakeTarget.h"
@@ -33,6 +35,16 @@ void dropPackage(const std::filesystem::path& folder,
         (void)moveToTrash(folder);
 }
 
+// Why a take goes without its camera or microphone, and what to do before the next one.
+std::string withoutDevice(RecordingPermission kind, PermissionBackend& backend, const std::string& part)
+{
+    const std::string device = kind == RecordingPermission::camera ? "camera" : "microphone";
+    if (const auto trouble = permission::deviceTrouble(kind, backend.access(kind)))
+        return trouble->what + ", so this recording has no " + part + ". " + trouble->remedy + " before the next take.";
+    return "The " + device + " couldn't be opened, so this recording has no " + part + ". Check that it is connected "
+           "before the next take.";
+}
+
 } // namespace
 
 QCoro::Task<> AppModel::startRecording(WindowSession* from, bool permissionsChecked)
@@ -56,9 +68,6 @@ QCoro::Task<> AppModel::startRecording(WindowSession* from, bool permissionsChec
         });
         co_return;
     }
-    if (ui_.permissionsWindowVisible())
-        ui_.closePermissionsWindow();
-
     if (confirmingInputs_)
         co_return;
     confirmingInputs_ = true;
@@ -143,8 +152,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     bool microphone = recordMicrophone_;
     if (microphone
         && permission::status(RecordingPermission::microphone, *engines_.permissions) != PermissionStatus::granted) {
-        setError("Microphone access was denied, so this recording has no microphone. Allow it in Settings → "
-                 "Privacy → Microphone.");
+        setError(withoutDevice(RecordingPermission::microphone, *engines_.permissions, "microphone"));
         microphone = false;
     }
 
@@ -158,6 +166,10 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
     }
     const RecordingProject project = *made;
     Log::write("recording to " + project.folder.string());
+    // The take goes ahead: the permissions or setup window leaves the screen before it is
+    // recorded. A take refused before this point leaves it where the user had it.
+    if (ui_.permissionsWindowVisible())
+        ui_.closePermissionsWindow();
     if (RecordingsFolder::standardized(project.folder.parent_path())
         != RecordingsFolder::standardized(RecordingsFolder::standard()))
         markOpened(project.folder, engines_.wallClock());
@@ -209,8 +221,7 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
                 camera.reset();
             }
         } else {
-            setError("Camera access was denied, so this recording has no webcam. Allow it in Settings → Privacy → "
-                     "Camera.");
+            setError(withoutDevice(RecordingPermission::camera, *engines_.permissions, "webcam"));
             engines_.checks->closeCameraPreview();
         }
     } else {
@@ -294,6 +305,12 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
 
 QCoro::Task<> AppModel::unexpectedStop(RecorderError why)
 {
+    if (why.kind == RecorderError::Kind::soundEnded) {
+        Log::write("recording: the sound ended by itself: " + why.underlying.value_or("unknown reason"));
+        co_await stopAndSave("Recording stopped because the sound server went away or stopped the recording of "
+                             "sound. Everything up to then is kept.");
+        co_return;
+    }
     if (why.kind != RecorderError::Kind::writerFailed) {
         Log::write("recording: the capture ended by itself: " + why.underlying.value_or("unknown reason"));
         co_await stopAndSave("Recording stopped because the window or display being recorded went away. Everything "

@@ -12,6 +12,8 @@
 #include "shell/app/AppDelegate.h"
 #include "shell/app/QuestionDialog.h"
 #include "shell/app/RecordingWindow.h"
+#include "editorui/timeline/EditorTimeline.h"
+#include "editorui/window/EditorWindow.h"
 
 #include <QApplication>
 #include <QScrollArea>
@@ -50,8 +52,21 @@ void ShellWindows::closeCaptureBar()
 
 void ShellWindows::bringCaptureBarForward(bool toMouseScreen)
 {
-    if (bar_)
-        bar_->bringForward(toMouseScreen);
+    if (!bar_)
+        return;
+    // Read when the bar comes: a window that New Recording closes has gone by then.
+    bar_->bringForward(toMouseScreen, [delegate = delegate_] {
+        std::vector<QRect> timelines;
+        if (!delegate)
+            return timelines;
+        for (RecordingWindow* window : delegate->windows()) {
+            if (!window->isVisible() || window->isMinimized() || !window->editor() || !window->editor()->isVisible())
+                continue;
+            const QWidget* timeline = window->editor()->timeline();
+            timelines.emplace_back(timeline->mapToGlobal(QPoint(0, 0)), timeline->size());
+        }
+        return timelines;
+    });
 }
 
 bool ShellWindows::captureBarHidden() const { return bar_ && (!bar_->isVisible() || bar_->onAnotherDesktop()); }

@@ -2,6 +2,7 @@
 
 #include "base/Uuid.h"
 #include "base/log/Log.h"
+#include "platform/files/FileLock.h"
 #include "speech/models/ArchiveUnpack.h"
 #include "speech/models/ModelFiles.h"
 #include "speech/models/ModelSettings.h"
@@ -18,6 +19,21 @@ namespace qc::speech {
 namespace {
 
 using Kind = SpeechFailure::Kind;
+
+// What a download stages in the models folder, by name: one model file being fetched, or the
+// work folder of an aligner.
+constexpr std::string_view stagedPrefix = "quellcast-";
+constexpr std::string_view stagedFileEnd = ".part";
+constexpr std::string_view stagedFolderPrefix = "quellcast-aligner-";
+
+bool isStaged(const std::filesystem::directory_entry& entry)
+{
+    const std::string name = entry.path().filename().string();
+    std::error_code error;
+    if (entry.is_directory(error))
+        return name.starts_with(stagedFolderPrefix);
+    return entry.is_regular_file(error) && name.starts_with(stagedPrefix) && name.ends_with(stagedFileEnd);
+}
 
 // Removes a staged file or folder on every way out.
 struct Staged {
@@ -94,7 +110,9 @@ static Result<void, SpeechFailure> downloadModelFile(const ModelFileSource& sour
     std::filesystem::create_directories(modelsFolder(), error);
     if (error)
         return fail(fileError("saved", error));
-    const Staged staged{modelsFolder() / ("quellcast-" + stem + "-" + Uuid::make().string() + ".part")};
+    const Staged staged{modelsFolder() / (std::string(stagedPrefix) + stem + "-" + Uuid::make().string() + std::string(stagedFileEnd))};
+    // Held for the whole download, so that the clearing of leftovers passes it by.
+    const files::FileLock claim(staged.path, std::chrono::milliseconds(0), files::FileLock::IfMissing::create);
     Sha256 hash;
     auto status = transferToFile(source.url, staged.path, &hash, control,
                                  [&](double f) { if (progress) progress(std::min(f, 0.99)); },
@@ -160,10 +178,11 @@ Result<void, SpeechFailure> downloadAligner(const std::string& language, const S
 
     std::error_code error;
     std::filesystem::create_directories(modelsFolder(), error);
-    const Staged work{modelsFolder() / ("quellcast-aligner-" + Uuid::make().string())};
+    const Staged work{modelsFolder() / (std::string(stagedFolderPrefix) + Uuid::make().string())};
     std::filesystem::create_directories(work.path / "unpacked", error);
     if (error)
         return fail(fileError("saved", error));
+    const files::FileLock claim(work.path, std::chrono::milliseconds(0));
     const auto archive = work.path / (stem + ".zip");
     // A part beyond the manifest's stated size is refused while it downloads; without one, the
     // joined archive may not pass 4 GiB.
@@ -206,6 +225,38 @@ Result<void, SpeechFailure> downloadAligner(const std::string& language, const S
     if (progress)
         progress(1.0);
     return {};
+}
+
+std::size_t removeLeftoverDownloads()
+{
+    std::error_code error;
+    std::filesystem::directory_iterator entries(modelsFolder(), error);
+    if (error)
+        return 0;
+    std::vector<std::filesystem::path> leftovers;
+    for (const auto& entry : entries)
+        if (isStaged(entry))
+            leftovers.push_back(entry.path());
+    std::size_t removed = 0;
+    for (const auto& path : leftovers) {
+        const files::FileLock claim(path, std::chrono::milliseconds(0));
+        if (!claim.held())
+            continue; // a download that still runs
+        std::uintmax_t bytes = 0;
+        for (std::filesystem::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+            if (it->is_regular_file(error))
+                bytes += it->file_size(error);
+        if (std::filesystem::is_regular_file(path, error))
+            bytes = std::filesystem::file_size(path, error);
+        if (std::filesystem::remove_all(path, error) == 0 || error)
+            continue;
+        ++removed;
+        char size[32];
+        std::snprintf(size, sizeof size, "%.1f MB", double(bytes) / 1e6);
+        Log::write("speech models: removed " + path.filename().string() + " (" + size
+                   + "), left by a download that never ended");
+    }
+    return removed;
 }
 
 } // namespace qc::speech

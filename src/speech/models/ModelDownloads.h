@@ -4,6 +4,7 @@
 #include "speech/transcript/SpeechControl.h"
 #include "speech/transcript/SpeechFailure.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -28,5 +29,10 @@ Result<void, SpeechFailure> downloadParakeet(const SpeechControl* control, const
 // the limit are refused as `corrupt`, and so are part names that are not bare file names.
 Result<void, SpeechFailure> downloadAligner(const std::string& language, const SpeechControl* control,
                                             const std::function<void(double)>& progress);
+
+// Removes what downloads that never ended (the process crashed or was killed) left in the
+// models folder: their staged files and folders. A download still running, in this process or
+// another, holds a lock on what it stages, and keeps it. The number of entries removed.
+std::size_t removeLeftoverDownloads();
 
 } // namespace qc::speech

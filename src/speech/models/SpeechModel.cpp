@@ -21,6 +21,19 @@ std::string SpeechModel::title() const
     return {};
 }
 
+std::string SpeechModel::noun() const
+{
+    switch (kind) {
+    case Kind::whisper:
+        return "French speech";
+    case Kind::aligner:
+        return "word-timing";
+    case Kind::parakeet:
+        break;
+    }
+    return "speech";
+}
+
 std::string SpeechModel::sizeLabel() const
 {
     switch (kind) {

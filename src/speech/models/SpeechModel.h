@@ -22,6 +22,9 @@ struct SpeechModel {
     // The download's size as the user is told it: "669 MB", "574 MB", "600 MB" for the French
     // aligner, "180 MB" for the others.
     std::string sizeLabel() const;
+    // What the model is called in a sentence: "speech", "French speech", "word-timing" (as in
+    // "the word-timing model").
+    std::string noun() const;
     // Whether the model can be downloaded here: a recogniser whose digest is set, or an aligner
     // with a download base and a plain language code.
     bool isAvailable() const;

@@ -15,6 +15,11 @@ struct SpeechModels::Running {
     std::shared_future<bool> result;
 };
 
+SpeechModels::SpeechModels()
+{
+    removeLeftoverDownloads();
+}
+
 SpeechModels::~SpeechModels()
 {
     std::vector<std::thread> threads;
@@ -108,19 +113,22 @@ void SpeechModels::run(SpeechModel model, std::shared_ptr<Running> running, std:
         installed(model);
 }
 
-void SpeechModels::fetchMissing(const std::string& language)
+std::vector<SpeechModel> SpeechModels::neededFor(const std::string& language)
 {
+    std::vector<SpeechModel> models;
     const bool preferSystem = currentSpeechEngine() == SpeechEngine::system;
     if (!(preferSystem && SystemRecognizer::supports("en_US")))
-        fetch(SpeechModel::parakeet());
-    if (language == "fr") {
-        if (currentSpeechEngine() == SpeechEngine::system) {
-            fetch(SpeechModel::aligner("fr"));
-            return;
-        }
-        fetch(SpeechModel::whisper());
-    }
-    fetch(SpeechModel::aligner(language));
+        models.push_back(SpeechModel::parakeet());
+    if (language == "fr" && !preferSystem)
+        models.push_back(SpeechModel::whisper());
+    models.push_back(SpeechModel::aligner(language));
+    return models;
+}
+
+void SpeechModels::fetchMissing(const std::string& language)
+{
+    for (const SpeechModel& model : neededFor(language))
+        fetch(model);
 }
 
 bool SpeechModels::fetchParakeet()
@@ -154,13 +162,8 @@ std::optional<std::string> SpeechModels::statusLine(const std::string& language)
         if (it == progress_.end())
             continue;
         const long percent = std::lround(it->second * 100);
-        std::string noun = "speech";
-        if (model.kind == SpeechModel::Kind::whisper)
-            noun = "French speech";
-        else if (model.kind == SpeechModel::Kind::aligner)
-            noun = "word-timing";
-        return "Improving accuracy: downloading the " + noun + " model\u2026 " + std::to_string(percent) + "% (once, "
-            + model.sizeLabel() + ")";
+        return "Improving accuracy: downloading the " + model.noun() + " model\u2026 " + std::to_string(percent)
+            + "% (once, " + model.sizeLabel() + ")";
     }
     return std::nullopt;
 }

@@ -20,7 +20,8 @@ namespace qc::speech {
 // Downloads run on their own worker threads. Any thread.
 class SpeechModels final : public ModelRequests {
 public:
-    SpeechModels() = default;
+    // Clears what downloads that never ended left behind.
+    SpeechModels();
     // Cancels the downloads still running and waits for them to end.
     ~SpeechModels() override;
     SpeechModels(const SpeechModels&) = delete;
@@ -41,6 +42,8 @@ public:
     // preferred and present), Whisper for French (unless the system recogniser is preferred),
     // and the language's aligner. Does not wait.
     void fetchMissing(const std::string& language) override;
+    // The models `fetchMissing` fetches for `language`, in that order.
+    static std::vector<SpeechModel> neededFor(const std::string& language);
     bool fetchParakeet() override;
 
     bool isDownloading(const SpeechModel& model) const;

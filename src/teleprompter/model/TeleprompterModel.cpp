@@ -307,7 +307,9 @@ void TeleprompterModel::voiceOutput(const TrackingOutput& output)
     if (output.wordsPerSecond)
         voicePace_ = *output.wordsPerSecond;
     if (output.state == TrackingState::following || output.state == TrackingState::paraphrasing) {
-        const int r = std::max(int(std::floor(output.wordPosition)) - 1, 0);
+        // Only words the reader has been heard to say are shown as read: the display's lead is a
+        // guess at where the reader is now, and dimming it would grey words not yet spoken.
+        const int r = std::max(int(std::floor(output.heardPosition)), 0);
         if (readWord_ != r) {
             readWord_ = r;
             moved = true;
@@ -393,6 +395,7 @@ void TeleprompterModel::startVoice()
         return;
     follower_ = followers_.make(document);
     voiceError_.reset();
+    voiceInterrupted_ = false;
     voiceState_ = TrackingState::idle;
     const double p = layout_ ? layout_->wordPosition(offset_) : 0.0;
     wordPosition_ = voiceTarget_ = p;
@@ -409,6 +412,12 @@ void TeleprompterModel::startVoice()
             return;
         voiceError_ = message;
         isListening_ = false;
+        notify(false);
+    });
+    connect(follower, &VoiceFollowing::interrupted, this, [this, follower](bool restarting) {
+        if (follower != follower_.get() || voiceInterrupted_ == restarting)
+            return;
+        voiceInterrupted_ = restarting;
         notify(false);
     });
     connect(follower, &VoiceFollowing::download, this, [this, follower](std::optional<double> progress) {
@@ -459,6 +468,7 @@ void TeleprompterModel::stopVoice()
         follower_.release()->deleteLater();
     }
     isListening_ = false;
+    voiceInterrupted_ = false;
     voiceDownload_.reset();
     voiceState_ = TrackingState::idle;
     readWord_.reset();

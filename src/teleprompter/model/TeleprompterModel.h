@@ -82,6 +82,8 @@ public:
     std::optional<double> voiceDownload() const { return voiceDownload_; }
     const VoiceModelState& voiceModel() const { return voiceModel_; }
     std::optional<int> readWord() const { return readWord_; }
+    // The recogniser stopped and is being started again.
+    bool voiceInterrupted() const { return voiceInterrupted_; }
 
     // Written by the text view after each layout: the height first, then the map.
     double contentHeight() const { return contentHeight_; }
@@ -151,6 +153,7 @@ private:
     std::optional<double> voiceDownload_;
     VoiceModelState voiceModel_ = VoiceModelReady{};
     std::optional<int> readWord_;
+    bool voiceInterrupted_ = false;
 
     double contentHeight_ = 0;
     std::optional<PrompterLayout> layout_;

@@ -36,6 +36,8 @@ signals:
     void output(const qc::teleprompter::TrackingOutput& output);
     // A sentence about a failure while following; listening has ended.
     void failure(const QString& message);
+    // The recogniser stopped and is being started again (true), or hears again (false).
+    void interrupted(bool restarting);
     // Progress (0 to 1) of a speech-model download; none when it is over.
     void download(std::optional<double> progress);
 };

@@ -9,6 +9,8 @@ VoiceStatus voiceStatus(const TeleprompterModel& model)
 {
     if (model.voiceError())
         return {"mic.slash.fill", VoiceStatus::Colour::orange, *model.voiceError()};
+    if (model.isListening() && model.isPlaying() && model.voiceInterrupted())
+        return {"mic.slash.fill", VoiceStatus::Colour::orange, QString::fromUtf8("Not hearing \u2014 restarting the recogniser\u2026")};
     if (model.isListening() && model.isPlaying()) {
         const bool on = model.voiceState() == TrackingState::following
             || model.voiceState() == TrackingState::paraphrasing;
@@ -32,6 +34,9 @@ VoiceStatus voiceStatus(const TeleprompterModel& model)
     }
     if (model.script().isEmpty())
         return {"mic", VoiceStatus::Colour::row, "No script"};
+    // A script of punctuation or stage directions alone gives the voice nothing to follow.
+    if (model.sessionActive() && !model.hasFollower())
+        return {"mic", VoiceStatus::Colour::orange, "No words to follow in the script"};
     return {"mic", VoiceStatus::Colour::row, QString::fromUtf8("Starting\u2026")};
 }
 

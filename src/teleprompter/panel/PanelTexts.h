@@ -10,7 +10,7 @@ namespace qc::teleprompter {
 namespace PanelTexts {
 
 inline constexpr const char* placeholder =
-    "Write your script in Quellcast (Teleprompter \u2192 Edit Script) before recording.";
+    "Write your script before recording: right-click the Teleprompter button of the capture bar.";
 
 struct VoiceStatus {
     enum class Colour { row, orange, green, white };

@@ -134,8 +134,10 @@ void PanelWindow::showEvent(QShowEvent* event)
     if (display != nullptr && windowHandle())
         x11::showOnEveryDesktop(display, std::uint32_t(winId()));
     composited_ = display == nullptr || x11::compositingManagerRunning(display);
-    if (composited_)
-        clearMask();
+    if (composited_ && !appliedShape_.isEmpty()) {
+        x11::clearBoundingShape(display, std::uint32_t(winId()));
+        appliedShape_ = QRegion();
+    }
     applyInputShape();
 }
 
@@ -227,16 +229,7 @@ double PanelWindow::drawnOffset() const
     return model_ ? model_->offset() + glide_.currentValue().toDouble() : 0;
 }
 
-bool PanelWindow::event(QEvent* event)
-{
-    // Qt paints a shaped window only inside its shape: the shape of the coming picture is set
-    // before Qt paints, so that what the picture adds is painted in the same pass.
-    if (event->type() == QEvent::UpdateRequest && !composited_ && model_)
-        shapeToPicture();
-    return QWidget::event(event);
-}
-
-bool PanelWindow::shapeToPicture()
+void PanelWindow::drawPicture()
 {
     const qreal ratio = devicePixelRatioF();
     picture_ = QImage(QSize(int(std::ceil(width() * ratio)), int(std::ceil(height() * ratio))),
@@ -247,26 +240,37 @@ bool PanelWindow::shapeToPicture()
         QPainter aside(&picture_);
         paintPanel(aside);
     }
+    // The shape in the window's own pixels.
     QRegion shape;
-    if (takesMouse_) {
-        // Held with Ctrl, the whole panel takes the mouse, its holes too.
+    const bool moving = model_->isPlaying() || glide_.state() == QAbstractAnimation::Running;
+    if (takesMouse_ || moving) {
+        // Held with Ctrl, the whole panel takes the mouse, its holes too; and while the text
+        // moves it is drawn whole in its box.
         QPainterPath rounded;
         rounded.addRoundedRect(QRectF(rect()), 12, 12);
-        shape = QRegion(rounded.toFillPolygon().toPolygon());
+        shape = QTransform::fromScale(ratio, ratio).map(QRegion(rounded.toFillPolygon().toPolygon()));
     } else {
         shape = QRegion(QBitmap::fromImage(picture_.createAlphaMask(Qt::ThresholdAlphaDither)));
-        if (ratio != 1)
-            shape = QTransform::fromScale(1 / ratio, 1 / ratio).map(shape);
     }
     if (shape.isEmpty())
-        shape = QRegion(0, 0, 1, 1); // an empty mask would give the window back its whole rectangle
-    if (shape == mask())
-        return false;
-    setMask(shape);
-    return true;
+        shape = QRegion(0, 0, 1, 1); // an empty shape would give the window back its whole rectangle
+    pictureShape_ = shape;
 }
 
-void PanelWindow::paintEvent(QPaintEvent*)
+void PanelWindow::applyPictureShape()
+{
+    ::Display* display = qtDisplay();
+    if (display == nullptr || pictureShape_ == appliedShape_)
+        return;
+    std::vector<x11::Rect> rects;
+    rects.reserve(std::size_t(pictureShape_.rectCount()));
+    for (const QRect& r : pictureShape_)
+        rects.push_back({r.x(), r.y(), r.width(), r.height()});
+    x11::setBoundingShape(display, std::uint32_t(winId()), rects);
+    appliedShape_ = pictureShape_;
+}
+
+void PanelWindow::paintEvent(QPaintEvent* event)
 {
     if (!model_)
         return;
@@ -279,11 +283,14 @@ void PanelWindow::paintEvent(QPaintEvent*)
     // panel is drawn aside and the window exists only where that picture is at least half
     // opaque (the text, the arrow, the status line, a dark backdrop), so elsewhere the windows
     // beneath show through.
-    // A paint Qt asks for by itself (an exposure, the first one) draws the picture the shape was
-    // cut to: a newer one would not match the shape while the text scrolls.
-    const QSize pixels(int(std::ceil(width() * devicePixelRatioF())), int(std::ceil(height() * devicePixelRatioF())));
-    if (picture_.size() != pixels && shapeToPicture())
-        update(); // the new shape's rest comes with the next paint
+    // While the text moves the panel keeps one shape, its whole rounded box: a shape that
+    // followed the text would reach the screen apart from the picture (the window manager
+    // cuts its frame to the panel's shape a moment later), breaking letters in every frame.
+    // A paint of part of the window (Qt sends only that part) keeps the picture it has.
+    if (picture_.isNull() || event->region().contains(rect())) {
+        drawPicture();
+        applyPictureShape();
+    }
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(QPointF(0, 0), picture_);
 }

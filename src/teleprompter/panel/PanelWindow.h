@@ -41,12 +41,15 @@ public:
     static std::optional<QRect> savedFrame(SettingsStore& store);
     // The status line as it is drawn at the panel's present size.
     StatusLine::Layout statusLayout() const;
+    // The offset the text is drawn at: the model's, short of it while a line step glides.
+    double drawnOffset() const;
+    // The glide of the last line step, on its own clock.
+    QVariantAnimation& lineGlide() { return glide_; }
 
 signals:
     void closing();
 
 protected:
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
@@ -61,13 +64,12 @@ private:
     void reportLayout();
     void applyInputShape();
     void paintPanel(QPainter& painter);
-    // Without a compositing manager: draws the panel aside and cuts the window to that picture;
-    // answers whether the shape changed.
-    bool shapeToPicture();
+    // Without a compositing manager: draws the panel aside, and the shape of that picture.
+    void drawPicture();
+    // Cuts the window to the shape of the picture.
+    void applyPictureShape();
     StatusLine::Content statusContent() const;
     void paintStatus(QPainter& painter);
-    // The offset the text is drawn at: the model's, short of it while a line step glides.
-    double drawnOffset() const;
 
     QPointer<TeleprompterModel> model_;
     SettingsStore& store_;
@@ -79,7 +81,9 @@ private:
     // Whether a compositing manager blends the panel with what lies beneath; without one the
     // panel is cut to the shape of what it draws.
     bool composited_ = true;
-    QImage picture_; // the picture the window is cut to
+    QImage picture_;       // the picture the window is cut to
+    QRegion pictureShape_; // where that picture is at least half opaque, in the window's pixels
+    QRegion appliedShape_; // the shape the window has
 };
 
 } // namespace qc::teleprompter

@@ -111,23 +111,49 @@ int characterCount(const QString& word)
     return int(word.toUcs4().size());
 }
 
-float similarity(const QString& heard, const QString& script)
+namespace {
+
+// 1 − edit distance / the longer length, over the UTF-8 bytes.
+float letterSimilarity(const QByteArray& a, const QByteArray& b)
+{
+    const int longer = int(std::max(a.size(), b.size()));
+    return 1.0f
+        - float(levenshtein(std::string_view(a.data(), a.size()), std::string_view(b.data(), b.size())))
+        / float(longer);
+}
+
+// What equal words, empty words and numbers decide before their letters are compared.
+std::optional<float> settled(const QString& heard, const QString& script)
 {
     if (heard == script)
-        return 1;
+        return 1.0f;
     if (heard.isEmpty() || script.isEmpty())
-        return 0;
+        return 0.0f;
     const auto h = numberValue(heard);
     const auto v = numberValue(script);
     if (h && v)
         return *h == *v ? 1.0f : 0.0f;
+    return std::nullopt;
+}
+
+} // namespace
+
+float spellingSimilarity(const QString& heard, const QString& script)
+{
+    if (const auto decided = settled(heard, script))
+        return *decided;
+    return letterSimilarity(heard.toUtf8(), script.toUtf8());
+}
+
+float similarity(const QString& heard, const QString& script)
+{
+    if (const auto decided = settled(heard, script))
+        return *decided;
     const QByteArray a = heard.toUtf8();
     const QByteArray b = script.toUtf8();
     const int longer = int(std::max(a.size(), b.size()));
     const int shorter = int(std::min(a.size(), b.size()));
-    const float letters =
-        1.0f - float(levenshtein(std::string_view(a.data(), a.size()), std::string_view(b.data(), b.size())))
-            / float(longer);
+    const float letters = letterSimilarity(a, b);
     float sound = PhoneticKey::of(heard).similarity(PhoneticKey::of(script));
     if (shorter < 3)
         sound *= 0.55f;

@@ -25,6 +25,8 @@ std::optional<int> numberValue(const QString& word);
 int levenshtein(std::string_view a, std::string_view b);
 // From 0 to 1; only equal words (or equal numbers) reach 1.
 float similarity(const QString& heard, const QString& script);
+// The same by the letters alone (or equal numbers): words that only sound alike score low.
+float spellingSimilarity(const QString& heard, const QString& script);
 
 // Characters as a reader counts them.
 int characterCount(const QString& word);

@@ -42,12 +42,16 @@ std::vector<MeaningMatcher::Score> MeaningMatcher::scores(const std::vector<QStr
             double sum = 0;
             for (const QString& word : content) {
                 float best = 0;
+                // Words in common, spelled alike: sound-alikes are the recogniser mishearing
+                // (which the alignment weighs), and talk off the script is full of them.
                 for (const QString& script : sentenceContent_[s])
-                    best = std::max(best, WordMatching::similarity(word, script));
+                    best = std::max(best, WordMatching::spellingSimilarity(word, script));
                 if (best >= 0.8f)
                     sum += best;
             }
-            score.overlap = sum / double(content.size());
+            // One word in common says nothing of a sentence's meaning: the overlap counts at
+            // least two content words.
+            score.overlap = sum / double(std::max<std::size_t>(content.size(), 2));
         }
         result.push_back(score);
     }

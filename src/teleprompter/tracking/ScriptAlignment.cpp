@@ -69,6 +69,7 @@ void ScriptTracker::track()
     }
     lo = std::max(lo, backFloor());
 
+    readingOn_ = false;
     [&] {
         const auto a = align(heard, lo, hi, c, state_ == TrackingState::lost);
         if (a && accept(*a, heard))
@@ -77,12 +78,16 @@ void ScriptTracker::track()
         for (const Heard& h : heard)
             if (h.ordinal > matchedOrdinal_)
                 unmatched.push_back(h);
+        // Words that matched the script word for word, just ahead or at a move that waits for a
+        // second alignment to confirm it, are not checked for a paraphrase: a reader who reads
+        // as written must not be taken for one who says it in other words.
         if (int(unmatched.size()) < tuning_.offScriptMinWords) {
-            checkMeaning(heard, false);
+            if (!readingOn_)
+                checkMeaning(heard, false);
             return;
         }
         const auto retry = align(unmatched, std::max(c - tuning_.wideBehind, backFloor()), wideHi, c, true);
-        if (!retry || !accept(*retry, unmatched))
+        if ((!retry || !accept(*retry, unmatched)) && !readingOn_)
             checkMeaning(heard, false);
     }();
     lastAlignmentMicros_ =
@@ -205,7 +210,12 @@ std::optional<ScriptTracker::Alignment> ScriptTracker::align(const std::vector<H
                             if (result.lastSimilarity <= credit->first)
                                 result.lastCoverage = credit->second;
                 }
-                if (i - 1 >= n - 5) {
+                // Evidence for a move comes from the recent heard words that no accepted
+                // alignment has used: words that put the reader where they are now would
+                // otherwise carry a stray match far ahead along with them.
+                const Heard& h = heard[i - 1];
+                const bool unused = h.ordinal > matchedOrdinal_ || (h.ordinal == matchedOrdinal_ && h.partial);
+                if (i - 1 >= n - 5 && unused) {
                     ++result.recentMatches;
                     result.recentWeight += index_.weight[lo + j - 1];
                 }
@@ -240,8 +250,17 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
     for (const Heard& h : heard)
         if (h.ordinal > matchedOrdinal_)
             ++fresh;
+    // Rejected for want of evidence, a match at the reader's place or just ahead still shows a
+    // reader reading on (or the recogniser sending words already read again, revised).
+    if (d >= -tuning_.freeBehind && d <= tuning_.smallStep)
+        readingOn_ = true;
     if (!searching && d >= -tuning_.freeBehind && d <= tuning_.smallStep && fresh <= 3) {
-        if (!(d <= 1.5 || a.lastSimilarity >= 0.85f || a.recentMatches >= 2))
+        // A lone close match carries a step over words only when it is a word of substance, and
+        // so does a step that ends on a match: a "the" or "and" is found a few words on in
+        // almost any script, and would carry the place over words yet to be said.
+        const bool endsOnFunctionWord = index_.isFunctionWord[std::size_t(a.lastScriptWord)];
+        const bool sure = a.lastSimilarity >= 0.85f && !endsOnFunctionWord;
+        if (!(d <= 1.5 || sure || (a.recentMatches >= 2 && !endsOnFunctionWord)))
             return false;
     } else if (d >= -2 && d <= tuning_.bigJump) {
         if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.midJumpMinWeight)
@@ -256,15 +275,23 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
         const bool atOnce = (d >= -2 && d <= 4)
             || (a.recentMatches >= tuning_.strongJumpMatches && a.recentWeight >= tuning_.strongJumpWeight);
         if (!atOnce) {
+            // Each of these waits for a later alignment to agree: the heard words matched the
+            // script, so they are no talk off the script.
             if (!pendingJump_) {
                 pendingJump_ = PendingJump{target, o};
+                readingOn_ = true;
+                unmatchedTalk_ = 0;
                 return false;
             }
-            if (pendingJump_->ordinal >= o)
+            if (pendingJump_->ordinal >= o) {
+                readingOn_ = true;
                 return false;
+            }
             const double drift = (target - pendingJump_->target) - double(o - pendingJump_->ordinal);
             if (std::abs(drift) > 2.5) {
                 pendingJump_ = PendingJump{target, o};
+                readingOn_ = true;
+                unmatchedTalk_ = 0;
                 return false;
             }
         }

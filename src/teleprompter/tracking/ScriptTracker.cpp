@@ -67,13 +67,7 @@ std::optional<TrackingOutput> ScriptTracker::process(const TranscriptUpdate& upd
             continue;
         fresh.push_back({word.normalized, word.alternatives, word.confidence, false, 0});
     }
-    std::size_t same = 0;
-    while (same < fresh.size() && same < current_.size() && fresh[same].word == current_[same].word) {
-        fresh[same].ordinal = current_[same].ordinal;
-        ++same;
-    }
-    for (std::size_t i = same; i < fresh.size(); ++i)
-        fresh[i].ordinal = nextOrdinal_++;
+    keepOrdinals(fresh);
     if (!update.isFinal && !fresh.empty())
         fresh.back().partial = true;
     bool changed = fresh.size() != current_.size();
@@ -94,6 +88,37 @@ std::optional<TrackingOutput> ScriptTracker::process(const TranscriptUpdate& upd
     track();
     applyTimers();
     return handOut();
+}
+
+void ScriptTracker::keepOrdinals(std::vector<Heard>& fresh)
+{
+    // A recogniser that revises one word re-sends the words after it unchanged: those are still
+    // the words heard before, and keep their ordinals (so a word already used to place the
+    // reader is never taken as new evidence). The words of the longest common subsequence of
+    // the old and new lists keep theirs; every other new word gets the next ordinal.
+    const std::size_t n = fresh.size();
+    const std::size_t m = current_.size();
+    std::vector<std::vector<std::uint16_t>> longest(n + 1, std::vector<std::uint16_t>(m + 1, 0));
+    for (std::size_t i = n; i-- > 0;)
+        for (std::size_t j = m; j-- > 0;)
+            longest[i][j] = fresh[i].word == current_[j].word
+                ? std::uint16_t(longest[i + 1][j + 1] + 1)
+                : std::max(longest[i + 1][j], longest[i][j + 1]);
+    std::vector<bool> kept(n, false);
+    for (std::size_t i = 0, j = 0; i < n && j < m;) {
+        if (fresh[i].word == current_[j].word) {
+            fresh[i].ordinal = current_[j].ordinal;
+            kept[i] = true;
+            ++i, ++j;
+        } else if (longest[i + 1][j] >= longest[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (!kept[i])
+            fresh[i].ordinal = nextOrdinal_++;
 }
 
 std::optional<TrackingOutput> ScriptTracker::tick(double now)
@@ -217,6 +242,7 @@ TrackingOutput ScriptTracker::output() const
     result.wordsPerSecond = hundredths(paceOut);
     result.state = state_;
     result.confidence = hundredths(confidence);
+    result.heardPosition = hundredths(std::min(position_, double(document_.words.size())));
     return result;
 }
 

@@ -62,7 +62,7 @@ private:
         int lastScriptWord = 0;
         float lastSimilarity = 0;
         double lastCoverage = 1;
-        int recentMatches = 0;
+        int recentMatches = 0; // of the last five heard words, those no accepted alignment used
         float recentWeight = 0;
     };
     struct PendingJump {
@@ -70,6 +70,7 @@ private:
         std::int64_t ordinal = 0;
     };
 
+    void keepOrdinals(std::vector<Heard>& fresh);
     void advanceClocks(double dt);
     void commitCurrent();
     void applyTimers();
@@ -105,6 +106,9 @@ private:
     float lastMatchWeight_ = 0;
     std::optional<int> paraphraseSentence_;
     std::optional<PendingJump> pendingJump_;
+    // The last alignment step matched unused heard words just ahead, or left a move waiting
+    // to be confirmed.
+    bool readingOn_ = false;
     double clock_ = 0;
     double speechClock_ = 0;
     double sinceSpeech_ = std::numeric_limits<double>::infinity();

@@ -10,12 +10,15 @@ enum class TrackingState { idle, following, paraphrasing, offScript, lost };
 std::string_view caseName(TrackingState state);
 
 // Where the reader is, in script words (fractional inside a word), how fast the display should
-// move, the state and a confidence. Every number is a multiple of 1/100.
+// move, the state and a confidence; and how far the reader has been heard, which is where the
+// display leads from to make up for the recogniser's delay. Every number is a multiple of 1/100.
 struct TrackingOutput {
     double wordPosition = 0;
     std::optional<double> wordsPerSecond;
     TrackingState state = TrackingState::idle;
     double confidence = 0;
+    // The words heard so far (the display's position without its lead): what is shown as read.
+    double heardPosition = 0;
     friend bool operator==(const TrackingOutput&, const TrackingOutput&) = default;
 };
 

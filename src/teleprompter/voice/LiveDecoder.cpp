@@ -2,6 +2,7 @@
 
 #include "base/log/Log.h"
 #include "teleprompter/voice/SpeechAudioPipe.h"
+#include "teleprompter/voice/UtteranceReader.h"
 
 #include <chrono>
 #include <vector>
@@ -46,8 +47,7 @@ void LiveDecoder::run()
         }
         callbacks_.ready(true, {});
         std::vector<std::int16_t> samples(SpeechAudioPipe::outputRate / 10);
-        bool inSpeech = false;
-        QStringList last;
+        UtteranceReader reader;
         while (!stopping_.load()) {
             const std::size_t count = pipe_.read(samples.data(), samples.size());
             if (count == 0) {
@@ -58,27 +58,13 @@ void LiveDecoder::run()
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
                 continue;
             }
-            if (!decoder.feed(samples.data(), count)) {
-                callbacks_.failed("the recogniser couldn't read the sound");
+            auto heard = reader.feed(decoder, samples.data(), count);
+            if (!heard) {
+                callbacks_.failed(heard.error());
                 return;
             }
-            const bool speaking = decoder.inSpeech();
-            if (speaking) {
-                inSpeech = true;
-                const QStringList words = decoder.hypothesis();
-                if (words != last) {
-                    last = words;
-                    callbacks_.result(words, false);
-                }
-            } else if (inSpeech) {
-                callbacks_.result(decoder.finish(), true);
-                last.clear();
-                inSpeech = false;
-                if (!decoder.begin()) {
-                    callbacks_.failed("the recogniser couldn't begin listening again");
-                    return;
-                }
-            }
+            for (const auto& result : *heard)
+                callbacks_.result(result.words, result.isFinal);
         }
         decoder.finish();
     } catch (const std::exception& error) {

@@ -288,6 +288,18 @@ void SpeechFollowSource::recognised(std::uint64_t token, const QStringList& word
     emitAll(splitter_.ingest(heardWords(segments, language_), isFinal, now()));
 }
 
+QString SpeechFollowSource::stoppedSentence(const std::string& why)
+{
+    QString reason = QString::fromStdString(why).trimmed();
+    while (reason.endsWith('.'))
+        reason.chop(1);
+    if (!reason.isEmpty())
+        reason[0] = reason[0].toUpper();
+    if (reason.isEmpty())
+        reason = "The speech recogniser stopped";
+    return reason + ". Turn Follow My Voice off and on.";
+}
+
 void SpeechFollowSource::recognitionFailed(std::uint64_t token, const std::string& why)
 {
     if (!running_ || token != token_)
@@ -300,9 +312,7 @@ void SpeechFollowSource::recognitionFailed(std::uint64_t token, const std::strin
         // Given up: said once, in the log and to the owner, never again for this run.
         Log::write("voice follow: the speech recogniser kept failing after " + std::to_string(failures_)
                    + " restarts; listening stopped");
-        const QString sentence = QString::fromStdString(
-            "Voice following stopped: the speech recogniser kept failing (" + why
-            + "). Turn Follow My Voice off and on again to retry.");
+        const QString sentence = stoppedSentence(why);
         running_ = false;
         ++generation_;
         if (onFailure)
@@ -311,6 +321,8 @@ void SpeechFollowSource::recognitionFailed(std::uint64_t token, const std::strin
     }
     const double delay = retryDelays[std::size_t(failures_++)];
     const std::uint64_t generation = generation_;
+    if (onInterrupted)
+        onInterrupted(true);
     QTimer::singleShot(int(std::lround(delay * 1000)), this, [this, generation] { retry(generation); });
 }
 
@@ -320,8 +332,13 @@ QCoro::Task<> SpeechFollowSource::retry(std::uint64_t generation)
         co_return;
     QPointer<SpeechFollowSource> self(this);
     const auto restarted = co_await startListening();
-    if (!self || restarted)
+    if (!self)
         co_return;
+    if (restarted) {
+        if (onInterrupted)
+            onInterrupted(false);
+        co_return;
+    }
     recognitionFailed(token_, restarted.error());
 }
 

@@ -54,6 +54,11 @@ public:
 
     std::function<void(const TranscriptUpdate&)> onUpdate;
     std::function<void(const QString&)> onFailure;
+    // The recogniser failed and waits to be started again (true), or was (false).
+    std::function<void(bool)> onInterrupted;
+    // The sentence of a recogniser given up on; `why` is a fragment ("the microphone stopped").
+    // Short enough to stand whole on the status line of the smallest panel.
+    static QString stoppedSentence(const std::string& why);
 
     // The road of the running or last start.
     std::optional<FollowRoad> road() const { return road_; }

@@ -33,6 +33,7 @@ QCoro::Task<Result<void, std::string>> VoiceFollower::start(int atWord, std::opt
     source_.setReadingWord(atWord);
     source_.onUpdate = [this](const TranscriptUpdate& update) { handle(update); };
     source_.onFailure = [this](const QString& message) { emit failure(message); };
+    source_.onInterrupted = [this](bool restarting) { emit interrupted(restarting); };
     Log::write(std::string("voice follow: start (")
                + (document_.language == PrompterLanguage::french ? "French (beta)" : "English") + ", "
                + std::to_string(document_.words.size()) + " words, at word " + std::to_string(atWord) + ")");
@@ -49,6 +50,7 @@ void VoiceFollower::stop()
     tickTimer_.stop();
     source_.onUpdate = nullptr;
     source_.onFailure = nullptr;
+    source_.onInterrupted = nullptr;
     source_.stop();
 }
 

@@ -387,13 +387,24 @@ TEST_F(CursorTools, GestureCirclesASpotAndMakesRoomForIt)
     ASSERT_EQ(point.size(), 36u) << reply.text;
     EXPECT_TRUE(reply.text.ends_with("Point id " + point + "." + saved)) << reply.text;
 
-    // In the edited video's time, a circle that would run past the video's end is quoted as
-    // it is placed: up to the end.
+    // In the edited video's time, a circle that would run past the video's end is refused as
+    // one in the recording's time is, never cut short without a word; one that ends on the
+    // last frame fits.
+    const std::string pathEdits = editsText(path);
+    for (const double time : {9.3, 8.02, -0.5}) {
+        reply = callTool(server, "add_cursor_gesture",
+                         {{"id", "Path"}, {"time", time}, {"x", 0.5}, {"y", 0.5}, {"timebase", "output"}});
+        EXPECT_TRUE(reply.failed) << time;
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "That's outside the video (%.2f s of the edited video).", time);
+        EXPECT_EQ(reply.text, expected);
+    }
+    EXPECT_EQ(editsText(path), pathEdits);
     reply = callTool(server, "add_cursor_gesture",
-                     {{"id", "Path"}, {"time", 9.3}, {"x", 0.5}, {"y", 0.5}, {"timebase", "output"}});
+                     {{"id", "Path"}, {"time", 8}, {"x", 0.5}, {"y", 0.5}, {"timebase", "output"}});
     ASSERT_FALSE(reply.failed) << reply.text;
-    EXPECT_EQ(reply.text.rfind("The cursor circles (0.50, 0.50), radius 0.04, 1 time round, from 9.30 to 10.00 s of the "
-                               "recording (9.30 to 10.00 s of the video). Point id ", 0), 0u) << reply.text;
+    EXPECT_EQ(reply.text.rfind("The cursor circles (0.50, 0.50), radius 0.04, 1 time round, from 8.00 to 10.00 s of the "
+                               "recording (8.00 to 10.00 s of the video). Point id ", 0), 0u) << reply.text;
 
     // A box too big for the cap says the oval was held smaller.
     reply = callTool(server, "add_cursor_gesture", {{"id", "Take"}, {"time", 6}, {"box", {0.1, 0.1, 0.8, 0.1}}});

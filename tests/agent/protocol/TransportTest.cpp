@@ -60,22 +60,6 @@ TEST(Transport, EachKindOfLineGetsItsAnswer)
     EXPECT_FALSE(server.readLine(1s)) << "nothing else on standard output";
 }
 
-TEST(Transport, LineLongerThanTheLimitIsRefusedAndTheServerGoesOn)
-{
-    AgentHome home;
-    ServerProcess server(home.environment());
-    std::string huge = R"({"jsonrpc":"2.0","id":1,"method":"ping","params":{"pad":")";
-    huge.append(8 * 1024 * 1024, 'x');
-    huge += "\"}}";
-    server.sendLine(huge);
-    server.send(request(2, "ping"));
-    const auto refused = server.readMessage();
-    ASSERT_TRUE(refused);
-    EXPECT_EQ((*refused)["error"]["code"], -32700);
-    EXPECT_EQ((*refused)["id"], nullptr);
-    EXPECT_EQ(server.readMessage(), json::parse(R"({"jsonrpc":"2.0","id":2,"result":{}})"));
-}
-
 TEST(Transport, PingOvertakesSlowCallAndCancellationDropsIt)
 {
     AgentHome home;

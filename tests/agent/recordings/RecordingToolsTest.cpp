@@ -2,10 +2,13 @@
 // packages in a private home, through the real server.
 #include "agent/client/ServerProcess.h"
 #include "fixtures/FixturePackage.h"
+#include "platform/files/FileLock.h"
+#include "platform/files/ReadFile.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <regex>
 
 namespace qc::test {
 namespace {
@@ -220,6 +223,95 @@ TEST(RecordingTools, DetailsWithAndWithoutEdits)
     EXPECT_EQ(edits["cuts"], json::parse(R"([{"id": "", "start": 1.5, "end": 1.75, "transition": "hard"}])"));
     EXPECT_EQ(edits["hidden_cursor"], json::array());
     EXPECT_EQ(edits["splits"], json({1.25}));
+}
+
+// The journal a take killed 2.6 s in leaves beside a movie that holds 2 s of it: the take's
+// first frame at host time 100, no line naming its sound tracks (the kill came first), and
+// entries no take writes.
+void writeKilledJournal(const RecordingProject& project)
+{
+    fs::remove(project.folder / "cursor.cast");
+    std::ofstream journal(project.folder / "cursor.journal");
+    journal << "{\"quellcastPointerJournal\":1}\n"
+            << R"({"take":{"screenWidth":1e308,"screenHeight":720,"captureMode":"area"}})" "\n"
+            << R"({"s":[99.5,0.5,0.5,0]})" "\n"
+            << R"({"firstScreenFrame":100})" "\n";
+    for (int i = 0; i <= 26; ++i)
+        journal << "{\"s\":[" << 100 + i * 0.1 << ",0.5,0.5,0]}\n";
+    journal << R"({"s":[-999999995,0.5,0.5,0]})" "\n"
+            << R"({"s":[1e308,0.5,0.5,0]})" "\n"
+            << R"({"s":[101,1e300,0.5,0]})" "\n"
+            << R"({"c":[100.5,0.5,0.5,0]})" "\n"
+            << R"({"c":[1e308,0.5,0.5,0]})" "\n"
+            << R"({"k":[-50,0]})" "\n"
+            << R"({"k":[100.7,0]})" "\n"
+            << R"({"pause":[110,102]})" "\n"
+            << R"({"pause":[100.8,101.1]})" "\n"
+            << R"({"s":[NaN,0.5,0.5,0]})" "\n"
+            << R"({"s":[101.2,0.5)";
+}
+
+TEST(RecordingTools, ATakeThatNeverEndedIsListedAndReadAsTheAppReadsIt)
+{
+    AgentHome home;
+    fixtures::FixtureSpec spec;
+    spec.name = "Killed";
+    spec.duration = 2;
+    const auto killed = makePackage(home.recordingsFolder(), spec);
+    writeKilledJournal(killed);
+    spec.name = "Recording";
+    const auto recording = makePackage(home.recordingsFolder(), spec);
+    writeKilledJournal(recording);
+
+    ServerProcess server(home.environment());
+    {
+        // A take still writing its journal holds its lock: it is no recording yet, and its
+        // journal is left alone.
+        const files::FileLock live(recording.folder / "cursor.journal", std::chrono::milliseconds(0));
+        ASSERT_TRUE(live.held());
+        const json rows = toolJson(server, 1, "list_recordings", json::object());
+        ASSERT_EQ(rows.size(), 1u) << rows.dump(2);
+        EXPECT_EQ(rows[0]["id"], "Killed");
+        EXPECT_EQ(rows[0]["length_seconds"], 2.0) << "nothing past the movie's end";
+        EXPECT_EQ(rows[0]["audio"], json({"system"})) << "the movie's own sound tracks";
+        EXPECT_TRUE(fs::exists(recording.folder / "cursor.journal"));
+        EXPECT_FALSE(fs::exists(recording.folder / "cursor.cast"));
+    }
+    EXPECT_FALSE(fs::exists(killed.folder / "cursor.journal"));
+
+    // By name, by folder name and by path: one recording with one length, as the list says.
+    for (const std::string& id : {std::string("Recording"), std::string("Recording.quellcast"), recording.folder.string()}) {
+        const json details = toolJson(server, 2, "get_recording", {{"id", id}});
+        EXPECT_EQ(details["id"], "Recording") << id;
+        EXPECT_EQ(details["length_seconds"], 2.0) << id;
+        EXPECT_EQ(details["audio"], json({"system"})) << id;
+        EXPECT_EQ(details["clicks"], 1) << id;
+        EXPECT_EQ(details["keystrokes"], 1) << id;
+        ASSERT_EQ(details["pauses"].size(), 1u) << "a pause that ends before it starts is left out";
+        EXPECT_NEAR(details["pauses"][0][0].get<double>(), 0.8, 1e-9);
+        EXPECT_NEAR(details["pauses"][0][1].get<double>(), 1.1, 1e-9);
+        EXPECT_EQ(details["screen_points"], json({160, 90})) << "a size no screen has is the movie's";
+    }
+    const json rows = toolJson(server, 3, "list_recordings", json::object());
+    ASSERT_EQ(rows.size(), 2u);
+    for (const json& row : rows)
+        EXPECT_EQ(row["length_seconds"], 2.0) << row.dump();
+
+    // The record holds nothing absurd for a tool to repeat.
+    server.call(4, "get_summary", {{"id", "Killed"}});
+    const std::string summary = firstText(server.awaitResponse(4));
+    EXPECT_FALSE(std::regex_search(summary, std::regex("[0-9]{12}"))) << summary;
+    EXPECT_EQ(summary.find("-999"), std::string::npos) << summary;
+
+    const auto log = files::readFile(home.logFile());
+    ASSERT_TRUE(log);
+    // 21 samples on the picture and the one just before it; left out: the screen size, 10
+    // samples (6 past the end, 4 absurd or not a number), a press, a key, a pause. The cut last
+    // line is unreadable.
+    EXPECT_NE(log->find("was made from its journal: 22 samples up to 2.00 s, 14 entries outside the movie's time or not "
+                        "finite left out, 1 unreadable lines left out"),
+              std::string::npos)
+        << *log;
 }
 
 } // namespace

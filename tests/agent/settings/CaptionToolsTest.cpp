@@ -129,6 +129,24 @@ TEST_F(CaptionTools, LookLandsInTheEditsAndReadsBackInTheSummary)
     EXPECT_FALSE(fs::exists(take.url(RecordingProject::DataFile::transcript).string() + ".new"));
 }
 
+// Italic for all the words on a family with no slanted face draws upright: the reply says so, as
+// style_words does for a word, and says nothing once the family has one.
+TEST_F(CaptionTools, ItalicOnAFamilyWithoutASlantedFaceIsSaid)
+{
+    ServerProcess server(home.environment());
+    const std::string warning = "Warning: the subtitle font DejaVu Math TeX Gyre has no italic face, so the subtitles "
+                                "stay upright. Pick a font that has one (set_captions font / font_name) or tell the person.";
+    Reply reply = callTool(server, "set_captions", {{"id", "Take"}, {"font_name", "DejaVu Math TeX Gyre"}, {"italic", true}});
+    ASSERT_FALSE(reply.failed) << reply.text;
+    EXPECT_NE(reply.text.find(warning), std::string::npos) << reply.text;
+    EXPECT_TRUE(editsOf(take).captions.italic) << "the choice is kept for a font that has the face";
+    // Another change while the family stays says it again; a family with italics says nothing.
+    reply = callTool(server, "set_captions", {{"id", "Take"}, {"size", 1.2}});
+    EXPECT_NE(reply.text.find(warning), std::string::npos) << reply.text;
+    reply = callTool(server, "set_captions", {{"id", "Take"}, {"font", "serif"}});
+    EXPECT_EQ(reply.text.find("Warning"), std::string::npos) << reply.text;
+}
+
 TEST_F(CaptionTools, WordsAreStyledByTimeAndByText)
 {
     ServerProcess server(home.environment());

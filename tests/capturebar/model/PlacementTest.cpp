@@ -43,3 +43,37 @@ TEST(BarPlacement, RecentringKeepsTheMiddleAndTheBottom)
     // Narrowing back returns to the same place.
     EXPECT_EQ(recentred(after, QSize(200, 94)), saving.topLeft());
 }
+
+// The bar coming back after New Recording makes way for the timelines of the editor windows left
+// on screen: straight up or down to the nearest place clear of them, past one into the next if it
+// must, never off the screen's free area.
+TEST(BarPlacement, ComingBackItLeavesTheEditorsTimelinesClear)
+{
+    const QRect available(0, 0, 1920, 1040);
+    const QRect window(QPoint(710, 842), QSize(500, 108));
+    const QRect capsule(28, 28, 444, 52); // within the window: y 870 to 921 on screen
+    struct Case {
+        const char* what;
+        std::vector<QRect> timelines;
+        std::optional<QPoint> expected;
+    };
+    const Case cases[] = {
+        {"no editor window", {}, std::nullopt},
+        {"an editor elsewhere", {QRect(0, 100, 600, 300)}, std::nullopt},
+        {"a 1280 x 860 editor's timeline: below it is nearer", {QRect(320, 590, 1280, 360)}, QPoint(710, 842 + 92)},
+        {"a maximized editor's timeline: above it", {QRect(0, 640, 1920, 400)}, QPoint(710, 842 - 294)},
+        {"up past a second one", {QRect(0, 700, 900, 340), QRect(0, 400, 900, 290)}, QPoint(710, 842 - 534)},
+        {"no room anywhere: stays", {QRect(0, 0, 1920, 1040)}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto at = clearOf(window, capsule, available, c.timelines, 12);
+        EXPECT_EQ(at, c.expected);
+        if (!at)
+            continue;
+        const QRect shown = capsule.translated(*at);
+        EXPECT_TRUE(available.contains(shown));
+        for (const QRect& timeline : c.timelines)
+            EXPECT_FALSE(timeline.intersects(shown));
+    }
+}

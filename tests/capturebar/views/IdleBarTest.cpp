@@ -15,6 +15,7 @@
 #include "session/model/CaptureSettings.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QEnterEvent>
 
 #include <QGuiApplication>
@@ -76,23 +77,38 @@ TEST_F(IdleBarTest, ShowsItsControlsAndDrawsTheRecordDotAndTheLitToggle)
 TEST_F(IdleBarTest, ErrorIndicatorShowsTheWholeSentenceOnHover)
 {
     captureBar();
-    const std::string sentence = "The display went away while the take was starting. Connect it again, or pick "
-                                 "another display, then press Rec once more.";
-    model().setError(sentence);
-    auto* indicator = captureBar().idleBar()->errorIndicator();
-    ASSERT_TRUE(indicator->isVisible());
-    EXPECT_EQ(indicator->accessibleName(), QString::fromStdString("Warning: " + sentence));
-    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
-    QApplication::sendEvent(indicator, &enter);
-    ASSERT_TRUE(indicator->showsError());
-    indicator->popover()->adjustSize();
-    EXPECT_EQ(indicator->popover()->width(), 280);
-    EXPECT_GT(indicator->popover()->height(), 60) << "the sentence wraps instead of being cut";
-    screenshot(*indicator->popover(), "error-popover");
-    indicator->click(); // a click while hovering closes it
-    EXPECT_FALSE(indicator->showsError());
+    // A short sentence and the long one a link's take gets when its folder cannot be made: the
+    // panel is as tall as its wrapped lines, the first and the last included.
+    const std::string sentences[] = {
+        "The display went away while the take was starting. Connect it again, or pick another display, then press "
+        "Rec once more.",
+        "The folder \u201cDemo\u201d couldn't be created in \u201c/tmp/qc-test-3f2a9c/Takes\u201d: Not a directory. Check "
+        "that you may write there, or pick another Recordings folder in Settings \u25b8 Recordings.",
+    };
+    for (const std::string& sentence : sentences) {
+        SCOPED_TRACE(sentence);
+        model().setError(sentence);
+        auto* indicator = captureBar().idleBar()->errorIndicator();
+        ASSERT_TRUE(indicator->isVisible());
+        EXPECT_EQ(indicator->accessibleName(), QString::fromStdString("Warning: " + sentence));
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QApplication::sendEvent(indicator, &enter);
+        ASSERT_TRUE(indicator->showsError());
+        QWidget* popover = indicator->popover();
+        // The bar takes the sentence in again as it refreshes.
+        QApplication::processEvents();
+        EXPECT_EQ(popover->width(), 280);
+        auto* text = popover->findChild<QLabel*>();
+        ASSERT_TRUE(text);
+        EXPECT_GE(text->height(), text->heightForWidth(text->width())) << "lines of the sentence are cut off";
+        EXPECT_GE(text->heightForWidth(text->width()), 2 * text->fontMetrics().lineSpacing()) << "the sentence wraps";
+        EXPECT_TRUE(popover->rect().contains(text->geometry()));
+        screenshot(*popover, sentence.size() > 130 ? "error-popover-long" : "error-popover");
+        indicator->click(); // a click while hovering closes it
+        EXPECT_FALSE(indicator->showsError());
+    }
     model().setError(std::nullopt);
-    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_FALSE(captureBar().idleBar()->errorIndicator()->isVisible());
 }
 
 TEST_F(IdleBarTest, RecordButtonStartsATakeAndTheSlotBlocksItWhileTheModelDownloads)

@@ -8,6 +8,8 @@
 #include "motion/caret/CaretCache.h"
 
 #include <cmath>
+#include <fstream>
+#include <functional>
 
 namespace qc::editor::test {
 namespace {
@@ -134,12 +136,25 @@ TEST_F(VisualCaretFindingTest, FindsTheTypedCaretCachesItAndASecondOpenReadsTheC
     EXPECT_EQ(again.model->visualCarets(), found);
     EXPECT_NE(again.model->status(), std::optional<std::string>(EditorModel::findingCaretsStatus));
 
-    // A cache written for another number of keys is not taken.
-    ASSERT_TRUE(CaretCache::store(project.folder, 40, std::vector<CaretSample>{}));
-    OpenEditor stale(project);
-    ASSERT_TRUE(stale.model) << stale.error;
-    EXPECT_TRUE(waitFor([&] { return stale.model->hasVisualCarets(); }));
-    EXPECT_EQ(stale.model->visualCarets(), found);
+    // A cache written for another number of keys, or by the search's earlier rules, is not
+    // taken: the video is searched again and the cache written anew.
+    const auto earlierRules = [&] {
+        std::ofstream(cache(project)) << R"({"version":19,"keyCount":)" << scene.keys.size()
+                                      << R"(,"carets":[{"t":2.02,"x":0.9,"y":0.1,"w":0,"h":0.05,"exact":true}]})";
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> stale{
+        {"another key count", [&] { ASSERT_TRUE(CaretCache::store(project.folder, 40, std::vector<CaretSample>{})); }},
+        {"earlier rules", earlierRules},
+    };
+    for (const auto& [name, write] : stale) {
+        SCOPED_TRACE(name);
+        write();
+        OpenEditor again(project);
+        ASSERT_TRUE(again.model) << again.error;
+        EXPECT_TRUE(waitFor([&] { return again.model->hasVisualCarets(); }));
+        EXPECT_EQ(again.model->visualCarets(), found);
+        EXPECT_EQ(CaretCache::read(project.folder, std::int64_t(scene.keys.size())), found);
+    }
 }
 
 TEST_F(VisualCaretFindingTest, AVideoDamagedInTheMiddleServesThisOpeningAndIsSearchedAgainNextTime)

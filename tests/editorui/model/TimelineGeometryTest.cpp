@@ -52,6 +52,55 @@ TEST(TimelineGeometry, LaneTopsMakeRoomForWaveformsAndDrawer)
     EXPECT_DOUBLE_EQ(set.laneTop(zoomLane), 74 + 34 + 86);
 }
 
+// A clicked lane keeps its top while its drawer opens, moves from a lane above or closes, and
+// the stack does not shrink under a second click; every other lane, the waveform lanes and the
+// drawer keep their order around it.
+TEST(TimelineGeometry, AHeldLaneKeepsItsTopWhateverTheDrawerDoes)
+{
+    struct Case {
+        const char* what;
+        std::optional<int> drawerBefore;
+        std::optional<int> drawerAfter;
+        int held;
+    };
+    const Case cases[] = {
+        {"opened under the clicked lane", std::nullopt, zoomLane, zoomLane},
+        {"moved from the lane above", clipLane, zoomLane, zoomLane},
+        {"moved from far above to the last lane", clipLane, webcamLane, webcamLane},
+        {"closed under the clicked lane", cursorLane, std::nullopt, cursorLane},
+        {"moved from below", webcamLane, typingLane, typingLane},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LaneSet set;
+        set.hasCamera = true;
+        set.showAudioLanes = set.hasRecordedSound = set.hasEffectSounds = true;
+        set.drawerHeight = 120;
+        set.drawerLane = c.drawerBefore;
+        const LaneSet::Pin pin = set.pinned(c.held);
+        const double heightBefore = set.lanesHeight();
+        set.drawerLane = c.drawerAfter;
+        set.pin = pin;
+        EXPECT_DOUBLE_EQ(set.laneTop(c.held), pin.top);
+        EXPECT_GE(set.lanesHeight(), heightBefore);
+        for (int lane = clipLane; lane < webcamLane; ++lane)
+            EXPECT_GE(set.laneTop(lane + 1), set.laneTop(lane) + TimelineMetrics::laneHeight) << lane;
+        if (const auto band = set.drawerBand()) {
+            EXPECT_GE(band->first, set.laneTop(*c.drawerAfter) + TimelineMetrics::laneHeight);
+            if (*c.drawerAfter < webcamLane) {
+                EXPECT_GE(set.laneTop(*c.drawerAfter + 1), band->second);
+            }
+            EXPECT_LE(band->second, set.lanesHeight());
+        }
+        EXPECT_GE(set.laneTop(zoomLane), *set.waveformTop(true) + TimelineMetrics::audioLaneHeight);
+        EXPECT_GE(set.laneTop(cursorLane), *set.waveformTop(false) + TimelineMetrics::audioLaneHeight);
+        // Without the hold the same stack is laid out as usual.
+        LaneSet free = set;
+        free.pin.reset();
+        EXPECT_LE(free.laneTop(c.held), set.laneTop(c.held));
+    }
+}
+
 TEST(TimelineGeometry, DrawerBandHasTwoPointMargins)
 {
     LaneSet set;

@@ -50,6 +50,51 @@ TEST(TranscriptFactsTest, DownloadNotices)
     EXPECT_FALSE(downloadNotice(made("en", "system", true), {}, false));
 }
 
+// A failed download is told only where it would have made the shown transcript better, and not
+// while the model downloads again; the sentence carries the failure's own words.
+TEST(TranscriptFactsTest, FailedDownloadNotices)
+{
+    const std::string offline = "The download from example.org failed (Could not resolve host). Check your connection and "
+                                "try again.";
+    struct Case {
+        const char* what;
+        speech::RecordingTranscript transcript;
+        SpeechModel failed;
+        bool downloadingAgain;
+        std::optional<QString> starts;
+    };
+    const Case cases[] = {
+        {"the desktop's English, Parakeet failed", made("en", "system", true), SpeechModel::parakeet(), false,
+         QStringLiteral("This transcript was made with pocketsphinx (English) and stays as it is. The speech model couldn't be downloaded. ")},
+        {"Parakeet's French, Whisper failed", made("fr", "parakeet", true), SpeechModel::whisper(), false,
+         QStringLiteral("This transcript was made with Parakeet (French) and stays as it is. The French speech model couldn't")},
+        {"not fitted to the voice, the aligner failed", made("en", "parakeet", false), SpeechModel::aligner("en"), false,
+         QStringLiteral("Word times are approximate. The word-timing model couldn't be downloaded. ")},
+        {"made by Parakeet already", made("en", "parakeet", true), SpeechModel::parakeet(), false, std::nullopt},
+        {"fitted already", made("en", "parakeet", true), SpeechModel::aligner("en"), false, std::nullopt},
+        {"another language's aligner", made("en", "parakeet", false), SpeechModel::aligner("fr"), false, std::nullopt},
+        {"downloading again", made("en", "system", true), SpeechModel::parakeet(), true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::map<SpeechModel, std::string> failures{{c.failed, offline}};
+        std::map<SpeechModel, double> progress;
+        if (c.downloadingAgain)
+            progress[c.failed] = 0.1;
+        const auto notice = failedDownloadNotice(c.transcript, failures, progress);
+        ASSERT_EQ(notice.has_value(), c.starts.has_value());
+        if (!notice)
+            continue;
+        EXPECT_TRUE(notice->failed);
+        EXPECT_FALSE(notice->progress);
+        EXPECT_TRUE(notice->text.startsWith(*c.starts)) << notice->text.toStdString();
+        EXPECT_TRUE(notice->text.contains(QString::fromStdString(offline)));
+        EXPECT_TRUE(notice->text.endsWith(QStringLiteral("Transcribe Again tries once more; the Speech page of Settings "
+                                                         "downloads it too.")));
+    }
+    EXPECT_FALSE(failedDownloadNotice(std::nullopt, {{SpeechModel::parakeet(), offline}}, {}));
+}
+
 TEST(TranscriptFactsTest, CurrentAndCutWordsAndTheirTips)
 {
     const std::vector<Word> words{{"a", 1.0, 1.2}, {"b", 2.0, 2.5}, {"c", 3.0, 3.5}};

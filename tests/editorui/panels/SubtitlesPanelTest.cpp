@@ -181,6 +181,37 @@ TEST(SubtitlesPanelTest, ColourTexts)
     EXPECT_EQ(captionColour("#zz"), (RGBAColor{1, 1, 1, 1}));
 }
 
+// The Italic switch on a family with no slanted face: the subtitles draw upright, and the panel
+// says so under the switch until the family has one or Italic is off.
+TEST(SubtitlesPanelTest, ItalicOnAFamilyWithoutASlantedFaceIsSaid)
+{
+    ShownPanel shown;
+    ASSERT_TRUE(shown.panel);
+    auto& m = shown.m();
+    shown.turnOn();
+    shown.choose("Custom");
+    const QString said = QStringLiteral("DejaVu Math TeX Gyre has no italic face, so the subtitles stay upright. Pick a "
+                                        "font that has one.");
+    CaptionSettings c = m.captions();
+    c.fontName = "DejaVu Math TeX Gyre";
+    m.setCaptions(c);
+    EXPECT_FALSE(showsText(*shown.panel, said)) << "Italic is off";
+    QTest::mouseClick(control<QAbstractButton>(*shown.panel, "Italic"), Qt::LeftButton);
+    ASSERT_TRUE(m.captions().italic);
+    EXPECT_TRUE(showsText(*shown.panel, said));
+    // The switches slide to their new place before the picture.
+    QTest::qWait(400);
+    test::keepScreenshot(*shown.panel, QStringLiteral("subtitles-italic-upright"));
+    c = m.captions();
+    c.fontName = "DejaVu Serif";
+    m.setCaptions(c);
+    EXPECT_FALSE(showsText(*shown.panel, QStringLiteral("has no italic face"))) << "DejaVu Serif has an italic";
+    c.fontName.reset();
+    c.font = CaptionSettings::Font::sans;
+    m.setCaptions(c);
+    EXPECT_FALSE(showsText(*shown.panel, QStringLiteral("has no italic face"))) << "Inter has one";
+}
+
 TEST(SubtitlesPanelTest, TheFontRowListsTheInstalledFamiliesAndTheWeightRowTheirWeights)
 {
     ShownPanel shown;

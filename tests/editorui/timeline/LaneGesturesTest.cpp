@@ -71,9 +71,6 @@ TEST(LaneGestures, ResizingAnEdgeAndClickingSelects)
 
     f.model().setSelection(std::nullopt);
     click(lanes, f.at(21.5, zoomLane));
-    // The selection waits to see whether a second click splits the block instead.
-    EXPECT_FALSE(f.model().selection());
-    waitOutDoubleClick();
     ASSERT_TRUE(f.model().selection());
     EXPECT_EQ(*f.model().selection(), EditorSelection::zoom(f.model().zooms()[0].id));
 }
@@ -113,7 +110,6 @@ TEST(LaneGestures, EveryClickOnTheLanesSeeks)
         f.settle();
         const QPoint p = f.at(c.t, c.lane);
         click(&f.lanes(), p);
-        waitOutDoubleClick();
         EXPECT_NEAR(f.model().currentOutputTime(), std::round(f.frame().timeAt(p.x()) * fps) / fps, 1e-9);
         ASSERT_TRUE(f.model().selection());
         EXPECT_EQ(f.model().selection()->kind, c.kind);

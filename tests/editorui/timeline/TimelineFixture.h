@@ -10,8 +10,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QStyleHints>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -95,15 +93,6 @@ inline void doubleClick(QWidget* w, QPoint p)
     mouse(w, QEvent::MouseButtonDblClick, p, Qt::LeftButton);
     release(w, p);
 }
-// A click on a zoom or webcam block takes effect once a second click can no longer follow.
-inline void waitOutDoubleClick()
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval() + 60)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
 inline void key(QWidget* w, int code, Qt::KeyboardModifiers modifiers = {})
 {
     QKeyEvent down(QEvent::KeyPress, code, modifiers);

@@ -1,9 +1,9 @@
 // The timeline and its drawers in the editor window at the size it opens (and maximized), as a
 // person meets them: each kind of selection opens its drawer whole, every group of it inside
 // the drawer, the drawer inside the window and in view, the headers opposite their lanes; in
-// path-editing mode the path drawer with its controls; a double-click through the display
-// server splits a block though the first click would open its drawer. Run once at scale 1 and
-// once with QT_SCALE_FACTOR=2.
+// path-editing mode the path drawer with its controls; a click through the display server
+// selects a block at once, and a double-click splits it though the first click opens, moves or
+// closes a drawer. Run once at scale 1 and once with QT_SCALE_FACTOR=2.
 #include "../window/WindowFixture.h"
 
 #include "../../editor/operations/OperationsSupport.h"
@@ -107,6 +107,32 @@ protected:
         return QPoint(int(std::round(lanes().frame().viewX(t))), int(set.laneTop(lane) + 20));
     }
     void clickAt(QPoint p) { QTest::mouseClick(&lanes(), Qt::LeftButton, {}, p); }
+
+    // The window in front and drawn, so that the display server's input reaches it.
+    void bringWindowForward()
+    {
+        window->raise();
+        window->activateWindow();
+        ASSERT_TRUE(spinUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    }
+    // A person's pointer over a lane-area point.
+    void pointAt(qc::test::FakeInput& input, QPoint lanePoint)
+    {
+        const double scale = qApp->devicePixelRatio();
+        const QPoint screen = lanes().mapToGlobal(lanePoint);
+        input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
+        spinFor(0.15);
+    }
+    // Two clicks of a person's mouse there, the second well within the double-click time.
+    void doubleClickAt(qc::test::FakeInput& input, QPoint lanePoint)
+    {
+        pointAt(input, lanePoint);
+        input.click();
+        // Time for the first click to act.
+        spinFor(0.12);
+        input.click();
+        spinFor(0.8);
+    }
 
     // Everything a person sees of the drawer now; `label` names the case in the messages.
     void checkShown(const Case& c, const QString& label)
@@ -276,7 +302,9 @@ protected:
             editor().setSelection(std::nullopt);
             spinFor(0.2);
             c.select(editor(), timeline());
-            // The drawer is brought into view 0.3 s after it opens.
+            // A clicked lane stays under the pointer for the double-click time; the drawer is
+            // brought into view 0.3 s after that.
+            ASSERT_TRUE(spinUntil([&] { return !timeline().state().heldLane(); }));
             spinFor(0.6);
             ASSERT_NO_FATAL_FAILURE(checkShown(c, label));
             if (QString::fromLatin1(c.name) == QStringLiteral("zoom")) {
@@ -344,26 +372,13 @@ TEST_F(DrawersInTheWindow, EveryDrawerWholeMaximized)
 TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
 {
     ASSERT_NO_FATAL_FAILURE(openTake());
-    window->raise();
-    window->activateWindow();
-    ASSERT_TRUE(spinUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    ASSERT_NO_FATAL_FAILURE(bringWindowForward());
     qc::test::FakeInput input;
-    const double scale = qApp->devicePixelRatio();
-    auto doubleClickAt = [&](QPoint lanePoint) {
-        const QPoint screen = lanes().mapToGlobal(lanePoint);
-        input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
-        spinFor(0.15);
-        input.click();
-        // Time for the first click to act, well within the double-click time.
-        spinFor(0.12);
-        input.click();
-        spinFor(0.8);
-    };
 
     editor().setZooms({editor::test::block(1, 5, "zoom")});
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
-    doubleClickAt(at(3, zoomLane));
+    doubleClickAt(input, at(3, zoomLane));
     ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
     EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
 
@@ -374,7 +389,7 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     editor().setSelection(std::nullopt);
     spinFor(0.3);
     ASSERT_FALSE(drawer().isVisible());
-    doubleClickAt(at(6, webcamLane));
+    doubleClickAt(input, at(6, webcamLane));
     ASSERT_EQ(editor().cameraSections().size(), 2u) << "the double-click did not cut the webcam lane";
     EXPECT_NEAR(editor().cameraSections()[1].start, 6, 0.1);
     // The later half is selected and its drawer open: the double-click did not toggle it shut.
@@ -422,6 +437,55 @@ TEST_F(DrawersInTheWindow, TheScrollIndicatorStaysInViewOverADrawerUnderTheLastL
     const double beside = bar->x + bar->width + 40 < indicator->width() ? bar->x + bar->width + 40 : bar->x - 40;
     EXPECT_GT(grey(inside), grey(beside) + 15);
     keepShot(image, QStringLiteral("indicator-over-drawer-%1").arg(scaleName()));
+}
+
+// A click selects at once, and the drawer it opens does not take the lane from under the
+// pointer: with a clip's drawer open above the zoom lane, moving that drawer under the zoom lane
+// would lift the lane by the drawer's height, so the second click of a double-click would land on
+// the drawer. The lane stays put until the double-click time has passed, then takes its place.
+TEST_F(DrawersInTheWindow, AClickSelectsAtOnceAndTheLaneStaysForTheSecondClick)
+{
+    ASSERT_NO_FATAL_FAILURE(openTake());
+    ASSERT_NO_FATAL_FAILURE(bringWindowForward());
+    qc::test::FakeInput input;
+    editor().setZooms({editor::test::block(1, 5, "zoom")});
+    editor().setSplits({7});
+    editor().select(EditorSelection::segment(0, 7));
+    ASSERT_TRUE(spinUntil([&] { return drawer().isVisible(); }));
+    spinFor(0.5);
+    const QPoint point = at(3, zoomLane);
+    const int laneOnScreen = lanes().mapToGlobal(point).y();
+
+    // Whether the lane was held when the selection changed: with the selection made at once, the
+    // click's hold has begun; a selection that waited for the double-click time would find none.
+    std::optional<bool> heldWhenSelected;
+    auto watch = QObject::connect(&editor(), &EditorModel::changed, &lanes(), [&](EditorModel::Field field) {
+        if (field == EditorModel::Field::selection && editor().selection()
+            && editor().selection()->kind == EditorSelection::Kind::zoom && !heldWhenSelected)
+            heldWhenSelected = timeline().state().heldLane().has_value();
+    });
+    pointAt(input, point);
+    input.click();
+    ASSERT_TRUE(spinUntil([&] { return heldWhenSelected.has_value(); }, 10)) << "the click selected nothing";
+    QObject::disconnect(watch);
+    EXPECT_TRUE(*heldWhenSelected) << "the selection waited for the double-click time";
+    ASSERT_TRUE(spinUntil([&] { return drawer().isVisible(); }));
+    if (timeline().state().heldLane())
+        EXPECT_EQ(lanes().mapToGlobal(at(3, zoomLane)).y(), laneOnScreen) << "the lane moved under the pointer";
+    // Once the double-click time is over the drawer sits under the zoom lane, which moved up.
+    ASSERT_TRUE(spinUntil([&] { return !timeline().state().heldLane(); }));
+    spinFor(0.2);
+    EXPECT_LT(lanes().mapToGlobal(at(3, zoomLane)).y(), laneOnScreen);
+    EXPECT_EQ(timeline().state().laneSet().drawerLane, std::optional<int>(zoomLane));
+
+    // The double-click itself, from the clip's drawer again.
+    editor().select(EditorSelection::segment(0, 7));
+    spinFor(0.8);
+    doubleClickAt(input, at(3, zoomLane));
+    ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
+    EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);
+    ASSERT_TRUE(editor().selection());
+    EXPECT_EQ(*editor().selection(), EditorSelection::zoom(editor().zooms()[1].id));
 }
 
 } // namespace

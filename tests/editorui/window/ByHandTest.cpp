@@ -324,7 +324,7 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     EXPECT_EQ(editor::rememberedExportFormat(), media::ExportFormat::gif);
     EXPECT_TRUE(editor::copiesExportToClipboard()) << "Return flipped the clipboard switch back";
     ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting() && editor().status(); }, 90));
-    EXPECT_EQ(editor().status(), std::optional<std::string>("Exported to Demo.gif and copied: paste it anywhere."));
+    EXPECT_EQ(editor().status(), afterExport("Exported to Demo.gif and copied: paste it anywhere.", dir.path()));
     const QString status = QString::fromStdString(editor().status().value_or(""));
     editor::rememberExportFormat(media::ExportFormat::h264);
     editor::setCopiesExportToClipboard(false);

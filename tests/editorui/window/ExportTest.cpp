@@ -111,7 +111,7 @@ TEST_F(EditorWindowTest, ExportThroughTheSheetWritesTheEditedVideo)
     ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 60));
 
     EXPECT_EQ(proposed, "Fixture.mp4");
-    EXPECT_EQ(editor().status(), std::optional<std::string>("Exported to Out.mp4"));
+    EXPECT_EQ(editor().status(), afterExport("Exported to Out.mp4", dir.path()));
     EXPECT_NEAR(probedDuration(target), expected, 0.1);
     EXPECT_FALSE(fs::exists(media::partialFile(target)));
     EXPECT_EQ(window->toolbar()->percent()->text(), QStringLiteral("100%"));
@@ -189,13 +189,18 @@ TEST_F(EditorWindowTest, ShowInTheFileManagerSaysSoWhenNothingCanShowTheFolder)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     // The test desktop has no file manager; where one is installed there is nothing to say.
-    const bool noFileManager = !outputOf("command -v xdg-open >/dev/null && echo yes") &&
-                               !outputOf("busctl --user status org.freedesktop.FileManager1 >/dev/null 2>&1 && echo yes");
-    if (!noFileManager)
+    if (!noFileManagerHere())
         GTEST_SKIP() << "this desktop has a file manager";
     window->toolbar()->showInFiles()->click();
     ASSERT_TRUE(editor().status());
     EXPECT_EQ(*editor().status(), filemanager::cannotRevealSentence(project.folder.parent_path()));
+
+    // An export shows its file in the file manager by itself, and says so when it cannot.
+    const fs::path target = dir / "Shown.mp4";
+    ASSERT_TRUE(window->startExport(target, media::ExportFormat::h264));
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 90));
+    ASSERT_TRUE(fs::exists(target));
+    EXPECT_EQ(editor().status(), "Exported to Shown.mp4. " + filemanager::cannotRevealSentence(dir.path()));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "editorui/window/EditorWindowHost.h"
 #include "editorui/window/PreviewArea.h"
 #include "fixtures/FixturePackage.h"
+#include "platform/filemanager/FileManager.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,25 @@ inline double probedDuration(const std::filesystem::path& file)
 {
     const auto out = outputOf("ffprobe -v error -show_entries format=duration -of csv=p=0 '" + file.string() + "'");
     return out ? std::atof(out->c_str()) : 0;
+}
+
+// Whether nothing on this desktop can show a folder (no file manager service, no xdg-open), as
+// on the test desktop.
+inline bool noFileManagerHere()
+{
+    return !outputOf("command -v xdg-open >/dev/null && echo yes") &&
+           !outputOf("busctl --user status org.freedesktop.FileManager1 >/dev/null 2>&1 && echo yes");
+}
+
+// The status line after an export made for the user into `folder`: `said`, and where no file
+// manager can show the file, the sentence that says so.
+inline std::string afterExport(std::string said, const std::filesystem::path& folder)
+{
+    if (!noFileManagerHere())
+        return said;
+    if (!said.ends_with('.'))
+        said += '.';
+    return said + " " + filemanager::cannotRevealSentence(folder);
 }
 
 // One editor window on a fixture recording, shown and with its first frame on screen.

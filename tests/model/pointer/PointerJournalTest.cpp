@@ -133,24 +133,24 @@ TEST(PointerJournal, IsFoldedOnlyWhenNoTakeWritesItAndNoRecordIsThere)
     writeTake(**journal);
 
     // While the take runs, its journal is its own, whoever asks.
-    EXPECT_FALSE(PointerJournal::fold(file, record));
+    EXPECT_FALSE(PointerJournal::fold(file, record, dir / "screen.mov"));
     EXPECT_FALSE(fs::exists(record));
     EXPECT_TRUE(fs::exists(file));
     EXPECT_FALSE(PointerJournal::create(file)) << "a second journal never replaces the first";
 
     // The process ends without the take's end: its lock goes with it.
     journal->reset();
-    ASSERT_TRUE(PointerJournal::fold(file, record));
+    ASSERT_TRUE(PointerJournal::fold(file, record, dir / "screen.mov"));
     EXPECT_FALSE(fs::exists(file));
     const auto read = CursorTrack::read(record);
     ASSERT_TRUE(read) << read.error().message;
     EXPECT_EQ(read->samples.size(), 3u);
-    EXPECT_FALSE(PointerJournal::fold(file, record)) << "nothing left to fold";
+    EXPECT_FALSE(PointerJournal::fold(file, record, dir / "screen.mov")) << "nothing left to fold";
 
     // A journal beside a finished record (the take ended between the two) only goes.
     const auto finished = contentsOf(record);
     std::ofstream(file) << "{\"s\":[1,2,3,0]}\n";
-    EXPECT_FALSE(PointerJournal::fold(file, record));
+    EXPECT_FALSE(PointerJournal::fold(file, record, dir / "screen.mov"));
     EXPECT_FALSE(fs::exists(file));
     EXPECT_EQ(contentsOf(record), finished);
 }

@@ -92,7 +92,7 @@ TEST(CaretCacheTest, StoresAndReadsBackForTheSameKeyCountOnly)
     const auto text = files::readFile(folder / "carets.cast");
     ASSERT_TRUE(text);
     const auto json = nlohmann::json::parse(*text);
-    EXPECT_EQ(json["version"], 19);
+    EXPECT_EQ(json["version"], CaretCache::currentVersion);
     EXPECT_EQ(json["keyCount"], 40);
 
     // An empty result is a valid cache; a failed search is not stored as one.
@@ -113,18 +113,20 @@ TEST(CaretCacheTest, OtherVersionsAndBrokenFilesAreNoCache)
     EXPECT_FALSE(CaretCache::read(folder.path(), 0)); // missing
     const char* rejected[] = {
         R"({"version":18,"keyCount":3,"carets":[]})",
+        R"({"version":19,"keyCount":3,"carets":[]})", // the search's earlier rules
+        R"({"version":21,"keyCount":3,"carets":[]})",
         R"({"keyCount":3,"carets":[]})",
-        R"({"version":19,"keyCount":3})",
-        R"({"version":19,"keyCount":3,"carets":[{"t":1}]})",
-        R"({"version":19,"keyCount":"3","carets":[]})",
-        R"([19,3])",
+        R"({"version":20,"keyCount":3})",
+        R"({"version":20,"keyCount":3,"carets":[{"t":1}]})",
+        R"({"version":20,"keyCount":"3","carets":[]})",
+        R"([20,3])",
         "not json",
     };
     for (const char* text : rejected) {
         write(text);
         EXPECT_FALSE(CaretCache::read(folder.path(), 3)) << text;
     }
-    write(R"({"carets":[{"exact":true,"h":0.02,"w":0.001,"y":0.3,"x":0.2,"t":1}],"keyCount":3,"version":19})");
+    write(R"({"carets":[{"exact":true,"h":0.02,"w":0.001,"y":0.3,"x":0.2,"t":1}],"keyCount":3,"version":20})");
     EXPECT_EQ(CaretCache::read(folder.path(), 3), std::vector<CaretSample>{exact(1)});
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qc::VisualCarets {
 namespace {
 
@@ -78,6 +80,82 @@ TEST(CaretSearchParts, NewBarsAreTallThinAndAwayFromTheEdges)
         }
         EXPECT_TRUE(before.newBars(after, 60).empty()) << "a bar that vanished is not new";
     }
+}
+
+TEST(CaretSearchParts, ABarsEndsInsideCellsAreMeasuredByHowMuchTheyChanged)
+{
+    // A black bar that covers a share of its first and last cell reads lighter there: it is
+    // still one even bar, as tall as it is to a fraction of a cell, its brightness that of its
+    // covered cells. Two points a cell.
+    struct Case {
+        const char* name;
+        double top, bottom; // shares of the cells above and below ten full cells (rows 5...14)
+        std::uint8_t endAbove, endBelow;
+    };
+    const std::vector<Case> cases{
+        {"whole cells", 0, 0, 255, 255},
+        {"a quarter above and below", 0.25, 0.25, 191, 191},
+        {"a quarter above, three quarters below", 0.25, 0.75, 191, 64},
+        {"half above", 0.5, 0, 128, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Gray before = blank(40, 40, 2);
+        Gray after = blank(40, 40, 2);
+        paint(after, 20, 5, 20, 14, 0);
+        paint(after, 20, 4, 20, 4, c.endAbove);
+        paint(after, 20, 15, 20, 15, c.endBelow);
+        const auto bars = after.newBars(before, 60);
+        ASSERT_EQ(bars.size(), 1u);
+        EXPECT_NEAR(bars[0].minY, 2 * (5 - c.top), 0.05);
+        EXPECT_NEAR(bars[0].height(), 2 * (10 + c.top + c.bottom), 0.1);
+        EXPECT_DOUBLE_EQ(*bars[0].luma, 0);
+        EXPECT_DOUBLE_EQ(bars[0].contrast(), -255);
+    }
+}
+
+TEST(CaretSearchParts, CellsBesideABarThatChangedTheOtherWayAreNotPartOfIt)
+{
+    // A caret two cells wide moved one cell right: the cell it left brightens, the two it
+    // covers now darken. The new bar is the two dark columns only.
+    Gray before = blank(40, 40, 2);
+    Gray after = blank(40, 40, 2);
+    paint(before, 19, 5, 20, 14, 0);
+    paint(after, 20, 5, 21, 14, 0);
+    const auto bars = after.newBars(before, 60);
+    const auto dark = std::find_if(bars.begin(), bars.end(), [](const Patch& p) { return p.contrast() < 0; });
+    ASSERT_NE(dark, bars.end());
+    EXPECT_DOUBLE_EQ(*dark->bar, 2 * (21 + 0.5));
+    EXPECT_DOUBLE_EQ(dark->contrast(), -255);
+    for (const Patch& p : bars)
+        EXPECT_TRUE(p.contrast() < 0 ? *p.bar == *dark->bar : *p.bar == 2 * (19 + 0.5)) << *p.bar;
+}
+
+TEST(CaretSearchParts, APictureThatScrolledUpIsToldFromOneThatChangedInPlace)
+{
+    // Lines of text: blocks of differing lengths every 12 rows.
+    const auto text = [](int shift, int lines) {
+        Gray g = blank(80, 120, 2);
+        for (int line = 0; line < lines; ++line) {
+            const int top = 4 + 12 * line - shift;
+            if (top >= 0 && top + 6 < g.height)
+                paint(g, 4, top, 10 + (line * 17) % 60, top + 6, 40);
+        }
+        return g;
+    };
+    const Gray before = text(0, 9);
+    EXPECT_EQ(text(12, 10).scrolledUp(before), 12) << "one line";
+    EXPECT_EQ(text(36, 12).scrolledUp(before), 36) << "three lines";
+    EXPECT_EQ(before.scrolledUp(before), 0) << "no change";
+    Gray typed = before;
+    paint(typed, 60, 100, 64, 106, 40);
+    EXPECT_EQ(typed.scrolledUp(before), 0) << "a glyph typed";
+    EXPECT_EQ(blank(80, 120, 2).scrolledUp(before), 0) << "the text cleared";
+
+    // Moved up as far, the earlier picture matches the later one but for what is new.
+    const Gray moved = before.movedUp(12);
+    const Gray after = text(12, 9);
+    EXPECT_EQ(moved.pixels, after.pixels);
 }
 
 void expectSameBars(const std::vector<Patch>& found, const std::vector<Patch>& expected)

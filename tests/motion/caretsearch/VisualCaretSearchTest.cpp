@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <string>
 
 namespace qc::fixtures {
 namespace {
@@ -97,18 +98,23 @@ std::vector<double> twoBursts()
     return keys;
 }
 
-// How many keys have a sample within 3 points of the caret drawn after them, on its line.
+// Whether key `k` has a sample within 3 points of the caret drawn after it, on its line.
+bool followedKey(const std::vector<CaretSample>& samples, const TypingScene& scene, std::size_t k)
+{
+    const CaretPlace caret = caretAfter(scene, k + 1);
+    const double caretX = caret.x + 0.5 * scene.caretPixels / scene.pixelsPerPoint;
+    return std::any_of(samples.begin(), samples.end(), [&](const CaretSample& s) {
+        return std::abs(s.t - (scene.keys[k] + 0.02)) < 1e-9 && std::abs(s.x * scene.width - caretX) <= 3
+               && std::abs(s.y * scene.height - caret.top) <= 4;
+    });
+}
+
+// How many keys have a sample on the caret drawn after them.
 int keysFollowed(const std::vector<CaretSample>& samples, const TypingScene& scene)
 {
     int followed = 0;
-    for (std::size_t k = 0; k < scene.keys.size(); ++k) {
-        const double caretX = caretColumn(scene, int(k) + 1) + 0.5 * scene.caretPixels / scene.pixelsPerPoint;
-        const bool found = std::any_of(samples.begin(), samples.end(), [&](const CaretSample& s) {
-            return std::abs(s.t - (scene.keys[k] + 0.02)) < 1e-9 && std::abs(s.x * scene.width - caretX) <= 3
-                   && std::abs(s.y * scene.height - scene.textTop) <= 4;
-        });
-        followed += found ? 1 : 0;
-    }
+    for (std::size_t k = 0; k < scene.keys.size(); ++k)
+        followed += followedKey(samples, scene, k) ? 1 : 0;
     return followed;
 }
 
@@ -165,6 +171,87 @@ TEST_F(VisualCaretSearchTest, FollowsTheCaretsOfOrdinaryLightAndDarkLayouts)
         const int followed = keysFollowed(found->carets, scene);
         std::printf("%-76s %2d of %d keys followed\n", c.name, followed, int(scene.keys.size()));
         EXPECT_GE(followed, 18);
+    }
+}
+
+TEST_F(VisualCaretSearchTest, FollowsAHiDPICaretWhateverPixelRowOfAGreyCellItsTopIsOn)
+{
+    // At two pixels a point a grey cell is four pixels a side. A 17-point caret (34 pixels)
+    // whose top is on a cell's last row covers a quarter of its first and of its last cell;
+    // carets two and three points wide fill whole cells or halves of two as they move by the
+    // advances of real text, and a space moves them less than a glyph does.
+    for (const int pixels : {2, 4, 6}) {
+        for (int drop = 0; drop < 4; ++drop) {
+            const std::string name = std::to_string(pixels) + "-pixel caret, top on row " + std::to_string(drop)
+                                     + " of its cell";
+            SCOPED_TRACE(name);
+            TypingScene scene;
+            scene.keys = twoBursts();
+            scene.duration = 11;
+            scene.pixelsPerPoint = 2;
+            scene.font = "DejaVu Sans";
+            scene.fontSize = 12;
+            scene.caretHeight = 17;
+            scene.caretPixels = pixels;
+            scene.caretDrop = drop;
+            std::filesystem::remove(movie());
+            ASSERT_TRUE(writeTypingMovie(movie(), scene));
+            const auto found = VisualCarets::find(inputsFor(movie(), scene));
+            ASSERT_TRUE(found) << found.error();
+            const int followed = keysFollowed(found->carets, scene);
+            std::printf("%-40s %2d of %d keys followed\n", name.c_str(), followed, int(scene.keys.size()));
+            EXPECT_GE(followed, 18);
+        }
+    }
+}
+
+TEST_F(VisualCaretSearchTest, FollowsTheCaretThroughReturnsThatMoveItDownAndReturnsThatScrollTheText)
+{
+    // Short commands in a shell: a few letters and a Return, which starts a line with a prompt
+    // below, or, once the text reaches the bottom of the screen, scrolls every line up and
+    // leaves the caret where it was.
+    std::vector<bool> returns(20, false);
+    for (std::size_t k : {3, 8, 11, 15, 19})
+        returns[k] = true;
+    struct Case {
+        const char* name;
+        int textTop;
+        int lastLine;
+    };
+    for (const Case& c : {Case{"returns move the caret down a line", 40, 1000},
+                          Case{"returns scroll the text", 200, 0},
+                          Case{"the text scrolls from the third return on", 152, 2}}) {
+        for (const int pixelsPerPoint : {1, 2}) {
+            const std::string name = std::string(c.name) + " at " + std::to_string(pixelsPerPoint) + "x";
+            SCOPED_TRACE(name);
+            TypingScene scene;
+            scene.keys = twoBursts();
+            scene.duration = 11;
+            scene.returns = returns;
+            scene.textTop = c.textTop;
+            scene.lastLine = c.lastLine;
+            scene.textLeft = 20;
+            scene.prompt = 2;
+            scene.history = 6;
+            scene.pixelsPerPoint = pixelsPerPoint;
+            scene.caretPixels = pixelsPerPoint;
+            std::filesystem::remove(movie());
+            ASSERT_TRUE(writeTypingMovie(movie(), scene));
+            auto in = inputsFor(movie(), scene);
+            in.kinds.emplace();
+            for (std::size_t k = 0; k < scene.keys.size(); ++k)
+                in.kinds->push_back(isReturn(scene, k) ? KeyKind::returnKey : KeyKind::character);
+            const auto found = VisualCarets::find(in);
+            ASSERT_TRUE(found) << found.error();
+            int returnsFollowed = 0;
+            for (std::size_t k = 0; k < scene.keys.size(); ++k)
+                returnsFollowed += isReturn(scene, k) && followedKey(found->carets, scene, k) ? 1 : 0;
+            const int followed = keysFollowed(found->carets, scene);
+            std::printf("%-52s %2d of %d keys, %d of 5 returns followed\n", name.c_str(), followed,
+                        int(scene.keys.size()), returnsFollowed);
+            EXPECT_GE(followed, 18);
+            EXPECT_GE(returnsFollowed, 4);
+        }
     }
 }
 

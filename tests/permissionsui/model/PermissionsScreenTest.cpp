@@ -146,21 +146,30 @@ TEST(PermissionsScreen, ListHeightLimit)
 // its help text stands on the card.
 TEST(PermissionsScreen, CardsWithoutADeadButton)
 {
-    const auto noCamera = rowView(K::camera, S::denied, false, Screen::setup, true);
+    using Access = qc::PermissionBackend::Access;
+    const auto noCamera = rowView(K::camera, S::denied, false, Screen::setup, Access::noDevice);
     EXPECT_TRUE(noCamera.control.isEmpty());
     ASSERT_TRUE(noCamera.deviceHint);
     EXPECT_TRUE(noCamera.deviceHint->startsWith("No camera is connected."));
-    const auto noMicrophone = rowView(K::microphone, S::notAsked, false, Screen::beforeTake, true);
+    const auto noMicrophone = rowView(K::microphone, S::notAsked, false, Screen::beforeTake, Access::noDevice);
     EXPECT_TRUE(noMicrophone.control.isEmpty());
     EXPECT_TRUE(noMicrophone.deviceHint->startsWith("No microphone is connected."));
+    for (const auto status : {S::notAsked, S::denied}) {
+        const auto noServer = rowView(K::microphone, status, false, Screen::settings, Access::noServer);
+        EXPECT_TRUE(noServer.control.isEmpty()) << "no privacy switch to open";
+        EXPECT_EQ(noServer.deviceHint, QString("The sound server isn't running. Start PulseAudio or PipeWire and this "
+                                               "shows it by itself."));
+    }
+    // A refused microphone keeps its button: the sound settings may help.
+    EXPECT_EQ(rowView(K::microphone, S::denied, false, Screen::settings, Access::refused).control, "Open Settings");
 
     // Only devices can be missing; granted cards stay as they are.
-    EXPECT_FALSE(rowView(K::accessibility, S::denied, false, Screen::setup, true).deviceHint);
-    EXPECT_EQ(rowView(K::camera, S::granted, false, Screen::setup, true).control, "Allowed");
+    EXPECT_FALSE(rowView(K::accessibility, S::denied, false, Screen::setup, Access::noDevice).deviceHint);
+    EXPECT_EQ(rowView(K::camera, S::granted, false, Screen::setup, Access::noDevice).control, "Allowed");
 
     auto f = facts({{K::screen, S::granted}, {K::camera, S::denied}, {K::accessibility, S::denied}}, true);
     f.settingsHelp[K::accessibility] = "Turn on the desktop's accessibility support.";
-    f.noDevice.insert(K::camera);
+    f.deviceAccess[K::camera] = Access::noDevice;
     const auto view = screenView(f);
     ASSERT_EQ(view.missingRows.size(), 2u);
     for (const auto& row : view.missingRows) {

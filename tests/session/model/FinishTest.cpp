@@ -263,18 +263,28 @@ TEST_F(Finish, APointerImageThatCannotBeWrittenStillLeavesARecordingThatOpens)
     EXPECT_NE(m.error()->find("It is kept and opens without some pointer pictures."), std::string::npos);
 }
 
+// The picture's stream and the sound's, each with the reason that is true of it.
 TEST_F(Finish, AStreamThatEndsByItselfIsSavedWithTheReasonAsTheEditorsNotice)
 {
-    auto& m = model();
-    startDisplayTake();
-    const auto folder = m.project()->folder;
-    ASSERT_TRUE(desk.screen.unexpectedStop);
-    desk.screen.unexpectedStop(RecorderError::captureEnded("the window closed"));
-    for (int i = 0; i < 100 && !m.phase().is(AppModel::Phase::Kind::idle); ++i)
-        spinEventLoop(0.01);
-    EXPECT_EQ(m.takeNotice(folder), "Recording stopped because the window or display being recorded went away. "
-                                    "Everything up to then is kept.");
-    EXPECT_FALSE(m.takeNotice(folder));
+    const std::vector<std::pair<RecorderError, std::string>> cases = {
+        {RecorderError::captureEnded("the window closed"),
+         "Recording stopped because the window or display being recorded went away. Everything up to then is kept."},
+        {RecorderError::soundEnded("the sound server went away"),
+         "Recording stopped because the sound server went away or stopped the recording of sound. Everything up to "
+         "then is kept."},
+    };
+    for (const auto& [why, notice] : cases) {
+        SCOPED_TRACE(why.description());
+        auto& m = model();
+        startDisplayTake();
+        const auto folder = m.project()->folder;
+        ASSERT_TRUE(desk.screen.unexpectedStop);
+        desk.screen.unexpectedStop(why);
+        for (int i = 0; i < 100 && !m.phase().is(AppModel::Phase::Kind::idle); ++i)
+            spinEventLoop(0.01);
+        EXPECT_EQ(m.takeNotice(folder), notice);
+        EXPECT_FALSE(m.takeNotice(folder));
+    }
 }
 
 TEST_F(Finish, ATakeWhoseVideoCannotBeWrittenEndsAtOnceKeepsWhatWasWrittenAndSaysWhy)

@@ -75,8 +75,11 @@ TEST_F(StartFailures, EveryRefusalEndsIdleWithItsSentenceAndLeavesNoPackage)
         desk = FakeDesk{};
         AppModel& m = model();
         c.setUp(*this, desk, m);
+        // The setup window was open: a take refused before it starts leaves it open.
+        desk.windows.permissionsVisible = true;
         run(m.startRecording(nullptr, true));
         EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::idle));
+        EXPECT_EQ(desk.windows.permissionsVisible, !c.screenStarted);
         if (c.error) {
             EXPECT_EQ(m.error(), c.error);
         }
@@ -102,7 +105,10 @@ TEST_F(Start, StartsTheWebcamThenThePointerThenTheScreenAndOnlyThenRecords)
     EXPECT_TRUE(desk.checks->previewShown) << "the preview opens the camera while idle";
     FakeSession from;
     from.id = 5;
+    // A setup window left open does not go into the recording.
+    desk.windows.permissionsVisible = true;
     startDisplayTake(&from);
+    EXPECT_FALSE(desk.windows.permissionsVisible);
     EXPECT_EQ(desk.checks->recorderCameraWatched, 1) << "the preview and the picture check watch the recorder's stream";
     EXPECT_FALSE(desk.checks->previewShown) << "the camera is not opened a second time during the take";
     EXPECT_TRUE(desk.checks->recorderPreview);
@@ -134,9 +140,20 @@ TEST_F(Start, AMissingMicrophoneOrCameraOnlyLeavesASentenceAndTheTakeGoesOn)
     desk.permissions->access_[RecordingPermission::microphone] = PermissionBackend::Access::refused;
     startDisplayTake();
     EXPECT_FALSE(desk.screen.microphone);
-    EXPECT_EQ(m.error(), "Camera access was denied, so this recording has no webcam. Allow it in Settings → Privacy → "
-                         "Camera.");
+    EXPECT_EQ(m.error(), "The camera couldn't be opened, so this recording has no webcam. Check that it is connected "
+                         "before the next take.");
     EXPECT_EQ(desk.journal.count("camera.stop"), 0);
+}
+
+TEST_F(Start, NoSoundServerIsSaidAsItIsAndTheTakeGoesOn)
+{
+    auto& m = model();
+    m.setRecordMicrophone(true);
+    desk.permissions->access_[RecordingPermission::microphone] = PermissionBackend::Access::noServer;
+    startDisplayTake();
+    EXPECT_FALSE(desk.screen.microphone);
+    EXPECT_EQ(m.error(), "The sound server isn't running, so this recording has no microphone. Start PulseAudio or "
+                         "PipeWire before the next take.");
 }
 
 TEST_F(Start, OneShotInputsOfTheRecordCommandServeOneTakeOnly)

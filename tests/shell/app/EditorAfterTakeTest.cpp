@@ -20,6 +20,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QThread>
 
 #include "../../platform/input/FakeInput.h"
@@ -266,3 +267,81 @@ TEST(EditorAfterTake, ARecordingExportsThroughTheSheetAndIsRenamedFromItsTitle)
 }
 
 } // namespace
+
+namespace {
+
+// The capture bar's window of the running copy.
+std::optional<qc::x11::Rect> barWindow(Display* display)
+{
+    for (const auto& window : qc::x11::windows(display))
+        if (window.title == "Capture Bar" && window.onScreen)
+            return qc::x11::test::rootGeometry(display, window.id);
+    return std::nullopt;
+}
+
+std::optional<std::uint32_t> windowId(Display* display, const std::string& title)
+{
+    for (const auto& window : qc::x11::windows(display))
+        if (window.title == title + " \u2014 Quellcast" && window.onScreen)
+            return window.id;
+    return std::nullopt;
+}
+
+} // namespace
+
+// New Recording in one of two editor windows: that window goes, the capture bar comes, and it
+// keeps off the timeline of the window left open, which lies across the bar's usual place.
+TEST(EditorAfterTake, NewRecordingBringsTheBarOffTheOtherEditorsTimeline)
+{
+    qc::test::TempDir dir;
+    std::vector<fs::path> packages;
+    for (const char* name : {"First", "Second"}) {
+        qc::fixtures::FixtureSpec spec;
+        spec.name = name;
+        spec.duration = 2;
+        auto made = qc::fixtures::makeFixturePackage(dir.path(), spec);
+        ASSERT_TRUE(made) << made.error();
+        packages.push_back(made->folder);
+    }
+    RunningCopy copy({QString::fromStdString(packages[0].string())});
+    ASSERT_TRUE(copy.process.waitForStarted(30000));
+    ASSERT_TRUE(logHas("editor: First showed its first frame", 60)) << logText();
+    ASSERT_EQ(runCopy({QString::fromStdString(packages[1].string())}), 0);
+    ASSERT_TRUE(logHas("editor: Second showed its first frame", 60)) << logText();
+    FakeInput input;
+    Display* display = input.display();
+    std::optional<std::uint32_t> second;
+    ASSERT_TRUE(waitUntil([&] { return (second = windowId(display, "Second")).has_value(); }, 20));
+    // The window left open sits at the bottom of the screen, its timeline where the bar goes.
+    ASSERT_TRUE(qc::x11::moveResize(display, *second, {320, 160, 1282, 885}));
+    std::optional<qc::x11::Rect> left;
+    ASSERT_TRUE(waitUntil([&] {
+        left = editorWindow(display, "Second");
+        return left && left->y >= 150;
+    }, 10));
+    std::optional<qc::x11::Rect> first;
+    ASSERT_TRUE(waitUntil([&] { return (first = editorWindow(display, "First")).has_value(); }, 20));
+    ASSERT_TRUE(qc::x11::activate(display, *windowId(display, "First")));
+    FakeInput::pause(0.5);
+    first = editorWindow(display, "First");
+    ASSERT_TRUE(first);
+    // The toolbar's first button, New Recording.
+    input.moveTo(first->x + 29, first->y + 41);
+    input.click();
+    std::optional<qc::x11::Rect> bar;
+    ASSERT_TRUE(waitUntil([&] { return !editorWindow(display, "First") && (bar = barWindow(display)).has_value(); }, 20))
+        << logText();
+    FakeInput::pause(0.5);
+    bar = barWindow(display);
+    left = editorWindow(display, "Second");
+    ASSERT_TRUE(bar && left);
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(display), "new-recording-bar");
+    // The visible capsule inside the bar's shadow margin, and the timeline across the bottom of
+    // the editor window (below its preview, about 260 px at this size).
+    const int margin = 28;
+    const QRect capsule(bar->x + margin, bar->y + margin, bar->width - 2 * margin, bar->height - 2 * margin);
+    const QRect timeline(left->x, left->y + left->height - 260, left->width, 260);
+    EXPECT_FALSE(capsule.intersects(timeline))
+        << "the bar " << capsule.x() << "," << capsule.y() << " " << capsule.width() << "x" << capsule.height()
+        << " covers the timeline " << timeline.y() << " to " << timeline.bottom();
+}

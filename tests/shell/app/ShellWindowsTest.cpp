@@ -7,13 +7,19 @@
 #include "settingsui/SettingsWindow.h"
 #include "shell/app/ShellWindows.h"
 
+#include "permissions/PermissionGate.h"
+#include "platform/settings/SettingsStore.h"
+#include "teleprompter/model/TeleprompterModel.h"
+
 #include "support/EventLoop.h"
+#include "support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
@@ -76,6 +82,53 @@ TEST(QuestionDialog, AnswersTheIndexOfTheButtonAndEscapeNeverDestroys)
         QApplication::sendEvent(&box, &event);
     });
     EXPECT_EQ(QCoro::waitFor(askInDialog(inputs)), 0) << "Escape is Cancel";
+}
+
+struct NoFollowers : teleprompter::VoiceFollowers {
+    std::unique_ptr<teleprompter::VoiceFollowing> make(const teleprompter::ScriptDocument&) override { return nullptr; }
+    bool needsDownloadedModel(teleprompter::PrompterLanguage) const override { return false; }
+};
+
+// With no sound server at all, turning on Follow my voice goes through the desktop's own
+// answers, the gate and the window side's dialog: the dialog says the sound server isn't
+// running, and offers no privacy settings this desktop has not.
+TEST(ShellWindows, FollowMyVoiceWithNoSoundServerSaysSoInItsDialog)
+{
+    const char* old = std::getenv("PULSE_SERVER");
+    const std::string kept = old ? old : "";
+    ::setenv("PULSE_SERVER", "unix:/nonexistent/quellcast-test-socket", 1);
+    LinuxPermissionBackend backend;
+    bar::HeldTeleprompter held;
+    ShellWindows windows(backend, held, [] {});
+    PermissionGate gate(backend, windows);
+    test::TempDir dir;
+    SettingsStore store(dir.path() / "settings.json");
+    NoFollowers followers;
+    teleprompter::TeleprompterModel prompter(store, followers, &gate);
+
+    QString text, informative;
+    QStringList buttons;
+    bool answered = false;
+    answerNextDialog([&](QMessageBox& box) {
+        text = box.text();
+        informative = box.informativeText();
+        for (QAbstractButton* button : box.buttons())
+            buttons << button->text();
+        answered = true;
+        press(box, "OK");
+    });
+    prompter.setFollowVoice(true);
+    EXPECT_FALSE(prompter.followVoice()) << "the switch falls back at once";
+    EXPECT_TRUE(test::waitUntil([&] { return answered; }, 60));
+    EXPECT_EQ(text, QStringLiteral("Follow my voice needs Microphone"));
+    EXPECT_EQ(informative, QStringLiteral("The sound server isn't running, so follow my voice stays off. Start "
+                                          "PulseAudio or PipeWire, then try again."));
+    EXPECT_EQ(buttons, QStringList{"OK"});
+    EXPECT_FALSE(prompter.followVoice());
+    if (old)
+        ::setenv("PULSE_SERVER", kept.c_str(), 1);
+    else
+        ::unsetenv("PULSE_SERVER");
 }
 
 // No recordings: enough for the settings window's first page.

@@ -112,14 +112,18 @@ protected:
         command(QStringLiteral("pactl"), {"set-default-source", "desk_mic"});
     }
 
-    void launch(const nlohmann::json& settings = nlohmann::json::object())
+    void launch(const nlohmann::json& settings = nlohmann::json::object(),
+                const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
         auto& store = SettingsStore::application();
         std::filesystem::create_directories(store.file().parent_path());
         nlohmann::json written = settings;
-        written["setupShown"] = true;
+        // The first-run setup window stays away unless the test asks for it.
+        if (!written.contains("setupShown"))
+            written["setupShown"] = true;
         std::ofstream(store.file()) << written.dump();
         app_.setProcessChannelMode(QProcess::ForwardedChannels);
+        app_.setProcessEnvironment(environment);
         app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
         ASSERT_TRUE(app_.waitForStarted(30000));
         ASSERT_TRUE(logSays("app: started (pid " + std::to_string(app_.processId()) + ")", logStart_)) << logText();
@@ -193,7 +197,13 @@ TEST_F(JoinedApp, RestartAndDeleteAskInADialogAndDoWhatTheAnswerSays)
 TEST_F(JoinedApp, ALinkTakeRefusedAtItsStartShowsItsSentenceInTheBarAndKeepsIt)
 {
     ASSERT_TRUE(reader.connected());
-    launch();
+    // A first start: the setup window is open when the link asks for a take.
+    launch({{"setupShown", false}});
+    const auto setupShown = [&] {
+        const auto node = reader.find(QStringLiteral("Set up Quellcast"));
+        return node && reader.visible(*node);
+    };
+    ASSERT_TRUE(waitUntil(setupShown, 20)) << log() << reader.describe();
     // A folder that cannot be made: a file stands where it would go. (The tests run with every
     // right to the disk, so a folder without write permission would not refuse them.)
     TempDir dir;
@@ -217,11 +227,55 @@ TEST_F(JoinedApp, ALinkTakeRefusedAtItsStartShowsItsSentenceInTheBarAndKeepsIt)
     ASSERT_TRUE(waitUntil(shown, 20)) << log() << reader.describe();
     QThread::msleep(1500);
     EXPECT_TRUE(shown()) << "the sentence went away by itself\n" << reader.describe();
+    EXPECT_TRUE(setupShown()) << "the setup window went away with a take that never started\n" << reader.describe();
     const char* build = std::getenv("QC_BUILD_DIR");
     QProcess::execute(QStringLiteral("ffmpeg"),
                       {"-v", "error", "-y", "-f", "x11grab", "-i", QString::fromLocal8Bit(std::getenv("DISPLAY")),
                        "-frames:v", "1",
                        QString::fromLocal8Bit(build ? build : ".") + "/screenshots/link-take-refused.png"});
+}
+
+// With no sound server at all, turning on Follow my voice in the bar's teleprompter opens a
+// dialog that says so and what to do, with no privacy settings to send the user to.
+TEST_F(JoinedApp, FollowMyVoiceWithNoSoundServerSaysTheServerIsNotRunning)
+{
+    ASSERT_TRUE(reader.connected());
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("PULSE_SERVER", "unix:/nonexistent/quellcast-test-socket");
+    launch(nlohmann::json::object(), environment);
+    // The bar's Teleprompter button opens its popover on a right-click where it stands.
+    const auto button = reader.waitFor(QStringLiteral("Teleprompter"), std::nullopt, 20);
+    ASSERT_TRUE(button) << log() << reader.describe();
+    const auto box = reader.extents(*button);
+    ASSERT_TRUE(box && (*box)[2] > 0) << reader.describe();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"),
+                                {"mousemove", QString::number((*box)[0] + (*box)[2] / 2),
+                                 QString::number((*box)[1] + (*box)[3] / 2), "click", "3"}),
+              0);
+    // The popover opens with the keyboard in its script; the switch is two fields on, after the
+    // text size, and Space turns it on, as a keyboard user does.
+    ASSERT_TRUE(waitUntil([] { return command(QStringLiteral("xdotool"), {"getwindowfocus", "getwindowname"}) != "Capture Bar"
+                                          && !command(QStringLiteral("xdotool"), {"getwindowfocus"}).empty(); },
+                          20));
+    QThread::msleep(500);
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "150", "Tab", "Tab", "space"}), 0);
+    const QString message = QStringLiteral("Follow my voice needs Microphone");
+    ASSERT_TRUE(reader.waitForDialog(message, 60)) << log() << reader.describe();
+    const QString informative = QStringLiteral(
+        "The sound server isn't running, so follow my voice stays off. Start PulseAudio or PipeWire, then try again.");
+    EXPECT_TRUE(reader.find(informative)) << reader.describe();
+    EXPECT_TRUE(reader.find(QStringLiteral("OK"), ScreenReader::buttonRole)) << reader.describe();
+    EXPECT_FALSE(reader.find(QStringLiteral("Open Settings"), ScreenReader::buttonRole)) << reader.describe();
+    for (const auto& node : reader.nodes())
+        EXPECT_FALSE(node.name.contains(QStringLiteral("Privacy"))) << node.name.toStdString();
+    EXPECT_TRUE(logSays("permissions: " + message.toStdString() + ". " + informative.toStdString(), logStart_)) << log();
+    const char* build = std::getenv("QC_BUILD_DIR");
+    QProcess::execute(QStringLiteral("ffmpeg"),
+                      {"-v", "error", "-y", "-f", "x11grab", "-i", QString::fromLocal8Bit(std::getenv("DISPLAY")),
+                       "-frames:v", "1",
+                       QString::fromLocal8Bit(build ? build : ".") + "/screenshots/no-sound-server-dialog.png"});
+    ASSERT_TRUE(reader.press(QStringLiteral("OK")));
+    EXPECT_EQ(app_.state(), QProcess::Running);
 }
 
 TEST_F(JoinedApp, TheBarsMenuReachesSettingsFromAScreenReaderAndTheKeyboard)

@@ -206,6 +206,23 @@ bool ScreenReader::visible(const Node& node) const
     return (states(bus_, node.service, node.path) >> visibleState) & 1u;
 }
 
+std::optional<std::array<int, 4>> ScreenReader::extents(const Node& node) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.Component"),
+                                                       QStringLiteral("GetExtents"));
+    call << 0u; // screen coordinates
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()
+        || !reply.arguments().first().canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument box = reply.arguments().first().value<QDBusArgument>();
+    std::array<int, 4> values{};
+    box.beginStructure();
+    box >> values[0] >> values[1] >> values[2] >> values[3];
+    box.endStructure();
+    return values;
+}
+
 std::string ScreenReader::describe() const
 {
     std::string text;
@@ -236,22 +253,6 @@ bool ScreenReader::press(const QString& name, double seconds) const
     call << 0;
     const QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && reply.arguments().first().toBool();
-}
-
-std::optional<std::array<int, 4>> ScreenReader::extents(const Node& node) const
-{
-    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.Component"),
-                                                       QStringLiteral("GetExtents"));
-    call << 0u; // screen coordinates
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, 3000);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return std::nullopt;
-    const QDBusArgument box = reply.arguments().first().value<QDBusArgument>();
-    std::array<int, 4> out{};
-    box.beginStructure();
-    box >> out[0] >> out[1] >> out[2] >> out[3];
-    box.endStructure();
-    return out;
 }
 
 } // namespace qc::test

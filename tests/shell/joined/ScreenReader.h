@@ -6,6 +6,7 @@
 #include <array>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 
 #include <optional>

@@ -160,6 +160,46 @@ TEST_F(Downloads, CancellingAPartTransferStopsAndCleansUp)
     EXPECT_TRUE(leftovers().empty());
 }
 
+TEST_F(Downloads, LeftoversOfDownloadsThatNeverEndedGoAtStartButARunningOneStays)
+{
+    // What a process killed in the middle of two downloads leaves, beside files that are not a
+    // download's.
+    std::filesystem::create_directories(modelsFolder() / "quellcast-aligner-0D5F9C7A-1111-4222-8333-944455556666" / "unpacked");
+    writeText(modelsFolder() / "quellcast-aligner-0D5F9C7A-1111-4222-8333-944455556666" / "aligner-de.zip", "half");
+    writeText(modelsFolder() / "quellcast-whisper-5B1C2D3E-1111-4222-8333-944455556666.part", std::string(200000, 'w'));
+    writeText(modelsFolder() / "quellcast-parakeet-6C1C2D3E-1111-4222-8333-944455556666.part", "p");
+    writeText(modelsFolder() / "notes.part", "mine");
+    std::filesystem::create_directories(modelsFolder() / "whisper");
+    writeText(modelsFolder() / "whisper" / "quellcast-whisper-x.part", "not at the top");
+
+    // A download running meanwhile keeps what it stages.
+    std::vector<std::string> entries{"aligner-en/vocab.json={}"};
+    entries.push_back("aligner-en/model.pt=" + test::randomText(60000));
+    publishAligner("en", entries, {"slow-p1"});
+    std::atomic<bool> running{false};
+    std::thread download([&] {
+        const auto done = downloadAligner("en", nullptr, [&](double f) { running = running || f > 0; });
+        EXPECT_TRUE(done) << (done ? "" : done.error().description());
+    });
+    while (!running)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    {
+        SpeechModels store; // what every process makes when it starts
+    }
+    std::vector<std::string> left = leftovers();
+    std::sort(left.begin(), left.end());
+    ASSERT_EQ(left.size(), 3u) << ::testing::PrintToString(left);
+    EXPECT_EQ(left[0], "notes.part");
+    EXPECT_TRUE(left[1].starts_with("quellcast-aligner-") && left[1] != "quellcast-aligner-0D5F9C7A-1111-4222-8333-944455556666")
+        << left[1];
+    EXPECT_EQ(left[2], "whisper");
+    EXPECT_TRUE(std::filesystem::exists(modelsFolder() / "whisper" / "quellcast-whisper-x.part"));
+    download.join();
+    EXPECT_TRUE(alignerInstalled("en"));
+    EXPECT_EQ(removeLeftoverDownloads(), 0u);
+}
+
 TEST_F(Downloads, WhisperFileIsCheckedAndPutInPlace)
 {
     const std::string model(300000, 'w');

@@ -11,12 +11,14 @@
 #include "teleprompter/panel/PanelTexts.h"
 #include "teleprompter/panel/PanelWindow.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
+#include "teleprompter/voice/SpeechFollowSource.h"
 
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <QWindow>
 
@@ -25,6 +27,10 @@
 #include "support/x11/ScreenCheck.h"
 
 #include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+
+#include <atomic>
+#include <thread>
 
 namespace qc::teleprompter {
 namespace {
@@ -119,9 +125,8 @@ protected:
 // only beside them, never over them. Screenshots of every state at the default size are kept.
 TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
 {
-    const QString failure = QStringLiteral(
-        "Voice following stopped: the speech recogniser kept failing (the microphone stopped). Turn Follow My "
-        "Voice off and on again to retry.");
+    // The longest failure the recogniser gives up with.
+    const QString failure = SpeechFollowSource::stoppedSentence("the recogniser couldn't read the sound");
     struct State {
         QString name;
         std::function<void()> enter;
@@ -151,18 +156,11 @@ TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
         const double H = window->height();
         ASSERT_FALSE(status.status.lines.isEmpty());
         const QString shown = status.status.lines.join(' ');
+        // Whole at every size, an error on at most two lines.
         if (state.error) {
             EXPECT_LE(status.status.lines.size(), 2);
-            // Whole at the default size; at the smallest, the second line ends in "…" where
-            // the rest gave way.
-            if (W >= 680)
-                EXPECT_EQ(shown, state.sentence);
-            else
-                EXPECT_TRUE(shown.endsWith(QString::fromUtf8("\u2026")) && state.sentence.startsWith(shown.chopped(1)))
-                    << shown.toStdString();
-        } else {
-            EXPECT_EQ(shown, state.sentence);
         }
+        EXPECT_EQ(shown, state.sentence);
         const QFontMetricsF metrics(StatusLine::font(window->font()));
         for (const QString& line : status.status.lines)
             EXPECT_LE(metrics.horizontalAdvance(line), status.status.box.width() + 0.01) << line.toStdString();
@@ -202,8 +200,9 @@ TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
         check({"voice", [] {}, text}, "280 x 120");
     }
     // The two states a take meets before the follower listens, laid out at both sizes.
-    for (const QString& sentence :
-         {QString::fromUtf8("Downloading the English speech model\u2026 42 %"), QString::fromUtf8("Starting\u2026")})
+    for (const QString& sentence : {QString::fromUtf8("Downloading the English speech model\u2026 42 %"),
+                                    QString::fromUtf8("Starting\u2026"), QStringLiteral("No words to follow in the script"),
+                                    QString::fromUtf8("Not hearing \u2014 restarting the recogniser\u2026")})
         for (const double width : {680.0, 280.0}) {
             const auto status = StatusLine::layout({"mic", sentence, false, PanelTexts::voiceHint()},
                                                    StatusLine::font(window->font()), width, 120);
@@ -357,34 +356,128 @@ TEST_F(PanelOnScreen, ALineStepGlides)
     model.setFontSize(40);
     model.setBackgroundOpacity(1);
     show();
-    // The first bright row of text in the panel's middle band, in the screen's pixels.
-    const auto textRow = [&] {
-        const QImage shot = picture();
-        for (int y = int(shot.height() * 0.2); y < int(shot.height() * 0.75); ++y)
-            for (int x = int(40 * ratio); x < shot.width() - int(30 * ratio); ++x)
-                if (qRed(shot.pixel(x, y)) > 200 && qGreen(shot.pixel(x, y)) > 200 && qBlue(shot.pixel(x, y)) > 200)
-                    return y;
-        return -1;
-    };
-    const int start = textRow();
-    ASSERT_GE(start, 0);
+    auto* window = static_cast<PanelWindow*>(panel.window());
+    const double before = window->drawnOffset();
     model.step(1);
-    EXPECT_DOUBLE_EQ(model.offset(), 40 * 1.45) << "the model is there at once";
-    std::vector<int> rows;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 400) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        rows.push_back(textRow());
+    const double line = 40 * 1.45;
+    EXPECT_DOUBLE_EQ(model.offset(), before + line) << "the model is there at once";
+    // The glide's own values, on a clock the test drives: it starts where the text was drawn
+    // and eases to the new line without overshooting.
+    QVariantAnimation& glide = window->lineGlide();
+    ASSERT_EQ(glide.state(), QAbstractAnimation::Running);
+    glide.pause();
+    std::vector<double> drawn;
+    for (int ms = 0; ms <= glide.duration(); ms += glide.duration() / 8) {
+        glide.setCurrentTime(ms);
+        drawn.push_back(window->drawnOffset());
     }
-    const int end = textRow();
-    const bool between = std::any_of(rows.begin(), rows.end(), [&](int y) {
-        return y >= 0 && std::abs(y - start) > 3 && std::abs(y - end) > 3;
-    });
     std::string seen;
-    for (int y : rows)
+    for (double y : drawn)
         seen += std::to_string(y) + " ";
-    EXPECT_TRUE(between) << "start " << start << ", end " << end << ", on the way: " << seen;
+    EXPECT_NEAR(drawn.front(), before, 0.5) << seen;
+    EXPECT_NEAR(drawn.back(), before + line, 0.5) << seen;
+    for (std::size_t i = 1; i < drawn.size(); ++i)
+        EXPECT_GE(drawn[i], drawn[i - 1] - 1e-9) << seen;
+    const int between = int(std::count_if(drawn.begin(), drawn.end(), [&](double y) {
+        return y > before + 2 && y < before + line - 2;
+    }));
+    EXPECT_GE(between, 4) << seen;
+    glide.resume();
+    // And on screen the text comes to rest a line on.
+    ASSERT_TRUE(test::waitUntil([&] { return glide.state() == QAbstractAnimation::Stopped; }, 10));
+    EXPECT_DOUBLE_EQ(window->drawnOffset(), before + line);
+}
+
+// Without a compositing manager, every frame of the moving text that another client of the X
+// server can take (a screen recorder, this test) is whole: the window's shape and its picture
+// change together, so no letter is cut to an old shape and no part of the new text shows the
+// window beneath it. Frames are taken on a thread of their own with the server held, so that
+// each is the window's shape and pixels at one moment.
+TEST_F(PanelOnScreen, MovingTextIsWholeInEveryFrame)
+{
+    PressCounter under; // a plain green window
+    const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
+    under.setGeometry(visible.center().x() - 400, visible.top(), 800, 400);
+    under.show();
+    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
+    model.setFontSize(40);
+    ASSERT_LT(model.backgroundOpacity(), 0.5);
+    show();
+    const QRect area = frameOnScreen();
+    ASSERT_FALSE(area.isEmpty());
+    const auto window = ::Window(panel.window()->winId());
+
+    // The text moving at a set speed (the frames are taken once it moves: starting and stopping
+    // change the panel's shape once each, which the window manager's frame follows a moment later).
+    model.setSpeed(90);
+    model.togglePlaying();
+    test::spinEventLoop(0.3);
+    std::atomic<bool> done{false};
+    int frames = 0, moved = 0, torn = 0;
+    QImage firstTorn, moving;
+    std::thread grabber([&] {
+        ::Display* display = XOpenDisplay(nullptr);
+        if (display == nullptr)
+            return;
+        QImage last;
+        while (!done.load()) {
+            XGrabServer(display);
+            XImage* image = XGetImage(display, DefaultRootWindow(display), area.x(), area.y(), unsigned(area.width()),
+                                      unsigned(area.height()), AllPlanes, ZPixmap);
+            int count = 0, ordering = 0;
+            XRectangle* shape = XShapeGetRectangles(display, window, ShapeBounding, &count, &ordering);
+            XUngrabServer(display);
+            XFlush(display);
+            if (image != nullptr) {
+                QImage frame(area.width(), area.height(), QImage::Format_RGB32);
+                for (int y = 0; y < area.height(); ++y)
+                    for (int x = 0; x < area.width(); ++x)
+                        reinterpret_cast<QRgb*>(frame.scanLine(y))[x] = 0xFF000000u | std::uint32_t(XGetPixel(image, x, y));
+                XDestroyImage(image);
+                // Inside the shape only the panel's own pixels: white, grey, black, orange.
+                int beneath = 0;
+                QImage marked = frame;
+                for (int r = 0; r < count; ++r)
+                    for (int y = shape[r].y; y < shape[r].y + shape[r].height && y < frame.height(); ++y)
+                        for (int x = shape[r].x; x < shape[r].x + shape[r].width && x < frame.width(); ++x)
+                            if (x11::test::near(frame.pixel(x, y), qRgb(0x30, 0xC0, 0x30), 40)) {
+                                ++beneath;
+                                marked.setPixel(x, y, qRgb(255, 0, 255));
+                            }
+                if (beneath > 0 && std::getenv("QC_TORN_DEBUG"))
+                    std::fprintf(stderr, "torn: %d pixels, %d rects\n", beneath, count);
+                ++frames;
+                if (!last.isNull() && frame != last) {
+                    ++moved;
+                    moving = frame;
+                }
+                if (beneath > 0) {
+                    ++torn;
+                    if (firstTorn.isNull())
+                        firstTorn = marked;
+                }
+                last = frame;
+            }
+            if (shape != nullptr)
+                XFree(shape);
+        }
+        XCloseDisplay(display);
+    });
+    // It scrolls, then steps a line back and forth.
+    test::spinEventLoop(1.5);
+    for (int i = 0; i < 4; ++i) {
+        model.step(i % 2 == 0 ? 1 : -1);
+        test::spinEventLoop(0.3);
+    }
+    done = true;
+    grabber.join();
+    std::printf("frames %d, moved %d, torn %d\n", frames, moved, torn);
+    if (!firstTorn.isNull())
+        keep(firstTorn, "torn-frame");
+    if (!moving.isNull())
+        keep(moving, "moving-no-compositor");
+    EXPECT_GT(moved, 10) << "the text moved while frames were taken";
+    EXPECT_EQ(torn, 0) << "of " << frames << " frames";
 }
 
 } // namespace

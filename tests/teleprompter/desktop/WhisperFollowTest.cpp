@@ -201,8 +201,7 @@ TEST_F(WhisperRoad, ADecoderThatKeepsFailingIsRetriedThenReportedOnce)
     test::commandOutput("pactl unload-module " + module);
 
     ASSERT_EQ(failures.size(), 1u);
-    EXPECT_EQ(failures[0].toStdString(), "Voice following stopped: the speech recogniser kept failing (the decoder "
-                                         "broke). Turn Follow My Voice off and on again to retry.");
+    EXPECT_EQ(failures[0].toStdString(), "The decoder broke. Turn Follow My Voice off and on.");
     // The first decode and one after each of the five restarts.
     EXPECT_EQ(broken.load(), 6);
     // Every wait was waited: they add up to 1.55 s.

@@ -22,9 +22,10 @@ public:
     bool isPaused() const override { return paused_; }
     void resetTracker(int toWord) override { resets.push_back(toWord); }
     void stop() override { stopped = true; }
-    void report(double position, TrackingState state, std::optional<double> pace)
+    // `heard` is how far the reader was heard; the position leads it.
+    void report(double position, TrackingState state, std::optional<double> pace, double heard = 0)
     {
-        emit output(TrackingOutput{position, pace, state, 0.8});
+        emit output(TrackingOutput{position, pace, state, 0.8, heard});
     }
 
     std::optional<int> startedAt;
@@ -136,12 +137,15 @@ TEST_F(TeleprompterModelTest, VoiceOutputsMoveTheTextTowardsTheReader)
     EXPECT_TRUE(model->isListening());
     EXPECT_TRUE(model->isPlaying());
 
-    follower.report(0.4, TrackingState::following, 2.5);
+    // The words heard are dimmed, not the display's lead beyond them.
+    follower.report(0.4, TrackingState::following, 2.5, 0.0);
     EXPECT_EQ(model->readWord(), 0);
-    follower.report(3.0, TrackingState::following, 2.5);
-    EXPECT_EQ(model->readWord(), 2);
-    follower.report(9.0, TrackingState::lost, std::nullopt);
-    EXPECT_EQ(model->readWord(), 2); // lost leaves the read words alone
+    follower.report(3.0, TrackingState::following, 2.5, 1.5);
+    EXPECT_EQ(model->readWord(), 1);
+    follower.report(4.5, TrackingState::following, 2.5, 3.0);
+    EXPECT_EQ(model->readWord(), 3);
+    follower.report(9.0, TrackingState::lost, std::nullopt, 9.0);
+    EXPECT_EQ(model->readWord(), 3); // lost leaves the read words alone
     EXPECT_EQ(model->voiceState(), TrackingState::lost);
 
     follower.report(3.0, TrackingState::following, 2.5);

@@ -42,12 +42,35 @@ TEST_F(PanelTest, VoiceStatusFollowsTheModel)
     EXPECT_EQ(status.colour, PanelTexts::VoiceStatus::Colour::green);
     followers.last->report(TrackingState::offScript);
     EXPECT_EQ(PanelTexts::voiceStatus(model).colour, PanelTexts::VoiceStatus::Colour::white);
+    // While the recogniser is started again after a failure, the reader is not heard.
+    followers.last->interrupt(true);
+    status = PanelTexts::voiceStatus(model);
+    EXPECT_EQ(status.text, QString::fromUtf8("Not hearing \u2014 restarting the recogniser\u2026"));
+    EXPECT_EQ(status.colour, PanelTexts::VoiceStatus::Colour::orange);
+    followers.last->interrupt(false);
+    EXPECT_EQ(PanelTexts::voiceStatus(model).colour, PanelTexts::VoiceStatus::Colour::white);
     model.togglePlaying();
     EXPECT_EQ(PanelTexts::voiceStatus(model).text, "Paused");
     followers.last->fail("The microphone went away.");
     status = PanelTexts::voiceStatus(model);
     EXPECT_EQ(status.text, "The microphone went away.");
     EXPECT_EQ(status.icon, "mic.slash.fill");
+}
+
+// A script with nothing to read aloud (punctuation, stage directions) says so rather than
+// "Starting…" for ever.
+TEST_F(PanelTest, AScriptWithoutWordsSaysThereIsNothingToFollow)
+{
+    for (const char* text : {"\u2026 \u2014 !? .", "[pause] [smile]"}) {
+        SCOPED_TRACE(text);
+        model.setScript(QString::fromUtf8(text));
+        model.setSessionActive(true);
+        model.setFollowVoice(true);
+        EXPECT_FALSE(model.hasFollower());
+        EXPECT_EQ(PanelTexts::voiceStatus(model).text, "No words to follow in the script");
+        model.setFollowVoice(false);
+        model.setSessionActive(false);
+    }
 }
 
 TEST_F(PanelTest, NumbersShownToTheReader)

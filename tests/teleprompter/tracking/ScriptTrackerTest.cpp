@@ -216,6 +216,10 @@ TEST(MeaningMatcher, OverlapAndBackground)
     EXPECT_NEAR(scores[0].overlap, 0.6, 1e-9);
     EXPECT_FALSE(scores[0].embedding);
     EXPECT_EQ(matcher.scores({"le", "de", "la"}, {0})[0].overlap, 0);
+    // One word in common says nothing of the sentence, and a word that only sounds like one of
+    // it ("mere" and «mer») is not one in common.
+    EXPECT_NEAR(matcher.scores({"vacances"}, {0})[0].overlap, 0.5, 1e-9);
+    EXPECT_NEAR(matcher.scores({"vacances", "mere"}, {0})[0].overlap, 0.5, 1e-9);
 
     QString twenty;
     for (int i = 0; i < 20; ++i)

@@ -108,6 +108,11 @@ Result<std::string, McpError> addGesture(const RecordingProject& project, EditDo
     if (!clock)
         return fail(clock.error());
 
+    // Mapping holds a time past the edited video's end at its last frame, which would shorten
+    // the circle without a word: a span in output time is measured against the edited video
+    // before it is mapped, as a span in source time is against the recording.
+    const bool pastEditedEnd =
+        clock->isOutput && !(*time >= 0 && *time + duration <= clock->map.outputDuration() + 0.01);
     double start = clock->isOutput ? clock->map.source(*time) : *time;
     double end = clock->isOutput ? clock->map.source(*time + duration) : *time + duration;
     std::string clickNote;
@@ -126,7 +131,7 @@ Result<std::string, McpError> addGesture(const RecordingProject& project, EditDo
         clickNote = " It ends at " + f2(end) + " s so the cursor lands on the click at " + f2(w) + " s just before the page reacts.";
         break;
     }
-    if (!(start >= 0 && end <= clock->duration + 0.01 && start < end))
+    if (pastEditedEnd || !(start >= 0 && end <= clock->duration + 0.01 && start < end))
         return fail(McpError{"That's outside the video (" + f2(*time) + " s of " +
                              (clock->isOutput ? "the edited video" : "the recording") + ")."});
 
@@ -165,8 +170,7 @@ Result<std::string, McpError> addGesture(const RecordingProject& project, EditDo
 
     std::string reply = "The cursor circles (" + f2(circle.x) + ", " + f2(circle.y) + "), radius " + f2(circle.radius) + ", " +
                         loopsText(loops) + " round, from " + f2(start) + " to " + f2(end) + " s of the recording";
-    // The span as placed: a circle that would run past the edited video's end, or that a click
-    // shortened, ends sooner than time + duration.
+    // The span as placed: a circle that a click shortened ends sooner than time + duration.
     if (clock->isOutput)
         reply += " (" + f2(*time) + " to " + f2(clock->map.output(end)) + " s of the video)";
     reply += "." + clickNote;

@@ -176,9 +176,12 @@ SettingsChange setCaptions(SettingsCall& call)
         }
     }
     call.document.captions = c;
+    // Italic on a family without a slanted face draws upright, as a styled word does: said alike.
+    if (auto warning = render::captions::unshownLookNote(c))
+        call.note = std::move(*warning);
     if (!c.wordStyles.empty())
         if (auto warning = render::captions::unshownNote(c, transcriptWords(editing::correctedTranscript(call.project, call.document))))
-            call.note = std::move(*warning);
+            call.note += (call.note.empty() ? "" : "\n\n") + *warning;
     return {};
 }
 

@@ -1,0 +1,31 @@
+#include "teleprompter/voice/UtteranceReader.h"
+
+#include "teleprompter/voice/EnglishDecoder.h"
+
+namespace qc::teleprompter {
+
+Result<std::vector<UtteranceReader::Heard>, std::string> UtteranceReader::feed(EnglishDecoder& decoder,
+                                                                               const std::int16_t* samples,
+                                                                               std::size_t count)
+{
+    std::vector<Heard> heard;
+    if (!decoder.feed(samples, count))
+        return fail(std::string("the recogniser couldn't read the sound"));
+    if (decoder.inSpeech()) {
+        inSpeech_ = true;
+        QStringList words = decoder.hypothesis();
+        if (words != last_) {
+            last_ = words;
+            heard.push_back({std::move(words), false});
+        }
+    } else if (inSpeech_) {
+        heard.push_back({decoder.finish(), true});
+        last_.clear();
+        inSpeech_ = false;
+        if (!decoder.begin())
+            return fail(std::string("the recogniser couldn't restart"));
+    }
+    return heard;
+}
+
+} // namespace qc::teleprompter

@@ -1,0 +1,93 @@
+// The subtitle font list as a person opens it: clicked through the display server from the
+// Subtitles panel of the editor window, it opens beside its button and wholly on the screen,
+// whichever screen the window is on (run on a 1280 x 860 screen, where the button sits at the
+// right edge, and at twice the scale). A picture of the screen is kept for a person to look at.
+#include "RealInput.h"
+
+#include "editorui/window/LookColumn.h"
+#include "ui-kit/theme/AppLook.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QScreen>
+#include <QScrollArea>
+
+namespace qc::editorui::test {
+namespace {
+
+class EditorPopups : public EditorWindowTest {};
+
+QString describe(const QRect& r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+TEST_F(EditorPopups, TheFontListOpensBesideItsButtonAndWhollyOnTheScreen)
+{
+    // The look the application gives every window, the list's included.
+    applyKitLook(*qApp);
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;
+    ASSERT_NO_FATAL_FAILURE(open(spec));
+    window->move(0, 0);
+    window->raise();
+    window->activateWindow();
+    // Subtitles on, in a look of their own, so the panel shows its custom rows.
+    CaptionSettings captions = editor().captions();
+    captions.enabled = true;
+    captions.underline = !captions.underline;
+    editor().setCaptions(captions);
+    LookColumn* look = window->look();
+    if (look->panel() != LookPanel::subtitles || !look->cardOpen())
+        look->button(LookPanel::subtitles)->click();
+    ASSERT_TRUE(spinUntil([&] { return look->panel() == LookPanel::subtitles && look->cardOpen(); }, 5));
+    QAbstractButton* font = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto* button : look->findChildren<QAbstractButton*>())
+            if (button->accessibleName() == QStringLiteral("Font") && button->isVisible())
+                font = button;
+        return font != nullptr;
+    }, 10)) << "no Font row in the Subtitles panel";
+    for (QWidget* up = font->parentWidget(); up; up = up->parentWidget())
+        if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
+            scroll->ensureWidgetVisible(font, 0, 40);
+            break;
+        }
+    spinFor(0.4);
+
+    const QRect button(font->mapToGlobal(QPoint(0, 0)), font->size());
+    ASSERT_TRUE(clickByHand(font));
+    QWidget* picker = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (picker = QApplication::activePopupWidget()) && picker->isVisible(); }, 10))
+        << "the click opened no font list";
+    spinFor(0.3);
+    QScreen* screen = font->screen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    const QRect shown = picker->frameGeometry();
+    EXPECT_TRUE(area.contains(shown)) << "the list " << describe(shown).toStdString() << " leaves the screen's "
+                                      << describe(area).toStdString() << " (its button " << describe(button).toStdString()
+                                      << ")";
+    // Beside its button: just under it or just over it, overlapping it sideways.
+    const bool under = std::abs(shown.top() - (button.bottom() + 1)) <= 8;
+    const bool over = std::abs(shown.bottom() + 1 - button.top()) <= 8;
+    EXPECT_TRUE(under || over) << describe(shown).toStdString() << " is not beside " << describe(button).toStdString();
+    EXPECT_TRUE(shown.left() <= button.right() && shown.right() >= button.left()) << describe(shown).toStdString();
+    EXPECT_EQ(shown.size(), QSize(280, 380)) << "the list gave up room though the screen has it";
+    // It takes the keyboard as it opens, for the search.
+    auto* search = picker->findChild<QLineEdit*>();
+    ASSERT_TRUE(search);
+    EXPECT_TRUE(search->hasFocus());
+
+    const QString name = QStringLiteral("font-picker-%1x%2%3")
+                             .arg(screen->geometry().width())
+                             .arg(screen->geometry().height())
+                             .arg(window->devicePixelRatioF() > 1.5 ? QStringLiteral("-scale2") : QString());
+    keepScreenshot(screen->grabWindow(0).toImage(), name);
+    ASSERT_TRUE(typeByHand("Escape"));
+    EXPECT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 5));
+}
+
+} // namespace
+} // namespace qc::editorui::test

@@ -1,0 +1,177 @@
+// Readings by a synthetic voice replayed through the voice-following road on the sound's own
+// clock (deterministic, whatever the machine's load): a reader who reads the script as written
+// never sees a state other than following, no word is dimmed before the reader has said it (or
+// a word after it), and the dimming keeps up.
+
+#include "ReadingReplay.h"
+#include "SpokenReading.h"
+
+#include "speech/recognizers/SystemRecognizer.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace qc::teleprompter::test {
+namespace {
+
+const QString script = QStringLiteral(
+    "Welcome to this short tour of the new editor. Open the settings menu and choose a color for the timeline. "
+    "Then press the save button to keep your changes. Now we look at the list of recent files. "
+    "Pick the first one and open it in a new window. The preview shows every frame of your take. "
+    "Drag the yellow handle to trim the start of the clip. Export the movie when you are happy with it. "
+    "The file goes to the folder you chose before. That is all for today, thank you for watching.");
+
+struct Case {
+    const char* name;
+    std::vector<ReadingPiece> pieces;
+    int fromWord = 0; // where the reader was put before reading
+    // How long before a word was said it may be dimmed: only where the recogniser hears the
+    // reader on a later word than the one said.
+    double earlyAllowance = 0;
+};
+
+std::string describe(const Replay& replay, const SpokenReading& reading)
+{
+    std::string text;
+    for (const SpokenWord& w : reading.words) {
+        char line[64];
+        std::snprintf(line, sizeof line, "said %d %.2f-%.2f\n", w.scriptWord, w.start, w.end);
+        text += line;
+    }
+    for (const std::string& line : replay.heard)
+        text += line + "\n";
+    for (const ReplayMoment& m : replay.moments) {
+        char line[96];
+        std::snprintf(line, sizeof line, "%6.2f %-12s %6.2f heard %6.2f read %d\n", m.time,
+                      caseName(m.output.state).data(), m.output.wordPosition, m.output.heardPosition,
+                      m.readWord.value_or(-1));
+        text += line;
+    }
+    return text;
+}
+
+class ReadingReplay : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
+{
+    if (!speech::SystemRecognizer::supports("en_US"))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const ScriptDocument document(script, PrompterLanguage::english);
+    const Case& c = GetParam();
+    const auto reading = speakReading(document, c.pieces, folder);
+    ASSERT_TRUE(reading) << "espeak-ng or sox failed";
+    std::string why;
+    const auto replay = replayReading(document, *reading, c.fromWord, folder, why);
+    ASSERT_TRUE(replay) << why;
+    const bool verbose = std::getenv("QC_REPLAY_VERBOSE") != nullptr;
+
+    // When talk off the script is going on (from its first word to its last word's end).
+    std::vector<std::pair<double, double>> talk;
+    for (std::size_t i = 0; i < reading->words.size(); ++i) {
+        const SpokenWord& w = reading->words[i];
+        if (w.scriptWord >= 0)
+            continue;
+        if (!talk.empty() && i > 0 && reading->words[i - 1].scriptWord < 0)
+            talk.back().second = w.end;
+        else
+            talk.emplace_back(w.start, w.end);
+    }
+    // Off script or lost is the truth from 1.4 s into the talk until the reader has said two
+    // script words after it.
+    const auto offScriptTrue = [&](double t) {
+        for (const auto& [from, to] : talk) {
+            double back = to;
+            int count = 0;
+            for (const SpokenWord& w : reading->words)
+                if (w.scriptWord >= 0 && w.start > to && ++count == 2) {
+                    back = w.end + 1.5;
+                    break;
+                }
+            if (t >= from && t <= back)
+                return true;
+        }
+        return false;
+    };
+
+    int falseStates = 0;
+    int paraphrases = 0;
+    double falseSeconds = 0; // shown in a false state
+    int earlyWords = 0;
+    double earliest = 0; // seconds
+    std::string faults;
+    for (std::size_t i = 0; i < replay->moments.size(); ++i) {
+        const ReplayMoment& m = replay->moments[i];
+        const TrackingState s = m.output.state;
+        const bool wrong = s == TrackingState::paraphrasing
+            || ((s == TrackingState::offScript || s == TrackingState::lost) && !offScriptTrue(m.time));
+        if (wrong) {
+            ++falseStates;
+            paraphrases += s == TrackingState::paraphrasing;
+            falseSeconds += (i + 1 < replay->moments.size() ? replay->moments[i + 1].time : reading->seconds()) - m.time;
+            faults += "  " + std::to_string(m.time) + " s: " + std::string(caseName(s)) + "\n";
+        }
+        // Dimmed words: each must have been begun by then, or a later word of the script.
+        for (int k = c.fromWord; k < m.readWord.value_or(0); ++k) {
+            bool begun = false;
+            double begins = INFINITY; // when it, or a later word of the script, was begun
+            for (const SpokenWord& w : reading->words)
+                if (w.scriptWord >= k) {
+                    begun = begun || w.start <= m.time;
+                    begins = std::min(begins, w.start);
+                }
+            if (!begun) {
+                earliest = std::max(earliest, begins - m.time);
+                ++earlyWords;
+                faults += "  " + std::to_string(m.time) + " s: word " + std::to_string(k) + " \""
+                    + document.words[std::size_t(k)].text.toStdString() + "\" dimmed before it was said\n";
+                break;
+            }
+        }
+    }
+    // The reader who reads as written is never taken for one who says it in other words. The
+    // recogniser does mishear three or four words in a row now and then (espeak-ng's voice
+    // through pocketsphinx hears "frame of your take" as "three or to"), which the timers take
+    // for talk off the script until the next words are found: about a second and a half each
+    // time, a few times in a reading of 35 s.
+    EXPECT_EQ(paraphrases, 0) << faults;
+    EXPECT_LT(falseSeconds, 6.0) << faults;
+    EXPECT_LE(earliest, c.earlyAllowance) << faults;
+
+    // Every word read is dimmed, the last included, and soon.
+    std::vector<int> spoken;
+    for (const SpokenWord& w : reading->words)
+        if (w.scriptWord >= 0)
+            spoken.push_back(w.scriptWord);
+    const std::vector<double> lags = lagsOf(*replay, *reading, spoken);
+    EXPECT_EQ(lags.size(), spoken.size()) << "words read but never dimmed";
+    std::printf("%s: %zu words, lag median %.2f s, 95th %.2f s, false states %d (%.1f s), words dimmed early %d (by up "
+                "to %.2f s)\n",
+                c.name, spoken.size(), percentile(lags, 0.5), percentile(lags, 0.95), falseStates, falseSeconds,
+                earlyWords, earliest);
+    EXPECT_LT(percentile(lags, 0.5), 1.0);
+    EXPECT_LT(percentile(lags, 0.95), 4.0);
+    if (verbose || HasFailure())
+        std::printf("%s", describe(*replay, *reading).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, ReadingReplay,
+    ::testing::Values(Case{"wordPerfect", {ScriptSentences{0, 9}}},
+                      Case{"sentenceSkipped", {ScriptSentences{0, 2}, ScriptSentences{4, 9}}},
+                      Case{"offScriptTalk",
+                           {ScriptSentences{0, 3},
+                            OtherTalk{"Oh, hold on a second, I just need a sip of water, sorry about that."},
+                            ScriptSentences{4, 9}}},
+                      Case{"theEnd", {ScriptSentences{8, 9}}, 77, 0.4}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace qc::teleprompter::test
