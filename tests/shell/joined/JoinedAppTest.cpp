@@ -140,6 +140,16 @@ protected:
     }
 
     std::string log() const { return logText().substr(logStart_); }
+    // Starts a take with the microphone on in a silent room, up to the alert that asks about it.
+    void openSilentMicrophoneAlert()
+    {
+        ASSERT_TRUE(reader.connected());
+        launch({{"recordMicrophone", true}});
+        // The microphone check listens for five seconds after the bar comes up; the room is silent.
+        ASSERT_TRUE(logSays("input monitor: mic closed (nothing heard)", logStart_, 1, 30)) << log();
+        ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Quiet&countdown=0"}), 0);
+        ASSERT_TRUE(reader.waitForDialog(QStringLiteral("No sound from the microphone"))) << log() << reader.describe();
+    }
 
     ScreenReader reader;
     QProcess app_;
@@ -330,12 +340,7 @@ TEST_F(JoinedApp, ASpeechModelDownloadedInSettingsLetsTheRecordSlotGoWithoutACli
 
 TEST_F(JoinedApp, ASilentMicrophoneIsAskedAboutAndRecordAnywayRecords)
 {
-    ASSERT_TRUE(reader.connected());
-    launch({{"recordMicrophone", true}});
-    // The microphone check listens for five seconds after the bar comes up; the room is silent.
-    ASSERT_TRUE(logSays("input monitor: mic closed (nothing heard)", logStart_, 1, 30)) << log();
-    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Quiet&countdown=0"}), 0);
-    ASSERT_TRUE(reader.waitForDialog(QStringLiteral("No sound from the microphone"))) << log() << reader.describe();
+    ASSERT_NO_FATAL_FAILURE(openSilentMicrophoneAlert());
     EXPECT_TRUE(reader.find(QStringLiteral("Cancel"), ScreenReader::buttonRole));
     EXPECT_TRUE(reader.find(QStringLiteral("Choose Another Mic\u2026"), ScreenReader::buttonRole));
     const std::string microphone = "Desk Microphone";
@@ -359,11 +364,7 @@ TEST_F(JoinedApp, ASilentMicrophoneIsAskedAboutAndRecordAnywayRecords)
 // every button once and comes back to Cancel, and Shift+Tab goes the same way round backwards.
 TEST_F(JoinedApp, TheSilentMicrophoneAlertTabsThroughEveryButtonAndBackToCancel)
 {
-    ASSERT_TRUE(reader.connected());
-    launch({{"recordMicrophone", true}});
-    ASSERT_TRUE(logSays("input monitor: mic closed (nothing heard)", logStart_, 1, 30)) << log();
-    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Quiet&countdown=0"}), 0);
-    ASSERT_TRUE(reader.waitForDialog(QStringLiteral("No sound from the microphone"))) << log() << reader.describe();
+    ASSERT_NO_FATAL_FAILURE(openSilentMicrophoneAlert());
     const QStringList buttons = {"Cancel", "Record Anyway", QString::fromUtf8("Choose Another Mic\u2026")};
     const auto focusedButton = [&] {
         for (const auto& node : reader.detailedNodes(QStringLiteral("Quellcast")))
