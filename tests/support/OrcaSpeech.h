@@ -62,6 +62,17 @@ public:
         return waitFor([](const QString& line) { return line == QLatin1String("Screen reader on."); }, seconds);
     }
 
+    // Whether Orca has presented every event it was sent, within `seconds`: on a busy machine
+    // it can be a minute behind the application, and a key pressed before it catches up is
+    // spoken only after everything queued before it.
+    bool caughtUp(double seconds = 120)
+    {
+        return waitUntil([&] {
+            read();
+            return idle_;
+        }, seconds);
+    }
+
     // Every line Orca has spoken so far, as it spoke it (key echoes such as "tab" included).
     const QStringList& heard()
     {
@@ -127,6 +138,10 @@ private:
         while ((end = buffer_.indexOf('\n')) >= 0) {
             const QString line = QString::fromUtf8(buffer_.left(end));
             buffer_.remove(0, end + 1);
+            if (line.startsWith(QLatin1String("QUEUE: "))) {
+                idle_ = line == QLatin1String("QUEUE: idle");
+                continue;
+            }
             // "SPEECH OUTPUT: 'text'" and, for keys, "SPEECH OUTPUT: 'tab ' {voice}".
             static const QString prefix = QStringLiteral("SPEECH OUTPUT: '");
             if (!line.startsWith(prefix))
@@ -142,6 +157,7 @@ private:
     QByteArray buffer_;
     QStringList heard_;
     qsizetype from_ = 0;
+    bool idle_ = false;
 };
 
 } // namespace qc::test

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QCoroTask>
+#include <QDialogButtonBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -25,6 +26,16 @@ QMessageBox* warningBox(const std::string& message, const std::string& informati
     // Above the capture bar and the take's overlays, which stay on top themselves.
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     return box;
+}
+
+// Tab reaches every button of the box and comes round again. The row of buttons hands its focus
+// to its first button and stands in the Tab chain after all of them, so, left as it is, Tab
+// from the last button before Cancel went back to the first and Cancel, the default, was never
+// reached again. The row itself takes no focus; its buttons do.
+void tabThroughEveryButton(QMessageBox& box)
+{
+    if (auto* row = box.findChild<QDialogButtonBox*>())
+        row->setFocusProxy(nullptr);
 }
 
 } // namespace
@@ -52,6 +63,7 @@ QCoro::Task<int> askInDialog(Question question)
     }
     Log::write("app: asking \u201c" + question.message + "\u201d");
     box->open();
+    tabThroughEveryButton(*box);
     box->raise();
     box->activateWindow();
     co_await NextSignal(box.data(), &QMessageBox::finished);

@@ -254,9 +254,9 @@ protected:
 class Heard {
 public:
     bool ready() { return lines_.ready(); }
-    // Waits for a line that holds every one of `parts` and gives it; the lines heard before it
-    // go.
-    std::optional<QString> waitFor(const std::vector<QString>& parts)
+    // Waits for a line that holds every one of `parts`, at most `seconds`, and gives it; the
+    // lines heard before it go.
+    std::optional<QString> waitFor(const std::vector<QString>& parts, double seconds = kPatience)
     {
         std::optional<QString> found;
         waitUntil([&] {
@@ -270,8 +270,17 @@ public:
                     found = line;
             }
             return found.has_value();
-        }, kPatience);
+        }, seconds);
         return found;
+    }
+    // Forgets the lines heard so far, read or not.
+    void drop()
+    {
+        for (const QByteArray& line : lines_.read(50))
+            seen_ += QString::fromUtf8(line) + "\n";
+        for (const QString& line : pending_)
+            seen_ += line + "\n";
+        pending_.clear();
     }
     std::string seen() const { return seen_.toStdString(); }
 
@@ -661,6 +670,8 @@ TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
     qc::test::OrcaSpeech orca;
     start();
     ASSERT_TRUE(orca.ready(180)) << orca.since();
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
 
     pressBarKey();
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 10)) << focusedName();
@@ -679,31 +690,48 @@ TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
     std::fprintf(stderr, "events a second during the narrated take: %.1f (%ld in %.1f s)\n", perSecond, long(during), to - from);
     EXPECT_LT(perSecond, 30.0) << "the bar floods the screen reader while the microphone hears a voice";
 
-    // Each Tab is spoken: the five stops of the recording bar, in any order round the ring.
-    const QStringList stops = {"Recorded time", "Pause recording push button.", "Restart recording push button.",
-                               "Delete recording push button.", "Stop recording push button."};
+    // Each Tab is spoken: the five stops of the recording bar, in any order round the ring. On a
+    // busy machine Orca can be a minute behind, so each Tab waits until Orca has presented all it
+    // was sent, and the control the Tab reached, as the bus tells it, is the one Orca must speak.
+    struct Stop {
+        QString name;   // the control's accessible name, or how it starts
+        QString spoken; // how Orca's line for it starts
+    };
+    const std::vector<Stop> stops = {{"Recorded time", "Recorded time"},
+                                     {"Pause recording", "Pause recording push button."},
+                                     {"Restart recording", "Restart recording push button."},
+                                     {"Delete recording", "Delete recording push button."},
+                                     {"Stop recording", "Stop recording push button."}};
     QStringList reached;
-    for (int tab = 0; tab < 10 && reached.size() < stops.size(); ++tab) {
+    for (int tab = 0; tab < 10 && reached.size() < qsizetype(stops.size()); ++tab) {
+        ASSERT_TRUE(orca.caughtUp(180)) << "Orca was still busy before Tab " << tab + 1 << "; it said:\n" << orca.since();
+        ASSERT_EQ(focusedName(), "Capture Bar") << "the bar lost the keyboard before Tab " << tab + 1;
+        heard.drop();
         orca.clear();
         user.tap(XK_Tab);
+        const auto focused = heard.waitFor({"focused\ton"}, 60);
+        ASSERT_TRUE(focused) << "Tab " << tab + 1 << " moved the keyboard to no control:\n" << heard.seen();
+        const auto stop = std::find_if(stops.begin(), stops.end(), [&](const Stop& s) {
+            return focused->contains("\t" + s.name);
+        });
+        ASSERT_NE(stop, stops.end()) << "Tab " << tab + 1 << " left the recording bar: " << focused->toStdString();
         QString spoken;
         const bool heardStop = orca.waitFor([&](const QString& line) {
-            for (const QString& stop : stops)
-                if (line.startsWith(stop)) {
-                    spoken = line;
-                    return true;
-                }
-            return false;
-        }, 60);
-        ASSERT_TRUE(heardStop) << "Tab " << tab + 1 << " was not spoken; Orca said:\n" << orca.since();
-        for (const QString& stop : stops)
-            if (spoken.startsWith(stop) && !reached.contains(stop))
-                reached.push_back(stop);
+            if (!line.startsWith(stop->spoken))
+                return false;
+            spoken = line;
+            return true;
+        }, 120);
+        ASSERT_TRUE(heardStop) << "Tab " << tab + 1 << " reached " << stop->name.toStdString()
+                               << " but Orca did not speak it; Orca said:\n" << orca.since();
+        if (!reached.contains(stop->name))
+            reached.push_back(stop->name);
         // The clock, asked by the keyboard's visit: its name and the time recorded so far.
-        if (spoken.startsWith("Recorded time"))
+        if (stop->name == "Recorded time") {
             EXPECT_TRUE(QRegularExpression("^Recorded time \\d+:\\d\\d label\\.$").match(spoken).hasMatch()) << spoken.toStdString();
+        }
     }
-    EXPECT_EQ(reached.size(), stops.size()) << reached.join(", ").toStdString();
+    EXPECT_EQ(reached.size(), qsizetype(stops.size())) << reached.join(", ").toStdString();
 
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();

@@ -166,6 +166,16 @@ protected:
     }
 
     std::string log() const { return logText().substr(logStart_); }
+    // Starts a take with the microphone on in a silent room, up to the alert that asks about it.
+    void openSilentMicrophoneAlert()
+    {
+        ASSERT_TRUE(reader.connected());
+        launch({{"recordMicrophone", true}});
+        // The microphone check listens for five seconds after the bar comes up; the room is silent.
+        ASSERT_TRUE(logSays("input monitor: mic closed (nothing heard)", logStart_, 1, 30)) << log();
+        ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Quiet&countdown=0"}), 0);
+        ASSERT_TRUE(reader.waitForDialog(QStringLiteral("No sound from the microphone"))) << log() << reader.describe();
+    }
 
     ScreenReader reader;
     QProcess app_;
@@ -358,12 +368,7 @@ TEST_F(JoinedApp, ASpeechModelDownloadedInSettingsLetsTheRecordSlotGoWithoutACli
 
 TEST_F(JoinedApp, ASilentMicrophoneIsAskedAboutAndRecordAnywayRecords)
 {
-    ASSERT_TRUE(reader.connected());
-    launch({{"recordMicrophone", true}});
-    // The microphone check listens for five seconds after the bar comes up; the room is silent.
-    ASSERT_TRUE(logSays("input monitor: mic closed (nothing heard)", logStart_, 1, 30)) << log();
-    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Quiet&countdown=0"}), 0);
-    ASSERT_TRUE(reader.waitForDialog(QStringLiteral("No sound from the microphone"))) << log() << reader.describe();
+    ASSERT_NO_FATAL_FAILURE(openSilentMicrophoneAlert());
     EXPECT_TRUE(reader.find(QStringLiteral("Cancel"), ScreenReader::buttonRole));
     EXPECT_TRUE(reader.find(QStringLiteral("Choose Another Mic\u2026"), ScreenReader::buttonRole));
     const std::string microphone = "Desk Microphone";
@@ -381,6 +386,51 @@ TEST_F(JoinedApp, ASilentMicrophoneIsAskedAboutAndRecordAnywayRecords)
     ASSERT_EQ(runCopy({"quellcast://stop"}), 0);
     const auto package = RecordingsFolder::standard() / "Quiet.quellcast";
     EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << log();
+}
+
+// The silent-microphone alert is one ring for the keyboard: from its default, Cancel, Tab visits
+// every button once and comes back to Cancel, and Shift+Tab goes the same way round backwards.
+TEST_F(JoinedApp, TheSilentMicrophoneAlertTabsThroughEveryButtonAndBackToCancel)
+{
+    ASSERT_NO_FATAL_FAILURE(openSilentMicrophoneAlert());
+    const QStringList buttons = {"Cancel", "Record Anyway", QString::fromUtf8("Choose Another Mic\u2026")};
+    const auto focusedButton = [&] {
+        for (const auto& node : reader.detailedNodes(QStringLiteral("Quellcast")))
+            if (buttons.contains(node.name) && node.has(ScreenReader::focusedState))
+                return node.name;
+        return QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return focusedButton() == "Cancel"; }, 20))
+        << "the alert opened with the keyboard on \"" << focusedButton().toStdString() << "\"";
+
+    // Three presses of the key from Cancel, each waited for until the keyboard has moved.
+    const auto round = [&](const char* key) {
+        QStringList visited{focusedButton()};
+        for (int press = 0; press < 3; ++press) {
+            const QString before = visited.back();
+            EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", key}), 0);
+            QString now;
+            waitUntil([&] { now = focusedButton(); return !now.isEmpty() && now != before; }, 20);
+            visited.push_back(now);
+        }
+        return visited;
+    };
+    const QStringList forward = round("Tab");
+    ASSERT_EQ(forward.size(), 4);
+    for (const QString& button : buttons)
+        EXPECT_TRUE(forward.mid(0, 3).contains(button)) << "Tab never reached " << button.toStdString() << ": "
+                                                        << forward.join(" \u2192 ").toStdString();
+    EXPECT_EQ(forward.last(), "Cancel") << "Tab did not come back to Cancel: " << forward.join(" \u2192 ").toStdString();
+
+    const QStringList backward = round("shift+Tab");
+    QStringList reversed(forward.rbegin(), forward.rend());
+    EXPECT_EQ(backward, reversed) << "Shift+Tab went " << backward.join(" \u2192 ").toStdString();
+
+    // Cancel, the default, still answers from the keyboard: no take starts.
+    ASSERT_EQ(focusedButton(), "Cancel");
+    EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"}), 0);
+    EXPECT_TRUE(logSays("answered \u201cNo sound from the microphone\u201d with \u201cCancel\u201d", logStart_)) << log();
+    EXPECT_EQ(occurrences(log(), "recording started"), 0u) << "Cancel started a take";
 }
 
 TEST_F(JoinedApp, TheAgentServerReadsTheDefaultMicrophoneByName)

@@ -32,6 +32,7 @@ public:
         bool has(unsigned state) const { return (states >> state) & 1u; }
     };
     static constexpr unsigned buttonRole = 43;
+    static constexpr unsigned focusedState = 12; // ATSPI_STATE_FOCUSED
 
     // Connects to the accessibility bus of the session.
     ScreenReader();
