@@ -778,6 +778,14 @@ protected:
         }
         orca_.emplace();
     }
+    // The application, and Orca beside it where it is installed, both started.
+    void startWithOrca()
+    {
+        startOrca();
+        ASSERT_NO_FATAL_FAILURE(start());
+        if (orca_)
+            ASSERT_TRUE(orca_->ready(180)) << orca_->since();
+    }
     // Waits until Orca, when it runs, speaks a line that starts with one of `starts`; gives the
     // line, or "(no Orca)".
     std::optional<QString> orcaSays(const QStringList& starts)
@@ -794,17 +802,6 @@ protected:
             return false;
         }, 120);
         return said;
-    }
-    // Tabs from where the keyboard is until the reader hears `name` focused, at most 6 stops.
-    static bool tabToButton(qc::test::FakeInput& user, Heard& heard, const QString& name)
-    {
-        for (int tab = 0; tab < 6; ++tab) {
-            user.tap(XK_Tab);
-            const auto focused = heard.waitFor({"focused\ton"});
-            if (focused && focused->contains("\t" + name + "\t"))
-                return true;
-        }
-        return false;
     }
     void keep(const char* name)
     {
@@ -828,10 +825,7 @@ TEST_F(KeyboardComesBack, RecordAnywayInTheAlertTheBarsRecordRaisedLeavesTheKeyb
     auto& store = qc::SettingsStore::application();
     std::filesystem::create_directories(store.file().parent_path());
     std::ofstream(store.file()) << R"({"setupShown": true, "recordMicrophone": true})";
-    startOrca();
-    start();
-    if (orca_)
-        ASSERT_TRUE(orca_->ready(180)) << orca_->since();
+    ASSERT_NO_FATAL_FAILURE(startWithOrca());
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     // The microphone check listens for five seconds after the bar comes up; the room is silent.
@@ -844,7 +838,7 @@ TEST_F(KeyboardComesBack, RecordAnywayInTheAlertTheBarsRecordRaisedLeavesTheKeyb
     user.tap(XK_space);
     ASSERT_TRUE(waitUntil([&] { return focusedName() == "No sound from the microphone"; }, kPatience)) << focusedName();
     ASSERT_TRUE(heard.waitFor({"focused\ton", "\tCancel\t"})) << heard.seen();
-    ASSERT_TRUE(tabToButton(user, heard, QStringLiteral("Record Anyway"))) << heard.seen();
+    ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Record Anyway"))) << heard.seen();
     if (orca_) {
         ASSERT_TRUE(orca_->caughtUp(180)) << orca_->since();
         orca_->clear();
@@ -878,10 +872,7 @@ TEST_F(KeyboardComesBack, RecordAnywayInTheAlertTheBarsRecordRaisedLeavesTheKeyb
 
 TEST_F(KeyboardComesBack, EscapeFromSettingsOpenedFromTheBarsMenuPutsTheKeyboardBackOnTheMenu)
 {
-    startOrca();
-    start();
-    if (orca_)
-        ASSERT_TRUE(orca_->ready(180)) << orca_->since();
+    ASSERT_NO_FATAL_FAILURE(startWithOrca());
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     pressBarKey();

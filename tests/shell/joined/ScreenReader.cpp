@@ -247,11 +247,14 @@ bool ScreenReader::press(const QString& name, double seconds) const
             return false;
         },
         seconds);
-    if (!button)
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(button->service, button->path, QStringLiteral("org.a11y.atspi.Action"),
+    return button && doAction(*button, 0);
+}
+
+bool ScreenReader::doAction(const Node& node, int index) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.Action"),
                                                        QStringLiteral("DoAction"));
-    call << 0;
+    call << index;
     const QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && reply.arguments().first().toBool();
 }
@@ -269,13 +272,7 @@ bool ScreenReader::act(const QString& name, const QString& action, double second
             return false;
         },
         seconds);
-    if (!found)
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(found->service, found->path, QStringLiteral("org.a11y.atspi.Action"),
-                                                       QStringLiteral("DoAction"));
-    call << int(found->actions.indexOf(action));
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && reply.arguments().first().toBool();
+    return found && doAction(*found, int(found->actions.indexOf(action)));
 }
 
 } // namespace qc::test

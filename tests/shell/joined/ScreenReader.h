@@ -65,6 +65,7 @@ public:
     bool act(const QString& name, const QString& action, double seconds = 20) const;
 
 private:
+    bool doAction(const Node& node, int index) const;
     void collect(const QString& service, const QString& path, std::vector<Node>& into, int depth, bool detailed) const;
     std::vector<Node> read(const QString& application, bool detailed) const;
 
