@@ -7,6 +7,7 @@
 #include "SpokenReading.h"
 
 #include "speech/recognizers/SystemRecognizer.h"
+#include "support/Percentile.h"
 
 #include <QTemporaryDir>
 
@@ -20,6 +21,8 @@
 
 namespace qc::teleprompter::test {
 namespace {
+
+using qc::test::percentile;
 
 const QString script = QStringLiteral(
     "Welcome to this short tour of the new editor. Open the settings menu and choose a color for the timeline. "
