@@ -11,11 +11,13 @@ null sink whose monitor is the default input: sentences 1 to 3, the fourth skipp
 about 4 s of talk off the script, then sentences 6 to 10. The take is stopped 3 s after the
 voice ends.
 
-What it reports comes from the application's own log: the state the tracker handed out at each
-of the recogniser's final results ("voice follow: heard ... -> STATE at word N"). A state other
-than following is false unless it falls within the talk off the script (from its start to 3 s
-after its end, the log's stamps being whole seconds). Beside the figures: the core count and the
-load average when each reading began.
+What it reports: from the panel's status row, grabbed from the X server ten times a second, how
+often and how long the microphone icon was not green (off script or lost) while the reader was
+on the script, and how soon after the talk began it showed the talk; from the application's own
+log, the state at each of the recogniser's final results ("voice follow: heard ... -> STATE at
+word N"). A state other than following is false unless it falls within the talk off the script
+(from its start to 3 s after its end). Beside the figures: the core count and the load average
+when each reading began. Not measured here: the words dimmed, the lag, torn frames.
 """
 
 import json
@@ -24,6 +26,7 @@ import re
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 SCRIPT = (
@@ -86,6 +89,94 @@ def stamp_seconds(stamp):
     return time.mktime(time.strptime(stamp, "%Y-%m-%dT%H:%M:%SZ")) - time.timezone
 
 
+def panel_geometry():
+    """The teleprompter panel's place on the screen: x, y, width, height, or None."""
+    try:
+        info = run("xwininfo", "-name", "Teleprompter")
+    except subprocess.CalledProcessError:
+        return None
+    values = {}
+    for key, name in (("x", "Absolute upper-left X"), ("y", "Absolute upper-left Y"), ("w", "Width"), ("h", "Height")):
+        m = re.search(name + r":\s+(-?\d+)", info)
+        if not m:
+            return None
+        values[key] = int(m.group(1))
+    return values
+
+
+class StatusWatch:
+    """Grabs the panel's status row ten times a second and notes, at each grab, whether the
+    microphone icon is green (following, or following in the reader's words) or white (waiting
+    for the first words, off script, lost)."""
+
+    STRIP = 28
+
+    def __init__(self, geometry):
+        self.width = geometry["w"] - geometry["w"] % 2
+        x = geometry["x"]
+        y = geometry["y"] + geometry["h"] - self.STRIP
+        self.samples = []  # (wall time, green pixels, leftmost green x)
+        self.process = subprocess.Popen(
+            ["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-framerate", "10", "-video_size",
+             "%dx%d" % (self.width, self.STRIP), "-i", "%s+%d,%d" % (os.environ["DISPLAY"], x, y),
+             "-f", "rawvideo", "-pix_fmt", "rgb24", "-"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    def _read(self):
+        size = self.width * self.STRIP * 3
+        while True:
+            frame = self.process.stdout.read(size)
+            if len(frame) < size:
+                return
+            stamp = time.time()
+            green = 0
+            left = None
+            for row in range(0, self.STRIP, 2):
+                base = row * self.width * 3
+                for column in range(0, self.width, 2):
+                    i = base + column * 3
+                    r, g, b = frame[i], frame[i + 1], frame[i + 2]
+                    if g > 120 and g > r + 60 and g > b + 50:
+                        green += 1
+                        left = column if left is None else min(left, column)
+            self.samples.append((stamp, green, left))
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.thread.join(5)
+
+
+def states_over_time(samples, played_at, talk_from, talk_to, reading_end):
+    """False states from the grabs: the icon not green (off script or lost) from the first green
+    grab to the reading's end, outside the talk off the script (from its start to 3 s after its
+    end). Following in the reader's words has the green icon too: it is not told apart here."""
+    timeline = [(t - played_at, green > 0, left) for t, green, left in samples]
+    if not any(is_green and 0 <= t <= reading_end for t, is_green, _ in timeline):
+        return None
+    started = next(t for t, is_green, _ in timeline if is_green)
+    false_states, false_seconds, shown = 0, 0.0, None
+    previous_false = False
+    for i, (t, is_green, left) in enumerate(timeline):
+        if t < started or t > reading_end:
+            previous_false = False
+            continue
+        wrong = not is_green
+        in_talk = talk_from <= t <= talk_to + 3
+        if wrong and in_talk and not is_green and shown is None:
+            shown = round(t - talk_from, 2)
+        is_false = wrong and not in_talk
+        if is_false:
+            step = (timeline[i + 1][0] - t) if i + 1 < len(timeline) else 0.1
+            false_seconds += step
+            if not previous_false:
+                false_states += 1
+        previous_false = is_false
+    return {"false_states": false_states, "false_seconds": round(false_seconds, 1), "talk_shown_after": shown,
+            "grabs": len(timeline)}
+
+
 def one_reading(executable, reading, talk_from, talk_to):
     home = os.environ["HOME"]
     settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "quellcast", "quellcast.json")
@@ -105,9 +196,20 @@ def one_reading(executable, reading, talk_from, talk_to):
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
         if not wait_for_log(logs, start, "voice follow: listening", 60):
             return {"error": "voice following never listened", "log": log_lines(logs, start)[-2000:]}
+        geometry = None
+        deadline = time.monotonic() + 30
+        while geometry is None and time.monotonic() < deadline:
+            geometry = panel_geometry()
+            time.sleep(0.1)
+        if geometry is None:
+            return {"error": "no teleprompter panel on the screen"}
+        watch = StatusWatch(geometry)
+        time.sleep(1)
         played_at = time.time()
         subprocess.run(["paplay", "--device=voice", reading], check=True)
         time.sleep(3)
+        watch.stop()
+        grabbed = states_over_time(watch.samples, played_at, talk_from, talk_to, seconds(reading) + 2)
         subprocess.run([executable, "quellcast://stop"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=60)
         wait_for_log(logs, start, "recording stopped", 30)
@@ -129,8 +231,7 @@ def one_reading(executable, reading, talk_from, talk_to):
         in_talk = talk_from - 1 <= at <= talk_to + 3
         if state == "paraphrasing" or (state in ("offScript", "lost") and not in_talk):
             false_states.append((round(at, 1), state))
-    return {"load": load, "finals": len(finals), "false_states": false_states,
-            "talk_shown": any(s in ("offScript", "lost") and talk_from - 1 <= t <= talk_to + 3 for t, s, _ in finals)}
+    return {"load": load, "finals": len(finals), "false_states_at_finals": false_states, "grabbed": grabbed}
 
 
 def main():
@@ -155,12 +256,12 @@ def main():
     finally:
         keep_awake.terminate()
         run("pactl", "unload-module", module)
-    false_total = sum(len(r.get("false_states", [])) for r in results)
+    grabbed = [r["grabbed"] for r in results if r.get("grabbed")]
     print(json.dumps({"executable": executable, "cores": os.cpu_count(), "readings": results,
-                      "false_states": false_total,
-                      "readings_with_false_states": sum(1 for r in results if r.get("false_states")),
-                      "talk_shown_in": sum(1 for r in results if r.get("talk_shown"))}, indent=1))
-
+                      "false_states": sum(g["false_states"] for g in grabbed),
+                      "readings_with_false_states": sum(1 for g in grabbed if g["false_states"]),
+                      "false_seconds": [g["false_seconds"] for g in grabbed],
+                      "talk_shown_after": [g["talk_shown_after"] for g in grabbed]}, indent=1))
 
 if __name__ == "__main__":
     main()

@@ -266,7 +266,8 @@ std::size_t ScriptTracker::carriedMatch(const std::vector<AlignedPair>& matches)
     // Matches after the last sure one do not carry the place on over the script words they skip
     // ("you chose that far" for "you chose before. That is all for" stays after "chose").
     const std::vector<AlignedPair> upTo(matches.begin(), matches.begin() + std::ptrdiff_t(end) + 1);
-    if (const auto sure = lastSureMatch(upTo); sure && *sure < end && matches[*sure + 1].scriptWord > matches[*sure].scriptWord + 1)
+    const auto sure = lastSureMatch(upTo);
+    if (sure && *sure < end && matches[*sure + 1].scriptWord > matches[*sure].scriptWord + 1)
         end = *sure;
     return end;
 }
@@ -319,8 +320,9 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
             return false;
         // Nor does a lone "the" carry it into the next sentence: in the pause at a full stop the
         // recogniser often hears the next sentence's first word before it is said.
-        const int first = document_.sentences[std::size_t(document_.words[std::size_t(a.lastScriptWord)].sentenceIndex)].firstWord;
-        if (endsOnFunctionWord && a.lastScriptWord == first && a.lastScriptWord >= position_ && a.recentMatches < 2)
+        const int sentence = document_.words[std::size_t(a.lastScriptWord)].sentenceIndex;
+        const bool opensSentence = a.lastScriptWord == document_.sentences[std::size_t(sentence)].firstWord;
+        if (endsOnFunctionWord && opensSentence && a.lastScriptWord >= position_ && a.recentMatches < 2)
             return false;
     } else if (d >= -2 && d <= tuning_.bigJump) {
         if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.midJumpMinWeight)
