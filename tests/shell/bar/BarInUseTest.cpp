@@ -531,23 +531,23 @@ TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
                 return floating;
         return std::nullopt;
     };
-    // Right-click along the bar's controls from its right end until the teleprompter answers;
-    // other controls' menus are closed again.
-    std::optional<Box> shown;
-    const int y = box.y + box.height / 2;
-    for (int x = box.x + box.width - 2 * 28 - 20; x > box.x + 2 * 28 && !shown; x -= 24) {
-        user.moveTo(x, y);
-        user.click(3);
-        // Once the application has taken the click in, what it opened is on the screen.
-        ASSERT_TRUE(barTookItIn());
-        waitUntil([&] { return popover().has_value(); }, 0.4);
-        shown = popover();
-        if (!shown && !floatingWindows(user.display()).empty()) {
-            user.tap(XK_Escape);
-            waitUntil([&] { return floatingWindows(user.display()).empty(); }, kPatience);
-        }
-    }
-    ASSERT_TRUE(shown) << "no teleprompter popover opened";
+    // The teleprompter's button where a screen reader finds it, right-clicked as a person would.
+    const auto tree = qc::test::readAccessibleTree(QStringLiteral("Quellcast"), true);
+    const auto* button = qc::test::findNode(tree, [](const qc::test::AccessibleNode& n) {
+        return n.name == QLatin1String("Teleprompter") && n.extents && !n.extents->isEmpty();
+    });
+    ASSERT_NE(button, nullptr) << "no Teleprompter button in the bar's accessible tree";
+    // Qt's own buttons still tell their place in the window's points, not in pixels of the screen.
+    const QRect told = *button->extents;
+    const QRect bar(box.x, box.y, box.width, box.height);
+    const QRect place = bar.contains(told) ? told : QRect(told.topLeft() * 2, told.size() * 2);
+    ASSERT_TRUE(bar.contains(place)) << "the Teleprompter button is told at " << place.x() << "," << place.y();
+    user.moveTo(place.center().x(), place.center().y());
+    user.click(3);
+    ASSERT_TRUE(barTookItIn());
+    ASSERT_TRUE(waitUntil([&] { return popover().has_value(); }, kPatience)) << "no teleprompter popover opened";
+    const std::optional<Box> shown = popover();
+    ASSERT_TRUE(shown);
     EXPECT_GE(shown->x, 0);
     EXPECT_GE(shown->y, 0);
     EXPECT_LE(shown->x + shown->width, screenWidth);
