@@ -5,12 +5,11 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/common_interface_defs.h>
-#else
 #include <execinfo.h>
 #include <unistd.h>
-#endif
+
+// The sanitizers' own stack printer, which names the functions, when the build has one.
+extern "C" void __sanitizer_print_stack_trace() __attribute__((weak));
 
 namespace {
 
@@ -28,12 +27,12 @@ void failOnWrongThread(QtMsgType type, const QMessageLogContext& context, const 
     if (type != QtWarningMsg || !message.contains(QLatin1String("from another thread")))
         return;
     std::fprintf(stderr, "The warning came from here:\n");
-#if defined(__SANITIZE_ADDRESS__)
-    __sanitizer_print_stack_trace();
-#else
-    void* frames[64];
-    backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
-#endif
+    if (__sanitizer_print_stack_trace) {
+        __sanitizer_print_stack_trace();
+    } else {
+        void* frames[64];
+        backtrace_symbols_fd(frames, backtrace(frames, 64), STDERR_FILENO);
+    }
     ADD_FAILURE() << "Qt: " << message.toStdString();
 }
 
