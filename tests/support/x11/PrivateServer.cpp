@@ -38,10 +38,10 @@ void PrivateServer::start(const char* size, std::vector<const char*> extra)
     ASSERT_EQ(spawned, 0) << "Xvfb could not be started";
 
     // Xvfb says its number once it takes connections. With every core busy that has taken more
-    // than ten seconds, so the limit, there only to catch a server that never comes up, is the
-    // desktop harness's.
+    // than ten seconds, and minutes beside other servers starting, so the limit, there only to
+    // catch a server that never comes up, is the desktop harness's.
     std::string digits;
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
     bool whole = false;
     while (!whole) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
@@ -60,7 +60,7 @@ void PrivateServer::start(const char* size, std::vector<const char*> extra)
             digits.push_back(c);
     }
     close(fds[0]);
-    ASSERT_TRUE(whole && !digits.empty()) << "Xvfb did not say its display number within 120 s";
+    ASSERT_TRUE(whole && !digits.empty()) << "Xvfb did not say its display number within 300 s";
     number = std::stoi(digits);
     display = XOpenDisplay((":" + digits).c_str());
     ASSERT_NE(display, nullptr);
