@@ -2,6 +2,7 @@
 #include "media/frames/OutputPictures.h"
 #include "media/support/ExportedMovie.h"
 #include "media/support/RecordingFixture.h"
+#include "fixtures/SlideCut.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,7 @@ protected:
         CameraSection bubble;
         bubble.mode = CameraSection::Mode::picture;
         edits.cameraSections = {bubble};
-        CutEdit cut;
-        cut.id = Uuid::make();
-        cut.start = 1.2;
-        cut.end = 2.2;
-        cut.transition = CutEdit::Transition::slide;
-        cut.transitionLength = 0.6;
-        edits.cuts = {cut};
+        edits.cuts = {fixtures::slideAtCut()};
         EditSnapshot snapshot;
         snapshot.project = project;
         snapshot.edits = edits;
@@ -58,6 +53,14 @@ protected:
         track->cameraOffset = 1.0;
         snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
         return snapshot;
+    }
+
+    // A copy of the take in `dir`, for a test that spoils its files.
+    static RecordingProject copiedInto(const test::TempDir& dir)
+    {
+        const RecordingProject copy{dir / "Webcam.quellcast"};
+        std::filesystem::copy(project_.folder, copy.folder, std::filesystem::copy_options::recursive);
+        return copy;
     }
 
     static inline test::TempDir* folder_ = nullptr;
@@ -279,9 +282,7 @@ TEST_F(OutputPicturesTest, AStoppedReadingAnswersNothingAndTheNextGoesOn)
 TEST_F(OutputPicturesTest, AnUnreadableWebcamIsLeftOut)
 {
     test::TempDir dir;
-    const RecordingProject damaged{dir / "Webcam.quellcast"};
-    std::filesystem::copy(project_.folder, damaged.folder, std::filesystem::copy_options::recursive);
-    const Composition c = composition(damaged);
+    const Composition c = composition(copiedInto(dir));
     ASSERT_TRUE(c.drawnCamera());
     std::ofstream(c.drawnCamera()->file, std::ios::binary | std::ios::trunc) << "not a movie";
     auto pictures = OutputPictures::open(c, "test");
@@ -302,9 +303,7 @@ TEST_F(OutputPicturesTest, AnUnreadableWebcamIsLeftOut)
 TEST_F(OutputPicturesTest, ATrackUnreadableForAMomentIsReadAgainAtTheNextSeekAndWhilePlaying)
 {
     test::TempDir dir;
-    const RecordingProject copy{dir / "Webcam.quellcast"};
-    std::filesystem::copy(project_.folder, copy.folder, std::filesystem::copy_options::recursive);
-    const Composition c = composition(copy);
+    const Composition c = composition(copiedInto(dir));
     ASSERT_TRUE(c.drawnSecondShot());
     const std::filesystem::path screen = c.screen.file, away = dir / "away.mov";
     auto pictures = OutputPictures::open(c, "test");

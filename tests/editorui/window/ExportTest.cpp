@@ -9,6 +9,7 @@
 #include "editorui/model/EditorShortcuts.h"
 #include "editorui/window/EditorToolbar.h"
 #include "fixtures/FramePattern.h"
+#include "fixtures/SlideCut.h"
 #include "media/export/ExportFormat.h"
 #include "platform/filemanager/FileManager.h"
 #include "platform/settings/SettingsStore.h"
@@ -237,13 +238,7 @@ TEST_F(EditorWindowTest, AfterAnExportThePreviewShowsASlidesFramesAsBefore)
     spec.height = 180;
     spec.webcam = std::pair{96, 54};
     ASSERT_NO_FATAL_FAILURE(open(spec));
-    CutEdit cut;
-    cut.id = Uuid::make();
-    cut.start = 1.2;
-    cut.end = 2.2;
-    cut.transition = CutEdit::Transition::slide;
-    cut.transitionLength = 0.6;
-    editor().setCuts({cut});
+    editor().setCuts({fixtures::slideAtCut()});
     ASSERT_TRUE(spinUntil([&] { return editor().timeMap() && editor().timeMap()->outputDuration() < 3.5; }));
 
     // The output's frames, as the preview plays them and the export writes them; the slide runs
