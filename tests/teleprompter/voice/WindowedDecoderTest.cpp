@@ -87,7 +87,6 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
 {
     std::mutex promptsLock;
     std::vector<std::string> prompts;
-    std::atomic<int> decodes{0};
     const WindowDecode real = whisperDecode(*model / "tiny.bin", "fr");
     const WindowDecode watched = [&](std::span<const float> samples, const std::string& text,
                                      const speech::SpeechControl& control) {
@@ -97,9 +96,7 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
         }
         // The generated model's answer changes with a prompt (often to a lone full stop), so it
         // decodes without one here; that the prompt reaches the library is checked below.
-        auto words = real(samples, std::string(), control);
-        heard.note([&] { ++decodes; });
-        return words;
+        return real(samples, std::string(), control);
     };
     const std::string coming = "Le chat dort sur le canapé. Il rêve d'un oiseau bleu. Demain, il ira au jardin.";
     prompt->set(coming);
@@ -116,10 +113,20 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
         return std::any_of(heard.chunks.begin(), heard.chunks.end(),
                            [](const RecognizerChunk& chunk) { return chunk.isFinal && !chunk.words.empty(); });
     };
+    // A decode is over once its volatile chunk, which every decode ends with, has come out: the
+    // window is trimmed after final words only then, so sound fed before that could fall short of
+    // a decode's length and no decode would come.
+    const auto decodesOver = [&] {
+        return int(std::count_if(heard.chunks.begin(), heard.chunks.end(),
+                                 [](const RecognizerChunk& chunk) { return !chunk.isFinal; }));
+    };
     const double step = ListeningWindow::decodeStep + 0.1;
     double phase = 0;
     double fed = 0;
-    const int before = decodes;
+    const int before = [&] {
+        std::lock_guard guard(heard.lock);
+        return decodesOver();
+    }();
     int wanted = before;
     for (int steps = 0; steps < 60; ++steps) {
         {
@@ -132,12 +139,12 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
         if (fed < ListeningWindow::shortestDecode)
             continue;
         ++wanted;
-        ASSERT_TRUE(heard.waitFor([&] { return decodes >= wanted || !heard.failures.empty(); }, 120s))
+        ASSERT_TRUE(heard.waitFor([&] { return decodesOver() >= wanted || !heard.failures.empty(); }, 120s))
             << "no decode of the sound up to " << fed << " s";
     }
     decoder.stop();
 
-    ASSERT_TRUE(finalSeen()) << decodes - before << " decodes of " << fed << " s of sound";
+    ASSERT_TRUE(finalSeen()) << decodesOver() - before << " decodes of " << fed << " s of sound";
     EXPECT_TRUE(heard.failures.empty()) << heard.failures.front();
     // The first words arrive volatile, and the final ones are words the volatile ones held.
     const auto firstWords = std::find_if(heard.chunks.begin(), heard.chunks.end(),
