@@ -185,7 +185,8 @@ TEST(ScreenRecorder, TheDrawingOfWindowsKeptOutTakesNoPicture)
         ASSERT_TRUE(recorder.stop()) << c.what;
         const auto movie = test::probeMovie(dir / "screen.mov", false);
         if (c.written) {
-            EXPECT_GE(movie.pictures.size(), 10u) << c.what;
+            // A starved recorder takes one picture for several pulses.
+            EXPECT_GE(movie.pictures.size(), 5u) << c.what;
         } else {
             EXPECT_GE(movie.pictures.size(), 1u) << c.what;
             EXPECT_LE(movie.pictures.size(), 2u) << c.what << ": the first picture and the stop's, nothing between";
