@@ -90,12 +90,19 @@ void FramePump::idle()
     changed_.notify_all();
 }
 
-void FramePump::letGo()
+void FramePump::letGo(LetGo what)
 {
     std::lock_guard lock(mutex_);
     ++letGo_;
+    letGoWhat_ = what;
     letGone_ = 0;
     changed_.notify_all();
+}
+
+bool FramePump::letGoneLast(std::uint64_t round)
+{
+    std::lock_guard lock(mutex_);
+    return round == letGo_ && ++letGone_ == workers_.size() + 1;
 }
 
 void FramePump::setFrameArea(QSize area)
@@ -169,16 +176,30 @@ void FramePump::decodeLoop()
     PumpJob job;
     double fps = 30, duration = 0;
     long long frame = 0, sequence = 0;
+    std::uint64_t letGo = 0;
     while (true) {
         {
             std::unique_lock lock(mutex_);
             changed_.wait(lock, [&] {
-                return quit_ || (active_ && (jobId_ != mine ||
-                                             decoded_.size() + static_cast<std::size_t>(drawing_) + finished_.size() <
-                                                 capacity_));
+                return quit_ || letGo != letGo_ ||
+                       (active_ && (jobId_ != mine ||
+                                    decoded_.size() + static_cast<std::size_t>(drawing_) + finished_.size() <
+                                        capacity_));
             });
             if (quit_)
                 return;
+            if (letGo != letGo_) {
+                letGo = letGo_;
+                // Readers a job is waiting for stay.
+                const bool dropReaders = letGoWhat_ == LetGo::readersToo && !active_;
+                lock.unlock();
+                if (dropReaders)
+                    pictures.reset();
+                // Counted once its share is freed, so the last hands back what all of them freed.
+                if (letGoneLast(letGo))
+                    platform::returnFreedMemory();
+                continue;
+            }
             if (jobId_ != mine) {
                 mine = jobId_;
                 job = job_;
@@ -282,11 +303,10 @@ void FramePump::drawLoop()
                 return;
             if (decoded_.empty()) {
                 letGo = letGo_;
-                const bool last = ++letGone_ == workers_.size();
                 lock.unlock();
                 drawing = media::FrameDrawing{};
-                // The last worker to let go hands back what all of them freed, off the main thread.
-                if (last)
+                // The last thread to let go hands back what all of them freed, off the main thread.
+                if (letGoneLast(letGo))
                     platform::returnFreedMemory();
                 continue;
             }

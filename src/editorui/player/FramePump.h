@@ -58,11 +58,15 @@ public:
     std::uint64_t run(PumpJob job);
     // Stops the running job.
     void idle();
-    // Lets go of what the workers keep between frames (their converters and the pictures
-    // these convert into) once they are idle, then hands the memory freed back to the system:
-    // for when playing has stopped, after which the next frames are one paused frame at a
-    // time. Returns at once.
-    void letGo();
+    // What `letGo` lets go of: what the workers keep between frames (their converters and the
+    // pictures these convert into), for when playing has stopped and the next frames are one
+    // paused frame at a time; or that and the recording's readers (their decoders and the
+    // recent pictures kept for stepping back), for while other work needs the memory. The next
+    // job opens the readers again.
+    enum class LetGo { drawing, readersToo };
+    // Lets go once the threads are idle, then hands the memory freed back to the system.
+    // Returns at once.
+    void letGo(LetGo what = LetGo::drawing);
     // Frames are drawn to fit this many pixels (empty: at the canvas size), never larger than
     // the canvas: a canvas larger than the area is drawn smaller through a scaled renderer, not
     // drawn whole and scaled down afterwards.
@@ -84,6 +88,9 @@ private:
     void decodeLoop();
     void drawLoop();
     void failWith(std::string message);
+    // Counts one thread as having let go for `letGo` number `round` (unless a newer one came
+    // meanwhile); true for the last, which hands the memory back. Takes the lock.
+    bool letGoneLast(std::uint64_t round);
 
     std::function<double()> clock_;
     std::function<void()> ready_;
@@ -100,8 +107,9 @@ private:
     std::map<long long, DrawnFrame> finished_;
     long long lastTaken_ = -1;
     std::optional<std::string> failure_;
-    // Bumped by `letGo`; the workers that have let go since.
+    // Bumped by `letGo`; the threads (the workers and the decoder) that have let go since.
     std::uint64_t letGo_ = 0;
+    LetGo letGoWhat_ = LetGo::drawing;
     std::size_t letGone_ = 0;
     // How long a frame takes from the decision to decode it to being drawn, on the host clock,
     // smoothed: the decoder aims that far ahead of the clock, so frames are ready when due.

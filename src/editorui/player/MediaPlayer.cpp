@@ -42,7 +42,7 @@ MediaPlayer::MediaPlayer(FrameDisplay& display, QObject* parent) : QObject(paren
     letGoTimer_.setInterval(2000);
     connect(&letGoTimer_, &QTimer::timeout, this, [this] {
         if (rate_ == 0)
-            pump_->letGo();
+            letGo();
     });
     timeTimer_.setTimerType(Qt::PreciseTimer);
     timeTimer_.setInterval(1000 / 30);
@@ -122,6 +122,20 @@ void MediaPlayer::setRunning(bool running)
     } else {
         presentTimer_.stop();
         timeTimer_.stop();
+    }
+}
+
+void MediaPlayer::letGo()
+{
+    pump_->letGo(sparing_ ? FramePump::LetGo::readersToo : FramePump::LetGo::drawing);
+}
+
+void MediaPlayer::setSparing(bool sparing)
+{
+    sparing_ = sparing;
+    if (sparing_ && rate_ == 0 && !inFlight_) {
+        letGoTimer_.stop();
+        letGo();
     }
 }
 
@@ -300,6 +314,9 @@ void MediaPlayer::show(DrawnFrame frame)
         Seek done = std::move(*inFlight_);
         inFlight_.reset();
         figures_.lastSeekLatency = HostClock::now() - done.asked;
+        // What the seek opened goes again soon while other work needs the memory.
+        if (rate_ == 0 && sparing_)
+            letGoTimer_.start();
         if (rate_ == 0 && observer_)
             observer_->playerTime(done.time);
         finish(done.done, true);

@@ -56,6 +56,10 @@ public:
     // Whether the current item's sound at the time shown is mixed (true when it has none).
     bool soundReady() const { return feed_.ready(); }
     const PlayerFigures& figures() const { return figures_; }
+    // While other work needs the memory (an export of the recording), a stopped preview lets go
+    // of its readers too: at once when stopped, 2 s after a play or a seek otherwise. The next
+    // seek or play opens them again; the frame shown stays.
+    void setSparing(bool sparing);
 
 private:
     struct Seek {
@@ -84,6 +88,7 @@ private:
     void tellSoundProblems();
     void reachEnd(bool forwards);
     void setRunning(bool running);
+    void letGo();
 
     FrameDisplay& display_;
     editor::PlayerObserver* observer_ = nullptr;
@@ -93,6 +98,7 @@ private:
     std::optional<Seek> inFlight_;
     PlayerFigures figures_;
     std::optional<double> playAsked_;
+    bool sparing_ = false;
 
     mutable std::mutex clockMutex_;
     ClockState clock_;

@@ -156,6 +156,9 @@ EditorWindow::EditorWindow(std::shared_ptr<editor::EditorModel> editor, std::sha
     keys_ = new EditorKeyFilter(editor_, this);
 
     connect(toolbar_, &EditorToolbar::exportRequested, this, &EditorWindow::presentExportSheet);
+    // The export decodes and draws the whole recording: the paused preview makes room for it.
+    connect(exports_.get(), &editor::ExportJob::exportingChanged, this,
+            [this](bool exporting) { player_->setSparing(exporting); });
     connect(editor_.get(), &editor::EditorModel::changed, this, [this](editor::EditorModel::Field field) {
         if (field == editor::EditorModel::Field::claudeWorking || field == editor::EditorModel::Field::claudeAgent)
             followCover();

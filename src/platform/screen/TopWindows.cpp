@@ -5,6 +5,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <algorithm>
 
@@ -44,6 +45,7 @@ TopWindows::TopWindows(::Display* display, const CaptureTarget& target)
 {
     keepIn_.insert(target.keepIn.begin(), target.keepIn.end());
     keepOut_.insert(target.keepOut.begin(), target.keepOut.end());
+    shapeNotify_ = x11::shapeNotifyEvent(display);
     refresh();
 }
 
@@ -98,7 +100,16 @@ TopWindow TopWindows::describe(Window id)
     w.visual = a.visual;
     if (w.mapped)
         w.keptOut = decideKeptOut(id);
+    if (w.keptOut)
+        followShape(w);
     return w;
+}
+
+// Events are asked for before the shape is read, so no change falls between the two.
+void TopWindows::followShape(TopWindow& window)
+{
+    x11::followShapes(display_, static_cast<std::uint32_t>(window.id));
+    window.shape = x11::boundingShape(display_, static_cast<std::uint32_t>(window.id));
 }
 
 void TopWindows::refresh()
@@ -129,13 +140,25 @@ void TopWindows::handle(const XEvent& event)
         auto it = index_.find(id);
         return it == index_.end() ? nullptr : &stack_[it->second];
     };
+    if (shapeNotify_ && event.type == *shapeNotify_) {
+        const auto& e = reinterpret_cast<const XShapeEvent&>(event);
+        if (e.kind != ShapeBounding)
+            return;
+        if (TopWindow* w = find(e.window); w && w->keptOut)
+            w->shape = e.shaped ? x11::boundingShape(display_, static_cast<std::uint32_t>(w->id)) : std::nullopt;
+        return;
+    }
     switch (event.type) {
     case ConfigureNotify:
         if (event.xconfigure.event != root_)
             return;
         if (TopWindow* w = find(event.xconfigure.window)) {
             const XConfigureEvent& c = event.xconfigure;
+            const bool resized = c.width != w->rect.width || c.height != w->rect.height;
             w->rect = {c.x + c.border_width, c.y + c.border_width, c.width, c.height};
+            // A window manager may cut its frame again to the new size.
+            if (resized && w->keptOut && w->shape)
+                w->shape = x11::boundingShape(display_, static_cast<std::uint32_t>(w->id));
         }
         orderDirty_ = true; // it may have been restacked too
         return;
@@ -146,6 +169,8 @@ void TopWindows::handle(const XEvent& event)
             x11::ErrorTrap trap(display_);
             w->mapped = true;
             w->keptOut = decideKeptOut(w->id);
+            if (w->keptOut)
+                followShape(*w);
         } else {
             orderDirty_ = true;
         }
@@ -210,11 +235,19 @@ bool TopWindows::showsChange(const x11::Rect& area)
         // Only where the window exists: an overlay cut to a frame round the recorded area covers
         // nothing inside it, and a change there is the screen's.
         Region box = XCreateRegion();
-        for (const x11::Rect& part : x11::boundingShape(display_, w->id, w->rect.width, w->rect.height)) {
+        const x11::Rect own{0, 0, w->rect.width, w->rect.height};
+        auto add = [&](const x11::Rect& part) {
+            if (part.width <= 0)
+                return;
             XRectangle r{static_cast<short>(w->rect.x + part.x), static_cast<short>(w->rect.y + part.y),
                          static_cast<unsigned short>(part.width), static_cast<unsigned short>(part.height)};
             XUnionRectWithRegion(&r, box, box);
-        }
+        };
+        if (!w->shape)
+            add(own);
+        else
+            for (const x11::Rect& set : *w->shape)
+                add(intersect(set, own));
         XSubtractRegion(left, box, left);
         XDestroyRegion(box);
         if (XEmptyRegion(left)) {

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -21,16 +22,21 @@ struct TopWindow {
     int depth = 0;
     Visual* visual = nullptr;
     bool keptOut = false;
+    // Kept-out windows only: where the window exists, in its own pixels, as far as its rectangle
+    // reaches; std::nullopt while it has no bounding shape and exists as the whole rectangle.
+    // Followed through ShapeNotify, so that telling a change apart asks the server nothing.
+    std::optional<std::vector<x11::Rect>> shape;
 };
 
-// Follows the root's children through SubstructureNotify events, so that a frame needs no
-// round trip unless windows were created, restacked or destroyed since the last one.
+// Follows the root's children through SubstructureNotify events, and the shapes of those kept
+// out through ShapeNotify, so that a frame needs no round trip unless windows were created,
+// restacked or destroyed since the last one.
 // Capture thread only.
 class TopWindows {
 public:
     TopWindows(::Display* display, const CaptureTarget& target);
 
-    // Feeds one event (any kind; those about the root's children count).
+    // Feeds one event (any kind; those about the root's children and their shapes count).
     void handle(const XEvent& event);
     // The windows kept out that are mapped and meet `area`.
     std::vector<x11::Rect> keptOutIn(const x11::Rect& area);
@@ -46,6 +52,8 @@ private:
     void refresh();
     TopWindow describe(Window id);
     bool decideKeptOut(Window id);
+    // Starts following the shape of a window found kept out, and reads it as it is now.
+    void followShape(TopWindow& window);
 
     ::Display* display_;
     Window root_;
@@ -54,6 +62,7 @@ private:
     std::vector<TopWindow> stack_;
     std::unordered_map<Window, std::size_t> index_;
     bool orderDirty_ = true;
+    std::optional<int> shapeNotify_;
 };
 
 x11::Rect intersect(const x11::Rect& a, const x11::Rect& b);

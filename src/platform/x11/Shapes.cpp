@@ -46,7 +46,7 @@ void clearBoundingShape(::Display* display, std::uint32_t window)
     trap.failed();
 }
 
-std::vector<Rect> boundingShape(::Display* display, std::uint32_t window, int width, int height)
+std::optional<std::vector<Rect>> boundingShape(::Display* display, std::uint32_t window)
 {
     ErrorTrap trap(display);
     Bool bounded = False, clipped = False;
@@ -55,13 +55,13 @@ std::vector<Rect> boundingShape(::Display* display, std::uint32_t window, int wi
     const Status asked = XShapeQueryExtents(display, Window(window), &bounded, &bx, &by, &bw, &bh, &clipped, &cx,
                                             &cy, &cw, &ch);
     if (trap.failed() || !asked)
-        return {};
+        return std::vector<Rect>{};
     if (!bounded)
-        return {Rect{0, 0, width, height}};
+        return std::nullopt;
     int count = 0, ordering = 0;
     XRectangle* rects = XShapeGetRectangles(display, Window(window), ShapeBounding, &count, &ordering);
     if (trap.failed())
-        return {};
+        return std::vector<Rect>{};
     std::vector<Rect> shape;
     shape.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
@@ -69,6 +69,21 @@ std::vector<Rect> boundingShape(::Display* display, std::uint32_t window, int wi
     if (rects)
         XFree(rects);
     return shape;
+}
+
+void followShapes(::Display* display, std::uint32_t window)
+{
+    ErrorTrap trap(display);
+    XShapeSelectInput(display, Window(window), ShapeNotifyMask);
+    trap.failed();
+}
+
+std::optional<int> shapeNotifyEvent(::Display* display)
+{
+    int eventBase = 0, errorBase = 0;
+    if (!XShapeQueryExtension(display, &eventBase, &errorBase))
+        return std::nullopt;
+    return eventBase + ShapeNotify;
 }
 
 } // namespace qc::x11

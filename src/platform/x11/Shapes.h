@@ -3,6 +3,7 @@
 #include "platform/x11/Rect.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 typedef struct _XDisplay Display;
@@ -20,8 +21,14 @@ void setInputShape(::Display* display, std::uint32_t window, const std::vector<R
 void setBoundingShape(::Display* display, std::uint32_t window, const std::vector<Rect>& rects);
 // Gives the window back its plain rectangular bounding shape.
 void clearBoundingShape(::Display* display, std::uint32_t window);
-// Where the window exists, as rectangles in its own pixels: its bounding shape, or one rectangle
-// `width` x `height` when it has none. Empty for a window that is gone.
-std::vector<Rect> boundingShape(::Display* display, std::uint32_t window, int width, int height);
+// Where the window exists, as rectangles in its own pixels: its bounding shape as set, which the
+// window's own rectangle still cuts; std::nullopt when it has none and exists as its whole
+// rectangle. Empty for a window that is gone. One round trip, two when the window is shaped.
+std::optional<std::vector<Rect>> boundingShape(::Display* display, std::uint32_t window);
+// Asks for ShapeNotify events about `window`, so that its shapes can be kept without asking
+// again: each tells a change of one shape (kind ShapeBounding, ShapeClip or ShapeInput).
+void followShapes(::Display* display, std::uint32_t window);
+// The event type of ShapeNotify on this connection; std::nullopt without the Shape extension.
+std::optional<int> shapeNotifyEvent(::Display* display);
 
 } // namespace qc::x11

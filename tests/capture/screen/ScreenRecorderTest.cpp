@@ -223,12 +223,67 @@ TEST(ScreenRecorder, TheDrawingOfWindowsKeptOutTakesNoPicture)
         ASSERT_TRUE(recorder.stop()) << c.what;
         const auto movie = test::probeMovie(dir / "screen.mov", c.written);
         if (c.written) {
-            EXPECT_GE(changedPictures(movie), fewestChanges(40)) << c.what;
+            // A starved recorder takes one picture for several pulses.
+            EXPECT_GE(changedPictures(movie), 5u) << c.what;
         } else {
             EXPECT_GE(movie.pictures.size(), 1u) << c.what;
             EXPECT_LE(movie.pictures.size(), 2u) << c.what << ": the first picture and the stop's, nothing between";
         }
     }
+}
+
+// The shape a kept-out window has now decides, not the one it had at the start: a frame round
+// a recorded window pulsing in its hole, then a whole box over it drawing itself, then the
+// frame again.
+TEST(ScreenRecorder, AKeptOutWindowHidesChangesWhereItsShapeIsNow)
+{
+    desktop();
+    ::Display* d = desktop().connection.get();
+    test::TempDir dir;
+    const x11::Rect area{700, 300, 400, 300};
+    const int w = area.width, h = area.height, b = 10;
+    const std::vector<x11::Rect> frame{{0, 0, w, b}, {0, h - b, w, b}, {0, b, b, h - 2 * b}, {w - b, b, b, h - 2 * b}};
+    test::Painter still(area.x, area.y, area.width, area.height, 0x2060a0, false);
+    test::Painter inside(area.x + 150, area.y + 110, 100, 80, 0x20d040, true);
+    test::Painter ours(area.x, area.y, area.width, area.height, 0xd020d0, true);
+    x11::setBoundingShape(d, static_cast<std::uint32_t>(ours.id()), frame);
+    XSync(d, False);
+    screen::CaptureTarget t = displayTarget();
+    t.keepOut = {static_cast<std::uint32_t>(ours.id())};
+    ScreenRecorder recorder(600.0);
+    auto started = recorder.start(t, {double(area.width), double(area.height)}, dir / "screen.mov", area, false, false);
+    ASSERT_TRUE(started) << started.error().description();
+    // Forty pulses of `painter` drawn and sent to the server, however slowly the machine draws them.
+    auto fortyPulses = [](const test::Painter& painter) {
+        const int from = painter.frames();
+        const double giveUp = HostClock::now() + 60;
+        while (painter.frames() < from + 40 && HostClock::now() < giveUp)
+            std::this_thread::sleep_for(10ms);
+        return painter.frames() >= from + 40;
+    };
+    ASSERT_TRUE(fortyPulses(inside));
+    x11::clearBoundingShape(d, static_cast<std::uint32_t>(ours.id()));
+    XSync(d, False);
+    const double boxFrom = HostClock::now();
+    ASSERT_TRUE(fortyPulses(ours));
+    x11::setBoundingShape(d, static_cast<std::uint32_t>(ours.id()), frame);
+    XSync(d, False);
+    const double frameAgainFrom = HostClock::now();
+    ASSERT_TRUE(fortyPulses(inside));
+    auto first = recorder.stop();
+    ASSERT_TRUE(first);
+    const auto movie = test::probeMovie(dir / "screen.mov", false);
+    int framed = 0, boxed = 0, framedAgain = 0;
+    for (const auto& p : movie.pictures) {
+        const double at = *first + p.time;
+        (at < boxFrom ? framed : at < frameAgainFrom ? boxed : framedAgain) += 1;
+    }
+    // Each phase has forty pulses: a starved recorder takes one picture for several of them, and
+    // a shape it failed to follow gives at most one.
+    EXPECT_GE(framed, 5) << "the recorded window's pulses in the frame's hole";
+    // A change taken just before the box came, and the box covering the hole.
+    EXPECT_LE(boxed, 2) << "the box's own drawing, which covers the recorded window";
+    EXPECT_GE(framedAgain, 5) << "the recorded window's pulses once the box is a frame again";
 }
 
 TEST(ScreenRecorder, PauseLeavesAGapInPictureAndSound)

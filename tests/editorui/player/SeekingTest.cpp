@@ -3,6 +3,7 @@
 #include "editorui/player/MediaPlayer.h"
 #include "fixtures/FramePattern.h"
 #include "support/EventLoop.h"
+#include "support/OpenedFiles.h"
 
 #include <QTimer>
 
@@ -74,6 +75,31 @@ TEST_F(PlayerSeekTest, LandsOnTheExactFrameForwardsBackAndAcrossKeyPictures)
         EXPECT_EQ(shownFrameNumber(), frame);
         EXPECT_DOUBLE_EQ(*view.shownTime(), middleOf(frame));
     }
+}
+
+// While an export needs the memory, a stopped preview closes its readers of the recording, and
+// the next seek opens them again and lands exactly; one that stays stopped closes them again.
+TEST_F(PlayerSeekTest, WhileSparingAStoppedPreviewLetsGoOfItsReadersAndReopensThemToSeek)
+{
+    ASSERT_TRUE(seekAndWait(130));
+    const int reading = qc::test::timesOpened(project_.screenURL());
+    ASSERT_GT(reading, 0);
+    player.setSparing(true);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return qc::test::timesOpened(project_.screenURL()) < reading; }, 10))
+        << "the paused preview kept its readers";
+    EXPECT_EQ(shownFrameNumber(), 130) << "the frame shown stays";
+    // Back a step (the recent pictures went with the readers), across a key picture, forwards.
+    for (int frame : {129, 119, 241}) {
+        ASSERT_TRUE(seekAndWait(frame)) << frame;
+        EXPECT_EQ(shownFrameNumber(), frame);
+    }
+    EXPECT_EQ(qc::test::timesOpened(project_.screenURL()), reading);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return qc::test::timesOpened(project_.screenURL()) < reading; }, 10))
+        << "the readers a seek opened stayed while sparing";
+    player.setSparing(false);
+    ASSERT_TRUE(seekAndWait(5));
+    EXPECT_EQ(shownFrameNumber(), 5);
+    EXPECT_EQ(qc::test::timesOpened(project_.screenURL()), reading);
 }
 
 TEST_F(PlayerSeekTest, ANewerSeekDropsTheOneInFlightAtOnce)

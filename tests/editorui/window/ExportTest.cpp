@@ -13,6 +13,7 @@
 #include "media/export/ExportFormat.h"
 #include "platform/filemanager/FileManager.h"
 #include "platform/settings/SettingsStore.h"
+#include "support/OpenedFiles.h"
 #include "ui-kit/panels/ChoiceTile.h"
 #include "ui-kit/panels/ChoiceTiles.h"
 
@@ -107,12 +108,19 @@ TEST_F(EditorWindowTest, ExportThroughTheSheetWritesTheEditedVideo)
         QTest::mouseClick(sheet.tiles()->tile(0), Qt::LeftButton);
         QTest::keyClick(&sheet, Qt::Key_Return);
     });
+    const int previewReading = qc::test::timesOpened(project.screenURL());
+    ASSERT_GT(previewReading, 0);
     QTest::mouseClick(window->toolbar()->exportButton(), Qt::LeftButton);
     ASSERT_TRUE(spinUntil([&] { return window->exports().isExporting(); }));
     EXPECT_FALSE(window->toolbar()->exportButton()->isVisible());
     EXPECT_TRUE(window->toolbar()->cancelButton()->isVisible());
     keepScreenshot(window->grab().toImage(), "exporting");
     ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 60));
+    // The paused preview closed its readers for the export, and the next seek opens them again.
+    ASSERT_TRUE(spinUntil([&] { return qc::test::timesOpened(project.screenURL()) < previewReading; }, 10));
+    editor().seekToOutput(1.5);
+    ASSERT_TRUE(spinUntil([&] { return shownTime() == 1.5; }, 10));
+    EXPECT_EQ(qc::test::timesOpened(project.screenURL()), previewReading);
 
     EXPECT_EQ(proposed, "Fixture.mp4");
     EXPECT_EQ(editor().status(), afterExport("Exported to Out.mp4", dir.path()));
