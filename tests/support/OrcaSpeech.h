@@ -101,6 +101,12 @@ public:
     {
         return waitFor([&](const QString& l) { return l.startsWith(start); }, seconds);
     }
+    // The lines heard since the last clear.
+    QStringList heardSince()
+    {
+        read();
+        return heard_.mid(from_);
+    }
     // The lines heard since the last clear, one a line, for a failure's message.
     std::string since() const
     {
