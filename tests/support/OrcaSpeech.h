@@ -108,8 +108,9 @@ public:
         return heard_.mid(from_);
     }
     // The lines heard since the last clear, one a line, for a failure's message.
-    std::string since() const
+    std::string since()
     {
+        read();
         return heard_.mid(from_).join(QLatin1Char('\n')).toStdString();
     }
 

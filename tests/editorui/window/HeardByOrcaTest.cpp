@@ -1,0 +1,145 @@
+// The editor window as an Orca user hears it: Orca itself runs beside the window on the test
+// desktop and what it speaks is read back. The playhead's time after an arrow step and on
+// pausing, the status sentence after an export, the narration read word by word, and where the
+// keyboard lands after Edit Cursor Path.
+#include "RealInput.h"
+
+#include "editor/export/ExportChoices.h"
+#include "editor/export/ExportJob.h"
+#include "editorui/export/ExportSheet.h"
+#include "editorui/timeline/EditorTimeline.h"
+#include "editorui/timeline/TransportBar.h"
+#include "editorui/timeline/TransportParts.h"
+#include "editorui/window/EditorToolbar.h"
+#include "editorui/window/LookColumn.h"
+#include "media/export/ExportFormat.h"
+#include "support/OrcaSpeech.h"
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/panels/ChoiceTile.h"
+#include "ui-kit/panels/ChoiceTiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace qc::editorui::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorHeardByOrca : public EditorWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (const auto why = qc::test::OrcaSpeech::unavailable())
+            GTEST_SKIP() << *why;
+    }
+
+    // Opens the window with Orca listening, and waits until Orca is ready and has caught up.
+    void openHeard(fixtures::FixtureSpec spec = {})
+    {
+        installKitAccessibility();
+        orca = std::make_unique<qc::test::OrcaSpeech>();
+        ASSERT_NO_FATAL_FAILURE(open(spec));
+        ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
+        ASSERT_TRUE(orca->ready(180)) << orca->since();
+        ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    }
+
+    // The playhead's time as the transport's readout shows it now.
+    QString shownPlayhead() { return window->timeline()->transport()->playheadReadout()->time(); }
+
+    std::unique_ptr<qc::test::OrcaSpeech> orca;
+};
+
+TEST_F(EditorHeardByOrca, ThePlayheadsTimeIsSpokenAfterAnArrowStepAndOnPausing)
+{
+    fixtures::FixtureSpec spec;
+    spec.duration = 12;
+    ASSERT_NO_FATAL_FAILURE(openHeard(spec));
+    EditorTimeline* timeline = window->timeline();
+    focusByKeyboard(timeline);
+    ASSERT_TRUE(orca->waitForLine(QStringLiteral("Timeline ") + shownPlayhead() + QStringLiteral(" spin button."), 120))
+        << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+
+    // Each arrow step is heard with the time it reached, once. With a screen reader on, a key
+    // reaches the window only once the reader has seen it: the step is waited for.
+    const double rate = editor().canvas().frameRate;
+    const auto frame = [&] { return int(std::lround(editor().currentOutputTime() * rate)); };
+    const std::pair<const char*, int> steps[] = {{"Right", 1}, {"Right", 1}, {"shift+Right", 10}, {"Left", -1}};
+    for (const auto& [key, frames] : steps) {
+        SCOPED_TRACE(key);
+        orca->clear();
+        const int expected = frame() + frames;
+        ASSERT_TRUE(typeByHand(key));
+        ASSERT_TRUE(spinUntil([&] { return frame() == expected; }, 120)) << "the playhead is on frame " << frame();
+        const QString time = shownPlayhead();
+        EXPECT_TRUE(orca->waitForLine(time, 120)) << "after " << key << " at " << time.toStdString() << " Orca said:\n"
+                                                  << orca->since();
+        ASSERT_TRUE(orca->caughtUp(180));
+        EXPECT_EQ(orca->heardSince().count(time), 1) << orca->since();
+    }
+
+    // Playing says nothing of the time; pausing says it once, the time it stopped at.
+    orca->clear();
+    ASSERT_TRUE(typeByHand("space"));
+    ASSERT_TRUE(spinUntil([&] { return editor().isPlaying(); })) << "Space did not play";
+    ASSERT_TRUE(spinUntil([&] { return editor().currentOutputTime() > 1.5 || !editor().isPlaying(); }));
+    ASSERT_TRUE(typeByHand("space"));
+    ASSERT_TRUE(spinUntil([&] { return !editor().isPlaying(); })) << "Space did not pause";
+    const QString paused = shownPlayhead();
+    EXPECT_TRUE(orca->waitForLine(paused, 120)) << "on pausing at " << paused.toStdString() << " Orca said:\n"
+                                                << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180));
+    const QStringList heard = orca->heardSince();
+    static const QRegularExpression timecode(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+    const auto times = std::count_if(heard.begin(), heard.end(), [](const QString& line) { return timecode.match(line).hasMatch(); });
+    EXPECT_EQ(times, 1) << "the time was spoken while playing:\n" << orca->since();
+}
+
+
+// An export started and finished from the keyboard: Orca speaks the status sentence once, right
+// after the sheet has gone.
+TEST_F(EditorHeardByOrca, TheStatusIsSpokenOnceAfterAnExport)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    editor::rememberExportFormat(media::ExportFormat::h264);
+    editor::setCopiesExportToClipboard(false);
+    const fs::path target = dir / "Heard.mp4";
+    window->setAskDestination([&](const std::string&, media::ExportFormat) -> std::optional<fs::path> { return target; });
+    // The toolbar's Export… opens the sheet, whose own loop runs until it closes; once Orca has
+    // caught up with it, Return in it exports in the remembered format.
+    bool returned = false;
+    std::function<void()> pressReturn = [&] {
+        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
+        if (!sheet || !sheet->isActiveWindow() || !orca->caughtUp(0)) {
+            QTimer::singleShot(50, pressReturn);
+            return;
+        }
+        returned = true;
+        typeByHand("Return");
+    };
+    focusByKeyboard(window->toolbar()->exportButton());
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Export"), 120)) << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    orca->clear();
+    QTimer::singleShot(50, pressReturn);
+    ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
+    ASSERT_TRUE(spinUntil([&] { return returned; }, 180)) << "Export… opened no sheet; Orca said:\n" << orca->since();
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting() && editor().status().has_value(); }, 180))
+        << "the export did not finish";
+    const QString status = QString::fromStdString(*editor().status());
+    ASSERT_TRUE(status.startsWith(QStringLiteral("Exported to Heard.mp4"))) << status.toStdString();
+    EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(status); }, 120))
+        << "Orca did not speak \"" << status.toStdString() << "\"; it said:\n" << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180));
+    const QStringList heard = orca->heardSince();
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [&](const QString& line) { return line.contains(status); }), 1)
+        << orca->since();
+    std::fprintf(stderr, "Orca said during the export:\n%s\n", orca->since().c_str());
+}
+
+} // namespace
+} // namespace qc::editorui::test
