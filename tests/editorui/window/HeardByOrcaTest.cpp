@@ -7,12 +7,14 @@
 #include "editor/export/ExportChoices.h"
 #include "editor/export/ExportJob.h"
 #include "editorui/export/ExportSheet.h"
+#include "editorui/panels/TranscriptWords.h"
 #include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/TransportBar.h"
 #include "editorui/timeline/TransportParts.h"
 #include "editorui/window/EditorToolbar.h"
 #include "editorui/window/LookColumn.h"
 #include "media/export/ExportFormat.h"
+#include "speech/pipeline/TranscriptReuse.h"
 #include "support/OrcaSpeech.h"
 #include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/panels/ChoiceTile.h"
@@ -22,6 +24,8 @@
 #include <QApplication>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <fstream>
 
 namespace qc::editorui::test {
 namespace {
@@ -37,11 +41,11 @@ protected:
     }
 
     // Opens the window with Orca listening, and waits until Orca is ready and has caught up.
-    void openHeard(fixtures::FixtureSpec spec = {})
+    void openHeard(fixtures::FixtureSpec spec = {}, const std::function<void(const RecordingProject&)>& prepare = {})
     {
         installKitAccessibility();
         orca = std::make_unique<qc::test::OrcaSpeech>();
-        ASSERT_NO_FATAL_FAILURE(open(spec));
+        ASSERT_NO_FATAL_FAILURE(open(spec, prepare));
         ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
         ASSERT_TRUE(orca->ready(180)) << orca->since();
         ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
@@ -139,6 +143,62 @@ TEST_F(EditorHeardByOrca, TheStatusIsSpokenOnceAfterAnExport)
     EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [&](const QString& line) { return line.contains(status); }), 1)
         << orca->since();
     std::fprintf(stderr, "Orca said during the export:\n%s\n", orca->since().c_str());
+}
+
+
+// The narration is a text Orca reads word by word: each arrow press (and Orca's word keys,
+// Ctrl with an arrow) moves to the next word, which Orca speaks.
+TEST_F(EditorHeardByOrca, TheNarrationIsReadWordByWord)
+{
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;
+    spec.duration = 4;
+    ASSERT_NO_FATAL_FAILURE(openHeard(spec, [](const RecordingProject& project) {
+        using Word = speech::RecordingTranscript::Word;
+        speech::RecordingTranscript stored;
+        stored.language = "en";
+        stored.engine = speech::bestEngine("en");
+        stored.segments = {{0.2, 1.4, "hello wild world", {Word{"hello", 0.2, 0.5}, Word{"wild", 0.6, 0.9}, Word{"world", 1.0, 1.4}}},
+                           {2.0, 2.9, "good morning", {Word{"good", 2.0, 2.3}, Word{"morning", 2.4, 2.9}}}};
+        std::ofstream(project.folder / std::string(speech::RecordingTranscript::fileName)) << stored.encoded();
+    }));
+    window->look()->button(LookPanel::transcript)->click();
+    QAbstractButton* transcribe = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto* button : window->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->accessibleName() == QStringLiteral("Transcribe"))
+                transcribe = button;
+        return transcribe != nullptr;
+    })) << "no Transcribe button";
+    transcribe->click();
+    TranscriptWords* words = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        words = nullptr;
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TranscriptWords*>(widget); found && found->isVisible())
+                words = found;
+        return words && !words->wordFrame(4).isEmpty();
+    })) << "the words never showed";
+    ASSERT_EQ(words->readerText(), QStringLiteral("hello wild world\ngood morning"));
+
+    focusByKeyboard(words);
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Narration"), 120)) << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    const std::pair<const char*, const char*> steps[] = {
+        {"Right", "hello"}, {"Right", "wild"}, {"ctrl+Right", "world"}, {"Right", "good"}, {"ctrl+Left", "world"}};
+    for (const auto& [key, word] : steps) {
+        SCOPED_TRACE(key);
+        orca->clear();
+        const QString expected = QString::fromLatin1(word);
+        ASSERT_TRUE(typeByHand(key));
+        ASSERT_TRUE(spinUntil([&] {
+            return words->selection() && words->list().words[words->selection()->lower].text == word;
+        }, 120)) << key << " did not reach \"" << word << "\"";
+        EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.split(QLatin1Char(' ')).contains(expected); }, 120))
+            << "after " << key << " Orca did not speak \"" << word << "\"; it said:\n" << orca->since();
+        ASSERT_TRUE(orca->caughtUp(180));
+        std::fprintf(stderr, "after %s Orca said: %s\n", key, orca->since().c_str());
+    }
 }
 
 } // namespace
