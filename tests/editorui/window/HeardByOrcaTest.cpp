@@ -9,6 +9,7 @@
 #include "editorui/export/ExportSheet.h"
 #include "editorui/panels/TranscriptWords.h"
 #include "editorui/timeline/EditorTimeline.h"
+#include "editorui/timeline/LaneHeaders.h"
 #include "editorui/timeline/TransportBar.h"
 #include "editorui/timeline/TransportParts.h"
 #include "editorui/window/EditorToolbar.h"
@@ -198,6 +199,36 @@ TEST_F(EditorHeardByOrca, TheNarrationIsReadWordByWord)
             << "after " << key << " Orca did not speak \"" << word << "\"; it said:\n" << orca->since();
         ASSERT_TRUE(orca->caughtUp(180));
         std::fprintf(stderr, "after %s Orca said: %s\n", key, orca->since().c_str());
+    }
+}
+
+
+// Return on the Cursor lane's Edit cursor path turns path editing on and rebuilds the lane
+// tools: the keyboard goes on to the timeline, where the path's lane is worked, and Orca says so;
+// the same after Done.
+TEST_F(EditorHeardByOrca, TheKeyboardMovesToTheTimelineAfterEditCursorPath)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    const auto tool = [&](const QString& name) -> QAbstractButton* {
+        for (auto* button : window->timeline()->headers()->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->accessibleName() == name)
+                return button;
+        return nullptr;
+    };
+    for (const QString& name : {QStringLiteral("Edit cursor path"), QStringLiteral("Done")}) {
+        SCOPED_TRACE(name.toStdString());
+        QAbstractButton* button = tool(name);
+        ASSERT_TRUE(button);
+        const bool pathMode = editor().isKeyframeMode();
+        focusByKeyboard(button);
+        ASSERT_TRUE(orca->waitForStart(name, 120)) << orca->since();
+        ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+        orca->clear();
+        ASSERT_TRUE(typeByHand("Return"));
+        ASSERT_TRUE(spinUntil([&] { return editor().isKeyframeMode() != pathMode; }, 120)) << "Return did not press " << name.toStdString();
+        ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() != nullptr; }, 10)) << "nothing has the keyboard";
+        EXPECT_EQ(QApplication::focusWidget(), window->timeline()) << QApplication::focusWidget()->metaObject()->className();
+        EXPECT_TRUE(orca->waitForStart(QStringLiteral("Timeline "), 120)) << "Orca said:\n" << orca->since();
     }
 }
 
