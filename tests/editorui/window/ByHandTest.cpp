@@ -181,7 +181,10 @@ TEST_F(EditorByHand, AFocusedControlKeepsTheArrowsAndReturnPressesTheFocusedButt
     focusByKeyboard(size);
     ASSERT_TRUE(typeByHand("Right Right"));
     EXPECT_GT(editor().settings().size, before) << "Right did not move the focused slider";
-    ASSERT_TRUE(typeByHand("End Home"));
+    ASSERT_TRUE(typeByHand("End"));
+    EXPECT_DOUBLE_EQ(editor().settings().size, size->upper()) << "End did not take the slider to its top";
+    ASSERT_TRUE(typeByHand("Home"));
+    EXPECT_DOUBLE_EQ(editor().settings().size, size->lower()) << "Home did not take the slider to its bottom";
     EXPECT_DOUBLE_EQ(editor().currentOutputTime(), playhead) << "the slider's keys moved the playhead";
     ASSERT_TRUE(typeByHand("Left Left"));
 
