@@ -32,6 +32,7 @@
 // scriptModelBuild: making the script's model when it is not in the cache.
 
 #include "platform/settings/SettingsStore.h"
+#include "support/Percentile.h"
 #include "speech/recognizers/SystemRecognizer.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/script/ScriptDocument.h"
@@ -69,6 +70,7 @@ namespace {
 
 using namespace qc::teleprompter;
 using Clock = std::chrono::steady_clock;
+using qc::test::percentile;
 
 const QString script = QStringLiteral(
     "Welcome to this short tour of the new editor. Open the settings menu and choose a color for the timeline. "
@@ -253,17 +255,6 @@ double loadAverage()
     double load = 0;
     std::ifstream("/proc/loadavg") >> load;
     return load;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const double at = fraction * double(values.size() - 1);
-    const auto below = std::size_t(std::floor(at));
-    const auto above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (at - double(below));
 }
 
 // The panel's side of a reading: the teleprompter model moving the text towards the tracker's

@@ -74,6 +74,8 @@ void ScriptTracker::track()
         const auto a = align(heard, lo, hi, c, state_ == TrackingState::lost);
         if (a && accept(*a, heard))
             return;
+        if (bridgeMisheardRun(heard))
+            return;
         std::vector<Heard> unmatched;
         for (const Heard& h : heard)
             if (h.ordinal > matchedOrdinal_)
@@ -203,13 +205,9 @@ std::optional<ScriptTracker::Alignment> ScriptTracker::align(const std::vector<H
                     result.lastHeard = i - 1;
                     result.lastScriptWord = lo + j - 1;
                     result.lastSimilarity = S[i - 1][j - 1];
-                    result.lastCoverage = 1;
-                    const Heard& h = heard[i - 1];
-                    if (h.partial)
-                        if (auto credit = cutShortCredit(h.word, index_.normalized[lo + j - 1]))
-                            if (result.lastSimilarity <= credit->first)
-                                result.lastCoverage = credit->second;
+                    result.lastCoverage = coverage(heard[i - 1], lo + j - 1, S[i - 1][j - 1]);
                 }
+                result.matches.push_back({i - 1, lo + j - 1, S[i - 1][j - 1]});
                 // Evidence for a move comes from the recent heard words that no accepted
                 // alignment has used: words that put the reader where they are now would
                 // otherwise carry a stray match far ahead along with them.
@@ -232,11 +230,69 @@ std::optional<ScriptTracker::Alignment> ScriptTracker::align(const std::vector<H
     }
     if (!matched)
         return std::nullopt;
+    std::reverse(result.matches.begin(), result.matches.end());
     return result;
 }
 
-bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
+std::optional<std::size_t> ScriptTracker::lastSureMatch(const std::vector<AlignedPair>& matches) const
 {
+    // A word of substance heard clearly, or two heard words on two script words in a row, shows
+    // a reader reading there; a lone "the" or "for" is found a few words on in almost any script.
+    std::optional<std::size_t> sure;
+    for (std::size_t i = 0; i < matches.size(); ++i) {
+        const AlignedPair& m = matches[i];
+        const bool clear = !index_.isFunctionWord[std::size_t(m.scriptWord)] && m.similarity >= 0.85f;
+        const bool inARow =
+            i > 0 && m.heard == matches[i - 1].heard + 1 && m.scriptWord == matches[i - 1].scriptWord + 1;
+        if (clear || inARow)
+            sure = i;
+    }
+    return sure;
+}
+
+std::size_t ScriptTracker::carriedMatch(const std::vector<AlignedPair>& matches) const
+{
+    // A last match that skips more script words than heard words since the one before it is a
+    // jump on one word's evidence ("you chose that" with "that" taken for "today", five words
+    // on): it carries nothing.
+    std::size_t end = matches.size() - 1;
+    const auto jumps = [&](std::size_t i) {
+        const int script = matches[i].scriptWord - matches[i - 1].scriptWord;
+        const int heard = matches[i].heard - matches[i - 1].heard;
+        return double(script - heard) > tuning_.readOnDrift;
+    };
+    while (end > 0 && jumps(end))
+        --end;
+    // Matches after the last sure one do not carry the place on over the script words they skip
+    // ("you chose that far" for "you chose before. That is all for" stays after "chose").
+    const std::vector<AlignedPair> upTo(matches.begin(), matches.begin() + std::ptrdiff_t(end) + 1);
+    const auto sure = lastSureMatch(upTo);
+    if (sure && *sure < end && matches[*sure + 1].scriptWord > matches[*sure].scriptWord + 1)
+        end = *sure;
+    return end;
+}
+
+double ScriptTracker::coverage(const Heard& heard, int scriptWord, float similarity) const
+{
+    // Only a match that rests on the credit of a word cut short covers less than the whole word.
+    if (heard.partial)
+        if (auto credit = cutShortCredit(heard.word, index_.normalized[scriptWord]))
+            if (similarity <= credit->first)
+                return credit->second;
+    return 1;
+}
+
+bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& heard)
+{
+    // The move ends where the matches show the reader reading (see `carriedMatch`).
+    Alignment a = given;
+    if (const std::size_t end = carriedMatch(a.matches); end + 1 < a.matches.size()) {
+        const AlignedPair& m = a.matches[end];
+        a.lastHeard = m.heard;
+        a.lastScriptWord = m.scriptWord;
+        a.lastSimilarity = m.similarity;
+        a.lastCoverage = coverage(heard[std::size_t(m.heard)], m.scriptWord, m.similarity);
+    }
     const Heard& last = heard[a.lastHeard];
     const std::int64_t o = last.ordinal;
     if (o < matchedOrdinal_ || (o == matchedOrdinal_ && !last.partial))
@@ -261,6 +317,12 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
         const bool endsOnFunctionWord = index_.isFunctionWord[std::size_t(a.lastScriptWord)];
         const bool sure = a.lastSimilarity >= 0.85f && !endsOnFunctionWord;
         if (!(d <= 1.5 || sure || (a.recentMatches >= 2 && !endsOnFunctionWord)))
+            return false;
+        // Nor does a lone "the" carry it into the next sentence: in the pause at a full stop the
+        // recogniser often hears the next sentence's first word before it is said.
+        const int sentence = document_.words[std::size_t(a.lastScriptWord)].sentenceIndex;
+        const bool opensSentence = a.lastScriptWord == document_.sentences[std::size_t(sentence)].firstWord;
+        if (endsOnFunctionWord && opensSentence && a.lastScriptWord >= position_ && a.recentMatches < 2)
             return false;
     } else if (d >= -2 && d <= tuning_.bigJump) {
         if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.midJumpMinWeight)
@@ -288,7 +350,7 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
                 return false;
             }
             const double drift = (target - pendingJump_->target) - double(o - pendingJump_->ordinal);
-            if (std::abs(drift) > 2.5) {
+            if (std::abs(drift) > tuning_.readOnDrift) {
                 pendingJump_ = PendingJump{target, o};
                 readingOn_ = true;
                 unmatchedTalk_ = 0;
@@ -296,10 +358,17 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
             }
         }
     }
+    takeMove(target, o, a.recentWeight);
+    return true;
+}
+
+void ScriptTracker::takeMove(double target, std::int64_t ordinal, float weight)
+{
+    const double d = target - position_;
     pendingJump_.reset();
     const bool jump = d > tuning_.bigJump || d < -2;
-    matchedOrdinal_ = o;
-    lastMatchWeight_ = a.recentWeight;
+    matchedOrdinal_ = ordinal;
+    lastMatchWeight_ = weight;
     unmatchedTalk_ = 0;
     paraphraseSentence_.reset();
     state_ = TrackingState::following;
@@ -315,7 +384,6 @@ bool ScriptTracker::accept(const Alignment& a, const std::vector<Heard>& heard)
         sinceAdvance_ = 0;
         paceSamples_.clear();
     }
-    return true;
 }
 
 } // namespace qc::teleprompter

@@ -42,8 +42,9 @@ int ScriptTracker::positionWord() const
 int ScriptTracker::unmatchedCount() const
 {
     int count = 0;
+    const std::int64_t after = std::max(matchedOrdinal_, inStepOrdinal_);
     for (const Heard& heard : tail())
-        if (heard.ordinal > matchedOrdinal_)
+        if (heard.ordinal > after)
             ++count;
     return count;
 }
@@ -143,6 +144,7 @@ void ScriptTracker::reset(int toWord)
     state_ = TrackingState::idle;
     historyFloor_ = nextOrdinal_;
     matchedOrdinal_ = nextOrdinal_ - 1;
+    inStepOrdinal_ = matchedOrdinal_;
     committed_.clear();
     paraphraseSentence_.reset();
     pendingJump_.reset();
@@ -187,10 +189,13 @@ void ScriptTracker::applyTimers()
         return;
     if (state_ != TrackingState::offScript && unmatchedTalk_ >= tuning_.offScriptAfter)
         checkMeaning(tail(), true);
+    // Talk off the script is told from the script misheard by lasting longer than a misheard
+    // run can: more unmatched words than such a run holds.
     const int u = unmatchedCount();
-    if (unmatchedTalk_ >= tuning_.lostAfter && u >= tuning_.offScriptMinWords)
+    const int words = std::max(tuning_.offScriptMinWords, tuning_.misheardRunWords + 1);
+    if (unmatchedTalk_ >= tuning_.lostAfter && u >= words)
         state_ = TrackingState::lost;
-    else if (u >= tuning_.offScriptMinWords && unmatchedTalk_ >= tuning_.offScriptAfter)
+    else if (u >= words && unmatchedTalk_ >= tuning_.offScriptAfter)
         state_ = TrackingState::offScript;
     else
         return;

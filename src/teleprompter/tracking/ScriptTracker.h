@@ -56,6 +56,12 @@ private:
     struct SimilarityRow {
         std::vector<float> values;
     };
+    // A heard word paired with a script word on an alignment's path.
+    struct AlignedPair {
+        int heard = 0; // index in the aligned heard list
+        int scriptWord = 0;
+        float similarity = 0;
+    };
     struct Alignment {
         float endScore = 0;
         int lastHeard = 0;
@@ -64,6 +70,7 @@ private:
         double lastCoverage = 1;
         int recentMatches = 0; // of the last five heard words, those no accepted alignment used
         float recentWeight = 0;
+        std::vector<AlignedPair> matches; // every match on the path, oldest first
     };
     struct PendingJump {
         double target = 0;
@@ -84,6 +91,11 @@ private:
     int backFloor() const;
     std::optional<Alignment> align(const std::vector<Heard>& heard, int lo, int hi, double center, bool relaxedPrior);
     bool accept(const Alignment& alignment, const std::vector<Heard>& heard);
+    void takeMove(double target, std::int64_t ordinal, float weight);
+    double coverage(const Heard& heard, int scriptWord, float similarity) const;
+    std::optional<std::size_t> lastSureMatch(const std::vector<AlignedPair>& matches) const;
+    std::size_t carriedMatch(const std::vector<AlignedPair>& matches) const;
+    bool bridgeMisheardRun(const std::vector<Heard>& heard);
     std::shared_ptr<SimilarityRow> similarityRow(const Heard& heard);
     void checkMeaning(const std::vector<Heard>& heard, bool force);
 
@@ -103,6 +115,10 @@ private:
     double position_ = 0;
     TrackingState state_ = TrackingState::idle;
     std::int64_t matchedOrdinal_ = -1;
+    // The last heard word found in step with the script just after the position, in a run of
+    // misheard words whose matches were too weak to move the place: the words up to it were the
+    // script, misheard, and no talk off it.
+    std::int64_t inStepOrdinal_ = -1;
     float lastMatchWeight_ = 0;
     std::optional<int> paraphraseSentence_;
     std::optional<PendingJump> pendingJump_;

@@ -58,6 +58,12 @@ struct TrackerTuning {
     bool confirmJumps = true;
     int strongJumpMatches = 4;
     float strongJumpWeight = 1.8f;
+    // How far a reader reading on may drift from one script word per heard word: for a jump's
+    // confirmation and for a misheard run's words in step.
+    double readOnDrift = 2.5;
+    // Heard words out of step with the script that a run may hold and still be taken for the
+    // script misheard when the words after it are in step.
+    int misheardRunWords = 4;
     float midJumpMinWeight = 1.4f;
     int restartBack = 20;
     float restartMinWeight = 1.4f;

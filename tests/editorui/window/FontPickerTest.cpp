@@ -5,6 +5,7 @@
 #include "RealInput.h"
 
 #include "editorui/window/LookColumn.h"
+#include "support/EventLoop.h"
 #include "ui-kit/theme/AppLook.h"
 
 #include <QAbstractButton>
@@ -33,6 +34,11 @@ TEST_F(EditorPopups, TheFontListOpensBesideItsButtonAndWhollyOnTheScreen)
     window->move(0, 0);
     window->raise();
     window->activateWindow();
+    // The window manager moves and activates the window in its own time; a click sent before it
+    // has would land where the window was.
+    ASSERT_TRUE(qc::test::waitUntilSettled(
+        [&] { return window->frameGeometry().topLeft() == QPoint(0, 0) && window->isActiveWindow(); }))
+        << "the window did not come to the screen's corner, active";
     // Subtitles on, in a look of their own, so the panel shows its custom rows.
     CaptionSettings captions = editor().captions();
     captions.enabled = true;
@@ -41,27 +47,34 @@ TEST_F(EditorPopups, TheFontListOpensBesideItsButtonAndWhollyOnTheScreen)
     LookColumn* look = window->look();
     if (look->panel() != LookPanel::subtitles || !look->cardOpen())
         look->button(LookPanel::subtitles)->click();
-    ASSERT_TRUE(spinUntil([&] { return look->panel() == LookPanel::subtitles && look->cardOpen(); }, 5));
+    ASSERT_TRUE(spinUntil([&] { return look->panel() == LookPanel::subtitles && look->cardOpen(); }));
     QAbstractButton* font = nullptr;
     ASSERT_TRUE(spinUntil([&] {
         for (auto* button : look->findChildren<QAbstractButton*>())
             if (button->accessibleName() == QStringLiteral("Font") && button->isVisible())
                 font = button;
         return font != nullptr;
-    }, 10)) << "no Font row in the Subtitles panel";
+    })) << "no Font row in the Subtitles panel";
     for (QWidget* up = font->parentWidget(); up; up = up->parentWidget())
         if (auto* scroll = qobject_cast<QScrollArea*>(up)) {
             scroll->ensureWidgetVisible(font, 0, 40);
             break;
         }
-    spinFor(0.4);
+    // The button where the scroll and the panel's layout leave it, the same over two settled looks.
+    QPoint placed = font->mapToGlobal(QPoint(0, 0));
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] {
+        const QPoint now = font->mapToGlobal(QPoint(0, 0));
+        const bool same = now == placed;
+        placed = now;
+        return same && font->isVisible();
+    }));
 
-    const QRect button(font->mapToGlobal(QPoint(0, 0)), font->size());
+    const QRect button(placed, font->size());
     ASSERT_TRUE(clickByHand(font));
     QWidget* picker = nullptr;
-    ASSERT_TRUE(spinUntil([&] { return (picker = QApplication::activePopupWidget()) && picker->isVisible(); }, 10))
+    ASSERT_TRUE(qc::test::waitUntilSettled(
+        [&] { return (picker = QApplication::activePopupWidget()) && picker->isVisible(); }))
         << "the click opened no font list";
-    spinFor(0.3);
     QScreen* screen = font->screen();
     ASSERT_TRUE(screen);
     const QRect area = screen->availableGeometry();
@@ -86,7 +99,7 @@ TEST_F(EditorPopups, TheFontListOpensBesideItsButtonAndWhollyOnTheScreen)
                              .arg(window->devicePixelRatioF() > 1.5 ? QStringLiteral("-scale2") : QString());
     keepScreenshot(screen->grabWindow(0).toImage(), name);
     ASSERT_TRUE(typeByHand("Escape"));
-    EXPECT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 5));
+    EXPECT_TRUE(spinUntil([&] { return QApplication::activePopupWidget() == nullptr; }));
 }
 
 } // namespace

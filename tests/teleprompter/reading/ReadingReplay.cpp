@@ -111,15 +111,4 @@ std::vector<double> lagsOf(const Replay& replay, const SpokenReading& reading, c
     return lags;
 }
 
-double percentile(std::vector<double> values, double fraction)
-{
-    if (values.empty())
-        return NAN;
-    std::sort(values.begin(), values.end());
-    const double at = fraction * double(values.size() - 1);
-    const auto below = std::size_t(std::floor(at));
-    const auto above = std::min(below + 1, values.size() - 1);
-    return values[below] + (values[above] - values[below]) * (at - double(below));
-}
-
 } // namespace qc::teleprompter::test

@@ -36,6 +36,4 @@ std::optional<Replay> replayReading(const ScriptDocument& document, const Spoken
 // Lags of the word (dimmed at − spoken end), for those words it dimmed.
 std::vector<double> lagsOf(const Replay& replay, const SpokenReading& reading, const std::vector<int>& words);
 
-double percentile(std::vector<double> values, double fraction);
-
 } // namespace qc::teleprompter::test

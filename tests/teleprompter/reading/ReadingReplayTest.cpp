@@ -7,6 +7,7 @@
 #include "SpokenReading.h"
 
 #include "speech/recognizers/SystemRecognizer.h"
+#include "support/Percentile.h"
 
 #include <QTemporaryDir>
 
@@ -16,9 +17,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace qc::teleprompter::test {
 namespace {
+
+using qc::test::percentile;
 
 const QString script = QStringLiteral(
     "Welcome to this short tour of the new editor. Open the settings menu and choose a color for the timeline. "
@@ -31,10 +35,17 @@ struct Case {
     const char* name;
     std::vector<ReadingPiece> pieces;
     int fromWord = 0; // where the reader was put before reading
-    // How long before a word was said it may be dimmed: only where the recogniser hears the
-    // reader on a later word than the one said.
-    double earlyAllowance = 0;
+    // How long a state other than following may be shown when the reader is on the script: none
+    // for the reader who reads as written. Where a sentence was skipped or talk came before,
+    // the recogniser's longer misheard runs (seven words for "the save button to keep your
+    // changes") can't be told from talk off the script until the reader is found again.
+    double falseSecondsAllowed = 0;
 };
+
+// espeak-ng and the recogniser may put the border between two words a few hundredths of a
+// second apart: a word dimmed less than one tick of the tracker before espeak-ng began it counts
+// as dimmed when said.
+constexpr double wordBorderSlack = 0.1;
 
 std::string describe(const Replay& replay, const SpokenReading& reading)
 {
@@ -118,32 +129,44 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
             falseSeconds += (i + 1 < replay->moments.size() ? replay->moments[i + 1].time : reading->seconds()) - m.time;
             faults += "  " + std::to_string(m.time) + " s: " + std::string(caseName(s)) + "\n";
         }
-        // Dimmed words: each must have been begun by then, or a later word of the script.
-        for (int k = c.fromWord; k < m.readWord.value_or(0); ++k) {
-            bool begun = false;
-            double begins = INFINITY; // when it, or a later word of the script, was begun
-            for (const SpokenWord& w : reading->words)
-                if (w.scriptWord >= k) {
-                    begun = begun || w.start <= m.time;
-                    begins = std::min(begins, w.start);
-                }
-            if (!begun) {
-                earliest = std::max(earliest, begins - m.time);
-                ++earlyWords;
-                faults += "  " + std::to_string(m.time) + " s: word " + std::to_string(k) + " \""
-                    + document.words[std::size_t(k)].text.toStdString() + "\" dimmed before it was said\n";
-                break;
-            }
+    }
+    // Dimmed words: each must have been begun by the time it was first dimmed, or a later word
+    // of the script (a word skipped is read once a word after it is).
+    for (int k = c.fromWord; k < int(document.words.size()); ++k) {
+        const auto dimmed = replay->dimmedAt(k);
+        if (!dimmed)
+            continue;
+        double begins = INFINITY;
+        for (const SpokenWord& w : reading->words)
+            if (w.scriptWord >= k)
+                begins = std::min(begins, w.start);
+        if (begins - *dimmed > wordBorderSlack) {
+            earliest = std::max(earliest, begins - *dimmed);
+            ++earlyWords;
+            faults += "  " + std::to_string(*dimmed) + " s: word " + std::to_string(k) + " \""
+                + document.words[std::size_t(k)].text.toStdString() + "\" dimmed "
+                + std::to_string(begins - *dimmed) + " s before it was said\n";
         }
     }
-    // The reader who reads as written is never taken for one who says it in other words. The
-    // recogniser does mishear three or four words in a row now and then (espeak-ng's voice
-    // through pocketsphinx hears "frame of your take" as "three or to"), which the timers take
-    // for talk off the script until the next words are found: about a second and a half each
-    // time, a few times in a reading of 35 s.
+    // The reader who reads as written is never taken for one who says it in other words, nor
+    // for one talking off the script; no word is greyed before the reader has said it.
     EXPECT_EQ(paraphrases, 0) << faults;
-    EXPECT_LT(falseSeconds, 6.0) << faults;
-    EXPECT_LE(earliest, c.earlyAllowance) << faults;
+    EXPECT_LE(falseSeconds, c.falseSecondsAllowed) << faults;
+    EXPECT_EQ(earlyWords, 0) << faults;
+
+    // Talk off the script is shown as such while it goes on: at most 2 s after it began.
+    for (const auto& [from, to] : talk) {
+        std::optional<double> shown;
+        for (const ReplayMoment& m : replay->moments)
+            if (m.time >= from && m.time <= to + 1
+                && (m.output.state == TrackingState::offScript || m.output.state == TrackingState::lost)) {
+                shown = m.time - from;
+                break;
+            }
+        ASSERT_TRUE(shown) << "talk off the script from " << from << " s was never shown";
+        std::printf("%s: talk off the script shown %.2f s after it began\n", c.name, *shown);
+        EXPECT_LE(*shown, 2.0);
+    }
 
     // Every word read is dimmed, the last included, and soon.
     std::vector<int> spoken;
@@ -157,7 +180,7 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
                 c.name, spoken.size(), percentile(lags, 0.5), percentile(lags, 0.95), falseStates, falseSeconds,
                 earlyWords, earliest);
     EXPECT_LT(percentile(lags, 0.5), 1.0);
-    EXPECT_LT(percentile(lags, 0.95), 4.0);
+    EXPECT_LT(percentile(lags, 0.95), 3.0);
     if (verbose || HasFailure())
         std::printf("%s", describe(*replay, *reading).c_str());
 }
@@ -165,12 +188,13 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
 INSTANTIATE_TEST_SUITE_P(
     Readings, ReadingReplay,
     ::testing::Values(Case{"wordPerfect", {ScriptSentences{0, 9}}},
-                      Case{"sentenceSkipped", {ScriptSentences{0, 2}, ScriptSentences{4, 9}}},
+                      Case{"sentenceSkipped", {ScriptSentences{0, 2}, ScriptSentences{4, 9}}, 0, 1.5},
                       Case{"offScriptTalk",
                            {ScriptSentences{0, 3},
                             OtherTalk{"Oh, hold on a second, I just need a sip of water, sorry about that."},
-                            ScriptSentences{4, 9}}},
-                      Case{"theEnd", {ScriptSentences{8, 9}}, 77, 0.4}),
+                            ScriptSentences{4, 9}},
+                           0, 1.5},
+                      Case{"theEnd", {ScriptSentences{8, 9}}, 77}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

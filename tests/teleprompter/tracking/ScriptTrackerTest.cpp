@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace qc::teleprompter {
 namespace {
 
@@ -145,15 +147,42 @@ TEST(ScriptTracker, OffScriptTalkBecomesOffScriptThenLost)
     EXPECT_DOUBLE_EQ(tracker.position(), 9);
 }
 
-TEST(ScriptTracker, TwoUnmatchedWordsNeverMakeTheReaderOffScript)
+TEST(ScriptTracker, AMisheardRunNeverMakesTheReaderOffScript)
 {
+    // Four words no more: as many as the recogniser mishears of a reader reading as written.
     ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
     Reader reader(tracker);
     reader.say("Quellcast records your screen");
-    reader.say("umm", false);
-    reader.say("ahh", false);
+    reader.say("umm ahh err hmm", false);
     reader.wait(5);
     EXPECT_EQ(tracker.state(), TrackingState::following);
+}
+
+TEST(ScriptTracker, AMisheardRunBetweenScriptWordsIsRead)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen", false);
+    // "while narration flows naturally" heard as four other words, 1.2 s of them, then the
+    // script again where the reader is.
+    std::vector<TrackingState> states;
+    for (const char* word : {"umm", "oh", "err", "hmm", "every", "window", "gets"}) {
+        reader.say(word, false);
+        states.push_back(tracker.state());
+    }
+    EXPECT_EQ(std::count(states.begin(), states.end(), TrackingState::following), int(states.size()));
+    EXPECT_DOUBLE_EQ(tracker.position(), 11);
+}
+
+TEST(ScriptTracker, ALoneMatchFarOnDoesNotCarryThePlace)
+{
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    // Misheard at first, then the recogniser settles on the words read with one more heard as
+    // "captured", eight script words on.
+    tracker.process({0, {heard("quell"), heard("cast"), heard("wreck")}, false, 0.5});
+    tracker.process({0, {heard("Quellcast"), heard("records"), heard("your"), heard("screen"), heard("captured")}, true, 1.5});
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 4);
 }
 
 TEST(ScriptTracker, SilenceHoldsTheLeadAndStopsThePace)

@@ -1,0 +1,70 @@
+// A reader who reads as written is now and then misheard for a few words in a row ("frame of
+// your take" heard as "three or to"). When the words heard after such a run are the script's,
+// in step with the place (about one script word per heard word since the last accepted match),
+// the run was the script: the place moves on across it at once, and the talk is not counted as
+// talk off the script. Matches too weak to move the place (a lone "the" in about the right
+// place) still show that the reader is on the script up to them.
+#include "teleprompter/tracking/ScriptTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace qc::teleprompter {
+
+bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
+{
+    // Lost, the place is too old to count words from; paraphrasing, it creeps with the pace.
+    if (state_ == TrackingState::lost || state_ == TrackingState::paraphrasing || document_.words.empty())
+        return false;
+    std::vector<Heard> run;
+    for (const Heard& h : heard)
+        if (h.ordinal > matchedOrdinal_)
+            run.push_back(h);
+    if (run.empty())
+        return false;
+    const int last = int(document_.words.size()) - 1;
+    const int lo = std::min(int(std::floor(position_)), last);
+    const int hi = std::min(last, lo + int(run.size()) + int(std::ceil(tuning_.readOnDrift)));
+    const auto a = align(run, lo, hi, position_, false);
+    if (!a)
+        return false;
+
+    // The matches in step: heard word r of the run on script word k, k − position ≈ r, each
+    // after a misheard stretch short enough to be the script, from the last word already found
+    // in step (or the last accepted match) on.
+    std::vector<AlignedPair> inStep;
+    int previous = -1;
+    for (int r = 0; r < int(run.size()) && run[std::size_t(r)].ordinal <= inStepOrdinal_; ++r)
+        previous = r;
+    for (const AlignedPair& match : a->matches) {
+        if (std::abs(double(match.scriptWord) - position_ - double(match.heard)) > tuning_.readOnDrift)
+            continue;
+        if (match.heard - previous - 1 > tuning_.misheardRunWords)
+            break;
+        inStep.push_back(match);
+        previous = match.heard;
+    }
+    if (inStep.empty())
+        return false;
+    const AlignedPair& end = inStep.back();
+
+    const std::optional<std::size_t> sure = lastSureMatch(inStep);
+    float weight = 0;
+    readingOn_ = true;
+    if (sure) {
+        const AlignedPair& to = inStep[*sure];
+        const Heard& word = run[std::size_t(to.heard)];
+        for (std::size_t i = 0; i <= *sure; ++i)
+            weight += index_.weight[std::size_t(inStep[i].scriptWord)];
+        const double target = to.scriptWord + coverage(word, to.scriptWord, to.similarity);
+        takeMove(std::max(target, position_), word.ordinal, weight);
+    }
+    if (const Heard& word = run[std::size_t(end.heard)]; word.ordinal > std::max(inStepOrdinal_, matchedOrdinal_)) {
+        inStepOrdinal_ = word.ordinal;
+        unmatchedTalk_ = 0;
+    }
+    return sure.has_value();
+}
+
+} // namespace qc::teleprompter
