@@ -416,8 +416,8 @@ TEST_F(EditorByHand, AScreenReaderFindsAWindowChoicesThatSaySelectedAndButtonsTh
         EXPECT_EQ(rail->has(ATSPI_STATE_SELECTED), panel == LookPanel::canvas) << name.toStdString();
         EXPECT_EQ(rail->actions.value(0), QStringLiteral("Press")) << name.toStdString();
     }
-    EXPECT_GE(choices, 11) << "the size, frame rate and background tiles";
-    EXPECT_EQ(chosen, 3) << "one chosen tile in each of the three groups";
+    EXPECT_GE(choices, 11 + 8) << "the size, frame rate and background tiles, and the gradient swatches";
+    EXPECT_EQ(chosen, 4) << "one chosen tile or swatch in each of the four groups";
 
     // Clicking another frame rate: the reader hears that it is now the selected one.
     qc::test::EventListener listener;

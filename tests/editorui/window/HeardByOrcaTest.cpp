@@ -55,6 +55,20 @@ protected:
     // The playhead's time as the transport's readout shows it now.
     QString shownPlayhead() { return window->timeline()->transport()->playheadReadout()->time(); }
 
+    // Reaches a control with a real Tab from the stop before it. With a screen reader on, keys
+    // reach the window only after the reader has seen them, so a key sent ahead of a focus set
+    // by the program may arrive after it: Tab itself is what the window must see.
+    bool tabTo(QWidget* control)
+    {
+        QWidget* before = control->previousInFocusChain();
+        while (before && before != control && (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible()))
+            before = before->previousInFocusChain();
+        if (!before || before == control)
+            return false;
+        before->setFocus(Qt::TabFocusReason);
+        return typeByHand("Tab") && spinUntil([&] { return control->hasFocus(); }, 120);
+    }
+
     std::unique_ptr<qc::test::OrcaSpeech> orca;
 };
 
@@ -220,7 +234,7 @@ TEST_F(EditorHeardByOrca, TheKeyboardMovesToTheTimelineAfterEditCursorPath)
         QAbstractButton* button = tool(name);
         ASSERT_TRUE(button);
         const bool pathMode = editor().isKeyframeMode();
-        focusByKeyboard(button);
+        ASSERT_TRUE(tabTo(button)) << "Tab did not reach " << name.toStdString();
         ASSERT_TRUE(orca->waitForStart(name, 120)) << orca->since();
         ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
         orca->clear();
