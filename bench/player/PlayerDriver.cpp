@@ -10,8 +10,10 @@
 // of the first 30 of them), the time from the play command to the first new frame painted, the time from a paused seek to its frame painted
 // (median and 95th percentile of 40 seeks), a step back by a frame from a paused frame (100
 // steps), the time from the last of a quick run of 30 scrubbed positions to its frame painted
-// (median and longest of 10 runs), and the offset between the picture and the sound
-// heard on the default output's monitor (the median over every painted frame of five plays).
+// (median and longest of 10 runs), the offset between the picture and the sound
+// heard on the default output's monitor (the median over every painted frame of five plays, and
+// the median of each play's first frame), and the time from an edit that brings in a new mix
+// while playing to the new mix heard (median of five, from a muted mix to the take's own).
 // Needs a display and a sound server: run it in tests/harness/desktop.
 
 #include "base/cores/CoresAllowed.h"
@@ -277,7 +279,7 @@ int main(int argc, char** argv)
     // Plays: five short ones for the start and the sound, one long one for the dropped frames.
     Onset onset;
     auto capture = audio::AudioCapture::start({}, onset);
-    std::vector<double> firstFrame, offsets;
+    std::vector<double> firstFrame, offsets, firstOffsets;
     for (int run = 0; run < 5; ++run) {
         const double from = 1 + run * 2.0;
         bool seeked = false;
@@ -298,7 +300,33 @@ int main(int argc, char** argv)
             for (const Painted& p : view.painted)
                 if (p.time > from + 1e-6)
                     offsets.push_back(p.host - p.time - soundOrigin);
+            if (first != view.painted.end())
+                firstOffsets.push_back(first->host - first->time - soundOrigin);
         }
+    }
+
+    // A new mix while playing: from the take's sound muted to its own, as an edit of the sound
+    // hands the player a new mix; measured from the hand-over to the first loud sound heard.
+    std::vector<double> newMix;
+    if (capture) {
+        auto muted = std::make_shared<editor::PreviewItem>(*item);
+        for (auto& track : muted->mix.tracks)
+            track.volume = 0;
+        for (int run = 0; run < 5; ++run) {
+            player.setItem(muted, 1 + run * 2.0);
+            waitUntil([&] { return player.soundReady(); }, 10);
+            player.play();
+            spin(0.5);
+            onset.reset();
+            const double swapped = HostClock::now();
+            player.replacePicture(item);
+            waitUntil([&] { return onset.heard() > 0; }, 5);
+            player.pause();
+            if (onset.heard() > 0)
+                newMix.push_back(onset.heard() - swapped);
+        }
+        player.setItem(item, 0);
+        waitUntil([&] { return player.soundReady() && view.shownTime(); }, 10);
     }
     if (capture)
         (*capture)->stop();
@@ -350,7 +378,8 @@ int main(int argc, char** argv)
                 "\"play_to_first_frame_ms\": %.1f, \"seek_median_ms\": %.1f, \"seek_p95_ms\": %.1f, "
                 "\"step_back_median_ms\": %.1f, \"step_back_p95_ms\": %.1f, \"scrub_settle_median_ms\": %.1f, "
                 "\"scrub_settle_max_ms\": %.1f, "
-                "\"av_offset_median_ms\": %.1f, \"av_offset_p95_abs_ms\": %.1f, \"audible\": %s}\n",
+                "\"av_offset_median_ms\": %.1f, \"av_offset_p95_abs_ms\": %.1f, \"av_first_frame_offset_median_ms\": %.1f, "
+                "\"new_mix_heard_median_ms\": %.1f, \"audible\": %s}\n",
                 lookName.c_str(), coresAllowed(), info.width, info.height, reached - start, shown, expected,
                 droppedPerMinute, spanPerMinute, droppedAt.c_str(), player.figures().framesDropped - before.framesDropped,
                 quantile(firstFrame, 0.5) * 1000, quantile(seeks, 0.5) * 1000, quantile(seeks, 0.95) * 1000,
@@ -363,6 +392,7 @@ int main(int argc, char** argv)
                         a.push_back(std::abs(o));
                     return quantile(a, 0.95) * 1000;
                 }(),
+                quantile(firstOffsets, 0.5) * 1000, quantile(newMix, 0.5) * 1000,
                 player.audible() ? "true" : "false");
     return 0;
 }

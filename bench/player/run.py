@@ -91,7 +91,7 @@ def main():
                             "10000000", os.path.join(webcam, "camera.mov")], check=True)
         keys = ["dropped_per_minute", "play_to_first_frame_ms", "seek_median_ms", "seek_p95_ms", "step_back_median_ms",
                 "step_back_p95_ms", "scrub_settle_median_ms", "scrub_settle_max_ms", "av_offset_median_ms",
-                "av_offset_p95_abs_ms"]
+                "av_offset_p95_abs_ms", "av_first_frame_offset_median_ms", "new_mix_heard_median_ms"]
         for look in a.looks.split(","):
             results = {name: [] for name in drivers}
             for _ in range(a.runs):
@@ -104,8 +104,10 @@ def main():
                     print(json.dumps({"build": name, **line, "load": load()}), flush=True)
                     results[name].append(line)
             for name, lines in results.items():
+                # A driver of an older build may not measure every figure.
                 print(f"medians ({look}, {name}): "
-                      + ", ".join(f"{k} {statistics.median(r[k] for r in lines):.1f}" for k in keys) + f"; load {load()}",
+                      + ", ".join(f"{k} {statistics.median(r[k] for r in lines):.1f}" for k in keys
+                                  if all(k in r for r in lines)) + f"; load {load()}",
                       flush=True)
 
 

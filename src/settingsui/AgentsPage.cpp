@@ -7,6 +7,7 @@
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/IconView.h"
 #include "ui-kit/common/PlainText.h"
+#include "ui-kit/common/TabOrder.h"
 #include "ui-kit/drawer/GlassSegmented.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/KitFont.h"
@@ -239,6 +240,9 @@ void AgentsPage::rebuildRows()
             rows_->addWidget(divider);
         }
     }
+    // The rows' buttons keep their place in the Tab order, after the links above them, instead
+    // of coming after everything made before them.
+    placeTabStopsAfter(tabStopBefore(rowsBox_), rowsBox_);
     const auto& problem = state_->agentProblem();
     problem_->setText(problem ? QString::fromStdString(*problem) : QString());
     problem_->setAccessibleName(problem_->text());

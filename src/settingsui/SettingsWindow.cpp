@@ -10,9 +10,12 @@
 #include "settingsui/SpeechPage.h"
 #include "speech/models/SpeechModels.h"
 #include "ui-kit/common/Icons.h"
+#include "ui-kit/access/KeyboardLoan.h"
 #include "ui-kit/theme/AppLook.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QApplication>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QLayout>
 #include <QPainter>
@@ -21,6 +24,7 @@
 #include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace qc::settingsui {
@@ -54,7 +58,8 @@ QWidget* scrolled(QWidget* page)
 
 SettingsWindow::SettingsWindow(RecordingsSource& recordings, PermissionBackend& permissions,
                                std::function<void()> relaunch, QObject* parent)
-    : QObject(parent), recordings_(recordings), permissions_(permissions), relaunch_(std::move(relaunch))
+    : QObject(parent), recordings_(recordings), permissions_(permissions), relaunch_(std::move(relaunch)),
+      keyboard_(std::make_unique<KeyboardLoan>())
 {
     // A tag written by any part of the application selects its page while the window is open.
     QPointer<SettingsWindow> self(this);
@@ -93,6 +98,7 @@ void SettingsWindow::build()
     // Esc closes the window, as it closes the application's other windows.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), window_);
     QObject::connect(close, &QShortcut::activated, window_, &QWidget::close);
+    window_->installEventFilter(this);
     for (Tab tab : allTabs) {
         QWidget* page = nullptr;
         switch (tab) {
@@ -127,9 +133,30 @@ void SettingsWindow::show(std::optional<Tab> tab)
         build();
     selectStored();
     fitPage();
+    // The window it was opened from (the capture bar, an editor) gets the keyboard back when it
+    // closes; shown again while open, the window keeps the one noted first.
+    keyboard_->take([this](const QWidget* window) { return window == window_; });
     window_->show();
     window_->raise();
     window_->activateWindow();
+}
+
+bool SettingsWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window_ && event->type() == QEvent::Close) {
+        // Only a window closed while it had the keyboard hands it back, once it is off screen:
+        // a window the user left for another application does not pull them back.
+        if (!window_->isActiveWindow()) {
+            keyboard_->forget();
+        } else {
+            QPointer<SettingsWindow> self(this);
+            QTimer::singleShot(0, this, [self] {
+                if (self && self->window_ && !self->window_->isVisible())
+                    self->keyboard_->giveBack();
+            });
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 std::optional<Tab> SettingsWindow::currentTab() const

@@ -6,11 +6,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QTabWidget>
 
 namespace qc {
+class KeyboardLoan;
 class PermissionBackend;
 }
 
@@ -37,6 +39,9 @@ public:
     QTabWidget* tabs() const { return tabs_; }
     std::optional<Tab> currentTab() const;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void build();
     void selectStored();
@@ -47,6 +52,7 @@ private:
     std::function<void()> relaunch_;
     QPointer<QWidget> window_;
     QPointer<QTabWidget> tabs_;
+    std::unique_ptr<KeyboardLoan> keyboard_;
     int observer_ = -1;
     bool selecting_ = false;
 };

@@ -1,5 +1,6 @@
 #include "media/support/ExportedMovie.h"
 #include "media/support/RecordingFixture.h"
+#include "fixtures/SlideCut.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +78,7 @@ TEST_F(ExportWebcamTest, AnExportedSlideShowsBothSidesOfTheCut)
 {
     EditDocument edits;
     edits.canvas.frameRate = 30;
-    CutEdit cut;
-    cut.id = Uuid::make();
-    cut.start = 1.2;
-    cut.end = 2.2;
-    cut.transition = CutEdit::Transition::slide;
-    cut.transitionLength = 0.6;
-    edits.cuts = {cut};
+    edits.cuts = {fixtures::slideAtCut()};
     EditSnapshot snapshot{project_, edits, {}, std::nullopt, 0};
     const PlaybackBuilder builder(snapshot);
     auto playback = builder.makePlayback();

@@ -277,6 +277,52 @@ TEST_F(MovieSeekTest, AStoppedSeekLeavesTheReaderWhereItGot)
     }
 }
 
+// The take's pictures as a bare H.264 stream: no container, so no picture carries a time stamp
+// and the stream cannot be sought. Each picture's time is the one before it plus a picture's
+// length, as one pass over the stream counts them; read in any order, with or without pictures
+// kept, each time shows the picture that pass shows, whether reading on, ahead or back.
+TEST_F(MovieSeekTest, AStreamWithoutTimeStampsIsReadInAnyOrderByItsOwnClock)
+{
+    test::TempDir dir;
+    const auto bare = dir / "screen.h264";
+    ASSERT_EQ(std::system(("ffmpeg -v error -y -i '" + file_.string() + "' -map 0:v -c copy -bsf:v h264_mp4toannexb '" +
+                           bare.string() + "'")
+                              .c_str()),
+              0);
+    std::vector<std::pair<double, int>> pass; // each picture's time and number
+    {
+        auto reader = MovieReader::open(bare);
+        ASSERT_TRUE(reader) << reader.error().message;
+        while (true) {
+            auto next = (*reader)->nextPicture();
+            ASSERT_TRUE(next) << next.error().message;
+            if (!*next)
+                break;
+            pass.emplace_back((*next)->time, test::frameNumber(test::toRgb((*next)->frame.get())));
+        }
+    }
+    ASSERT_EQ(pass.size(), 300u);
+    for (std::size_t i = 0; i < pass.size(); ++i)
+        ASSERT_EQ(pass[i].second, int(i)) << "the pass reads the pictures in order";
+    for (std::size_t i = 1; i < pass.size(); ++i)
+        ASSERT_GT(pass[i].first, pass[i - 1].first) << "picture " << i << " has a time of its own";
+    const double step = pass[1].first - pass[0].first;
+
+    for (std::size_t kept : {std::size_t{0}, std::size_t{16} << 20}) {
+        auto reader = MovieReader::open(bare);
+        ASSERT_TRUE(reader) << reader.error().message;
+        (*reader)->keepRecent(kept);
+        // Forwards, far ahead (past where reading on is cheaper than a seek), back a little,
+        // back to the start, and ahead again.
+        for (const int frame : {5, 8, 200, 190, 199, 100, 3, 250, 0, 120}) {
+            auto picture = (*reader)->pictureAt(pass[std::size_t(frame)].first + step / 2);
+            ASSERT_TRUE(picture) << picture.error().message;
+            EXPECT_EQ(test::frameNumber(test::toRgb(picture->frame.get())), frame) << "kept " << kept;
+            EXPECT_NEAR(picture->time, pass[std::size_t(frame)].first, 1e-6) << "frame " << frame;
+        }
+    }
+}
+
 TEST_F(MovieReaderTest, NamesWhatIsWrongWithABadFile)
 {
     test::TempDir dir;

@@ -2,6 +2,7 @@
 #include "media/frames/OutputPictures.h"
 #include "media/support/ExportedMovie.h"
 #include "media/support/RecordingFixture.h"
+#include "fixtures/SlideCut.h"
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,7 @@ protected:
         CameraSection bubble;
         bubble.mode = CameraSection::Mode::picture;
         edits.cameraSections = {bubble};
-        CutEdit cut;
-        cut.id = Uuid::make();
-        cut.start = 1.2;
-        cut.end = 2.2;
-        cut.transition = CutEdit::Transition::slide;
-        cut.transitionLength = 0.6;
-        edits.cuts = {cut};
+        edits.cuts = {fixtures::slideAtCut()};
         EditSnapshot snapshot;
         snapshot.project = project;
         snapshot.edits = edits;
@@ -58,6 +53,14 @@ protected:
         track->cameraOffset = 1.0;
         snapshot.track = std::make_shared<const CursorTrack>(std::move(*track));
         return snapshot;
+    }
+
+    // A copy of the take in `dir`, for a test that spoils its files.
+    static RecordingProject copiedInto(const test::TempDir& dir)
+    {
+        const RecordingProject copy{dir / "Webcam.quellcast"};
+        std::filesystem::copy(project_.folder, copy.folder, std::filesystem::copy_options::recursive);
+        return copy;
     }
 
     static inline test::TempDir* folder_ = nullptr;
@@ -279,9 +282,7 @@ TEST_F(OutputPicturesTest, AStoppedReadingAnswersNothingAndTheNextGoesOn)
 TEST_F(OutputPicturesTest, AnUnreadableWebcamIsLeftOut)
 {
     test::TempDir dir;
-    const RecordingProject damaged{dir / "Webcam.quellcast"};
-    std::filesystem::copy(project_.folder, damaged.folder, std::filesystem::copy_options::recursive);
-    const Composition c = composition(damaged);
+    const Composition c = composition(copiedInto(dir));
     ASSERT_TRUE(c.drawnCamera());
     std::ofstream(c.drawnCamera()->file, std::ios::binary | std::ios::trunc) << "not a movie";
     auto pictures = OutputPictures::open(c, "test");
@@ -293,6 +294,61 @@ TEST_F(OutputPicturesTest, AnUnreadableWebcamIsLeftOut)
         EXPECT_EQ(got->screen.time, expectedTime(&c.screen, t, 100).value_or(-1)) << t;
         EXPECT_EQ(timeOf(got->otherShot), expectedTime(c.drawnSecondShot(), t, 100)) << t;
     }
+}
+
+// A track whose file could not be read for a moment (here the screen movie the other side of
+// the slide is read from, moved away after the screen's own reader opened it, as a file busy
+// during an export would be) is left out while it cannot be read, and is read again at the
+// next seek, or while playing on a second of the video later: never left out for good.
+TEST_F(OutputPicturesTest, ATrackUnreadableForAMomentIsReadAgainAtTheNextSeekAndWhilePlaying)
+{
+    test::TempDir dir;
+    const Composition c = composition(copiedInto(dir));
+    ASSERT_TRUE(c.drawnSecondShot());
+    const std::filesystem::path screen = c.screen.file, away = dir / "away.mov";
+    auto pictures = OutputPictures::open(c, "test");
+    ASSERT_TRUE(pictures) << pictures.error();
+    ASSERT_TRUE(pictures->at(0.0));
+
+    std::filesystem::rename(screen, away);
+    for (const double t : {1.0, 1.3}) {
+        auto got = pictures->at(t);
+        ASSERT_TRUE(got) << got.error();
+        EXPECT_FALSE(got->otherShot) << "the other side read from a missing file at " << t;
+    }
+    std::filesystem::rename(away, screen);
+    // Stepping on within the second after the failure: still left out, the file not tried on
+    // every frame.
+    auto stepped = pictures->at(1.3 + 1 / 30.0);
+    ASSERT_TRUE(stepped) << stepped.error();
+    EXPECT_FALSE(stepped->otherShot);
+    // A seek tries again.
+    for (const double t : {1.0, 1.3, 0.95}) {
+        auto got = pictures->at(t);
+        ASSERT_TRUE(got) << got.error();
+        expectPicturesOfTheirTime(c, *got, t, "sought after the file came back");
+    }
+
+    // Unreadable as playing starts (the other side read ahead while the file is away), back a
+    // moment later: within a second of the video the other side shows again.
+    auto played = OutputPictures::open(c, "test");
+    ASSERT_TRUE(played) << played.error();
+    ASSERT_TRUE(played->at(0.0));
+    std::filesystem::rename(screen, away);
+    std::optional<double> back;
+    for (int frame = 1; frame < 54 && !back; ++frame) {
+        if (frame == 10)
+            std::filesystem::rename(away, screen);
+        const double t = frame / 30.0;
+        auto got = played->at(t);
+        ASSERT_TRUE(got) << got.error();
+        if (got->otherShot) {
+            back = t;
+            expectPicturesOfTheirTime(c, *got, t, "played on after the file came back");
+        }
+    }
+    ASSERT_TRUE(back) << "the other side never came back while playing";
+    EXPECT_LE(*back, 1.2);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "settingsui/RecordingsFolderRow.h"
 #include "settingsui/RecordingsPage.h"
 #include "support/KeyboardReach.h"
+#include "support/OrcaSpeech.h"
 #include "support/ScreenReaderProcess.h"
 #include "settingsui/SettingsWindow.h"
 #include "settingsui/TextFormats.h"
@@ -390,6 +391,18 @@ TEST_F(SettingsWindowTest, EachPagesTabWalkReachesAndNamesItsControls)
         EXPECT_EQ(back.reached, back.controls) << name << ", walked with Shift+Tab";
         for (const auto& miss : back.unreached)
             std::printf("  not reached by Shift+Tab: %s\n", miss.c_str());
+        // The agent rows' buttons come where the rows stand, before the disclosure below them.
+        if (tab == Tab::agents) {
+            const auto at = [&](const std::string& part) {
+                return std::find_if(reach.stops.begin(), reach.stops.end(),
+                                    [&](const std::string& stop) { return stop.find(part) != std::string::npos; });
+            };
+            const auto get = at("Get ");
+            const auto disclosure = at("'Other agents, or by hand'");
+            ASSERT_NE(get, reach.stops.end());
+            ASSERT_NE(disclosure, reach.stops.end());
+            EXPECT_LT(get, disclosure) << "a Get button comes after the disclosure in the Tab order";
+        }
     }
     // The agents page's disclosure says whether it is expanded, and keeps its name.
     window.show(Tab::agents);
@@ -409,6 +422,56 @@ TEST_F(SettingsWindowTest, EachPagesTabWalkReachesAndNamesItsControls)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : w, &esc);
     EXPECT_TRUE(waitUntil([&] { return !w->isVisible(); })) << "Esc left the settings window open";
+}
+
+// What Orca itself says on the agents page: the disclosure heard opening and closing, and the
+// format choice heard as it changes by the arrow keys.
+TEST_F(SettingsWindowTest, OrcaHearsTheDisclosureOpenAndTheFormatChange)
+{
+    if (const auto why = OrcaSpeech::unavailable())
+        GTEST_SKIP() << *why;
+    OrcaSpeech orca;
+    ASSERT_TRUE(orca.ready(180)) << orca.since();
+    window.show(Tab::agents);
+    ASSERT_TRUE(waitUntil([&] { return shown(); }));
+    QWidget* w = window.window();
+    w->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return w->isActiveWindow(); }, 10));
+    QAbstractButton* disclosure = buttonNamed(w, "Other agents, or by hand");
+    ASSERT_NE(disclosure, nullptr);
+    disclosure->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(orca.waitForStart(QStringLiteral("Other agents, or by hand"), 120)) << orca.since();
+
+    // Each key once Orca has caught up, then what it must say, the line it said kept for the table.
+    struct Step {
+        const char* key;
+        QString says;      // how the line Orca must speak starts
+        QString saysAlso;  // and what else it holds
+    };
+    const std::vector<Step> steps = {
+        {"space", "expanded", ""},
+        {"Tab", "Format", ""},
+        {"Right", "Codex (TOML)", ""},
+        {"Right", "Claude Code", ""},
+        {"shift+Tab", "Other agents, or by hand", "expanded"},
+        {"space", "collapsed", ""},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+        orca.clear();
+        ASSERT_EQ(std::system((std::string("xdotool key ") + step.key + " >/dev/null 2>&1").c_str()), 0);
+        QString said;
+        const bool heard = orca.waitFor([&](const QString& line) {
+            if (!line.startsWith(step.says) || !line.contains(step.saysAlso))
+                return false;
+            said = line;
+            return true;
+        }, 120);
+        EXPECT_TRUE(heard) << step.key << ": Orca did not say \"" << step.says.toStdString() << "\" with \""
+                     << step.saysAlso.toStdString() << "\"; it said:\n" << orca.since();
+        std::printf("Orca on %-9s | %s\n", step.key, said.toUtf8().constData());
+    }
+    EXPECT_FALSE(disclosure->property("qcExpanded").toBool());
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 #include "capturebar/model/BarTexts.h"
 #include "capturebar/model/Teleprompter.h"
 #include "capturebar/views/Popover.h"
+#include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/rows/SliderRow.h"
 #include "ui-kit/rows/ToggleRow.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -22,6 +24,19 @@ template <class T>
 Binding<T> bind(std::function<T()> get, std::function<void(const T&)> set)
 {
     return Binding<T>{std::move(get), std::move(set)};
+}
+
+// A screen reader's own action on the button is a click, the teleprompter turned on or off with
+// its popover; a second action opens the popover alone, as a right click or the menu keys do.
+QAccessibleInterface* teleprompterButtonAccessible(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("qc::bar::TeleprompterButton") || !object || !object->isWidgetType())
+        return nullptr;
+    auto* button = static_cast<TeleprompterButton*>(object);
+    return new ControlAccessible(button, {.role = QAccessible::Button,
+                                          .checked = [button] { return std::optional<bool>(button->isChecked()); },
+                                          .press = [button] { button->click(); },
+                                          .showMenu = [button] { button->openPopover(); }});
 }
 
 QString wholeUnit(double value, const char* unit)
@@ -127,6 +142,11 @@ void TeleprompterPopover::rebuildVoiceRows()
 TeleprompterButton::TeleprompterButton(Teleprompter& teleprompter, QWidget* parent)
     : RoundButton({"text.alignleft", "text.alignleft"}, parent), teleprompter_(teleprompter)
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(teleprompterButtonAccessible);
+        return true;
+    }();
+    (void)accessible;
     setAccessibleName("Teleprompter");
     connect(this, &QAbstractButton::clicked, this, [this] {
         const auto next = afterClick({teleprompter_.enabled(), editing()});
@@ -134,11 +154,14 @@ TeleprompterButton::TeleprompterButton(Teleprompter& teleprompter, QWidget* pare
         setEditing(next.editing);
         refresh();
     });
-    connect(this, &RoundButton::rightClicked, this, [this] {
-        setEditing(afterRightClick({teleprompter_.enabled(), editing()}).editing);
-    });
+    connect(this, &RoundButton::rightClicked, this, &TeleprompterButton::openPopover);
     connect(&teleprompter_, &Teleprompter::changed, this, &TeleprompterButton::refresh);
     refresh();
+}
+
+void TeleprompterButton::openPopover()
+{
+    setEditing(afterRightClick({teleprompter_.enabled(), editing()}).editing);
 }
 
 void TeleprompterButton::refresh()

@@ -33,13 +33,16 @@ private:
 };
 
 // The last round toggle of the idle bar: a click turns the teleprompter on or off and opens or
-// closes its popover with it; a right-click opens the popover alone.
+// closes its popover with it; a right-click, the menu keys (Menu, Shift+F10, Alt+Down) and a
+// screen reader's "ShowMenu" action open the popover alone.
 class TeleprompterButton : public RoundButton {
     Q_OBJECT
 public:
     TeleprompterButton(Teleprompter& teleprompter, QWidget* parent = nullptr);
     bool editing() const { return popover_ != nullptr; }
     void setEditing(bool editing);
+    // Opens the popover without turning the teleprompter on or off.
+    void openPopover();
     Popover* popover() const { return popover_; }
     void refresh();
 

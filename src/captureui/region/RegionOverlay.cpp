@@ -21,6 +21,9 @@ using region::RegionGesture;
 namespace {
 
 constexpr double kLockPoints = 10;
+// How long the area stays as it is before a screen reader hears it: longer than the gap between
+// two repeats of a held arrow key.
+constexpr int kSettleMilliseconds = 400;
 
 const QFont& labelFont()
 {
@@ -61,6 +64,24 @@ RegionOverlay::RegionOverlay(RegionPicker& picker, const QRect& screen)
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleDescription(region::hintText(picker.ratio()) + QStringLiteral(". ") + region::keysText());
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleMilliseconds);
+    connect(&settle_, &QTimer::timeout, this, [this] { setAccessibleDescription(settledDescription_); });
+}
+
+void RegionOverlay::describeWhenSettled(const QString& description)
+{
+    settledDescription_ = description;
+    if (description == accessibleDescription()) {
+        settle_.stop();
+        return;
+    }
+    // The button still held: the release describes the area where it was let go.
+    if (gesture_.active()) {
+        settle_.stop();
+        return;
+    }
+    settle_.start();
 }
 
 RegionGesture::View RegionOverlay::view() const
@@ -93,9 +114,10 @@ void RegionOverlay::refresh()
         const double g = v.locked() ? region::lockSymbolSize(kLockPoints).width() + 5 : 0;
         const QSizeF content(digitTextWidth(labelFont(), labelText()) + g, metrics.height());
         labelBox_ = region::labelBox(content, *area, v.bounds);
-        setAccessibleDescription(region::spokenArea(*picker_->region(), screen_, v.scale, v.ratio));
+        describeWhenSettled(region::spokenArea(*picker_->region(), screen_, v.scale, v.ratio));
     } else {
         labelBox_.reset();
+        settle_.stop();
         setAccessibleDescription(v.region ? QString() : region::hintText(v.ratio) + QStringLiteral(". ") + region::keysText());
     }
     redraw();

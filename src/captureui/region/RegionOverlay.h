@@ -3,6 +3,8 @@
 #include "captureui/overlay/OverlayWindow.h"
 #include "captureui/region/RegionGesture.h"
 
+#include <QTimer>
+
 #include <optional>
 
 namespace qc {
@@ -40,11 +42,16 @@ private:
     void apply(const region::RegionGesture::Outcome& outcome);
     void updateCursor(QPointF widgetPoint);
     QString labelText() const;
+    // Tells a screen reader the area once it has settled: after the mouse lets go of it, or a
+    // moment after the last key that moved it, never on every pixel of a drag.
+    void describeWhenSettled(const QString& description);
 
     RegionPicker* picker_;
     QRectF screen_;
     region::RegionGesture gesture_;
     std::optional<QRectF> labelBox_;
+    QTimer settle_;
+    QString settledDescription_;
 };
 
 } // namespace qc

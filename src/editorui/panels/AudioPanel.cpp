@@ -171,12 +171,7 @@ QWidget* styleSection(EditorModel* m)
                                    {{S::recorded, "Recorded", "waveform"}, {S::synthetic, "Synthetic", "sparkles"}}, 4));
     rows->add(new SliderRow(QStringLiteral("Effects volume"), audioField(m, &AudioSettings::effectsVolume), 0, 1, std::nullopt,
                             percentText, 0.6));
-    // No recorded set ships yet: "Recorded" then plays the person's own files and synthesizes
-    // the rest, and says so rather than promising a real keyboard.
-    const QString recorded = media::SoundLibrary::shared().bundled().empty()
-                                 ? QStringLiteral("Recorded: your own sounds from Customize Sounds, synthesized where "
-                                                  "you gave none (no recorded set comes with Quellcast yet).")
-                                 : QStringLiteral("Recorded: a real keyboard and mouse.");
+    const QString recorded = QString::fromStdString(media::SoundLibrary::shared().recordedStyleSentence());
     return section(QStringLiteral("Keyboard and mouse style"), recorded + QStringLiteral(" Synthetic: crisper, more animated."),
                    rows);
 }

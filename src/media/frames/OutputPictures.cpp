@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -27,6 +28,9 @@ constexpr double kProbeStep = 1e-3;
 constexpr double kPlayedApart = 0.25;
 // As the reader answers: the picture shown at a time is the last one within this of it.
 constexpr double kSameTime = 1e-4;
+// While playing on, a track that could not be read is tried again this many composition
+// seconds after the failure.
+constexpr double kRetryAfter = 1.0;
 
 } // namespace
 
@@ -64,13 +68,22 @@ public:
     {
         answer_ = {};
         asked_ = false;
-        if (failed_)
-            return;
-        const auto s = Composition::sourceTime(track_.segments, t);
         // Only while playing on (asked a little after the time before): after a seek, going
         // ahead would take the cores from the next one.
         const bool inOrder = lastAsked_ && t > *lastAsked_ && t - *lastAsked_ < kPlayedApart;
-        lastAsked_ = t;
+        const std::optional<double> before = std::exchange(lastAsked_, t);
+        if (failed_) {
+            // A read that failed (the file busy a moment, a decoder error) is tried again at the
+            // next seek, and while playing on a second of the video later: the layer is left
+            // out only as long as its file stays unreadable.
+            if (!failedAt_)
+                failedAt_ = before.value_or(t);
+            if (inOrder && std::abs(t - *failedAt_) < kRetryAfter)
+                return;
+            failed_ = false;
+            failedAt_.reset();
+        }
+        const auto s = Composition::sourceTime(track_.segments, t);
         std::vector<TrackSegment> ahead;
         for (const TrackSegment& segment : track_.segments)
             if (inOrder && segment.srcDur <= kHeldSourceLength && segment.out + segment.dur > t && segment.out < t + kReadAhead)
@@ -181,6 +194,8 @@ private:
             auto picture = reader_->pictureAt(request.source, *request.stop);
             if (!picture)
                 return leftOut(picture.error().message);
+            if (*picture)
+                readAgain();
             Answer answer;
             answer.stopped = !*picture;
             answer.picture = std::move(*picture);
@@ -232,13 +247,25 @@ private:
         }
     }
 
+    // Leaves the track's pictures out until the next try; said in the log once for each
+    // sentence in a row, and again when the file reads.
     Answer leftOut(const std::string& why)
     {
         failed_ = true;
         reader_.reset();
         held_.clear();
-        Log::write(user_ + ": left out " + track_.file.filename().string() + ": " + why);
+        if (why != lastFailure_)
+            Log::write(user_ + ": left out " + track_.file.filename().string() + ": " + why);
+        lastFailure_ = why;
         return {};
+    }
+
+    void readAgain()
+    {
+        if (lastFailure_.empty())
+            return;
+        Log::write(user_ + ": " + track_.file.filename().string() + " reads again");
+        lastFailure_.clear();
     }
 
     // The caller's: the file and the segments.
@@ -246,10 +273,13 @@ private:
     std::string user_;
     bool asked_ = false;
     std::optional<double> lastAsked_;
+    // About when the track was found unreadable, in composition time.
+    std::optional<double> failedAt_;
     // The track's thread's.
     std::unique_ptr<movie::MovieReader> reader_;
     std::vector<Held> held_;
     std::atomic<bool> failed_{false};
+    std::string lastFailure_;
 
     std::mutex mutex_;
     std::condition_variable changed_;

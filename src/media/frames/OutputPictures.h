@@ -17,8 +17,9 @@ namespace qc::media {
 // The pictures every output frame of a composition needs, by composition time: the screen
 // track's picture, and the webcam's and the second shot's where their tracks have a segment.
 // The preview, the export and the agent's frames all read them here. A webcam or second-shot
-// file that cannot be read leaves its pictures out (said once in the log, under `user`): the
-// frames are drawn without that layer. Decoding is cheap going forward. The webcam's and the
+// file that cannot be read leaves its pictures out (said in the log, under `user`): the frames
+// are drawn without that layer while it cannot be. It is tried again at the next seek, and
+// while playing on a second of the video after the failure. Decoding is cheap going forward. The webcam's and the
 // second shot's pictures are decoded on a thread of their own each, alongside the screen's on
 // the asking thread. Not thread-safe: one thread asks; the pictures may go anywhere.
 class OutputPictures {

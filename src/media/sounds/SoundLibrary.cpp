@@ -64,6 +64,14 @@ SoundLibrary& SoundLibrary::shared()
     return *library;
 }
 
+std::string SoundLibrary::recordedStyleSentence() const
+{
+    if (bundled_.empty())
+        return "Recorded: your own sounds from Customize Sounds, synthesized where you gave none (no recorded set "
+               "comes with Quellcast yet).";
+    return "Recorded: a real keyboard and mouse.";
+}
+
 SoundLibrary::SoundLibrary(std::filesystem::path root, std::optional<std::filesystem::path> bundledRoot)
     : root_(std::move(root)), bundled_(bundledRoot ? scan(*bundledRoot) : Files{})
 {

@@ -55,6 +55,10 @@ public:
     // The user's files per kind, sorted by name; kinds without files are absent.
     Files files() const;
     const Files& bundled() const { return bundled_; }
+    // What the recorded style plays, as the Audio panel and the agent's sound tool say it: no
+    // recorded set ships yet, so without built-in files it plays the person's own sounds and
+    // synthesizes the rest.
+    std::string recordedStyleSentence() const;
     // Raised by one each time `files` changes; previews rebuild when it does.
     int version() const;
     const std::filesystem::path& root() const { return root_; }

@@ -1,13 +1,18 @@
 #include "permissionsui/views/FoldedLine.h"
 
+#include "ui-kit/access/ControlAccessible.h"
+
 #include <QEvent>
 #include <QStyle>
 #include <QStyleOptionButton>
 
 namespace qc::permissionsui {
 
-FoldedLine::FoldedLine(QString line, QWidget* parent) : QPushButton(line, parent), line_(std::move(line))
+FoldedLine::FoldedLine(QString line, bool unfolded, QWidget* parent) : QPushButton(parent), line_(std::move(line))
 {
+    // Before anything asks how a screen reader sees it.
+    setProperty(kExpandedProperty, unfolded);
+    setText(line_);
     setFlat(true);
     // The line takes the list's width rather than widening the list.
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

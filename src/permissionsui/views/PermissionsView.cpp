@@ -1,5 +1,6 @@
 #include "permissionsui/views/PermissionsView.h"
 
+
 #include "permissions/PermissionBackend.h"
 #include "permissions/PermissionsState.h"
 #include "permissionsui/model/AgentRowsState.h"
@@ -7,6 +8,7 @@
 #include "permissionsui/views/BottomFade.h"
 #include "permissionsui/views/FoldedLine.h"
 #include "permissionsui/views/PermissionCard.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/PlainText.h"
@@ -150,7 +152,7 @@ void PermissionsView::rebuild()
     if (!view_.allowedRows.empty()) {
         auto* toggle = new FoldedLine(QString::fromUtf8(showsAllowed_ ? "\u25be " : "\u25b8 ") + view_.allowedHeader
                                           + "   " + view_.allowedNames,
-                                      list);
+                                      showsAllowed_, list);
         toggle->setFont(kitFont(12, QFont::Medium));
         toggle->setAccessibleName(view_.allowedHeader);
         toggle->setAccessibleDescription(view_.allowedNames);
@@ -202,6 +204,9 @@ void PermissionsView::rebuild()
         buttons->addWidget(close);
         auto* enter = new QShortcut(QKeySequence(Qt::Key_Return), content_);
         connect(enter, &QShortcut::activated, this, [this] { actions_.cancel(); });
+        // Esc closes it too, as it closes the application's other windows.
+        auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), content_);
+        connect(escape, &QShortcut::activated, this, [this] { actions_.cancel(); });
     } else {
         auto* cancel = new StyledButton({"Cancel", {}}, std::make_shared<QuietButtonStyle>(), content_);
         cancel->setAccessibleName("Cancel");

@@ -183,6 +183,8 @@ struct MovieReader::Impl {
     {
         constexpr double kPicturesReadOn = 4;
         constexpr double kBlindSeek = 2.0;
+        if (!seeks)
+            return false;
         if (keyTimes.empty())
             return time > known + kBlindSeek;
         const auto after = std::upper_bound(keyTimes.begin(), keyTimes.end(), time + kSlack);
@@ -199,6 +201,11 @@ struct MovieReader::Impl {
     {
         if (recentLimit == 0)
             return;
+        // Kept in time order: a picture never stands for a time after one that follows it.
+        while (!recent.empty() && recent.back().time >= picture.time - kSlack) {
+            recentBytes -= bytesOf(*recent.back().frame);
+            recent.pop_back();
+        }
         recent.push_back(picture);
         recentBytes += bytesOf(*picture.frame);
         trimRecent();
@@ -235,11 +242,10 @@ struct MovieReader::Impl {
         while (true) {
             const int got = avcodec_receive_frame(codec.get(), frame.get());
             if (got == 0) {
-                const std::int64_t ts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : frame->pts;
                 Picture p;
-                p.time = streamSeconds(ts, timeBase);
+                p.time = stampedTime(*frame);
                 if (std::isnan(p.time))
-                    p.time = current.frame ? current.time + 1.0 / std::max(info.frameRate, 1.0) : 0;
+                    p.time = unstampedTime();
                 if (info.cutShort && p.time >= info.duration - 1e-6) {
                     ended = true;
                     return std::optional<Picture>{};
@@ -279,18 +285,58 @@ struct MovieReader::Impl {
         }
     }
 
-    void seek(double time)
+    // The picture's own time on the movie's clock: the decoder's best guess from the stamps,
+    // else its presentation stamp, else its packet's decoding stamp; not a number without any.
+    double stampedTime(const AVFrame& frame) const
+    {
+        for (const std::int64_t ts : {frame.best_effort_timestamp, frame.pts, frame.pkt_dts})
+            if (ts != AV_NOPTS_VALUE)
+                return streamSeconds(ts, timeBase);
+        return std::nan("");
+    }
+
+    // The time of a picture that carries no stamp: the picture before it plus how long that one
+    // shows; the first one since opening or a seek is the key picture the decoder started from,
+    // the last the index lists at or before where it was sent (or that place itself).
+    double unstampedTime() const
+    {
+        if (current.frame) {
+#if LIBAVUTIL_VERSION_INT >= AV_VERSION_INT(57, 30, 100)
+            const std::int64_t duration = current.frame->duration;
+#else
+            const std::int64_t duration = current.frame->pkt_duration;
+#endif
+            const double shows = duration > 0 ? streamSeconds(duration, timeBase) : step();
+            return current.time + shows;
+        }
+        const double from = sought.value_or(keyTimes.empty() ? 0 : keyTimes.front());
+        const auto after = std::upper_bound(keyTimes.begin(), keyTimes.end(), from + kSlack);
+        return after == keyTimes.begin() ? from : *std::prev(after);
+    }
+
+    // Moves to the key picture at or before `time`. Where the seek fails the movie is read
+    // again from its start (the pictures on the way are then those of their time, not the ones
+    // after wherever the reader stood); a stream whose index lists no key pictures is then
+    // never sought again.
+    Result<void, MovieError> seek(double time)
     {
         const std::int64_t ts = static_cast<std::int64_t>(std::floor(time / av_q2d(timeBase)));
-        feed->seek(ts);
+        const bool landed = seeks && feed->seek(ts) >= 0;
+        if (!landed) {
+            seeks = !keyTimes.empty();
+            if (auto again = feed->restart(); !again)
+                return fail(again.error());
+        }
         avcodec_flush_buffers(codec.get());
         forgetRecent();
-        sought = time;
+        sought = landed ? time : 0;
         current = {};
         ahead = {};
         ended = false;
         draining = false;
+        return {};
     }
+    bool seeks = true; // false once a movie without an index failed to seek
 };
 
 MovieReader::MovieReader(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -393,15 +439,18 @@ Result<std::optional<Picture>, MovieError> MovieReader::pictureAt(double time, c
     if (d.current.frame && time + kSlack < d.current.time) {
         if (auto recalled = d.recalled(time))
             return recalled;
-        d.seek(std::max(time, 0.0));
+        if (auto moved = d.seek(std::max(time, 0.0)); !moved)
+            return fail(moved.error());
     } else if (!d.current.frame && d.sought && time + kSlack < *d.sought) {
         // Stopped before the first picture after a seek: the key picture it lands on may lie
         // after `time`, and seeking again costs nothing decoded.
-        d.seek(std::max(time, 0.0));
+        if (auto moved = d.seek(std::max(time, 0.0)); !moved)
+            return fail(moved.error());
     } else {
         const double known = d.current.frame ? d.current.time : d.sought.value_or(0);
         if (d.seekBeats(known, time))
-            d.seek(time);
+            if (auto moved = d.seek(time); !moved)
+                return fail(moved.error());
     }
     while (true) {
         if (d.ahead.frame) {

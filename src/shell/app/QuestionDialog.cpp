@@ -2,6 +2,7 @@
 
 #include "base/jobs/NextSignal.h"
 #include "base/log/Log.h"
+#include "ui-kit/access/KeyboardLoan.h"
 
 #include <QAbstractButton>
 #include <QCoroTask>
@@ -62,11 +63,16 @@ QCoro::Task<int> askInDialog(Question question)
             box->setEscapeButton(buttons[1]);
     }
     Log::write("app: asking \u201c" + question.message + "\u201d");
+    // The window the question came from (the capture bar's Record, an editor) gets the keyboard
+    // back once it is answered.
+    KeyboardLoan keyboard;
+    keyboard.take();
     box->open();
     tabThroughEveryButton(*box);
     box->raise();
     box->activateWindow();
     co_await NextSignal(box.data(), &QMessageBox::finished);
+    keyboard.giveBack();
     if (!box)
         co_return -1;
     int answer = -1;
@@ -90,9 +96,12 @@ bool showPermissionAlert(const PermissionAlerts::Alert& alert)
     } else {
         box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     }
+    KeyboardLoan keyboard;
+    keyboard.take();
     box->raise();
     box->activateWindow();
     box->exec();
+    keyboard.giveBack();
     const bool chosen = open != nullptr && box->clickedButton() == open;
     delete box;
     return chosen;

@@ -4,6 +4,8 @@
 #include "speech/models/ModelFiles.h"
 #include "speech/models/ModelSettings.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace qc::speech {
@@ -34,13 +36,23 @@ std::string SpeechModel::noun() const
     return "speech";
 }
 
+namespace {
+
+// A file's size in whole megabytes of a million bytes, as downloads are told.
+std::string megabytes(std::int64_t bytes)
+{
+    return std::to_string(std::max<std::int64_t>(1, (bytes + 500'000) / 1'000'000)) + " MB";
+}
+
+} // namespace
+
 std::string SpeechModel::sizeLabel() const
 {
     switch (kind) {
     case Kind::parakeet:
-        return "669 MB";
+        return megabytes(parakeetSource().bytes);
     case Kind::whisper:
-        return "574 MB";
+        return megabytes(whisperSource().bytes);
     case Kind::aligner:
         return language == "fr" ? "600 MB" : "180 MB";
     }

@@ -19,8 +19,9 @@ struct SpeechModel {
     // "Speech recognition (Parakeet)", "French speech recognition (Whisper)", "Word timing (French)"
     // for exactly "fr", else "Word timing (English)".
     std::string title() const;
-    // The download's size as the user is told it: "669 MB", "574 MB", "600 MB" for the French
-    // aligner, "180 MB" for the others.
+    // The download's size as the user is told it: a recogniser's file size from its settings in
+    // whole megabytes ("669 MB" for Parakeet's 668,757,119 bytes, "574 MB" for Whisper's), "600 MB"
+    // for the French aligner, "180 MB" for the others.
     std::string sizeLabel() const;
     // What the model is called in a sentence: "speech", "French speech", "word-timing" (as in
     // "the word-timing model").

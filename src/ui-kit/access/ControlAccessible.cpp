@@ -75,6 +75,7 @@ QStringList ControlAccessible::actionNames() const
 {
     QStringList names = QAccessibleWidget::actionNames();
     if (traits_.press && widget()->isEnabled()) names.prepend(traits_.checked ? toggleAction() : pressAction());
+    if (traits_.showMenu && widget()->isEnabled() && !names.contains(showMenuAction())) names.append(showMenuAction());
     return names;
 }
 
@@ -82,6 +83,10 @@ void ControlAccessible::doAction(const QString& action)
 {
     if ((action == pressAction() || action == toggleAction()) && traits_.press && widget()->isEnabled()) {
         traits_.press();
+        return;
+    }
+    if (action == showMenuAction() && traits_.showMenu && widget()->isEnabled()) {
+        traits_.showMenu();
         return;
     }
     QAccessibleWidget::doAction(action);

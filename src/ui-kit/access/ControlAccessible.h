@@ -9,7 +9,9 @@ namespace qc {
 
 // A kit control as screen readers see it: a role, the widget's accessible name (or a fallback),
 // a value text, a checked state for controls that are on or off, and a press action. A control
-// that is one choice among several (a tile) is also selectable, and selected while chosen.
+// that is one choice among several (a tile) is also selectable, and selected while chosen. A
+// control with a menu or popover of its own (what a right click opens) offers that as a second
+// action, "ShowMenu".
 class ControlAccessible : public QAccessibleWidget {
 public:
     struct Traits {
@@ -19,6 +21,7 @@ public:
         std::function<std::optional<bool>()> checked;
         std::function<void()> press;
         std::function<std::optional<bool>()> selected;
+        std::function<void()> showMenu;
     };
 
     ControlAccessible(QWidget* widget, Traits traits);

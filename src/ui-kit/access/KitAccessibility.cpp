@@ -16,10 +16,15 @@
 #include "ui-kit/rows/MenuLabel.h"
 
 #include <QAccessibleValueInterface>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QTabBar>
 #include <QTextDocumentFragment>
+
+#include <utility>
 
 namespace qc {
 
@@ -87,6 +92,8 @@ QAccessibleInterface* segmentedAccessible(GlassSegmented* picker)
         part.checked = [picker, i] { return std::optional<bool>(picker->selectedIndex() == i); };
         part.selected = part.checked;
         part.press = [picker, i] { picker->chooseSegment(i); };
+        // While the control has the keyboard it rests on the chosen segment.
+        part.focused = [picker, i] { return picker->hasFocus() && picker->selectedIndex() == i; };
         parts.push_back(std::move(part));
     }
     return new CompositeAccessible(picker, {QAccessible::Grouping, {}, selectedLabel, {}, {}}, std::move(parts));
@@ -191,6 +198,12 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
         return new ControlAccessible(value, {QAccessible::StaticText, [value] { return value->text(); }, {}, {}, {}});
     if (auto* text = dynamic_cast<LimitedText*>(widget))
         return new ControlAccessible(text, {QAccessible::StaticText, [text] { return text->text(); }, {}, {}, {}});
+    // A button of its own kind that shows or hides a part, marked so before it is first asked
+    // about: pressed, and expanded or not.
+    if (auto* button = qobject_cast<QAbstractButton*>(widget); button && widget->property(kExpandedProperty).isValid()) {
+        return new ControlAccessible(button, {QAccessible::Button, [button] { return QString(button->text()).remove(QLatin1Char('&')); },
+                                              {}, {}, [button] { button->click(); }});
+    }
     // A button of its own kind that is one choice among several: pressed, and selected while
     // chosen.
     if (className == QLatin1String("QAbstractButton") && widget->property(kSelectedProperty).isValid()) {
@@ -215,15 +228,41 @@ void installKitAccessibility()
     if (qApp) qApp->installEventFilter(new TipDescriptions(qApp));
 }
 
+namespace {
+
+// Qt's bridge to the accessibility bus passes on no change of the expanded state, so a screen
+// reader would never hear a disclosure open or close. The change is sent as the bridge sends
+// the states it does pass on: a StateChanged signal from the control's object on the bridge's
+// own connection (the sender screen readers know the application by).
+void sendExpandedChange(QWidget* control, bool expanded)
+{
+    QDBusConnection bus(QStringLiteral("a11y"));
+    QAccessibleInterface* access = QAccessible::queryAccessibleInterface(control);
+    if (!bus.isConnected() || !access) return;
+    const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(access));
+    // Collapsed first: a reader that keeps the states it was told presents the control with both
+    // once the expanded change arrives.
+    for (const auto& [state, on] : {std::pair{QStringLiteral("collapsed"), !expanded}, std::pair{QStringLiteral("expanded"), expanded}}) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("StateChanged"));
+        signal << state << int(on) << 0 << QVariant::fromValue(QDBusVariant(0)) << QVariantMap();
+        bus.send(signal);
+    }
+}
+
+}  // namespace
+
 void setExpanded(QWidget* control, bool expanded)
 {
     const QVariant before = control->property(kExpandedProperty);
     control->setProperty(kExpandedProperty, expanded);
-    if (!QAccessible::isActive() || (before.isValid() && before.toBool() == expanded)) return;
+    // Marked for the first time, it has changed for nobody yet.
+    if (!QAccessible::isActive() || !before.isValid() || before.toBool() == expanded) return;
     QAccessible::State changed;
     changed.expanded = true;
     QAccessibleStateChangeEvent event(control, changed);
     QAccessible::updateAccessibility(&event);
+    sendExpandedChange(control, expanded);
 }
 
 void notifyCheckedChange(QWidget* control)
@@ -263,6 +302,14 @@ void setScreenReaderName(QWidget* widget, const QString& name)
 void setScreenReaderDescription(QWidget* widget, const QString& description)
 {
     if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
+}
+
+void notifyFocusedPart(QWidget* control, int part)
+{
+    if (!QAccessible::isActive()) return;
+    QAccessibleEvent event(control, QAccessible::Focus);
+    event.setChild(part);
+    QAccessible::updateAccessibility(&event);
 }
 
 void notifyValueChange(QWidget* control, const QVariant& value)

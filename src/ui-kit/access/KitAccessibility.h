@@ -31,6 +31,10 @@ void notifyCheckedChange(QWidget* control);
 // (the "selected" state change they follow).
 void notifySelected(QWidget* control, std::optional<int> part = std::nullopt);
 void notifyValueChange(QWidget* control, const QVariant& value);
+// Tell screen readers that the keyboard now rests on this part of a control of parts (the
+// chosen segment of a focused segmented control), as on a radio button of a group: the part
+// must report itself focused (its `focused` trait).
+void notifyFocusedPart(QWidget* control, int part);
 
 // Give a widget this accessible name or description, telling screen readers only when it
 // differs from the one it has: each set is an event on the accessibility bus, and a view that

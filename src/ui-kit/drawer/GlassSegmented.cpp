@@ -173,7 +173,9 @@ void GlassSegmented::chooseSegment(std::size_t index)
     if (index >= items_.size()) return;
     choose_(index);
     refresh();
-    notifyValueChange(this, items_[index].label);
+    // Chosen from the keyboard, the segment is where the keyboard rests, and a screen reader
+    // hears it as it hears the next radio button of a group.
+    if (hasFocus()) notifyFocusedPart(this, int(index));
 }
 
 void GlassSegmented::keyPressEvent(QKeyEvent* event)

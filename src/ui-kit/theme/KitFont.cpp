@@ -29,7 +29,13 @@ double advance(const QFontMetricsF& metrics, double cell, QChar c)
 
 QFont kitFont(double points, QFont::Weight weight)
 {
-    QFont font(QStringLiteral("Inter"));
+    // Every kit font shares one family list that lives as long as the program. Qt 6.4's font
+    // loading can read a family name it holds no reference to, after the font that held it has
+    // gone: under the address sanitizer a button's measured label font, gone once measured, was
+    // read that way by the next text measured. Names that never go cannot be read after they went
+    // (and the font is never destroyed, so its end cannot race the font cache's at exit).
+    static const QFont& family = *new QFont(QStringLiteral("Inter"));
+    QFont font(family);
     font.setPointSizeF(points * kPointsPerPixel);
     font.setWeight(weight);
     font.setStyleHint(QFont::SansSerif);

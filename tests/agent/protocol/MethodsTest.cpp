@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 namespace qc::test {
@@ -89,6 +90,12 @@ TEST(Methods, ToolsListGivesTheCoreToolsWithAnnotations)
     EXPECT_EQ(tools[6]["inputSchema"]["required"], json({"id", "times"}));
     EXPECT_EQ(tools[6]["inputSchema"]["properties"]["timebase"]["enum"], json({"source", "output"}));
     EXPECT_FALSE(tools[0]["inputSchema"].contains("required"));
+    // No recorded set of sounds ships: the sound tool says what the recorded style plays.
+    const auto sound = std::find_if(tools.begin(), tools.end(), [](const json& t) { return t["name"] == "set_sound"; });
+    ASSERT_NE(sound, tools.end());
+    EXPECT_EQ((*sound)["inputSchema"]["properties"]["style"]["description"],
+              "Recorded: your own sounds from Customize Sounds, synthesized where you gave none (no recorded set comes "
+              "with Quellcast yet). Synthetic: crisper, more animated.");
 }
 
 TEST(Methods, ToolFailuresAreResultsNeverProtocolErrors)

@@ -3,10 +3,14 @@
 
 #include "support/BuildTree.h"
 
+#include "capture/caret/CaretProbe.h"
 #include "capture/pointer/CursorTracker.h"
 
+#include "model/pointer/PointerJournal.h"
 #include "model/typing/KeyKind.h"
 #include "platform/accessibility/AccessibilitySwitch.h"
+#include "platform/files/ReadFile.h"
+#include "support/TempDir.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -25,6 +29,11 @@ namespace qc {
 namespace {
 
 using test::spinEventLoop;
+using test::waitUntil;
+
+// How long a wait for something the tracker or the other application must do may take: only
+// a hang lasts this long, however busy the machine.
+constexpr double kPatience = 60;
 
 // Another application on the desktop with a focused text field.
 class TextFieldWindow {
@@ -41,6 +50,7 @@ public:
         process_.kill();
         process_.waitForFinished(5000);
     }
+    std::int32_t pid() const { return static_cast<std::int32_t>(process_.processId()); }
     // Stops the application dead, as if it hung.
     void freeze() { ::kill(static_cast<pid_t>(process_.processId()), SIGSTOP); }
     void thaw() { ::kill(static_cast<pid_t>(process_.processId()), SIGCONT); }
@@ -54,46 +64,111 @@ private:
     QProcess process_;
 };
 
+// Whether the focused field of process `pid` is found over the accessibility bus: a window's
+// tree reaches the registry some time after the window shows. (The caret of an empty field has
+// no place of its own yet, so any answer about the field counts.)
+bool caretReadable(std::int32_t pid)
+{
+    CaretProbe probe;
+    QObject context;
+    return waitUntil(
+        [&] {
+            std::optional<bool> found;
+            probe.find(pid, &context, [&](const std::optional<CaretHit>& hit, double) { found = hit.has_value(); });
+            waitUntil([&] { return found.has_value(); }, kPatience);
+            if (!found.value_or(false))
+                spinEventLoop(0.1);
+            return found.value_or(false);
+        },
+        kPatience);
+}
+
+// What the tracker has recorded so far, read back from the journal it appends to as it goes.
+class Journal {
+public:
+    Journal()
+    {
+        auto made = PointerJournal::create(dir_ / std::string(PointerJournal::fileName));
+        EXPECT_TRUE(made) << (made ? "" : made.error());
+        if (made)
+            writer_ = std::move(*made);
+    }
+    std::shared_ptr<PointerJournal> writer() const { return writer_; }
+    TakeRecords records() const
+    {
+        const auto text = files::readFile(dir_ / std::string(PointerJournal::fileName));
+        return text ? PointerJournal::parse(*text).records : TakeRecords{};
+    }
+    // Runs the event loop until what was recorded so far satisfies `done`.
+    bool waitFor(const std::function<bool(const TakeRecords&)>& done) const
+    {
+        return waitUntil([&] { return done(records()); }, kPatience);
+    }
+
+private:
+    test::TempDir dir_;
+    std::shared_ptr<PointerJournal> writer_;
+};
+
 TEST(CursorTracker, RecordsPointerClicksKeyRhythmCaretAndClickTargetOfATake)
 {
     TextFieldWindow other;
     const auto field = other.waitUntilReady();
     ASSERT_TRUE(field) << "the text field window did not come up";
-    // Give the window's accessibility tree a moment to reach the registry.
-    spinEventLoop(1.0);
+    ASSERT_TRUE(caretReadable(other.pid())) << "the field's caret never reached the accessibility registry";
     const auto switchBefore = accessibility::accessibilityEnabled();
 
     test::FakeInput user;
     const QRect f = *field;
     const QRectF bounds(f.x() - 100, f.y() - 100, 800, 600);
     user.moveTo(f.x() - 50, f.y() - 50);
-    spinEventLoop(0.05);
 
+    // Each step waits until the tracker has taken in what the last one did, read from the
+    // journal it writes as it goes, however late a busy machine lets it.
+    Journal journal;
     CursorTracker tracker;
-    tracker.start(bounds);
-    spinEventLoop(0.3);
-    const auto switchDuring = accessibility::accessibilityEnabled();
+    tracker.start(bounds, {}, journal.writer());
+    const auto at = [&](const QPoint& p) {
+        return [&bounds, p](const TakeRecords& r) {
+            return !r.samples.empty() && std::abs(r.samples.back().x - (p.x() - bounds.x()) / bounds.width()) < 1e-9 &&
+                   std::abs(r.samples.back().y - (p.y() - bounds.y()) / bounds.height()) < 1e-9;
+        };
+    };
+    EXPECT_TRUE(waitUntil([] { return accessibility::accessibilityEnabled() == std::optional(true); }, kPatience))
+        << "the desktop's accessibility switch is on for the take";
 
     const QPoint centre = f.center();
     for (int step = 4; step >= 0; --step) {
-        user.moveTo(centre.x() - step * 10, centre.y() - step * 5);
-        spinEventLoop(0.03);
+        const QPoint to(centre.x() - step * 10, centre.y() - step * 5);
+        user.moveTo(to.x(), to.y());
+        ASSERT_TRUE(journal.waitFor(at(to))) << "no sample at " << to.x() << "," << to.y();
     }
     user.button(1, true);
-    spinEventLoop(0.05);
+    ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) { return !r.clicks.empty(); })) << "the press";
     user.button(1, false);
-    spinEventLoop(0.2);
+    ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) { return !r.releases.empty() && !r.clickTargets.empty(); }))
+        << "the release and what the press hit";
+    std::size_t typed = 0;
     for (KeySym key : {XK_a, XK_b, XK_BackSpace, XK_Return}) {
         user.tap(key);
-        spinEventLoop(0.08);
+        ++typed;
+        ASSERT_TRUE(journal.waitFor([&](const TakeRecords& r) { return r.keys.size() >= typed; })) << "key " << typed;
     }
     user.chord(XK_Control_L, XK_c);
     user.tap(XK_Shift_L);
-    spinEventLoop(1.0);
+    // The pointer leaves and comes back: once the tracker has that, it has taken in the keys
+    // before it too, which come in order with it.
+    user.moveTo(centre.x() + 3, centre.y());
+    ASSERT_TRUE(journal.waitFor(at(QPoint(centre.x() + 3, centre.y()))));
+    user.moveTo(centre.x(), centre.y());
+    ASSERT_TRUE(journal.waitFor(at(centre)));
+    ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) {
+        return std::any_of(r.carets.begin(), r.carets.end(), [](const CaretSample& c) { return c.exact; });
+    })) << "no caret found";
 
     const CursorTracker::Result result = tracker.stop();
-    spinEventLoop(0.5);
-    const auto switchAfter = accessibility::accessibilityEnabled();
+    EXPECT_TRUE(waitUntil([&] { return accessibility::accessibilityEnabled() == switchBefore; }, kPatience))
+        << "the desktop's accessibility switch is put back after the take";
 
     // The pointer's path, as fractions of the recorded rectangle; first and last sample included.
     ASSERT_GE(result.samples.size(), 7u);
@@ -164,10 +239,7 @@ TEST(CursorTracker, RecordsPointerClicksKeyRhythmCaretAndClickTargetOfATake)
     ASSERT_FALSE(result.apps.empty());
     EXPECT_FALSE(result.apps[0].name.empty());
 
-    // The desktop's accessibility switch is on for the take and put back afterwards.
     ASSERT_TRUE(switchBefore.has_value());
-    EXPECT_EQ(switchDuring, std::optional(true));
-    EXPECT_EQ(switchAfter, switchBefore);
 }
 
 TEST(CursorTracker, FoldsCaretRequestsMadeWhileAProbeIsPendingIntoOneMore)
@@ -175,16 +247,18 @@ TEST(CursorTracker, FoldsCaretRequestsMadeWhileAProbeIsPendingIntoOneMore)
     TextFieldWindow other;
     const auto field = other.waitUntilReady();
     ASSERT_TRUE(field) << "the text field window did not come up";
-    spinEventLoop(1.0);
+    ASSERT_TRUE(caretReadable(other.pid())) << "the field's caret never reached the accessibility registry";
 
+    Journal journal;
     CursorTracker tracker;
-    tracker.start(QRectF(0, 0, 1920, 1080));
-    spinEventLoop(0.2);
+    tracker.start(QRectF(0, 0, 1920, 1080), {}, journal.writer());
     test::FakeInput user;
     // Three keys inside the first probe's wait: the probe they opened and one more after it.
     user.tap(XK_x);
     user.tap(XK_y);
     user.tap(XK_z);
+    ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) { return r.keys.size() == 3 && !r.carets.empty(); }));
+    // Time for a third probe to answer, were there one.
     spinEventLoop(1.0);
     const auto result = tracker.stop();
 
@@ -202,21 +276,21 @@ TEST(CursorTracker, KeepsRecordingWhenTheFocusedApplicationHangs)
     TextFieldWindow other;
     const auto field = other.waitUntilReady();
     ASSERT_TRUE(field) << "the text field window did not come up";
-    spinEventLoop(1.0);
+    ASSERT_TRUE(caretReadable(other.pid())) << "the field's caret never reached the accessibility registry";
     other.freeze();
 
     std::optional<CursorTracker::Result> result;
     {
+        Journal journal;
         CursorTracker tracker;
-        tracker.start(QRectF(0, 0, 1920, 1080));
+        tracker.start(QRectF(0, 0, 1920, 1080), {}, journal.writer());
         test::FakeInput user;
         user.moveTo(field->center().x(), field->center().y());
         user.click(1);
-        for (KeySym key : {XK_a, XK_b, XK_c, XK_d}) {
+        for (KeySym key : {XK_a, XK_b, XK_c, XK_d})
             user.tap(key);
-            spinEventLoop(0.1);
-        }
-        spinEventLoop(0.5);
+        // Everything the user did is recorded while the questions to the hung application wait.
+        EXPECT_TRUE(journal.waitFor([](const TakeRecords& r) { return r.keys.size() == 4 && r.clicks.size() == 1; }));
         result = tracker.stop();
         // Ending the tracker waits for the question under way, so a probe stuck on the hung
         // application would hold this up.
@@ -232,19 +306,26 @@ TEST(CursorTracker, AsksAnApplicationAgainOnceItAnswersAfterAHang)
     TextFieldWindow other;
     const auto field = other.waitUntilReady();
     ASSERT_TRUE(field) << "the text field window did not come up";
-    spinEventLoop(1.0);
+    ASSERT_TRUE(caretReadable(other.pid())) << "the field's caret never reached the accessibility registry";
 
+    Journal journal;
     CursorTracker tracker;
-    tracker.start(QRectF(0, 0, 1920, 1080));
-    spinEventLoop(0.2);
+    tracker.start(QRectF(0, 0, 1920, 1080), {}, journal.writer());
     test::FakeInput user;
     other.freeze();
     user.tap(XK_x);
+    ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) { return r.keys.size() == 1; }));
+    // The question the key opened waits on the hung application for a while.
     spinEventLoop(0.5);
     other.thaw();
-    spinEventLoop(0.5);
     user.tap(XK_y);
-    spinEventLoop(1.0);
+    // The key typed once the application answers again finds its caret, whenever the question
+    // that waited on the hang comes back.
+    journal.waitFor([](const TakeRecords& r) {
+        return r.keys.size() == 2 && std::any_of(r.carets.begin(), r.carets.end(), [&](const CaretSample& c) {
+                   return c.exact && c.t >= r.keys[1];
+               });
+    });
     const auto result = tracker.stop();
 
     ASSERT_EQ(result.keys.size(), 2u);

@@ -8,6 +8,7 @@
 #include "platform/clock/HostClock.h"
 #include "base/folders/StandardLocations.h"
 #include "platform/movie/MovieProbe.h"
+#include "platform/movie/MovieSettings.h"
 #include "support/FileSizeLimit.h"
 #include "support/TempDir.h"
 
@@ -144,14 +145,19 @@ TEST(ScreenRecorder, AWriteFailureMidTakeEndsItAtOnceAndKeepsAMovieThatPlaysToIt
     EXPECT_GE(test::probeMovie(file, false).pictures.size(), 1u);
 }
 
-TEST(ScreenRecorder, AFileSizeLimitMidTakeKeepsAllButUnderASecondOfWhatWasRecorded)
+// What the disk held when it filled up is kept: only the piece being written then is lost.
+// Measured on the movie itself, not on the clock, since how far the writer is behind the screen
+// depends on how busy the machine is (the time lost on a quiet machine is printed).
+TEST(ScreenRecorder, AFileSizeLimitMidTakeKeepsWhatWasOnDiskAndLosesOnlyThePieceInFlight)
 {
     desktop();
     test::TempDir dir;
     const auto file = dir / "screen.mov";
+    const auto onDisk = dir / "on-disk.mov";
     test::Painter painter(300, 300, 400, 300, 0x406080, true);
     std::atomic<double> failedAt{0};
     std::optional<Result<double, RecorderError>> stopped;
+    const double fragment = movie::MovieSettings{}.fragmentSeconds;
     {
         // The movie's own fragment length, with sound, as in a take.
         ScreenRecorder recorder;
@@ -160,10 +166,17 @@ TEST(ScreenRecorder, AFileSizeLimitMidTakeKeepsAllButUnderASecondOfWhatWasRecord
                 failedAt = HostClock::now();
         });
         ASSERT_TRUE(recorder.start(displayTarget(), {400, 300}, file, x11::Rect{300, 300, 400, 300}, true, false));
-        std::this_thread::sleep_for(3s);
-        std::error_code ec;
+        // A few pieces on disk, however slowly the machine writes them.
+        const auto length = [](const std::filesystem::path& movie) {
+            const auto probed = test::probeMovie(movie, false);
+            return probed.pictures.empty() ? 0.0 : probed.pictures.back().time;
+        };
+        const double enough = HostClock::now() + 120;
+        while (length(file) < 4 * fragment && HostClock::now() < enough)
+            std::this_thread::sleep_for(100ms);
+        std::filesystem::copy_file(file, onDisk);
         {
-            FileSizeLimit limit(std::filesystem::file_size(file, ec) + 512);
+            FileSizeLimit limit(std::filesystem::file_size(onDisk) + 512);
             const double giveUp = HostClock::now() + 60;
             while (failedAt == 0 && HostClock::now() < giveUp)
                 std::this_thread::sleep_for(10ms);
@@ -172,12 +185,19 @@ TEST(ScreenRecorder, AFileSizeLimitMidTakeKeepsAllButUnderASecondOfWhatWasRecord
     }
     ASSERT_GT(failedAt, 0) << "the limit was never reached";
     ASSERT_TRUE(*stopped) << stopped->error().description();
+    const auto before = test::probeMovie(onDisk, false);
+    const auto kept = test::probeMovie(file, false);
+    ASSERT_FALSE(before.pictures.empty());
+    ASSERT_GE(before.pictures.back().time, 4 * fragment) << "too little was on disk to judge";
+    ASSERT_FALSE(kept.pictures.empty());
+    // The copy may end inside a piece still being written, which the limit then cuts: up to one
+    // piece of what the copy shows can be lost, no more.
+    EXPECT_GE(kept.pictures.back().time, before.pictures.back().time - fragment - 0.05)
+        << "the movie ends " << before.pictures.back().time - kept.pictures.back().time
+        << " s before what was on disk when it filled up";
     const double failedOnMovieClock = failedAt - **stopped;
-    const auto probed = test::probeMovie(file, false);
-    ASSERT_FALSE(probed.pictures.empty());
-    EXPECT_GT(probed.pictures.back().time, failedOnMovieClock - 1.0)
-        << "the movie ends " << failedOnMovieClock - probed.pictures.back().time << " s before the failure";
-    std::printf("write failure at %.2f s: last picture at %.2f s\n", failedOnMovieClock, probed.pictures.back().time);
+    std::printf("write failure at %.2f s: last picture at %.2f s, on disk before %.2f s\n", failedOnMovieClock,
+                kept.pictures.back().time, before.pictures.back().time);
 }
 
 TEST(ScreenRecorder, AFileThatCantBeMadeIsNamed)
@@ -266,21 +286,28 @@ TEST(ScreenRecorder, ATakeWithThePointerTrackerOutlivesItsXServerAndItsMovieIsFi
         qc::test::builtFile("tests/capture/screen/qc_take_until_display_lost").string();
     const pid_t take = spawn({program, movie.string()}, output, display);
     ASSERT_GT(take, 0);
+    // Ready once its first picture is written; the limits only catch a take that hangs.
     const std::string ready =
-        readFrom(output, 30, [](const std::string& t) { return t.find("ready\n") != std::string::npos; });
+        readFrom(output, 180, [](const std::string& t) { return t.find("ready\n") != std::string::npos; });
     ASSERT_NE(ready.find("ready"), std::string::npos) << "the take did not start";
-    std::this_thread::sleep_for(500ms);
 
     kill(server.pid, SIGKILL);
     waitpid(server.pid, nullptr, 0);
     server.pid = 0;
 
     const std::string rest =
-        readFrom(output, 60, [](const std::string& t) { return t.find('\n', t.find("stopped")) != std::string::npos; });
+        readFrom(output, 180, [](const std::string& t) { return t.find('\n', t.find("stopped")) != std::string::npos; });
     close(output);
     int status = 0;
-    for (int i = 0; i < 600 && waitpid(take, &status, WNOHANG) == 0; ++i)
+    pid_t ended = 0;
+    const double giveUp = HostClock::now() + 60;
+    while ((ended = waitpid(take, &status, WNOHANG)) == 0 && HostClock::now() < giveUp)
         std::this_thread::sleep_for(100ms);
+    if (ended != take) {
+        kill(take, SIGKILL);
+        waitpid(take, nullptr, 0);
+        FAIL() << "the take's process did not end once its display was gone: " << rest;
+    }
     ASSERT_TRUE(WIFEXITED(status)) << "the take's process died: " << rest;
     EXPECT_EQ(WEXITSTATUS(status), 0) << rest;
     // The loss is reported once; the tracker kept its samples.

@@ -1,6 +1,6 @@
 // A take as the application runs one, the pointer tracker and the screen recorder in one
 // process, on the display DISPLAY names, until that display goes away. Prints "ready" once the
-// take runs, then, once the recorder has reported the loss, "stopped <reports> <samples>" and
+// take's first picture is written, then, once the recorder has reported the loss, "stopped <reports> <samples>" and
 // ends with 0 when the movie was finished. Its source ends in .cc so that the test binary
 // does not take it in.
 //
@@ -40,12 +40,21 @@ int main(int argc, char** argv)
     qc::ScreenRecorder recorder;
     std::atomic<int> reports{0};
     recorder.setOnUnexpectedStop([&](const qc::RecorderError&) { ++reports; });
+    std::atomic<bool> pictured{false};
+    recorder.setOnFirstFrame([&](double) { pictured = true; });
     if (!recorder.start(target, {double(frame.width), double(frame.height)}, argv[1], std::nullopt, false, false))
         return 4;
+    // A display lost before the first picture leaves no movie to finish.
+    const double noPicture = qc::HostClock::now() + 120;
+    while (!pictured && qc::HostClock::now() < noPicture)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!pictured)
+        return 6;
 
     std::printf("ready\n");
     std::fflush(stdout);
-    const double giveUp = qc::HostClock::now() + 60;
+    // The limits here and below only end a take that would otherwise hang the test.
+    const double giveUp = qc::HostClock::now() + 120;
     while (reports == 0 && qc::HostClock::now() < giveUp)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     // The tracker's own connection meets the loss too, a moment later or earlier.

@@ -7,6 +7,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "support/EventLoop.h"
 #include "support/TempDir.h"
+#include "support/x11/EventsHandled.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -22,6 +23,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 namespace qc {
 namespace {
@@ -42,9 +44,17 @@ camera::CameraFrame redBlue(double time)
 // What the screen shows where the window is.
 QImage onScreen(const QWidget& window)
 {
-    test::spinEventLoop(0.1); // the X server draws what Qt flushed
     const QRect g = window.geometry();
     return QGuiApplication::primaryScreen()->grabWindow(0, g.x(), g.y(), g.width(), g.height()).toImage();
+}
+
+// What the screen shows where the window is once `shows` holds for it (at most 30 s): Qt paints
+// and the X server draws on later turns, late on a busy machine.
+QImage onScreenOnce(const QWidget& window, const std::function<bool(const QImage&)>& shows)
+{
+    QImage shot;
+    test::waitFor([&] { return shows(shot = onScreen(window)); }, 30);
+    return shot;
 }
 
 bool exposed(QWidget* window)
@@ -110,15 +120,15 @@ TEST(CameraPreviewPanel, ShowsTheLivePictureMirroredWithTheBlackPictureWarning)
     const double lastBright = HostClock::now();
     camera->push(redBlue(1.0));
     ASSERT_TRUE(test::waitFor([&] { return window->shownFrameTime() == 1.0; }));
-    QImage shot = onScreen(*window);
+    const auto mirrored = [](const QImage& shot) { return isBlue(shot.pixel(60, 90)) && isRed(shot.pixel(260, 90)); };
+    const auto plain = [](const QImage& shot) { return isRed(shot.pixel(60, 90)) && isBlue(shot.pixel(260, 90)); };
+    QImage shot = onScreenOnce(*window, mirrored);
     save(shot, "camera-preview-mirrored.png");
-    EXPECT_TRUE(isBlue(shot.pixel(60, 90))) << "mirrored: the right half shows on the left";
-    EXPECT_TRUE(isRed(shot.pixel(260, 90)));
+    EXPECT_TRUE(mirrored(shot)) << "mirrored: the right half shows on the left";
 
     panel.setMirrored(false);
-    shot = onScreen(*window);
-    EXPECT_TRUE(isRed(shot.pixel(60, 90)));
-    EXPECT_TRUE(isBlue(shot.pixel(260, 90)));
+    shot = onScreenOnce(*window, plain);
+    EXPECT_TRUE(plain(shot));
     EXPECT_EQ(yellowPixels(shot), 0);
     panel.setMirrored(true);
 
@@ -131,8 +141,8 @@ TEST(CameraPreviewPanel, ShowsTheLivePictureMirroredWithTheBlackPictureWarning)
     }));
     EXPECT_GE(HostClock::now() - lastBright, 1.5);
     EXPECT_TRUE(window->bannerShown());
-    test::spinEventLoop(0.4);
-    shot = onScreen(*window);
+    // Once it has faded in.
+    shot = onScreenOnce(*window, [](const QImage& shot) { return yellowPixels(shot) > 20; });
     save(shot, "camera-preview-black.png");
     EXPECT_GT(yellowPixels(shot), 20) << "the warning symbol";
     EXPECT_EQ(window->accessibleDescription().toStdString(),
@@ -140,8 +150,8 @@ TEST(CameraPreviewPanel, ShowsTheLivePictureMirroredWithTheBlackPictureWarning)
 
     camera->push(redBlue(t += 0.6));
     ASSERT_TRUE(test::waitFor([&] { return !monitor.cameraBlack(); }));
-    test::spinEventLoop(0.4);
-    EXPECT_EQ(yellowPixels(onScreen(*window)), 0);
+    // Once it has faded out.
+    EXPECT_EQ(yellowPixels(onScreenOnce(*window, [](const QImage& shot) { return yellowPixels(shot) == 0; })), 0);
 }
 
 TEST(CameraPreviewPanel, KeepsItsPlaceSizeAndShapeAcrossShowsAndLaunches)
@@ -157,18 +167,23 @@ TEST(CameraPreviewPanel, KeepsItsPlaceSizeAndShapeAcrossShowsAndLaunches)
         ASSERT_TRUE(exposed(window));
 
         // 16:9 and no smaller than 160 × 90.
-        // Each change is let settle, so that the window manager's late answer to one request
-        // does not undo the next.
+        // Each change is let settle (the window and the window manager have handled every
+        // request so far), so that the window manager's late answer to one request does not
+        // undo the next.
+        const auto settled = [&] {
+            return x11::test::waitUntilHandled(nullptr, std::uint32_t(window->winId()), std::chrono::seconds(60),
+                                               [] { test::spinEventLoop(0.01); });
+        };
         window->resize(400, 400);
         ASSERT_TRUE(test::waitFor([&] { return window->size() == QSize(400, 225); }));
-        test::spinEventLoop(0.3);
+        ASSERT_TRUE(settled());
         window->resize(100, 50);
         ASSERT_TRUE(test::waitFor([&] { return window->size() == QSize(160, 90); }));
-        test::spinEventLoop(0.3);
+        ASSERT_TRUE(settled());
         window->resize(480, 270);
         window->move(100, 120);
         ASSERT_TRUE(test::waitFor([&] { return window->geometry() == QRect(100, 120, 480, 270); }));
-        test::spinEventLoop(0.3);
+        ASSERT_TRUE(settled());
         ASSERT_EQ(window->geometry(), QRect(100, 120, 480, 270));
 
         // Another camera: the same window, where the user put it.
@@ -179,7 +194,11 @@ TEST(CameraPreviewPanel, KeepsItsPlaceSizeAndShapeAcrossShowsAndLaunches)
         first->push(redBlue(4.0));
         test::spinEventLoop(0.1);
         EXPECT_EQ(window->shownFrameTime(), 3.0) << "the first camera is no longer watched";
-        test::spinEventLoop(0.5); // the frame is written once the moves settle
+        // The frame is written once the moves settle.
+        ASSERT_TRUE(test::waitFor([&] {
+            const auto stored = store.value("cameraPanelFrame");
+            return stored && *stored == nlohmann::json{{"x", 100}, {"y", 120}, {"width", 480}, {"height", 270}};
+        }, 30)) << store.value("cameraPanelFrame").value_or(nlohmann::json()).dump();
     }
     // The next launch puts it back.
     CameraPreviewPanel panel(store);

@@ -165,8 +165,10 @@ TEST_F(RegionPickerOnScreen, TheKeyboardDrawsAnAreaAndReturnKeepsIt)
     input_.tap(XK_Left);
     ASSERT_TRUE(spinUntil([&] { return picker_.region().has_value(); }));
     EXPECT_EQ(*picker_.region(), QRectF(480, 270, 960, 540));
-    EXPECT_EQ(picker_.windows().front()->accessibleDescription(),
-              QString("16:9  \u00b7  960 \u00d7 540 at 480, 270, locked"));
+    // Told to a screen reader once the area has stayed put a moment.
+    const QString told("16:9  \u00b7  960 \u00d7 540 at 480, 270, locked");
+    EXPECT_TRUE(spinUntil([&] { return picker_.windows().front()->accessibleDescription() == told; }))
+        << picker_.windows().front()->accessibleDescription().toStdString();
     input_.tap(XK_Left);
     ASSERT_TRUE(spinUntil([&] { return picker_.region() == QRectF(479, 270, 960, 540); }));
     input_.tap(XK_Return);

@@ -168,9 +168,11 @@ protected:
         SCOPED_TRACE(label.toStdString());
         ASSERT_TRUE(drawer().isVisible()) << "no drawer";
         const QRect inWindow = rectIn(&drawer(), window.get());
+        const QScrollBar* scrolled = timeline().laneScroll()->verticalScrollBar();
         EXPECT_TRUE(window->rect().contains(inWindow))
             << "the drawer " << describe(inWindow).toStdString() << " leaves the window "
-            << describe(window->rect()).toStdString();
+            << describe(window->rect()).toStdString() << " (the lanes scrolled " << scrolled->value() << " of "
+            << scrolled->maximum() << ")";
         QWidget* viewport = timeline().laneScroll()->viewport();
         const QRect inView = rectIn(&drawer(), viewport);
         EXPECT_TRUE(viewport->rect().contains(inView))
@@ -333,7 +335,7 @@ protected:
             // A clicked lane stays under the pointer for the double-click time, then the drawer
             // comes whole into view; one that never does fails the checks below, which say how.
             ASSERT_TRUE(spinUntil([&] { return !timeline().state().heldLane(); }));
-            qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 20);
+            qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 60);
             ASSERT_NO_FATAL_FAILURE(checkShown(c, label));
             if (QString::fromLatin1(c.name) == QStringLiteral("zoom")) {
                 // A click on a slider's knob takes the keyboard focus and leaves the value be.
@@ -440,7 +442,7 @@ TEST_F(DrawersInTheWindow, TheScrollIndicatorStaysInViewOverADrawerUnderTheLastL
     first.start = 0;
     editor().setCameraSections({first});
     editor().setSelection(EditorSelection::cameraSection(first.id));
-    qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 20);
+    qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 60);
     ASSERT_TRUE(drawer().isVisible());
     QWidget* viewport = timeline().laneScroll()->viewport();
     ASSERT_GT(lanes().height(), viewport->height()) << "the lanes all fit: nothing to check";

@@ -10,7 +10,9 @@
 #include "editorui/timeline/LaneHeaders.h"
 #include "ui-kit/theme/Theme.h"
 #include "support/ScreenReaderProcess.h"
+#include "support/EventLoop.h"
 #include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/common/FocusRing.h"
 
 #include <QAbstractButton>
 
@@ -42,6 +44,13 @@ const HeardEvent* lastValueOf(const std::vector<HeardEvent>& events, const QStri
         if (isValueOf(e, name))
             found = &e;
     return found;
+}
+
+// The window has handled what a change of the selection set off (the drawer, the lanes'
+// layout) and the timeline still has the keyboard focus, where the keys typed next go.
+bool settledWithFocusOn(QWidget* timeline)
+{
+    return qc::test::waitUntilSettled([&] { return timeline->hasFocus(); }, 20);
 }
 
 const HeardEvent* focusOn(const std::vector<HeardEvent>& events, const QString& name)
@@ -118,7 +127,7 @@ TEST_F(EditorWindowTest, AScreenReaderHearsThePlayheadTheChosenBlockAndTheSteppe
 
     // Stepping a block's end tells the block's new span from the block itself.
     editor().setSelection(editor::EditorSelection::zoom(editor().zooms()[0].id));
-    spinFor(0.2);
+    ASSERT_TRUE(settledWithFocusOn(timeline));
     ASSERT_TRUE(typeByHand("ctrl+shift+Left ctrl+shift+Left", 60));
     heard = listener.take([&](const HeardEvent& e) {
         return e.event == QLatin1String("PropertyChange") && e.detail == QLatin1String("accessible-value") &&
@@ -155,7 +164,7 @@ TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
     focusByKeyboard(window->timeline());
 
     editor().setSelection(editor::EditorSelection::zoom(zoom.id));
-    spinFor(0.2);
+    ASSERT_TRUE(settledWithFocusOn(window->timeline()));
     ASSERT_TRUE(typeByHand("ctrl+comma ctrl+comma ctrl+shift+Right", 60));
     ASSERT_TRUE(typeByHand("ctrl", 0)) << "letting go of Ctrl ends the run";
     ASSERT_EQ(editor().zooms().size(), 1u);
@@ -163,7 +172,7 @@ TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
     EXPECT_NEAR(editor().zooms()[0].end, zoom.end + frame, 1e-6);
 
     editor().setSelection(editor::EditorSelection::cursorHide(hide.id));
-    spinFor(0.2);
+    ASSERT_TRUE(settledWithFocusOn(window->timeline()));
     ASSERT_TRUE(typeByHand("ctrl+Right ctrl+Right ctrl+Right", 60));
     ASSERT_TRUE(typeByHand("ctrl", 0));
     ASSERT_EQ(editor().cursorHides().size(), 1u);
@@ -200,7 +209,7 @@ TEST_F(EditorWindowTest, EveryLaneToolShowsTheFocusRingFromTheKeyboard)
         // The picture on screen: the tool's place in the whole window.
         const QRect place(tool->mapTo(window.get(), QPoint(0, 0)), tool->size());
         window->timeline()->setFocus(Qt::MouseFocusReason);
-        spinFor(0.2);
+        ASSERT_TRUE(settledWithFocusOn(window->timeline()));
         const int unfocused = accentPixels(window->grab(place).toImage());
         // Reached with a real Tab from the stop before it.
         QWidget* before = tool->previousInFocusChain();
@@ -210,7 +219,9 @@ TEST_F(EditorWindowTest, EveryLaneToolShowsTheFocusRingFromTheKeyboard)
         focusByKeyboard(before);
         ASSERT_TRUE(typeByHand("Tab"));
         ASSERT_TRUE(tool->hasFocus()) << "Tab went elsewhere";
-        spinFor(0.3);
+        // The ring is drawn from the focus and how it came; the picture is taken once the
+        // window has handled the focus change.
+        qc::test::waitUntilSettled([&] { return showsFocusRing(tool); }, 20);
         const QImage shown = window->grab(place).toImage();
         keepScreenshot(shown, QStringLiteral("lane-tool-ring-") + tool->accessibleName());
         EXPECT_GT(accentPixels(shown), unfocused + 2 * place.width()) << "no focus ring";

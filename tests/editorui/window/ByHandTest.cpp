@@ -23,7 +23,10 @@
 
 #include <atspi/atspi-constants.h>
 
+#include <algorithm>
+
 #include <QAbstractButton>
+#include <QElapsedTimer>
 #include <QAccessible>
 #include <QApplication>
 #include <QProcess>
@@ -62,6 +65,18 @@ using qc::test::AccessibleNode;
 using qc::test::findNode;
 
 std::vector<AccessibleNode> accessibleTree() { return qc::test::readAccessibleTree(); }
+
+// The tree as a screen reader reads it once it holds what `shows` looks for (read again until
+// it does, at most a minute): the bridge passes a change to the bus on later turns.
+std::vector<AccessibleNode> accessibleTreeOnce(const std::function<bool(const std::vector<AccessibleNode>&)>& shows)
+{
+    std::vector<AccessibleNode> nodes;
+    QElapsedTimer clock;
+    clock.start();
+    while (!shows(nodes = accessibleTree()) && clock.elapsed() < 60000)
+        spinFor(0.2);
+    return nodes;
+}
 
 // The brightest pixel's lightness of a grab: a faded symbol is darker.
 int brightest(const QImage& image)
@@ -254,7 +269,11 @@ TEST_F(EditorByHand, TheKeyboardStaysInTheWindowWhenACoachTipIsTaken)
         SCOPED_TRACE(name);
         focusByKeyboard(tip);
         ASSERT_TRUE(typeByHand("Return"));
-        spinFor(0.3);
+        // The tip acts and the focus moves on on later turns.
+        spinUntil([&] {
+            QWidget* focus = QApplication::focusWidget();
+            return focus && focus != tip && focus->isVisible() && window->isAncestorOf(focus);
+        });
         QWidget* focus = QApplication::focusWidget();
         ASSERT_TRUE(focus) << "nothing has the focus after " << name;
         EXPECT_TRUE(focus->isVisible() && window->isAncestorOf(focus)) << focus->metaObject()->className();
@@ -356,8 +375,13 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     // without markup.
     editor().seekToOutput(2.0);
     settle();
-    spinFor(0.3);
-    const auto nodes = accessibleTree();
+    const auto nodes = accessibleTreeOnce([&](const std::vector<AccessibleNode>& nodes) {
+        return findNode(nodes, [&](const AccessibleNode& n) { return n.name == status; }) &&
+               findNode(nodes, [](const AccessibleNode& n) {
+                   return n.name.startsWith(QStringLiteral("Playhead ")) &&
+                          (n.name.contains(QStringLiteral("0:02")) || n.name.contains(QStringLiteral("2.0")));
+               });
+    });
     ASSERT_FALSE(nodes.empty()) << "nothing of the window on the accessibility bus";
     EXPECT_TRUE(findNode(nodes, [&](const AccessibleNode& n) { return n.name == status; }))
         << "the status line is not heard";
@@ -386,9 +410,13 @@ TEST_F(EditorByHand, AScreenReaderFindsAWindowChoicesThatSaySelectedAndButtonsTh
     ChoiceTile* thirty = tileNamed(QStringLiteral("30"));
     ASSERT_TRUE(thirty) << "no 30 fps tile in the Canvas panel";
     ASSERT_FALSE(thirty->isSelected());
-    spinFor(0.3);
 
-    const auto nodes = accessibleTree();
+    // Once the bridge has the card's panel: its chosen tiles.
+    const auto nodes = accessibleTreeOnce([](const std::vector<AccessibleNode>& nodes) {
+        return std::count_if(nodes.begin(), nodes.end(), [](const AccessibleNode& n) {
+                   return n.role == ATSPI_ROLE_RADIO_BUTTON && n.has(ATSPI_STATE_SELECTED);
+               }) >= 3;
+    });
     ASSERT_GT(nodes.size(), 2u) << "nothing of the window on the accessibility bus";
     // The application, then its window: a frame, as a reader lists windows, not a pane.
     EXPECT_EQ(nodes[0].role, unsigned(ATSPI_ROLE_APPLICATION));

@@ -5,6 +5,7 @@
 #include "editorui/model/LookRail.h"
 #include "editorui/window/AgentCover.h"
 #include "editorui/window/LookColumn.h"
+#include "support/EventLoop.h"
 #include "ui-kit/common/PlainText.h"
 
 #include <QAbstractButton>
@@ -77,12 +78,16 @@ TEST_F(EditorWindowTest, TheRailOffersWhatTheRecordingHasAndTogglesTheCard)
     EXPECT_EQ(look->panel(), LookPanel::audio);
 
     // The lane budget is the content's height less 320 points, and follows the window.
+    // Each size is waited for as the window manager gives it, and the budget as the window's
+    // layout follows.
     window->resize(1280, 900);
-    spinFor(0.1);
+    EXPECT_TRUE(spinUntil([&] { return window->height() == 900; })) << window->height();
     const int content = window->height() - 44;
+    qc::test::waitUntilSettled([&] { return window->lanesBudget() == content - 320; }, 20);
     EXPECT_EQ(window->lanesBudget(), content - 320);
     window->resize(1280, 1000);
-    spinFor(0.1);
+    EXPECT_TRUE(spinUntil([&] { return window->height() == 1000; })) << window->height();
+    qc::test::waitUntilSettled([&] { return window->lanesBudget() == content + 100 - 320; }, 20);
     EXPECT_EQ(window->lanesBudget(), content + 100 - 320);
 }
 

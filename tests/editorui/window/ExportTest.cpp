@@ -8,6 +8,8 @@
 #include "editorui/export/ExportSheet.h"
 #include "editorui/model/EditorShortcuts.h"
 #include "editorui/window/EditorToolbar.h"
+#include "fixtures/FramePattern.h"
+#include "fixtures/SlideCut.h"
 #include "media/export/ExportFormat.h"
 #include "platform/filemanager/FileManager.h"
 #include "platform/settings/SettingsStore.h"
@@ -22,7 +24,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cmath>
 #include <fstream>
+#include <map>
 
 namespace qc::editorui::test {
 namespace {
@@ -219,6 +223,129 @@ TEST_F(EditorWindowTest, ShowInTheFileManagerSaysSoWhenNothingCanShowTheFolder)
     ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 90));
     ASSERT_TRUE(fs::exists(target));
     EXPECT_EQ(editor().status(), "Exported to Shown.mp4. " + filemanager::cannotRevealSentence(dir.path()));
+}
+
+// The second of the take a pixel of a frame shows, by its colour; at fractions of the frame.
+int secondShown(const QImage& frame, double x, double y)
+{
+    const QRgb p = frame.pixel(int(x * frame.width()), int(y * frame.height()));
+    return fixtures::nearestSecondColour(qRed(p), qGreen(p), qBlue(p));
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 256;
+    int most = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* p = a.constScanLine(y);
+        const auto* q = b.constScanLine(y);
+        for (int x = 0; x < a.width() * 4; ++x)
+            most = std::max(most, std::abs(int(p[x]) - int(q[x])));
+    }
+    return most;
+}
+
+// A webcam take with a slide at a cut, exported from the window: afterwards the preview, paused
+// on each frame of the slide and playing over it, shows the frames it showed before the export,
+// and those are the exported file's frames but for the encoder's loss.
+TEST_F(EditorWindowTest, AfterAnExportThePreviewShowsASlidesFramesAsBefore)
+{
+    fixtures::FixtureSpec spec;
+    spec.width = 320;
+    spec.height = 180;
+    spec.webcam = std::pair{96, 54};
+    ASSERT_NO_FATAL_FAILURE(open(spec));
+    editor().setCuts({fixtures::slideAtCut()});
+    ASSERT_TRUE(spinUntil([&] { return editor().timeMap() && editor().timeMap()->outputDuration() < 3.5; }));
+
+    // The output's frames, as the preview plays them and the export writes them; the slide runs
+    // over output 0.9 s to 1.5 s.
+    const double fps = editor().canvas().frameRate;
+    const int first = int(std::ceil(0.9 * fps)), last = int(std::floor(1.5 * fps - 1e-6));
+    const auto shownFrame = [&] {
+        return window->preview()->playerView()->shownFrame().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    // A paused frame is drawn for the time sought: the frame's own, as playing draws it.
+    const auto pausedOn = [&](int frame) -> QImage {
+        const double sought = frame / fps;
+        editor().seekToOutput(sought);
+        const bool shown = spinUntil([&] {
+            const auto t = shownTime();
+            return t && std::abs(*t - sought) < 1e-6;
+        });
+        EXPECT_TRUE(shown) << "frame " << frame << " never shown";
+        return shownFrame();
+    };
+    // Half-way the outgoing second shows on the left and the incoming one on the right, once
+    // the preview's drawing of the new edits is in.
+    const int half = int(std::lround(1.2 * fps));
+    ASSERT_TRUE(spinUntil([&] {
+        editor().seekToOutput(0);
+        const QImage shown = pausedOn(half);
+        return !shown.isNull() && secondShown(shown, 0.06, 0.45) == 1 && secondShown(shown, 0.94, 0.45) == 2;
+    }));
+    std::map<int, QImage> before;
+    for (int frame = first; frame <= last; ++frame)
+        before[frame] = pausedOn(frame);
+
+    const fs::path target = dir / "Slide.mp4";
+    window->setAskDestination([&](const std::string&, media::ExportFormat) -> std::optional<fs::path> { return target; });
+    whenSheetShows([](ExportSheet& sheet) {
+        QTest::mouseClick(sheet.tiles()->tile(0), Qt::LeftButton);
+        QTest::keyClick(&sheet, Qt::Key_Return);
+    });
+    QTest::mouseClick(window->toolbar()->exportButton(), Qt::LeftButton);
+    ASSERT_TRUE(spinUntil([&] { return window->exports().isExporting(); }));
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 120));
+    ASSERT_TRUE(fs::exists(target));
+
+    // The exported frames of the slide are the preview's but for the encoder's loss, a few
+    // levels on average; a frame without one of the sides differs by fifty or more.
+    const auto movie = outputOf("ffmpeg -v error -i '" + target.string() + "' -f rawvideo -pix_fmt rgb32 - 2>/dev/null");
+    ASSERT_TRUE(movie);
+    const std::size_t pictureBytes = std::size_t(320) * 180 * 4;
+    ASSERT_GE(movie->size(), pictureBytes * std::size_t(last + 1));
+    for (const auto& [frame, shown] : before) {
+        const QImage exported(reinterpret_cast<const uchar*>(movie->data() + pictureBytes * std::size_t(frame)), 320, 180,
+                              320 * 4, QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), exported.size());
+        double sum = 0;
+        for (int y = 0; y < 180; ++y)
+            for (int x = 0; x < 320; ++x) {
+                const QRgb a = shown.pixel(x, y), b = exported.pixel(x, y);
+                sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            }
+        EXPECT_LT(sum / (3.0 * 320 * 180), 16.0) << "exported frame " << frame;
+    }
+
+    // Paused seeks over both sides of the cut, out of order, then playing over it: every frame
+    // shown is the one shown before the export.
+    for (const double at : {0.2, 0.45, 0.75, 0.0, 1.0, 0.6, 0.5, 0.55, 0.35, 0.9, 0.15, 0.8}) {
+        const int frame = first + int(std::lround(at * (last - first)));
+        EXPECT_LE(largestDifference(pausedOn(frame), before[frame]), 2) << "paused on frame " << frame << " after the export";
+    }
+    keepScreenshot(window->grab().toImage(), "slide-after-export");
+    editor().seekToOutput(0.6);
+    ASSERT_TRUE(spinUntil([&] { return shownTime() && std::abs(*shownTime() - 0.6) < 1e-6; }));
+    editor().togglePlay();
+    int compared = 0;
+    std::optional<double> lastShown;
+    ASSERT_TRUE(spinUntil([&] {
+        const auto t = shownTime();
+        if (t && t != lastShown) {
+            lastShown = t;
+            const int frame = int(std::lround(*t * fps));
+            if (const auto it = before.find(frame); it != before.end() && std::abs(*t - frame / fps) < 1e-6) {
+                EXPECT_LE(largestDifference(shownFrame(), it->second), 2) << "playing, frame " << frame;
+                ++compared;
+            }
+        }
+        return t && *t > 1.55;
+    }));
+    editor().togglePlay();
+    // A busy machine drops frames, but not the whole slide.
+    EXPECT_GT(compared, 0);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "editorui/window/LookColumn.h"
 #include "model/pointer/CursorTrack.h"
+#include "support/EventLoop.h"
 #include "ui-kit/panels/PanelSection.h"
 
 #include <QAbstractButton>
@@ -105,6 +106,19 @@ std::vector<std::string> emptyBands(QWidget* root)
     return faults;
 }
 
+// The texts shown under `root`, in order: what a change of the rows' texts changes.
+QStringList shownTexts(QWidget* root)
+{
+    QStringList texts;
+    for (auto* label : root->findChildren<QLabel*>())
+        if (label->isVisibleTo(root))
+            texts << label->text();
+    for (auto* button : root->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(root))
+            texts << button->text() << button->accessibleName();
+    return texts;
+}
+
 TEST_F(EditorPanels, EveryPanelsTextsFitTheirRows)
 {
     fixtures::FixtureSpec spec;
@@ -120,7 +134,7 @@ TEST_F(EditorPanels, EveryPanelsTextsFitTheirRows)
         ASSERT_TRUE(track->write(file));
     }));
     ASSERT_TRUE(editor().hasCamera());
-    spinFor(0.5);
+    ASSERT_TRUE(spinUntil([&] { return editor().isLoaded(); }));
     LookColumn* look = window->look();
     const QString scale = window->devicePixelRatioF() > 1.5 ? QStringLiteral("-scale2") : QString();
     for (LookPanel panel : look->offered()) {
@@ -128,7 +142,9 @@ TEST_F(EditorPanels, EveryPanelsTextsFitTheirRows)
         if (look->panel() != panel || !look->cardOpen())
             look->button(panel)->click();
         ASSERT_TRUE(spinUntil([&] { return look->panel() == panel && look->cardOpen(); }));
-        spinFor(0.4);
+        // Laid out: a panel's rows take their sizes on later turns of the event loop, late on a
+        // busy machine. A fault that stays is reported below.
+        qc::test::waitUntilSettled([&] { return textFaults(look).empty() && emptyBands(look).empty(); }, 20);
         for (const std::string& fault : textFaults(look))
             ADD_FAILURE() << fault;
         for (const std::string& fault : emptyBands(look))
@@ -145,8 +161,10 @@ TEST_F(EditorPanels, EveryPanelsTextsFitTheirRows)
         if (!change)
             continue;
         const QString changed = change->accessibleName();
+        const QStringList before = shownTexts(look);
         change->click();
-        spinFor(0.4);
+        EXPECT_TRUE(spinUntil([&] { return shownTexts(look) != before; })) << changed.toStdString() << " changed no text";
+        qc::test::waitUntilSettled([&] { return textFaults(look).empty(); }, 20);
         for (const std::string& fault : textFaults(look))
             ADD_FAILURE() << "after " << changed.toStdString() << ": " << fault;
         keepScreenshot(window->grab().toImage(), QStringLiteral("panel-") + panelName(panel) + QStringLiteral("-changed") + scale);
@@ -162,9 +180,10 @@ TEST_F(EditorPanels, TheStatusPillWrapsALongSentenceInsteadOfCuttingItsEnds)
         "The clips changed while you were dragging, so the trim was not applied. Drag again to trim, or undo "
         "the last change with Ctrl+Z and drag the clip's end once more to the place you want it to end.";
     editor().setStatus(sentence);
-    spinFor(0.3);
     QLabel* pill = window->preview()->statusPill();
-    ASSERT_TRUE(pill->isVisible());
+    ASSERT_TRUE(spinUntil([&] { return pill->isVisible() && pill->text().toStdString() == sentence; }));
+    qc::test::waitUntilSettled(
+        [&] { return window->preview()->rect().contains(pill->geometry()) && textFaults(window->preview()).empty(); }, 20);
     EXPECT_EQ(pill->text().toStdString(), sentence);
     EXPECT_TRUE(window->preview()->rect().contains(pill->geometry()));
     for (const std::string& fault : textFaults(window->preview()))
@@ -173,7 +192,11 @@ TEST_F(EditorPanels, TheStatusPillWrapsALongSentenceInsteadOfCuttingItsEnds)
                    QStringLiteral("status-long") + (window->devicePixelRatioF() > 1.5 ? QStringLiteral("-scale2") : QString()));
     // A short one is a single line again.
     editor().setStatus("Exported to Demo.gif");
-    spinFor(0.2);
+    qc::test::waitUntilSettled([&] {
+        return pill->text() == QStringLiteral("Exported to Demo.gif") &&
+               pill->height() < 2 * pill->fontMetrics().lineSpacing() + 4;
+    }, 20);
+    EXPECT_EQ(pill->text(), QStringLiteral("Exported to Demo.gif"));
     EXPECT_LT(pill->height(), 2 * pill->fontMetrics().lineSpacing() + 4);
     for (const std::string& fault : textFaults(window->preview()))
         ADD_FAILURE() << fault;

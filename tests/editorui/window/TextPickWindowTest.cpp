@@ -1,4 +1,5 @@
 #include "WindowFixture.h"
+#include "support/EventLoop.h"
 
 #include "editorui/model/LookRail.h"
 #include "editorui/panels/TextPickOverlay.h"
@@ -51,6 +52,8 @@ TEST_F(EditorWindowTest, AStillPictureOpensOnTheTextPanelAndWordsArePickedOnTheP
     ASSERT_TRUE(spinUntil([&] { return overlay->pick().isActive(); }));
 
     // A drag from the first word to the second on the real display.
+    bool rebuilt = false;
+    QObject::connect(window->editor().get(), &editor::EditorModel::previewRebuilt, window.get(), [&] { rebuilt = true; });
     const QRectF picture = overlay->pick().pictureRect();
     auto onWord = [&](double x) { return QPointF(picture.left() + x * picture.width(), picture.top() + 0.5 * picture.height()).toPoint(); };
     QTest::mousePress(overlay, Qt::LeftButton, {}, onWord(0.2));
@@ -62,7 +65,9 @@ TEST_F(EditorWindowTest, AStillPictureOpensOnTheTextPanelAndWordsArePickedOnTheP
     EXPECT_EQ(editor().highlights()[0].last, 1);
     ASSERT_TRUE(editor().script());
     EXPECT_DOUBLE_EQ(editor().duration(), editor().script()->duration);
-    spinFor(0.5);
+    // The picture for a person to look at, once the preview shows the highlight.
+    EXPECT_TRUE(spinUntil([&] { return rebuilt; }));
+    qc::test::waitUntilSettled([] { return true; });
     keepScreenshot(window->grab().toImage(), "text-pick");
 
     // Another panel ends the picking and takes the overlay away.
@@ -99,11 +104,11 @@ TEST_F(EditorWindowTest, AStillPictureOffersNoPathWorkAndItsStillsComeFromTheFir
     editor().addHighlight(0, 1);
     ASSERT_TRUE(editor().script());
     ASSERT_TRUE(editor().zooms().empty());
-    spinFor(0.3);
 
     // The coach strip suggests zooms from the performance's clicks, never a polish.
+    EXPECT_TRUE(qc::test::waitUntilSettled(
+        [&] { return showsButton(*window, QStringLiteral("Auto zoom")) == !editor().track().clicks.empty(); }));
     EXPECT_FALSE(showsButton(*window, QStringLiteral("Polish")));
-    EXPECT_EQ(showsButton(*window, QStringLiteral("Auto zoom")), !editor().track().clicks.empty());
 
     // The Cursor panel, chosen from the keyboard, keeps only what applies to a generated pointer.
     QAbstractButton* cursor = window->look()->button(LookPanel::cursor);
@@ -112,8 +117,7 @@ TEST_F(EditorWindowTest, AStillPictureOffersNoPathWorkAndItsStillsComeFromTheFir
     cursor->setFocus(Qt::TabFocusReason);
     QTest::keyClick(cursor, Qt::Key_Space);
     ASSERT_EQ(window->look()->panel(), LookPanel::cursor);
-    spinFor(0.1);
-    EXPECT_TRUE(namedVisible(*window, QStringLiteral("Smoothing")));
+    EXPECT_TRUE(qc::test::waitUntilSettled([&] { return namedVisible(*window, QStringLiteral("Smoothing")); }));
     for (const char* name : {"Path", "Ignore moves under", "Edit Cursor Path"})
         EXPECT_FALSE(namedVisible(*window, QString::fromUtf8(name))) << name;
     // The Audio panel offers the highlight swipe.
@@ -121,8 +125,7 @@ TEST_F(EditorWindowTest, AStillPictureOffersNoPathWorkAndItsStillsComeFromTheFir
     QTest::keyClick(cursor, Qt::Key_Shift);
     audio->setFocus(Qt::TabFocusReason);
     QTest::keyClick(audio, Qt::Key_Space);
-    spinFor(0.1);
-    EXPECT_TRUE(namedVisible(*window, QStringLiteral("Highlight sound")));
+    EXPECT_TRUE(qc::test::waitUntilSettled([&] { return namedVisible(*window, QStringLiteral("Highlight sound")); }));
 
     // The Timeline menu neither polishes nor edits the path, from its items or the shortcut.
     QMenuBar bar;

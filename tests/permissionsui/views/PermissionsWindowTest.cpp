@@ -15,8 +15,12 @@
 #include "support/KeyboardReach.h"
 #include "support/TempDir.h"
 #include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/theme/AppLook.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QKeyEvent>
+#include <QTest>
 #include <QApplication>
 #include <QDir>
 #include <QImage>
@@ -275,6 +279,44 @@ TEST_F(PermissionsWindowTest, TheSetupWindowsTabWalkReachesAndNamesItsControls)
     EXPECT_GT(reach.controls, 3);
     EXPECT_EQ(reach.reached, reach.controls);
     EXPECT_EQ(reach.named, reach.controls);
+}
+
+// The setup window's folded line of allowed kinds says whether it is open, and Esc closes the
+// window as it closes the application's other windows.
+TEST_F(PermissionsWindowTest, TheSetupWindowsAllowedLineIsExpandableAndEscCloses)
+{
+    // What the application's windows answer screen readers with.
+    applyKitLook(*qApp);
+    for (K kind : {K::screen, K::microphone, K::camera, K::accessibility})
+        backend.access_[kind] = PermissionBackend::Access::allowed;
+    int closed = 0;
+    window.showSetup({}, [] {}, [&](bool) { ++closed; });
+    QWidget* w = window.window();
+    ASSERT_NE(w, nullptr);
+    w->activateWindow();
+    QApplication::setActiveWindow(w);
+    const auto allowedLine = [&]() -> QAbstractButton* {
+        for (auto* b : w->findChildren<QAbstractButton*>())
+            if (b->accessibleName().startsWith("Allowed (") && b->isVisible())
+                return b;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return allowedLine() != nullptr; })) << "no folded line of allowed kinds";
+    for (const bool open : {false, true, false}) {
+        QAccessibleInterface* access = QAccessible::queryAccessibleInterface(allowedLine());
+        ASSERT_NE(access, nullptr);
+        EXPECT_TRUE(access->state().expandable) << access->text(QAccessible::Name).toStdString();
+        EXPECT_EQ(access->state().expanded, open);
+        EXPECT_TRUE(access->text(QAccessible::Name).startsWith("Allowed (")) << access->text(QAccessible::Name).toStdString();
+        EXPECT_TRUE(access->actionInterface() && access->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        access->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(waitUntil([&] { return allowedLine() != nullptr; }));
+    }
+
+    QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+    QTest::keyClick(focus, Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return closed == 1; })) << "Esc left the setup window open";
+    EXPECT_FALSE(window.visible());
 }
 
 } // namespace qc::test

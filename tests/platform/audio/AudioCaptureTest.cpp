@@ -86,7 +86,16 @@ TEST(AudioCapture, TellsWhenTheSoundServerDropsTheStream)
     ASSERT_TRUE(capture) << capture.error();
     std::this_thread::sleep_for(200ms);
     ASSERT_EQ(std::system(("pactl unload-module " + module).c_str()), 0);
-    std::this_thread::sleep_for(300ms);
+    // The server tells the stream's end on its own time, late on a busy machine.
+    const auto giveUp = std::chrono::steady_clock::now() + 60s;
+    for (bool ended = false; !ended && std::chrono::steady_clock::now() < giveUp;) {
+        {
+            std::lock_guard lock(sink.mutex);
+            ended = sink.ends > 0;
+        }
+        if (!ended)
+            std::this_thread::sleep_for(10ms);
+    }
     {
         std::lock_guard lock(sink.mutex);
         EXPECT_EQ(sink.ends, 1);

@@ -7,6 +7,8 @@
 #include "session/model/AppModel.h"
 #include "model/package/RecordingsFolder.h"
 #include "model/pointer/CursorTrack.h"
+#include "model/pointer/PointerJournal.h"
+#include "platform/files/ReadFile.h"
 #include "permissions/RecordingPermission.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/ReadyLine.h"
@@ -64,6 +66,14 @@ private:
     QProcess process_;
 };
 
+// What the take's pointer tracker has recorded so far, read from the journal it writes in the
+// package as it goes.
+TakeRecords recordedSoFar(const std::filesystem::path& folder)
+{
+    const auto text = files::readFile(folder / std::string(PointerJournal::fileName));
+    return text ? PointerJournal::parse(*text).records : TakeRecords{};
+}
+
 // Holds Shift and Control and taps the key, as a person presses the take's shortcuts.
 void shortcut(test::FakeInput& user, KeySym digit)
 {
@@ -100,6 +110,12 @@ TEST(RecordingTake, AnAreaTakeWithPausesAndShortcutsGivesAMovieAndAPointerRecord
     QCoro::waitFor(model.startRecording(nullptr, false));
     ASSERT_TRUE(model.phase().is(AppModel::Phase::Kind::recording)) << model.error().value_or("no error");
 
+    // Each step waits until the take's tracker has what the last one did, however late a busy
+    // machine lets it read its input: the pause and the stop come after them.
+    const auto folder = model.project()->folder;
+    const auto recorded = [&](const std::function<bool(const TakeRecords&)>& done) {
+        return waitUntil([&] { return done(recordedSoFar(folder)); }, 60);
+    };
     test::FakeInput user;
     const QPoint centre = area.center();
     for (int step = 0; step < 10; ++step) {
@@ -108,12 +124,13 @@ TEST(RecordingTake, AnAreaTakeWithPausesAndShortcutsGivesAMovieAndAPointerRecord
     }
     user.moveTo(centre.x(), centre.y());
     spinEventLoop(0.3);
+    ASSERT_TRUE(recorded([](const TakeRecords& r) { return r.samples.size() > 5; })) << "the moves";
     user.click();
-    spinEventLoop(0.3);
+    ASSERT_TRUE(recorded([](const TakeRecords& r) { return r.clicks.size() == 1; })) << "the first click";
     user.tap(XK_a);
     user.tap(XK_space);
     user.tap(XK_Return);
-    spinEventLoop(0.2);
+    ASSERT_TRUE(recorded([](const TakeRecords& r) { return r.keys.size() >= 3; })) << "the keys";
 
     shortcut(user, XK_1);
     ASSERT_TRUE(waitUntil([&] { return model.isPaused(); }, 10)) << "Shift+Ctrl+1 did not pause";
@@ -122,9 +139,8 @@ TEST(RecordingTake, AnAreaTakeWithPausesAndShortcutsGivesAMovieAndAPointerRecord
     ASSERT_TRUE(waitUntil([&] { return !model.isPaused(); }, 10)) << "Shift+Ctrl+1 did not resume";
     spinEventLoop(middle);
     user.click();
-    spinEventLoop(0.3);
+    ASSERT_TRUE(recorded([](const TakeRecords& r) { return r.clicks.size() == 2; })) << "the second click";
 
-    const auto folder = model.project()->folder;
     QElapsedTimer stopping;
     stopping.start();
     shortcut(user, XK_2);

@@ -32,6 +32,10 @@ TEST(QuitSignals, BringEachSignalToTheEventLoopAndRestoreTheOldHandling)
 {
     const auto ignoredBefore = currentAction(SIGHUP);
     ::signal(SIGHUP, SIG_IGN);
+    // Handled as usual when the object comes, whatever started the test (a shell running it in
+    // the background has it ignored).
+    const auto interruptBefore = currentAction(SIGINT);
+    ::signal(SIGINT, SIG_DFL);
     const auto termBefore = currentAction(SIGTERM);
     {
         std::vector<int> received;
@@ -61,6 +65,7 @@ TEST(QuitSignals, BringEachSignalToTheEventLoopAndRestoreTheOldHandling)
         EXPECT_EQ(again, std::vector<int>{SIGHUP});
     }
     ::sigaction(SIGHUP, &ignoredBefore, nullptr);
+    ::sigaction(SIGINT, &interruptBefore, nullptr);
 }
 
 } // namespace

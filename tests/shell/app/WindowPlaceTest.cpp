@@ -8,6 +8,7 @@
 #include "shell/app/RecordingWindow.h"
 #include "support/EventLoop.h"
 #include "support/TempDir.h"
+#include "support/x11/EventsHandled.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 
@@ -45,15 +48,29 @@ protected:
         delegate.open(folder);
         EXPECT_EQ(delegate.windows().size(), before + 1);
         RecordingWindow* window = delegate.windows().empty() ? nullptr : delegate.windows().back();
-        EXPECT_TRUE(window && test::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 10));
-        test::spinEventLoop(0.5);
+        EXPECT_TRUE(window && test::waitUntil([&] { return window->windowHandle() && window->windowHandle()->isExposed(); }, 60));
+        if (window)
+            EXPECT_TRUE(settled(window)) << "the window manager did not finish placing the window";
         return window;
+    }
+    // The window and the window manager have handled every request made so far (a placement, a
+    // move, a maximize) and the window has taken in what the window manager answered.
+    static bool settled(RecordingWindow* window)
+    {
+        return x11::test::waitUntilHandled(nullptr, std::uint32_t(window->winId()), std::chrono::seconds(60),
+                                           [] { test::spinEventLoop(0.01); });
+    }
+    // The place the next window opens at, as the settings keep it.
+    static nlohmann::json keptFrame()
+    {
+        const auto kept = SettingsStore::application().value(RecordingWindow::kFrameKey);
+        return kept && kept->is_object() ? *kept : nlohmann::json::object();
     }
     void close(RecordingWindow* window)
     {
         QPointer<RecordingWindow> gone(window);
         window->close();
-        EXPECT_TRUE(test::waitUntil([&] { return gone.isNull(); }, 10));
+        EXPECT_TRUE(test::waitUntil([&] { return gone.isNull(); }, 60));
     }
     static bool wmctrl(RecordingWindow* window, const std::string& change)
     {
@@ -73,7 +90,7 @@ TEST_F(WindowPlace, TheNextWindowOpensAtTheLastSizeAndPlaceOrMaximized)
     EXPECT_EQ(first->size(), QSize(1280, 860)) << "nothing stored: the usual size";
     const QRect placed(120, 90, 1000, 700);
     first->setGeometry(placed);
-    ASSERT_TRUE(test::waitUntil([&] { return first->geometry() == placed; }, 10));
+    ASSERT_TRUE(test::waitUntil([&] { return first->geometry() == placed; }, 60));
     close(first);
 
     RecordingWindow* second = open();
@@ -82,8 +99,8 @@ TEST_F(WindowPlace, TheNextWindowOpensAtTheLastSizeAndPlaceOrMaximized)
     EXPECT_FALSE(second->isMaximized());
     // Maximized by the window manager, as its title bar's button does.
     ASSERT_TRUE(wmctrl(second, "add,maximized_vert,maximized_horz"));
-    ASSERT_TRUE(test::waitUntil([&] { return second->isMaximized(); }, 10)) << "the window manager did not maximize it";
-    test::spinEventLoop(0.6);
+    ASSERT_TRUE(test::waitUntil([&] { return second->isMaximized(); }, 60)) << "the window manager did not maximize it";
+    EXPECT_TRUE(test::waitUntil([&] { return keptFrame().value("maximized", false); }, 60)) << keptFrame().dump();
     close(second);
 
     RecordingWindow* third = open();
@@ -93,8 +110,8 @@ TEST_F(WindowPlace, TheNextWindowOpensAtTheLastSizeAndPlaceOrMaximized)
     EXPECT_GT(third->frameGeometry().width(), room.width() - 8);
     // Back to normal, it has the size and place it had before it was maximized.
     ASSERT_TRUE(wmctrl(third, "remove,maximized_vert,maximized_horz"));
-    ASSERT_TRUE(test::waitUntil([&] { return !third->isMaximized(); }, 10));
-    EXPECT_TRUE(test::waitUntil([&] { return third->geometry() == placed; }, 10)) << "normal again at "
+    ASSERT_TRUE(test::waitUntil([&] { return !third->isMaximized(); }, 60));
+    EXPECT_TRUE(test::waitUntil([&] { return third->geometry() == placed; }, 60)) << "normal again at "
         << third->geometry().x() << "," << third->geometry().y() << " " << third->width() << "x" << third->height();
     close(third);
 
@@ -114,8 +131,13 @@ TEST_F(WindowPlace, AWindowOpenedOverAnotherStepsAside)
     ASSERT_TRUE(first);
     const QRect placed(120, 90, 1000, 700);
     first->setGeometry(placed);
-    ASSERT_TRUE(test::waitUntil([&] { return first->geometry() == placed; }, 10));
-    test::spinEventLoop(0.6);
+    ASSERT_TRUE(test::waitUntil([&] { return first->geometry() == placed; }, 60));
+    // Kept once the move has settled: the next window opens from the kept place.
+    ASSERT_TRUE(test::waitUntil([&] {
+        const auto kept = keptFrame();
+        return kept.value("x", 0) == placed.x() && kept.value("y", 0) == placed.y() &&
+               kept.value("width", 0) == placed.width() && kept.value("height", 0) == placed.height();
+    }, 60)) << keptFrame().dump();
     RecordingWindow* second = open("Second");
     ASSERT_TRUE(second);
     EXPECT_EQ(second->geometry(), placed.translated(28, 28)) << "it would hide the first exactly";

@@ -26,6 +26,7 @@
 #include <csignal>
 #include <fstream>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -530,23 +531,23 @@ TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
                 return floating;
         return std::nullopt;
     };
-    // Right-click along the bar's controls from its right end until the teleprompter answers;
-    // other controls' menus are closed again.
-    std::optional<Box> shown;
-    const int y = box.y + box.height / 2;
-    for (int x = box.x + box.width - 2 * 28 - 20; x > box.x + 2 * 28 && !shown; x -= 24) {
-        user.moveTo(x, y);
-        user.click(3);
-        // Once the application has taken the click in, what it opened is on the screen.
-        ASSERT_TRUE(barTookItIn());
-        waitUntil([&] { return popover().has_value(); }, 0.4);
-        shown = popover();
-        if (!shown && !floatingWindows(user.display()).empty()) {
-            user.tap(XK_Escape);
-            waitUntil([&] { return floatingWindows(user.display()).empty(); }, kPatience);
-        }
-    }
-    ASSERT_TRUE(shown) << "no teleprompter popover opened";
+    // The teleprompter's button where a screen reader finds it, right-clicked as a person would.
+    const auto tree = qc::test::readAccessibleTree(QStringLiteral("Quellcast"), true);
+    const auto* button = qc::test::findNode(tree, [](const qc::test::AccessibleNode& n) {
+        return n.name == QLatin1String("Teleprompter") && n.extents && !n.extents->isEmpty();
+    });
+    ASSERT_NE(button, nullptr) << "no Teleprompter button in the bar's accessible tree";
+    // Qt's own buttons still tell their place in the window's points, not in pixels of the screen.
+    const QRect told = *button->extents;
+    const QRect bar(box.x, box.y, box.width, box.height);
+    const QRect place = bar.contains(told) ? told : QRect(told.topLeft() * 2, told.size() * 2);
+    ASSERT_TRUE(bar.contains(place)) << "the Teleprompter button is told at " << place.x() << "," << place.y();
+    user.moveTo(place.center().x(), place.center().y());
+    user.click(3);
+    ASSERT_TRUE(barTookItIn());
+    ASSERT_TRUE(waitUntil([&] { return popover().has_value(); }, kPatience)) << "no teleprompter popover opened";
+    const std::optional<Box> shown = popover();
+    ASSERT_TRUE(shown);
     EXPECT_GE(shown->x, 0);
     EXPECT_GE(shown->y, 0);
     EXPECT_LE(shown->x + shown->width, screenWidth);
@@ -739,6 +740,176 @@ TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
     voice.waitForFinished();
 }
 
+// The keyboard comes back to the window a dialog was opened from: the bar keeps it through the
+// silent-microphone alert its Record raised and through Settings opened from its menu. The bar
+// never takes the keyboard by itself, so unless it is handed back the keyboard lands nowhere
+// once the dialog is gone. Orca, where it is installed, must speak the control it came back to.
+class KeyboardComesBack : public BarInUse {
+protected:
+    // The window the window manager calls active.
+    Window activeWindow() const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(user.display(), DefaultRootWindow(user.display()),
+                           XInternAtom(user.display(), "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data);
+        const Window window = count == 1 ? *reinterpret_cast<Window*>(data) : None;
+        if (data)
+            XFree(data);
+        return window;
+    }
+    // Waits until the bar has the keyboard, as X and the window manager both tell it.
+    bool barHasTheKeyboard() const
+    {
+        return waitUntil([&] {
+            const auto box = bar();
+            return box && focusedName() == "Capture Bar" && activeWindow() == box->id;
+        }, kPatience);
+    }
+    // Orca, when it is installed here; the test goes on without it otherwise.
+    void startOrca()
+    {
+        if (const auto why = qc::test::OrcaSpeech::unavailable()) {
+            std::fprintf(stderr, "%s\n", why->c_str());
+            return;
+        }
+        orca_.emplace();
+    }
+    // The application, and Orca beside it where it is installed, both started.
+    void startWithOrca()
+    {
+        startOrca();
+        ASSERT_NO_FATAL_FAILURE(start());
+        if (orca_)
+            ASSERT_TRUE(orca_->ready(180)) << orca_->since();
+    }
+    // Waits until Orca, when it runs, speaks a line that starts with one of `starts`; gives the
+    // line, or "(no Orca)".
+    std::optional<QString> orcaSays(const QStringList& starts)
+    {
+        if (!orca_)
+            return QStringLiteral("(no Orca)");
+        std::optional<QString> said;
+        orca_->waitFor([&](const QString& line) {
+            for (const QString& start : starts)
+                if (line.startsWith(start)) {
+                    said = line;
+                    return true;
+                }
+            return false;
+        }, 120);
+        return said;
+    }
+    void keep(const char* name)
+    {
+        QThread::msleep(300);
+        qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), name);
+    }
+
+    std::optional<qc::test::OrcaSpeech> orca_;
+};
+
+TEST_F(KeyboardComesBack, RecordAnywayInTheAlertTheBarsRecordRaisedLeavesTheKeyboardInTheBar)
+{
+    // A silent microphone of the test's own, the default input: the desktop's own input hears
+    // what Orca speaks.
+    QProcess load;
+    load.start("pactl", {"load-module", "module-null-source", "source_name=quiet_mic", "description='Quiet Microphone'"});
+    ASSERT_TRUE(load.waitForFinished(10000) && load.exitCode() == 0);
+    const QString module = QString::fromUtf8(load.readAllStandardOutput().trimmed());
+    const std::shared_ptr<void> unload(nullptr, [module](void*) { QProcess::execute("pactl", {"unload-module", module}); });
+    ASSERT_EQ(QProcess::execute("pactl", {"set-default-source", "quiet_mic"}), 0);
+    auto& store = qc::SettingsStore::application();
+    std::filesystem::create_directories(store.file().parent_path());
+    std::ofstream(store.file()) << R"({"setupShown": true, "recordMicrophone": true})";
+    ASSERT_NO_FATAL_FAILURE(startWithOrca());
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+    // The microphone check listens for five seconds after the bar comes up; the room is silent.
+    ASSERT_TRUE(logHas("input monitor: mic closed (nothing heard)", logStart_, 60)) << logText();
+
+    pressBarKey();
+    ASSERT_TRUE(barHasTheKeyboard()) << focusedName();
+    ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
+    ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Rec"))) << heard.seen();
+    user.tap(XK_space);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "No sound from the microphone"; }, kPatience)) << focusedName();
+    ASSERT_TRUE(heard.waitFor({"focused\ton", "\tCancel\t"})) << heard.seen();
+    ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Record Anyway"))) << heard.seen();
+    if (orca_) {
+        ASSERT_TRUE(orca_->caughtUp(180)) << orca_->since();
+        orca_->clear();
+    }
+    heard.drop();
+    user.tap(XK_space);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+
+    EXPECT_TRUE(barHasTheKeyboard()) << "after Record Anyway the keyboard is with \"" << focusedName()
+                                     << "\" and the active window is " << activeWindow();
+    const QStringList recordingStops = {"Recorded time", "Pause recording", "Restart recording", "Delete recording",
+                                        "Stop recording"};
+    std::optional<QString> focused;
+    for (int line = 0; line < 4 && !focused; ++line) {
+        const auto heardLine = heard.waitFor({"focused\ton"});
+        if (!heardLine)
+            break;
+        for (const QString& stop : recordingStops)
+            if (heardLine->contains("\t" + stop))
+                focused = *heardLine;
+    }
+    EXPECT_TRUE(focused) << "no control of the recording bar has the focus:\n" << heard.seen();
+    const auto said = orcaSays(recordingStops);
+    EXPECT_TRUE(said) << "Orca did not speak the bar's control; it said:\n" << orca_->since();
+    std::fprintf(stderr, "after Record Anyway Orca said: %s\n", said ? said->toUtf8().constData() : "(nothing)");
+    keep("keyboard-after-record-anyway");
+
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
+}
+
+TEST_F(KeyboardComesBack, EscapeFromSettingsOpenedFromTheBarsMenuPutsTheKeyboardBackOnTheMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithOrca());
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+    pressBarKey();
+    ASSERT_TRUE(barHasTheKeyboard()) << focusedName();
+    ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
+    ASSERT_TRUE(tabTo(user, heard, QStringLiteral("Quellcast menu"))) << heard.seen();
+    user.tap(XK_space);
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "Space opened no menu";
+    ASSERT_TRUE(barTookItIn());
+    bool onSettings = false;
+    for (int down = 0; down < 20 && !onSettings; ++down) {
+        user.tap(XK_Down);
+        const auto line = heard.waitFor({"focused\ton"});
+        onSettings = line && line->endsWith(QString::fromUtf8("\tSettings\u2026\t"));
+    }
+    ASSERT_TRUE(onSettings) << "the menu never reached Settings:\n" << heard.seen();
+    user.tap(XK_Return);
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Quellcast Settings"; }, kPatience)) << focusedName();
+    ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
+    if (orca_) {
+        ASSERT_TRUE(orca_->caughtUp(180)) << orca_->since();
+        orca_->clear();
+    }
+    heard.drop();
+    user.tap(XK_Escape);
+
+    EXPECT_TRUE(waitUntil([&] { return focusedName() != "Quellcast Settings"; }, kPatience)) << "Escape left Settings open";
+    EXPECT_TRUE(barHasTheKeyboard()) << "after Escape the keyboard is with \"" << focusedName()
+                                     << "\" and the active window is " << activeWindow();
+    EXPECT_TRUE(heard.waitFor({"focused\ton", "\tQuellcast menu\t"})) << "the reader is not back on the menu:\n"
+                                                                    << heard.seen();
+    const auto said = orcaSays({"Quellcast menu"});
+    EXPECT_TRUE(said) << "Orca did not speak the menu button; it said:\n" << orca_->since();
+    std::fprintf(stderr, "after Escape from Settings Orca said: %s\n", said ? said->toUtf8().constData() : "(nothing)");
+    keep("keyboard-after-settings-escape");
+}
+
 class BarByKeys : public BarInUse, public ::testing::WithParamInterface<int> {};
 
 INSTANTIATE_TEST_SUITE_P(AtScale, BarByKeys, ::testing::Values(1, 2));
@@ -814,11 +985,36 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
     EXPECT_TRUE(heard.waitFor({"accessible-description", QString::fromStdString(moved)}).has_value()) << heard.seen();
     QThread::msleep(300);
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), "area-by-keys" + scale);
+
+    // Dragged by its middle with the mouse, the area is told once, where it was let go: never
+    // on each pixel of the way.
+    heard.drop();
+    const std::size_t beforeDrag = heard.seen().size();
+    const int middleX = 690 - 10 * s + 270, middleY = 540;
+    user.moveTo(middleX, middleY);
+    user.button(1, true);
+    for (int step = 1; step <= 30; ++step) {
+        user.moveTo(middleX + 2 * step, middleY + step);
+        barTookItIn();
+    }
+    user.button(1, false);
+    const auto told = heard.waitFor({"accessible-description", "Area to record", "540 \u00d7 540 at "});
+    ASSERT_TRUE(told) << heard.seen();
+    EXPECT_FALSE(told->contains(QString::fromStdString(moved))) << "the drag did not move the area: " << told->toStdString();
+    // Return closes the picker; the keyboard's arrival on the bar comes after every description
+    // the drag sent.
     user.tap(XK_Return);
+    EXPECT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
+    const QStringList afterDrag = QString::fromStdString(heard.seen().substr(beforeDrag)).split('\n');
+    const auto descriptions = std::count_if(afterDrag.begin(), afterDrag.end(), [](const QString& line) {
+        return line.contains("accessible-description") && line.contains("Area to record");
+    });
+    EXPECT_EQ(descriptions, 1) << "the area was told " << descriptions << " times for one drag:\n"
+                               << afterDrag.join('\n').toStdString();
     EXPECT_TRUE(waitUntil([&] { return !pickerShown(); }, kPatience));
     EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << "Return left the keyboard with " << focusedName();
-    const std::string stored = "{{" + std::to_string(690 / s - 10) + ", " + std::to_string(270 / s) + "}, {"
-        + std::to_string(540 / s) + ", " + std::to_string(540 / s) + "}}";
+    // Where the drag left it, as big as the keys made it.
+    const std::string stored = "}, {" + std::to_string(540 / s) + ", " + std::to_string(540 / s) + "}}";
     EXPECT_TRUE(waitUntil([&] { return storedRegion().find(stored) != std::string::npos; }, kPatience)) << storedRegion() << " not " << stored;
     // The bar now records the area, and a screen reader hears that Area is the chosen source.
     const auto tree = qc::test::readAccessibleTree(QStringLiteral("Quellcast"));

@@ -3,11 +3,13 @@
 // and the agent server learns the default microphone's name from the running application.
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
+#include "support/OrcaSpeech.h"
 #include "support/ScreenReaderProcess.h"
 #include "LocalServer.h"
 #include "ScreenReader.h"
 
 #include "agent/client/ServerProcess.h"
+#include "base/folders/StandardLocations.h"
 #include "model/package/RecordingsFolder.h"
 #include "platform/settings/SettingsStore.h"
 #include "speech/models/ModelFiles.h"
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 extern char** environ;
@@ -175,6 +178,44 @@ protected:
         ASSERT_TRUE(logSays("input monitor: mic closed (nothing heard)", logStart_, 1, 30)) << log();
         ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Quiet&countdown=0"}), 0);
         ASSERT_TRUE(reader.waitForDialog(QStringLiteral("No sound from the microphone"))) << log() << reader.describe();
+    }
+
+    // Which of `buttons` has the keyboard, as the accessibility bus tells it.
+    QString focusedButton(const QStringList& buttons) const
+    {
+        for (const auto& node : reader.detailedNodes(QStringLiteral("Quellcast")))
+            if (buttons.contains(node.name) && node.has(ScreenReader::focusedState))
+                return node.name;
+        return QString();
+    }
+    // Presses `key` once for each of `buttons`, each press waited for until the keyboard has
+    // moved, and gives the buttons visited from where the keyboard was.
+    QStringList tabRound(const QStringList& buttons, const char* key) const
+    {
+        QStringList visited{focusedButton(buttons)};
+        for (qsizetype press = 0; press < buttons.size(); ++press) {
+            const QString before = visited.back();
+            EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", key}), 0);
+            QString now;
+            waitUntil([&] { now = focusedButton(buttons); return !now.isEmpty() && now != before; }, 20);
+            visited.push_back(now);
+        }
+        return visited;
+    }
+    // From the button with the keyboard, Tab visits every button once and comes back, and
+    // Shift+Tab goes the same way round backwards.
+    void expectOneRing(const QStringList& buttons, const QString& start) const
+    {
+        const QStringList forward = tabRound(buttons, "Tab");
+        ASSERT_EQ(forward.size(), buttons.size() + 1);
+        for (const QString& button : buttons)
+            EXPECT_TRUE(forward.mid(0, buttons.size()).contains(button))
+                << "Tab never reached " << button.toStdString() << ": " << forward.join(" \u2192 ").toStdString();
+        EXPECT_EQ(forward.last(), start) << "Tab did not come back to " << start.toStdString() << ": "
+                                         << forward.join(" \u2192 ").toStdString();
+        const QStringList backward = tabRound(buttons, "shift+Tab");
+        QStringList reversed(forward.rbegin(), forward.rend());
+        EXPECT_EQ(backward, reversed) << "Shift+Tab went " << backward.join(" \u2192 ").toStdString();
     }
 
     ScreenReader reader;
@@ -394,43 +435,122 @@ TEST_F(JoinedApp, TheSilentMicrophoneAlertTabsThroughEveryButtonAndBackToCancel)
 {
     ASSERT_NO_FATAL_FAILURE(openSilentMicrophoneAlert());
     const QStringList buttons = {"Cancel", "Record Anyway", QString::fromUtf8("Choose Another Mic\u2026")};
-    const auto focusedButton = [&] {
-        for (const auto& node : reader.detailedNodes(QStringLiteral("Quellcast")))
-            if (buttons.contains(node.name) && node.has(ScreenReader::focusedState))
-                return node.name;
-        return QString();
-    };
-    ASSERT_TRUE(waitUntil([&] { return focusedButton() == "Cancel"; }, 20))
-        << "the alert opened with the keyboard on \"" << focusedButton().toStdString() << "\"";
-
-    // Three presses of the key from Cancel, each waited for until the keyboard has moved.
-    const auto round = [&](const char* key) {
-        QStringList visited{focusedButton()};
-        for (int press = 0; press < 3; ++press) {
-            const QString before = visited.back();
-            EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", key}), 0);
-            QString now;
-            waitUntil([&] { now = focusedButton(); return !now.isEmpty() && now != before; }, 20);
-            visited.push_back(now);
-        }
-        return visited;
-    };
-    const QStringList forward = round("Tab");
-    ASSERT_EQ(forward.size(), 4);
-    for (const QString& button : buttons)
-        EXPECT_TRUE(forward.mid(0, 3).contains(button)) << "Tab never reached " << button.toStdString() << ": "
-                                                        << forward.join(" \u2192 ").toStdString();
-    EXPECT_EQ(forward.last(), "Cancel") << "Tab did not come back to Cancel: " << forward.join(" \u2192 ").toStdString();
-
-    const QStringList backward = round("shift+Tab");
-    QStringList reversed(forward.rbegin(), forward.rend());
-    EXPECT_EQ(backward, reversed) << "Shift+Tab went " << backward.join(" \u2192 ").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return focusedButton(buttons) == "Cancel"; }, 20))
+        << "the alert opened with the keyboard on \"" << focusedButton(buttons).toStdString() << "\"";
+    ASSERT_NO_FATAL_FAILURE(expectOneRing(buttons, "Cancel"));
 
     // Cancel, the default, still answers from the keyboard: no take starts.
-    ASSERT_EQ(focusedButton(), "Cancel");
+    ASSERT_EQ(focusedButton(buttons), "Cancel");
     EXPECT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "Return"}), 0);
     EXPECT_TRUE(logSays("answered \u201cNo sound from the microphone\u201d with \u201cCancel\u201d", logStart_)) << log();
     EXPECT_EQ(occurrences(log(), "recording started"), 0u) << "Cancel started a take";
+}
+
+// The question after a crash, at the next start, is one ring for the keyboard too: from its
+// default, Send, Tab visits every button once and comes back.
+TEST_F(JoinedApp, TheCrashReportQuestionTabsThroughEveryButtonAndBackToSend)
+{
+    ASSERT_TRUE(reader.connected());
+    const auto pending = files::applicationSupportFolder() / "Crash Reports";
+    std::filesystem::create_directories(pending);
+    const auto report = pending / "0123456789abcdef0123456789abcdef.json";
+    std::ofstream(report) << R"({"event_id": "0123456789abcdef0123456789abcdef", "level": "fatal", "platform": "native"})";
+    launch();
+    const QStringList buttons = {"Send", QString::fromUtf8("Don\u2019t Send"), "Always Send"};
+    ASSERT_TRUE(reader.waitFor(QStringLiteral("Always Send"), ScreenReader::buttonRole, 30)) << log() << reader.describe();
+    ASSERT_TRUE(waitUntil([&] { return focusedButton(buttons) == "Send"; }, 20))
+        << "the question opened with the keyboard on \"" << focusedButton(buttons).toStdString() << "\"";
+    ASSERT_NO_FATAL_FAILURE(expectOneRing(buttons, "Send"));
+    ASSERT_TRUE(reader.press(QString::fromUtf8("Don\u2019t Send")));
+    EXPECT_TRUE(waitUntil([&] { return !std::filesystem::exists(report); }, 30)) << "the report was kept after Don\u2019t Send";
+}
+
+// The bar's Teleprompter button as a keyboard and a screen reader work it: the reader's second
+// action and the menu keys open its popover and leave the teleprompter as it was, the reader's
+// own action is a click, which turns it on with its popover; Orca speaks the script the
+// keyboard lands in.
+TEST_F(JoinedApp, TheTeleprompterPopoverOpensByTheReadersSecondActionAndTheMenuKeys)
+{
+    ASSERT_TRUE(reader.connected());
+    std::optional<OrcaSpeech> orca;
+    if (const auto why = OrcaSpeech::unavailable())
+        std::fprintf(stderr, "%s\n", why->c_str());
+    else
+        orca.emplace();
+    launch();
+    if (orca)
+        ASSERT_TRUE(orca->ready(180)) << orca->since();
+    constexpr unsigned checkedState = 4; // ATSPI_STATE_CHECKED
+    const auto button = [&] {
+        for (const auto& node : reader.detailedNodes(QStringLiteral("Quellcast")))
+            if (node.name == "Teleprompter" && node.role != 0)
+                return std::optional<ScreenReader::Node>(node);
+        return std::optional<ScreenReader::Node>();
+    };
+    // The popover is a window of its own on the screen; the reader meets it by the focus it
+    // takes, in its script.
+    const auto windowsShown = [&] {
+        return QString::fromStdString(command(QStringLiteral("xdotool"),
+                                              {"search", "--onlyvisible", "--pid", QString::number(app_.processId())}))
+            .split('\n', Qt::SkipEmptyParts)
+            .size();
+    };
+    qc::test::HeardLines heard(QStringLiteral("Quellcast"));
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+    const auto heardFocusOn = [&](const QString& name) {
+        return waitUntil([&] {
+            for (const QByteArray& line : heard.read(50))
+                if (QString::fromUtf8(line).contains("focused\ton\t" + name + "\t"))
+                    return true;
+            return false;
+        }, 30);
+    };
+    const int barOnly = windowsShown();
+    const auto scriptShown = [&] { return windowsShown() > barOnly; };
+    ASSERT_TRUE(waitUntil([&] { return button().has_value(); }, 30)) << log() << reader.describe();
+    EXPECT_TRUE(button()->actions.contains("ShowMenu")) << button()->actions.join(", ").toStdString();
+    ASSERT_FALSE(button()->has(checkedState));
+
+    // The reader's second action: the popover alone.
+    ASSERT_TRUE(reader.act(QStringLiteral("Teleprompter"), QStringLiteral("ShowMenu"))) << reader.describe();
+    ASSERT_TRUE(heardFocusOn("Script")) << "ShowMenu opened no popover with the keyboard in its script";
+    EXPECT_TRUE(scriptShown());
+    EXPECT_FALSE(button()->has(checkedState)) << "ShowMenu turned the teleprompter on";
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !scriptShown(); }, 30)) << "Escape left the popover open";
+
+    // The menu keys on the focused button, as on the bar's other menus.
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+shift+0"}), 0);
+    const auto buttonFocused = [&] { const auto b = button(); return b && b->has(ScreenReader::focusedState); };
+    for (int tab = 0; tab < 16 && !waitUntil(buttonFocused, 2); ++tab)
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "Tab"}), 0);
+    ASSERT_TRUE(buttonFocused()) << "Tab never reached the Teleprompter button";
+    if (orca) {
+        ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+        orca->clear();
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "shift+F10"}), 0);
+    ASSERT_TRUE(heardFocusOn("Script")) << "Shift+F10 opened no popover with the keyboard in its script";
+    EXPECT_TRUE(scriptShown());
+    EXPECT_FALSE(button()->has(checkedState)) << "Shift+F10 turned the teleprompter on";
+    if (orca) {
+        QString said;
+        EXPECT_TRUE(orca->waitFor([&](const QString& line) {
+            if (!line.startsWith("Script"))
+                return false;
+            said = line;
+            return true;
+        }, 120)) << "Orca did not speak the script; it said:\n" << orca->since();
+        std::fprintf(stderr, "after Shift+F10 on Teleprompter Orca said: %s\n", said.toUtf8().constData());
+    }
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !scriptShown(); }, 30)) << "Escape left the popover open";
+
+    // The reader's own action is a click: on, with the popover.
+    ASSERT_TRUE(reader.press(QStringLiteral("Teleprompter")));
+    EXPECT_TRUE(waitUntil([&] { const auto b = button(); return b && b->has(checkedState); }, 30))
+        << "the reader's action did not turn the teleprompter on";
+    EXPECT_TRUE(waitUntil(scriptShown, 30)) << "turned on, the teleprompter shows no popover";
 }
 
 TEST_F(JoinedApp, TheAgentServerReadsTheDefaultMicrophoneByName)

@@ -233,26 +233,46 @@ std::string ScreenReader::describe() const
 
 bool ScreenReader::press(const QString& name, double seconds) const
 {
-    // Push buttons, and the check boxes that switches are.
+    // Push buttons, toggle buttons, and the check boxes that switches are.
     constexpr unsigned checkBoxRole = 7;
+    constexpr unsigned toggleButtonRole = 62;
     std::optional<Node> button;
     waitUntil(
         [&] {
             for (const Node& node : nodes())
-                if (node.name == name && (node.role == buttonRole || node.role == checkBoxRole)) {
+                if (node.name == name && (node.role == buttonRole || node.role == checkBoxRole || node.role == toggleButtonRole)) {
                     button = node;
                     return true;
                 }
             return false;
         },
         seconds);
-    if (!button)
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(button->service, button->path, QStringLiteral("org.a11y.atspi.Action"),
+    return button && doAction(*button, 0);
+}
+
+bool ScreenReader::doAction(const Node& node, int index) const
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.Action"),
                                                        QStringLiteral("DoAction"));
-    call << 0;
+    call << index;
     const QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && reply.arguments().first().toBool();
+}
+
+bool ScreenReader::act(const QString& name, const QString& action, double seconds) const
+{
+    std::optional<Node> found;
+    waitUntil(
+        [&] {
+            for (const Node& node : detailedNodes(QStringLiteral("Quellcast")))
+                if (node.name == name && node.actions.contains(action)) {
+                    found = node;
+                    return true;
+                }
+            return false;
+        },
+        seconds);
+    return found && doAction(*found, int(found->actions.indexOf(action)));
 }
 
 } // namespace qc::test

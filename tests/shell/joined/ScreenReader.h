@@ -59,8 +59,13 @@ public:
     // Presses the button or switch with this name as a screen reader's "press" does; false when no such
     // button showed within `seconds` or it refused.
     bool press(const QString& name, double seconds = 20) const;
+    // Does the action named `action` (as the object lists it, "ShowMenu" say) of the first
+    // object with this name; false when there was none within `seconds`, it has no such action,
+    // or it refused.
+    bool act(const QString& name, const QString& action, double seconds = 20) const;
 
 private:
+    bool doAction(const Node& node, int index) const;
     void collect(const QString& service, const QString& path, std::vector<Node>& into, int depth, bool detailed) const;
     std::vector<Node> read(const QString& application, bool detailed) const;
 

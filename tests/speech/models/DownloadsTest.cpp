@@ -263,20 +263,27 @@ TEST_F(Downloads, PublishedRecognizersAreNamedInFullAndOnlyTheirOwnBytesGoInPlac
         ModelFileSource source;
         std::string file;
         SpeechModel model;
+        std::string size; // as the user is told it
     };
-    for (const Published& p : {Published{whisperSource(), "/ggml-large-v3-turbo-q5_0.bin", SpeechModel::whisper()},
-                               Published{parakeetSource(), "/ggml-parakeet-tdt-0.6b-v3-q8_0.bin", SpeechModel::parakeet()}}) {
+    for (const Published& p :
+         {Published{whisperSource(), "/ggml-large-v3-turbo-q5_0.bin", SpeechModel::whisper(), "574 MB"},
+          Published{parakeetSource(), "/ggml-parakeet-tdt-0.6b-v3-q8_0.bin", SpeechModel::parakeet(), "669 MB"}}) {
         EXPECT_TRUE(std::regex_match(p.source.url, published)) << p.source.url;
         EXPECT_TRUE(p.source.url.ends_with(p.file)) << p.source.url;
         EXPECT_TRUE(std::regex_match(p.source.sha256, digest)) << p.source.sha256;
         EXPECT_GT(p.source.bytes, 500'000'000) << p.file;
         EXPECT_TRUE(p.model.isAvailable()) << p.file;
+        EXPECT_EQ(p.model.sizeLabel(), p.size) << p.file;
     }
 
     const std::string model(200000, 'p');
     writeText(served / "parakeet.bin", model);
     auto& settings = SettingsStore::application();
     settings.set(parakeetModelURLSetting, server->url("parakeet.bin"));
+    settings.set(parakeetModelBytesSetting, std::int64_t(model.size()));
+    // The size told is the file's that is downloaded.
+    settings.set(parakeetModelBytesSetting, std::int64_t(474'600'000));
+    EXPECT_EQ(SpeechModel::parakeet().sizeLabel(), "475 MB");
     settings.set(parakeetModelBytesSetting, std::int64_t(model.size()));
 
     SpeechModels store;

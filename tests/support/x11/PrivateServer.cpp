@@ -10,6 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <string>
 
 extern char** environ;
@@ -35,13 +37,30 @@ void PrivateServer::start(const char* size, std::vector<const char*> extra)
     close(fds[1]);
     ASSERT_EQ(spawned, 0) << "Xvfb could not be started";
 
+    // Xvfb says its number once it takes connections. With every core busy that has taken more
+    // than ten seconds, and minutes beside other servers starting, so the limit, there only to
+    // catch a server that never comes up, is the desktop harness's.
     std::string digits;
-    pollfd readable{fds[0], POLLIN, 0};
-    char c = 0;
-    while (poll(&readable, 1, 10000) > 0 && read(fds[0], &c, 1) == 1 && c != '\n')
-        digits.push_back(c);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    bool whole = false;
+    while (!whole) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(giveUp - std::chrono::steady_clock::now());
+        pollfd readable{fds[0], POLLIN, 0};
+        const int ready = left.count() > 0 ? poll(&readable, 1, int(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char c = 0;
+        if (read(fds[0], &c, 1) != 1)
+            break; // the server ended before it said it
+        if (c == '\n')
+            whole = true;
+        else
+            digits.push_back(c);
+    }
     close(fds[0]);
-    ASSERT_FALSE(digits.empty()) << "Xvfb did not say its display number";
+    ASSERT_TRUE(whole && !digits.empty()) << "Xvfb did not say its display number within 300 s";
     number = std::stoi(digits);
     display = XOpenDisplay((":" + digits).c_str());
     ASSERT_NE(display, nullptr);

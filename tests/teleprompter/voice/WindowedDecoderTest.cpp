@@ -1,11 +1,14 @@
 #include "fixtures/TinyModels.h"
 #include "speech/recognizers/DownloadedRecognizers.h"
 #include "support/TempDir.h"
+#include "teleprompter/voice/ListeningWindow.h"
 #include "teleprompter/voice/SpeechAudioPipe.h"
 #include "teleprompter/voice/WindowedDecoder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -84,6 +87,7 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
 {
     std::mutex promptsLock;
     std::vector<std::string> prompts;
+    std::atomic<int> decodes{0};
     const WindowDecode real = whisperDecode(*model / "tiny.bin", "fr");
     const WindowDecode watched = [&](std::span<const float> samples, const std::string& text,
                                      const speech::SpeechControl& control) {
@@ -93,7 +97,9 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
         }
         // The generated model's answer changes with a prompt (often to a lone full stop), so it
         // decodes without one here; that the prompt reaches the library is checked below.
-        return real(samples, std::string(), control);
+        auto words = real(samples, std::string(), control);
+        heard.note([&] { ++decodes; });
+        return words;
     };
     const std::string coming = "Le chat dort sur le canapé. Il rêve d'un oiseau bleu. Demain, il ira au jardin.";
     prompt->set(coming);
@@ -102,21 +108,36 @@ TEST_F(WindowedWhisper, SoundInVolatileThenFinalWordsOutWithThePrompt)
     ASSERT_TRUE(heard.waitFor([&] { return heard.ready.has_value(); }, 60s));
     ASSERT_TRUE(heard.ready->first) << heard.ready->second;
 
+    // The sound comes on the test's own clock, a decode's step at a time, each step once the
+    // decode of the last one is done: the pace of a microphone on a machine that keeps up,
+    // however long a busy machine takes to decode. Sound faster than the decodes would slide
+    // words out of the window before a second decode could confirm them.
+    const auto finalSeen = [&] {
+        return std::any_of(heard.chunks.begin(), heard.chunks.end(),
+                           [](const RecognizerChunk& chunk) { return chunk.isFinal && !chunk.words.empty(); });
+    };
+    const double step = ListeningWindow::decodeStep + 0.1;
     double phase = 0;
-    const auto began = std::chrono::steady_clock::now();
-    bool finalSeen = false;
-    // At the pace of a microphone: sound faster than that would slide words out of the window
-    // before a second decode could confirm them.
-    while (!finalSeen && std::chrono::steady_clock::now() - began < 40s) {
-        speak(pipe, 0.1, phase);
-        std::this_thread::sleep_for(100ms);
-        std::lock_guard guard(heard.lock);
-        for (const auto& chunk : heard.chunks)
-            finalSeen = finalSeen || (chunk.isFinal && !chunk.words.empty());
+    double fed = 0;
+    const int before = decodes;
+    int wanted = before;
+    for (int steps = 0; steps < 60; ++steps) {
+        {
+            std::lock_guard guard(heard.lock);
+            if (finalSeen())
+                break;
+        }
+        speak(pipe, step, phase);
+        fed += step;
+        if (fed < ListeningWindow::shortestDecode)
+            continue;
+        ++wanted;
+        ASSERT_TRUE(heard.waitFor([&] { return decodes >= wanted || !heard.failures.empty(); }, 120s))
+            << "no decode of the sound up to " << fed << " s";
     }
     decoder.stop();
 
-    ASSERT_TRUE(finalSeen);
+    ASSERT_TRUE(finalSeen()) << decodes - before << " decodes of " << fed << " s of sound";
     EXPECT_TRUE(heard.failures.empty()) << heard.failures.front();
     // The first words arrive volatile, and the final ones are words the volatile ones held.
     const auto firstWords = std::find_if(heard.chunks.begin(), heard.chunks.end(),

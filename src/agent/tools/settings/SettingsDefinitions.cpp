@@ -3,6 +3,7 @@
 #include "agent/tools/CoreToolDefinitions.h"
 #include "agent/tools/edit/EditArguments.h"
 #include "agent/tools/settings/CanvasAndSoundTools.h"
+#include "media/sounds/SoundLibrary.h"
 #include "model/look/CanvasSettings.h"
 
 namespace qc::agent::settings {
@@ -17,11 +18,11 @@ Json objectSchema(Json properties, Json required = Json::array({"id"}))
     return Json{{"type", "object"}, {"properties", std::move(properties)}, {"required", std::move(required)}};
 }
 
-Json choice(Json words, const char* description = nullptr)
+Json choice(Json words, std::string description = {})
 {
     Json schema{{"type", "string"}, {"enum", std::move(words)}};
-    if (description)
-        schema["description"] = description;
+    if (!description.empty())
+        schema["description"] = std::move(description);
     return schema;
 }
 
@@ -205,7 +206,8 @@ Json setSoundDefinition()
         objectSchema(Json{
             {"key_sounds", described("boolean", "A keyboard sound on each keystroke.")},
             {"click_sounds", described("boolean", "A mouse sound on each click.")},
-            {"style", choice({"recorded", "synthetic"}, "recorded: a real keyboard and mouse. synthetic: crisper.")},
+            {"style", choice({"recorded", "synthetic"},
+                             media::SoundLibrary::shared().recordedStyleSentence() + " Synthetic: crisper, more animated.")},
             {"effects_volume", described("number", "Sound effects volume, 0 to 1.")},
             {"system_volume", described("number", "Recorded system audio volume, 0 to 1.")},
             {"mic_volume", described("number", "Recorded microphone volume, 0 to 1.")},
