@@ -101,9 +101,16 @@ public:
     {
         return waitFor([&](const QString& l) { return l.startsWith(start); }, seconds);
     }
-    // The lines heard since the last clear, one a line, for a failure's message.
-    std::string since() const
+    // The lines heard since the last clear.
+    QStringList heardSince()
     {
+        read();
+        return heard_.mid(from_);
+    }
+    // The lines heard since the last clear, one a line, for a failure's message.
+    std::string since()
+    {
+        read();
         return heard_.mid(from_).join(QLatin1Char('\n')).toStdString();
     }
 

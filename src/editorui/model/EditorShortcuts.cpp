@@ -32,6 +32,8 @@ const std::vector<ShortcutSection>& editorShortcuts()
              {QStringLiteral("Ctrl+Z / Ctrl+Shift+Z"), QStringLiteral("Undo / Redo")},
              {QStringLiteral("Ctrl+E / Ctrl+Shift+E"), QStringLiteral("Export\u2026 / Export again")},
              {QStringLiteral("I / O"), QStringLiteral("In path editing: start / end of the path range at the playhead")},
+             {QStringLiteral("F2"), QStringLiteral("Rename the recording (on its name)")},
+             {QStringLiteral("Ctrl+/"), QStringLiteral("Show these keyboard shortcuts")},
          }},
         {QStringLiteral("Timeline"),
          {
@@ -46,6 +48,7 @@ const std::vector<ShortcutSection>& editorShortcuts()
         {QStringLiteral("Recording"),
          {
              {QStringLiteral("Ctrl+Shift+R"), QStringLiteral("New recording (capture bar)")},
+             {QStringLiteral("Ctrl+Return"), QStringLiteral("Start recording, in the capture bar")},
              {QStringLiteral("Ctrl+Shift+2"), QStringLiteral("Stop recording, from any app")},
              {QStringLiteral("Ctrl+Shift+1"), QStringLiteral("Pause / resume recording, from any app")},
              {QStringLiteral("Esc"), QStringLiteral("Cancel the countdown before recording")},

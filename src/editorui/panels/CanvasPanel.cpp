@@ -3,6 +3,8 @@
 #include "editorui/panels/ColourWell.h"
 #include "editorui/panels/PanelParts.h"
 #include "editorui/panels/ValueTexts.h"
+#include "ui-kit/access/ControlAccessible.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/FocusRing.h"
 #include "ui-kit/panels/ChoiceTiles.h"
 #include "ui-kit/rows/MenuRow.h"
@@ -13,6 +15,7 @@
 #include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAccessible>
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -23,8 +26,27 @@ namespace qc::editorui {
 
 using editor::EditorModel;
 
+namespace {
+
+// A swatch is one choice of the grid's group, as screen readers hear it: a radio button,
+// checked and selected while chosen.
+QAccessibleInterface* swatchFactory(const QString&, QObject* object)
+{
+    auto* swatch = object && object->isWidgetType() ? dynamic_cast<GradientSwatch*>(static_cast<QWidget*>(object)) : nullptr;
+    if (!swatch) return nullptr;
+    const auto chosen = [swatch] { return std::optional<bool>(swatch->isChecked()); };
+    return new ControlAccessible(swatch, {QAccessible::RadioButton, {}, {}, chosen, [swatch] { swatch->click(); }, chosen});
+}
+
+} // namespace
+
 GradientSwatch::GradientSwatch(int index, QWidget* parent) : QAbstractButton(parent), index_(index)
 {
+    static const bool installed = [] {
+        QAccessible::installFactory(swatchFactory);
+        return true;
+    }();
+    (void)installed;
     setFocusPolicy(Qt::StrongFocus);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
@@ -39,7 +61,10 @@ GradientSwatch::GradientSwatch(int index, QWidget* parent) : QAbstractButton(par
 
 void GradientSwatch::setSelected(bool selected)
 {
-    if (isChecked() != selected) setChecked(selected);
+    if (isChecked() != selected) {
+        setChecked(selected);
+        if (selected) notifySelected(this);
+    }
     update();
 }
 

@@ -1,7 +1,9 @@
 #include "editorui/panels/TranscriptWords.h"
 
+#include "editorui/panels/TranscriptAccessible.h"
 #include "editorui/panels/TranscriptFixBox.h"
 #include "render/captions/CaptionFonts.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
@@ -39,6 +41,7 @@ constexpr double kDragDistance = 4;
 
 TranscriptWords::TranscriptWords(EditorModel* editor, QWidget* parent) : QWidget(parent), editor_(editor)
 {
+    installTranscriptAccessibility();
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Narration"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -83,9 +86,44 @@ void TranscriptWords::refresh()
                         std::ceil(metrics.height()) + 2);
         shown_.push_back(std::move(s));
     }
+    readerText_.clear();
+    wordOffsets_.clear();
+    for (std::size_t i = 0; i < list_.words.size(); ++i) {
+        if (i > 0) readerText_ += list_.segmentOf(i) != list_.segmentOf(i - 1) ? QLatin1Char('\n') : QLatin1Char(' ');
+        wordOffsets_.push_back(int(readerText_.size()));
+        readerText_ += QString::fromStdString(list_.words[i].text);
+    }
     current_ = currentWord(list_.words, editor_->currentTime());
     updateBox();
     relayout();
+}
+
+std::optional<std::size_t> TranscriptWords::wordAtOffset(int offset) const
+{
+    if (wordOffsets_.empty() || offset < 0 || offset > readerText_.size()) return std::nullopt;
+    const auto after = std::upper_bound(wordOffsets_.begin(), wordOffsets_.end(), offset);
+    return std::size_t(std::max<std::ptrdiff_t>(after - wordOffsets_.begin() - 1, 0));
+}
+
+int TranscriptWords::caretOffset() const
+{
+    if (selection_) return wordOffset(selection_->lower);
+    if (current_) return wordOffset(*current_);
+    return 0;
+}
+
+QRectF TranscriptWords::characterFrame(int offset) const
+{
+    const auto word = wordAtOffset(offset);
+    if (!word || *word >= layout_.frames.size() || offset >= readerText_.size()) return {};
+    const QString text = QString::fromStdString(list_.words[*word].text);
+    const int inWord = offset - wordOffset(*word);
+    const QFontMetricsF metrics(shown_[*word].font);
+    const QRectF frame = layout_.frames[*word].adjusted(2, 1, -2, -1);
+    // The blank after a word sits at the word's right end.
+    if (inWord >= text.size()) return QRectF(frame.right(), frame.top(), kWordSpacing, frame.height());
+    const double left = frame.left() + metrics.horizontalAdvance(text.left(inWord));
+    return QRectF(left, frame.top(), metrics.horizontalAdvance(text.at(inWord)), frame.height());
 }
 
 void TranscriptWords::updateCurrent()
@@ -209,7 +247,27 @@ void TranscriptWords::updateBox()
 
 void TranscriptWords::updateAccessibleText()
 {
-    setAccessibleDescription(selection_ ? QStringLiteral("Selected: ") + selectedText() : QString());
+    setScreenReaderDescription(this, selection_ ? QStringLiteral("Selected: ") + selectedText() : QString());
+    // The reader follows the caret of the words' text while they have the keyboard: it speaks
+    // the word reached, or what became selected.
+    if (!QAccessible::isActive() || !hasFocus()) return;
+    const int caret = caretOffset();
+    const bool sameSelection = selection_.has_value() == toldSelection_.has_value() &&
+                               (!selection_ || (selection_->lower == toldSelection_->lower && selection_->upper == toldSelection_->upper));
+    if (caret == toldCaret_ && sameSelection) return;
+    const bool caretMoved = caret != toldCaret_;
+    toldCaret_ = caret;
+    toldSelection_ = selection_;
+    if (caretMoved) {
+        QAccessibleTextCursorEvent moved(this, caret);
+        QAccessible::updateAccessibility(&moved);
+        return;
+    }
+    // The same caret with other words selected (the first word chosen from the keyboard).
+    const int start = selection_ ? wordOffset(selection_->lower) : caret;
+    const int end = selection_ ? wordOffset(selection_->upper) + int(QString::fromStdString(list_.words[selection_->upper].text).size()) : caret;
+    QAccessibleTextSelectionEvent selected(this, start, end);
+    QAccessible::updateAccessibility(&selected);
 }
 
 void TranscriptWords::select(std::size_t index)
@@ -398,6 +456,11 @@ bool TranscriptWords::eventFilter(QObject* watched, QEvent* event)
 
 bool TranscriptWords::event(QEvent* event)
 {
+    // A reader arriving takes the caret where it is: only moves from there are told.
+    if (event->type() == QEvent::FocusIn) {
+        toldCaret_ = caretOffset();
+        toldSelection_ = selection_;
+    }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);
         for (std::size_t i = 0; i < layout_.frames.size(); ++i)

@@ -56,6 +56,17 @@ public:
     // Forgets the selection and the shift-click anchor.
     void clearSelection();
 
+    // The words as one text for screen readers: a sentence a line, its words a blank apart.
+    const QString& readerText() const { return readerText_; }
+    // Where each word starts in that text.
+    int wordOffset(std::size_t index) const { return index < wordOffsets_.size() ? wordOffsets_[index] : 0; }
+    // The word a character of that text belongs to (a blank or line break goes with the word before).
+    std::optional<std::size_t> wordAtOffset(int offset) const;
+    // The reader's caret: the start of the selection, else of the word under the playhead.
+    int caretOffset() const;
+    // A character's box in this widget's coordinates; empty past the end.
+    QRectF characterFrame(int offset) const;
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -103,6 +114,11 @@ private:
     std::set<std::size_t> fixed_;
     std::optional<std::size_t> current_;
     Layout layout_;
+    QString readerText_;
+    std::vector<int> wordOffsets_;
+    // The caret and selection screen readers were last told of.
+    int toldCaret_ = -1;
+    std::optional<Range> toldSelection_;
 
     std::optional<Range> selection_;
     std::optional<std::size_t> anchor_;

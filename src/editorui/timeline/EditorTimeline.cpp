@@ -225,6 +225,11 @@ void EditorTimeline::tellPlayhead()
 {
     if (!QAccessible::isActive())
         return;
+    // Only a new time is told, so a seek that lands on the frame it left says nothing.
+    const QString time = QString::fromStdString(state_->timecode().position(editor_->currentOutputTime(), state_->timecodeStyle()));
+    if (time == toldTime_)
+        return;
+    toldTime_ = time;
     QAccessibleValueChangeEvent event(this, editor_->currentOutputTime());
     QAccessible::updateAccessibility(&event);
 }

@@ -48,7 +48,8 @@ private:
     void editorChanged(int field);
     void relayout();
     void viewChanged();
-    // Tells screen readers the playhead's new time, the timeline's value.
+    // Tells screen readers the playhead's new time, the timeline's value; called when the
+    // playhead comes to rest, never while playing.
     void tellPlayhead();
     // Tells the lanes which stretch of them the scroll area shows.
     void showBand();
@@ -72,6 +73,8 @@ private:
     std::optional<int> heldHeight_;
     // A drawer opened under another lane and waits to be brought into view.
     bool revealDrawer_ = false;
+    // The playhead's time screen readers were last told.
+    QString toldTime_;
 };
 
 } // namespace qc::editorui

@@ -3,6 +3,7 @@
 #include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/LaneArea.h"
 #include "editorui/timeline/TimelineAccessible.h"
+#include "editorui/timeline/TransportParts.h"
 
 #include "ui-kit/access/ScreenPixels.h"
 
@@ -144,6 +145,27 @@ private:
     mutable std::map<int, QAccessible::Id> children_;
 };
 
+// A time readout: a button heard as its title and the time it shows now.
+class ReadoutAccessible final : public QAccessibleWidget {
+public:
+    explicit ReadoutAccessible(TimeReadout* readout) : QAccessibleWidget(readout, QAccessible::Button) {}
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name)
+            return static_cast<TimeReadout*>(widget())->spoken();
+        return QAccessibleWidget::text(t);
+    }
+    QRect rect() const override { return screenPixels(widget(), QAccessibleWidget::rect()); }
+    QStringList actionNames() const override { return QStringList(pressAction()) + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override
+    {
+        if (action != pressAction())
+            return QAccessibleWidget::doAction(action);
+        if (widget()->isEnabled())
+            static_cast<TimeReadout*>(widget())->click();
+    }
+};
+
 QAccessibleInterface* laneFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
@@ -152,6 +174,8 @@ QAccessibleInterface* laneFactory(const QString& className, QObject* object)
         return new AreaAccessible(static_cast<LaneArea*>(object));
     if (className == QLatin1String("qc::editorui::EditorTimeline"))
         return makeTimelineAccessible(static_cast<EditorTimeline*>(object));
+    if (auto* readout = dynamic_cast<TimeReadout*>(static_cast<QWidget*>(object)))
+        return new ReadoutAccessible(readout);
     return nullptr;
 }
 

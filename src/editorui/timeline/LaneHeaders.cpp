@@ -1,6 +1,7 @@
 #include "editorui/timeline/LaneHeaders.h"
 
 #include "editor/model/EditorModel.h"
+#include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/TimelineState.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/Icons.h"
@@ -10,6 +11,7 @@
 #include "ui-kit/theme/Theme.h"
 #include "ui-kit/timeline/LaneBandStart.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 
@@ -177,6 +179,11 @@ void LaneHeaders::refresh()
 
 void LaneHeaders::build(const Key& key)
 {
+    // A tool pressed from the keyboard that rebuilds the rows (Edit cursor path, Done) goes with
+    // them: the keyboard moves on to the timeline, where the lanes are worked next, and a
+    // screen reader is told it is there.
+    QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && isAncestorOf(focused);
     for (auto* r : rows_)
         delete r;
     rows_.clear();
@@ -201,6 +208,13 @@ void LaneHeaders::build(const Key& key)
         add(tr("Audio"), QStringLiteral("waveform"), Theme::clip(), withOpacity(Theme::clip(), 0.5), {},
             key.external ? tr("The voice (from the other device) and system audio, as in the edited video")
                          : tr("The voice and system audio, as in the edited video (the voice is the brighter one)"));
+    if (hadFocus) {
+        QWidget* owner = parentWidget();
+        while (owner && !qobject_cast<EditorTimeline*>(owner))
+            owner = owner->parentWidget();
+        if (owner)
+            owner->setFocus(Qt::OtherFocusReason);
+    }
     if (key.pathMode) {
         add(tr("Path"), QStringLiteral("point.topleft.down.to.point.bottomright.curvepath"), Theme::path(), std::nullopt,
             {tool(QStringLiteral("checkmark"), tr("Done"), tr("Done editing the cursor path"),

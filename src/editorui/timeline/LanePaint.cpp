@@ -426,7 +426,10 @@ std::vector<LaneArea::Item> laneItems(const editor::EditorModel& editor, const L
                              selects(SelKind::cameraSection, mark.id), true, frame.timeAt(mark.x)});
     }
     for (const auto& block : blocks) {
-        const QString name = block.labels.empty() ? QObject::tr(names[block.lane]) : q(block.labels.front());
+        // A block without a label of its own is named for what it is, not for its lane.
+        const QString name = !block.labels.empty()                  ? q(block.labels.front())
+                             : block.kind == LaneBlock::Kind::hide ? QObject::tr("Pointer hide")
+                                                                   : QObject::tr(names[block.lane]);
         const QString span = QObject::tr("%1 to %2").arg(q(secondsText(block.start)), q(secondsText(block.end)));
         items.push_back({name, span, QRectF(block.left, set.laneTop(block.lane), block.width(), M::laneHeight),
                          block.selected, false, block.start});

@@ -59,10 +59,8 @@ TransportBar::TransportBar(TimelineState& state, QWidget* parent) : QWidget(pare
     auto* readouts = new QHBoxLayout;
     readouts->setContentsMargins(0, 0, 10, 0);
     readouts->setSpacing(4);
-    playhead_ = new TimeReadout(Qt::AlignRight, group);
-    playhead_->setAccessibleName(tr("Playhead"));
-    length_ = new TimeReadout(Qt::AlignLeft, group);
-    length_->setAccessibleName(tr("Length"));
+    playhead_ = new TimeReadout(tr("Playhead"), Qt::AlignRight, group);
+    length_ = new TimeReadout(tr("Length"), Qt::AlignLeft, group);
     length_->setToolTip(tr("Length of the edited video. Click to switch between timecode and seconds."));
     for (auto* readout : {playhead_, length_})
         connect(readout, &QAbstractButton::clicked, this, [this] { state_.toggleTimecodeStyle(); });
@@ -158,16 +156,12 @@ void TransportBar::refresh()
     static_cast<PlayButton*>(play_)->setPlaying(editor.isPlaying());
     const auto style = state_.timecodeStyle();
     const Timecode timecode = state_.timecode();
-    playhead_->setTime(QString::fromStdString(timecode.position(editor.currentOutputTime(), style)));
-    // A screen reader hears the time with the readout's name.
-    if (const QString name = tr("Playhead %1").arg(playhead_->text()); name != playhead_->accessibleName())
-        playhead_->setAccessibleName(name);
+    // A screen reader is told the playhead's time once it rests, not as it runs.
+    playhead_->setTime(QString::fromStdString(timecode.position(editor.currentOutputTime(), style)), !editor.isPlaying());
     playhead_->setToolTip(style == Timecode::Style::timecode
                               ? tr("Playhead: minutes, seconds and frames. Click to show seconds.")
                               : tr("Playhead in seconds. Click to show timecode (frames)."));
-    length_->setTime(QString::fromStdString(timecode.position(editedLength(), style)));
-    if (const QString name = tr("Length %1").arg(length_->text()); name != length_->accessibleName())
-        length_->setAccessibleName(name);
+    length_->setTime(QString::fromStdString(timecode.position(editedLength(), style)), true);
 
     const bool recorded = editor::hasRecordedSound(editor.track(), editor.audio());
     const bool effects = editor::hasEffectSounds(editor.audio());

@@ -4,12 +4,14 @@
 #include "editorui/timeline/GlassSurface.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Glow.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,25 +70,38 @@ void PlayButton::paintEvent(QPaintEvent*)
     }
 }
 
-TimeReadout::TimeReadout(Qt::Alignment alignment, QWidget* parent) : QAbstractButton(parent), alignment_(alignment)
+TimeReadout::TimeReadout(const QString& title, Qt::Alignment alignment, QWidget* parent)
+    : QAbstractButton(parent), title_(title), alignment_(alignment)
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setAccessibleName(title);
+    trackKeyboardFocus(this);
 }
 
-void TimeReadout::setTime(const QString& text)
+void TimeReadout::setTime(const QString& time, bool tell)
 {
-    if (text == this->text())
+    if (time != time_) {
+        time_ = time;
+        updateGeometry();
+        update();
+    }
+    if (!tell || !QAccessible::isActive() || spoken() == told_)
         return;
-    setText(text);
-    updateGeometry();
-    update();
+    told_ = spoken();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+QString TimeReadout::spoken() const
+{
+    return time_.isEmpty() ? title_ : title_ + QLatin1Char(' ') + time_;
 }
 
 QSize TimeReadout::sizeHint() const
 {
     const QFont font = kitFont(12.5);
-    return {int(std::ceil(std::max(76.0, digitTextWidth(font, text())))), 20};
+    return {int(std::ceil(std::max(76.0, digitTextWidth(font, time_)))), 20};
 }
 
 void TimeReadout::paintEvent(QPaintEvent*)
@@ -94,7 +109,11 @@ void TimeReadout::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setFont(kitFont(12.5));
     painter.setPen(Theme::text2());
-    paintDigitText(painter, rect(), alignment_ | Qt::AlignVCenter, text());
+    paintDigitText(painter, rect(), alignment_ | Qt::AlignVCenter, time_);
+    if (showsFocusRing(this)) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintFocusRing(painter, Shape::rounded(4), QRectF(rect()));
+    }
 }
 
 void GlassGroup::paintEvent(QPaintEvent*)

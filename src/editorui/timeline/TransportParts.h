@@ -29,17 +29,26 @@ private:
     bool playing_ = false;
 };
 
-// A clickable time readout in monospaced digits, at least 76 pt wide.
+// A clickable time readout in monospaced digits, at least 76 pt wide. Screen readers hear its
+// title with the time it shows, read afresh whenever they ask; they are told of a new time only
+// when it is set with `tell`, so that a clock running during playback does not flood them.
 class TimeReadout : public QAbstractButton {
 public:
-    TimeReadout(Qt::Alignment alignment, QWidget* parent = nullptr);
-    void setTime(const QString& text);
+    TimeReadout(const QString& title, Qt::Alignment alignment, QWidget* parent = nullptr);
+    void setTime(const QString& time, bool tell);
+    const QString& time() const { return time_; }
+    // "<title> <time>", what screen readers hear.
+    QString spoken() const;
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QString title_;
+    QString time_;
+    // What screen readers were last told.
+    QString told_;
     Qt::Alignment alignment_;
 };
 

@@ -18,6 +18,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace qc::editorui {
 
 namespace {
@@ -68,7 +71,9 @@ EditorToolbar::EditorToolbar(std::shared_ptr<editor::EditorModel> editor, editor
     auto* progressRow = new QHBoxLayout(exporting_);
     progressRow->setContentsMargins(12, 0, 0, 0);
     progressRow->setSpacing(8);
-    bar_->setRange(0, 1000);
+    // Whole percents: each step of the bar is an event for screen readers, and a thousand of
+    // them in an export filled the reader's queue until it dropped the sentence that ends it.
+    bar_->setRange(0, 100);
     bar_->setTextVisible(false);
     bar_->setFixedWidth(90);
     bar_->setFixedHeight(6);
@@ -80,6 +85,8 @@ EditorToolbar::EditorToolbar(std::shared_ptr<editor::EditorModel> editor, editor
     percent_->setFixedWidth(34);
     percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     percent_->setTextFormat(Qt::PlainText);
+    // Named, so that it says nothing as its text changes: the bar's value is the same figure.
+    percent_->setAccessibleName(QStringLiteral("Percent exported"));
     cancel_->setAccessibleName(QStringLiteral("Cancel the export"));
     progressRow->addWidget(bar_);
     progressRow->addWidget(percent_);
@@ -118,9 +125,10 @@ void EditorToolbar::followExport()
     const bool running = exports_.isExporting();
     export_->setVisible(!running);
     exporting_->setVisible(running);
-    bar_->setValue(int(exports_.progress() * 1000));
+    const int percent = int(std::lround(std::clamp(exports_.progress(), 0.0, 1.0) * 100));
+    if (bar_->value() != percent)
+        bar_->setValue(percent);
     percent_->setText(percentText(exports_.progress()));
-    bar_->setAccessibleDescription(percent_->text());
 }
 
 } // namespace qc::editorui

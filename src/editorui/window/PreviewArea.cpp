@@ -1,5 +1,7 @@
 #include "editorui/window/PreviewArea.h"
 
+#include "ui-kit/access/Announcement.h"
+
 #include "editor/model/EditorModel.h"
 #include "editorui/panels/LookPanels.h"
 #include "editorui/panels/TextPickOverlay.h"
@@ -113,6 +115,11 @@ void PreviewArea::showStatus()
     if (pill_->accessibleName() != pill_->text())
         pill_->setAccessibleName(pill_->text());
     pill_->setVisible(status.has_value() && !status->empty());
+    // Heard once as it comes, wherever the keyboard is.
+    const QString shown = status ? pill_->text() : QString();
+    if (shown != announced_)
+        announce(this, shown);
+    announced_ = shown;
     layOut();
 }
 

@@ -39,6 +39,7 @@ protected:
 private:
     void layOut();
     void showStatus();
+    QString announced_; // the status sentence screen readers were last told
     void followPathMode();
     void followTextPickMode();
 

@@ -18,6 +18,7 @@ namespace qc {
 namespace {
 
 const char* const kKeyboardFocus = "qcKeyboardFocus";
+const char* const kChoiceGoesOn = "qcChoiceGoesOn";
 const char* const kTakesArrows = "qcTakesArrowKeys";
 constexpr double kRingWidth = 2;
 
@@ -49,6 +50,12 @@ protected:
             const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
             if (button && plain && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !key->isAutoRepeat() &&
                 button->isEnabled() && showsFocusRing(button)) {
+                if (button->property(kChoiceGoesOn).toBool()) {
+                    // Chosen, and Return goes on to the window (its default button).
+                    button->click();
+                    event->ignore();
+                    return false;
+                }
                 button->click();
                 return true;
             }
@@ -66,6 +73,11 @@ void trackKeyboardFocus(QWidget* control)
 {
     if (control->focusPolicy() == Qt::NoFocus) control->setFocusPolicy(Qt::StrongFocus);
     control->installEventFilter(new KeyboardFocusFilter(control));
+}
+
+void chooseAndGoOnWithReturn(QWidget* control)
+{
+    control->setProperty(kChoiceGoesOn, true);
 }
 
 void forgetKeyboardFocus(QWidget* control)

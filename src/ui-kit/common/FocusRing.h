@@ -12,6 +12,11 @@ namespace qc {
 // Return and Enter press a button while it shows the ring, as Space does.
 void trackKeyboardFocus(QWidget* control);
 
+// Marks a button that is a choice rather than an action (a tile of a group): Return chooses it
+// and goes on to the window's default action, as a click followed by Return would, instead of
+// being taken by the button alone.
+void chooseAndGoOnWithReturn(QWidget* control);
+
 // Whether `control` has the focus and got it from the keyboard.
 bool showsFocusRing(const QWidget* control);
 

@@ -52,11 +52,9 @@ void Slider::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Up: moveTo(value_() + step); break;
     case Qt::Key_PageDown: moveTo(value_() - 10 * step); break;
     case Qt::Key_PageUp: moveTo(value_() + 10 * step); break;
-    case Qt::Key_Home:
-        if (!reset_) return QWidget::keyPressEvent(event);
-        reset_();
-        refresh();
-        break;
+    // Home and End go to the ends, as on every slider; the default is its row's reset button's.
+    case Qt::Key_Home: moveTo(std::min(lower_, upper_)); break;
+    case Qt::Key_End: moveTo(std::max(lower_, upper_)); break;
     default: return QWidget::keyPressEvent(event);
     }
 }

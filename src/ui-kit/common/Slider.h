@@ -22,12 +22,10 @@ public:
     double upper() const { return upper_; }
     double value() const { return value_(); }
 
-    // Arrow keys move the value by `step` and Page keys by ten steps; what is stored is decided
-    // by the same function as a drag.
+    // Arrow keys move the value by `step`, Page keys by ten steps, Home and End to the ends;
+    // what is stored is decided by the same function as a drag.
     void setKeyStep(double step) { keyStep_ = step; }
     double keyStep() const { return keyStep_; }
-    // What Home does: restore the default, where the slider has one.
-    void setReset(std::function<void()> reset) { reset_ = std::move(reset); }
     // A value set from outside the pointer (keys, assistive technology), clamped to the range.
     void moveTo(double value);
     // Shows the bound value again.
@@ -52,7 +50,6 @@ private:
     QColor tint_;
     std::function<double()> value_;
     std::function<void(double)> onDrag_;
-    std::function<void()> reset_;
     double keyStep_ = 0;
     double shown_ = 0;
     // Where on the knob the pointer took hold of it, so a press on the knob does not move it.

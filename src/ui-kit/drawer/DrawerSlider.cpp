@@ -88,7 +88,6 @@ DrawerSlider::DrawerSlider(const QString& title, Binding<double> value, double l
                          [this](double x) { dragTo(x); });
     slider_->setAccessibleName(title);
     if (step_ > 0) slider_->setKeyStep(step_);
-    if (default_) slider_->setReset([this] { readout_->click(); });
     column->addWidget(slider_);
     refresh();
 }

@@ -51,6 +51,7 @@ ChoiceTile::ChoiceTile(QString label, QString icon, bool selected, QWidget* pare
     setAccessibleName(label_);
     setText(QString());
     trackKeyboardFocus(this);
+    chooseAndGoOnWithReturn(this);
 }
 
 void ChoiceTile::paintGlow(QPainter& p) const

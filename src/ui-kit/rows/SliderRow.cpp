@@ -47,7 +47,6 @@ SliderRow::SliderRow(const QString& title, Binding<double> value, double lower, 
                          [this](double x) { dragTo(x); });
     slider_->setAccessibleName(title);
     if (step_ && *step_ > 0) slider_->setKeyStep(*step_);
-    if (default_) slider_->setReset([this] { reset_->click(); });
     column->addWidget(slider_);
     refresh();
 }

@@ -182,7 +182,7 @@ TEST(TimelineFrame, TransportReadoutsAndAudioToggle)
     bar->playButton()->setFocus();
     f.model().seekToOutput(3);
     f.settle();
-    EXPECT_EQ(bar->playheadReadout()->text().isEmpty(), false);
+    EXPECT_EQ(bar->playheadReadout()->time().isEmpty(), false);
 }
 
 TEST(TimelineFrame, DrawerOpensUnderTheSelectedLane)

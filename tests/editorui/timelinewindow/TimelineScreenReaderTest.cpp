@@ -6,6 +6,7 @@
 #include "../window/RealInput.h"
 
 #include "editorui/timeline/EditorTimeline.h"
+#include "editorui/timeline/LaneArea.h"
 #include "editorui/timeline/LaneHeaders.h"
 #include "ui-kit/theme/Theme.h"
 #include "support/ScreenReaderProcess.h"
@@ -154,6 +155,11 @@ TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
     ASSERT_EQ(editor().cursorHides().size(), 1u);
     const auto zoom = editor().zooms()[0];
     const auto hide = editor().cursorHides()[0];
+    // Screen readers hear the hide as what it is, not as the lane it lies in.
+    ASSERT_TRUE(spinUntil([&] {
+        const auto items = window->timeline()->lanes()->accessibleItems();
+        return std::any_of(items.begin(), items.end(), [](const LaneArea::Item& i) { return i.name == QStringLiteral("Pointer hide"); });
+    }, 10)) << "no block named Pointer hide";
     const double frame = 1.0 / editor().canvas().frameRate;
     focusByKeyboard(window->timeline());
 

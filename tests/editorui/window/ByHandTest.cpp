@@ -196,7 +196,10 @@ TEST_F(EditorByHand, AFocusedControlKeepsTheArrowsAndReturnPressesTheFocusedButt
     focusByKeyboard(size);
     ASSERT_TRUE(typeByHand("Right Right"));
     EXPECT_GT(editor().settings().size, before) << "Right did not move the focused slider";
-    ASSERT_TRUE(typeByHand("End Home"));
+    ASSERT_TRUE(typeByHand("End"));
+    EXPECT_DOUBLE_EQ(editor().settings().size, size->upper()) << "End did not take the slider to its top";
+    ASSERT_TRUE(typeByHand("Home"));
+    EXPECT_DOUBLE_EQ(editor().settings().size, size->lower()) << "Home did not take the slider to its bottom";
     EXPECT_DOUBLE_EQ(editor().currentOutputTime(), playhead) << "the slider's keys moved the playhead";
     ASSERT_TRUE(typeByHand("Left Left"));
 
@@ -441,8 +444,8 @@ TEST_F(EditorByHand, AScreenReaderFindsAWindowChoicesThatSaySelectedAndButtonsTh
         EXPECT_EQ(rail->has(ATSPI_STATE_SELECTED), panel == LookPanel::canvas) << name.toStdString();
         EXPECT_EQ(rail->actions.value(0), QStringLiteral("Press")) << name.toStdString();
     }
-    EXPECT_GE(choices, 11) << "the size, frame rate and background tiles";
-    EXPECT_EQ(chosen, 3) << "one chosen tile in each of the three groups";
+    EXPECT_GE(choices, 11 + 8) << "the size, frame rate and background tiles, and the gradient swatches";
+    EXPECT_EQ(chosen, 4) << "one chosen tile or swatch in each of the four groups";
 
     // Clicking another frame rate: the reader hears that it is now the selected one.
     qc::test::EventListener listener;

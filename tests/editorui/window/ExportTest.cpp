@@ -89,6 +89,24 @@ TEST(ExportSheetChoices, TheFormatIsRememberedOnlyOnExport)
     editor::rememberExportFormat(media::ExportFormat::h264);
 }
 
+// Return on a tile the keyboard rests on chooses it and goes on, as a click and then Return
+// would: the sheet exports in that format.
+TEST(ExportSheetChoices, ReturnOnAKeyboardFocusedTileChoosesItAndExports)
+{
+    editor::rememberExportFormat(media::ExportFormat::h264);
+    {
+        ExportSheet sheet;
+        sheet.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+        sheet.tiles()->tile(2)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(sheet.tiles()->tile(2), Qt::Key_Return);
+        EXPECT_EQ(sheet.format(), media::ExportFormat::proRes);
+        EXPECT_EQ(sheet.result(), QDialog::Accepted) << "Return only chose the tile";
+    }
+    EXPECT_EQ(editor::rememberedExportFormat(), media::ExportFormat::proRes);
+    editor::rememberExportFormat(media::ExportFormat::h264);
+}
+
 TEST_F(EditorWindowTest, ExportThroughTheSheetWritesTheEditedVideo)
 {
     ASSERT_NO_FATAL_FAILURE(open());

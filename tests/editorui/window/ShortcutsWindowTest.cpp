@@ -35,7 +35,7 @@ TEST_F(EditorWindowTest, TheShortcutsWindowOpensOverTheEditorListsEveryKeyAndClo
     }
     EXPECT_EQ(lefts.size(), 1u) << "the sections' actions start at " << lefts.size() << " different places";
     for (const char* wanted : {"Ctrl+\u2190 / Ctrl+\u2192", "Alt+\u2190 / Alt+\u2192", "Ctrl+, / Ctrl+.",
-                               "Ctrl+Shift+\u2190 / \u2192", "I / O", "Space"})
+                               "Ctrl+Shift+\u2190 / \u2192", "I / O", "Space", "F2", "Ctrl+/", "Ctrl+Return"})
         EXPECT_TRUE(keys.contains(QString::fromUtf8(wanted))) << wanted;
     // Ctrl+Alt with the arrows is the window manager's on many desktops: the editor lists none.
     for (const QString& key : keys)

@@ -99,7 +99,7 @@ TEST(Focus, KeyboardFocusShowsARingAndAClickDoesNot)
     }
 }
 
-TEST(Focus, SlidersMoveByTheStepWithArrowsAndByTenWithPageKeys)
+TEST(Focus, SlidersMoveByTheStepWithArrowsByTenWithPageKeysAndToTheEndsWithHomeAndEnd)
 {
     double value = 1;
     SliderRow row("Speed", Binding<double>::to(value), 0, 4, 0.25, [](double v) { return QString::number(v); }, 2.0);
@@ -108,8 +108,8 @@ TEST(Focus, SlidersMoveByTheStepWithArrowsAndByTenWithPageKeys)
         int key;
         double expected;
     } keys[] = {{Qt::Key_Right, 1.25}, {Qt::Key_Up, 1.5}, {Qt::Key_Left, 1.25}, {Qt::Key_Down, 1.0},
-                {Qt::Key_PageUp, 3.5},  {Qt::Key_PageUp, 4.0}, {Qt::Key_PageDown, 1.5}, {Qt::Key_Home, 2.0},
-                {Qt::Key_PageDown, 0}, {Qt::Key_Left, 0}};
+                {Qt::Key_PageUp, 3.5},  {Qt::Key_PageUp, 4.0}, {Qt::Key_PageDown, 1.5}, {Qt::Key_Home, 0},
+                {Qt::Key_End, 4.0},     {Qt::Key_PageDown, 1.5}, {Qt::Key_Left, 1.25}};
     for (const auto& k : keys) {
         key(s, k.key);
         EXPECT_DOUBLE_EQ(value, k.expected) << "key " << k.key;
@@ -117,14 +117,16 @@ TEST(Focus, SlidersMoveByTheStepWithArrowsAndByTenWithPageKeys)
     EXPECT_EQ(s->focusPolicy(), Qt::StrongFocus);
     EXPECT_TRUE(takesArrowKeys(s));
 
-    // Without a default, Home leaves the value alone; the drawer slider snaps by its step too.
+    // The drawer slider goes to its ends too, and snaps by its step.
     double level = 1;
     DrawerSlider drawer("Zoom", Binding<double>::to(level), 1, 4, 0.5, Theme::zoom(),
                         [](double v) { return QString::number(v); }, std::nullopt);
     key(drawer.slider(), Qt::Key_Right);
     EXPECT_DOUBLE_EQ(level, 1.5);
+    key(drawer.slider(), Qt::Key_End);
+    EXPECT_DOUBLE_EQ(level, 4.0);
     key(drawer.slider(), Qt::Key_Home);
-    EXPECT_DOUBLE_EQ(level, 1.5);
+    EXPECT_DOUBLE_EQ(level, 1.0);
     EXPECT_EQ(drawer.readout()->focusPolicy(), Qt::NoFocus);
 }
 

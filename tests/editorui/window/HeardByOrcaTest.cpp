@@ -1,0 +1,250 @@
+// The editor window as an Orca user hears it: Orca itself runs beside the window on the test
+// desktop and what it speaks is read back. The playhead's time after an arrow step and on
+// pausing, the status sentence after an export, the narration read word by word, and where the
+// keyboard lands after Edit Cursor Path.
+#include "RealInput.h"
+
+#include "editor/export/ExportChoices.h"
+#include "editor/export/ExportJob.h"
+#include "editorui/export/ExportSheet.h"
+#include "editorui/panels/TranscriptWords.h"
+#include "editorui/timeline/EditorTimeline.h"
+#include "editorui/timeline/LaneHeaders.h"
+#include "editorui/timeline/TransportBar.h"
+#include "editorui/timeline/TransportParts.h"
+#include "editorui/window/EditorToolbar.h"
+#include "editorui/window/LookColumn.h"
+#include "media/export/ExportFormat.h"
+#include "speech/pipeline/TranscriptReuse.h"
+#include "support/OrcaSpeech.h"
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/panels/ChoiceTile.h"
+#include "ui-kit/panels/ChoiceTiles.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <fstream>
+
+namespace qc::editorui::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class EditorHeardByOrca : public EditorWindowTest {
+protected:
+    void SetUp() override
+    {
+        if (const auto why = qc::test::OrcaSpeech::unavailable())
+            GTEST_SKIP() << *why;
+    }
+
+    // Opens the window with Orca listening, and waits until Orca is ready and has caught up.
+    void openHeard(fixtures::FixtureSpec spec = {}, const std::function<void(const RecordingProject&)>& prepare = {})
+    {
+        installKitAccessibility();
+        orca = std::make_unique<qc::test::OrcaSpeech>();
+        ASSERT_NO_FATAL_FAILURE(open(spec, prepare));
+        ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
+        ASSERT_TRUE(orca->ready(180)) << orca->since();
+        ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    }
+
+    // The playhead's time as the transport's readout shows it now.
+    QString shownPlayhead() { return window->timeline()->transport()->playheadReadout()->time(); }
+
+    // Reaches a control with a real Tab from the stop before it. With a screen reader on, keys
+    // reach the window only after the reader has seen them, so a key sent ahead of a focus set
+    // by the program may arrive after it: Tab itself is what the window must see.
+    bool tabTo(QWidget* control)
+    {
+        QWidget* before = control->previousInFocusChain();
+        while (before && before != control && (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible()))
+            before = before->previousInFocusChain();
+        if (!before || before == control)
+            return false;
+        before->setFocus(Qt::TabFocusReason);
+        return typeByHand("Tab") && spinUntil([&] { return control->hasFocus(); }, 120);
+    }
+
+    std::unique_ptr<qc::test::OrcaSpeech> orca;
+};
+
+TEST_F(EditorHeardByOrca, ThePlayheadsTimeIsSpokenAfterAnArrowStepAndOnPausing)
+{
+    fixtures::FixtureSpec spec;
+    spec.duration = 12;
+    ASSERT_NO_FATAL_FAILURE(openHeard(spec));
+    EditorTimeline* timeline = window->timeline();
+    focusByKeyboard(timeline);
+    ASSERT_TRUE(orca->waitForLine(QStringLiteral("Timeline ") + shownPlayhead() + QStringLiteral(" spin button."), 120))
+        << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+
+    // Each arrow step is heard with the time it reached, once. With a screen reader on, a key
+    // reaches the window only once the reader has seen it: the step is waited for.
+    const double rate = editor().canvas().frameRate;
+    const auto frame = [&] { return int(std::lround(editor().currentOutputTime() * rate)); };
+    const std::pair<const char*, int> steps[] = {{"Right", 1}, {"Right", 1}, {"shift+Right", 10}, {"Left", -1}};
+    for (const auto& [key, frames] : steps) {
+        SCOPED_TRACE(key);
+        orca->clear();
+        const int expected = frame() + frames;
+        ASSERT_TRUE(typeByHand(key));
+        ASSERT_TRUE(spinUntil([&] { return frame() == expected; }, 120)) << "the playhead is on frame " << frame();
+        const QString time = shownPlayhead();
+        EXPECT_TRUE(orca->waitForLine(time, 120)) << "after " << key << " at " << time.toStdString() << " Orca said:\n"
+                                                  << orca->since();
+        ASSERT_TRUE(orca->caughtUp(180));
+        EXPECT_EQ(orca->heardSince().count(time), 1) << orca->since();
+    }
+
+    // Playing says nothing of the time; pausing says it once, the time it stopped at.
+    orca->clear();
+    ASSERT_TRUE(typeByHand("space"));
+    ASSERT_TRUE(spinUntil([&] { return editor().isPlaying(); })) << "Space did not play";
+    ASSERT_TRUE(spinUntil([&] { return editor().currentOutputTime() > 1.5 || !editor().isPlaying(); }));
+    ASSERT_TRUE(typeByHand("space"));
+    ASSERT_TRUE(spinUntil([&] { return !editor().isPlaying(); })) << "Space did not pause";
+    const QString paused = shownPlayhead();
+    EXPECT_TRUE(orca->waitForLine(paused, 120)) << "on pausing at " << paused.toStdString() << " Orca said:\n"
+                                                << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180));
+    const QStringList heard = orca->heardSince();
+    static const QRegularExpression timecode(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+    const auto times = std::count_if(heard.begin(), heard.end(), [](const QString& line) { return timecode.match(line).hasMatch(); });
+    EXPECT_EQ(times, 1) << "the time was spoken while playing:\n" << orca->since();
+}
+
+
+// An export started and finished from the keyboard: Orca speaks the status sentence once, right
+// after the sheet has gone.
+TEST_F(EditorHeardByOrca, TheStatusIsSpokenOnceAfterAnExport)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    editor::rememberExportFormat(media::ExportFormat::h264);
+    editor::setCopiesExportToClipboard(false);
+    const fs::path target = dir / "Heard.mp4";
+    window->setAskDestination([&](const std::string&, media::ExportFormat) -> std::optional<fs::path> { return target; });
+    // The toolbar's Export… opens the sheet, whose own loop runs until it closes; once Orca has
+    // caught up with it, Return in it exports in the remembered format.
+    bool returned = false;
+    std::function<void()> pressReturn = [&] {
+        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
+        if (!sheet || !sheet->isActiveWindow() || !orca->caughtUp(0)) {
+            QTimer::singleShot(50, pressReturn);
+            return;
+        }
+        returned = true;
+        typeByHand("Return");
+    };
+    focusByKeyboard(window->toolbar()->exportButton());
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Export"), 120)) << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    orca->clear();
+    QTimer::singleShot(50, pressReturn);
+    ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
+    ASSERT_TRUE(spinUntil([&] { return returned; }, 180)) << "Export… opened no sheet; Orca said:\n" << orca->since();
+    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting() && editor().status().has_value(); }, 180))
+        << "the export did not finish";
+    const QString status = QString::fromStdString(*editor().status());
+    ASSERT_TRUE(status.startsWith(QStringLiteral("Exported to Heard.mp4"))) << status.toStdString();
+    EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(status); }, 120))
+        << "Orca did not speak \"" << status.toStdString() << "\"; it said:\n" << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180));
+    const QStringList heard = orca->heardSince();
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [&](const QString& line) { return line.contains(status); }), 1)
+        << orca->since();
+    std::fprintf(stderr, "Orca said during the export:\n%s\n", orca->since().c_str());
+}
+
+
+// The narration is a text Orca reads word by word: each arrow press (and Orca's word keys,
+// Ctrl with an arrow) moves to the next word, which Orca speaks.
+TEST_F(EditorHeardByOrca, TheNarrationIsReadWordByWord)
+{
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;
+    spec.duration = 4;
+    ASSERT_NO_FATAL_FAILURE(openHeard(spec, [](const RecordingProject& project) {
+        using Word = speech::RecordingTranscript::Word;
+        speech::RecordingTranscript stored;
+        stored.language = "en";
+        stored.engine = speech::bestEngine("en");
+        stored.segments = {{0.2, 1.4, "hello wild world", {Word{"hello", 0.2, 0.5}, Word{"wild", 0.6, 0.9}, Word{"world", 1.0, 1.4}}},
+                           {2.0, 2.9, "good morning", {Word{"good", 2.0, 2.3}, Word{"morning", 2.4, 2.9}}}};
+        std::ofstream(project.folder / std::string(speech::RecordingTranscript::fileName)) << stored.encoded();
+    }));
+    window->look()->button(LookPanel::transcript)->click();
+    QAbstractButton* transcribe = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto* button : window->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->accessibleName() == QStringLiteral("Transcribe"))
+                transcribe = button;
+        return transcribe != nullptr;
+    })) << "no Transcribe button";
+    transcribe->click();
+    TranscriptWords* words = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        words = nullptr;
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            if (auto* found = dynamic_cast<TranscriptWords*>(widget); found && found->isVisible())
+                words = found;
+        return words && !words->wordFrame(4).isEmpty();
+    })) << "the words never showed";
+    ASSERT_EQ(words->readerText(), QStringLiteral("hello wild world\ngood morning"));
+
+    focusByKeyboard(words);
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Narration"), 120)) << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    const std::pair<const char*, const char*> steps[] = {
+        {"Right", "hello"}, {"Right", "wild"}, {"ctrl+Right", "world"}, {"Right", "good"}, {"ctrl+Left", "world"}};
+    for (const auto& [key, word] : steps) {
+        SCOPED_TRACE(key);
+        orca->clear();
+        const QString expected = QString::fromLatin1(word);
+        ASSERT_TRUE(typeByHand(key));
+        ASSERT_TRUE(spinUntil([&] {
+            return words->selection() && words->list().words[words->selection()->lower].text == word;
+        }, 120)) << key << " did not reach \"" << word << "\"";
+        EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.split(QLatin1Char(' ')).contains(expected); }, 120))
+            << "after " << key << " Orca did not speak \"" << word << "\"; it said:\n" << orca->since();
+        ASSERT_TRUE(orca->caughtUp(180));
+        std::fprintf(stderr, "after %s Orca said: %s\n", key, orca->since().c_str());
+    }
+}
+
+
+// Return on the Cursor lane's Edit cursor path turns path editing on and rebuilds the lane
+// tools: the keyboard goes on to the timeline, where the path's lane is worked, and Orca says so;
+// the same after Done.
+TEST_F(EditorHeardByOrca, TheKeyboardMovesToTheTimelineAfterEditCursorPath)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    const auto tool = [&](const QString& name) -> QAbstractButton* {
+        for (auto* button : window->timeline()->headers()->findChildren<QAbstractButton*>())
+            if (button->isVisible() && button->accessibleName() == name)
+                return button;
+        return nullptr;
+    };
+    for (const QString& name : {QStringLiteral("Edit cursor path"), QStringLiteral("Done")}) {
+        SCOPED_TRACE(name.toStdString());
+        QAbstractButton* button = tool(name);
+        ASSERT_TRUE(button);
+        const bool pathMode = editor().isKeyframeMode();
+        ASSERT_TRUE(tabTo(button)) << "Tab did not reach " << name.toStdString();
+        ASSERT_TRUE(orca->waitForStart(name, 120)) << orca->since();
+        ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+        orca->clear();
+        ASSERT_TRUE(typeByHand("Return"));
+        ASSERT_TRUE(spinUntil([&] { return editor().isKeyframeMode() != pathMode; }, 120)) << "Return did not press " << name.toStdString();
+        ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() != nullptr; }, 10)) << "nothing has the keyboard";
+        EXPECT_EQ(QApplication::focusWidget(), window->timeline()) << QApplication::focusWidget()->metaObject()->className();
+        EXPECT_TRUE(orca->waitForStart(QStringLiteral("Timeline "), 120)) << "Orca said:\n" << orca->since();
+    }
+}
+
+} // namespace
+} // namespace qc::editorui::test
