@@ -40,6 +40,17 @@ function(qc_desktop_timeout var seconds)
   set(${var} ${limit} PARENT_SCOPE)
 endfunction()
 
+# qc_desktop_part(TEST PART FILTER SECONDS [ENV ...]): the cases of desktop test TEST's program
+# matching the gtest FILTER, run as a test of their own named TEST.PART, with TEST's environment
+# (and ENV besides) and the limit SECONDS. Call it before taking those cases out of TEST itself.
+function(qc_desktop_part test part filter seconds)
+  get_test_property(${test} ENVIRONMENT env)
+  list(APPEND env ${ARGN})
+  add_test(NAME ${test}.${part}
+    COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/desktop $<TARGET_FILE:test_${test}> --gtest_filter=${filter})
+  set_tests_properties(${test}.${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${seconds} PROCESSORS 2)
+endfunction()
+
 # qc_test(NAME [DEPS ...] [DESKTOP] [QT_MAIN] [QT_MOC] [SOURCES_APART] [CASES_APART] [TIMEOUT seconds])
 #   A test binary test_NAME made of every .cpp below the calling folder.
 #   DESKTOP runs the whole binary inside the headless desktop of tests/harness/desktop
