@@ -348,7 +348,9 @@ TEST_F(OutputPicturesTest, ATrackUnreadableForAMomentIsReadAgainAtTheNextSeekAnd
         }
     }
     ASSERT_TRUE(back) << "the other side never came back while playing";
-    EXPECT_LE(*back, 1.2);
+    // The last failure can be as late as the frame before the file came back (the read ahead
+    // runs in its own time), and the side is tried again a second of video after it.
+    EXPECT_LE(*back, 10 / 30.0 + 1.0 + 1 / 30.0 + 1e-9);
 }
 
 } // namespace
