@@ -497,7 +497,7 @@ TEST_F(BarInUse, ALinkTakeLeavesTheBarsSourceAsItWas)
     QThread::msleep(1000);
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     ASSERT_TRUE(logHas("recording stopped", logStart_)) << logText();
-    EXPECT_TRUE(waitUntil([&] { return settings().find("\"area\"") == std::string::npos; }, 20))
+    EXPECT_TRUE(waitUntil([&] { return settings().find("\"area\"") == std::string::npos; }, kPatience))
         << settings();
 }
 
@@ -675,7 +675,7 @@ TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
 
     pressBarKey();
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, 10)) << focusedName();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
     user.key(XK_Control_L, true);
     user.tap(XK_Return);
     user.key(XK_Control_L, false);
@@ -1133,7 +1133,7 @@ TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
     // "Click a Window on Screen…" leads the menu.
     user.tap(XK_Down);
     user.tap(XK_Return);
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Window to record"; }, 10)) << focusedName();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Window to record"; }, kPatience)) << focusedName();
     user.tap(XK_Escape);
     EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << "Escape left the keyboard with " << focusedName();
     // In window mode the segment is named after the chosen window's application.
