@@ -17,7 +17,9 @@ on the script, and how soon after the talk began it showed the talk; from the ap
 log, the state at each of the recogniser's final results ("voice follow: heard ... -> STATE at
 word N"). A state other than following is false unless it falls within the talk off the script
 (from its start to 3 s after its end). Beside the figures: the core count and the load average
-when each reading began. Not measured here: the words dimmed, the lag, torn frames.
+when each reading began. From the panel's text, grabbed twenty times a second, the share of
+the grabs in which the text moved that were torn (see TextWatch). Not measured here: the words
+dimmed and the lag.
 """
 
 import json
@@ -38,6 +40,8 @@ SCRIPT = (
 )
 SENTENCES = [s.strip() + "." for s in SCRIPT.split(".") if s.strip()]
 TALK = "Oh, hold on a second, I just need a sip of water, sorry about that."
+# The panel's line step at scale 1: 1.45 times the default type size of 32 px.
+LINE_STEP = 32 * 1.45
 LINE = re.compile(r'^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ) voice follow: heard ".*" \u2192 (\w+) at word ([\d.]+)$')
 
 
@@ -54,7 +58,8 @@ def speak(text, wav):
 
 
 def make_reading(folder):
-    """The reading's sound and when its talk off the script begins and ends in it."""
+    """The reading's sound, where the skipped sentence was left out, and when its talk off the
+    script begins and ends in it."""
     pieces = [" ".join(SENTENCES[0:3]), SENTENCES[4], TALK, " ".join(SENTENCES[5:10])]
     files = []
     for i, text in enumerate(pieces):
@@ -65,7 +70,7 @@ def make_reading(folder):
     talk_to = talk_from + seconds(files[2])
     reading = os.path.join(folder, "reading.wav")
     run("sox", *files, "-r", "48000", "-c", "1", reading)
-    return reading, talk_from, talk_to
+    return reading, seconds(files[0]), talk_from, talk_to
 
 
 def log_lines(path, start):
@@ -148,6 +153,140 @@ class StatusWatch:
         self.thread.join(5)
 
 
+class TextWatch:
+    """Grabs the panel's text twenty times a second and judges each grab in which the text moved
+    (a line of it is at another height than in the grab before) whole or torn. The text's lines
+    all move together, so in a whole grab, within the band where the text is not faded: the
+    lines step down by one line's height, a line sits at the same height in the left and the
+    right half of the panel, each line keeps its ink as it moves (letters cut by the window's
+    shape lose a part of it), and the text is all there (a grab with less than half the ink of
+    the grabs on either side of it was taken while the panel was blank or half drawn). A grab
+    that mixes two positions of the text, or shows it cut or half drawn, breaks one of these."""
+
+    RATE = 20
+    INK = bytes(1 if b > 30 else 0 for b in range(256))
+
+    def __init__(self, geometry, line_step):
+        self.width = geometry["w"] - geometry["w"] % 2
+        self.panel_height = geometry["h"]
+        self.height = (int(geometry["h"] * 0.8)) // 2 * 2
+        self.line_step = line_step
+        self.frames = []  # (wall time, moving, torn, why)
+        self.previous = None
+        self.reference = []
+        self.process = subprocess.Popen(
+            ["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-framerate", str(self.RATE), "-video_size",
+             "%dx%d" % (self.width, self.height), "-i", "%s+%d,%d" % (os.environ["DISPLAY"], geometry["x"], geometry["y"]),
+             "-f", "rawvideo", "-pix_fmt", "gray", "-"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.thread = threading.Thread(target=self._read, daemon=True)
+        self.thread.start()
+
+    @staticmethod
+    def bands(profile, first, last):
+        """(top, centre of ink, height) of each run of inked rows wholly inside [first, last);
+        a gap of a row or two (inside a descender's tail) does not end a run."""
+        found, top, end, weight, moment = [], None, None, 0, 0
+        for y in range(first, last):
+            if profile[y] > 2:
+                if top is not None and y - end > 3:
+                    if top > first:
+                        found.append((top, moment / weight, end + 1 - top))
+                    top = None
+                if top is None:
+                    top, weight, moment = y, 0, 0
+                end = y
+                weight += profile[y]
+                moment += profile[y] * y
+        return found
+
+    def judge(self, full, left, right):
+        first, last = int(self.panel_height * 0.2), int(self.panel_height * 0.75)
+        # (A run shorter than a quarter of a line is the tail of the descenders of a line above.)
+        lines = [band for band in self.bands(full, first, last) if band[2] >= self.line_step / 4]
+        for (top_a, _, _), (top_b, _, _) in zip(lines, lines[1:]):
+            if abs((top_b - top_a) - self.line_step) > 3 and top_b - top_a < 2 * self.line_step - 3:
+                return "lines %d px apart" % (top_b - top_a)
+        halves = self.bands(left, first, last), self.bands(right, first, last)
+        for _, centre, height in halves[0]:
+            near = [c for _, c, h in halves[1] if abs(c - centre) < self.line_step / 2 and h > self.line_step / 3]
+            if height > self.line_step / 3 and near and abs(near[0] - centre) > 4:
+                return "a line %.0f px higher on one side" % abs(near[0] - centre)
+        return None
+
+    def lines_of(self, full):
+        """(centre, ink) of each whole line in the band where the text is not faded."""
+        first, last = int(self.panel_height * 0.2), int(self.panel_height * 0.75)
+        return [(centre, sum(full[top:top + height])) for top, centre, height in self.bands(full, first, last)
+                if height >= self.line_step / 4]
+
+    def cut(self, lines):
+        """A line with a fifth less ink than it had in the last whole grab (its letters cut)."""
+        for centre, ink in lines:
+            near = [i for c, i in self.reference if abs(c - centre) < self.line_step / 2]
+            if near and ink < 0.8 * near[0]:
+                return "a line with %d%% of its ink" % (100 * ink // near[0])
+        return None
+
+    def _read(self):
+        size = self.width * self.height
+        half = self.width // 2
+        while True:
+            frame = self.process.stdout.read(size)
+            if len(frame) < size:
+                return
+            stamp = time.time()
+            ink = frame.translate(self.INK)
+            full, left, right = [], [], []
+            for y in range(self.height):
+                row = ink[y * self.width:(y + 1) * self.width]
+                l = row[40:half].count(1)
+                r = row[half:self.width - 30].count(1)
+                left.append(l)
+                right.append(r)
+                full.append(l + r)
+            # Moved: a line of the text is at another height (dimming words changes how much ink
+            # a row has, not where the lines are).
+            tops = [top for top, _, _ in self.bands(full, 0, self.height)]
+            moving = self.previous is not None and tops != self.previous
+            self.previous = tops
+            why = self.judge(full, left, right) if moving else None
+            lines = self.lines_of(full)
+            if moving and why is None:
+                why = self.cut(lines)
+            if why is None:
+                self.reference = lines
+            total = sum(full[int(self.panel_height * 0.2):int(self.panel_height * 0.75)])
+            self.frames.append((stamp, moving, why is not None, why, total))
+            keep = os.environ.get("QC_BENCH_FRAMES")
+            if keep and moving and len(self.frames) % (1 if why else 25) == 0:
+                # The grab as a greyscale picture, to look at.
+                name = "%s/%04d-%s.pgm" % (keep, len(self.frames), "torn" if why else "whole")
+                with open(name, "wb") as f:
+                    f.write(b"P5 %d %d 255\n" % (self.width, self.height) + frame)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+        self.thread.join(5)
+
+    def summary(self, played_at, reading_end):
+        # A grab with less than half the text of the grabs on either side of it caught the
+        # panel blank or half drawn.
+        frames = []
+        for i, (stamp, moving, torn, why, total) in enumerate(self.frames):
+            if 0 < i < len(self.frames) - 1 and moving and not torn:
+                around = min(self.frames[i - 1][4], self.frames[i + 1][4])
+                if total < 0.5 * around:
+                    torn, why = True, "%d%% of the text of the grabs around it" % (100 * total // max(around, 1))
+            if 0 <= stamp - played_at <= reading_end:
+                frames.append((stamp, moving, torn, why))
+        moving = [f for f in frames if f[1]]
+        torn = [f for f in moving if f[2]]
+        return {"grabs": len(frames), "moving": len(moving), "torn": len(torn),
+                "torn_share": round(len(torn) / len(moving), 3) if moving else None,
+                "torn_why": sorted({f[3] for f in torn})[:6]}
+
+
 def states_over_time(samples, played_at, talk_from, talk_to, reading_end):
     """False states from the grabs: the icon not green (off script or lost) from the first green
     grab to the reading's end, outside the talk off the script (from its start to 3 s after its
@@ -156,7 +295,7 @@ def states_over_time(samples, played_at, talk_from, talk_to, reading_end):
     if not any(is_green and 0 <= t <= reading_end for t, is_green, _ in timeline):
         return None
     started = next(t for t, is_green, _ in timeline if is_green)
-    false_states, false_seconds, shown = 0, 0.0, None
+    false_states, false_seconds, shown, false_at = 0, 0.0, None, []
     previous_false = False
     for i, (t, is_green, left) in enumerate(timeline):
         if t < started or t > reading_end:
@@ -172,9 +311,11 @@ def states_over_time(samples, played_at, talk_from, talk_to, reading_end):
             false_seconds += step
             if not previous_false:
                 false_states += 1
+                false_at.append([round(t, 1), 0])
+            false_at[-1][1] = round(false_at[-1][1] + step, 2)
         previous_false = is_false
     return {"false_states": false_states, "false_seconds": round(false_seconds, 1), "talk_shown_after": shown,
-            "grabs": len(timeline)}
+            "grabs": len(timeline), "false_at": false_at}
 
 
 def one_reading(executable, reading, talk_from, talk_to):
@@ -204,11 +345,14 @@ def one_reading(executable, reading, talk_from, talk_to):
         if geometry is None:
             return {"error": "no teleprompter panel on the screen"}
         watch = StatusWatch(geometry)
+        text = TextWatch(geometry, LINE_STEP)
         time.sleep(1)
         played_at = time.time()
         subprocess.run(["paplay", "--device=voice", reading], check=True)
         time.sleep(3)
         watch.stop()
+        text.stop()
+        tearing = text.summary(played_at, seconds(reading) + 2)
         grabbed = states_over_time(watch.samples, played_at, talk_from, talk_to, seconds(reading) + 2)
         subprocess.run([executable, "quellcast://stop"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=60)
@@ -231,7 +375,8 @@ def one_reading(executable, reading, talk_from, talk_to):
         in_talk = talk_from - 1 <= at <= talk_to + 3
         if state == "paraphrasing" or (state in ("offScript", "lost") and not in_talk):
             false_states.append((round(at, 1), state))
-    return {"load": load, "finals": len(finals), "false_states_at_finals": false_states, "grabbed": grabbed}
+    return {"load": load, "finals": len(finals), "false_states_at_finals": false_states, "grabbed": grabbed,
+            "tearing": tearing}
 
 
 def main():
@@ -251,17 +396,20 @@ def main():
         run("pactl", "suspend-sink", "voice", "0")
         run("pactl", "set-default-source", "voice.monitor")
         with tempfile.TemporaryDirectory() as folder:
-            reading, talk_from, talk_to = make_reading(folder)
+            reading, skip_at, talk_from, talk_to = make_reading(folder)
             results = [one_reading(executable, reading, talk_from, talk_to) for _ in range(count)]
     finally:
         keep_awake.terminate()
         run("pactl", "unload-module", module)
     grabbed = [r["grabbed"] for r in results if r.get("grabbed")]
-    print(json.dumps({"executable": executable, "cores": os.cpu_count(), "readings": results,
+    print(json.dumps({"executable": executable, "cores": os.cpu_count(), "skip_at": round(skip_at, 2),
+                      "talk": [round(talk_from, 2), round(talk_to, 2)], "readings": results,
                       "false_states": sum(g["false_states"] for g in grabbed),
                       "readings_with_false_states": sum(1 for g in grabbed if g["false_states"]),
                       "false_seconds": [g["false_seconds"] for g in grabbed],
-                      "talk_shown_after": [g["talk_shown_after"] for g in grabbed]}, indent=1))
+                      "talk_shown_after": [g["talk_shown_after"] for g in grabbed],
+                      "torn_share": [r["tearing"]["torn_share"] for r in results if r.get("tearing")],
+                      "load": [round(r["load"], 1) for r in results if "load" in r]}, indent=1))
 
 if __name__ == "__main__":
     main()
