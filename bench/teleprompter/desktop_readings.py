@@ -22,6 +22,8 @@ the grabs in which the text moved that were torn (see TextWatch). Not measured h
 dimmed and the lag.
 """
 
+import array
+import ctypes
 import json
 import os
 import re
@@ -57,6 +59,66 @@ def speak(text, wav):
     run("espeak-ng", "-v", "en-us", "-s", "150", "-w", wav, text)
 
 
+class _EspeakEvent(ctypes.Structure):
+    _fields_ = [("type", ctypes.c_int), ("unique_identifier", ctypes.c_uint), ("text_position", ctypes.c_int),
+                ("length", ctypes.c_int), ("audio_position", ctypes.c_int), ("sample", ctypes.c_int),
+                ("user_data", ctypes.c_void_p), ("id", ctypes.c_char * 8)]
+
+
+def spoken_words(text):
+    """When each word of `text` begins and ends as espeak-ng says it (US English, 150 words a
+    minute, as the command line makes the reading): [(character offset, start, end)], seconds.
+    The library gives each word's start; its end is the last 10 ms with sound before the next."""
+    lib = ctypes.CDLL("libespeak-ng.so.1")
+    if not getattr(spoken_words, "rate", None):
+        spoken_words.rate = lib.espeak_Initialize(2, 0, None, 0)  # synchronous
+        lib.espeak_SetVoiceByName(b"en-us")
+        lib.espeak_SetParameter(1, 150, 0)  # the rate
+    samples, starts = array.array("h"), []
+
+    def collect(wav, count, events):
+        i = 0
+        while events[i].type != 0:
+            if events[i].type == 1:  # a word
+                starts.append((events[i].text_position - 1, events[i].audio_position / 1000))
+            i += 1
+        if count > 0:
+            samples.extend(wav[:count])
+        return 0
+
+    callback = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.POINTER(ctypes.c_short), ctypes.c_int,
+                                ctypes.POINTER(_EspeakEvent))(collect)
+    lib.espeak_SetSynthCallback(callback)
+    data = text.encode()
+    lib.espeak_Synth(data, len(data) + 1, 0, 1, 0, 1 | 0x1000, None, None)
+    lib.espeak_Synchronize()
+    rate = spoken_words.rate
+    window = rate // 100
+    words = []
+    for i, (offset, start) in enumerate(starts):
+        until = starts[i + 1][1] if i + 1 < len(starts) else len(samples) / rate
+        end = start
+        last = int(until * rate)
+        while last - window >= int(start * rate):
+            chunk = samples[last - window:last]
+            if (sum(v * v for v in chunk) / window) ** 0.5 > 300:
+                end = last / rate
+                break
+            last -= window
+        words.append((offset, start, end))
+    return words
+
+
+def script_words_of(text, first_word):
+    """The script word each character offset of `text` begins, for a stretch of the script
+    that begins at word `first_word`."""
+    offsets, word = {}, first_word
+    for m in re.finditer(r"\S+", text):
+        offsets[m.start()] = word
+        word += 1
+    return offsets
+
+
 def make_reading(folder):
     """The reading's sound, where the skipped sentence was left out, and when its talk off the
     script begins and ends in it."""
@@ -71,6 +133,26 @@ def make_reading(folder):
     reading = os.path.join(folder, "reading.wav")
     run("sox", *files, "-r", "48000", "-c", "1", reading)
     return reading, seconds(files[0]), talk_from, talk_to
+
+
+def reading_words():
+    """The script words of the reading as spoken: {script word: (start, end)} in seconds of the
+    reading (the talk off the script is no script word)."""
+    firsts = [sum(len(x.split()) for x in SENTENCES[:k]) for k in range(len(SENTENCES) + 1)]
+    pieces = [(" ".join(SENTENCES[0:3]), firsts[0]), (SENTENCES[4], firsts[4]), (TALK, None),
+              (" ".join(SENTENCES[5:10]), firsts[5])]
+    said, at = {}, 0.0
+    for text, first in pieces:
+        words = spoken_words(text)
+        offsets = script_words_of(text, first) if first is not None else {}
+        for offset, start, end in words:
+            if offset in offsets:
+                said[offsets[offset]] = (at + start, at + end)
+        wav = tempfile.NamedTemporaryFile(suffix=".wav", delete=False).name
+        speak(text, wav)
+        at += seconds(wav)
+        os.unlink(wav)
+    return said
 
 
 def log_lines(path, start):
@@ -153,6 +235,105 @@ class StatusWatch:
         self.thread.join(5)
 
 
+class DimBorder:
+    """Where the dimming ends in each grab of the panel's text: the number of script words shown
+    as read. The lines in the band where the text is not faded are cut into words at gaps of 6
+    columns or more; a word is read (dimmed) when under a fifth of its columns reach the bright
+    text's white. The script's lines are learnt from the grabs as they come into view, each as
+    the widths of its words (a new line once seen alike in three grabs in a row right below the
+    last line learnt), so a line is known wherever it is drawn; a grab with a piece narrower than
+    a letter (letters cut apart) is not read. A count is taken once two grabs in a row agree."""
+
+    def __init__(self, width, height, panel_height):
+        self.width, self.height, self.panel_height = width, height, panel_height
+        self.lines, self.candidate = [], [None, 0]
+
+    def words_of(self, frame, top, bottom):
+        W = self.width
+        columns = [max(frame[y * W + x] for y in range(top, bottom)) for x in range(30, W - 20)]
+        words, start, gap, bright, inked = [], None, 0, 0, 0
+        for i, v in enumerate(columns + [0] * 8):
+            if v >= 40:
+                if start is None:
+                    start, bright, inked = i, 0, 0
+                gap = 0
+                inked += 1
+                bright += v >= 200
+            elif start is not None:
+                gap += 1
+                if gap >= 7:
+                    words.append((i - gap + 1 - start, bright < 0.2 * inked))
+                    start = None
+        return words
+
+    @staticmethod
+    def alike(a, b, share):
+        return len(a) == len(b) and sum(abs(x - y) <= 4 for x, y in zip(a, b)) >= share * len(a)
+
+    def read(self, frame):
+        W, H, PH = self.width, self.height, self.panel_height
+        profile = [sum(1 for v in frame[y * W + 36:y * W + W - 28] if v > 30) for y in range(H)]
+        rows = []
+        for top, _, height in TextWatch.bands(profile, 0, H):
+            if top > 0.16 * PH and top + height < 0.8 * PH and height > 11:
+                words = self.words_of(frame, top, top + height)
+                if words and min(w for w, _ in words) >= 8:
+                    rows.append(([w for w, _ in words], [d for _, d in words]))
+        if not self.lines:
+            self.lines = [widths for widths, _ in rows]
+        index = [next((i for i, known in enumerate(self.lines) if self.alike(known, widths, 0.8)), None)
+                 for widths, _ in rows]
+        for i in range(1, len(rows)):
+            if index[i] is None and index[i - 1] == len(self.lines) - 1:
+                fresh = rows[i][0]
+                same = self.candidate[0] is not None and self.alike(self.candidate[0], fresh, 1)
+                self.candidate = [fresh, self.candidate[1] + 1 if same else 1]
+                if self.candidate[1] >= 3:
+                    self.lines.append(fresh)
+                    index[i] = len(self.lines) - 1
+                    self.candidate = [None, 0]
+                break
+        for (_, dims), line in zip(rows, index):
+            if line is not None and not all(dims):
+                lead = 0
+                while lead < len(dims) and dims[lead]:
+                    lead += 1
+                return sum(len(known) for known in self.lines[:line]) + lead
+        return None
+
+    def over(self, frames, times):
+        """(time, words shown as read) at each change, from the grabs and their times."""
+        changes, last, pending = [], None, None
+        for frame, t in zip(frames, times):
+            count = self.read(frame)
+            if count is None:
+                continue
+            if count == pending and count != last:
+                changes.append((t, count))
+                last = count
+            pending = count
+        return changes
+
+
+def dimming_figures(changes, said):
+    """From the changes of the dimming and when each script word was said: the words dimmed
+    before they were said (with more than 0.1 s to spare: espeak-ng and the recogniser may put
+    the border between two words a few hundredths apart), how early the earliest was, and each
+    said word's lag (dimmed at minus its end), by word."""
+    first_dimmed = {}
+    for t, count in changes:
+        for word in range(count):
+            first_dimmed.setdefault(word, t)
+    early, earliest = [], 0.0
+    for word, t in sorted(first_dimmed.items()):
+        begins = min((start for w, (start, _) in said.items() if w >= word), default=None)
+        if begins is not None and begins - t > 0.1:
+            early.append(word)
+            earliest = max(earliest, begins - t)
+    lags = {w: round(first_dimmed[w] - end, 2) for w, (_, end) in said.items() if w in first_dimmed}
+    return early, round(earliest, 2), lags
+
+
 class TextWatch:
     """Grabs the panel's text twenty times a second and judges each grab in which the text moved
     (a line of it is at another height than in the grab before) whole or torn. The text's lines
@@ -166,7 +347,7 @@ class TextWatch:
     RATE = 20
     INK = bytes(1 if b > 30 else 0 for b in range(256))
 
-    def __init__(self, geometry, line_step):
+    def __init__(self, geometry, line_step, folder):
         self.width = geometry["w"] - geometry["w"] % 2
         self.panel_height = geometry["h"]
         self.height = (int(geometry["h"] * 0.8)) // 2 * 2
@@ -174,6 +355,11 @@ class TextWatch:
         self.frames = []  # (wall time, moving, torn, why)
         self.previous = None
         self.reference = []
+        # Every grab is kept (greyscale, one after the other) with the times it was taken, for
+        # reading the dimming afterwards; QC_BENCH_RAW names a folder to keep them in.
+        self.stamps = []
+        self.raw_name = os.path.join(os.environ.get("QC_BENCH_RAW") or folder, "text-%d" % int(time.time() * 1000))
+        self.raw = open(self.raw_name + ".gray", "wb")
         self.process = subprocess.Popen(
             ["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-framerate", str(self.RATE), "-video_size",
              "%dx%d" % (self.width, self.height), "-i", "%s+%d,%d" % (os.environ["DISPLAY"], geometry["x"], geometry["y"]),
@@ -235,6 +421,8 @@ class TextWatch:
             if len(frame) < size:
                 return
             stamp = time.time()
+            self.raw.write(frame)
+            self.stamps.append(stamp)
             ink = frame.translate(self.INK)
             full, left, right = [], [], []
             for y in range(self.height):
@@ -269,6 +457,15 @@ class TextWatch:
         self.process.wait()
         self.thread.join(5)
 
+    def keep(self, played_at):
+        """Closes the kept grabs; the name they are kept under, without its extension."""
+        self.raw.close()
+        with open(self.raw_name + ".json", "w") as f:
+            json.dump({"width": self.width, "height": self.height, "panel_height": self.panel_height,
+                       "times": [round(t - played_at, 3) for t in self.stamps]}, f)
+        return self.raw_name
+
+
     def summary(self, played_at, reading_end):
         # A grab with less than half the text of the grabs on either side of it caught the
         # panel blank or half drawn.
@@ -285,6 +482,20 @@ class TextWatch:
         return {"grabs": len(frames), "moving": len(moving), "torn": len(torn),
                 "torn_share": round(len(torn) / len(moving), 3) if moving else None,
                 "torn_why": sorted({f[3] for f in torn})[:6]}
+
+
+def dimming_of(kept, said):
+    """The dimming figures of the grabs kept under `kept` (see TextWatch.keep)."""
+    with open(kept + ".json") as f:
+        meta = json.load(f)
+    size = meta["width"] * meta["height"]
+    border = DimBorder(meta["width"], meta["height"], meta["panel_height"])
+    with open(kept + ".gray", "rb") as f:
+        frames = iter(lambda: f.read(size), b"")
+        changes = border.over((frame for frame in frames if len(frame) == size), meta["times"])
+    early, earliest, lags = dimming_figures(changes, said)
+    return {"dimmed_early": len(early), "early_words": early, "earliest": earliest, "lags": lags,
+            "lines_learnt": sum(len(line) for line in border.lines)}
 
 
 def states_over_time(samples, played_at, talk_from, talk_to, reading_end):
@@ -318,7 +529,7 @@ def states_over_time(samples, played_at, talk_from, talk_to, reading_end):
             "grabs": len(timeline), "false_at": false_at}
 
 
-def one_reading(executable, reading, talk_from, talk_to):
+def one_reading(executable, reading, talk_from, talk_to, said, folder):
     home = os.environ["HOME"]
     settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "quellcast", "quellcast.json")
     logs = os.path.join(os.environ["XDG_STATE_HOME"], "Quellcast", "Logs", "Quellcast.log")
@@ -345,13 +556,14 @@ def one_reading(executable, reading, talk_from, talk_to):
         if geometry is None:
             return {"error": "no teleprompter panel on the screen"}
         watch = StatusWatch(geometry)
-        text = TextWatch(geometry, LINE_STEP)
+        text = TextWatch(geometry, LINE_STEP, folder)
         time.sleep(1)
         played_at = time.time()
         subprocess.run(["paplay", "--device=voice", reading], check=True)
         time.sleep(3)
         watch.stop()
         text.stop()
+        kept = text.keep(played_at)
         tearing = text.summary(played_at, seconds(reading) + 2)
         grabbed = states_over_time(watch.samples, played_at, talk_from, talk_to, seconds(reading) + 2)
         subprocess.run([executable, "quellcast://stop"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
@@ -375,13 +587,56 @@ def one_reading(executable, reading, talk_from, talk_to):
         in_talk = talk_from - 1 <= at <= talk_to + 3
         if state == "paraphrasing" or (state in ("offScript", "lost") and not in_talk):
             false_states.append((round(at, 1), state))
+    dimming = dimming_of(kept, said)
+    if not os.environ.get("QC_BENCH_RAW"):
+        os.unlink(kept + ".gray")
     return {"load": load, "finals": len(finals), "false_states_at_finals": false_states, "grabbed": grabbed,
-            "tearing": tearing}
+            "tearing": tearing, "dimming": dimming}
+
+
+def percentile(values, share):
+    """The value at `share` of the sorted values, between the two nearest by linear
+    interpolation (as tests/support/Percentile.h)."""
+    if not values:
+        return None
+    ordered = sorted(values)
+    at = share * (len(ordered) - 1)
+    low = int(at)
+    high = min(low + 1, len(ordered) - 1)
+    return round(ordered[low] + (ordered[high] - ordered[low]) * (at - low), 2)
+
+
+def moments(dimmings, said):
+    """The lag at the moments a reader notices most, over all readings: median and 95th of the
+    first four said words of the script (start), of the sentence after the skipped one (after
+    a skip) and of the sentence after the talk (after talk), and of every said word of the
+    second and third sentences (mid); with the words dimmed early in each reading."""
+    first = [sum(len(x.split()) for x in SENTENCES[:k]) for k in range(len(SENTENCES) + 1)]
+
+    def said_from(sentence, count):
+        words = [w for w in sorted(said) if first[sentence] <= w < first[sentence + 1]]
+        return words[:count] if count else words
+
+    figures = {}
+    for name, words in (("start", said_from(0, 4)), ("mid", said_from(1, 0) + said_from(2, 0)),
+                        ("after_skip", said_from(4, 4)), ("after_talk", said_from(5, 4))):
+        lags = [d["lags"][w] for d in dimmings for w in words if w in d["lags"]]
+        figures[name] = {"median": percentile(lags, 0.5), "p95": percentile(lags, 0.95), "words": len(lags)}
+    figures["dimmed_early"] = [d["dimmed_early"] for d in dimmings]
+    figures["earliest"] = [d["earliest"] for d in dimmings]
+    return figures
 
 
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == "--frames":
+        # The dimming of grabs kept by an earlier run (QC_BENCH_RAW), oldest first.
+        said = reading_words()
+        kept = sorted(name[:-5] for name in os.listdir(sys.argv[2]) if name.endswith(".json"))
+        dimmings = [dimming_of(os.path.join(sys.argv[2], name), said) for name in kept]
+        print(json.dumps({"readings": dimmings, "moments": moments(dimmings, said)}, indent=1))
+        return
     if len(sys.argv) < 2:
-        sys.exit("usage: desktop_readings.py QUELLCAST [READINGS]")
+        sys.exit("usage: desktop_readings.py QUELLCAST [READINGS] | --frames FOLDER")
     executable = os.path.abspath(sys.argv[1])
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 8
     # The go-ahead for the keyboard and caret data a take asks for before it starts.
@@ -397,7 +652,8 @@ def main():
         run("pactl", "set-default-source", "voice.monitor")
         with tempfile.TemporaryDirectory() as folder:
             reading, skip_at, talk_from, talk_to = make_reading(folder)
-            results = [one_reading(executable, reading, talk_from, talk_to) for _ in range(count)]
+            said = reading_words()
+            results = [one_reading(executable, reading, talk_from, talk_to, said, folder) for _ in range(count)]
     finally:
         keep_awake.terminate()
         run("pactl", "unload-module", module)
@@ -409,7 +665,8 @@ def main():
                       "false_seconds": [g["false_seconds"] for g in grabbed],
                       "talk_shown_after": [g["talk_shown_after"] for g in grabbed],
                       "torn_share": [r["tearing"]["torn_share"] for r in results if r.get("tearing")],
-                      "load": [round(r["load"], 1) for r in results if "load" in r]}, indent=1))
+                      "load": [round(r["load"], 1) for r in results if "load" in r],
+                      "moments": moments([r["dimming"] for r in results if r.get("dimming")], said)}, indent=1))
 
 if __name__ == "__main__":
     main()
