@@ -242,7 +242,9 @@ class DimBorder:
     text's white. The script's lines are learnt from the grabs as they come into view, each as
     the widths of its words (a new line once seen alike in three grabs in a row right below the
     last line learnt), so a line is known wherever it is drawn; a grab with a piece narrower than
-    a letter (letters cut apart) is not read. A count is taken once two grabs in a row agree."""
+    a letter (letters cut apart) is not read, nor one whose dimming ends at the start of a line
+    whose line before is not in the band (that line may end in words not yet read). A count is
+    taken once two grabs in a row agree."""
 
     def __init__(self, width, height, panel_height):
         self.width, self.height, self.panel_height = width, height, panel_height
@@ -293,11 +295,15 @@ class DimBorder:
                     index[i] = len(self.lines) - 1
                     self.candidate = [None, 0]
                 break
-        for (_, dims), line in zip(rows, index):
+        for i, ((_, dims), line) in enumerate(zip(rows, index)):
             if line is not None and not all(dims):
                 lead = 0
                 while lead < len(dims) and dims[lead]:
                     lead += 1
+                # A line that begins bright is where the dimming ends only when the line before
+                # it is seen whole and dimmed: above the band it may end in words not yet read.
+                if lead == 0 and line > 0 and not (i > 0 and index[i - 1] == line - 1 and all(rows[i - 1][1])):
+                    return None
                 return sum(len(known) for known in self.lines[:line]) + lead
         return None
 
