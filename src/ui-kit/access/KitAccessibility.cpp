@@ -25,6 +25,8 @@
 #include <QTabBar>
 #include <QTextDocumentFragment>
 
+#include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace qc {
@@ -241,6 +243,13 @@ public:
     QAccessible::State state() const override { return {}; }
 };
 
+// Whether an interface is one of this program's own (of a class in its namespace) rather than
+// one Qt made.
+bool madeHere(const QAccessibleInterface& access)
+{
+    return std::string_view(typeid(access).name()).starts_with("N2qc");
+}
+
 // Qt's widgets get the interfaces Qt makes of them, each behind a proxy that tells their
 // places in pixels of the screen; the kit's controls get the kit's. Factories are asked from
 // the widget's own class up, the newest first, so this one is asked before Qt's under each
@@ -263,9 +272,17 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
         if (made) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
         return ask.kitOwn;
     }
+    if (!made) return nullptr;
+    // Another factory of this program's (the timeline's, say) may have answered under a class
+    // name of the widget's after Qt found none: its interfaces tell screen pixels themselves.
+    // (Such a factory installed before this one is asked after it; installed after, first.)
+    if (madeHere(*made)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        return nullptr;
+    }
     // Qt keeps its interface under an id of its own, and answers for the widget with the proxy,
     // the newer of the two it keeps for it.
-    return made ? new ScreenPixelsProxy(made, widget, true) : nullptr;
+    return new ScreenPixelsProxy(made, widget, true);
 }
 
 }  // namespace
