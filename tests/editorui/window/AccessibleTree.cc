@@ -3,7 +3,9 @@
 // with --extents after the application's name, a sixth field "<x>,<y>,<width>,<height>" gives where
 // the object is in pixels of the screen. With --text <name> <role> instead, the text of the
 // first object of that name and role, a character a line: "<offset>\t<x>,<y>,<width>,<height>\t<the
-// offset told at the box's middle>", in pixels of the screen. A test of a window runs it as a
+// offset told at the box's middle>", in pixels of the screen. With --place <object path>, where
+// the object at that path is, "<x>,<y>,<width>,<height>" (a popup's entry, which the tree leaves
+// out, is reached so by its path, as a reader told of its focus reaches it). A test of a window runs it as a
 // process of its own, since an application that asked itself would wait for its own answer.
 #include "shell/joined/ScreenReader.h"
 
@@ -76,6 +78,17 @@ int main(int argc, char** argv)
     if (!reader.connected()) {
         std::fprintf(stderr, "accessible-tree: no accessibility bus\n");
         return 1;
+    }
+    if (argc > 3 && QByteArray(argv[2]) == "--place") {
+        const auto nodes = reader.nodes(QString::fromLocal8Bit(argv[1]));
+        if (nodes.empty()) return 1;
+        qc::test::ScreenReader::Node node;
+        node.service = nodes.front().service;
+        node.path = QString::fromLatin1(argv[3]);
+        const auto box = reader.extents(node);
+        if (!box) return 1;
+        std::printf("%d,%d,%d,%d\n", (*box)[0], (*box)[1], (*box)[2], (*box)[3]);
+        return 0;
     }
     if (argc > 4 && QByteArray(argv[2]) == "--text")
         return printText(reader, QString::fromLocal8Bit(argv[1]), QString::fromUtf8(argv[3]), QByteArray(argv[4]).toUInt());

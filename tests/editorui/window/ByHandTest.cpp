@@ -620,6 +620,19 @@ TEST_F(EditorByHand, ScreenReadersFindControlsWhereTheScreenShowsThem)
         << "Select All at scale " << scale << ": told " << boxText(entry->rect()) << ", on screen " << boxText(entryOnScreen);
     EXPECT_EQ(menuAccess->childAt(entryOnScreen.center().x(), entryOnScreen.center().y()), entry)
         << "the entry under its own middle is another";
+    // And over the bus, at the path the bridge gives the entry.
+    QProcess reader;
+    reader.setProgram(QString::fromStdString(qc::test::builtFile("tests/editorui/window/qc_accessible_tree").string()));
+    reader.setArguments({QCoreApplication::applicationName(), QStringLiteral("--place"),
+                         QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(entry))});
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start();
+    qc::test::waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 90);
+    const QList<QByteArray> b = reader.readAllStandardOutput().trimmed().split(',');
+    ASSERT_EQ(b.size(), 4) << "the bus told no place for the menu's entry";
+    const QRect overTheBus(b[0].toInt(), b[1].toInt(), b[2].toInt(), b[3].toInt());
+    EXPECT_TRUE(samePlace(overTheBus, entryOnScreen))
+        << "Select All over the bus at scale " << scale << ": " << boxText(overTheBus) << ", on screen " << boxText(entryOnScreen);
     menu->close();
     field->setFocus();
     EXPECT_TRUE(typeByHand("Escape"));
