@@ -3,6 +3,7 @@
 #include "ui-kit/access/ScreenPixels.h"
 
 #include <QColor>
+#include <QHash>
 
 namespace qc {
 
@@ -16,20 +17,58 @@ ScreenPixelsProxy::~ScreenPixelsProxy()
     if (ownsInner_ && live()) QAccessible::deleteAccessibleInterface(innerId_);
 }
 
+namespace {
+
+// The proxies handed out for items, by the id Qt keeps each item under: an item is reached
+// through its parent's children, a table's cells or a focus, and must be one object each way.
+QHash<QAccessible::Id, QAccessible::Id>& itemProxies()
+{
+    static QHash<QAccessible::Id, QAccessible::Id> proxies;
+    return proxies;
+}
+
+// Lets go of the proxies of items Qt no longer keeps (a list's cells after its rows changed).
+void forgetGoneItems()
+{
+    auto& proxies = itemProxies();
+    for (auto i = proxies.begin(); i != proxies.end();) {
+        if (QAccessible::accessibleInterface(i.key())) {
+            ++i;
+            continue;
+        }
+        if (QAccessible::accessibleInterface(i.value())) QAccessible::deleteAccessibleInterface(i.value());
+        i = proxies.erase(i);
+    }
+}
+
+}  // namespace
+
 QAccessibleInterface* ScreenPixelsProxy::forItem(QAccessibleInterface* item, QWidget* scaleOf)
 {
     if (!item || dynamic_cast<ScreenPixelsProxy*>(item)) return item;
-    // A widget's interface came from the factories already; an item without an object of its
-    // own (a table's cell) is known to its table by itself alone.
+    // A widget's interface came from the factories already.
     QObject* object = item->object();
-    if (!object || object->isWidgetType()) return item;
-    // Qt answers for the item's object with the newest interface it keeps for it: this proxy,
-    // once there is one.
-    QAccessibleInterface* current = QAccessible::queryAccessibleInterface(object);
-    if (current && current != item) return current;
+    if (object && object->isWidgetType()) return item;
+    const QAccessible::Id itemId = QAccessible::uniqueId(item);
+    auto& proxies = itemProxies();
+    if (const auto found = proxies.constFind(itemId); found != proxies.cend()) {
+        auto* known = dynamic_cast<ScreenPixelsProxy*>(QAccessible::accessibleInterface(*found));
+        if (known && known->live() == item) return known;
+    }
+    forgetGoneItems();
+    // An item of an object of its own (a menu's action) is registered with it, and Qt then
+    // answers for the object with the proxy, the newer of the two it keeps for it.
     auto* proxy = new ScreenPixelsProxy(item, scaleOf, false);
-    QAccessible::registerAccessibleInterface(proxy);
+    proxies.insert(itemId, QAccessible::registerAccessibleInterface(proxy));
     return proxy;
+}
+
+QList<QAccessibleInterface*> ScreenPixelsProxy::forItems(const QList<QAccessibleInterface*>& items) const
+{
+    QList<QAccessibleInterface*> proxied;
+    proxied.reserve(items.size());
+    for (QAccessibleInterface* item : items) proxied.append(forItem(item, scaleOf_));
+    return proxied;
 }
 
 QAccessibleInterface* ScreenPixelsProxy::live() const
@@ -41,6 +80,18 @@ QAccessibleTextInterface* ScreenPixelsProxy::liveText() const
 {
     QAccessibleInterface* inner = live();
     return inner ? inner->textInterface() : nullptr;
+}
+
+QAccessibleTableInterface* ScreenPixelsProxy::liveTable() const
+{
+    QAccessibleInterface* inner = live();
+    return inner ? inner->tableInterface() : nullptr;
+}
+
+QAccessibleTableCellInterface* ScreenPixelsProxy::liveCell() const
+{
+    QAccessibleInterface* inner = live();
+    return inner ? inner->tableCellInterface() : nullptr;
 }
 
 QAccessibleImageInterface* ScreenPixelsProxy::liveImage() const
@@ -106,7 +157,11 @@ int ScreenPixelsProxy::childCount() const
 int ScreenPixelsProxy::indexOfChild(const QAccessibleInterface* child) const
 {
     QAccessibleInterface* inner = live();
-    return inner ? inner->indexOfChild(child) : -1;
+    if (!inner || !child) return -1;
+    // Qt's interfaces know their children as they made them (a table takes a cell for its own
+    // kind of cell), so they are asked about the item behind a proxy.
+    if (const auto* proxy = dynamic_cast<const ScreenPixelsProxy*>(child)) child = proxy->live();
+    return child ? inner->indexOfChild(child) : -1;
 }
 
 QString ScreenPixelsProxy::text(QAccessible::Text t) const
@@ -158,8 +213,8 @@ void ScreenPixelsProxy::virtual_hook(int id, void* data)
     if (QAccessibleInterface* inner = live()) inner->virtual_hook(id, data);
 }
 
-// The interfaces that tell places are answered here; the others (editing, value, actions,
-// tables) tell none and are Qt's own.
+// The interfaces that tell places or hand out items are answered here; the others (editing,
+// value, actions) do neither and are Qt's own.
 void* ScreenPixelsProxy::interface_cast(QAccessible::InterfaceType type)
 {
     QAccessibleInterface* inner = live();
@@ -168,6 +223,8 @@ void* ScreenPixelsProxy::interface_cast(QAccessible::InterfaceType type)
     if (!offered) return nullptr;
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
     if (type == QAccessible::ImageInterface) return static_cast<QAccessibleImageInterface*>(this);
+    if (type == QAccessible::TableInterface) return static_cast<QAccessibleTableInterface*>(this);
+    if (type == QAccessible::TableCellInterface) return static_cast<QAccessibleTableCellInterface*>(this);
     return offered;
 }
 
@@ -285,6 +342,173 @@ QPoint ScreenPixelsProxy::imagePosition() const
 {
     QAccessibleImageInterface* image = liveImage();
     return image ? screenPixels(scaleOf_, image->imagePosition()) : QPoint();
+}
+
+QAccessibleInterface* ScreenPixelsProxy::caption() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? forItem(t->caption(), scaleOf_) : nullptr;
+}
+
+QAccessibleInterface* ScreenPixelsProxy::summary() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? forItem(t->summary(), scaleOf_) : nullptr;
+}
+
+QAccessibleInterface* ScreenPixelsProxy::cellAt(int row, int column) const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? forItem(t->cellAt(row, column), scaleOf_) : nullptr;
+}
+
+int ScreenPixelsProxy::selectedCellCount() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? t->selectedCellCount() : 0;
+}
+
+QList<QAccessibleInterface*> ScreenPixelsProxy::selectedCells() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? forItems(t->selectedCells()) : QList<QAccessibleInterface*>();
+}
+
+QString ScreenPixelsProxy::columnDescription(int column) const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? t->columnDescription(column) : QString();
+}
+
+QString ScreenPixelsProxy::rowDescription(int row) const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? t->rowDescription(row) : QString();
+}
+
+int ScreenPixelsProxy::selectedColumnCount() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? t->selectedColumnCount() : 0;
+}
+
+int ScreenPixelsProxy::selectedRowCount() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? t->selectedRowCount() : 0;
+}
+
+int ScreenPixelsProxy::columnCount() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? t->columnCount() : 0;
+}
+
+int ScreenPixelsProxy::rowCount() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? t->rowCount() : 0;
+}
+
+QList<int> ScreenPixelsProxy::selectedColumns() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? t->selectedColumns() : QList<int>();
+}
+
+QList<int> ScreenPixelsProxy::selectedRows() const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t ? t->selectedRows() : QList<int>();
+}
+
+bool ScreenPixelsProxy::isColumnSelected(int column) const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t && t->isColumnSelected(column);
+}
+
+bool ScreenPixelsProxy::isRowSelected(int row) const
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t && t->isRowSelected(row);
+}
+
+bool ScreenPixelsProxy::selectRow(int row)
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t && t->selectRow(row);
+}
+
+bool ScreenPixelsProxy::selectColumn(int column)
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t && t->selectColumn(column);
+}
+
+bool ScreenPixelsProxy::unselectRow(int row)
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t && t->unselectRow(row);
+}
+
+bool ScreenPixelsProxy::unselectColumn(int column)
+{
+    QAccessibleTableInterface* t = liveTable();
+    return t && t->unselectColumn(column);
+}
+
+void ScreenPixelsProxy::modelChange(QAccessibleTableModelChangeEvent* event)
+{
+    if (QAccessibleTableInterface* t = liveTable()) t->modelChange(event);
+}
+
+bool ScreenPixelsProxy::isSelected() const
+{
+    QAccessibleTableCellInterface* c = liveCell();
+    return c && c->isSelected();
+}
+
+QList<QAccessibleInterface*> ScreenPixelsProxy::columnHeaderCells() const
+{
+    QAccessibleTableCellInterface* c = liveCell();
+    return c ? forItems(c->columnHeaderCells()) : QList<QAccessibleInterface*>();
+}
+
+QList<QAccessibleInterface*> ScreenPixelsProxy::rowHeaderCells() const
+{
+    QAccessibleTableCellInterface* c = liveCell();
+    return c ? forItems(c->rowHeaderCells()) : QList<QAccessibleInterface*>();
+}
+
+int ScreenPixelsProxy::columnIndex() const
+{
+    QAccessibleTableCellInterface* c = liveCell();
+    return c ? c->columnIndex() : -1;
+}
+
+int ScreenPixelsProxy::rowIndex() const
+{
+    QAccessibleTableCellInterface* c = liveCell();
+    return c ? c->rowIndex() : -1;
+}
+
+int ScreenPixelsProxy::columnExtent() const
+{
+    QAccessibleTableCellInterface* c = liveCell();
+    return c ? c->columnExtent() : 0;
+}
+
+int ScreenPixelsProxy::rowExtent() const
+{
+    QAccessibleTableCellInterface* c = liveCell();
+    return c ? c->rowExtent() : 0;
+}
+
+QAccessibleInterface* ScreenPixelsProxy::table() const
+{
+    QAccessibleTableCellInterface* c = liveCell();
+    return c ? c->table() : nullptr;
 }
 
 }  // namespace qc

@@ -9,10 +9,15 @@ namespace qc {
 // Stands in for an accessible interface Qt made of one of its own widgets (a label, a push
 // button, a line edit, a menu, a progress bar…), or of an item of one (a menu's entry): it
 // answers everything as Qt's does, through every interface Qt's offers, and tells places in
-// pixels of the screen, as the kit's own controls do. Qt lays out and answers in the points
+// pixels of the screen, as the kit's own controls do. A list's or a table's cells are handed out
+// behind proxies of their own, one for each cell, whichever way they are reached. Qt lays out and answers in the points
 // of its scaled coordinates, half the screen's pixels at scale 2, so a magnifier or a screen
 // reader would otherwise point half way to the place.
-class ScreenPixelsProxy : public QAccessibleInterface, public QAccessibleTextInterface, public QAccessibleImageInterface {
+class ScreenPixelsProxy : public QAccessibleInterface,
+                          public QAccessibleTextInterface,
+                          public QAccessibleImageInterface,
+                          public QAccessibleTableInterface,
+                          public QAccessibleTableCellInterface {
 public:
     // `inner` is kept by Qt under its id; the proxy takes it with it when `ownsInner` (it took
     // the widget's place in Qt's keeping), and otherwise only answers while Qt still keeps it.
@@ -23,8 +28,8 @@ public:
     ScreenPixelsProxy& operator=(const ScreenPixelsProxy&) = delete;
 
     // What a child Qt's interface hands out becomes as screen readers should see it: an item
-    // of an object of its own that no proxy stands for yet gets one, registered with Qt;
-    // anything else comes back as it is.
+    // (a menu's entry, a list's cell) gets its proxy, made and registered with Qt the first
+    // time; a widget's interface, which the factories made, comes back as it is.
     static QAccessibleInterface* forItem(QAccessibleInterface* item, QWidget* scaleOf);
 
     bool isValid() const override;
@@ -73,11 +78,46 @@ public:
     QSize imageSize() const override;
     QPoint imagePosition() const override;
 
+    // A table or a list: its cells behind their proxies.
+    QAccessibleInterface* caption() const override;
+    QAccessibleInterface* summary() const override;
+    QAccessibleInterface* cellAt(int row, int column) const override;
+    int selectedCellCount() const override;
+    QList<QAccessibleInterface*> selectedCells() const override;
+    QString columnDescription(int column) const override;
+    QString rowDescription(int row) const override;
+    int selectedColumnCount() const override;
+    int selectedRowCount() const override;
+    int columnCount() const override;
+    int rowCount() const override;
+    QList<int> selectedColumns() const override;
+    QList<int> selectedRows() const override;
+    bool isColumnSelected(int column) const override;
+    bool isRowSelected(int row) const override;
+    bool selectRow(int row) override;
+    bool selectColumn(int column) override;
+    bool unselectRow(int row) override;
+    bool unselectColumn(int column) override;
+    void modelChange(QAccessibleTableModelChangeEvent* event) override;
+
+    // A cell.
+    bool isSelected() const override;
+    QList<QAccessibleInterface*> columnHeaderCells() const override;
+    QList<QAccessibleInterface*> rowHeaderCells() const override;
+    int columnIndex() const override;
+    int rowIndex() const override;
+    int columnExtent() const override;
+    int rowExtent() const override;
+    QAccessibleInterface* table() const override;
+
 private:
     // Qt's interface while Qt keeps it, else null.
     QAccessibleInterface* live() const;
     QAccessibleTextInterface* liveText() const;
     QAccessibleImageInterface* liveImage() const;
+    QAccessibleTableInterface* liveTable() const;
+    QAccessibleTableCellInterface* liveCell() const;
+    QList<QAccessibleInterface*> forItems(const QList<QAccessibleInterface*>& items) const;
 
     QAccessibleInterface* inner_;
     QAccessible::Id innerId_;

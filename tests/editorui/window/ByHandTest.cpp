@@ -4,6 +4,7 @@
 // arrow presses all count, Undo looks disabled while there is nothing to undo, and a screen
 // reader hears the playhead's time and the status line.
 #include "RealInput.h"
+#include "ScreenPlaces.h"
 
 #include "editor/export/ExportChoices.h"
 #include "editor/export/ExportJob.h"
@@ -465,32 +466,6 @@ TEST_F(EditorByHand, AScreenReaderFindsAWindowChoicesThatSaySelectedAndButtonsTh
     })) << "no selected event for the chosen tile:\n" << qc::test::describe(heard);
 }
 
-// Where the X server has a window's top left corner, in pixels of the screen.
-std::optional<QPoint> placeOnScreen(WId window)
-{
-    QProcess info;
-    info.start("xwininfo", {"-id", QString::number(window)});
-    if (!info.waitForFinished(10000)) return std::nullopt;
-    const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    const auto field = [&](const char* label) {
-        const auto match = QRegularExpression(QString::fromLatin1(label) + ":\\s+(-?\\d+)").match(text);
-        return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
-    };
-    const auto left = field("Absolute upper-left X"), top = field("Absolute upper-left Y");
-    if (!left || !top) return std::nullopt;
-    return QPoint(*left, *top);
-}
-
-// Where a box of a widget's own coordinates is on the screen: its window's place as the X
-// server has it, and the box's place in the window, scaled.
-QRect onScreen(const QPoint& windowPlace, const QWidget* widget, const QRect& box)
-{
-    const double scale = widget->devicePixelRatioF();
-    const QPoint inWindow = widget->mapTo(widget->window(), box.topLeft());
-    return QRect(windowPlace + QPoint(int(std::lround(inWindow.x() * scale)), int(std::lround(inWindow.y() * scale))),
-                 QSize(int(std::lround(box.width() * scale)), int(std::lround(box.height() * scale))));
-}
-
 // The boxes of the characters of an object's text as a screen reader is told them, with the
 // offset it is told at each box's middle.
 struct CharacterBox {
@@ -514,19 +489,6 @@ std::vector<CharacterBox> characterBoxes(const QString& name, unsigned role)
             boxes.push_back({f[0].toInt(), QRect(b[0].toInt(), b[1].toInt(), b[2].toInt(), b[3].toInt()), f[2].toInt()});
     }
     return boxes;
-}
-
-std::string boxText(const QRect& r)
-{
-    return "(" + std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height()) + ")";
-}
-
-// Whether two boxes are the same but for rounding.
-bool samePlace(const QRect& told, const QRect& screen)
-{
-    return (told.topLeft() - screen.topLeft()).manhattanLength() <= 2 &&
-           std::abs(told.width() - screen.width()) + std::abs(told.height() - screen.height()) <= 2;
 }
 
 // Magnifiers and screen readers point at an object where the screen shows it: at scale 2 the
@@ -621,18 +583,10 @@ TEST_F(EditorByHand, ScreenReadersFindControlsWhereTheScreenShowsThem)
     EXPECT_EQ(menuAccess->childAt(entryOnScreen.center().x(), entryOnScreen.center().y()), entry)
         << "the entry under its own middle is another";
     // And over the bus, at the path the bridge gives the entry.
-    QProcess reader;
-    reader.setProgram(QString::fromStdString(qc::test::builtFile("tests/editorui/window/qc_accessible_tree").string()));
-    reader.setArguments({QCoreApplication::applicationName(), QStringLiteral("--place"),
-                         QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(entry))});
-    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    reader.start();
-    qc::test::waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 90);
-    const QList<QByteArray> b = reader.readAllStandardOutput().trimmed().split(',');
-    ASSERT_EQ(b.size(), 4) << "the bus told no place for the menu's entry";
-    const QRect overTheBus(b[0].toInt(), b[1].toInt(), b[2].toInt(), b[3].toInt());
-    EXPECT_TRUE(samePlace(overTheBus, entryOnScreen))
-        << "Select All over the bus at scale " << scale << ": " << boxText(overTheBus) << ", on screen " << boxText(entryOnScreen);
+    const std::optional<QRect> overTheBus = placeOverTheBus(entry);
+    ASSERT_TRUE(overTheBus) << "the bus told no place for the menu's entry";
+    EXPECT_TRUE(samePlace(*overTheBus, entryOnScreen))
+        << "Select All over the bus at scale " << scale << ": " << boxText(*overTheBus) << ", on screen " << boxText(entryOnScreen);
     menu->close();
     field->setFocus();
     EXPECT_TRUE(typeByHand("Escape"));
