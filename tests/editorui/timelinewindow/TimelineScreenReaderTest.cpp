@@ -181,8 +181,10 @@ TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
     EXPECT_FALSE(editor().isDraggingBlock());
     // Both runs are undone one at a time.
     editor().undo();
+    ASSERT_EQ(editor().cursorHides().size(), 1u) << "the first undo took the pointer hide away";
     EXPECT_NEAR(editor().cursorHides()[0].start, hide.start, 1e-6);
     editor().undo();
+    ASSERT_EQ(editor().zooms().size(), 1u) << "the second undo took the zoom away";
     EXPECT_NEAR(editor().zooms()[0].start, zoom.start, 1e-6);
 }
 
