@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPainter>
 #include <QWidget>
 
 namespace qc {
@@ -67,7 +68,56 @@ protected:
     }
 };
 
+// Lies over its control and draws the ring while the control shows it.
+class RingCover : public QWidget {
+public:
+    RingCover(QWidget* control, const Shape& shape) : QWidget(control), control_(control), shape_(shape)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(control->rect());
+        control->installEventFilter(this);
+        raise();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == control_) {
+            switch (event->type()) {
+            case QEvent::Resize: setGeometry(control_->rect()); break;
+            // A part added later would lie over the cover.
+            case QEvent::ChildAdded:
+            case QEvent::ChildPolished: raise(); break;
+            case QEvent::FocusIn:
+            case QEvent::FocusOut: update(); break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!showsFocusRing(control_)) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintFocusRing(painter, shape_, QRectF(rect()));
+    }
+
+private:
+    QWidget* control_;
+    Shape shape_;
+};
+
 }  // namespace
+
+void coverWithFocusRing(QWidget* control, const Shape& shape)
+{
+    trackKeyboardFocus(control);
+    new RingCover(control, shape);
+}
 
 void trackKeyboardFocus(QWidget* control)
 {
