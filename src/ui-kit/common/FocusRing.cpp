@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QFocusEvent>
+#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QObject>
 #include <QPainter>
@@ -68,10 +69,11 @@ protected:
     }
 };
 
-// Lies over its control and draws the ring while the control shows it.
-class RingCover : public QWidget {
+// Lies over its control and draws the ring while the control shows it. A focus frame of Qt's
+// kind, which screen readers are not shown: it is drawing, not a part of the window.
+class RingCover : public QFocusFrame {
 public:
-    RingCover(QWidget* control, const Shape& shape) : QWidget(control), control_(control), shape_(shape)
+    RingCover(QWidget* control, const Shape& shape) : QFocusFrame(control), control_(control), shape_(shape)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -79,6 +81,7 @@ public:
         setGeometry(control->rect());
         control->installEventFilter(this);
         raise();
+        show();
     }
 
 protected:
