@@ -15,6 +15,40 @@ namespace {
 // One press of Escape in our own window reaches us twice, as a key event and as a raw event, in
 // either order; a second report this soon after the first is taken as the same press.
 constexpr qint64 kSameEscapeMs = 300;
+
+// Whether server time `a` is no later than `b`, across the 32-bit clock's wrap.
+bool noLaterThan(std::uint32_t a, std::uint32_t b)
+{
+    return static_cast<std::int32_t>(a - b) <= 0;
+}
+
+// Keeps from our windows the key event of an Escape press the display already told of, which
+// can reach this application after whatever watched the press has gone (its own connection to
+// the server is read apart from the display's). Ends at the first key press of our windows,
+// swallowing it only when it is that Escape or older.
+class LateEscapeCatcher : public QObject {
+public:
+    explicit LateEscapeCatcher(std::uint32_t pressedAt) : QObject(QCoreApplication::instance()), pressedAt_(pressedAt)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !watched->isWidgetType() || done_)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        done_ = true;
+        deleteLater();
+        return key->key() == Qt::Key_Escape && key->timestamp() != 0 &&
+               noLaterThan(static_cast<std::uint32_t>(key->timestamp()), pressedAt_);
+    }
+
+private:
+    std::uint32_t pressedAt_;
+    bool done_ = false;
+};
 } // namespace
 
 class GlobalInput::Sink : public input::InputSink {
@@ -36,7 +70,7 @@ public:
     void keyPressed(double, const input::KeyDown& key) override
     {
         if (key.keysym == XK_Escape && owner_.escapeScope_ == Escape::anywhere)
-            owner_.escapePressed();
+            owner_.escapePressed(key.serverTime, true);
     }
     void cursorChanged() override {}
     void activeWindowChanged() override {}
@@ -64,8 +98,11 @@ GlobalInput::GlobalInput(Callbacks callbacks, Escape escape)
 
 GlobalInput::~GlobalInput()
 {
-    if (QCoreApplication::instance() != nullptr)
-        QCoreApplication::instance()->removeEventFilter(this);
+    if (QCoreApplication::instance() == nullptr)
+        return;
+    QCoreApplication::instance()->removeEventFilter(this);
+    if (awaitedEscapeTime_ != 0)
+        new LateEscapeCatcher(awaitedEscapeTime_);
 }
 
 void GlobalInput::read()
@@ -74,12 +111,20 @@ void GlobalInput::read()
         watcher_->dispatch(*sink_);
 }
 
-void GlobalInput::escapePressed()
+void GlobalInput::escapePressed(std::uint32_t serverTime, bool fromDisplay)
 {
+    // The press's own time tells its two reports apart from a second press exactly; the host
+    // clock is the fallback for a report without one.
+    const bool samePress = serverTime != 0 && serverTime == lastEscapeTime_;
+    if (samePress && !fromDisplay && serverTime == awaitedEscapeTime_)
+        awaitedEscapeTime_ = 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    if (lastEscapeAt_ >= 0 && now - lastEscapeAt_ < kSameEscapeMs)
+    if (samePress || (lastEscapeAt_ >= 0 && now - lastEscapeAt_ < kSameEscapeMs &&
+                      (serverTime == 0 || lastEscapeTime_ == 0)))
         return;
     lastEscapeAt_ = now;
+    lastEscapeTime_ = serverTime;
+    awaitedEscapeTime_ = fromDisplay ? serverTime : 0;
     // Queued: the owner usually ends this object's life in answer, which must not happen while
     // the watcher is being read or an event is being filtered.
     QMetaObject::invokeMethod(
@@ -93,7 +138,7 @@ bool GlobalInput::eventFilter(QObject* watched, QEvent* event)
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Escape || key->isAutoRepeat())
         return false;
-    escapePressed();
+    escapePressed(static_cast<std::uint32_t>(key->timestamp()), false);
     return true;
 }
 

@@ -4,6 +4,8 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <cstdint>
+
 #include <functional>
 #include <memory>
 
@@ -43,7 +45,9 @@ protected:
 private:
     class Sink;
     void read();
-    void escapePressed();
+    // `serverTime` is the X server's time of the press, 0 when unknown; `fromDisplay` says
+    // whether the display's raw events told of it rather than a key event of our own.
+    void escapePressed(std::uint32_t serverTime, bool fromDisplay);
 
     Callbacks callbacks_;
     Escape escapeScope_;
@@ -53,6 +57,10 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer poll_;
     qint64 lastEscapeAt_ = -1;
+    std::uint32_t lastEscapeTime_ = 0;
+    // An Escape the display told of whose key event has not reached our windows yet: once this
+    // object is gone, something must still keep that key event from them.
+    std::uint32_t awaitedEscapeTime_ = 0;
 };
 
 } // namespace qc::overlay

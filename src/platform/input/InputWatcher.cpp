@@ -71,10 +71,11 @@ struct InputWatcher::Keyboard {
         return repeats && keycode < 256 && (perKeyRepeat[keycode / 8] & (1u << (keycode % 8))) != 0;
     }
 
-    KeyDown keyDown(unsigned int keycode) const
+    KeyDown keyDown(unsigned int keycode, std::uint32_t serverTime = 0) const
     {
         const KeySym sym = keysym(keycode);
         KeyDown key;
+        key.serverTime = serverTime;
         key.keysym = static_cast<std::uint32_t>(sym);
         key.modifierKey = IsModifierKey(sym) || sym == XK_Caps_Lock || sym == XK_Shift_Lock;
         key.commandHeld = (mods & commandMask) != 0;
@@ -201,7 +202,7 @@ void InputWatcher::dispatch(InputSink& sink)
     if (repeats_ && (!keysDown_.none() || HostClock::now() >= repeatsReadAt_ + kIdleRepeatReading)) {
         repeatsReadAt_ = HostClock::now();
         repeats_->read([&](unsigned int keycode, std::uint32_t stamp) {
-            sink.keyPressed(eventHostTime(stamp, HostClock::now()), keyboard_->keyDown(keycode));
+            sink.keyPressed(eventHostTime(stamp, HostClock::now()), keyboard_->keyDown(keycode, stamp));
         });
     }
     readEvents(sink);
@@ -400,7 +401,7 @@ void InputWatcher::deliver(bool checked, std::optional<Point> after, InputSink& 
             break;
         case Item::Kind::key:
             handOn();
-            handleKey(eventHostTime(item.stamp, now), static_cast<unsigned int>(item.detail), item.pressed, sink);
+            handleKey(eventHostTime(item.stamp, now), item.stamp, static_cast<unsigned int>(item.detail), item.pressed, sink);
             break;
         case Item::Kind::other:
             handOn();
@@ -415,7 +416,7 @@ void InputWatcher::deliver(bool checked, std::optional<Point> after, InputSink& 
         position_ = after;
 }
 
-void InputWatcher::handleKey(double t, unsigned int keycode, bool pressed, InputSink& sink)
+void InputWatcher::handleKey(double t, std::uint32_t stamp, unsigned int keycode, bool pressed, InputSink& sink)
 {
     Keyboard& keyboard = *keyboard_;
     if (keycode < keysDown_.size())
@@ -427,7 +428,7 @@ void InputWatcher::handleKey(double t, unsigned int keycode, bool pressed, Input
             keyboard.repeatKey = 0;
         return;
     }
-    sink.keyPressed(t, keyboard.keyDown(keycode));
+    sink.keyPressed(t, keyboard.keyDown(keycode, stamp));
     // Like the server: a key that repeats takes the repeat over; one that doesn't (a modifier)
     // leaves the held key repeating.
     if (!repeats_ && keyboard.keyRepeats(keycode)) {

@@ -30,15 +30,26 @@ const int quietFFmpeg = (av_log_set_level(AV_LOG_ERROR), 0);
 using test::desktop;
 using test::displayTarget;
 
-// Plays a 440 Hz tone on the default output for `seconds`, in the background.
+// Plays a 440 Hz tone on the default output for `seconds`, in the background, and returns once
+// the sound server plays it.
 void playTone(const test::TempDir& dir, double seconds)
 {
-    const auto wav = dir / "tone.wav";
+    // Each tone has a name of its own, so a tone still playing from an earlier case is not
+    // taken for this one.
+    static int played = 0;
+    const std::string name = "tone-" + std::to_string(++played) + ".wav";
+    const auto wav = dir / name;
     const std::string make = "sox -q -n -r 48000 -c 2 '" + wav.string() + "' synth " + std::to_string(seconds) +
                              " sine 440 vol 0.5";
     ASSERT_EQ(std::system(make.c_str()), 0);
     const std::string play = "paplay '" + wav.string() + "' >/dev/null 2>&1 &";
     ASSERT_EQ(std::system(play.c_str()), 0);
+    const std::string playing = "pactl list sink-inputs | grep -qF 'media.name = \"" + wav.string() + "\"'";
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::system(playing.c_str()) != 0) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the sound server never played " << name;
+        std::this_thread::sleep_for(20ms);
+    }
 }
 
 bool near(const std::array<int, 3>& rgb, std::uint32_t want, int tolerance = 40)
@@ -82,7 +93,6 @@ TEST(ScreenRecorder, RecordsAnAreaWithSystemSound)
     test::TempDir dir;
     test::Painter painter(100, 120, 320, 240, 0xd02020, true);
     playTone(dir, 6);
-    std::this_thread::sleep_for(300ms);
     ScreenRecorder recorder;
     const double before = HostClock::now();
     const int drawnBefore = painter.frames();
@@ -292,7 +302,6 @@ TEST(ScreenRecorder, PauseLeavesAGapInPictureAndSound)
     test::TempDir dir;
     test::Painter painter(100, 500, 200, 120, 0x3080e0, true);
     playTone(dir, 6);
-    std::this_thread::sleep_for(300ms);
     ScreenRecorder recorder;
     ASSERT_TRUE(recorder.start(displayTarget(), {200, 120}, dir / "screen.mov", x11::Rect{100, 500, 200, 120}, true,
                                false));
@@ -509,7 +518,12 @@ TEST(ScreenRecorder, AClosedWindowStopsTheTakeByItselfAndTheFileStillFinishes)
     });
     std::this_thread::sleep_for(800ms);
     target.destroy();
-    std::this_thread::sleep_for(700ms);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (calls == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(calls, 1) << "the closed window did not stop the take";
+    // One call only, also a moment later.
+    std::this_thread::sleep_for(200ms);
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(why.empty());
     auto first = recorder.stop();

@@ -7,7 +7,9 @@
 #include "ui-kit/theme/Theme.h"
 
 #include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -16,6 +18,7 @@
 #include "support/x11/ScreenCheck.h"
 #include "platform/input/FakeInput.h"
 
+#include <memory>
 #include <optional>
 
 namespace qc {
@@ -143,6 +146,59 @@ TEST_F(CountdownOnScreen, EscapeInOurOwnWindowStopsTheCountWithoutReachingTheWin
     EXPECT_LT(took, 2.0);
     qc::test::spinEventLoop(0.2);
     EXPECT_EQ(window.escapes, 1);
+}
+
+// Xlib's KeyPress would hide Qt's.
+#pragma push_macro("KeyPress")
+#undef KeyPress
+// Holds back the first Escape key event our windows get, as a busy application's own connection
+// to the server can hand it over after the display's raw events told of the press.
+class EscapeHeldBack : public QObject {
+public:
+    EscapeHeldBack() { QCoreApplication::instance()->installEventFilter(this); }
+    std::unique_ptr<QEvent> held;
+    QPointer<QObject> receiver;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (held || event->type() != QEvent::KeyPress || !watched->isWidgetType() ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Escape)
+            return false;
+        held.reset(event->clone());
+        receiver = watched;
+        return true;
+    }
+};
+#pragma pop_macro("KeyPress")
+
+TEST_F(CountdownOnScreen, AnEscapeKeyEventThatReachesOurWindowAfterTheCountEndedIsStillKeptFromIt)
+{
+    EscapeCounter window;
+    window.setGeometry(100, 100, 300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(x11::test::spinUntil([&] { return window.isActiveWindow(); }));
+
+    std::unique_ptr<EscapeHeldBack> holder;
+    QTimer::singleShot(600, [&] {
+        // Installed after the count's own watch, so it sees the key event first.
+        holder = std::make_unique<EscapeHeldBack>();
+        input_.tap(XK_Escape);
+    });
+    const auto [result, took] = count(3);
+    EXPECT_FALSE(result);
+    EXPECT_LT(took, 2.5);
+    ASSERT_TRUE(x11::test::spinUntil([&] { return holder && holder->held != nullptr; }));
+    // The count is over and its watch gone when the key event arrives.
+    QCoreApplication::postEvent(holder->receiver, holder->held.release());
+    holder.reset();
+    qc::test::spinEventLoop(0.2);
+    EXPECT_EQ(window.escapes, 0);
+
+    // The next press is the window's again.
+    input_.tap(XK_Escape);
+    EXPECT_TRUE(x11::test::spinUntil([&] { return window.escapes == 1; }));
 }
 
 } // namespace
