@@ -21,20 +21,6 @@
 namespace qc::editorui::test {
 namespace {
 
-// Pixels of the accent in a picture: the ring is drawn in it.
-int accentPixels(const QImage& image)
-{
-    const QColor accent = Theme::accent();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 60)
-                ++count;
-        }
-    return count;
-}
-
 // The Tab stop before `control` in its window's walk.
 QWidget* stopBefore(QWidget* control)
 {
@@ -97,22 +83,16 @@ TEST_F(EditorRings, TheRecordingNameTheTimelineAndTheSheetsButtonsShowTheRingFro
     std::optional<QImage> cancelRing, exportRing;
     int exportBefore = 0;
     bool acted = false;
-    std::function<void()> whenShown = [&] {
-        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
-        if (!sheet || !sheet->isActiveWindow()) {
-            QTimer::singleShot(50, whenShown);
-            return;
-        }
+    whenSheetIsActive([&](ExportSheet& sheet) {
         acted = true;
-        cancelRing = tabOnto(sheet->cancelButton(), sheet);
+        cancelRing = tabOnto(sheet.cancelButton(), &sheet);
+        QPushButton* exportButton = sheet.exportButton();
         if (cancelRing)
-            exportBefore = accentPixels(sheet->grab(QRect(sheet->exportButton()->mapTo(sheet, QPoint(0, 0)),
-                                                          sheet->exportButton()->size())).toImage());
-        exportRing = tabOnto(sheet->exportButton(), sheet);
-        keepScreenshot(sheet->grab().toImage(), QStringLiteral("ring-export-sheet") + suffix);
-        sheet->reject();
-    };
-    QTimer::singleShot(50, whenShown);
+            exportBefore = accentPixels(sheet.grab(QRect(exportButton->mapTo(&sheet, QPoint(0, 0)), exportButton->size())).toImage());
+        exportRing = tabOnto(exportButton, &sheet);
+        keepScreenshot(sheet.grab().toImage(), QStringLiteral("ring-export-sheet") + suffix);
+        sheet.reject();
+    });
     window->toolbar()->exportButton()->click();
     ASSERT_TRUE(acted);
     ASSERT_TRUE(cancelRing) << "Tab did not reach Cancel";

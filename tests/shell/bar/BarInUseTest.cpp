@@ -912,7 +912,16 @@ TEST_F(KeyboardComesBack, EscapeFromSettingsOpenedFromTheBarsMenuPutsTheKeyboard
     keep("keyboard-after-settings-escape");
 }
 
-class BarByKeys : public BarInUse, public ::testing::WithParamInterface<int> {};
+class BarByKeys : public BarInUse, public ::testing::WithParamInterface<int> {
+protected:
+    // The application at the case's scale.
+    void startAtTheScale()
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+        start({}, environment);
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(AtScale, BarByKeys, ::testing::Values(1, 2));
 
@@ -923,9 +932,7 @@ INSTANTIATE_TEST_SUITE_P(AtScale, BarByKeys, ::testing::Values(1, 2));
 TEST_P(BarByKeys, TheClocksRingLeavesTheWholeTimeInside)
 {
     forgetChoices();
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
-    start({}, environment);
+    ASSERT_NO_FATAL_FAILURE(startAtTheScale());
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&countdown=0"}), 0);
@@ -1013,9 +1020,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
 {
     // No area yet, whatever an earlier test left.
     forgetChoices();
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
-    start({}, environment);
+    ASSERT_NO_FATAL_FAILURE(startAtTheScale());
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
@@ -1124,9 +1129,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
 // it; the user stays on the desktop they were on.
 TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
 {
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
-    start({}, environment);
+    ASSERT_NO_FATAL_FAILURE(startAtTheScale());
     const auto desktopOf = [&](Window window, const char* property) -> long {
         Atom type = 0;
         int format = 0;
@@ -1203,9 +1206,7 @@ TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
     // the segment after its application (and whether that choice was saved before the
     // application was ended is down to how busy the machine was).
     forgetChoices();
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
-    start({}, environment);
+    ASSERT_NO_FATAL_FAILURE(startAtTheScale());
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
