@@ -8,7 +8,9 @@ settings, threads and sound), in alternating runs on the same machine.
                         [--versus build/other]
 
 With --versus, a second build's driver (another version of the code) runs in each round too,
-between ours and ffmpeg, and its median time and ratio to the same floor are printed beside ours.
+after ours in odd rounds and before it in even ones, and its median time and ratio to the same
+floor are printed beside ours; a line per round gives both builds' wall and processor times
+with the load each started at.
 A line after each row gives the processor time (user and system, medians) of ours, ffmpeg's and
 the other build's: on a busy machine it moves far less with the load than the wall time.
 
@@ -149,13 +151,31 @@ def main():
                         out = os.path.join(tmp, f"ours.{EXT[fmt]}")
                         ref = os.path.join(tmp, f"floor.{EXT[fmt]}")
                         used = webcam_package if canvas == "webcam" else package
+                        # The other build goes first every second round, so that a load that
+                        # rises or falls through a round favours neither.
+                        other_first = other and run % 2 == 1
+                        load_versus = 0.0
+
+                        def run_other():
+                            nonlocal load_versus
+                            load_versus = os.getloadavg()[0]
+                            theirs.append(timed([other, used, fmt, canvas, os.path.join(tmp, f"versus.{EXT[fmt]}"), "60"])[0])
+                            cpu["versus"].append(last_cpu[0])
+
+                        if other_first:
+                            run_other()
+                        load_ours = os.getloadavg()[0]
                         wall, rss, text = timed([driver, used, fmt, canvas, out, "60"])
                         cpu["ours"].append(last_cpu[0])
                         ours.append((wall, rss))
                         stages.append(json.loads(text.strip().splitlines()[-1]))
+                        if other and not other_first:
+                            run_other()
                         if other:
-                            theirs.append(timed([other, used, fmt, canvas, os.path.join(tmp, f"versus.{EXT[fmt]}"), "60"])[0])
-                            cpu["versus"].append(last_cpu[0])
+                            print(f"round {run + 1} ({size}, {fmt}, {canvas}): ours {wall:.2f} s / {cpu['ours'][-1]:.1f} s processor "
+                                  f"at load {load_ours:.1f}, versus {theirs[-1]:.2f} s / {cpu['versus'][-1]:.1f} s at load "
+                                  f"{load_versus:.1f}{' (versus first)' if other_first else ''}, ratio {wall / theirs[-1]:.3f}",
+                                  flush=True)
                         colour = COLOUR if fmt != "gif" else []
                         floor.append(timed(["ffmpeg", "-v", "error", "-y", "-i", source] + FLOOR[fmt] + colour + [ref])[:2])
                         cpu["floor"].append(last_cpu[0])

@@ -332,17 +332,21 @@ Followed follow(const Narration& sound, const Model& m)
     struct Heard {
         QStringList words;
         bool isFinal;
+        double sound; // the sound's clock, which the tracker runs on as in the application
     };
     std::mutex lock;
     std::vector<Heard> pending;
+    double soundRead = 0;
     std::atomic<int> ready{0}; // 1 ready, -1 failed
     SpeechAudioPipe pipe(48000, 1);
     pipe.connect();
     LiveDecoder::Callbacks callbacks;
     callbacks.ready = [&](bool ok, const std::string&) { ready = ok ? 1 : -1; };
-    callbacks.result = [&](const QStringList& words, bool isFinal) {
+    callbacks.read = [&](const std::vector<UtteranceReader::Heard>& results, double soundSeconds) {
         std::lock_guard guard(lock);
-        pending.push_back({words, isFinal});
+        for (const auto& result : results)
+            pending.push_back({result.words, result.isFinal, soundSeconds});
+        soundRead = soundSeconds;
     };
     callbacks.failed = [&](const std::string&) { ready = -1; };
     LiveDecoder decoder(pipe, {m.english.acoustic, m.english.languageModel, m.english.dictionary, m.files}, callbacks);
@@ -384,16 +388,18 @@ Followed follow(const Narration& sound, const Model& m)
     double nextTick = 0.1;
     while (!fed || seconds() < double(sound.at48k.size()) / 48000 + 1) {
         std::vector<Heard> arrived;
+        double sound = 0;
         {
             std::lock_guard guard(lock);
             arrived.swap(pending);
+            sound = soundRead;
         }
         for (const Heard& h : arrived) {
             std::vector<RecognisedSegment> segments;
             for (const QString& word : h.words)
                 segments.push_back({word, 0, {}});
             const double now = seconds();
-            for (const auto& update : splitter.ingest(heardWords(segments, PrompterLanguage::english), h.isFinal, now)) {
+            for (const auto& update : splitter.ingest(heardWords(segments, PrompterLanguage::english), h.isFinal, h.sound)) {
                 const auto out = tracker.process(update);
                 if (std::getenv("QC_BENCH_WORDS"))
                     std::fprintf(stderr, "%6.2f %s %s -> %.2f %s\n", now, h.isFinal ? "final" : "part ", qPrintable(h.words.join(' ')),
@@ -410,7 +416,7 @@ Followed follow(const Narration& sound, const Model& m)
             nextFrame += 1.0 / 60;
         }
         if (seconds() >= nextTick) {
-            const auto out = tracker.tick(seconds());
+            const auto out = tracker.tick(sound);
             if (out && std::getenv("QC_BENCH_WORDS"))
                 std::fprintf(stderr, "%6.2f tick -> %.2f %s\n", seconds(), out->wordPosition, caseName(out->state).data());
             passing(out, seconds());

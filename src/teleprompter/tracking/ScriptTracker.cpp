@@ -159,17 +159,21 @@ void ScriptTracker::advanceClocks(double dt)
     if (dt <= 0)
         return;
     const double s = sinceSpeech_;
+    // A clock that counts only while the heard words changed less than `window` ago counts the
+    // part of the step before that window closed: a step longer than the window (a tick that
+    // came late on a busy machine, or the words of a recogniser that fell behind reaching the
+    // tracker all at once) is not all talk, nor all speaking time.
+    const auto within = [&](double window) { return std::clamp(window - s, 0.0, dt); };
+    const double speaking = within(tuning_.silenceAfter);
     clock_ += dt;
-    if (s < tuning_.silenceAfter)
-        speechClock_ += dt;
-    if (s < tuning_.speechActiveWindow)
-        unmatchedTalk_ += dt;
+    speechClock_ += speaking;
+    unmatchedTalk_ += within(tuning_.speechActiveWindow);
     sinceSpeech_ = s + dt;
     sinceAdvance_ += dt;
-    if (s < tuning_.silenceAfter && state_ == TrackingState::paraphrasing && paraphraseSentence_) {
+    if (speaking > 0 && state_ == TrackingState::paraphrasing && paraphraseSentence_) {
         const double end = document_.sentences[*paraphraseSentence_].lastWord + 1;
         if (position_ < end)
-            position_ = std::min(position_ + dt * pace_, end);
+            position_ = std::min(position_ + speaking * pace_, end);
     }
 }
 

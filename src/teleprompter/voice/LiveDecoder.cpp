@@ -2,7 +2,6 @@
 
 #include "base/log/Log.h"
 #include "teleprompter/voice/SpeechAudioPipe.h"
-#include "teleprompter/voice/UtteranceReader.h"
 
 #include <chrono>
 #include <vector>
@@ -63,8 +62,7 @@ void LiveDecoder::run()
                 callbacks_.failed(heard.error());
                 return;
             }
-            for (const auto& result : *heard)
-                callbacks_.result(result.words, result.isFinal);
+            callbacks_.read(*heard, reader.soundSeconds());
         }
         decoder.finish();
     } catch (const std::exception& error) {

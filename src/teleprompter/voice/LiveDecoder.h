@@ -1,6 +1,7 @@
 #pragma once
 
 #include "teleprompter/voice/EnglishDecoder.h"
+#include "teleprompter/voice/UtteranceReader.h"
 
 #include <QStringList>
 
@@ -16,14 +17,15 @@ class SpeechAudioPipe;
 // Live recognition of English with pocketsphinx on a thread of its own: it reads the pipe,
 // reports the words of the utterance being spoken as they change, and the final words when
 // the speaker pauses. A script model that cannot be used is logged and listening goes on
-// with the general model alone.
+// with the general model alone. Each block read is reported with the seconds of sound read so
+// far (the sound's clock), with or without results.
 class LiveDecoder {
 public:
     using Setup = EnglishDecoder::Setup;
     // Each is called on the decoder's thread.
     struct Callbacks {
         std::function<void(bool ok, const std::string& why)> ready;
-        std::function<void(const QStringList& words, bool isFinal)> result;
+        std::function<void(const std::vector<UtteranceReader::Heard>& results, double soundSeconds)> read;
         std::function<void(const std::string& why)> failed;
     };
 

@@ -44,9 +44,14 @@ SpeechFollowSource::~SpeechFollowSource()
     stop();
 }
 
-double SpeechFollowSource::now() const
+double SpeechFollowSource::wallSeconds() const
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+}
+
+double SpeechFollowSource::now() const
+{
+    return road_ == FollowRoad::pocketsphinx ? soundClock_ : wallSeconds();
 }
 
 void SpeechFollowSource::setReadingWord(int word)
@@ -69,6 +74,7 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::start(const ScriptDoc
     language_ = script.language;
     microphoneID_ = std::move(microphoneID);
     started_ = std::chrono::steady_clock::now();
+    soundClock_ = 0;
     failures_ = 0;
     ++generation_;
     auto road = followRoad(language_, installedRecognizers());
@@ -163,6 +169,7 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()
     capture_ = std::move(*capture);
 
     const std::uint64_t token = ++token_;
+    runSoundStart_ = soundClock_;
     auto readiness = std::make_shared<QPromise<std::string>>();
     QFuture<std::string> ready = readiness->future();
     readiness->start();
@@ -187,10 +194,10 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()
         co_return fail("The speech recogniser couldn't start: " + why + ".");
     }
     if (road_ == FollowRoad::whisper)
-        Log::write("voice follow: listening after " + seconds(now()) + " s, " + whisperLanguage(language_)
+        Log::write("voice follow: listening after " + seconds(wallSeconds()) + " s, " + whisperLanguage(language_)
                    + " whisper (16000 Hz, 1 ch, window " + seconds(ListeningWindow::maxSeconds) + " s)");
     else
-        Log::write(std::string("voice follow: listening after ") + seconds(now())
+        Log::write(std::string("voice follow: listening after ") + seconds(wallSeconds())
                    + " s, en_US pocketsphinx (16000 Hz, 1 ch, lm=" + (scriptArpa_ ? "true" : "false") + ")");
     co_return Result<void, std::string>();
 }
@@ -230,10 +237,10 @@ void SpeechFollowSource::startDecoder(std::uint64_t token, const std::function<v
         setup.script = ScriptLanguageModel::Files{*scriptArpa_, *scriptDictionary_};
     LiveDecoder::Callbacks callbacks;
     callbacks.ready = ready;
-    callbacks.result = [self, token](const QStringList& words, bool isFinal) {
-        jobs::onMainThread([self, token, words, isFinal] {
+    callbacks.read = [self, token](const std::vector<UtteranceReader::Heard>& results, double soundSeconds) {
+        jobs::onMainThread([self, token, results, soundSeconds] {
             if (self)
-                self->recognised(token, words, isFinal);
+                self->recognised(token, results, soundSeconds);
         });
     };
     callbacks.failed = failed;
@@ -277,15 +284,21 @@ void SpeechFollowSource::stop()
     emitAll(assembler_.flush(now()));
 }
 
-void SpeechFollowSource::recognised(std::uint64_t token, const QStringList& words, bool isFinal)
+void SpeechFollowSource::recognised(std::uint64_t token, const std::vector<UtteranceReader::Heard>& results,
+                                    double soundSeconds)
 {
     if (!running_ || token != token_)
         return;
+    soundClock_ = std::max(soundClock_, runSoundStart_ + soundSeconds);
+    if (results.empty())
+        return;
     failures_ = 0; // the recogniser works again
-    std::vector<RecognisedSegment> segments;
-    for (const QString& word : words)
-        segments.push_back({word, 0, {}});
-    emitAll(splitter_.ingest(heardWords(segments, language_), isFinal, now()));
+    for (const auto& result : results) {
+        std::vector<RecognisedSegment> segments;
+        for (const QString& word : result.words)
+            segments.push_back({word, 0, {}});
+        emitAll(splitter_.ingest(heardWords(segments, language_), result.isFinal, now()));
+    }
 }
 
 QString SpeechFollowSource::stoppedSentence(const std::string& why)

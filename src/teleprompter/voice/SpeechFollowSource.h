@@ -5,6 +5,7 @@
 #include "teleprompter/voice/FollowRoad.h"
 #include "teleprompter/voice/HeardText.h"
 #include "teleprompter/voice/TranscriptAssembler.h"
+#include "teleprompter/voice/UtteranceReader.h"
 #include "teleprompter/voice/WindowedDecoder.h"
 
 #include <QCoroTask>
@@ -49,7 +50,11 @@ public:
     QCoro::Task<Result<void, std::string>> start(const ScriptDocument& script, std::optional<std::string> microphoneID);
     void stop();
     bool isRunning() const { return running_; }
-    // Seconds since listening began (the clock of the updates).
+    // The clock of the updates, in seconds since listening began. On the system recogniser's
+    // road it is the sound's own clock, the seconds of sound the recogniser has read (over its
+    // restarts too): the tracker's timers then measure the talk as it was spoken, however late
+    // or bunched the recogniser's results reach this thread on a busy machine, and stand still
+    // while the recogniser does. On Whisper's road, the wall's clock.
     double now() const;
 
     std::function<void(const TranscriptUpdate&)> onUpdate;
@@ -76,7 +81,8 @@ private:
     QCoro::Task<Result<void, std::string>> startListening();
     void stopListening();
     void startDecoder(std::uint64_t token, const std::function<void(const std::string&)>& settle);
-    void recognised(std::uint64_t token, const QStringList& words, bool isFinal);
+    void recognised(std::uint64_t token, const std::vector<UtteranceReader::Heard>& results, double soundSeconds);
+    double wallSeconds() const;
     void chunk(std::uint64_t token, const RecognizerChunk& chunk);
     void emitAll(const std::vector<TranscriptUpdate>& updates);
     void recognitionFailed(std::uint64_t token, const std::string& why);
@@ -93,6 +99,8 @@ private:
     std::optional<std::string> scriptArpa_;
     std::optional<std::string> scriptDictionary_;
     std::chrono::steady_clock::time_point started_;
+    double soundClock_ = 0; // seconds of sound the recognisers of this start have read
+    double runSoundStart_ = 0; // the sound's clock when the running recogniser began
     std::unique_ptr<SpeechAudioPipe> pipe_;
     std::unique_ptr<audio::AudioCapture> capture_;
     std::unique_ptr<LiveDecoder> decoder_;

@@ -1,6 +1,7 @@
 #include "teleprompter/voice/UtteranceReader.h"
 
 #include "teleprompter/voice/EnglishDecoder.h"
+#include "teleprompter/voice/SpeechAudioPipe.h"
 
 namespace qc::teleprompter {
 
@@ -9,6 +10,7 @@ Result<std::vector<UtteranceReader::Heard>, std::string> UtteranceReader::feed(E
                                                                                std::size_t count)
 {
     std::vector<Heard> heard;
+    samplesFed_ += count;
     if (!decoder.feed(samples, count))
         return fail(std::string("the recogniser couldn't read the sound"));
     if (decoder.inSpeech()) {
@@ -26,6 +28,11 @@ Result<std::vector<UtteranceReader::Heard>, std::string> UtteranceReader::feed(E
             return fail(std::string("the recogniser couldn't restart"));
     }
     return heard;
+}
+
+double UtteranceReader::soundSeconds() const
+{
+    return double(samplesFed_) / SpeechAudioPipe::outputRate;
 }
 
 } // namespace qc::teleprompter

@@ -3,6 +3,7 @@
 #include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/access/PartAccessible.h"
 #include "ui-kit/access/ScreenPixels.h"
+#include "ui-kit/access/ScreenPixelsProxy.h"
 #include "ui-kit/access/TabBarAccessible.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/LimitedText.h"
@@ -24,6 +25,8 @@
 #include <QTabBar>
 #include <QTextDocumentFragment>
 
+#include <string_view>
+#include <typeinfo>
 #include <utility>
 
 namespace qc {
@@ -168,10 +171,10 @@ public:
     QRect rect() const override { return screenPixels(widget(), QAccessibleWidget::rect()); }
 };
 
-QAccessibleInterface* kitFactory(const QString& className, QObject* object)
+// The kit's own interface for a widget asked about under this class name, or null when the kit
+// has none for it.
+QAccessibleInterface* kitInterface(const QString& className, QWidget* widget)
 {
-    if (!object || !object->isWidgetType()) return nullptr;
-    auto* widget = static_cast<QWidget*>(object);
     if (auto* slider = dynamic_cast<Slider*>(widget)) return new SliderAccessible(slider);
     if (auto* picker = dynamic_cast<GlassSegmented*>(widget)) return segmentedAccessible(picker);
     if (auto* pad = dynamic_cast<AnchorPad*>(widget)) return anchorPadAccessible(pad);
@@ -215,6 +218,71 @@ QAccessibleInterface* kitFactory(const QString& className, QObject* object)
     // Reached once no more particular class of the widget was known, to Qt or the kit.
     if (className == QLatin1String("QWidget")) return new PlainWidgetAccessible(widget);
     return nullptr;
+}
+
+// What Qt is asked, from inside the factory, to make of a widget with the factory standing
+// back: Qt's own interface, unless the kit's would have come first (asked under a class name
+// of the widget's before Qt knew one); then it is kept here and a stand-in ends the search.
+struct Asking {
+    QObject* object = nullptr;
+    QAccessibleInterface* kitOwn = nullptr;
+};
+Asking* asking = nullptr;
+
+// Stands in Qt's keeping for the kit's interface while Qt is asked; it has no object, so that
+// taking it back leaves the object's other entries alone.
+class StandIn : public QAccessibleObject {
+public:
+    StandIn() : QAccessibleObject(nullptr) {}
+    QAccessibleInterface* parent() const override { return nullptr; }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text) const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::NoRole; }
+    QAccessible::State state() const override { return {}; }
+};
+
+// Whether an interface is one of this program's own (of a class in its namespace) rather than
+// one Qt made.
+bool madeHere(const QAccessibleInterface& access)
+{
+    return std::string_view(typeid(access).name()).starts_with("N2qc");
+}
+
+// Qt's widgets get the interfaces Qt makes of them, each behind a proxy that tells their
+// places in pixels of the screen; the kit's controls get the kit's. Factories are asked from
+// the widget's own class up, the newest first, so this one is asked before Qt's under each
+// class name, the widget's own first: what Qt alone would make is learnt by asking Qt then.
+QAccessibleInterface* kitFactory(const QString& className, QObject* object)
+{
+    if (!object || !object->isWidgetType()) return nullptr;
+    auto* widget = static_cast<QWidget*>(object);
+    if (asking && asking->object == object) {
+        if (asking->kitOwn) return nullptr;
+        asking->kitOwn = kitInterface(className, widget);
+        return asking->kitOwn ? new StandIn : nullptr;
+    }
+    if (QAccessibleInterface* own = kitInterface(className, widget)) return own;
+    Asking ask{object};
+    Asking* outer = std::exchange(asking, &ask);
+    QAccessibleInterface* made = QAccessible::queryAccessibleInterface(object);
+    asking = outer;
+    if (ask.kitOwn) {
+        if (made) QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        return ask.kitOwn;
+    }
+    if (!made) return nullptr;
+    // Another factory of this program's (the timeline's, say) may have answered under a class
+    // name of the widget's after Qt found none: its interfaces tell screen pixels themselves.
+    // (Such a factory installed before this one is asked after it; installed after, first.)
+    if (madeHere(*made)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+        return nullptr;
+    }
+    // Qt keeps its interface under an id of its own, and answers for the widget with the proxy,
+    // the newer of the two it keeps for it.
+    return new ScreenPixelsProxy(made, widget, true);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 
 class QWidget;
@@ -10,5 +11,10 @@ namespace qc {
 // screen readers and magnifiers look. They are the same at scale 1; at scale 2 the laid-out
 // rectangle is half the size and, measured from its screen's corner, half as far from it.
 QRect screenPixels(const QWidget* widget, const QRect& global);
+// The same for a point.
+QPoint screenPixels(const QWidget* widget, const QPoint& global);
+// The other way: the point of the global coordinates that this pixel of the screen shows, for
+// what a screen reader asks about a place on the screen.
+QPoint laidOutPoint(const QWidget* widget, const QPoint& screen);
 
 }  // namespace qc

@@ -4,6 +4,7 @@
 // arrow presses all count, Undo looks disabled while there is nothing to undo, and a screen
 // reader hears the playhead's time and the status line.
 #include "RealInput.h"
+#include "ScreenPlaces.h"
 
 #include "editor/export/ExportChoices.h"
 #include "editor/export/ExportJob.h"
@@ -12,6 +13,7 @@
 #include "editorui/timeline/TransportParts.h"
 #include "editorui/window/EditorToolbar.h"
 #include "editorui/window/LookColumn.h"
+#include "editorui/window/ProjectTitle.h"
 #include "support/ScreenReaderProcess.h"
 #include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/Slider.h"
@@ -27,6 +29,10 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QMenu>
+#include <QLabel>
+#include <QLineEdit>
+#include <QCheckBox>
 #include <QAccessible>
 #include <QApplication>
 #include <QProcess>
@@ -448,50 +454,131 @@ TEST_F(EditorByHand, AScreenReaderFindsAWindowChoicesThatSaySelectedAndButtonsTh
     })) << "no selected event for the chosen tile:\n" << qc::test::describe(heard);
 }
 
+// The boxes of the characters of an object's text as a screen reader is told them, with the
+// offset it is told at each box's middle.
+struct CharacterBox {
+    int offset;
+    QRect box;
+    int offsetAtMiddle;
+};
+std::vector<CharacterBox> characterBoxes(const QString& name, unsigned role)
+{
+    QProcess reader;
+    reader.setProgram(QString::fromStdString(qc::test::builtFile("tests/editorui/window/qc_accessible_tree").string()));
+    reader.setArguments({QCoreApplication::applicationName(), QStringLiteral("--text"), name, QString::number(role)});
+    reader.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    reader.start();
+    qc::test::waitUntil([&] { return reader.state() == QProcess::NotRunning; }, 90);
+    std::vector<CharacterBox> boxes;
+    for (const QByteArray& line : reader.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split('\t');
+        const QList<QByteArray> b = f.value(1).split(',');
+        if (f.size() == 3 && b.size() == 4)
+            boxes.push_back({f[0].toInt(), QRect(b[0].toInt(), b[1].toInt(), b[2].toInt(), b[3].toInt()), f[2].toInt()});
+    }
+    return boxes;
+}
+
 // Magnifiers and screen readers point at an object where the screen shows it: at scale 2 the
-// positions they are given are the screen's pixels, not half of them. The window's place comes
-// from the X server itself.
+// positions they are given are the screen's pixels, not half of them, for the kit's controls
+// and Qt's own widgets alike: a label, a check box, a line edit and each of its characters, and
+// an entry of a menu. The windows' places come from the X server itself.
 TEST_F(EditorByHand, ScreenReadersFindControlsWhereTheScreenShowsThem)
 {
     ASSERT_NO_FATAL_FAILURE(openByHand());
-    QProcess info;
-    info.start("xwininfo", {"-id", QString::number(window->winId())});
-    ASSERT_TRUE(info.waitForFinished(10000));
-    const QString text = QString::fromUtf8(info.readAllStandardOutput());
-    const auto field = [&](const char* label) {
-        const auto match = QRegularExpression(QString::fromLatin1(label) + ":\\s+(-?\\d+)").match(text);
-        return match.hasMatch() ? std::optional<int>(match.captured(1).toInt()) : std::nullopt;
-    };
-    const auto left = field("Absolute upper-left X"), top = field("Absolute upper-left Y");
-    ASSERT_TRUE(left && top) << text.toStdString();
+    const auto windowPlace = placeOnScreen(window->winId());
+    ASSERT_TRUE(windowPlace);
     const double scale = window->devicePixelRatioF();
+    QWidget* audio = nullptr;
+    for (auto* box : window->findChildren<QCheckBox*>())
+        if (box->text() == QLatin1String("Audio")) audio = box;
+    ASSERT_TRUE(audio) << "no Audio check box in the editor";
 
     const auto nodes = qc::test::readAccessibleTree(QCoreApplication::applicationName(), true);
     struct Case {
         const char* what;
         QWidget* widget;
+        std::optional<unsigned> role;
     };
     const Case cases[] = {
-        {"the toolbar's Export button", window->toolbar()->exportButton()},
-        {"the timeline", window->timeline()},
+        {"the toolbar's Export button", window->toolbar()->exportButton(), std::nullopt},
+        {"the timeline", window->timeline(), std::nullopt},
+        {"the recording's name, a Qt label", window->toolbar()->title()->label(), std::nullopt},
+        {"the Audio check box, a Qt button", audio, ATSPI_ROLE_CHECK_BOX},
     };
     for (const auto& c : cases) {
         QAccessibleInterface* reached = QAccessible::queryAccessibleInterface(c.widget);
         ASSERT_TRUE(reached) << c.what;
         const QString name = reached->text(QAccessible::Name);
-        const AccessibleNode* node = findNode(nodes, [&](const AccessibleNode& n) { return n.name == name && n.extents; });
+        const AccessibleNode* node = findNode(nodes, [&](const AccessibleNode& n) {
+            return n.name == name && n.extents && n.has(ATSPI_STATE_SHOWING) && (!c.role || n.role == *c.role);
+        });
         ASSERT_TRUE(node) << c.what << " (\"" << name.toStdString() << "\") is not on the accessibility bus";
-        const QPoint inWindow = c.widget->mapTo(window.get(), QPoint(0, 0));
-        const QRect screen(QPoint(*left + int(std::lround(inWindow.x() * scale)), *top + int(std::lround(inWindow.y() * scale))),
-                           QSize(int(std::lround(c.widget->width() * scale)), int(std::lround(c.widget->height() * scale))));
-        const QRect told = *node->extents;
-        EXPECT_LE((told.topLeft() - screen.topLeft()).manhattanLength(), 2)
-            << c.what << " at scale " << scale << ": told (" << told.x() << "," << told.y() << "), on screen (" << screen.x()
-            << "," << screen.y() << ")";
-        EXPECT_LE(std::abs(told.width() - screen.width()) + std::abs(told.height() - screen.height()), 2)
-            << c.what << ": told " << told.width() << "x" << told.height() << ", on screen " << screen.width() << "x"
-            << screen.height();
+        const QRect screen = onScreen(*windowPlace, c.widget, c.widget->rect());
+        // A check box tells the place its clicks take, inside its own.
+        const bool told = c.role == ATSPI_ROLE_CHECK_BOX ? screen.adjusted(-1, -1, 1, 1).contains(*node->extents) &&
+                                                               (node->extents->topLeft() - screen.topLeft()).manhattanLength() <= 8
+                                                         : samePlace(*node->extents, screen);
+        EXPECT_TRUE(told)
+            << c.what << " at scale " << scale << ": told " << boxText(*node->extents) << ", on screen " << boxText(screen);
     }
+
+    // Renaming: the field's characters, each where the screen shows it.
+    ProjectTitle* title = window->toolbar()->title();
+    title->startEditing();
+    QLineEdit* field = title->field();
+    ASSERT_TRUE(field);
+    ASSERT_TRUE(spinUntil([&] { return field->isVisible() && field->hasFocus(); })) << "the name's field never came up";
+    field->setText(QStringLiteral("Demo"));
+    const QRect fieldOnScreen = onScreen(*windowPlace, field, field->rect());
+    std::vector<CharacterBox> boxes;
+    ASSERT_TRUE(spinUntil([&] { return (boxes = characterBoxes(QStringLiteral("Recording name"), ATSPI_ROLE_TEXT)).size() == 4; }, 60))
+        << "the field's text is not on the accessibility bus as 4 characters (" << boxes.size() << ")";
+    int right = fieldOnScreen.left() - 1;
+    for (const CharacterBox& b : boxes) {
+        const int advance = int(std::lround(field->fontMetrics().horizontalAdvance(field->text().at(b.offset)) * scale));
+        EXPECT_TRUE(fieldOnScreen.adjusted(-1, -1, 1, 1).contains(b.box))
+            << "character " << b.offset << " at scale " << scale << ": told " << boxText(b.box) << ", the field on screen "
+            << boxText(fieldOnScreen);
+        EXPECT_LE(std::abs(b.box.width() - advance), 2) << "character " << b.offset << ": " << boxText(b.box);
+        EXPECT_GT(b.box.left(), right) << "character " << b.offset << " does not follow the one before";
+        right = b.box.left();
+    }
+
+    // The field's menu, opened by hand: its entries where the screen shows them.
+    ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(fieldOnScreen.center().x()) + " " +
+                        std::to_string(fieldOnScreen.center().y()) + " click 3") && letTakeIn());
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) && menu->isVisible(); }))
+        << "the field's menu never opened";
+    QAction* selectAll = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text().startsWith(QLatin1String("Select All"))) selectAll = action;
+    ASSERT_TRUE(selectAll) << "no Select All in the field's menu";
+    std::optional<QPoint> menuPlace;
+    ASSERT_TRUE(spinUntil([&] { return (menuPlace = placeOnScreen(menu->winId())).has_value(); }));
+    const QRect entryOnScreen = onScreen(*menuPlace, menu, menu->actionGeometry(selectAll));
+    // Qt leaves popups out of the application's children on the bus, where a screen reader
+    // meets them by their focus events instead: the entry is asked here as the bridge asks it,
+    // from the menu's interface.
+    QAccessibleInterface* menuAccess = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_TRUE(menuAccess);
+    QAccessibleInterface* entry = menuAccess->child(int(menu->actions().indexOf(selectAll)));
+    ASSERT_TRUE(entry) << "the menu has no entry for Select All";
+    EXPECT_EQ(entry->role(), QAccessible::MenuItem);
+    EXPECT_TRUE(samePlace(entry->rect(), entryOnScreen))
+        << "Select All at scale " << scale << ": told " << boxText(entry->rect()) << ", on screen " << boxText(entryOnScreen);
+    EXPECT_EQ(menuAccess->childAt(entryOnScreen.center().x(), entryOnScreen.center().y()), entry)
+        << "the entry under its own middle is another";
+    // And over the bus, at the path the bridge gives the entry.
+    const std::optional<QRect> overTheBus = placeOverTheBus(entry);
+    ASSERT_TRUE(overTheBus) << "the bus told no place for the menu's entry";
+    EXPECT_TRUE(samePlace(*overTheBus, entryOnScreen))
+        << "Select All over the bus at scale " << scale << ": " << boxText(*overTheBus) << ", on screen " << boxText(entryOnScreen);
+    menu->close();
+    field->setFocus();
+    EXPECT_TRUE(typeByHand("Escape"));
+    EXPECT_TRUE(spinUntil([&] { return !title->editing(); })) << "Esc did not give the rename up";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // whichever screen the window is on (run on a 1280 x 860 screen, where the button sits at the
 // right edge, and at twice the scale). A picture of the screen is kept for a person to look at.
 #include "RealInput.h"
+#include "ScreenPlaces.h"
 
 #include "editorui/window/LookColumn.h"
 #include "support/EventLoop.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollArea>
 
@@ -92,6 +94,26 @@ TEST_F(EditorPopups, TheFontListOpensBesideItsButtonAndWhollyOnTheScreen)
     auto* search = picker->findChild<QLineEdit*>();
     ASSERT_TRUE(search);
     EXPECT_TRUE(search->hasFocus());
+
+    // Its rows are told where the screen shows them, the same row whichever way a screen reader
+    // reaches it: among the list's children or as its table's cell.
+    auto* list = picker->findChild<QListWidget*>();
+    ASSERT_TRUE(list);
+    QAccessibleInterface* listAccess = QAccessible::queryAccessibleInterface(list);
+    ASSERT_TRUE(listAccess && listAccess->tableInterface());
+    const std::optional<QPoint> pickerPlace = placeOnScreen(picker->window()->winId());
+    ASSERT_TRUE(pickerPlace);
+    const int row = std::min(2, list->count() - 1);
+    ASSERT_GE(row, 0);
+    QAccessibleInterface* cell = listAccess->tableInterface()->cellAt(row, 0);
+    ASSERT_TRUE(cell) << "no cell for row " << row;
+    EXPECT_EQ(listAccess->child(listAccess->indexOfChild(cell)), cell) << "the row is two objects";
+    const QRect rowOnScreen = onScreen(*pickerPlace, list->viewport(), list->visualItemRect(list->item(row)));
+    EXPECT_TRUE(samePlace(cell->rect(), rowOnScreen)) << "row " << row << ": told " << boxText(cell->rect()) << ", on screen "
+                                                      << boxText(rowOnScreen);
+    const std::optional<QRect> overTheBus = placeOverTheBus(cell);
+    ASSERT_TRUE(overTheBus) << "the bus told no place for the row";
+    EXPECT_TRUE(samePlace(*overTheBus, rowOnScreen)) << "row " << row << " over the bus: " << boxText(*overTheBus);
 
     const QString name = QStringLiteral("font-picker-%1x%2%3")
                              .arg(screen->geometry().width())

@@ -539,11 +539,11 @@ TEST_F(BarInUse, TheTeleprompterPopoverLiesInsideTheScreenAtScaleTwo)
         return n.name == QLatin1String("Teleprompter") && n.extents && !n.extents->isEmpty();
     });
     ASSERT_NE(button, nullptr) << "no Teleprompter button in the bar's accessible tree";
-    // Qt's own buttons still tell their place in the window's points, not in pixels of the screen.
-    const QRect told = *button->extents;
+    // Told in pixels of the screen, where the bar shows it.
+    const QRect place = *button->extents;
     const QRect bar(box.x, box.y, box.width, box.height);
-    const QRect place = bar.contains(told) ? told : QRect(told.topLeft() * 2, told.size() * 2);
-    ASSERT_TRUE(bar.contains(place)) << "the Teleprompter button is told at " << place.x() << "," << place.y();
+    ASSERT_TRUE(bar.contains(place)) << "the Teleprompter button is told at " << place.x() << "," << place.y() << ", the bar is at "
+                                     << bar.x() << "," << bar.y();
     user.moveTo(place.center().x(), place.center().y());
     user.click(3);
     ASSERT_TRUE(barTookItIn());

@@ -27,7 +27,7 @@ std::optional<double> Replay::dimmedAt(int scriptWord) const
 }
 
 std::optional<Replay> replayReading(const ScriptDocument& document, const SpokenReading& reading, int fromWord,
-                                    const std::filesystem::path& folder, std::string& why)
+                                    const std::filesystem::path& folder, std::string& why, RecognizerStalls stalls)
 {
     const auto english = speech::SystemRecognizer::englishModel();
     const auto files =
@@ -70,19 +70,31 @@ std::optional<Replay> replayReading(const ScriptDocument& document, const Spoken
     };
     std::vector<std::int16_t> block(SpeechAudioPipe::outputRate / 10);
     constexpr std::size_t frames = 480; // 10 ms buffers, as the sound server hands them
-    for (std::size_t at = 0, n = 1; at < reading.at48k.size(); at += frames, ++n) {
-        const std::size_t count = std::min(frames, reading.at48k.size() - at);
-        pipe.audio({reading.at48k.data() + at, count, 1, double(at) / 48000});
+    const std::size_t total = reading.at48k.size();
+    std::size_t at = 0;
+    for (std::size_t n = 1;; ++n) {
+        if (at < total) {
+            const std::size_t count = std::min(frames, total - at);
+            pipe.audio({reading.at48k.data() + at, count, 1, double(at) / 48000});
+            at += count;
+        }
         if (n % 10 != 0)
             continue;
-        // Every 0.1 s: the recogniser reads what arrived, then the tracker's tick.
-        const double now = double(at + count) / 48000;
-        for (std::size_t got; (got = pipe.read(block.data(), block.size())) > 0;) {
+        // Every 0.1 s: the recogniser reads what arrived, then the tracker's tick, on the clock
+        // the application gives the tracker: the sound's. Held up, neither happens (a busy
+        // machine holds the recogniser's thread or the main thread, where results and ticks
+        // queue).
+        const double now = double(n) * frames / 48000;
+        const bool held = stalls.every > 0 && std::fmod(now, stalls.every) < stalls.stall && at < total;
+        bool read = false;
+        for (std::size_t got; !held && (got = pipe.read(block.data(), block.size())) > 0;) {
+            read = true;
             auto heard = reader.feed(**decoder, block.data(), got);
             if (!heard) {
                 why = heard.error();
                 return std::nullopt;
             }
+            const double sound = reader.soundSeconds();
             for (const auto& result : *heard) {
                 char line[64];
                 std::snprintf(line, sizeof line, "%6.2f %s ", now, result.isFinal ? "final" : "part ");
@@ -90,11 +102,15 @@ std::optional<Replay> replayReading(const ScriptDocument& document, const Spoken
                 std::vector<RecognisedSegment> segments;
                 for (const QString& word : result.words)
                     segments.push_back({word, 0, {}});
-                for (const auto& update : splitter.ingest(heardWords(segments, document.language), result.isFinal, now))
+                for (const auto& update : splitter.ingest(heardWords(segments, document.language), result.isFinal, sound))
                     hand(tracker.process(update), now);
             }
         }
-        hand(tracker.tick(now), now);
+        if (held)
+            continue;
+        hand(tracker.tick(reader.soundSeconds()), now);
+        if (at >= total && !read)
+            break;
     }
     return replay;
 }

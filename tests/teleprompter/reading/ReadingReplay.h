@@ -28,10 +28,21 @@ struct Replay {
     std::optional<double> dimmedAt(int scriptWord) const;
 };
 
+// A busy machine holding up the recogniser or the main thread: every `every` seconds the
+// tracker is given nothing, no words and no tick, for `stall` seconds, then all the sound that
+// waited is read at once.
+struct RecognizerStalls {
+    double every = 0; // 0: never held up
+    double stall = 0;
+};
+
 // Fails with a sentence when the recogniser or the script's model cannot be set up.
-// The tracker starts at `fromWord`, as when the reader put the script there.
+// The tracker starts at `fromWord`, as when the reader put the script there. The moments are
+// timed when the reader would see them (the sound's arrival); the tracker is given the clock
+// the application gives it.
 std::optional<Replay> replayReading(const ScriptDocument& document, const SpokenReading& reading, int fromWord,
-                                    const std::filesystem::path& folder, std::string& why);
+                                    const std::filesystem::path& folder, std::string& why,
+                                    RecognizerStalls stalls = {});
 
 // Lags of the word (dimmed at − spoken end), for those words it dimmed.
 std::vector<double> lagsOf(const Replay& replay, const SpokenReading& reading, const std::vector<int>& words);

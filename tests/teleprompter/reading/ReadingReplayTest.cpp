@@ -1,5 +1,6 @@
 // Readings by a synthetic voice replayed through the voice-following road on the sound's own
-// clock (deterministic, whatever the machine's load): a reader who reads the script as written
+// clock (deterministic, whatever the machine's load), also with the recogniser held up as on a
+// busy machine: a reader who reads the script as written
 // never sees a state other than following, no word is dimmed before the reader has said it (or
 // a word after it), and the dimming keeps up.
 
@@ -40,6 +41,9 @@ struct Case {
     // the recogniser's longer misheard runs (seven words for "the save button to keep your
     // changes") can't be told from talk off the script until the reader is found again.
     double falseSecondsAllowed = 0;
+    // A recogniser held up now and then, as on a busy machine: the words reach the tracker late
+    // and bunched, and every bound on the time a thing takes to show grows by the hold-up.
+    RecognizerStalls stalls = {};
 };
 
 // espeak-ng and the recogniser may put the border between two words a few hundredths of a
@@ -80,7 +84,7 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
     const auto reading = speakReading(document, c.pieces, folder);
     ASSERT_TRUE(reading) << "espeak-ng or sox failed";
     std::string why;
-    const auto replay = replayReading(document, *reading, c.fromWord, folder, why);
+    const auto replay = replayReading(document, *reading, c.fromWord, folder, why, c.stalls);
     ASSERT_TRUE(replay) << why;
     const bool verbose = std::getenv("QC_REPLAY_VERBOSE") != nullptr;
 
@@ -165,7 +169,7 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
             }
         ASSERT_TRUE(shown) << "talk off the script from " << from << " s was never shown";
         std::printf("%s: talk off the script shown %.2f s after it began\n", c.name, *shown);
-        EXPECT_LE(*shown, 2.0);
+        EXPECT_LE(*shown, 2.0 + c.stalls.stall);
     }
 
     // Every word read is dimmed, the last included, and soon.
@@ -179,8 +183,8 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
                 "to %.2f s)\n",
                 c.name, spoken.size(), percentile(lags, 0.5), percentile(lags, 0.95), falseStates, falseSeconds,
                 earlyWords, earliest);
-    EXPECT_LT(percentile(lags, 0.5), 1.0);
-    EXPECT_LT(percentile(lags, 0.95), 3.0);
+    EXPECT_LT(percentile(lags, 0.5), 1.0 + c.stalls.stall);
+    EXPECT_LT(percentile(lags, 0.95), 3.0 + c.stalls.stall);
     if (verbose || HasFailure())
         std::printf("%s", describe(*replay, *reading).c_str());
 }
@@ -194,7 +198,13 @@ INSTANTIATE_TEST_SUITE_P(
                             OtherTalk{"Oh, hold on a second, I just need a sip of water, sorry about that."},
                             ScriptSentences{4, 9}},
                            0, 1.5},
-                      Case{"theEnd", {ScriptSentences{8, 9}}, 77}),
+                      Case{"theEnd", {ScriptSentences{8, 9}}, 77},
+                      Case{"wordPerfectRecognizerHeldUp", {ScriptSentences{0, 9}}, 0, 0, {3.0, 1.2}},
+                      Case{"offScriptTalkRecognizerHeldUp",
+                           {ScriptSentences{0, 3},
+                            OtherTalk{"Oh, hold on a second, I just need a sip of water, sorry about that."},
+                            ScriptSentences{4, 9}},
+                           0, 1.5, {3.0, 1.2}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -158,6 +158,27 @@ TEST(ScriptTracker, AMisheardRunNeverMakesTheReaderOffScript)
     EXPECT_EQ(tracker.state(), TrackingState::following);
 }
 
+TEST(ScriptTracker, ALateTickCountsTalkOnlyWhileWordsCame)
+{
+    // Five words off the script come in a burst (a recogniser that fell behind) and then nothing:
+    // talk lasts until 0.6 s after the last of them, however the ticks after it fall, which is
+    // too short for off script. A busy machine delays a tick by a second or more.
+    for (const double tickEvery : {0.1, 0.5, 2.0}) {
+        SCOPED_TRACE(tickEvery);
+        ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+        Reader reader(tracker);
+        reader.say("Quellcast records your screen"); // until 1.2 s
+        std::vector<HeardWord> words;
+        for (const char* word : {"oops", "sorry", "hang", "on", "let"}) {
+            words.push_back(heard(word));
+            tracker.process({10, words, false, 1.3});
+        }
+        for (double now = 1.3 + tickEvery; now < 4.4; now += tickEvery)
+            tracker.tick(now);
+        EXPECT_EQ(tracker.state(), TrackingState::following);
+    }
+}
+
 TEST(ScriptTracker, AMisheardRunBetweenScriptWordsIsRead)
 {
     ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
