@@ -133,7 +133,8 @@ RecordingBar::RecordingBar(BarContext context, QWidget* parent) : QWidget(parent
     clock_->setText("0:00");
     const QFont font = kitFont(16, QFont::DemiBold);
     clock_->setFont(font);
-    clock_->setMinimumWidth(QFontMetrics(font).horizontalAdvance("00:00"));
+    clock_->setMinimumWidth(QFontMetrics(font).horizontalAdvance("00:00") + clock_->contentsMargins().left() +
+                            clock_->contentsMargins().right());
     auto* inputs = new QWidget(this);
     auto* inputRow = new QHBoxLayout(inputs);
     inputRow->setContentsMargins(0, 0, 0, 0);

@@ -1,6 +1,7 @@
 #include "editorui/export/ExportSheet.h"
 
 #include "editor/export/ExportChoices.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/panels/ChoiceTiles.h"
 #include "ui-kit/rows/ToggleRow.h"
 #include "ui-kit/theme/Theme.h"
@@ -103,6 +104,9 @@ ExportSheet::ExportSheet(QWidget* parent)
     buttons->addWidget(cancel_);
     buttons->addWidget(export_);
     column->addLayout(buttons);
+    // Qt's own buttons get the ring the sheet's other controls show.
+    coverWithFocusRing(cancel_, Shape::rounded(4));
+    coverWithFocusRing(export_, Shape::rounded(4));
     export_->setDefault(true);
     export_->setAutoDefault(true);
     cancel_->setAutoDefault(false);

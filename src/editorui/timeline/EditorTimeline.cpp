@@ -9,6 +9,7 @@
 #include "editorui/timeline/LaneHeaders.h"
 #include "editorui/timeline/TimelineState.h"
 #include "editorui/timeline/TransportBar.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QAccessible>
@@ -91,6 +92,8 @@ EditorTimeline::EditorTimeline(std::shared_ptr<editor::EditorModel> editor, QWid
     });
     drawerLane_ = state_->drawerLane();
     relayout();
+    // The lanes and the transport cover the timeline's own area, so its ring lies above them.
+    coverWithFocusRing(this, Shape::rect());
 }
 
 EditorTimeline::~EditorTimeline() = default;

@@ -61,6 +61,9 @@ public:
             s.invisible = true;
             return s;
         }
+        // A lane holds the blocks; it is never selected itself, nor what the keys act on.
+        if (role() == QAccessible::Grouping)
+            return s;
         s.selectable = true;
         s.selected = it->selected;
         // The timeline keeps the keyboard focus; its selected item is the part the keys act on.

@@ -232,6 +232,17 @@ void CoachStrip::refresh()
         row->addWidget(group);
     }
     updateGeometry();
+    // New buttons go to the end of the window's Tab order; they are put back where the strip
+    // stands, after the stop before it, as the eye meets them.
+    QWidget* previous = previousInFocusChain();
+    while (previous && previous != this && (isAncestorOf(previous) || !(previous->focusPolicy() & Qt::TabFocus)))
+        previous = previous->previousInFocusChain();
+    for (QPushButton* button : findChildren<QPushButton*>()) {
+        if (!previous || previous == this)
+            break;
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
     if (hadFocus) {
         const auto buttons = findChildren<QPushButton*>();
         if (!buttons.isEmpty())

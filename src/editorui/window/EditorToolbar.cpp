@@ -25,11 +25,12 @@ namespace qc::editorui {
 
 namespace {
 
-QAbstractButton* iconButton(const QString& symbol, const QString& help, QWidget* parent)
+// `help` is the tooltip, `name` what screen readers call the button (its keys are in the help).
+QAbstractButton* iconButton(const QString& symbol, const QString& name, const QString& help, QWidget* parent)
 {
     auto* button = new SymbolButton(symbol, 15, QFont::Medium, Theme::text1(), parent);
     button->setToolTip(plainToolTip(help));
-    button->setAccessibleName(help);
+    button->setAccessibleName(name);
     button->setFocusPolicy(Qt::StrongFocus);
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedSize(30, 28);
@@ -41,11 +42,12 @@ QAbstractButton* iconButton(const QString& symbol, const QString& help, QWidget*
 EditorToolbar::EditorToolbar(std::shared_ptr<editor::EditorModel> editor, editor::ExportJob& exports,
                              EditorWindowHost& host, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)), exports_(exports),
-      newRecording_(iconButton(QStringLiteral("record.circle"), QStringLiteral("New Recording"), this)),
-      showInFiles_(iconButton(QStringLiteral("folder"), QStringLiteral("Show Recording in the File Manager"), this)),
+      newRecording_(iconButton(QStringLiteral("record.circle"), QStringLiteral("New Recording"), QStringLiteral("New Recording"), this)),
+      showInFiles_(iconButton(QStringLiteral("folder"), QStringLiteral("Show Recording in the File Manager"),
+                                QStringLiteral("Show Recording in the File Manager"), this)),
       title_(new ProjectTitle([&host](const std::string& name) { return host.rename(name); }, this)),
-      undo_(iconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo (Ctrl+Z)"), this)),
-      redo_(iconButton(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo (Ctrl+Shift+Z)"), this)),
+      undo_(iconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo"), QStringLiteral("Undo (Ctrl+Z)"), this)),
+      redo_(iconButton(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo"), QStringLiteral("Redo (Ctrl+Shift+Z)"), this)),
       export_(new StyledButton(ButtonLabel(QStringLiteral("Export"), QStringLiteral("square.and.arrow.up")),
                                std::make_shared<PrimaryButtonStyle>(Theme::accent(), 28), this)),
       exporting_(new QWidget(this)), bar_(new QProgressBar(exporting_)), percent_(new QLabel(exporting_)),

@@ -1,6 +1,7 @@
 #include "editorui/window/PreviewArea.h"
 
 #include "ui-kit/access/Announcement.h"
+#include "ui-kit/access/ControlAccessible.h"
 
 #include "editor/model/EditorModel.h"
 #include "editorui/panels/LookPanels.h"
@@ -8,6 +9,7 @@
 #include "editorui/player/PlayerView.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,11 +26,26 @@ constexpr int kPadY = 14;
 constexpr double kCorner = 10;
 constexpr int kPillMargin = 16; // between the status pill and the preview's sides
 
+// Screen readers meet the preview as the moving picture it is, which a press plays or pauses as
+// a click or Space does.
+QAccessibleInterface* previewFactory(const QString& className, QObject* object)
+{
+    if (className != QLatin1String("qc::editorui::PreviewArea"))
+        return nullptr;
+    auto* area = static_cast<PreviewArea*>(object);
+    return new ControlAccessible(area, {QAccessible::Animation, {}, {}, {}, [area] { area->playOrPause(); }});
+}
+
 } // namespace
 
 PreviewArea::PreviewArea(std::shared_ptr<editor::EditorModel> editor, PlayerView* view, QWidget* parent)
     : QWidget(parent), editor_(std::move(editor)), stage_(new QWidget(this)), view_(view), pill_(new QLabel(this))
 {
+    static const bool accessible = [] {
+        QAccessible::installFactory(previewFactory);
+        return true;
+    }();
+    (void)accessible;
     setAccessibleName(QStringLiteral("Preview"));
     setAccessibleDescription(QStringLiteral("Click or press Space to play or pause."));
     setFocusPolicy(Qt::StrongFocus);
@@ -175,10 +192,15 @@ void PreviewArea::paintEvent(QPaintEvent*)
 void PreviewArea::mouseReleaseEvent(QMouseEvent* event)
 {
     // In path editing the clicks belong to the path overlay, in word picking to the word picker.
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && !editor_->isKeyframeMode()
-        && !editor_->isTextPickMode())
-        editor_->togglePlay();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        playOrPause();
     QWidget::mouseReleaseEvent(event);
+}
+
+void PreviewArea::playOrPause()
+{
+    if (!editor_->isKeyframeMode() && !editor_->isTextPickMode())
+        editor_->togglePlay();
 }
 
 } // namespace qc::editorui

@@ -28,6 +28,8 @@ public:
 
     PlayerView* playerView() const { return view_; }
     QLabel* statusPill() const { return pill_; }
+    // What a click does: plays or pauses, outside path editing and word picking.
+    void playOrPause();
     // Where the player's picture lies in this widget for a path-view zoom and pan.
     static QRect pictureFrame(QSize area, double zoom, std::pair<double, double> pan);
 

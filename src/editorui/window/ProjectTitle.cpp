@@ -1,5 +1,6 @@
 #include "editorui/window/ProjectTitle.h"
 
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -55,6 +56,7 @@ ProjectTitle::ProjectTitle(Rename rename, QWidget* parent)
     label_->setAccessibleName(QStringLiteral("Recording name"));
     label_->setAccessibleDescription(QStringLiteral("Double-click or press F2 to rename the recording"));
     label_->installEventFilter(this);
+    coverWithFocusRing(label_, Shape::rounded(6));
     QPalette palette = label_->palette();
     palette.setColor(QPalette::WindowText, Theme::text1());
     label_->setPalette(palette);
@@ -77,6 +79,8 @@ void ProjectTitle::setName(const QString& name)
 {
     name_ = name;
     static_cast<MiddleLabel*>(label_)->setFullText(name);
+    // Heard with the name itself, which the shown text may shorten.
+    label_->setAccessibleName(name.isEmpty() ? QStringLiteral("Recording name") : QStringLiteral("Recording name ") + name);
     if (!editing())
         field_->setText(name);
 }

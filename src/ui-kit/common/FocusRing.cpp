@@ -9,8 +9,10 @@
 #include <QComboBox>
 #include <QRadioButton>
 #include <QFocusEvent>
+#include <QFocusFrame>
 #include <QKeyEvent>
 #include <QObject>
+#include <QPainter>
 #include <QWidget>
 
 namespace qc {
@@ -67,7 +69,58 @@ protected:
     }
 };
 
+// Lies over its control and draws the ring while the control shows it. A focus frame of Qt's
+// kind, which screen readers are not shown: it is drawing, not a part of the window.
+class RingCover : public QFocusFrame {
+public:
+    RingCover(QWidget* control, const Shape& shape) : QFocusFrame(control), control_(control), shape_(shape)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setFocusPolicy(Qt::NoFocus);
+        setGeometry(control->rect());
+        control->installEventFilter(this);
+        raise();
+        show();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == control_) {
+            switch (event->type()) {
+            case QEvent::Resize: setGeometry(control_->rect()); break;
+            // A part added later would lie over the cover.
+            case QEvent::ChildAdded:
+            case QEvent::ChildPolished: raise(); break;
+            case QEvent::FocusIn:
+            case QEvent::FocusOut: update(); break;
+            default: break;
+            }
+        }
+        return false;
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!showsFocusRing(control_)) return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintFocusRing(painter, shape_, QRectF(rect()));
+    }
+
+private:
+    QWidget* control_;
+    Shape shape_;
+};
+
 }  // namespace
+
+void coverWithFocusRing(QWidget* control, const Shape& shape)
+{
+    trackKeyboardFocus(control);
+    new RingCover(control, shape);
+}
 
 void trackKeyboardFocus(QWidget* control)
 {

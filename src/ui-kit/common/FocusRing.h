@@ -29,7 +29,17 @@ void forgetKeyboardFocus(QWidget* control);
 void takeArrowKeys(QWidget* control);
 bool takesArrowKeys(const QWidget* control);
 
+// How far a control's text keeps in from its edges so that the ring, drawn inside them, leaves
+// it whole: the ring, its dark inner line and a gap.
+constexpr int kFocusRingRoom = 5;
+
 // The accent ring of keyboard focus, drawn on the control's own shape, inside its bounds.
 void paintFocusRing(QPainter& painter, const Shape& shape, const QRectF& bounds);
+
+// Draws the ring of `control`'s keyboard focus in `shape` above everything inside it, for a
+// control that does not draw itself whole (a panel covered by its parts, a widget of Qt's own):
+// a cover that lets the mouse through, kept over the control's whole area and its later parts.
+// It tracks how the focus came, as trackKeyboardFocus does.
+void coverWithFocusRing(QWidget* control, const Shape& shape);
 
 }  // namespace qc

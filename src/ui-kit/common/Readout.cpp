@@ -13,6 +13,8 @@ Readout::Readout(const QString& title, QWidget* parent) : QLabel(parent), title_
     setAccessibleName(title);
     setFocusPolicy(Qt::TabFocus);
     trackKeyboardFocus(this);
+    // The ring is drawn on the label's edges; the text keeps clear of it.
+    setContentsMargins(kFocusRingRoom, 1, kFocusRingRoom, 1);
 }
 
 QString Readout::spoken() const

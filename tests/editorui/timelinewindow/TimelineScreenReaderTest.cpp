@@ -195,17 +195,6 @@ TEST_F(EditorWindowTest, EveryLaneToolShowsTheFocusRingFromTheKeyboard)
     ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
     const auto tools = window->timeline()->headers()->findChildren<QAbstractButton*>();
     ASSERT_GE(tools.size(), 5);
-    const QColor accent = Theme::accent();
-    const auto accentPixels = [&](const QImage& image) {
-        int count = 0;
-        for (int y = 0; y < image.height(); ++y)
-            for (int x = 0; x < image.width(); ++x) {
-                const QColor c = image.pixelColor(x, y);
-                if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 60)
-                    ++count;
-            }
-        return count;
-    };
     for (QAbstractButton* tool : tools) {
         SCOPED_TRACE(tool->accessibleName().toStdString());
         // The picture on screen: the tool's place in the whole window.

@@ -327,17 +327,11 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
         return std::nullopt;
     });
     bool returned = false;
-    std::function<void()> pressReturn = [&] {
-        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
-        if (!sheet || !sheet->isActiveWindow()) {
-            QTimer::singleShot(50, pressReturn);
-            return;
-        }
+    whenSheetIsActive([&](ExportSheet&) {
         returned = true;
         spinFor(0.2);
         typeByHand("Return");
-    };
-    QTimer::singleShot(50, pressReturn);
+    });
     ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
     ASSERT_TRUE(spinUntil([&] { return returned && asked; })) << "Return in a fresh sheet did not export";
     EXPECT_EQ(*asked, media::ExportFormat::h264);
@@ -349,22 +343,16 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
 
     // In the sheet: a click on GIF, a click on the clipboard switch, then Return.
     bool acted = false;
-    std::function<void()> whenShown = [&] {
-        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
-        if (!sheet || !sheet->isActiveWindow()) {
-            QTimer::singleShot(50, whenShown);
-            return;
-        }
+    whenSheetIsActive([&](ExportSheet& sheet) {
         acted = true;
         spinFor(0.3);
-        clickByHand(sheet->tiles()->tile(3));
-        EXPECT_EQ(sheet->format(), media::ExportFormat::gif);
-        clickByHand(sheet->clipboard()->toggle());
+        clickByHand(sheet.tiles()->tile(3));
+        EXPECT_EQ(sheet.format(), media::ExportFormat::gif);
+        clickByHand(sheet.clipboard()->toggle());
         EXPECT_TRUE(editor::copiesExportToClipboard());
-        keepScreenshot(sheet->grab().toImage(), "by-hand-export-sheet");
+        keepScreenshot(sheet.grab().toImage(), "by-hand-export-sheet");
         typeByHand("Return");
-    };
-    QTimer::singleShot(50, whenShown);
+    });
     ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
     ASSERT_TRUE(spinUntil([&] { return acted; })) << "the sheet never showed";
     ASSERT_TRUE(spinUntil([&] { return asked.has_value(); })) << "Return did not export";

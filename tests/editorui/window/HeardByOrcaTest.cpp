@@ -14,6 +14,8 @@
 #include "editorui/timeline/TransportParts.h"
 #include "editorui/window/EditorToolbar.h"
 #include "editorui/window/LookColumn.h"
+#include "editorui/window/PreviewArea.h"
+#include "editorui/window/ProjectTitle.h"
 #include "media/export/ExportFormat.h"
 #include "speech/pipeline/TranscriptReuse.h"
 #include "support/OrcaSpeech.h"
@@ -243,6 +245,46 @@ TEST_F(EditorHeardByOrca, TheKeyboardMovesToTheTimelineAfterEditCursorPath)
         ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() != nullptr; }, 10)) << "nothing has the keyboard";
         EXPECT_EQ(QApplication::focusWidget(), window->timeline()) << QApplication::focusWidget()->metaObject()->className();
         EXPECT_TRUE(orca->waitForStart(QStringLiteral("Timeline "), 120)) << "Orca said:\n" << orca->since();
+    }
+}
+
+// Tab onto the recording's name, the preview and Undo: each is heard as what it is, the name
+// with the recording's own name, Undo without its keys.
+TEST_F(EditorHeardByOrca, TheRecordingNameThePreviewAndUndoAreHeardAsWhatTheyAre)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    // One edit, so that Undo can be reached.
+    editor().cut(1.0, 2.0);
+    ASSERT_TRUE(spinUntil([&] { return window->toolbar()->undo()->isEnabled(); }));
+    // The sentence the edit brings is heard before the Tabs.
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("notification Removed"), 120)) << orca->since();
+    const struct {
+        const char* what;
+        QWidget* control;
+        QString start;
+        QString role;
+    } cases[] = {
+        {"Undo", window->toolbar()->undo(), QStringLiteral("Undo"), QStringLiteral("push button")},
+        {"the recording name", window->toolbar()->title()->label(), QStringLiteral("Recording name Fixture"), QStringLiteral("label")},
+        {"the preview", window->preview(), QStringLiteral("Preview"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+        orca->clear();
+        ASSERT_TRUE(tabTo(c.control)) << "Tab did not reach it";
+        std::optional<QString> said;
+        EXPECT_TRUE(orca->waitFor([&](const QString& line) {
+            if (!line.startsWith(c.start))
+                return false;
+            said = line;
+            return true;
+        }, 120)) << "Orca said:\n" << orca->since();
+        if (said) {
+            std::fprintf(stderr, "Tab onto %s: Orca said \"%s\"\n", c.what, said->toUtf8().constData());
+            EXPECT_TRUE(said->contains(c.role)) << said->toStdString();
+            EXPECT_FALSE(said->contains(QLatin1String("Ctrl"))) << said->toStdString();
+        }
     }
 }
 

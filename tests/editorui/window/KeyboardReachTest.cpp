@@ -6,6 +6,7 @@
 #include "support/KeyboardReach.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 
 #include <cstdio>
 
@@ -43,6 +44,34 @@ TEST_F(EditorWindowTest, TheTabWalkReachesAndNamesEveryControl)
     ASSERT_GE(at("Timeline"), 0);
     EXPECT_LT(at("Cursor size"), at("Timeline"));
     EXPECT_EQ(at("Cursor size"), at("Transcript") + 1) << "the card does not follow the rail";
+
+    // A coach tip's button is met where the tip is shown, between the Audio toggle and the
+    // timeline's zoom, also once the tips have changed and their buttons were made anew.
+    QPushButton* polish = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->isVisible() && button->text() == QLatin1String("Polish"))
+            polish = button;
+    ASSERT_TRUE(polish) << "no Polish tip";
+    polish->click();
+    ASSERT_TRUE(spinUntil([&] {
+        for (QPushButton* button : window->findChildren<QPushButton*>())
+            if (button->isVisible() && button->text() == QLatin1String("Polish"))
+                return false;
+        return true;
+    })) << "the Polish tip stayed";
+    spinFor(0.3);
+    const qc::test::KeyboardReach tips = qc::test::measureKeyboardReach(window.get());
+    const auto stopOf = [&](const std::string& stop) {
+        for (std::size_t i = 0; i < tips.stops.size(); ++i)
+            if (tips.stops[i].find(stop) != std::string::npos)
+                return int(i);
+        return -1;
+    };
+    for (const auto& stop : tips.stops)
+        std::printf("  stop after the tips changed: %s\n", stop.c_str());
+    ASSERT_GE(stopOf("'Add subtitles'"), 0);
+    EXPECT_EQ(stopOf("'Add subtitles'"), stopOf("QCheckBox 'Audio'") + 1);
+    EXPECT_EQ(stopOf("'Timeline zoom'"), stopOf("'Add subtitles'") + 1);
 
     // The Subtitles card starts with its first row, "Show subtitles".
     window->look()->button(LookPanel::subtitles)->click();

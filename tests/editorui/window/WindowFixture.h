@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/model/EditorModel.h"
+#include "editorui/export/ExportSheet.h"
 #include "editorui/player/PlayerView.h"
 #include "editorui/window/EditorWindow.h"
 #include "editorui/window/EditorWindowHost.h"
@@ -8,14 +9,17 @@
 #include "fixtures/FixturePackage.h"
 #include "platform/filemanager/FileManager.h"
 #include "support/TempDir.h"
+#include "ui-kit/theme/Theme.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -119,6 +123,34 @@ inline std::string afterExport(std::string said, const std::filesystem::path& fo
     if (!said.ends_with('.'))
         said += '.';
     return said + " " + filemanager::cannotRevealSentence(folder);
+}
+
+// Pixels of a picture in the kit's accent colour, in which the focus ring is drawn.
+inline int accentPixels(const QImage& image)
+{
+    const QColor accent = Theme::accent();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 60)
+                ++count;
+        }
+    return count;
+}
+
+// Runs `act` on the export sheet once it is up and has the keyboard, from within its own event
+// loop (the sheet is modal).
+inline void whenSheetIsActive(const std::function<void(ExportSheet&)>& act)
+{
+    QTimer::singleShot(50, [act] {
+        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
+        if (!sheet || !sheet->isActiveWindow()) {
+            whenSheetIsActive(act);
+            return;
+        }
+        act(*sheet);
+    });
 }
 
 // One editor window on a fixture recording, shown and with its first frame on screen.

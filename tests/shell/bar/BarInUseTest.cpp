@@ -24,7 +24,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <csignal>
+#include <climits>
 #include <fstream>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -910,11 +912,106 @@ TEST_F(KeyboardComesBack, EscapeFromSettingsOpenedFromTheBarsMenuPutsTheKeyboard
     keep("keyboard-after-settings-escape");
 }
 
-class BarByKeys : public BarInUse, public ::testing::WithParamInterface<int> {};
+class BarByKeys : public BarInUse, public ::testing::WithParamInterface<int> {
+protected:
+    // The application at the case's scale.
+    void startAtTheScale()
+    {
+        auto environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
+        start({}, environment);
+    }
+};
 
 INSTANTIATE_TEST_SUITE_P(AtScale, BarByKeys, ::testing::Values(1, 2));
 
 } // namespace
+
+// During a take the keyboard rests on the clock: its ring lies round the whole time, with room
+// between the ring and the first and last digit, at either scale.
+TEST_P(BarByKeys, TheClocksRingLeavesTheWholeTimeInside)
+{
+    forgetChoices();
+    ASSERT_NO_FATAL_FAILURE(startAtTheScale());
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&countdown=0"}), 0);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+    pressBarKey();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
+    // The bar's first control has the keyboard; Tabs go round to the clock, which is heard
+    // with its time ("Recorded time 0:03"). The ring shows for a focus the keys moved.
+    ASSERT_TRUE(heard.waitFor({"focused\ton"})) << heard.seen();
+    std::optional<QString> focused;
+    for (int tab = 0; tab < 8 && !(focused && focused->contains(QStringLiteral("\tRecorded time "))); ++tab) {
+        user.tap(XK_Tab);
+        focused = heard.waitFor({"focused\ton"});
+    }
+    ASSERT_TRUE(focused && focused->contains(QStringLiteral("\tRecorded time "))) << heard.seen();
+
+    // The ring: the accent's columns and rows that run the clock's whole height and width.
+    const int scale = GetParam();
+    const auto accent = [](int r, int g, int b) { return r > 200 && g > 140 && g < 210 && b < 120; };
+    const auto white = [](int r, int g, int b) { return r > 190 && g > 190 && b > 190; };
+    struct Found {
+        int left = 0, right = -1, top = 0, bottom = -1;
+    };
+    const auto ringOf = [&](const Box& box) {
+        std::map<int, int> columns, rows;
+        for (const auto& [x, y] : pixels(user.display(), box, accent)) {
+            ++columns[x];
+            ++rows[y];
+        }
+        Found ring;
+        int tallest = 0, widest = 0;
+        for (const auto& [x, n] : columns)
+            tallest = std::max(tallest, n);
+        for (const auto& [y, n] : rows)
+            widest = std::max(widest, n);
+        if (tallest < 12 * scale || widest < 20 * scale)
+            return ring;
+        ring.left = INT_MAX;
+        ring.top = INT_MAX;
+        for (const auto& [x, n] : columns)
+            if (n > tallest * 3 / 4) {
+                ring.left = std::min(ring.left, x);
+                ring.right = std::max(ring.right, x);
+            }
+        for (const auto& [y, n] : rows)
+            if (n > widest * 3 / 4) {
+                ring.top = std::min(ring.top, y);
+                ring.bottom = std::max(ring.bottom, y);
+            }
+        return ring;
+    };
+    Found ring;
+    std::optional<Box> box;
+    ASSERT_TRUE(waitUntil([&] {
+        box = bar();
+        if (!box)
+            return false;
+        ring = ringOf(*box);
+        return ring.right > ring.left && ring.bottom > ring.top;
+    }, kPatience)) << "no ring round the clock";
+    QThread::msleep(300);
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), QStringLiteral("clock-ring-scale%1").arg(scale));
+    ring = ringOf(*box);
+    const Box inside{ring.left + 1, ring.top + 1, ring.right - ring.left - 1, ring.bottom - ring.top - 1};
+    Found text{INT_MAX, -1, INT_MAX, -1};
+    for (const auto& [x, y] : pixels(user.display(), inside, white)) {
+        text.left = std::min(text.left, x);
+        text.right = std::max(text.right, x);
+    }
+    ASSERT_GE(text.right, text.left) << "no time inside the ring";
+    // The ring, its dark inner line and a pixel of room, on each side.
+    const int room = 3 * scale + 1;
+    EXPECT_GE(text.left - ring.left, room) << "the ring runs over the time's first digit: ring from x " << ring.left
+                                           << ", the time from " << text.left;
+    EXPECT_GE(ring.right - text.right, room) << "the ring runs over the time's last digit: ring to x " << ring.right
+                                             << ", the time to " << text.right;
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
+}
 
 // A keyboard user opens the area picker from the bar, leaves it with Escape and is back on the
 // bar's Area segment, then chooses a shape from the area's menu, draws an area with the keys,
@@ -923,9 +1020,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
 {
     // No area yet, whatever an earlier test left.
     forgetChoices();
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
-    start({}, environment);
+    ASSERT_NO_FATAL_FAILURE(startAtTheScale());
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});
@@ -1034,9 +1129,7 @@ TEST_P(BarByKeys, TheAreaPickerIsWorkedByKeysAndHandsTheKeyboardBack)
 // it; the user stays on the desktop they were on.
 TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
 {
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
-    start({}, environment);
+    ASSERT_NO_FATAL_FAILURE(startAtTheScale());
     const auto desktopOf = [&](Window window, const char* property) -> long {
         Atom type = 0;
         int format = 0;
@@ -1113,9 +1206,7 @@ TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
     // the segment after its application (and whether that choice was saved before the
     // application was ended is down to how busy the machine was).
     forgetChoices();
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("QT_SCALE_FACTOR", QString::number(GetParam()));
-    start({}, environment);
+    ASSERT_NO_FATAL_FAILURE(startAtTheScale());
     Heard heard;
     ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
     qc::x11::test::TestWindow other(user.display(), {.title = "Notes", .appName = "Notes"});

@@ -7,6 +7,8 @@
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/FocusRing.h"
+#include "ui-kit/common/Readout.h"
+#include "ui-kit/theme/KitFont.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
 #include "ui-kit/drawer/AnchorPad.h"
@@ -96,6 +98,49 @@ TEST(Focus, KeyboardFocusShowsARingAndAClickDoesNot)
         w->clearFocus();
         QCoreApplication::processEvents();
         EXPECT_EQ(accentIn(host->grab().toImage(), area), accentIn(clicked, area)) << name;
+    }
+}
+
+// A readout's ring lies round its text and covers none of it, at either scale: the capture
+// bar's clock, at its size and in its font, shows its whole time with the keyboard on it.
+TEST(Focus, AReadoutsRingLeavesItsTextWhole)
+{
+    auto host = test::darkHost(QSize(200, 60));
+    auto* clock = new Readout("Recorded time", host.get());
+    clock->setText("0:15");
+    const QFont font = kitFont(16, QFont::DemiBold);
+    clock->setFont(font);
+    QPalette light = clock->palette();
+    light.setColor(QPalette::WindowText, Theme::text1());
+    clock->setPalette(light);
+    clock->setMinimumWidth(QFontMetrics(font).horizontalAdvance("00:00") + clock->contentsMargins().left() +
+                           clock->contentsMargins().right());
+    clock->move(10, 10);
+    clock->resize(clock->sizeHint().expandedTo(clock->minimumSize()));
+    // The text's own pixels: light and grey, where the ring is the accent.
+    const QRectF whole(QPointF(0, 0), QSizeF(clock->size()));
+    const auto textPixels = [&](const QImage& image) {
+        return test::pixelsIn(image, whole, [](const QColor& c) {
+            return c.lightness() > 150 && std::abs(c.red() - c.blue()) < 40;
+        });
+    };
+    for (const qreal scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        const auto picture = [&] {
+            QImage image(clock->size() * scale, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(scale);
+            image.fill(Theme::window());
+            clock->render(&image);
+            return image;
+        };
+        focus(clock, Qt::MouseFocusReason);
+        const QImage plain = picture();
+        focus(clock, Qt::TabFocusReason);
+        ASSERT_TRUE(showsFocusRing(clock));
+        const QImage ringed = picture();
+        EXPECT_GT(accentIn(ringed, whole), int(20 * scale)) << "no ring";
+        EXPECT_GT(textPixels(plain), int(20 * scale * scale));
+        EXPECT_EQ(textPixels(ringed), textPixels(plain)) << "the ring covers part of the time";
     }
 }
 
