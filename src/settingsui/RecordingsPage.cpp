@@ -6,6 +6,7 @@
 #include "settingsui/TextFormats.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/KitFont.h"
@@ -85,6 +86,8 @@ RecordingsPage::RecordingsPage(RecordingsSource& source, QWidget* parent) : QWid
     rows_->setAlternatingRowColors(true);
     rows_->setContextMenuPolicy(Qt::CustomContextMenu);
     rows_->installEventFilter(this);
+    // Qt's list draws no ring of the kit's round it when the keyboard reaches it.
+    coverWithFocusRing(rows_, Shape::rect());
     column->addWidget(rows_, 1);
     empty_ = plainLabel(QStringLiteral("No recordings yet."), kitFont(13), Theme::text2(), rows_->viewport());
     empty_->setAlignment(Qt::AlignCenter);

@@ -9,6 +9,7 @@
 #include "settingsui/SoundsPage.h"
 #include "settingsui/SpeechPage.h"
 #include "speech/models/SpeechModels.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/access/KeyboardLoan.h"
 #include "ui-kit/theme/AppLook.h"
@@ -94,6 +95,9 @@ void SettingsWindow::build()
     tabs_ = new QTabWidget(window_);
     tabs_->setAccessibleName(QStringLiteral("Settings pages"));
     tabs_->setDocumentMode(true);
+    // Qt's tab bar marks the current tab in its own way; the kit's ring says that the keyboard
+    // is on the row of pages, which the arrow keys then walk.
+    coverWithFocusRing(tabs_->tabBar(), Shape::rounded(6));
     layout->addWidget(tabs_);
     // Esc closes the window, as it closes the application's other windows.
     auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), window_);

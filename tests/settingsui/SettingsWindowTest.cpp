@@ -14,6 +14,7 @@
 #include "settingsui/AgentsPage.h"
 #include "settingsui/RecordingsFolderRow.h"
 #include "settingsui/RecordingsPage.h"
+#include "support/FocusRingPixels.h"
 #include "support/KeyboardReach.h"
 #include "support/OrcaSpeech.h"
 #include "support/ScreenReaderProcess.h"
@@ -365,6 +366,41 @@ TEST_F(SettingsWindowTest, TheTabsTellAScreenReaderWhichPageIsShown)
     ASSERT_EQ(tabs.size(), settingsui::allTabs.size());
     for (const AccessibleNode* tab : tabs)
         EXPECT_EQ(tab->has(ATSPI_STATE_SELECTED), tab->name == "Sounds") << tab->name.toStdString();
+}
+
+// The row of pages and the recordings list are Qt's own widgets: each shows the kit's ring once a
+// real Tab brings the keyboard onto it, in the window at the size it opens, and none after the
+// mouse took the keyboard elsewhere.
+TEST_F(SettingsWindowTest, TheTabBarAndTheRecordingsListShowTheRingFromTheKeyboard)
+{
+    package("First");
+    window.show(Tab::recordings);
+    ASSERT_TRUE(waitUntil([&] { return shown(); }));
+    QWidget* w = window.window();
+    w->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return w->isActiveWindow(); }, 20)) << "the settings window never became active";
+    auto* page = window.tabs()->findChild<settingsui::RecordingsPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->rows().count() == 1; }));
+    const std::string suffix = "-scale" + std::to_string(int(std::lround(w->devicePixelRatioF())));
+
+    struct Case {
+        const char* what;
+        QWidget* control;
+    };
+    const Case cases[] = {{"tab-bar", window.tabs()->tabBar()}, {"recordings-list", &page->rows()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QAbstractButton* elsewhere = buttonNamed(page, "Change the recordings folder");
+        ASSERT_NE(elsewhere, nullptr);
+        elsewhere->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(waitUntilSettled([&] { return !c.control->hasFocus(); }, 20));
+        EXPECT_FALSE(ringRoundTheEdge(pictureOf(c.control, w))) << "a ring without the keyboard";
+        const auto ringed = tabOntoAndGrab(c.control, w);
+        ASSERT_TRUE(ringed) << "Tab did not reach it";
+        screenshot(*w, std::string("ring-") + c.what + suffix);
+        EXPECT_TRUE(ringRoundTheEdge(*ringed)) << "no focus ring round it";
+    }
 }
 
 TEST_F(SettingsWindowTest, EachPagesTabWalkReachesAndNamesItsControls)

@@ -11,6 +11,7 @@
 #include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
@@ -190,6 +191,9 @@ void PermissionsView::rebuild()
     scroll->setFixedHeight(int(listLimit(available, natural)));
     column->addWidget(scroll);
     new BottomFade(scroll);
+    // The texts between the cards' buttons are no Tab stops: on a screen too short for the whole
+    // list the keyboard reaches them by scrolling this, which shows the ring while it has the keys.
+    coverWithFocusRing(scroll, Shape::rounded(6));
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(10);

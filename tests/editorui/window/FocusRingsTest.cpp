@@ -21,28 +21,18 @@
 namespace qc::editorui::test {
 namespace {
 
-// The Tab stop before `control` in its window's walk.
-QWidget* stopBefore(QWidget* control)
-{
-    QWidget* before = control->previousInFocusChain();
-    while (before && before != control &&
-           ((before->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || !before->isVisible() || !before->isEnabled()))
-        before = before->previousInFocusChain();
-    return before;
-}
-
 // Takes the keyboard onto `control` with a real Tab from the stop before it; the picture of
 // `control`'s place in `shown`, once the window has drawn the focus.
 std::optional<QImage> tabOnto(QWidget* control, QWidget* shown)
 {
-    QWidget* before = stopBefore(control);
+    QWidget* before = qc::test::tabStopBefore(control);
     if (!before)
         return std::nullopt;
     focusByKeyboard(before);
     if (!typeByHand("Tab") || !qc::test::waitUntil([&] { return control->hasFocus(); }, 20))
         return std::nullopt;
     qc::test::waitUntilSettled([&] { return showsFocusRing(control); }, 20);
-    return shown->grab(QRect(control->mapTo(shown, QPoint(0, 0)), control->size())).toImage();
+    return qc::test::pictureOf(control, shown);
 }
 
 // The same place with the keyboard elsewhere, the mouse having moved it away.
@@ -50,7 +40,7 @@ QImage withoutFocus(QWidget* control, QWidget* shown, QWidget* elsewhere)
 {
     elsewhere->setFocus(Qt::MouseFocusReason);
     qc::test::waitUntilSettled([&] { return !control->hasFocus(); }, 20);
-    return shown->grab(QRect(control->mapTo(shown, QPoint(0, 0)), control->size())).toImage();
+    return qc::test::pictureOf(control, shown);
 }
 
 class EditorRings : public EditorWindowTest {};
@@ -88,7 +78,7 @@ TEST_F(EditorRings, TheRecordingNameTheTimelineAndTheSheetsButtonsShowTheRingFro
         cancelRing = tabOnto(sheet.cancelButton(), &sheet);
         QPushButton* exportButton = sheet.exportButton();
         if (cancelRing)
-            exportBefore = accentPixels(sheet.grab(QRect(exportButton->mapTo(&sheet, QPoint(0, 0)), exportButton->size())).toImage());
+            exportBefore = accentPixels(qc::test::pictureOf(exportButton, &sheet));
         exportRing = tabOnto(exportButton, &sheet);
         keepScreenshot(sheet.grab().toImage(), QStringLiteral("ring-export-sheet") + suffix);
         sheet.reject();

@@ -8,6 +8,7 @@
 #include "editorui/window/PreviewArea.h"
 #include "fixtures/FixturePackage.h"
 #include "platform/filemanager/FileManager.h"
+#include "support/FocusRingPixels.h"
 #include "support/TempDir.h"
 #include "ui-kit/theme/Theme.h"
 
@@ -126,18 +127,7 @@ inline std::string afterExport(std::string said, const std::filesystem::path& fo
 }
 
 // Pixels of a picture in the kit's accent colour, in which the focus ring is drawn.
-inline int accentPixels(const QImage& image)
-{
-    const QColor accent = Theme::accent();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - accent.red()) + std::abs(c.green() - accent.green()) + std::abs(c.blue() - accent.blue()) < 60)
-                ++count;
-        }
-    return count;
-}
+using qc::test::accentPixels;
 
 // Runs `act` on the export sheet once it is up and has the keyboard, from within its own event
 // loop (the sheet is modal).

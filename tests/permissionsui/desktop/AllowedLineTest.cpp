@@ -1,15 +1,7 @@
 // The setup window as it opens on the test desktop with the application's look, most kinds
 // allowed: the folded "Allowed (n)" line ends inside the list, clear of the scroll bar.
-#include "../../session/model/Fakes.h"
-#include "../model/FakeAgents.h"
+#include "OpenedSetupWindow.h"
 
-#include "permissionsui/views/PermissionsWindow.h"
-#include "platform/settings/SettingsStore.h"
-#include "support/EventLoop.h"
-#include "support/TempDir.h"
-#include "ui-kit/theme/AppLook.h"
-
-#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QScrollArea>
@@ -23,26 +15,11 @@
 namespace qc::test {
 namespace {
 
-using K = RecordingPermission;
-
 TEST(SetupWindowOnTheDesktop, TheAllowedLineEndsClearOfTheScrollBar)
 {
-    TempDir temp;
-    ScopedEnv config("XDG_CONFIG_HOME", (temp / "config").string());
-    SettingsStore::application().reload();
-    applyKitLook(*qApp);
-    FakePermissions backend;
-    for (K kind : permission::allCases)
-        backend.access_[kind] = PermissionBackend::Access::refused;
-    for (K kind : {K::screen, K::accessibility, K::microphone, K::camera})
-        backend.access_[kind] = PermissionBackend::Access::allowed;
-    FakeAgents agents;
-    permissionsui::PermissionsWindow window{backend, [] {}, agents.configuration()};
-    window.showSetup({}, [] {}, [](bool) {});
-    QWidget* w = window.window();
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(waitUntil([&] { w = window.window(); return w && w->windowHandle() && w->windowHandle()->isExposed(); }, 10))
-        << (window.window() ? "" : "no window") << (window.window() && window.window()->isVisible() ? " visible" : " hidden");
+    OpenedSetupWindow setup;
+    QWidget* w = setup.shown();
+    ASSERT_NE(w, nullptr) << "the setup window never came on screen";
     QPushButton* line = nullptr;
     ASSERT_TRUE(waitUntil([&] {
         line = nullptr;
@@ -88,7 +65,6 @@ TEST(SetupWindowOnTheDesktop, TheAllowedLineEndsClearOfTheScrollBar)
     if (scroll->verticalScrollBar()->isVisible())
         EXPECT_LE(right, scroll->verticalScrollBar()->mapTo(scroll, QPoint(0, 0)).x());
     EXPECT_LE(right, scroll->viewport()->geometry().right() + 1);
-    window.close();
 }
 
 } // namespace

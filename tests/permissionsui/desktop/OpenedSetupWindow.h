@@ -1,0 +1,51 @@
+#pragma once
+
+// The setup window as it opens on the test desktop with the application's look, on a settings
+// folder of its own: the screen, accessibility, microphone and camera allowed, the rest refused.
+#include "../../session/model/Fakes.h"
+#include "../model/FakeAgents.h"
+
+#include "permissionsui/views/PermissionsWindow.h"
+#include "platform/settings/SettingsStore.h"
+#include "support/EventLoop.h"
+#include "support/TempDir.h"
+#include "ui-kit/theme/AppLook.h"
+
+#include <QApplication>
+#include <QWindow>
+
+namespace qc::test {
+
+struct OpenedSetupWindow {
+    OpenedSetupWindow()
+    {
+        SettingsStore::application().reload();
+        applyKitLook(*qApp);
+        using K = RecordingPermission;
+        for (K kind : permission::allCases)
+            backend.access_[kind] = PermissionBackend::Access::refused;
+        for (K kind : {K::screen, K::accessibility, K::microphone, K::camera})
+            backend.access_[kind] = PermissionBackend::Access::allowed;
+        window.showSetup({}, [] {}, [](bool) {});
+    }
+    ~OpenedSetupWindow() { window.close(); }
+
+    // The window once it is on screen; none when it never got there.
+    QWidget* shown()
+    {
+        QWidget* w = nullptr;
+        waitUntil([&] {
+            w = window.window();
+            return w && w->windowHandle() && w->windowHandle()->isExposed();
+        }, 10);
+        return w && w->windowHandle() && w->windowHandle()->isExposed() ? w : nullptr;
+    }
+
+    TempDir temp;
+    ScopedEnv config{"XDG_CONFIG_HOME", (temp / "config").string()};
+    FakePermissions backend;
+    FakeAgents agents;
+    permissionsui::PermissionsWindow window{backend, [] {}, agents.configuration()};
+};
+
+} // namespace qc::test
