@@ -80,6 +80,8 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setGeometry(control->rect());
         control->installEventFilter(this);
+        for (QWidget* part : control->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (part != this) part->installEventFilter(this);
         raise();
         show();
     }
@@ -87,16 +89,25 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == control_) {
-            switch (event->type()) {
+        // A part that raises itself (a scroll area's bars as it lays them out) would lie over it.
+        // Another ring over the same control is left where it is, or the two would take turns.
+        if (watched != control_) {
+            if (event->type() == QEvent::ZOrderChange && !dynamic_cast<RingCover*>(watched)) raise();
+            return false;
+        }
+        switch (event->type()) {
             case QEvent::Resize: setGeometry(control_->rect()); break;
             // A part added later would lie over the cover.
-            case QEvent::ChildAdded:
+            case QEvent::ChildAdded: {
+                auto* added = static_cast<QChildEvent*>(event)->child();
+                if (added != this && added->isWidgetType()) added->installEventFilter(this);
+                raise();
+                break;
+            }
             case QEvent::ChildPolished: raise(); break;
             case QEvent::FocusIn:
             case QEvent::FocusOut: update(); break;
             default: break;
-            }
         }
         return false;
     }

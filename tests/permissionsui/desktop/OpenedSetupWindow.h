@@ -12,7 +12,10 @@
 #include "ui-kit/theme/AppLook.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QWindow>
+
+#include <optional>
 
 namespace qc::test {
 
@@ -26,16 +29,17 @@ struct OpenedSetupWindow {
             backend.access_[kind] = PermissionBackend::Access::refused;
         for (K kind : {K::screen, K::accessibility, K::microphone, K::camera})
             backend.access_[kind] = PermissionBackend::Access::allowed;
-        window.showSetup({}, [] {}, [](bool) {});
+        window.emplace(backend, [] {}, agents.configuration());
+        window->showSetup({}, [] {}, [](bool) {});
     }
-    ~OpenedSetupWindow() { window.close(); }
+    ~OpenedSetupWindow() { window->close(); }
 
     // The window once it is on screen; none when it never got there.
     QWidget* shown()
     {
         QWidget* w = nullptr;
         waitUntil([&] {
-            w = window.window();
+            w = window->window();
             return w && w->windowHandle() && w->windowHandle()->isExposed();
         }, 10);
         return w && w->windowHandle() && w->windowHandle()->isExposed() ? w : nullptr;
@@ -45,7 +49,8 @@ struct OpenedSetupWindow {
     ScopedEnv config{"XDG_CONFIG_HOME", (temp / "config").string()};
     FakePermissions backend;
     FakeAgents agents;
-    permissionsui::PermissionsWindow window{backend, [] {}, agents.configuration()};
+    // Made once the settings and the backend are as above.
+    std::optional<permissionsui::PermissionsWindow> window;
 };
 
 } // namespace qc::test
