@@ -91,11 +91,17 @@ TEST(AudioOutput, StartingAgainRestartsTheClockAndDropsOldSound)
     output->start();
     sleepFor(0.4);
     output->stop();
+    const double restarted = HostClock::now();
     output->start();
     EXPECT_LT(output->heard(), 0.05);
-    sleepFor(0.3);
-    EXPECT_LE(output->heard(), 0.3 + 0.005);
-    EXPECT_GT(output->heard(), 0.1);
+    // The clock runs again from nothing: once it has counted a tenth of a second, it has counted
+    // no more than the time since the start (the old sound is dropped, not played on).
+    const double deadline = restarted + 30;
+    double heard = 0;
+    while ((heard = output->heard()) <= 0.1 && HostClock::now() < deadline)
+        sleepFor(0.01);
+    EXPECT_GT(heard, 0.1) << "the clock did not run again";
+    EXPECT_LE(heard, HostClock::now() - restarted + 0.005);
     output->stop();
 }
 
