@@ -116,9 +116,15 @@ TEST(AudioOutput, WithoutASoundServerPlaysSilentlyByTheHostClock)
     else
         ::unsetenv("PULSE_SERVER");
     EXPECT_FALSE(output->audible());
+    const double begun = HostClock::now();
     output->start();
     sleepFor(0.25);
-    EXPECT_NEAR(output->heard(), 0.25, 0.05);
+    // The host clock's time since the start, within the output's steps, however late the check.
+    const double before = HostClock::now() - begun;
+    const double heard = output->heard();
+    const double after = HostClock::now() - begun;
+    EXPECT_GE(heard, before - 0.05);
+    EXPECT_LE(heard, after + 0.005);
     output->stop();
     const double stopped = output->heard();
     sleepFor(0.1);
