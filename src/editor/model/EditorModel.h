@@ -168,6 +168,9 @@ public:
     // Undo history of whole documents, at most 200 steps.
     bool canUndo() const { return canUndo_; }
     bool canRedo() const { return canRedo_; }
+    // Edits made close together become one undo step a moment after the last of them; until
+    // then, and while a block is dragged, the newest edits are not a step of their own yet.
+    bool historySettled() const { return !isDraggingBlock_ && doc_ == committed_; }
     void undo();
     void redo();
     // Set by the timeline around a block drag: the whole drag becomes one undo step.

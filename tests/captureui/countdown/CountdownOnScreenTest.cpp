@@ -121,6 +121,15 @@ class EscapeCounter : public QWidget {
 public:
     int escapes = 0;
 
+    // Shows the window and waits until it has the keyboard.
+    bool showWithTheKeyboard()
+    {
+        setGeometry(100, 100, 300, 200);
+        show();
+        activateWindow();
+        return x11::test::spinUntil([&] { return isActiveWindow(); });
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
@@ -133,10 +142,7 @@ protected:
 TEST_F(CountdownOnScreen, EscapeInOurOwnWindowStopsTheCountWithoutReachingTheWindow)
 {
     EscapeCounter window;
-    window.setGeometry(100, 100, 300, 200);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(x11::test::spinUntil([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(window.showWithTheKeyboard());
     input_.tap(XK_Escape);
     ASSERT_TRUE(x11::test::spinUntil([&] { return window.escapes == 1; }));
 
@@ -175,10 +181,7 @@ protected:
 TEST_F(CountdownOnScreen, AnEscapeKeyEventThatReachesOurWindowAfterTheCountEndedIsStillKeptFromIt)
 {
     EscapeCounter window;
-    window.setGeometry(100, 100, 300, 200);
-    window.show();
-    window.activateWindow();
-    ASSERT_TRUE(x11::test::spinUntil([&] { return window.isActiveWindow(); }));
+    ASSERT_TRUE(window.showWithTheKeyboard());
 
     std::unique_ptr<EscapeHeldBack> holder;
     QTimer::singleShot(600, [&] {

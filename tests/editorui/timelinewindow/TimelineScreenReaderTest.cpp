@@ -153,6 +153,10 @@ TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
     editor().addCursorHide(6.0, 1.0);
     ASSERT_EQ(editor().zooms().size(), 1u);
     ASSERT_EQ(editor().cursorHides().size(), 1u);
+    // A person takes longer than the moment in which edits join into one undo step; each run
+    // of steps below begins once the edits before it are a step of their own.
+    const auto settledHistory = [&] { return spinUntil([&] { return editor().historySettled(); }, 30); };
+    ASSERT_TRUE(settledHistory());
     const auto zoom = editor().zooms()[0];
     const auto hide = editor().cursorHides()[0];
     // Screen readers hear the hide as what it is, not as the lane it lies in.
@@ -170,6 +174,7 @@ TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
     ASSERT_EQ(editor().zooms().size(), 1u);
     EXPECT_NEAR(editor().zooms()[0].start, zoom.start - 2 * frame, 1e-6);
     EXPECT_NEAR(editor().zooms()[0].end, zoom.end + frame, 1e-6);
+    ASSERT_TRUE(settledHistory());
 
     editor().setSelection(editor::EditorSelection::cursorHide(hide.id));
     ASSERT_TRUE(settledWithFocusOn(window->timeline()));
@@ -179,6 +184,7 @@ TEST_F(EditorWindowTest, ZoomAndHideBlocksMoveAndResizeByKeys)
     EXPECT_NEAR(editor().cursorHides()[0].start, hide.start + 3 * frame, 1e-6);
     EXPECT_NEAR(editor().cursorHides()[0].end, hide.end + 3 * frame, 1e-6);
     EXPECT_FALSE(editor().isDraggingBlock());
+    ASSERT_TRUE(settledHistory());
     // Both runs are undone one at a time.
     editor().undo();
     ASSERT_EQ(editor().cursorHides().size(), 1u) << "the first undo took the pointer hide away";

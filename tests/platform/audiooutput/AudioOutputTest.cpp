@@ -91,11 +91,17 @@ TEST(AudioOutput, StartingAgainRestartsTheClockAndDropsOldSound)
     output->start();
     sleepFor(0.4);
     output->stop();
+    const double restarted = HostClock::now();
     output->start();
     EXPECT_LT(output->heard(), 0.05);
-    sleepFor(0.3);
-    EXPECT_LE(output->heard(), 0.3 + 0.005);
-    EXPECT_GT(output->heard(), 0.1);
+    // The clock runs again from nothing: once it has counted a tenth of a second, it has counted
+    // no more than the time since the start (the old sound is dropped, not played on).
+    const double deadline = restarted + 30;
+    double heard = 0;
+    while ((heard = output->heard()) <= 0.1 && HostClock::now() < deadline)
+        sleepFor(0.01);
+    EXPECT_GT(heard, 0.1) << "the clock did not run again";
+    EXPECT_LE(heard, HostClock::now() - restarted + 0.005);
     output->stop();
 }
 
@@ -110,9 +116,15 @@ TEST(AudioOutput, WithoutASoundServerPlaysSilentlyByTheHostClock)
     else
         ::unsetenv("PULSE_SERVER");
     EXPECT_FALSE(output->audible());
+    const double begun = HostClock::now();
     output->start();
     sleepFor(0.25);
-    EXPECT_NEAR(output->heard(), 0.25, 0.05);
+    // The host clock's time since the start, within the output's steps, however late the check.
+    const double before = HostClock::now() - begun;
+    const double heard = output->heard();
+    const double after = HostClock::now() - begun;
+    EXPECT_GE(heard, before - 0.05);
+    EXPECT_LE(heard, after + 0.005);
     output->stop();
     const double stopped = output->heard();
     sleepFor(0.1);
