@@ -510,5 +510,56 @@ TEST_F(SettingsWindowTest, OrcaHearsTheDisclosureOpenAndTheFormatChange)
     EXPECT_FALSE(disclosure->property("qcExpanded").toBool());
 }
 
+// What Orca says as Tab and Shift+Tab reach the recordings list and the row of pages, which
+// show the ring: each heard by its name, the ring drawn over it being nothing a reader is shown.
+TEST_F(SettingsWindowTest, OrcaNamesTheListAndTheRowOfPagesOnTab)
+{
+    if (const auto why = OrcaSpeech::unavailable())
+        GTEST_SKIP() << *why;
+    OrcaSpeech orca;
+    ASSERT_TRUE(orca.ready(180)) << orca.since();
+    package("First");
+    window.show(Tab::recordings);
+    ASSERT_TRUE(waitUntil([&] { return shown(); }));
+    QWidget* w = window.window();
+    w->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return w->isActiveWindow(); }, 10));
+    auto* page = window.tabs()->findChild<settingsui::RecordingsPage*>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return page->rows().count() == 1; }));
+    QAbstractButton* change = buttonNamed(page, "Change the recordings folder");
+    ASSERT_NE(change, nullptr);
+    change->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(orca.waitForStart(QStringLiteral("Change the recordings folder"), 120)) << orca.since();
+
+    struct Step {
+        const char* key;
+        QWidget* reached;
+        QString says;  // what the line Orca must speak holds
+    };
+    const std::vector<Step> steps = {
+        {"Tab", &page->rows(), "Recordings"},
+        {"shift+Tab", change, "Change the recordings folder"},
+        {"shift+Tab", window.tabs()->tabBar(), "Recordings"},
+    };
+    for (const Step& step : steps) {
+        ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+        orca.clear();
+        ASSERT_EQ(std::system((std::string("xdotool key ") + step.key + " >/dev/null 2>&1").c_str()), 0);
+        ASSERT_TRUE(waitUntil([&] { return step.reached->hasFocus(); }, 30)) << step.key << " went elsewhere";
+        EXPECT_TRUE(showsFocusRing(step.reached)) << step.key;
+        QString said;
+        const bool heard = orca.waitFor([&](const QString& line) {
+            if (!line.contains(step.says))
+                return false;
+            said = line;
+            return true;
+        }, 120);
+        EXPECT_TRUE(heard) << step.key << ": Orca did not say \"" << step.says.toStdString() << "\"; it said:\n"
+                           << orca.since();
+        std::printf("Orca on %-9s | %s\n", step.key, said.toUtf8().constData());
+    }
+}
+
 } // namespace
 } // namespace qc::test
