@@ -5,6 +5,7 @@
 #include "../../session/model/Fakes.h"
 #include "../model/FakeAgents.h"
 
+#include "permissionsui/model/AgentRowsState.h"
 #include "permissionsui/views/PermissionsWindow.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/EventLoop.h"
@@ -31,18 +32,21 @@ struct OpenedSetupWindow {
             backend.access_[kind] = PermissionBackend::Access::allowed;
         window.emplace(backend, [] {}, agents.configuration());
         window->showSetup({}, [] {}, [](bool) {});
+        // The agent applications are read on a thread, and the list is built again once they are:
+        // widgets found before then go away.
+        QObject::connect(window->agentRows(), &AgentRowsState::agentsChanged, [this] { agentsRead = true; });
     }
     ~OpenedSetupWindow() { window->close(); }
 
-    // The window once it is on screen; none when it never got there.
+    // The window once it is on screen with the agent applications read; none when it never got there.
     QWidget* shown()
     {
         QWidget* w = nullptr;
-        waitUntil([&] {
+        waitUntilSettled([&] {
             w = window->window();
-            return w && w->windowHandle() && w->windowHandle()->isExposed();
-        }, 10);
-        return w && w->windowHandle() && w->windowHandle()->isExposed() ? w : nullptr;
+            return agentsRead && w && w->windowHandle() && w->windowHandle()->isExposed();
+        }, 30);
+        return agentsRead && w && w->windowHandle() && w->windowHandle()->isExposed() ? w : nullptr;
     }
 
     TempDir temp;
@@ -51,6 +55,7 @@ struct OpenedSetupWindow {
     FakeAgents agents;
     // Made once the settings and the backend are as above.
     std::optional<permissionsui::PermissionsWindow> window;
+    bool agentsRead = false;
 };
 
 } // namespace qc::test
