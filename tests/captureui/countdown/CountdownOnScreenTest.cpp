@@ -80,8 +80,22 @@ TEST_F(CountdownOnScreen, ThreeSecondsShowThreeTwoOneThenAnswerTrue)
             seen.push_back(badge->remaining());
     });
     sampler.start();
-    QTimer::singleShot(500, [&] { during = x11::test::rootImage(display_); });
+    // The screen as it is once the badge has been drawn, however late a busy machine draws it.
+    const QPoint centre(960, 540);
+    const int r = CountdownBadge::kSide / 2;
+    const QColor ring = Theme::record();
+    QTimer grabber;
+    grabber.setInterval(50);
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        QImage now = x11::test::rootImage(display_);
+        if (x11::test::near(now.pixel(centre + QPoint(0, -r + 2)), ring.rgb(), 50)) {
+            during = std::move(now);
+            grabber.stop();
+        }
+    });
+    grabber.start();
     const auto [result, took] = count(3);
+    grabber.stop();
     sampler.stop();
     EXPECT_TRUE(result);
     EXPECT_GE(took, 2.9);
@@ -89,13 +103,10 @@ TEST_F(CountdownOnScreen, ThreeSecondsShowThreeTwoOneThenAnswerTrue)
     EXPECT_EQ(seen, (std::vector<int>{3, 2, 1}));
     EXPECT_EQ(countdown_.badge(), nullptr);
 
-    ASSERT_FALSE(during.isNull());
+    ASSERT_FALSE(during.isNull()) << "no grab during the count showed the badge's ring";
     const QString path = x11::test::keepScreenshot(during, QStringLiteral("countdown"));
     SCOPED_TRACE(path.toStdString());
     // The badge is centred on the screen under the pointer: its red ring runs along its edge...
-    const QPoint centre(960, 540);
-    const int r = CountdownBadge::kSide / 2;
-    const QColor ring = Theme::record();
     EXPECT_TRUE(x11::test::near(during.pixel(centre + QPoint(0, -r + 2)), ring.rgb(), 50))
         << std::hex << during.pixel(centre + QPoint(0, -r + 2));
     EXPECT_TRUE(x11::test::near(during.pixel(centre + QPoint(r - 3, 0)), ring.rgb(), 50));
