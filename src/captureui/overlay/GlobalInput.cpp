@@ -116,7 +116,8 @@ void GlobalInput::escapePressed(std::uint32_t serverTime, bool fromDisplay)
     // The press's own time tells its two reports apart from a second press exactly; the host
     // clock is the fallback for a report without one.
     const bool samePress = serverTime != 0 && serverTime == lastEscapeTime_;
-    if (samePress && !fromDisplay && serverTime == awaitedEscapeTime_)
+    // The key event of a press the display told of has come: nothing is left to keep away.
+    if (samePress && !fromDisplay)
         awaitedEscapeTime_ = 0;
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     if (samePress || (lastEscapeAt_ >= 0 && now - lastEscapeAt_ < kSameEscapeMs &&
