@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -162,6 +163,40 @@ TEST_F(EditorHeardByOrca, TheStatusIsSpokenOnceAfterAnExport)
     std::fprintf(stderr, "Orca said during the export:\n%s\n", orca->since().c_str());
 }
 
+
+// Orca held back through a whole export, as a machine too busy to run it does, then let go:
+// it hears the export's end once, as it is, and none of the sentences it did not come to in
+// time read out as that one. On its way the progress bar has told it no more than a change a
+// tenth, so that the backlog stays short of where Orca starts dropping what it queued.
+TEST_F(EditorHeardByOrca, AReaderThatFellBehindHearsTheExportsEndOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    editor::setCopiesExportToClipboard(false);
+    orca->clear();
+    const double start = qc::test::OrcaSpeech::now();
+    orca->holdBack();
+    ASSERT_TRUE(window->startExport(dir / "Behind.mp4", media::ExportFormat::h264));
+    const bool finished = spinUntil([&] { return !window->exports().isExporting() && editor().status().has_value(); }, 180);
+    orca->letGo();
+    ASSERT_TRUE(finished) << "the export did not finish";
+    const QString status = QString::fromStdString(*editor().status());
+    ASSERT_TRUE(status.startsWith(QStringLiteral("Exported to Behind.mp4"))) << status.toStdString();
+    EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(status); }, 120))
+        << "Orca did not speak \"" << status.toStdString() << "\"; it said:\n" << orca->since();
+    // Orca takes what it was sent in order: once it speaks of a focus moved after the export,
+    // it has spoken all it will of the export.
+    window->toolbar()->exportButton()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Export push button"), 120)) << orca->since();
+    const QStringList heard = orca->heardSince();
+    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [&](const QString& line) { return line.contains(status); }), 1)
+        << orca->since();
+    const QString application = QGuiApplication::applicationDisplayName();
+    const auto since = [&](const std::vector<double>& times) {
+        return std::count_if(times.begin(), times.end(), [&](double t) { return t >= start; });
+    };
+    ASSERT_GT(since(orca->eventTimes(application)), 0) << "no event of " << application.toStdString() << " reached Orca";
+    EXPECT_LE(since(orca->eventTimes(application, QStringLiteral("object:property-change:accessible-value"))), 11);
+}
 
 // The narration is a text Orca reads word by word: each arrow press (and Orca's word keys,
 // Ctrl with an arrow) moves to the next word, which Orca speaks.
