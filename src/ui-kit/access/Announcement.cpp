@@ -51,10 +51,11 @@ void announce(QWidget* within, const QString& sentence)
     (void)installed;
     QWidget* window = within->window();
     // Each sentence is a notification of its own, and the one before goes. A screen reader on
-    // a busy machine reads a notification's name when it comes to its appearance, which can be
-    // long after: a notification renamed in the meantime would be heard with the newer
-    // sentence, once for every appearance still waiting. A notification that is gone is passed
-    // over, so a reader that fell behind hears the newest sentence, once.
+    // a busy machine comes to a notification's appearance late and reads its name then: one
+    // notification hidden, renamed and shown again for each sentence is read with whatever
+    // sentence it has by then, and queues three events for the reader each time. A
+    // notification that is gone is passed over as it arrives, so a reader that fell behind
+    // queues and hears only the newest sentence.
     for (auto* before : window->findChildren<AnnouncementSpot*>(QString::fromLatin1(kSpotName), Qt::FindDirectChildrenOnly))
         delete before;
     auto* spot = new AnnouncementSpot(window, sentence);

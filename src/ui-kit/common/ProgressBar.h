@@ -15,7 +15,6 @@ public:
     explicit ProgressBar(QWidget* parent = nullptr);
 
     void setProgress(double fraction);
-    double progress() const { return shown_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
