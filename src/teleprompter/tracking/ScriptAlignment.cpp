@@ -37,6 +37,15 @@ std::vector<ScriptTracker::Heard> ScriptTracker::tail() const
     return all;
 }
 
+std::vector<ScriptTracker::Heard> ScriptTracker::heardAfter(const std::vector<Heard>& heard, std::int64_t ordinal)
+{
+    // Ordinals grow in the order words were first heard, but a word revised among words heard
+    // before it gets a new one: "ah but to keep your" revised to "button to keep your" puts
+    // "button" before "your". What comes after a word in the list was heard after it.
+    auto last = std::find_if(heard.rbegin(), heard.rend(), [ordinal](const Heard& h) { return h.ordinal <= ordinal; });
+    return {last.base(), heard.end()};
+}
+
 int ScriptTracker::backFloor() const
 {
     if (document_.words.empty())
