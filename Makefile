@@ -18,11 +18,15 @@ run: build
 	packaging/install-desktop-entry $(abspath $(RELEASE_DIR)/src/main/quellcast)
 	$(RELEASE_DIR)/src/main/quellcast
 
+# A desktop test takes two of ctest's slots, or one on a run of two (cmake/QuellcastTargets.cmake).
+DESKTOP_SLOTS := $(shell [ $(JOBS) -gt 2 ] && echo 2 || echo 1)
+
 # Prints the build and test times at the end, with the processors used, so a slow CI run shows
 # where its time went.
 test: setup
 	@start=$$(date +%s); \
-	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQC_SANITIZE=ON && \
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQC_SANITIZE=ON \
+	  -DQC_DESKTOP_SLOTS=$(DESKTOP_SLOTS) && \
 	cmake --build $(TEST_DIR) -j $(JOBS) && built=$$(date +%s) && \
 	{ cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS); status=$$?; \
 	  done=$$(date +%s); \

@@ -27,6 +27,14 @@ endfunction()
 
 include(TestSuites)
 
+# How many of ctest's slots a desktop test takes. A desktop test keeps a display server, an audio
+# server and a window manager busy beside itself, and answers other processes within fixed times:
+# taking two slots keeps a parallel run from starting more desktops at once than half its slots.
+# Most of a desktop test's time is spent waiting on those programs (measured: 32 s of processor
+# time in a 58 s run on two cores), so on a run of two slots, where a desktop test taking both
+# would leave the second idle for most of the run, it takes one (the Makefile chooses by JOBS).
+set(QC_DESKTOP_SLOTS 2 CACHE STRING "ctest slots each desktop test takes")
+
 # On a machine whose every core is busy a desktop test runs several times slower than on a quiet
 # one: each of its programs (the test, the display and sound servers, the window manager, the
 # application) gets a share of a core. Its time limit, which is there to catch a hang, is the
@@ -48,7 +56,7 @@ function(qc_desktop_part test part filter seconds)
   list(APPEND env ${ARGN})
   add_test(NAME ${test}.${part}
     COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/desktop $<TARGET_FILE:test_${test}> --gtest_filter=${filter})
-  set_tests_properties(${test}.${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${seconds} PROCESSORS 2)
+  set_tests_properties(${test}.${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${seconds} PROCESSORS ${QC_DESKTOP_SLOTS})
 endfunction()
 
 # qc_test(NAME [DEPS ...] [DESKTOP] [QT_MAIN] [QT_MOC] [SOURCES_APART] [CASES_APART] [TIMEOUT seconds])
@@ -98,11 +106,9 @@ function(qc_test name)
   if(ARG_DESKTOP)
     add_test(NAME ${name}
       COMMAND ${PROJECT_SOURCE_DIR}/tests/harness/desktop $<TARGET_FILE:${target}>)
-    # A desktop test keeps a display server, an audio server and a window manager busy beside
-    # itself, and answers other processes within fixed times: it takes two of ctest's slots, so
-    # that a parallel run does not load the machine past what those answers allow.
+    # A desktop test takes QC_DESKTOP_SLOTS of ctest's slots (see above).
     qc_desktop_timeout(limit ${ARG_TIMEOUT})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${limit} PROCESSORS 2)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${limit} PROCESSORS ${QC_DESKTOP_SLOTS})
   elseif(NOT ARG_CASES_APART)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
     qc_discover_suites(${target} "${name}." ${ARG_TIMEOUT} ${env})

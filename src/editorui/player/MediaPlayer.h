@@ -56,6 +56,8 @@ public:
     // Whether the current item's sound at the time shown is mixed (true when it has none).
     bool soundReady() const { return feed_.ready(); }
     const PlayerFigures& figures() const { return figures_; }
+    // Whether a seek's frame (after a seek or an edit) is still being drawn.
+    bool seeking() const { return inFlight_.has_value(); }
     // While other work needs the memory (an export of the recording), a stopped preview lets go
     // of its readers too: at once when stopped, 2 s after a play or a seek otherwise. The next
     // seek or play opens them again; the frame shown stays.

@@ -7,6 +7,7 @@
 #include "editorui/model/PercentText.h"
 #include "editorui/export/ExportSheet.h"
 #include "editorui/model/EditorShortcuts.h"
+#include "editorui/player/MediaPlayer.h"
 #include "editorui/window/EditorToolbar.h"
 #include "fixtures/FramePattern.h"
 #include "fixtures/SlideCut.h"
@@ -126,6 +127,10 @@ TEST_F(EditorWindowTest, ExportThroughTheSheetWritesTheEditedVideo)
         QTest::mouseClick(sheet.tiles()->tile(0), Qt::LeftButton);
         QTest::keyClick(&sheet, Qt::Key_Return);
     });
+    // The cut's new picture is drawn before the export, so that the preview is stopped with
+    // nothing in flight while the export runs: a seek still drawing when it starts keeps its
+    // readers until 2 s after it lands, which a quick export may not last.
+    ASSERT_TRUE(spinUntil([&] { return !window->player().seeking(); }, 60));
     const int previewReading = qc::test::timesOpened(project.screenURL());
     ASSERT_GT(previewReading, 0);
     QTest::mouseClick(window->toolbar()->exportButton(), Qt::LeftButton);
