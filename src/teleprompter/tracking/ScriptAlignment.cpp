@@ -365,6 +365,14 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
                 unmatchedTalk_ = 0;
                 return false;
             }
+            // A confirmation shows the reader reading on past the place proposed. A later
+            // ordinal alone does not: a word that dropped out of the recogniser's partial words
+            // and came back, or a word cut short heard whole, gets a new ordinal and lands on
+            // the same place again, which is the same evidence heard twice.
+            if (target - pendingJump_->target < 0.5) {
+                readingOn_ = true;
+                return false;
+            }
         }
     }
     takeMove(target, o, a.recentWeight);

@@ -117,6 +117,36 @@ TEST(ScriptTracker, SkipsAheadOnlyWithConfirmedEvidence)
     EXPECT_DOUBLE_EQ(tracker.position(), 30);
 }
 
+TEST(ScriptTracker, AJumpIsNotConfirmedByTheSameWordsHeardAgain)
+{
+    // Three words far ahead propose a jump, which waits for the reader to read on. A recogniser
+    // fed every 20 ms sends many partial results, and a word drops out of them and comes back
+    // (with a new ordinal), or is heard cut short and then whole: the same words heard again,
+    // which confirm nothing. The next word does.
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen");
+    ASSERT_DOUBLE_EQ(tracker.position(), 4);
+    double now = 1.2;
+    const auto hear = [&](std::initializer_list<const char*> texts) {
+        std::vector<HeardWord> words;
+        for (const char* text : texts)
+            words.push_back(heard(text));
+        tracker.process({5, words, false, now += 0.1});
+        tracker.tick(now);
+    };
+    hear({"Subtitles"});
+    hear({"Subtitles", "appear"});
+    hear({"Subtitles", "appear", "instan"});
+    hear({"Subtitles", "appear", "instantly"});
+    hear({"Subtitles", "appear"});
+    hear({"Subtitles", "appear", "instantly"});
+    EXPECT_DOUBLE_EQ(tracker.position(), 4);
+    hear({"Subtitles", "appear", "instantly", "because"});
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 28);
+}
+
 TEST(ScriptTracker, AReaderGoingBackRereadsFromThere)
 {
     ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
