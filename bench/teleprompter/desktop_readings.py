@@ -596,7 +596,7 @@ def one_reading(executable, reading, talk_from, talk_to, said, folder):
     dimming = dimming_of(kept, said)
     if not os.environ.get("QC_BENCH_RAW"):
         os.unlink(kept + ".gray")
-    return {"load": load, "finals": len(finals), "false_states_at_finals": false_states, "grabbed": grabbed,
+    return {"load": load, "finals": finals, "false_states_at_finals": false_states, "grabbed": grabbed,
             "tearing": tearing, "dimming": dimming}
 
 

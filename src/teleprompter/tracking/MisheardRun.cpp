@@ -17,10 +17,7 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
     // Lost, the place is too old to count words from; paraphrasing, it creeps with the pace.
     if (state_ == TrackingState::lost || state_ == TrackingState::paraphrasing || document_.words.empty())
         return false;
-    std::vector<Heard> run;
-    for (const Heard& h : heard)
-        if (h.ordinal > matchedOrdinal_)
-            run.push_back(h);
+    const std::vector<Heard> run = heardAfter(heard, matchedOrdinal_);
     if (run.empty())
         return false;
     const int last = int(document_.words.size()) - 1;

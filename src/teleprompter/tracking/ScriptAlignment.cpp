@@ -37,6 +37,15 @@ std::vector<ScriptTracker::Heard> ScriptTracker::tail() const
     return all;
 }
 
+std::vector<ScriptTracker::Heard> ScriptTracker::heardAfter(const std::vector<Heard>& heard, std::int64_t ordinal)
+{
+    // Ordinals grow in the order words were first heard, but a word revised among words heard
+    // before it gets a new one: "ah but to keep your" revised to "button to keep your" puts
+    // "button" before "your". What comes after a word in the list was heard after it.
+    auto last = std::find_if(heard.rbegin(), heard.rend(), [ordinal](const Heard& h) { return h.ordinal <= ordinal; });
+    return {last.base(), heard.end()};
+}
+
 int ScriptTracker::backFloor() const
 {
     if (document_.words.empty())
@@ -354,6 +363,14 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
                 pendingJump_ = PendingJump{target, o};
                 readingOn_ = true;
                 unmatchedTalk_ = 0;
+                return false;
+            }
+            // A confirmation shows the reader reading on past the place proposed. A later
+            // ordinal alone does not: a word that dropped out of the recogniser's partial words
+            // and came back, or a word cut short heard whole, gets a new ordinal and lands on
+            // the same place again, which is the same evidence heard twice.
+            if (target - pendingJump_->target < 0.5) {
+                readingOn_ = true;
                 return false;
             }
         }

@@ -41,12 +41,7 @@ int ScriptTracker::positionWord() const
 
 int ScriptTracker::unmatchedCount() const
 {
-    int count = 0;
-    const std::int64_t after = std::max(matchedOrdinal_, inStepOrdinal_);
-    for (const Heard& heard : tail())
-        if (heard.ordinal > after)
-            ++count;
-    return count;
+    return int(heardAfter(tail(), std::max(matchedOrdinal_, inStepOrdinal_)).size());
 }
 
 std::optional<TrackingOutput> ScriptTracker::process(const TranscriptUpdate& update, const std::set<int>& ignoring)
@@ -282,9 +277,8 @@ void ScriptTracker::recordPace()
 void ScriptTracker::checkMeaning(const std::vector<Heard>& heard, bool force)
 {
     std::vector<QString> words;
-    for (const Heard& h : heard)
-        if (h.ordinal > matchedOrdinal_)
-            words.push_back(h.word);
+    for (const Heard& h : heardAfter(heard, matchedOrdinal_))
+        words.push_back(h.word);
     if (force) {
         if (int(words.size()) < tuning_.offScriptMinWords)
             return;

@@ -88,6 +88,9 @@ private:
 
     void track();
     std::vector<Heard> tail() const;
+    // The words of `heard` after the last one at or before `ordinal`: those heard after it. A
+    // word the recogniser revised before it (a new ordinal, placed among older ones) is none.
+    static std::vector<Heard> heardAfter(const std::vector<Heard>& heard, std::int64_t ordinal);
     int backFloor() const;
     std::optional<Alignment> align(const std::vector<Heard>& heard, int lo, int hi, double center, bool relaxedPrior);
     bool accept(const Alignment& alignment, const std::vector<Heard>& heard);

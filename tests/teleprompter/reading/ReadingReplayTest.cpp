@@ -1,5 +1,5 @@
 // Readings by a synthetic voice replayed through the voice-following road on the sound's own
-// clock (deterministic, whatever the machine's load), also with the recogniser held up as on a
+// clock (deterministic, whatever the machine's load), also with the main thread held up as on a
 // busy machine: a reader who reads the script as written
 // never sees a state other than following, no word is dimmed before the reader has said it (or
 // a word after it), and the dimming keeps up.
@@ -18,6 +18,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <optional>
 
 namespace qc::teleprompter::test {
@@ -41,9 +43,9 @@ struct Case {
     // the recogniser's longer misheard runs (seven words for "the save button to keep your
     // changes") can't be told from talk off the script until the reader is found again.
     double falseSecondsAllowed = 0;
-    // A recogniser held up now and then, as on a busy machine: the words reach the tracker late
+    // A main thread held up now and then, as on a busy machine: the words reach the tracker late
     // and bunched, and every bound on the time a thing takes to show grows by the hold-up.
-    RecognizerStalls stalls = {};
+    MainThreadStalls stalls = {};
 };
 
 // espeak-ng and the recogniser may put the border between two words a few hundredths of a
@@ -71,20 +73,75 @@ std::string describe(const Replay& replay, const SpokenReading& reading)
     return text;
 }
 
-class ReadingReplay : public ::testing::TestWithParam<Case> {};
+// Each reading is spoken and heard once, whichever cases hand its hearing on to the tracker.
+struct Heard {
+    SpokenReading reading;
+    Hearing hearing;
+};
+
+std::string keyOf(const std::vector<ReadingPiece>& pieces)
+{
+    std::string key;
+    for (const ReadingPiece& piece : pieces) {
+        if (const auto* sentences = std::get_if<ScriptSentences>(&piece))
+            key += std::to_string(sentences->first) + "-" + std::to_string(sentences->last) + "|";
+        else
+            key += std::get<OtherTalk>(piece).text + "|";
+    }
+    return key;
+}
+
+class ReadingReplay : public ::testing::TestWithParam<Case> {
+protected:
+    static void TearDownTestSuite()
+    {
+        heard().clear();
+        folder().reset();
+    }
+    static std::map<std::string, Heard>& heard()
+    {
+        static std::map<std::string, Heard> readings;
+        return readings;
+    }
+    static std::unique_ptr<QTemporaryDir>& folder()
+    {
+        static std::unique_ptr<QTemporaryDir> dir;
+        return dir;
+    }
+    // The reading of the pieces, and what the recogniser heard of it; none with the reason.
+    static const Heard* hear(const ScriptDocument& document, const std::vector<ReadingPiece>& pieces,
+                             std::string& why)
+    {
+        if (!folder())
+            folder() = std::make_unique<QTemporaryDir>();
+        const std::filesystem::path path = folder()->path().toStdString();
+        const std::string key = keyOf(pieces);
+        if (auto found = heard().find(key); found != heard().end())
+            return &found->second;
+        auto reading = speakReading(document, pieces, path);
+        if (!reading) {
+            why = "espeak-ng or sox failed";
+            return nullptr;
+        }
+        auto hearing = hearReading(document, *reading, path, why);
+        if (!hearing)
+            return nullptr;
+        return &heard().emplace(key, Heard{std::move(*reading), std::move(*hearing)}).first->second;
+    }
+};
 
 TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
 {
     if (!speech::SystemRecognizer::supports("en_US"))
         GTEST_SKIP() << "pocketsphinx-en-us is not installed";
     QTemporaryDir dir;
-    const std::filesystem::path folder = dir.path().toStdString();
     const ScriptDocument document(script, PrompterLanguage::english);
     const Case& c = GetParam();
-    const auto reading = speakReading(document, c.pieces, folder);
-    ASSERT_TRUE(reading) << "espeak-ng or sox failed";
     std::string why;
-    const auto replay = replayReading(document, *reading, c.fromWord, folder, why, c.stalls);
+    const Heard* heard = hear(document, c.pieces, why);
+    ASSERT_TRUE(heard) << why;
+    const SpokenReading* reading = &heard->reading;
+    const auto replay = replayHearing(document, heard->hearing, c.fromWord, dir.path().toStdString(), why, c.stalls);
     ASSERT_TRUE(replay) << why;
     const bool verbose = std::getenv("QC_REPLAY_VERBOSE") != nullptr;
 
@@ -199,8 +256,8 @@ INSTANTIATE_TEST_SUITE_P(
                             ScriptSentences{4, 9}},
                            0, 1.5},
                       Case{"theEnd", {ScriptSentences{8, 9}}, 77},
-                      Case{"wordPerfectRecognizerHeldUp", {ScriptSentences{0, 9}}, 0, 0, {3.0, 1.2}},
-                      Case{"offScriptTalkRecognizerHeldUp",
+                      Case{"wordPerfectMainThreadHeldUp", {ScriptSentences{0, 9}}, 0, 0, {3.0, 1.2}},
+                      Case{"offScriptTalkMainThreadHeldUp",
                            {ScriptSentences{0, 3},
                             OtherTalk{"Oh, hold on a second, I just need a sip of water, sorry about that."},
                             ScriptSentences{4, 9}},

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 namespace qc::teleprompter {
 namespace {
@@ -116,6 +117,36 @@ TEST(ScriptTracker, SkipsAheadOnlyWithConfirmedEvidence)
     EXPECT_DOUBLE_EQ(tracker.position(), 30);
 }
 
+TEST(ScriptTracker, AJumpIsNotConfirmedByTheSameWordsHeardAgain)
+{
+    // Three words far ahead propose a jump, which waits for the reader to read on. A recogniser
+    // fed every 20 ms sends many partial results, and a word drops out of them and comes back
+    // (with a new ordinal), or is heard cut short and then whole: the same words heard again,
+    // which confirm nothing. The next word does.
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen");
+    ASSERT_DOUBLE_EQ(tracker.position(), 4);
+    double now = 1.2;
+    const auto hear = [&](std::initializer_list<const char*> texts) {
+        std::vector<HeardWord> words;
+        for (const char* text : texts)
+            words.push_back(heard(text));
+        tracker.process({5, words, false, now += 0.1});
+        tracker.tick(now);
+    };
+    hear({"Subtitles"});
+    hear({"Subtitles", "appear"});
+    hear({"Subtitles", "appear", "instan"});
+    hear({"Subtitles", "appear", "instantly"});
+    hear({"Subtitles", "appear"});
+    hear({"Subtitles", "appear", "instantly"});
+    EXPECT_DOUBLE_EQ(tracker.position(), 4);
+    hear({"Subtitles", "appear", "instantly", "because"});
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 28);
+}
+
 TEST(ScriptTracker, AReaderGoingBackRereadsFromThere)
 {
     ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
@@ -177,6 +208,64 @@ TEST(ScriptTracker, ALateTickCountsTalkOnlyWhileWordsCame)
             tracker.tick(now);
         EXPECT_EQ(tracker.state(), TrackingState::following);
     }
+}
+
+TEST(ScriptTracker, AWordRevisedBeforeThePlaceIsNoTalkAfterIt)
+{
+    // What a recogniser fed every 20 ms heard of a reader reading as written: "button" first as
+    // "ah but", revised in the final words after the place had moved on to "your", "changes"
+    // misheard as "two you", and the pause before the next sentence as "ah", then "oh". The
+    // revised word came before the place, so the talk after it is the four misheard words: a
+    // run too short for talk off the script, however often the heard words changed.
+    const ScriptDocument document(QStringLiteral("Open the settings menu and choose a color for the timeline. "
+                                                 "Then press the save button to keep your changes. "
+                                                 "Now we look at the list of recent files."),
+                                  PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(11);
+    const std::vector<std::tuple<double, std::int64_t, bool, const char*>> heardSteps = {
+        {7.06, 0, false, "the"},
+        {7.18, 0, false, "then"},
+        {7.50, 0, false, "then press"},
+        {7.66, 0, false, "then press the"},
+        {7.86, 0, false, "then press doesn't"},
+        {8.00, 0, false, "then press the city"},
+        {8.04, 0, false, "then press the save"},
+        {8.24, 0, false, "then press the save ah"},
+        {8.72, 0, false, "then press the save ah but to the"},
+        {8.74, 0, false, "then press the save ah but a key"},
+        {8.84, 0, false, "then press the save ah but to keep"},
+        {9.06, 0, false, "then press the save ah but to keep the"},
+        {9.10, 0, false, "then press the save ah but to keep your"},
+        {9.30, 0, false, "then press the save ah but to keep your two"},
+        {9.44, 0, false, "then press the save ah but to keep your two you"},
+        {9.76, 0, false, "then press the save ah but to keep your two you did"},
+        {10.02, 0, true, "then press the save button to keep your two you"},
+        {10.36, 1, false, "ah"},
+        {10.42, 1, false, "oh"},
+        {10.76, 1, false, "oh we'll"},
+        {10.80, 1, false, "oh we look"},
+        {10.94, 1, false, "oh we look at"},
+    };
+    std::vector<TrackingState> states;
+    const auto keep = [&](const std::optional<TrackingOutput>& output) {
+        if (output)
+            states.push_back(output->state);
+    };
+    int tick = 70;
+    for (const auto& [time, segment, isFinal, text] : heardSteps) {
+        for (; tick * 0.1 <= time; ++tick)
+            keep(tracker.tick(tick * 0.1));
+        std::vector<HeardWord> words;
+        for (const QString& word : QString(text).split(' '))
+            words.push_back(heard(word));
+        keep(tracker.process({segment, words, isFinal, time}));
+    }
+    for (; tick <= 115; ++tick)
+        keep(tracker.tick(tick * 0.1));
+    for (const TrackingState state : states)
+        EXPECT_TRUE(state == TrackingState::idle || state == TrackingState::following) << caseName(state);
+    EXPECT_GE(tracker.position(), 23);
 }
 
 TEST(ScriptTracker, AMisheardRunBetweenScriptWordsIsRead)
