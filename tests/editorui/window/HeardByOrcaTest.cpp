@@ -112,6 +112,13 @@ protected:
         return QString::fromStdString(*editor().status());
     }
 
+    // How many lines Orca spoke since the last clear hold this sentence.
+    long timesHeard(const QString& sentence)
+    {
+        const QStringList heard = orca->heardSince();
+        return std::count_if(heard.begin(), heard.end(), [&](const QString& line) { return line.contains(sentence); });
+    }
+
     std::unique_ptr<qc::test::OrcaSpeech> orca;
 };
 
@@ -174,9 +181,7 @@ TEST_F(EditorHeardByOrca, TheStatusIsSpokenOnceAfterAnExport)
     EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(status); }, 120))
         << "Orca did not speak \"" << status.toStdString() << "\"; it said:\n" << orca->since();
     ASSERT_TRUE(orca->caughtUp(180));
-    const QStringList heard = orca->heardSince();
-    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [&](const QString& line) { return line.contains(status); }), 1)
-        << orca->since();
+    EXPECT_EQ(timesHeard(status), 1) << orca->since();
     std::fprintf(stderr, "Orca said during the export:\n%s\n", orca->since().c_str());
 }
 
@@ -198,18 +203,14 @@ TEST_F(EditorHeardByOrca, AReaderThatFellBehindHearsTheExportsEndOnce)
     ASSERT_TRUE(status.startsWith(QStringLiteral("Exported to Behind.mp4"))) << status.toStdString();
     EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(status); }, 120))
         << "Orca did not speak \"" << status.toStdString() << "\"; it said:\n" << orca->since();
-    const auto timesSpoken = [&] {
-        const QStringList heard = orca->heardSince();
-        return std::count_if(heard.begin(), heard.end(), [&](const QString& line) { return line.contains(status); });
-    };
-    const auto spoken = timesSpoken();
+    const long spoken = timesHeard(status);
     std::fprintf(stderr, "Orca said after it was let go:\n%s\n", orca->since().c_str());
     // Orca takes what it was sent in order: once it speaks of a focus moved after the export,
     // it has spoken all it will of the export.
     orca->clear();
     window->toolbar()->exportButton()->setFocus(Qt::OtherFocusReason);
     ASSERT_TRUE(orca->waitForStart(QStringLiteral("Export push button"), 120)) << orca->since();
-    EXPECT_EQ(spoken + timesSpoken(), 1) << orca->since();
+    EXPECT_EQ(spoken + timesHeard(status), 1) << orca->since();
     const QString application = QGuiApplication::applicationDisplayName();
     const auto since = [&](const std::vector<double>& times) {
         return std::count_if(times.begin(), times.end(), [&](double t) { return t >= start; });
