@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 
+#include <signal.h>
 #include <time.h>
 
 namespace qc::test {
@@ -39,9 +40,14 @@ public:
         events_ = dir_.filePath("events.txt");
         process_.setProgram(QString::fromStdString(sourceFile("tests/harness/orca-speech").string()));
         QStringList arguments{"--events", events_};
-        // QC_ORCA_DEBUG=FILE keeps Orca's own debug log there, to see why it said what it said.
-        if (const QString debug = qEnvironmentVariable("QC_ORCA_DEBUG"); !debug.isEmpty())
-            arguments << "--debug-file" << debug;
+        // QC_ORCA_DEBUG=FILE keeps Orca's own debug log there, to see why it said what it said;
+        // the second Orca of the same process writes FILE.2, and so on, so that a later case
+        // does not write over the log of a case that failed.
+        if (const QString debug = qEnvironmentVariable("QC_ORCA_DEBUG"); !debug.isEmpty()) {
+            static int started = 0;
+            ++started;
+            arguments << "--debug-file" << (started == 1 ? debug : debug + QLatin1Char('.') + QString::number(started));
+        }
         process_.setArguments(arguments);
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
@@ -72,6 +78,12 @@ public:
             return idle_;
         }, seconds);
     }
+
+    // Stops Orca where it is, as a machine too busy to run it does: what the application sends
+    // meanwhile waits for it, and reaches it all at once on `letGo`. Send no keys in between:
+    // the application hands each key to the reader first and waits for its answer.
+    void holdBack() { ::kill(pid_t(process_.processId()), SIGSTOP); }
+    void letGo() { ::kill(pid_t(process_.processId()), SIGCONT); }
 
     // Every line Orca has spoken so far, as it spoke it (key echoes such as "tab" included).
     const QStringList& heard()
@@ -115,8 +127,9 @@ public:
     }
 
     // The times (seconds of the monotonic clock, as `now`) at which events from this application
-    // reached Orca.
-    std::vector<double> eventTimes(const QString& application)
+    // (of this type, "object:property-change:accessible-value" say, when one is given) reached
+    // Orca.
+    std::vector<double> eventTimes(const QString& application, const QString& type = {})
     {
         std::vector<double> times;
         QFile file(events_);
@@ -124,7 +137,7 @@ public:
             return times;
         for (const QByteArray& line : file.readAll().split('\n')) {
             const QList<QByteArray> f = line.split('\t');
-            if (f.size() >= 3 && QString::fromUtf8(f[2]) == application)
+            if (f.size() >= 3 && QString::fromUtf8(f[2]) == application && (type.isEmpty() || QString::fromUtf8(f[1]) == type))
                 times.push_back(f[0].toDouble());
         }
         return times;

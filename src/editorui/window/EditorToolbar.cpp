@@ -10,12 +10,12 @@
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/PlainText.h"
+#include "ui-kit/common/ProgressBar.h"
 #include "ui-kit/common/SymbolButton.h"
 #include "ui-kit/theme/Theme.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
 #include <QPushButton>
 
 #include <algorithm>
@@ -50,7 +50,7 @@ EditorToolbar::EditorToolbar(std::shared_ptr<editor::EditorModel> editor, editor
       redo_(iconButton(QStringLiteral("arrow.uturn.forward"), QStringLiteral("Redo"), QStringLiteral("Redo (Ctrl+Shift+Z)"), this)),
       export_(new StyledButton(ButtonLabel(QStringLiteral("Export"), QStringLiteral("square.and.arrow.up")),
                                std::make_shared<PrimaryButtonStyle>(Theme::accent(), 28), this)),
-      exporting_(new QWidget(this)), bar_(new QProgressBar(exporting_)), percent_(new QLabel(exporting_)),
+      exporting_(new QWidget(this)), bar_(new ProgressBar(exporting_)), percent_(new QLabel(exporting_)),
       cancel_(new QPushButton(QStringLiteral("Cancel"), exporting_))
 {
     setFixedHeight(kHeight);
@@ -73,10 +73,8 @@ EditorToolbar::EditorToolbar(std::shared_ptr<editor::EditorModel> editor, editor
     auto* progressRow = new QHBoxLayout(exporting_);
     progressRow->setContentsMargins(12, 0, 0, 0);
     progressRow->setSpacing(8);
-    // Whole percents: each step of the bar is an event for screen readers, and a thousand of
-    // them in an export filled the reader's queue until it dropped the sentence that ends it.
-    bar_->setRange(0, 100);
-    bar_->setTextVisible(false);
+    // Screen readers hear the bar in tenths: one event for each percent was still enough, on a
+    // busy machine, for the reader to drop the sentence that ends the export.
     bar_->setFixedWidth(90);
     bar_->setFixedHeight(6);
     bar_->setAccessibleName(QStringLiteral("Export progress"));
@@ -127,9 +125,7 @@ void EditorToolbar::followExport()
     const bool running = exports_.isExporting();
     export_->setVisible(!running);
     exporting_->setVisible(running);
-    const int percent = int(std::lround(std::clamp(exports_.progress(), 0.0, 1.0) * 100));
-    if (bar_->value() != percent)
-        bar_->setValue(percent);
+    bar_->setProgress(exports_.progress());
     percent_->setText(percentText(exports_.progress()));
 }
 

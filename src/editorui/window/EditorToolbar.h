@@ -7,8 +7,11 @@
 
 class QAbstractButton;
 class QLabel;
-class QProgressBar;
 class QPushButton;
+
+namespace qc {
+class ProgressBar;
+}
 
 namespace qc::editor {
 class EditorModel;
@@ -38,7 +41,7 @@ public:
     QAbstractButton* exportButton() const { return export_; }
     QAbstractButton* cancelButton() const { return cancel_; }
     QLabel* percent() const { return percent_; }
-    QProgressBar* progress() const { return bar_; }
+    ProgressBar* progress() const { return bar_; }
 
     static constexpr int kHeight = 44;
 
@@ -59,7 +62,7 @@ private:
     QAbstractButton* redo_;
     QAbstractButton* export_;
     QWidget* exporting_;
-    QProgressBar* bar_;
+    ProgressBar* bar_;
     QLabel* percent_;
     QAbstractButton* cancel_;
 };

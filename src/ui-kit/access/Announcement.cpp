@@ -9,26 +9,33 @@ namespace qc {
 
 namespace {
 
-// The window's notification: never drawn, never clicked, never focused; it appears to screen
-// readers each time it is given a sentence.
+constexpr const char* kSpotName = "qcAnnouncement";
+
+// One sentence as the window's notification: never drawn, never clicked, never focused; it
+// appears to screen readers once, and its name is the sentence for as long as it lives.
 class AnnouncementSpot : public QWidget {
 public:
-    explicit AnnouncementSpot(QWidget* window) : QWidget(window)
+    AnnouncementSpot(QWidget* window, const QString& sentence) : QWidget(window), sentence_(sentence)
     {
-        setObjectName(QStringLiteral("qcAnnouncement"));
+        setObjectName(QString::fromLatin1(kSpotName));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setFocusPolicy(Qt::NoFocus);
         setGeometry(0, 0, 1, 1);
     }
 
+    const QString& sentence() const { return sentence_; }
+
 protected:
     void paintEvent(QPaintEvent*) override {}
+
+private:
+    const QString sentence_;
 };
 
 QAccessibleInterface* announcementFactory(const QString&, QObject* object)
 {
     if (auto* spot = dynamic_cast<AnnouncementSpot*>(object))
-        return new ControlAccessible(spot, {QAccessible::Notification, {}, {}, {}, {}});
+        return new ControlAccessible(spot, {QAccessible::Notification, [spot] { return spot->sentence(); }, {}, {}, {}});
     return nullptr;
 }
 
@@ -43,11 +50,15 @@ void announce(QWidget* within, const QString& sentence)
     }();
     (void)installed;
     QWidget* window = within->window();
-    auto* spot = window->findChild<AnnouncementSpot*>(QStringLiteral("qcAnnouncement"), Qt::FindDirectChildrenOnly);
-    if (!spot) spot = new AnnouncementSpot(window);
-    // Hidden, renamed, then shown: screen readers speak a notification as it appears.
-    spot->hide();
-    spot->setAccessibleName(sentence);
+    // Each sentence is a notification of its own, and the one before goes. A screen reader on
+    // a busy machine comes to a notification's appearance late and reads its name then: one
+    // notification hidden, renamed and shown again for each sentence is read with whatever
+    // sentence it has by then, and queues three events for the reader each time. A
+    // notification that is gone is passed over as it arrives, so a reader that fell behind
+    // queues and hears only the newest sentence.
+    for (auto* before : window->findChildren<AnnouncementSpot*>(QString::fromLatin1(kSpotName), Qt::FindDirectChildrenOnly))
+        delete before;
+    auto* spot = new AnnouncementSpot(window, sentence);
     spot->show();
     spot->lower();
 }

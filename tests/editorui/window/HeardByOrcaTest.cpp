@@ -25,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -69,6 +70,53 @@ protected:
             return false;
         before->setFocus(Qt::TabFocusReason);
         return typeByHand("Tab") && spinUntil([&] { return control->hasFocus(); }, 120);
+    }
+
+    // Exports to `target` as a keyboard user does: the toolbar's Export… opens the sheet, whose
+    // own loop runs until it closes, and Return in it exports in the remembered format. With
+    // `heldBack`, Orca is stopped from the press of Export… until the export has ended, as a
+    // machine too busy to run it leaves it; else Return waits until Orca has caught up with the
+    // sheet. Gives the status sentence the export ended with.
+    std::optional<QString> exportFromTheKeyboard(const fs::path& target, bool heldBack)
+    {
+        editor::rememberExportFormat(media::ExportFormat::h264);
+        editor::setCopiesExportToClipboard(false);
+        window->setAskDestination([target](const std::string&, media::ExportFormat) -> std::optional<fs::path> { return target; });
+        bool returned = false;
+        std::function<void()> pressReturn = [&] {
+            auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
+            if (!sheet || !sheet->isActiveWindow() || (!heldBack && !orca->caughtUp(0))) {
+                QTimer::singleShot(50, pressReturn);
+                return;
+            }
+            returned = true;
+            typeByHand("Return");
+        };
+        focusByKeyboard(window->toolbar()->exportButton());
+        EXPECT_TRUE(orca->waitForStart(QStringLiteral("Export"), 120)) << orca->since();
+        EXPECT_TRUE(orca->caughtUp(180)) << orca->since();
+        orca->clear();
+        if (heldBack)
+            orca->holdBack();
+        QTimer::singleShot(50, pressReturn);
+        const bool clicked = clickByHand(window->toolbar()->exportButton());
+        const bool opened = clicked && spinUntil([&] { return returned; }, 180);
+        const bool finished =
+            opened && spinUntil([&] { return !window->exports().isExporting() && editor().status().has_value(); }, 180);
+        if (heldBack)
+            orca->letGo();
+        EXPECT_TRUE(opened) << "Export… opened no sheet; Orca said:\n" << orca->since();
+        EXPECT_TRUE(finished) << "the export did not finish";
+        if (!finished)
+            return std::nullopt;
+        return QString::fromStdString(*editor().status());
+    }
+
+    // How many lines Orca spoke since the last clear hold this sentence.
+    long timesHeard(const QString& sentence)
+    {
+        const QStringList heard = orca->heardSince();
+        return std::count_if(heard.begin(), heard.end(), [&](const QString& line) { return line.contains(sentence); });
     }
 
     std::unique_ptr<qc::test::OrcaSpeech> orca;
@@ -126,42 +174,50 @@ TEST_F(EditorHeardByOrca, ThePlayheadsTimeIsSpokenAfterAnArrowStepAndOnPausing)
 TEST_F(EditorHeardByOrca, TheStatusIsSpokenOnceAfterAnExport)
 {
     ASSERT_NO_FATAL_FAILURE(openHeard());
-    editor::rememberExportFormat(media::ExportFormat::h264);
-    editor::setCopiesExportToClipboard(false);
-    const fs::path target = dir / "Heard.mp4";
-    window->setAskDestination([&](const std::string&, media::ExportFormat) -> std::optional<fs::path> { return target; });
-    // The toolbar's Export… opens the sheet, whose own loop runs until it closes; once Orca has
-    // caught up with it, Return in it exports in the remembered format.
-    bool returned = false;
-    std::function<void()> pressReturn = [&] {
-        auto* sheet = qobject_cast<ExportSheet*>(QApplication::activeModalWidget());
-        if (!sheet || !sheet->isActiveWindow() || !orca->caughtUp(0)) {
-            QTimer::singleShot(50, pressReturn);
-            return;
-        }
-        returned = true;
-        typeByHand("Return");
-    };
-    focusByKeyboard(window->toolbar()->exportButton());
-    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Export"), 120)) << orca->since();
-    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
-    orca->clear();
-    QTimer::singleShot(50, pressReturn);
-    ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
-    ASSERT_TRUE(spinUntil([&] { return returned; }, 180)) << "Export… opened no sheet; Orca said:\n" << orca->since();
-    ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting() && editor().status().has_value(); }, 180))
-        << "the export did not finish";
-    const QString status = QString::fromStdString(*editor().status());
+    const auto ended = exportFromTheKeyboard(dir / "Heard.mp4", false);
+    ASSERT_TRUE(ended);
+    const QString status = *ended;
     ASSERT_TRUE(status.startsWith(QStringLiteral("Exported to Heard.mp4"))) << status.toStdString();
     EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(status); }, 120))
         << "Orca did not speak \"" << status.toStdString() << "\"; it said:\n" << orca->since();
     ASSERT_TRUE(orca->caughtUp(180));
-    const QStringList heard = orca->heardSince();
-    EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [&](const QString& line) { return line.contains(status); }), 1)
-        << orca->since();
+    EXPECT_EQ(timesHeard(status), 1) << orca->since();
     std::fprintf(stderr, "Orca said during the export:\n%s\n", orca->since().c_str());
 }
 
+
+// Orca held back through a whole export from the keyboard, as a machine too busy to run it
+// does, then let go: it hears the export's end once, as it is, and none of the sentences it did
+// not come to in time read out as that one. On its way the progress bar has told it no more
+// than a change a tenth, so that the backlog stays short of where Orca drops what it queued.
+TEST_F(EditorHeardByOrca, AReaderThatFellBehindHearsTheExportsEndOnce)
+{
+    // Long enough that the export's progress passes through most percents.
+    fixtures::FixtureSpec spec;
+    spec.duration = 20;
+    ASSERT_NO_FATAL_FAILURE(openHeard(spec));
+    const double start = qc::test::OrcaSpeech::now();
+    const auto ended = exportFromTheKeyboard(dir / "Behind.mp4", true);
+    ASSERT_TRUE(ended);
+    const QString status = *ended;
+    ASSERT_TRUE(status.startsWith(QStringLiteral("Exported to Behind.mp4"))) << status.toStdString();
+    EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(status); }, 120))
+        << "Orca did not speak \"" << status.toStdString() << "\"; it said:\n" << orca->since();
+    const long spoken = timesHeard(status);
+    std::fprintf(stderr, "Orca said after it was let go:\n%s\n", orca->since().c_str());
+    // Orca takes what it was sent in order: once it speaks of a focus moved after the export,
+    // it has spoken all it will of the export.
+    orca->clear();
+    window->toolbar()->exportButton()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Export push button"), 120)) << orca->since();
+    EXPECT_EQ(spoken + timesHeard(status), 1) << orca->since();
+    const QString application = QGuiApplication::applicationDisplayName();
+    const auto since = [&](const std::vector<double>& times) {
+        return std::count_if(times.begin(), times.end(), [&](double t) { return t >= start; });
+    };
+    ASSERT_GT(since(orca->eventTimes(application)), 0) << "no event of " << application.toStdString() << " reached Orca";
+    EXPECT_LE(since(orca->eventTimes(application, QStringLiteral("object:property-change:accessible-value"))), 11);
+}
 
 // The narration is a text Orca reads word by word: each arrow press (and Orca's word keys,
 // Ctrl with an arrow) moves to the next word, which Orca speaks.
