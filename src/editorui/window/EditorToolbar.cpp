@@ -85,6 +85,9 @@ EditorToolbar::EditorToolbar(std::shared_ptr<editor::EditorModel> editor, editor
     percent_->setFixedWidth(34);
     percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     percent_->setTextFormat(Qt::PlainText);
+    QPalette percentColours = percent_->palette();
+    percentColours.setColor(QPalette::WindowText, Theme::text2());
+    percent_->setPalette(percentColours);
     // Named, so that it says nothing as its text changes: the bar's value is the same figure.
     percent_->setAccessibleName(QStringLiteral("Percent exported"));
     cancel_->setAccessibleName(QStringLiteral("Cancel the export"));
