@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QElapsedTimer>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -14,12 +15,16 @@
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+#include <xcb/xcb.h>
 
 #include "support/x11/ScreenCheck.h"
 #include "platform/input/FakeInput.h"
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace qc {
 namespace {
@@ -131,6 +136,8 @@ TEST_F(CountdownOnScreen, EscapeAnywhereAbandonsTheCount)
 class EscapeCounter : public QWidget {
 public:
     int escapes = 0;
+    // The X server's time of each Escape key event the window got.
+    std::vector<std::uint32_t> escapeTimes;
 
     // Shows the window and waits until it has the keyboard.
     bool showWithTheKeyboard()
@@ -144,8 +151,10 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override
     {
-        if (event->key() == Qt::Key_Escape)
+        if (event->key() == Qt::Key_Escape) {
             ++escapes;
+            escapeTimes.push_back(static_cast<std::uint32_t>(event->timestamp()));
+        }
         QWidget::keyPressEvent(event);
     }
 };
@@ -189,10 +198,30 @@ protected:
 };
 #pragma pop_macro("KeyPress")
 
+// The X server's times of the key presses that reach the application's own connection, before
+// Qt makes key events of them.
+class KeyPressesArriving : public QAbstractNativeEventFilter {
+public:
+    KeyPressesArriving() { QCoreApplication::instance()->installNativeEventFilter(this); }
+    ~KeyPressesArriving() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    std::vector<std::uint32_t> times;
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) == XCB_KEY_PRESS)
+            times.push_back(reinterpret_cast<const xcb_key_press_event_t*>(event)->time);
+        return false;
+    }
+};
+
 TEST_F(CountdownOnScreen, AnEscapeKeyEventThatReachesOurWindowAfterTheCountEndedIsStillKeptFromIt)
 {
     EscapeCounter window;
     ASSERT_TRUE(window.showWithTheKeyboard());
+    KeyPressesArriving arriving;
 
     std::unique_ptr<EscapeHeldBack> holder;
     QTimer::singleShot(600, [&] {
@@ -203,16 +232,21 @@ TEST_F(CountdownOnScreen, AnEscapeKeyEventThatReachesOurWindowAfterTheCountEnded
     const auto [result, took] = count(3);
     EXPECT_FALSE(result);
     EXPECT_LT(took, 2.5);
-    ASSERT_TRUE(x11::test::spinUntil([&] { return holder && holder->held != nullptr; }));
-    // The count is over and its watch gone when the key event arrives.
-    QCoreApplication::postEvent(holder->receiver, holder->held.release());
+    // The press's key event reaches the application before the count has ended, and the holder
+    // keeps it back until now, or after, as on a busy machine, when the count's watch is gone.
+    ASSERT_TRUE(x11::test::spinUntil([&] { return !arriving.times.empty(); }))
+        << "the Escape's key event never reached the application";
+    std::printf("the Escape's key event came %s the count ended\n", holder->held ? "before" : "after");
+    if (holder->held)
+        QCoreApplication::sendEvent(holder->receiver, holder->held.get());
     holder.reset();
-    qc::test::spinEventLoop(0.2);
-    EXPECT_EQ(window.escapes, 0);
 
-    // The next press is the window's again.
+    // The next press is the window's again, and the only one it gets.
     input_.tap(XK_Escape);
-    EXPECT_TRUE(x11::test::spinUntil([&] { return window.escapes == 1; }));
+    ASSERT_TRUE(x11::test::spinUntil([&] {
+        return arriving.times.size() >= 2 && !window.escapeTimes.empty() && window.escapeTimes.back() == arriving.times[1];
+    })) << "the window got " << window.escapes << " Escapes";
+    EXPECT_EQ(window.escapeTimes, std::vector<std::uint32_t>{arriving.times[1]}) << "the count's Escape reached the window";
 }
 
 } // namespace
