@@ -97,13 +97,11 @@ public:
     }
     HeardLines(const HeardLines&) = delete;
     HeardLines& operator=(const HeardLines&) = delete;
-    // Whether the listener is listening; the application learns of a new listener over the bus,
-    // so this gives it a moment to answer.
+    // Whether the listener is listening and the application has learnt that it does (the
+    // listener asks the application after the registry before it says so).
     bool ready()
     {
-        const bool listening = waitUntil([&] { read(); return ready_ || process_.state() == QProcess::NotRunning; }, 60) && ready_;
-        spinEventLoop(1.0);
-        return listening;
+        return waitUntil([&] { read(); return ready_ || process_.state() == QProcess::NotRunning; }, 90) && ready_;
     }
     // The lines that came since the last call, waiting up to `milliseconds` for more.
     std::vector<QByteArray> read(int milliseconds = 0)

@@ -3,8 +3,8 @@
 // line as
 // "<event>\t<detail>\t<on or off>\t<name of the object>\t<its value>", the value empty when the
 // object has none. With --descriptions after the application's name, changes of an object's
-// description too, its new description in the last column. It prints "ready" once it listens, and
-// stops when its input closes. A test of a
+// description too, its new description in the last column. It prints "ready" once it listens and
+// the application has learnt that it does, and stops when its input closes. A test of a
 // window runs it as a process of its own, since an application that asked itself would wait for
 // its own answer.
 #include "shell/joined/ScreenReader.h"
@@ -121,6 +121,19 @@ int main(int argc, char** argv)
         call << event;
         bus.call(call, QDBus::Block, 3000);
     }
+    // The application learns of the new listener from the registry's signal, and then asks the
+    // registry which events are listened to. A call to it, one to the registry and one to it
+    // again, each answered in the order its messages came, return once it has had that answer.
+    const auto askApplication = [&] {
+        QDBusMessage call = QDBusMessage::createMethodCall(nodes.front().service, QStringLiteral("/org/a11y/atspi/accessible/root"),
+                                                           QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRole"));
+        bus.call(call, QDBus::Block, 30000);
+    };
+    askApplication();
+    bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                                            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("GetRegisteredEvents")),
+             QDBus::Block, 30000);
+    askApplication();
     std::printf("ready\n");
     std::fflush(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
