@@ -84,16 +84,6 @@ std::vector<AccessibleNode> accessibleTreeOnce(const std::function<bool(const st
     return nodes;
 }
 
-// The brightest pixel's lightness of a grab: a faded symbol is darker.
-int brightest(const QImage& image)
-{
-    int top = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            top = std::max(top, QColor(image.pixel(x, y)).lightness());
-    return top;
-}
-
 TEST_F(EditorByHand, SpacePlaysAfterAClickOnEachToolbarAndRailButton)
 {
     // Long enough that the playing a Space starts is still going when the next Space comes,

@@ -144,12 +144,7 @@ TEST_F(EditorWindowTest, ExportThroughTheSheetWritesTheEditedVideo)
         QLabel* percent = window->toolbar()->percent();
         const qreal scale = exporting.devicePixelRatio();
         const QRect place(percent->mapTo(window.get(), QPoint(0, 0)) * scale, percent->size() * scale);
-        int lightest = 0;
-        const QImage digits = exporting.copy(place);
-        for (int y = 0; y < digits.height(); ++y)
-            for (int x = 0; x < digits.width(); ++x)
-                lightest = std::max(lightest, QColor(digits.pixel(x, y)).lightness());
-        EXPECT_GT(lightest, 120) << "the percent exported is too dark to read on the toolbar";
+        EXPECT_GT(brightest(exporting.copy(place)), 120) << "the percent exported is too dark to read on the toolbar";
     }
     ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 60));
     // The paused preview closed its readers for the export, and the next seek opens them again.

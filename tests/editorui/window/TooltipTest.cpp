@@ -61,11 +61,7 @@ TEST_F(EditorTooltips, ATooltipKeepsTheDarkLookOnALightDesktopTheme)
     const QColor inside = shot.pixelColor(shot.width() / 2, int(3 * shot.devicePixelRatio()));
     EXPECT_LT(inside.lightness(), 80) << "the tooltip is drawn light: " << inside.name().toStdString();
     EXPECT_LT(std::abs(inside.lightness() - expected.lightness()), 12) << inside.name().toStdString();
-    int brightest = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            brightest = std::max(brightest, shot.pixelColor(x, y).lightness());
-    EXPECT_GT(brightest, 170) << "no light text on the tooltip";
+    EXPECT_GT(brightest(shot), 170) << "no light text on the tooltip";
     // The kit's own font, not the one the theme gave tooltips.
     EXPECT_EQ(tip->font().family(), kitFont(12).family());
     EXPECT_DOUBLE_EQ(tip->font().pointSizeF(), kitFont(12).pointSizeF());

@@ -18,10 +18,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QColor>
 #include <QImage>
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -76,6 +78,16 @@ inline void spinFor(double seconds)
         QThread::msleep(5);
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// The brightest pixel's lightness of a grab: text or a symbol drawn too dark is darker.
+inline int brightest(const QImage& image)
+{
+    int top = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            top = std::max(top, image.pixelColor(x, y).lightness());
+    return top;
 }
 
 // Keeps a picture for a person to look at under <build>/screenshots/editor.
