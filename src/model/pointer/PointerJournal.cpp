@@ -184,16 +184,17 @@ void readEntry(const nlohmann::json& entry, PointerJournal::Contents& contents)
         take.firstCameraFrame = number(value);
     } else if (kind == "paused") {
         const double t = number(value);
-        take.pauses.emplace_back(t, t); // its end comes with the "pause" entry, or never
+        contents.pausedSince = t; // its end comes with the "pause" entry, or never
         seen(t);
     } else if (kind == "pause") {
         if (!value.is_array() || value.size() != 2)
             throw std::invalid_argument("not a pause");
         const std::pair<double, double> span{number(value[0]), number(value[1])};
-        if (!take.pauses.empty() && take.pauses.back().first == span.first)
-            take.pauses.back() = span;
-        else
-            take.pauses.push_back(span);
+        // Kept as it was written, whatever its span: the record made of it keeps only pauses
+        // that have a length on the movie, and counts the others as left out.
+        take.pauses.push_back(span);
+        if (contents.pausedSince && *contents.pausedSince == span.first)
+            contents.pausedSince.reset();
         seen(span.second);
     } else if (kind == "quellcastPointerJournal") {
         // The header.
@@ -422,9 +423,10 @@ CursorTrack PointerJournal::track(Contents contents)
             first = std::min(first, s.t);
         take.firstScreenFrame = first;
     }
-    for (auto& [start, end] : take.pauses)
-        if (end <= start)
-            end = std::max(start, contents.lastTime);
+    // Only a pause the take was still in when it ended runs on, to the journal's last entry; a
+    // finished pause keeps the end it was written with.
+    if (contents.pausedSince)
+        take.pauses.emplace_back(*contents.pausedSince, std::max(*contents.pausedSince, contents.lastTime));
     return trackOnVideoClock(std::move(contents.records), take);
 }
 
@@ -502,7 +504,7 @@ bool PointerJournal::fold(const std::filesystem::path& journal, const std::files
     std::snprintf(seconds, sizeof seconds, "%.2f", until);
     Log::write("pointer journal: the record of an unfinished take in \"" + record.parent_path().string()
                + "\" was made from its journal: " + std::to_string(samples) + " samples up to " + seconds + " s"
-               + (leftOut ? ", " + std::to_string(leftOut) + " entries outside the movie's time or not finite left out"
+               + (leftOut ? ", " + std::to_string(leftOut) + " entries outside the movie's time, not finite or pauses of no length left out"
                           : std::string())
                + (skipped ? ", " + std::to_string(skipped) + " unreadable lines left out" : std::string()));
     return true;

@@ -78,6 +78,7 @@ public:
         TakeFrame take;
         bool knowsFirstScreenFrame = false;
         bool knowsAudioTracks = false; // the take said which sound tracks its movie has
+        std::optional<double> pausedSince; // the take was paused from then when it ended
         double lastTime = 0;      // the latest time any entry gives, host clock
         std::size_t entries = 0;  // lines read whole
         std::size_t skipped = 0;  // lines left out
