@@ -1,7 +1,10 @@
 // A fresh take with no clicks, keys or pauses, opened by the real executable as a person opens
 // it, is edited by the agent server (the same executable, a child on pipes) while its window is
-// open: the window's first edits are in the recording's folder, so the tools take them.
+// open: the window's first edits are in the recording's folder, so the tools take them. And what
+// a killed speech model download left goes when the application starts.
 #include "RunningApp.h"
+
+#include "base/folders/StandardLocations.h"
 
 #include "agent/client/ServerProcess.h"
 #include "fixtures/FixturePackage.h"
@@ -14,6 +17,7 @@
 #include <QProcess>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 extern char** environ;
@@ -100,6 +104,34 @@ TEST(FreshTake, TheAgentEditsATakeOpenInItsWindowFromTheStart)
     EXPECT_TRUE(logHas("edits reloaded from disk (external change)", 60)) << logText();
     server.closeInput();
     EXPECT_EQ(server.waitForExit(), 0);
+}
+
+// Started, the application clears the models folder of what a download killed part-way left,
+// before any transcription asks for a model; another program's file of the same ending stays.
+TEST(FreshTake, ADownloadLeftByAKilledApplicationGoesWhenTheNextStarts)
+{
+    const fs::path models = qc::files::applicationSupportFolder() / "Models";
+    fs::create_directories(models);
+    const fs::path staged = models / "quellcast-parakeet-9D2C7E1A-3B4C-4D5E-8F60-718293A4B5C6.part";
+    std::ofstream(staged) << std::string(1 << 20, 'p');
+    std::ofstream(models / "notes.part") << "mine";
+    QProcess app;
+    app.setProcessChannelMode(QProcess::ForwardedChannels);
+    app.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
+    ASSERT_TRUE(app.waitForStarted(30000));
+    const bool started = logHas("app: started", 120);
+    const bool removed = logHas("speech models: removed " + staged.filename().string(), 60);
+    app.terminate();
+    if (!app.waitForFinished(30000)) {
+        app.kill();
+        app.waitForFinished(30000);
+    }
+    EXPECT_TRUE(started && removed) << logText();
+    EXPECT_FALSE(fs::exists(staged));
+    EXPECT_TRUE(fs::exists(models / "notes.part"));
+    std::error_code error;
+    fs::remove(models / "notes.part", error);
+    fs::remove(qc::test::logFile(), error);
 }
 
 } // namespace
