@@ -142,8 +142,9 @@ std::optional<std::string> othersCanChange(const std::filesystem::path& folder)
             return "it cannot be reached";
         existing = existing.parent_path();
     }
+    // Where nothing can be made (a file stands in the way), the writer that tries says so.
     if (!S_ISDIR(info.st_mode))
-        return "\u201c" + existing.string() + "\u201d is not a folder";
+        return std::nullopt;
     const bool itself = existing == folder.lexically_normal();
     const std::string named = "\u201c" + existing.string() + "\u201d";
     if (info.st_uid != ::getuid())
