@@ -232,18 +232,25 @@ TEST_F(PrivateTake, EveryFileOfATakeIsTheUsersAlone)
     }
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     ASSERT_TRUE(logHas("recording stopped", kPatience, logStart_)) << log();
-    ASSERT_TRUE(waitUntil([&] { return fs::exists(package / "cursor.cast"); }, kPatience)) << log();
+    // Saved once the pointer record is in place and its journal gone.
+    ASSERT_TRUE(waitUntil([&] { return fs::exists(package / "cursor.cast") && !fs::exists(journal); }, kPatience))
+        << log();
 
-    // After it: every file and folder it left, by name.
+    // After it: every file and folder it left, by name. The editor the take opened in may be
+    // writing meanwhile; a file that has gone by the time it is looked at holds nothing.
     std::vector<std::string> seen;
-    for (const auto& entry : fs::recursive_directory_iterator(package)) {
-        const std::string name = fs::relative(entry.path(), package).string();
+    std::error_code error;
+    for (fs::recursive_directory_iterator it(package, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = fs::relative(it->path(), package).string();
+        const mode_t mode = modeOf(it->path());
+        if (mode == 0)
+            continue;
         seen.push_back(name);
-        const mode_t mode = modeOf(entry.path());
         EXPECT_EQ(mode & 07777, S_ISDIR(mode) ? 0700u : 0600u) << name;
         if (other.made())
-            EXPECT_FALSE(other.canRead(entry.path())) << name;
+            EXPECT_FALSE(other.canRead(it->path())) << name;
     }
+    EXPECT_FALSE(error) << error.message();
     EXPECT_NE(std::find(seen.begin(), seen.end(), "screen.mov"), seen.end());
     EXPECT_NE(std::find(seen.begin(), seen.end(), "cursor.cast"), seen.end());
 
