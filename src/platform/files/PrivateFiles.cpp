@@ -135,6 +135,16 @@ Result<PrivateFile, int> createPrivateFileIn(const std::filesystem::path& folder
 
 std::optional<std::string> othersCanChange(const std::filesystem::path& folder)
 {
+    // A link on the way that another user owns points wherever they choose, later too.
+    std::filesystem::path step;
+    for (const auto& part : folder.lexically_normal()) {
+        step /= part;
+        struct stat link {};
+        if (::lstat(step.c_str(), &link) != 0)
+            break;
+        if (S_ISLNK(link.st_mode) && link.st_uid != ::getuid() && link.st_uid != 0)
+            return "\u201c" + step.string() + "\u201d on the way to it is a link another user owns";
+    }
     std::filesystem::path existing = folder.lexically_normal();
     struct stat info {};
     while (::stat(existing.c_str(), &info) != 0) {

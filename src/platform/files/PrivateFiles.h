@@ -63,7 +63,8 @@ Result<PrivateFile, int> createPrivateFileIn(const std::filesystem::path& folder
 // Why another user could change what `folder` holds, as the end of a sentence ("other users can
 // write in it"), or none when only the user can. A folder that does not exist yet is judged by the
 // nearest folder above it that does, where it would be made; none when that is no folder at all,
-// since nothing can be made there.
+// since nothing can be made there. A link on the way that another user (not root) owns counts as
+// theirs.
 std::optional<std::string> othersCanChange(const std::filesystem::path& folder);
 
 // Whether the file or folder at `path` (its link, not what it points to) belongs to this user.

@@ -120,4 +120,15 @@ TEST(PrivateFiles, FoldersOthersCanChangeAreNamed)
     EXPECT_EQ(qc::files::othersCanChange(theirs), "it belongs to another user");
     EXPECT_FALSE(qc::files::ownedByUser(theirs));
     EXPECT_TRUE(qc::files::ownedByUser(dir / "mine"));
+
+    // A link of the user's to their own folder is theirs; one another user owns is not, wherever
+    // it points now.
+    fs::create_directory_symlink(dir / "mine", dir / "my link");
+    EXPECT_FALSE(qc::files::othersCanChange(dir / "my link/Takes"));
+    if (::getuid() == 0) {
+        fs::create_directory_symlink(dir / "mine", dir / "their link");
+        ASSERT_EQ(::lchown((dir / "their link").c_str(), 65534, 65534), 0);
+        EXPECT_EQ(qc::files::othersCanChange(dir / "their link/Takes"),
+                  "\u201c" + (dir / "their link").string() + "\u201d on the way to it is a link another user owns");
+    }
 }
