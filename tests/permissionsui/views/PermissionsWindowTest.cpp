@@ -320,8 +320,6 @@ TEST_F(PermissionsWindowTest, TheSetupWindowsAllowedLineIsExpandableAndEscCloses
     EXPECT_FALSE(window.visible());
 }
 
-} // namespace qc::test
-
 // The answer the first record link asked for is the user's to change: off until given, and the
 // switch allows and refuses other programs' takes from then on.
 TEST_F(PermissionsWindowTest, TheSettingsPageRevokesOtherProgramsRecordLinks)
@@ -345,3 +343,5 @@ TEST_F(PermissionsWindowTest, TheSettingsPageRevokesOtherProgramsRecordLinks)
     EXPECT_EQ(SettingsStore::application().value("recordLinks"), nlohmann::json("refused"));
     page.hide();
 }
+
+} // namespace qc::test
