@@ -341,6 +341,9 @@ TEST_F(PermissionsWindowTest, TheSettingsPageRevokesOtherProgramsRecordLinks)
     EXPECT_TRUE(toggle->isOn());
     QTest::keyClick(links, Qt::Key_Space);
     EXPECT_EQ(SettingsStore::application().value("recordLinks"), nlohmann::json("refused"));
+    if (auto* scroll = page.findChild<QScrollArea*>())
+        scroll->ensureWidgetVisible(links);
+    screenshot(page, "settings-page-record-links");
     page.hide();
 }
 

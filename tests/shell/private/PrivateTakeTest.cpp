@@ -1,7 +1,9 @@
 // A take as a second user of the machine meets it, and record links as a program the user never
 // chose sends them: the first link asks, a folder others can write in is refused, and every file
 // of the take is the user's alone.
+// Qt before Xlib, whose macros would break Qt's headers.
 #include "../app/RunningApp.h"
+#include "support/x11/ScreenCheck.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -144,6 +146,7 @@ TEST_F(PrivateTake, TheFirstRecordLinkAsksAndTheAnswerHolds)
     ASSERT_EQ(runCopy({QString::fromStdString(link)}), 0);
     ASSERT_TRUE(logHas("app: asking \u201c" + kQuestion + "\u201d", kPatience, logStart_)) << log();
     ASSERT_NE(question(), 0u) << "the question is not on screen";
+    qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user_.display()), QStringLiteral("record-link-question"));
     // Return takes the default answer, the safe one.
     user_.tap(XK_Return);
     const std::string refused = "remote: record ignored, other programs may not start recordings";
