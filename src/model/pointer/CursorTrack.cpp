@@ -8,7 +8,9 @@
 #include "platform/files/LimitedJson.h"
 #include "platform/files/ReadFile.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace qc {
 namespace {
@@ -88,6 +90,49 @@ std::string displayName(const std::filesystem::path& file)
     return std::string("“").append(file.string()).append("”");
 }
 
+// One long list of the record read as its items come: each item is made into its value at once
+// (or refused with the name of its place), and the parse keeps the list empty in the tree.
+template <class T>
+class StreamedList {
+public:
+    template <class Decode>
+    StreamedList(std::string key, Decode decode)
+        : stream_{std::move(key), [this, decode](nlohmann::json&& item, std::size_t index) {
+                      if (index == 0)
+                          items_.clear();
+                      items_.push_back(decode(item, strict_json::ValueName::item(stream_.key, index)));
+                  },
+                  {}, {}}
+    {
+    }
+    StreamedList(const StreamedList&) = delete;
+    StreamedList& operator=(const StreamedList&) = delete;
+
+    const StreamedArray& stream() const { return stream_; }
+
+    // The items into the list the rest of the record decoded from the emptied array, if it had one.
+    void moveInto(std::vector<T>& list) { list = std::move(items_); }
+    void moveInto(std::optional<std::vector<T>>& list)
+    {
+        if (list)
+            *list = std::move(items_);
+    }
+
+private:
+    StreamedArray stream_;
+    std::vector<T> items_;
+};
+
+// A record of its own kind, refused as `decodeAll` refuses it.
+template <class T>
+T decodedItem(const nlohmann::json& item, const strict_json::ValueName& what)
+{
+    auto value = T::fromJson(item);
+    if (!value)
+        throw StrictJsonError(what.text() + ": " + value.error());
+    return std::move(*value);
+}
+
 Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const std::string& name)
 {
     const auto damaged = [&](const std::string& why) {
@@ -113,9 +158,18 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
         [&keep](std::span<const nlohmann::json> values, std::size_t index) {
             keep(sample_values::fromValues(values.first<4>()), index);
         }};
+    // The other lists that grow with the take's length are read the same way, item by item.
+    StreamedList<ClickEvent> clicks("clicks", decodedItem<ClickEvent>);
+    StreamedList<ClickEvent> releases("releases", decodedItem<ClickEvent>);
+    StreamedList<CaretSample> carets("carets", decodedItem<CaretSample>);
+    StreamedList<ClickTarget> clickTargets("clickTargets", decodedItem<ClickTarget>);
+    StreamedList<double> keys("keys", strict_json::toNumber);
+    StreamedList<std::int64_t> keyKinds("keyKinds", strict_json::toInteger);
+    const std::array streams{streamedSamples,        clicks.stream(), releases.stream(), carets.stream(),
+                             clickTargets.stream(), keys.stream(),   keyKinds.stream()};
     std::optional<Result<nlohmann::json, std::string>> json;
     try {
-        json = parseLimitedJson(text, streamedSamples);
+        json = parseLimitedJson(text, std::span<const StreamedArray>(streams));
     } catch (const StrictJsonError& error) {
         return damaged(error.what());
     }
@@ -125,6 +179,12 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
     if (!track)
         return damaged(track.error());
     track->samples = std::move(samples);
+    clicks.moveInto(track->clicks);
+    releases.moveInto(track->releases);
+    carets.moveInto(track->carets);
+    clickTargets.moveInto(track->clickTargets);
+    keys.moveInto(track->keys);
+    keyKinds.moveInto(track->keyKinds);
     return std::move(*track);
 }
 

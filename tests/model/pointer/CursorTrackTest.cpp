@@ -204,6 +204,42 @@ TEST(CursorTrackCoding, DamagedSamplesAreNamedExactly)
     }
 }
 
+// The record's other long lists are read item by item as the samples are: a damaged item is
+// named just as reading the whole parsed tree names it, and lists that are no array keep their
+// own sentences.
+TEST(CursorTrackCoding, DamagedItemsOfEveryLongListAreNamedAsTheTreeNamesThem)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"clicks", R"([{"t":0,"x":0,"y":0,"button":0},{"t":0,"x":0,"y":0}])"},
+        {"clicks", R"([{"t":0,"x":0,"y":0,"button":0},7])"},
+        {"releases", R"([{"t":0,"x":"0","y":0,"button":0}])"},
+        {"carets", R"([{"t":1,"x":0.1,"y":0.1,"w":0.2,"h":0.02,"exact":true},{"t":1,"x":0.1,"y":0.1,"w":0.2,"h":0.02,"exact":1}])"},
+        {"clickTargets", R"([{"t":1,"role":"AXButton"},{"t":1}])"},
+        {"keys", R"([1,2,"3"])"},
+        {"keys", R"([1,[2]])"},
+        {"keyKinds", "[0,1.5]"},
+        {"keyKinds", R"({"a":1})"},
+        {"carets", "3"},
+        {"clicks", "null"},
+    };
+    for (const auto& [key, list] : cases) {
+        const std::string text = withKey(key, list);
+        const auto track = CursorTrack::parse(text);
+        ASSERT_FALSE(track) << text;
+        const auto tree = CursorTrack::fromJson(nlohmann::json::parse(text));
+        ASSERT_FALSE(tree) << text;
+        EXPECT_EQ(track.error().message, "The pointer record is damaged: " + tree.error() + ".") << text;
+        EXPECT_NE(track.error().message.find('"' + key + '"'), std::string::npos) << track.error().message;
+    }
+
+    // Read whole, each list is what the tree holds.
+    const CursorTrack full = fullTrack();
+    const auto read = CursorTrack::parse(full.text());
+    const auto tree = CursorTrack::fromJson(nlohmann::json::parse(full.text()));
+    ASSERT_TRUE(read && tree);
+    EXPECT_EQ(*read, *tree);
+}
+
 TEST(CursorTrackCoding, ReaderKeepsWhatItReadsAsItIs)
 {
     const auto halfFrame = CursorTrack::parse(withKey("clickTargets", R"([{"t":1,"role":"AXButton","x":0.1,"y":0.2}])"));
