@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace qc::shell {
 
@@ -55,8 +56,12 @@ QRect placeWhole(const QRect& room, const QMargins& frame, QSize wanted, std::op
 QMargins frameMarginsFor(QWidget* window)
 {
     if (auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        if (const auto extents = x11::frameExtents(x11->display(), std::uint32_t(window->winId()), 0.5))
-            return {extents->left, extents->top, extents->right, extents->bottom};
+        if (const auto extents = x11::frameExtents(x11->display(), std::uint32_t(window->winId()), 0.5)) {
+            // The window manager counts the screen's pixels; windows are placed in Qt's.
+            const double scale = window->devicePixelRatioF();
+            const auto inQt = [scale](int pixels) { return int(std::ceil(pixels / scale)); };
+            return {inQt(extents->left), inQt(extents->top), inQt(extents->right), inQt(extents->bottom)};
+        }
     }
     for (QWidget* other : QApplication::topLevelWidgets()) {
         if (other == window || !other->isVisible() || other->windowFlags().testFlag(Qt::FramelessWindowHint))

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class QLabel;
+
 namespace qc {
 
 // A titled block of a side panel or popover: a heading with an optional help mark, an optional
@@ -24,7 +26,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    class QLabel* description_;
+    QLabel* description_;
 };
 
 }  // namespace qc
