@@ -737,7 +737,7 @@ TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
                 ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
                 orca.clear();
                 user.tap(XK_space);
-                EXPECT_TRUE(orca.waitForStart(renamed, 120))
+                EXPECT_TRUE(orca.waitFor([&](const QString& line) { return line.contains(renamed); }, 120))
                     << "Space on the pause button: Orca did not say \"" << renamed.toStdString() << "\"; it said:\n"
                     << orca.since();
             }

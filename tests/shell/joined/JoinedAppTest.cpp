@@ -344,6 +344,9 @@ TEST_F(JoinedApp, ClosingTheSetupWindowLeavesTheKeyboardInTheBarAndOrcaSaysIt)
                                           << reader.describe();
     EXPECT_TRUE(orca.waitFor([](const QString& line) { return line.contains(QStringLiteral("Capture Bar")); }, 120))
         << "Orca did not say the keyboard reached the capture bar; it said:\n" << orca.since();
+    // A first-start user is told, with the bar, how to bring it back from anywhere.
+    EXPECT_TRUE(orca.waitFor([](const QString& line) { return line.contains(QStringLiteral("Ctrl+Shift+0")); }, 60))
+        << orca.since();
     std::fprintf(stderr, "Orca after the setup window closed:\n%s\n", orca.since().c_str());
 }
 
