@@ -31,6 +31,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QClipboard>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QLabel>
@@ -645,6 +647,20 @@ TEST_F(SettingsWindowTest, OrcaHearsASlowDownloadsEndAndIsNotFlooded)
                  long(during), to - from, orca.since().c_str());
     EXPECT_GT(during, 0) << "no event of " << application.toStdString() << " reached Orca";
     EXPECT_LT(perSecond, 30.0) << "the download floods the screen reader";
+
+    // The process's one store forgets the failure, as a download that succeeds makes it, and the
+    // model goes again: the next case meets the store as it was.
+    std::filesystem::copy_file(served.path() / "slow-parakeet.bin", served.path() / "parakeet.bin");
+    QFile whole(QString::fromStdString((served.path() / "parakeet.bin").string()));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    settings.set(speech::parakeetModelDigestSetting,
+                 QCryptographicHash::hash(whole.readAll(), QCryptographicHash::Sha256).toHex().toStdString());
+    settings.set(speech::parakeetModelURLSetting, "http://127.0.0.1:" + std::to_string(port) + "/parakeet.bin");
+    auto fetched = speech::SpeechModels::shared().fetch(parakeet);
+    ASSERT_TRUE(waitUntil([&] { return fetched.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
+    EXPECT_TRUE(fetched.get());
+    speech::SpeechModels::shared().remove(parakeet);
+    EXPECT_FALSE(speech::SpeechModels::shared().failures().contains(parakeet));
     server.closeWriteChannel();
     server.waitForFinished(5000);
 }
