@@ -646,7 +646,11 @@ TEST_F(SettingsWindowTest, OrcaHearsASlowDownloadsEndAndIsNotFlooded)
     std::fprintf(stderr, "events a second while the model downloaded: %.1f (%ld in %.1f s)\nOrca said:\n%s\n", perSecond,
                  long(during), to - from, orca.since().c_str());
     EXPECT_GT(during, 0) << "no event of " << application.toStdString() << " reached Orca";
-    EXPECT_LT(perSecond, 30.0) << "the download floods the screen reader";
+    std::string kinds;
+    for (const auto& [type, count] : orca.eventCounts(application, from, to))
+        kinds += "  " + type.toStdString() + ": " + std::to_string(count) + "\n";
+    std::fprintf(stderr, "by type:\n%s", kinds.c_str());
+    EXPECT_LT(perSecond, 30.0) << "the download floods the screen reader:\n" << kinds;
 
     // The process's one store forgets the failure, as a download that succeeds makes it, and the
     // model goes again: the next case meets the store as it was.
