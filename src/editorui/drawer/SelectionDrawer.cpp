@@ -170,8 +170,20 @@ void SelectionDrawer::updateNow()
     }
     // Heard wherever the keyboard is: the keyboard stays where the zoom was added from.
     if (added)
-        announce(this, span_.isEmpty() ? title_ : title_ + QStringLiteral(", ") + span_);
+        announceWhenNoMenu(span_.isEmpty() ? title_ : title_ + QStringLiteral(", ") + span_);
     emit updated();
+}
+
+void SelectionDrawer::announceWhenNoMenu(const QString& sentence, int tries)
+{
+    // Added from a menu, the sentence waits until the menu has closed: a screen reader speaks
+    // the keyboard's return to the window as the menu goes, which would cut the sentence short
+    // if it came first.
+    if (QApplication::activePopupWidget() && tries < 40) {
+        QTimer::singleShot(50, this, [this, sentence, tries] { announceWhenNoMenu(sentence, tries + 1); });
+        return;
+    }
+    announce(this, sentence);
 }
 
 void SelectionDrawer::rebuild()

@@ -49,6 +49,7 @@ private:
     QString shapeKey() const;
     void rebuild();
     QWidget* buildFrame();
+    void announceWhenNoMenu(const QString& sentence, int tries = 0);
 
     std::shared_ptr<editor::EditorModel> editor_;
     QWidget* body_ = nullptr;
