@@ -156,7 +156,9 @@ Result<RecordingProject, RecordingsFolderError> RecordingProject::makeNew(
         std::filesystem::path package = target / (candidate + extension);
         if (candidate.size() + extension.size() > NAME_MAX)
             return fail(badName(shortened(base), "it is too long for a folder name"));
-        if (::mkdir(package.c_str(), 0777) == 0)
+        // The take is the user's alone: what the screen, the microphone and the keys gave goes
+        // in a folder no one else may enter.
+        if (::mkdir(package.c_str(), 0700) == 0)
             return RecordingProject{package};
         if (errno == ENAMETOOLONG)
             return fail(badName(shortened(base), "it is too long for a folder name"));

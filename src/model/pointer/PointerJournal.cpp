@@ -211,7 +211,7 @@ PointerJournal::PointerJournal(std::filesystem::path file, int fd, std::unique_p
 
 Result<std::unique_ptr<PointerJournal>, std::string> PointerJournal::create(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail("The pointer journal \u201c" + file.string() + "\u201d couldn't be created: "
                     + std::strerror(errno) + ".");

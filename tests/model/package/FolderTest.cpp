@@ -1,5 +1,6 @@
 #include "model/package/RecordingProject.h"
 #include "model/package/RecordingsFolder.h"
+#include "platform/files/PrivateFiles.h"
 #include "base/folders/StandardLocations.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/TempDir.h"
@@ -103,8 +104,8 @@ TEST(RecordingsFolder, ScratchStaysOnTheRecordingsVolume)
     {
         ScopedEnv home("HOME", dir.path().string());
         EXPECT_FALSE(RecordingsFolder::onOtherVolume(package));
-        EXPECT_EQ(RecordingsFolder::scratch(package), qc::files::temporaryFolder());
-        EXPECT_EQ(RecordingsFolder::scratch(std::nullopt), qc::files::temporaryFolder());
+        EXPECT_EQ(RecordingsFolder::scratch(package), qc::files::privateScratchFolder());
+        EXPECT_EQ(RecordingsFolder::scratch(std::nullopt), qc::files::privateScratchFolder());
         EXPECT_FALSE(fs::exists(dir / "Recordings"));
     }
     {
@@ -114,6 +115,7 @@ TEST(RecordingsFolder, ScratchStaysOnTheRecordingsVolume)
         EXPECT_TRUE(RecordingsFolder::onOtherVolume(package));
         EXPECT_EQ(RecordingsFolder::scratch(package), package / ".tmp");
         EXPECT_TRUE(fs::is_directory(package / ".tmp"));
+        EXPECT_EQ(fs::status(package / ".tmp").permissions() & fs::perms::all, fs::perms::owner_all);
     }
 }
 

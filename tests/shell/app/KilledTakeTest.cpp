@@ -41,6 +41,7 @@ constexpr double kTakeSeconds = 8;
 TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
 {
     enableAccessibility();
+    qc::test::allowRecordLinks();
     QProcess app;
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
@@ -136,6 +137,7 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
 TEST(LimitedTake, UnderAFileSizeLimitTheTerminalHearsNothingFromTheSoundClient)
 {
     enableAccessibility();
+    qc::test::allowRecordLinks();
     QProcess app;
     app.setProcessChannelMode(QProcess::SeparateChannels);
     app.start(QStringLiteral("/bin/sh"), {"-c", "ulimit -f 20000; exec \"$0\"",

@@ -54,7 +54,8 @@ public:
     {
         std::error_code error;
         fs::create_directories(dir_.path() / "disk", error);
-        const std::string options = "size=" + std::to_string(megabytes) + "m";
+        // The user's own disk, as a link may name it: a tmpfs is open to everyone unless told.
+        const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0700";
         if (::mount("tmpfs", mountPoint().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
             mounted_ = true;
         else
@@ -148,6 +149,7 @@ public:
                 ::setrlimit(RLIMIT_FSIZE, &limited);
             });
         }
+        qc::test::allowRecordLinks();
         process_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
         started_ = process_.waitForStarted(30000) && logHas("app: started");
     }
