@@ -46,8 +46,15 @@ QRect placeWhole(const QRect& room, const QMargins& frame, QSize wanted, std::op
             break;
         placed.moveTopLeft(QPoint(std::max(placed.left(), covers->left()), std::max(placed.top(), covers->top())) +
                            QPoint(step, step));
-        if (!inside.contains(placed))
-            placed.moveTopLeft(inside.topLeft());
+        if (inside.contains(placed))
+            continue;
+        // No room to step at this size: a smaller window steps all the same, down to its
+        // smallest; past that the steps start again at the room's top left.
+        const QSize room(inside.right() + 1 - placed.left(), inside.bottom() + 1 - placed.top());
+        if (room.width() >= minimum.width() && room.height() >= minimum.height())
+            placed.setSize(placed.size().boundedTo(room));
+        else
+            placed = QRect(inside.topLeft(), size);
     }
     clampInto(placed);
     return placed;

@@ -15,7 +15,8 @@ namespace qc::shell {
 // screen without panels): `wanted` (a size, and a place when one was stored), shrunk so that
 // the window with its frame lies wholly in the room, never below `minimum`; at the stored place,
 // else centred; and stepped down and right by the title bar's height from each window of its
-// kind already there (`others`, their insides), so that neither hides the other's title bar.
+// kind already there (`others`, their insides), so that neither hides the other's title bar,
+// made smaller where the room has no space for the step at its size.
 // The frame is `frame`, the decorations' widths.
 QRect placeWhole(const QRect& room, const QMargins& frame, QSize wanted, std::optional<QPoint> at, QSize minimum,
                  const std::vector<QRect>& others);

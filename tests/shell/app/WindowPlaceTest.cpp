@@ -1,6 +1,7 @@
 // The main window opens where the last one was left: at its size and place, or maximized when
 // it was maximized, as the window manager showed it.
 #include "../../session/model/Fakes.h"
+#include "../../fixtures/FixturePackage.h"
 
 #include "platform/settings/SettingsStore.h"
 #include "session/model/AppModel.h"
@@ -38,12 +39,25 @@ protected:
     void SetUp() override { SettingsStore::application().setValue(RecordingWindow::kFrameKey, nullptr); }
 
     // Opens the recording in a new main window and waits until the window manager shows it.
-    RecordingWindow* open(const std::string& name = "Demo")
+    // With `real`, a real recording that the editor shows; else one it refuses to open, which is
+    // quicker and all a window's place needs.
+    RecordingWindow* open(const std::string& name = "Demo", bool real = false)
     {
-        const fs::path folder = dir / (name + ".quellcast");
-        fs::create_directories(folder);
-        for (const char* file : {"screen.mov", "cursor.cast"})
-            std::ofstream(folder / file) << "x";
+        fs::path folder = dir / (name + ".quellcast");
+        if (real) {
+            fixtures::FixtureSpec spec;
+            spec.name = name;
+            spec.duration = 2;
+            auto made = fixtures::makeFixturePackage(dir.path(), spec);
+            EXPECT_TRUE(made) << (made ? "" : made.error());
+            if (!made)
+                return nullptr;
+            folder = made->folder;
+        } else {
+            fs::create_directories(folder);
+            for (const char* file : {"screen.mov", "cursor.cast"})
+                std::ofstream(folder / file) << "x";
+        }
         const std::size_t before = delegate.windows().size();
         delegate.open(folder);
         EXPECT_EQ(delegate.windows().size(), before + 1);
@@ -159,10 +173,11 @@ TEST_F(WindowPlace, AWindowOpenedOverAnotherStepsAside)
 // screen, and the second steps aside from the first by a title bar's height.
 TEST_F(WindowPlace, TwoWindowsOpenWholeWithTheirTitleBarsOnTheScreen)
 {
-    RecordingWindow* first = open("First");
+    RecordingWindow* first = open("First", true);
     ASSERT_TRUE(first);
-    RecordingWindow* second = open("Second");
+    RecordingWindow* second = open("Second", true);
     ASSERT_TRUE(second);
+    ASSERT_TRUE(first->editor() && second->editor()) << "the recordings did not open in editors";
     const QRect room = first->screen()->availableGeometry();
     const QString screen = QString::number(first->screen()->geometry().width()) + QLatin1Char('x') +
                            QString::number(first->screen()->geometry().height());
@@ -176,11 +191,12 @@ TEST_F(WindowPlace, TwoWindowsOpenWholeWithTheirTitleBarsOnTheScreen)
     }
     const int titleBar = first->geometry().top() - first->frameGeometry().top();
     const QPoint step = second->frameGeometry().topLeft() - first->frameGeometry().topLeft();
-    EXPECT_TRUE(step.x() >= titleBar && step.y() >= titleBar || second->frameGeometry().topLeft() == room.topLeft())
+    EXPECT_TRUE(step.x() >= titleBar && step.y() >= titleBar)
         << "the second window steps " << step.x() << "," << step.y() << " from the first, its title bar "
         << titleBar << " high";
     second->raise();
-    test::spinEventLoop(0.5);
+    // The editors laid out at the size they opened at: their bottom lane is on the screen too.
+    test::spinEventLoop(1.0);
     const char* build = std::getenv("QC_BUILD_DIR");
     std::filesystem::create_directories(std::string(build ? build : ".") + "/screenshots");
     std::system(("ffmpeg -v error -y -f x11grab -i \"" + std::string(std::getenv("DISPLAY")) + "\" -frames:v 1 \"" +
