@@ -338,8 +338,8 @@ TEST(RecordingTools, ATakeThatNeverEndedIsListedAndReadAsTheAppReadsIt)
     // 21 samples on the picture and the one just before it; left out: the screen size, 10
     // samples (6 past the end, 4 absurd or not a number), a press, a key, a pause. The cut last
     // line is unreadable.
-    EXPECT_NE(log->find("was made from its journal: 22 samples up to 2.00 s, 14 entries outside the movie's time or not "
-                        "finite left out, 1 unreadable lines left out"),
+    EXPECT_NE(log->find("was made from its journal: 22 samples up to 2.00 s, 14 entries outside the movie's time, not "
+                        "finite or pauses of no length left out, 1 unreadable lines left out"),
               std::string::npos)
         << *log;
 }
