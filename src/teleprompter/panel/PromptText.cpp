@@ -100,8 +100,14 @@ void PromptText::paint(QPainter& painter, const QPointF& origin, const QRectF& c
 {
     int dimEnd = 0;
     if (readWord_ && *readWord_ >= 1 && !wordRanges_.empty()) {
-        const auto& word = wordRanges_[std::min<std::size_t>(*readWord_, wordRanges_.size()) - 1];
+        const std::size_t last = std::min<std::size_t>(*readWord_, wordRanges_.size()) - 1;
+        const auto& word = wordRanges_[last];
         dimEnd = word.first + word.second;
+        // The marks that close a read word ("editor." "today,") are read with it: the last
+        // word's full stop is not left alone in white once the script is read.
+        const int next = last + 1 < wordRanges_.size() ? wordRanges_[last + 1].first : int(text_.size());
+        while (dimEnd < next && !text_[dimEnd].isSpace())
+            ++dimEnd;
     }
     const QColor bright(255, 255, 255);
     const QColor dim(255, 255, 255, 115);
