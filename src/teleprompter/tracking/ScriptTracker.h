@@ -101,6 +101,19 @@ private:
     bool bridgeMisheardRun(const std::vector<Heard>& heard);
     std::shared_ptr<SimilarityRow> similarityRow(const Heard& heard);
     void checkMeaning(const std::vector<Heard>& heard, bool force);
+    // The sentences at hand (the place's and the next ones) scored against heard words: the
+    // best one by its value, and the best content-word overlap of any.
+    struct Meaning {
+        std::optional<int> sentence;
+        double value = 0;
+        double overlap = 0;
+        std::vector<QString> words; // the last 12 of those given
+        std::vector<std::pair<int, MeaningMatcher::Score>> scores;
+    };
+    Meaning meaningOf(std::vector<QString> words);
+    std::vector<QString> unmatchedWords(const std::vector<Heard>& heard) const;
+    // The unmatched words share content words with the sentences at hand.
+    bool nearThePlace();
 
     int positionWord() const;
     int unmatchedCount() const;
