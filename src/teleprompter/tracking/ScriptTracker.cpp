@@ -136,6 +136,7 @@ std::optional<TrackingOutput> ScriptTracker::tick(double now)
 void ScriptTracker::reset(int toWord)
 {
     position_ = double(std::clamp(toWord, 0, int(document_.words.size())));
+    heardPosition_ = position_;
     state_ = TrackingState::idle;
     historyFloor_ = nextOrdinal_;
     matchedOrdinal_ = nextOrdinal_ - 1;
@@ -249,7 +250,8 @@ TrackingOutput ScriptTracker::output() const
     result.wordsPerSecond = hundredths(paceOut);
     result.state = state_;
     result.confidence = hundredths(confidence);
-    result.heardPosition = hundredths(std::min(position_, double(document_.words.size())));
+    // What was heard, not where a paraphrase has crept to: a word is shown as read once said.
+    result.heardPosition = hundredths(std::min(heardPosition_, double(document_.words.size())));
     return result;
 }
 

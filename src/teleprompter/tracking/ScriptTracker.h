@@ -42,6 +42,7 @@ public:
     // Read by tests and the log.
     TrackingState state() const { return state_; }
     double position() const { return position_; }
+    double heardPosition() const { return heardPosition_; }
     double pace() const { return pace_; }
     const ScriptDocument& document() const { return document_; }
 
@@ -129,6 +130,8 @@ private:
     std::int64_t lastFinalSegment_ = std::numeric_limits<std::int64_t>::min();
     std::int64_t historyFloor_ = 0;
     double position_ = 0;
+    // How far the reader was heard to read: the place without a paraphrase's creep.
+    double heardPosition_ = 0;
     TrackingState state_ = TrackingState::idle;
     std::int64_t matchedOrdinal_ = -1;
     // The last heard word found in step with the script just after the position, in a run of

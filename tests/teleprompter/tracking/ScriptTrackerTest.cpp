@@ -346,6 +346,9 @@ TEST(ScriptTracker, ParaphraseCreepsThroughTheSentence)
     ASSERT_FALSE(checks.empty());
     EXPECT_EQ(tracker.state(), TrackingState::paraphrasing);
     EXPECT_GE(tracker.position(), 8); // brought to the sentence's first word
+    reader.wait(1);
+    EXPECT_GT(tracker.position(), 8); // creeping through it
+    EXPECT_EQ(tracker.heardPosition(), 0); // but none of its words was heard: none is shown as read
 }
 
 TEST(ScriptTracker, ResetForgetsWhatWasHeard)
