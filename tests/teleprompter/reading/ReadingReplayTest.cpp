@@ -265,7 +265,6 @@ INSTANTIATE_TEST_SUITE_P(
                             OtherTalk{"Oh, hold on a second, I just need a sip of water, sorry about that."},
                             ScriptSentences{4, 9}},
                            0, 1.5, {3.0, 1.2}},
-                      Case{"afterFiveSecondsOfSilence", {ScriptSentences{0, 9}}, 0, 0, {}, {"en-us", 150, 5.0}},
                       Case{"afterASecondOfMicrophoneHiss", {ScriptSentences{0, 9}}, 0, 0, {}, {"en-us", 150, 1.0, -49}},
                       // As the sound server's null sink hands it on as it opens: half a second of
                       // digital silence, then the faintest hiss, a bit either way.

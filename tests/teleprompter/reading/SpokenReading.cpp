@@ -35,8 +35,6 @@ int voiceRate = 0;
 std::optional<Synthesis> synthesize(const std::string& text, const ReadingVoice& voice)
 {
     static std::mutex lock;
-    static std::string voiceName;
-    static int wordsPerMinute = 0;
     std::lock_guard guard(lock);
     if (voiceRate == 0) {
         voiceRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
@@ -48,19 +46,12 @@ std::optional<Synthesis> synthesize(const std::string& text, const ReadingVoice&
     }
     if (voiceRate < 0)
         return std::nullopt;
-    if (voice.name != voiceName) {
-        // By language, as the command line's -v takes it ("en-gb" names no voice file).
-        espeak_VOICE wanted{};
-        wanted.languages = voice.name.c_str();
-        if (espeak_SetVoiceByProperties(&wanted) != EE_OK)
-            return std::nullopt;
-        voiceName = voice.name;
-        wordsPerMinute = 0; // a new voice comes at its own pace
-    }
-    if (voice.wordsPerMinute != wordsPerMinute) {
-        espeak_SetParameter(espeakRATE, voice.wordsPerMinute, 0);
-        wordsPerMinute = voice.wordsPerMinute;
-    }
+    // By language, as the command line's -v takes it ("en-gb" names no voice file).
+    espeak_VOICE wanted{};
+    wanted.languages = voice.name.c_str();
+    if (espeak_SetVoiceByProperties(&wanted) != EE_OK)
+        return std::nullopt;
+    espeak_SetParameter(espeakRATE, voice.wordsPerMinute, 0);
     Synthesis made;
     if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakENDPAUSE, nullptr,
                      &made)
