@@ -834,9 +834,9 @@ class Microphone:
         run("pactl", "unload-module", self.module)
 
 
-def long_script(words):
+def long_script(words, paragraph):
     """A script of about `words` words: the three scripts over and over, each sentence numbered
-    so no two are alike."""
+    so no two are alike, a paragraph every `paragraph` sentences (0: one paragraph)."""
     sentences = [x for name in ("tour", "meeting", "server") for x in sentences_of(SCRIPTS[name])]
     out, count, n = [], 0, 0
     while count < words:
@@ -846,16 +846,16 @@ def long_script(words):
         out.append(sentence)
         count += len(sentence.split())
         n += 1
-        if n % 8 == 0:
+        if paragraph and n % paragraph == 0:
             out.append("\n\n")
     return " ".join(out)
 
 
-def long_reading(executable, words, folder):
+def long_reading(executable, words, paragraph, folder):
     """The take's start to the panel and to listening with a script of `words` words; then the
     first sentence read: whether it is followed (the status green), and whether a line hot key
     moves the text."""
-    script = long_script(words)
+    script = long_script(words, paragraph)
     write_settings(script)
     load = os.getloadavg()[0]
     started = start_app(executable)
@@ -876,7 +876,7 @@ def long_reading(executable, words, folder):
         watch = StatusWatch(geometry)
         reading, said, _ = make_reading(folder, "tour", "perfect", "en-us", 150, 0.5)
         first_sentence = os.path.join(folder, "first.wav")
-        run("sox", reading, first_sentence, "trim", "0", "%.2f" % (said[6][1] + 1.5))
+        run("sox", reading, first_sentence, "trim", "0", "%.2f" % (said[sorted(said)[6]][1] + 1.5))
         played_at = time.time()
         subprocess.run(["paplay", "--device=voice", first_sentence], check=True)
         time.sleep(2)
@@ -915,6 +915,7 @@ def main():
     parser.add_argument("--kinds", default="perfect")
     parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("--long", type=int, default=0, help="time a script of this many words instead")
+    parser.add_argument("--paragraph", type=int, default=8, help="the long script's sentences a paragraph (0: one)")
     args = parser.parse_args()
     executable = os.path.abspath(args.executable)
     # The go-ahead for the keyboard and caret data a take asks for before it starts.
@@ -925,7 +926,7 @@ def main():
     try:
         with tempfile.TemporaryDirectory() as folder:
             if args.long:
-                figures = [long_reading(executable, args.long, folder) for _ in range(args.repeat)]
+                figures = [long_reading(executable, args.long, args.paragraph, folder) for _ in range(args.repeat)]
                 print(json.dumps({"executable": executable, "cores": os.cpu_count(), "long": figures}, indent=1))
                 return
             floors = {"off": [None], "on": [-49.0], "both": [None, -49.0]}[args.noise]

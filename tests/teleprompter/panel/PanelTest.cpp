@@ -142,6 +142,10 @@ TEST(PromptText, LinesAndReadMarking)
 
     text.setContent("[smile] Hello", PrompterLanguage::english, 32);
     EXPECT_EQ(text.layout().wordCount, 1);
+
+    // Each word on a line of its own (the text 50 wide): every line's first word, over paragraphs.
+    text.setContent("one two three\nfour five", PrompterLanguage::english, 32);
+    EXPECT_EQ(text.layout().lineFirstWord, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 // Read words are drawn dimmed with the marks that close them: a script read to its end shows no
