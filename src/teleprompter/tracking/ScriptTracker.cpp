@@ -189,6 +189,11 @@ void ScriptTracker::applyTimers()
         return;
     if (state_ != TrackingState::offScript && unmatchedTalk_ >= tuning_.offScriptAfter)
         checkMeaning(tail(), true);
+    // A reader not found yet (since the start, or since the text was moved by hand) has left no
+    // place to be off: words that match nothing yet are a first sentence misheard as often as
+    // talk, and the panel goes on saying it listens for the reading to start.
+    if (state_ == TrackingState::idle)
+        return;
     // Talk off the script is told from the script misheard by lasting longer than a misheard
     // run can: more unmatched words than such a run holds.
     const int u = unmatchedCount();

@@ -201,6 +201,26 @@ TEST(ScriptTracker, ASentenceInOtherWordsIsOffScriptNearThePlaceNotLost)
     EXPECT_DOUBLE_EQ(tracker.position(), 13);
 }
 
+TEST(ScriptTracker, AReaderNotFoundYetIsNeverOffScript)
+{
+    // The first sentence misheard from its first word: still listening for the reading to start,
+    // then followed once the words match.
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    std::vector<TrackingState> states;
+    for (const char* word : {"oh", "are", "up", "for", "you", "shall", "no", "way", "the", "new"}) {
+        reader.say(word, false);
+        states.push_back(tracker.state());
+    }
+    reader.wait(3);
+    states.push_back(tracker.state());
+    EXPECT_EQ(std::count(states.begin(), states.end(), TrackingState::idle), int(states.size()));
+    reader.finish();
+    reader.say("Every window gets captured beautifully");
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 13);
+}
+
 TEST(ScriptTracker, AMisheardRunNeverMakesTheReaderOffScript)
 {
     // Four words no more: as many as the recogniser mishears of a reader reading as written.
