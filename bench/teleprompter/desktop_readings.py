@@ -769,8 +769,9 @@ def summary(results):
     return after talk."""
     done = [r for r in results if "error" not in r]
     starts = [lag for r in done for lag in r["start_lags"]]
-    # A word never dimmed lags without end: counted as such in the start's figures.
-    starts = [lag if lag is not None else float("inf") for lag in starts]
+    # A word never seen dimmed (its line gone by first) is counted apart.
+    never = sum(1 for lag in starts if lag is None)
+    starts = [lag for lag in starts if lag is not None]
     lags = [lag for r in done for lag in r["lags"]]
 
     def false_count(r):
@@ -779,6 +780,7 @@ def summary(results):
 
     return {"readings": len(results), "failed": len(results) - len(done),
             "start_median": percentile(starts, 0.5), "start_p95": percentile(starts, 0.95),
+            "start_words_never_dimmed": never,
             "lag_median": percentile(lags, 0.5), "lag_p95": percentile(lags, 0.95),
             "readings_with_false_states": sum(1 for r in done if false_count(r)),
             "false_states": sum(false_count(r) for r in done),
