@@ -822,12 +822,14 @@ class Microphone:
                                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
             self.feeder = subprocess.Popen(play, stdin=self.source.stdout, stdout=subprocess.DEVNULL,
                                            stderr=subprocess.DEVNULL)
+            # Only the player reads the noise: sox ends with it.
+            self.source.stdout.close()
         time.sleep(0.3)
 
     def close_feed(self):
         for p in (self.feeder, self.source):
             if p is not None:
-                p.terminate()
+                p.kill()
                 p.wait()
         self.feeder = self.source = None
 
