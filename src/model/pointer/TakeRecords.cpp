@@ -30,6 +30,7 @@ CursorTrack trackOnVideoClock(TakeRecords records, const TakeFrame& take)
     CursorTrack track;
     track.screenWidth = take.screenWidth;
     track.screenHeight = take.screenHeight;
+    track.screenScale = take.screenScale;
     track.samples = shiftedInOrder(std::move(records.samples), t0);
     track.clicks = shifted(std::move(records.clicks), t0);
     track.cursors = std::move(records.cursors);

@@ -232,9 +232,12 @@ int shortestBar(double cell)
     return std::max(4, int(std::lround(10 / cell)));
 }
 
+// The caret of a large font: type enlarged for a demonstration (40 points and more) gives a
+// caret over 60 of the desktop's points tall, which stands four of its type's points in three
+// of the desktop's.
 int longestBar(double cell)
 {
-    return int(48 / cell);
+    return int(96 / cell);
 }
 
 // The bars the runs of neighbouring columns make, tallest first, at most `limit`.

@@ -471,9 +471,16 @@ std::vector<CaretSample> detect(const Stretch& stretch, std::span<const double> 
 
 } // namespace
 
-Result<Found, std::string> find(const SearchInputs& in, std::stop_token stop,
+Result<Found, std::string> find(const SearchInputs& given, std::stop_token stop,
                                 const std::function<void(double)>& progress)
 {
+    // Everything below is in the desktop's points; the samples found are fractions of the
+    // screen, whatever its unit.
+    SearchInputs in = given;
+    if (given.screenScale > 0 && std::isfinite(given.screenScale)) {
+        in.screenWidth = given.screenWidth / given.screenScale;
+        in.screenHeight = given.screenHeight / given.screenScale;
+    }
     if (in.keys.empty() || !(in.screenWidth > 0) || !(in.screenHeight > 0))
         return Found{};
 

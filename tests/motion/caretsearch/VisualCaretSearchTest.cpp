@@ -205,6 +205,52 @@ TEST_F(VisualCaretSearchTest, FollowsAHiDPICaretWhateverPixelRowOfAGreyCellItsTo
     }
 }
 
+TEST_F(VisualCaretSearchTest, MeasuresCaretsInTheDesktopsPointsFromTheRecordedPixelsAndItsScale)
+{
+    // The pointer record gives the screen in pixels and the desktop's scale beside it; a caret is
+    // measured in the desktop's points, up to the caret of a font enlarged for a demonstration.
+    struct Case {
+        const char* name;
+        int pixelsPerPoint;
+        int font;        // points of type
+        int caretHeight; // the desktop's points
+        int glyphAdvance;
+    };
+    const std::vector<Case> cases{
+        {"a 13-pixel terminal caret at one pixel a point", 1, 9, 13, 6},
+        {"a 46-pixel caret at twice the scale (14-point type)", 2, 14, 23, 9},
+        {"a 58-pixel caret at twice the scale (18-point type)", 2, 18, 29, 11},
+        {"a 64-pixel caret at one pixel a point (40-point type)", 1, 40, 64, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypingScene scene;
+        scene.keys = twoBursts();
+        scene.duration = 11;
+        scene.width = 640;
+        scene.height = 300;
+        scene.textLeft = 20;
+        scene.textTop = 120;
+        scene.pixelsPerPoint = c.pixelsPerPoint;
+        scene.caretPixels = c.pixelsPerPoint;
+        scene.fontSize = c.font;
+        scene.caretHeight = c.caretHeight;
+        scene.glyphAdvance = c.glyphAdvance;
+        scene.glyphWidth = c.glyphAdvance - 2;
+        std::filesystem::remove(movie());
+        ASSERT_TRUE(writeTypingMovie(movie(), scene));
+        VisualCarets::SearchInputs in = inputsFor(movie(), scene);
+        in.screenWidth = scene.width * c.pixelsPerPoint;
+        in.screenHeight = scene.height * c.pixelsPerPoint;
+        in.screenScale = c.pixelsPerPoint;
+        const auto found = VisualCarets::find(in);
+        ASSERT_TRUE(found) << found.error();
+        const int followed = keysFollowed(found->carets, scene);
+        std::printf("%-60s %2d of %d keys followed\n", c.name, followed, int(scene.keys.size()));
+        EXPECT_GE(followed, 18);
+    }
+}
+
 TEST_F(VisualCaretSearchTest, FollowsTheCaretThroughReturnsThatMoveItDownAndReturnsThatScrollTheText)
 {
     // Short commands in a shell: a few letters and a Return, which starts a line with a prompt
