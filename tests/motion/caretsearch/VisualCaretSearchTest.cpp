@@ -251,6 +251,27 @@ TEST_F(VisualCaretSearchTest, MeasuresCaretsInTheDesktopsPointsFromTheRecordedPi
     }
 }
 
+TEST_F(VisualCaretSearchTest, AKeyTypedWhileACaretOnItsOwnClockIsOffIsFollowedOnceTheCaretShows)
+{
+    // xterm's caret blinks on a clock of its own (0.6 s on, 0.3 s off) that keys do not
+    // restart: the picture just after a key can be one without the caret.
+    TypingScene scene;
+    for (int i = 0; i < 10; ++i)
+        scene.keys.push_back(2.0 + 0.4 * i);
+    for (int i = 0; i < 10; ++i)
+        scene.keys.push_back(8.0 + 0.4 * i);
+    scene.duration = 13;
+    scene.blinkOn = 0.6;
+    scene.blinkOff = 0.3;
+    ASSERT_TRUE(writeTypingMovie(movie(), scene));
+    const auto found = VisualCarets::find(inputsFor(movie(), scene));
+    ASSERT_TRUE(found) << found.error();
+    const int followed = keysFollowed(found->carets, scene);
+    // Without the later looks 14 of the 20 were followed.
+    std::printf("caret on its own clock: %2d of %d keys followed\n", followed, int(scene.keys.size()));
+    EXPECT_GE(followed, 18);
+}
+
 TEST_F(VisualCaretSearchTest, FollowsTheCaretThroughReturnsThatMoveItDownAndReturnsThatScrollTheText)
 {
     // Short commands in a shell: a few letters and a Return, which starts a line with a prompt
