@@ -2,7 +2,8 @@
 # GDK_SCALE sets. Once the view is focused it prints "ready X Y W H", the view's frame in
 # screen pixels; after every move of the caret, "caret X Y H", where GTK itself draws the caret,
 # in screen pixels. Runs until it is killed. Its font size in points is the first argument
-# (14 when none).
+# (14 when none); "dark" among the others gives it light text on a dark ground, "green" a green
+# caret (which the caret benchmark reads from the recorded frames).
 import sys
 
 import gi
@@ -11,13 +12,19 @@ gi.require_version("Gtk", "3.0")
 from gi.repository import GLib, Gtk  # noqa: E402
 
 points = int(sys.argv[1]) if len(sys.argv) > 1 else 14
+style = "textview { font: %dpt DejaVu Sans; }" % points
+if "dark" in sys.argv[2:]:
+    style += " textview text { background-color: #1e1e1e; color: #d8d8d8; }"
+if "green" in sys.argv[2:]:
+    style += " textview text { caret-color: #00ff00; }"
 window = Gtk.Window(title="GTK text")
 view = Gtk.TextView()
+view.set_wrap_mode(Gtk.WrapMode.WORD_CHAR)
 provider = Gtk.CssProvider()
-provider.load_from_data(("textview { font: %dpt DejaVu Sans; }" % points).encode())
+provider.load_from_data(style.encode())
 view.get_style_context().add_provider(provider, Gtk.STYLE_PROVIDER_PRIORITY_APPLICATION)
 window.add(view)
-window.set_default_size(700, 360)
+window.set_default_size(900, 600)
 window.move(150, 120)
 window.show_all()
 
