@@ -375,6 +375,15 @@ private:
             if (returns_[m.key])
                 if (const int rows = k.after->scrolledUp(*k.before); rows > 0)
                     moved = k.before->movedUp(rows);
+            // After a key that scrolled a single-line field sideways, the caret stays at its
+            // edge while the text moves under it: what came with the key is what differs from
+            // the earlier picture with that line moved as far.
+            if (!moved)
+                for (const Patch& band : k.before->changedPatches(*k.after))
+                    if (const int columns = k.after->scrolledLeft(*k.before, band); columns > 0) {
+                        moved = k.before->movedLeft(band, columns);
+                        break;
+                    }
             const Gray& before = moved ? *moved : *k.before;
             bars[m.key] = k.after->newBars(before, 60);
             auto& list = patches[m.key];

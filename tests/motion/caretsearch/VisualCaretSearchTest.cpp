@@ -272,6 +272,30 @@ TEST_F(VisualCaretSearchTest, AKeyTypedWhileACaretOnItsOwnClockIsOffIsFollowedOn
     EXPECT_GE(followed, 18);
 }
 
+TEST_F(VisualCaretSearchTest, FollowsTheCaretOfASingleLineFieldThatScrollsSideways)
+{
+    // Once the text fills the field, each key moves it left a glyph under a caret that stays at
+    // the field's right edge.
+    TypingScene scene;
+    scene.keys = twoBursts();
+    scene.duration = 11;
+    scene.textLeft = 40;
+    scene.fieldWidth = 60;
+    ASSERT_TRUE(writeTypingMovie(movie(), scene));
+    const auto found = VisualCarets::find(inputsFor(movie(), scene));
+    ASSERT_TRUE(found) << found.error();
+    int scrolled = 0, followed = 0;
+    for (std::size_t k = 0; k < scene.keys.size(); ++k) {
+        if (caretColumn(scene, int(k) + 1) <= scene.textLeft + scene.fieldWidth)
+            continue;
+        ++scrolled;
+        followed += followedKey(found->carets, scene, k) ? 1 : 0;
+    }
+    std::printf("a field scrolling sideways: %2d of %d keys after the scroll began followed\n", followed, scrolled);
+    ASSERT_GE(scrolled, 10);
+    EXPECT_GE(followed, scrolled - 2);
+}
+
 TEST_F(VisualCaretSearchTest, FollowsTheCaretThroughReturnsThatMoveItDownAndReturnsThatScrollTheText)
 {
     // Short commands in a shell: a few letters and a Return, which starts a line with a prompt
