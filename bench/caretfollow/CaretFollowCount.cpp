@@ -15,6 +15,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -74,18 +75,23 @@ void count(const std::filesystem::path& folder)
         std::printf("%s: %s\n", folder.filename().c_str(), reader.error().message.c_str());
         return;
     }
-    std::size_t k = 0;
+    std::size_t k = 0, pictures = 0;
+    double last = 0;
     while (k < keys.size()) {
         auto next = (*reader)->nextPicture();
         if (!next || !*next)
             break;
         const double t = (*next)->time;
+        ++pictures;
+        last = t;
         while (k < keys.size() && (truth[k] || (k + 1 < keys.size() && t >= keys[k + 1])))
             ++k;
         if (k < keys.size() && t >= keys[k] + 0.05)
             truth[k] = greenCaret(*(*next)->frame);
     }
 
+    if (std::getenv("QC_VERBOSE"))
+        std::printf("%zu pictures to %.2f s; keys %.2f to %.2f s\n", pictures, last, keys.front(), keys.back());
     // The caret the zoom follows for a key: the newest exact sample from the key to before the
     // next key (at most 0.5 s after it).
     int right = 0, known = 0, checkedRight = 0, checked = 0;

@@ -59,7 +59,7 @@ while [ $typed -lt 222 ]; do
 done
 sleep 1.5
 "$qc" "quellcast://stop" >/dev/null 2>&1
-wait_log "app: opened $name" 180 || echo "$name: the take was not opened"
+wait_log "editor: $name showed its first frame" 180 || echo "$name: the take did not open in the editor"
 package=$(find "$HOME" -maxdepth 4 -name "$name.quellcast" -type d | head -1)
 # The editor looks for the carets in the video when the accessibility carets miss the typing.
 for _ in $(seq 1800); do
