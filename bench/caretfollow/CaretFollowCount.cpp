@@ -1,6 +1,7 @@
 // Counts, for takes recorded through the application with the text caret drawn green, how many
 // key presses the carets the editor follows (the accessibility carets and those found in the
-// video, joined as the editor joins them) put within 3 points of the caret on screen.
+// video, joined as the editor joins them) put within 3 points of the caret on screen (of the
+// block a terminal's caret fills).
 // Usage: bench_caretfollow PACKAGE...; one line per package.
 
 #include "editor/model/FollowedCarets.h"
@@ -23,8 +24,9 @@ extern "C" {
 namespace {
 
 struct Place {
-    double x = 0;   // pixels
-    double top = 0; // pixels
+    double x = 0;     // pixels: the left edge
+    double right = 0; // the right edge: a terminal's block caret covers a character
+    double top = 0;
 };
 
 // The green caret in a picture: the columns whose chroma leans to green, in pixels. Greys and
@@ -35,22 +37,24 @@ std::optional<Place> greenCaret(const AVFrame& f)
     if (d == nullptr || d->nb_components < 3)
         return std::nullopt;
     const int cw = AV_CEIL_RSHIFT(f.width, d->log2_chroma_w), ch = AV_CEIL_RSHIFT(f.height, d->log2_chroma_h);
-    double sumX = 0, count = 0;
-    int top = ch;
+    // A bar's place, or the span of a terminal's block caret, which covers a character.
+    int count = 0, left = cw, right = 0, top = ch;
     for (int y = 0; y < ch; ++y) {
         const std::uint8_t* u = f.data[1] + std::ptrdiff_t(y) * f.linesize[1];
         const std::uint8_t* v = f.data[2] + std::ptrdiff_t(y) * f.linesize[2];
         for (int x = 0; x < cw; ++x) {
             if (u[x] < 110 && v[x] < 105) {
-                sumX += x;
                 ++count;
+                left = std::min(left, x);
+                right = std::max(right, x);
                 top = std::min(top, y);
             }
         }
     }
     if (count < 3)
         return std::nullopt;
-    return Place{(sumX / count + 0.5) * (1 << d->log2_chroma_w), double(top << d->log2_chroma_h)};
+    return Place{double(left << d->log2_chroma_w), double((right + 1) << d->log2_chroma_w),
+                 double(top << d->log2_chroma_h)};
 }
 
 void count(const std::filesystem::path& folder)
@@ -110,7 +114,8 @@ void count(const std::filesystem::path& folder)
         for (const qc::CaretSample& s : carets)
             if (s.exact && s.t >= keys[i] && s.t < until)
                 followed = s;
-        const bool ok = followed && std::abs(followed->x * track.screenWidth - truth[i]->x) <= 3 * scale
+        const double x = followed ? followed->x * track.screenWidth : 0;
+        const bool ok = followed && x >= truth[i]->x - 3 * scale && x <= truth[i]->right + 3 * scale
                         && std::abs(followed->y * track.screenHeight - truth[i]->top)
                                <= std::max(4.0 * scale, 0.5 * followed->h * track.screenHeight);
         ++known;
