@@ -30,7 +30,10 @@ if [ "$app" = xterm ]; then
   apppid=$!
 else
   extra=(); [ "$theme" = dark ] && extra+=(dark)
-  env GDK_SCALE="$gdkscale" $([ "$a11y" = off ] && echo NO_AT_BRIDGE=1) \
+  # A desktop at twice the scale gives its font resolution as 192 too, which GTK would apply on
+  # top of its own scale: GDK_DPI_SCALE takes it back, as on such desktops.
+  dpiscale=1; [ "$gdkscale" != 1 ] && [ "$dpi" != 96 ] && dpiscale=$(echo "96 / $dpi" | bc -l)
+  env GDK_SCALE="$gdkscale" GDK_DPI_SCALE="$dpiscale" $([ "$a11y" = off ] && echo NO_AT_BRIDGE=1) \
     /usr/bin/python3 "$source_dir/tests/capture/pointer/gtk-text-view.py" "$points" green "${extra[@]}" >/dev/null &
   apppid=$!
 fi
