@@ -264,8 +264,10 @@ std::optional<Gray> Gray::sized(int pixelWidth, int pixelHeight, double screenWi
     if (pixelWidth <= 0 || pixelHeight <= 0 || !(screenWidth > 0))
         return std::nullopt;
     const double perPoint = pixelWidth / screenWidth;
-    // Two pixels a cell at one pixel a point keeps a one-point caret visible after averaging.
-    const int factor = std::max(1, int(std::lround(2 * perPoint)));
+    // Two pixels a cell at one pixel a point keeps a one-point caret visible after averaging;
+    // on a HiDPI screen, where a caret is often one or two pixels wide still, two pixels a cell
+    // keep it as clear (a cell is then a point, or less).
+    const int factor = std::clamp(int(std::lround(2 * perPoint)), 1, 2);
     Gray g;
     g.width = pixelWidth / factor;
     g.height = pixelHeight / factor;

@@ -27,15 +27,18 @@ void paint(Gray& g, int x0, int y0, int x1, int y1, std::uint8_t v) // inclusive
             g.pixels[std::size_t(y) * g.width + x] = v;
 }
 
-TEST(CaretSearchParts, TheGridIsAboutTwoPointsACellAtAnyPixelDensity)
+TEST(CaretSearchParts, TheGridIsTwoPixelsACellAndAboutTwoPointsOrLess)
 {
+    // A HiDPI caret is one or two pixels wide still: two pixels a cell keep it clear, a cell then
+    // being a point.
     struct Case {
         int pixels;
         double points;
         int columns;
         double cell;
     };
-    for (const Case& c : {Case{1920, 1920, 960, 2.0}, Case{3840, 1920, 960, 2.0}, Case{1000, 2000, 1000, 2.0}}) {
+    for (const Case& c : {Case{1920, 1920, 960, 2.0}, Case{3840, 1920, 1920, 1.0}, Case{2880, 1920, 1440, 4.0 / 3},
+                          Case{1000, 2000, 1000, 2.0}}) {
         const auto g = Gray::sized(c.pixels, 100, c.points);
         ASSERT_TRUE(g);
         EXPECT_EQ(g->width, c.columns) << c.pixels;
