@@ -1,9 +1,11 @@
 #pragma once
 
+// Qt's header first: moc cannot read the C++20 library's <concepts> (which <compare> below
+// pulls in) unless Qt's headers came before it.
+#include <QWidget>
+
 #include "speech/models/ModelWatchers.h"
 #include "speech/models/SpeechModel.h"
-
-#include <QWidget>
 
 #include <vector>
 
@@ -25,6 +27,7 @@ QString speechModelSize(const speech::SpeechModel& model);
 // with their state and the button that downloads, cancels or removes each. The rows follow the
 // store's changes while the page is shown. Main thread.
 class SpeechPage : public QWidget, private speech::SpeechModelsObserver {
+    Q_OBJECT
 public:
     explicit SpeechPage(speech::SpeechModels& models, QWidget* parent = nullptr);
 
