@@ -125,8 +125,9 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
                 killedOnVideoClock, model->duration(), track.samples.back().t, track.samples.size(),
                 track.clicks.size());
     // The model's own pending work holds it until it has run.
+    const std::weak_ptr<qc::editor::EditorModel> gone = model;
     model.reset();
-    qc::test::spinEventLoop(1.0);
+    EXPECT_TRUE(waitUntil([&] { return gone.expired(); }, 60)) << "the editor's pending work never ended";
     fs::remove_all(package);
 }
 

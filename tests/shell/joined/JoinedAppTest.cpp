@@ -334,7 +334,10 @@ TEST_F(JoinedApp, FollowMyVoiceWithNoSoundServerSaysTheServerIsNotRunning)
     ASSERT_TRUE(waitUntil([] { return command(QStringLiteral("xdotool"), {"getwindowfocus", "getwindowname"}) != "Capture Bar"
                                           && !command(QStringLiteral("xdotool"), {"getwindowfocus"}).empty(); },
                           20));
-    QThread::msleep(500);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto script = reader.find(QStringLiteral("Script"));
+        return script && script->has(ScreenReader::focusedState);
+    }, 60)) << "the keyboard is not in the popover's script\n" << reader.describe();
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "150", "Tab", "Tab", "space"}), 0);
     const QString message = QStringLiteral("Follow my voice needs Microphone");
     ASSERT_TRUE(reader.waitForDialog(message, 60)) << log() << reader.describe();
@@ -522,8 +525,22 @@ TEST_F(JoinedApp, TheTeleprompterPopoverOpensByTheReadersSecondActionAndTheMenuK
     // The menu keys on the focused button, as on the bar's other menus.
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+shift+0"}), 0);
     const auto buttonFocused = [&] { const auto b = button(); return b && b->has(ScreenReader::focusedState); };
-    for (int tab = 0; tab < 16 && !waitUntil(buttonFocused, 2); ++tab)
+    // Each Tab waited for until the keyboard has moved on (or reached the button).
+    const auto focusedNode = [&]() -> std::optional<ScreenReader::Node> {
+        for (const auto& node : reader.nodes())
+            if (node.has(ScreenReader::focusedState))
+                return node;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return focusedNode().has_value(); }, 60)) << "the global key put the keyboard nowhere";
+    for (int tab = 0; tab < 16 && !buttonFocused(); ++tab) {
+        const auto before = focusedNode();
         ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "Tab"}), 0);
+        waitUntil([&] {
+            const auto now = focusedNode();
+            return buttonFocused() || (now && (!before || now->path != before->path));
+        }, 60);
+    }
     ASSERT_TRUE(buttonFocused()) << "Tab never reached the Teleprompter button";
     if (orca) {
         ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
