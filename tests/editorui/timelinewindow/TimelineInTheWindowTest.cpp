@@ -144,9 +144,12 @@ protected:
         pointAt(input, lanePoint);
         input.doubleClick(1, 120);
         EXPECT_TRUE(spinUntil(done));
-        // The double-click time is over when the clicked lane is let go.
+        letDoubleClickTimePass();
         EXPECT_TRUE(qc::test::waitUntilSettled([&] { return !timeline().state().heldLane(); }, 60));
     }
+    // Not a state but the desktop's own rule: a press within the double-click time of the last
+    // one is taken for its second click, by Qt and by the lanes alike.
+    static void letDoubleClickTimePass() { spinFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 + 0.2); }
 
     // Whether a block of a lane lies under a lane-area point: the lanes show a change of the
     // model on a later turn of the event loop.
@@ -521,6 +524,7 @@ TEST_F(DrawersInTheWindow, AClickSelectsAtOnceAndTheLaneStaysForTheSecondClick)
 
     // The double-click itself, from the clip's drawer again.
     editor().select(EditorSelection::segment(0, 7));
+    letDoubleClickTimePass();
     ASSERT_TRUE(qc::test::waitUntilSettled([&] { return drawerInPlace() && !timeline().state().heldLane(); }, 60))
         << "the clip's drawer did not open again";
     doubleClickAt(input, at(3, zoomLane), [&] { return editor().zooms().size() == 2; });

@@ -14,6 +14,11 @@ TEST_F(EditorWindowTest, TheShortcutsWindowOpensOverTheEditorListsEveryKeyAndClo
 {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    // The window manager done with the editor's showing and activation: a late second
+    // activation passes through a moment with no active window, and the shortcuts window opens
+    // over the window active when it shows (with none, in the middle of the screen).
+    ASSERT_TRUE(letTakeIn());
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
     ShortcutsWindow shortcuts;
     shortcuts.show();
     shortcuts.activateWindow();

@@ -206,12 +206,16 @@ TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
     ASSERT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 60)) << "W made no split";
     const double first = splitsIn(package)[0];
     EXPECT_GT(first, 0.3) << "the arrows did not move the playhead";
+    // Edits less than 0.45 s apart are one step of the editor's history: the split becomes a
+    // step of its own once that time has passed and the editor has run its turns since.
+    FakeInput::pause(0.5);
     ASSERT_TRUE(takenIn(display, "Take"));
     input.tap(XK_Right);
     input.chord(XK_Shift_L, XK_Right);
     input.tap(XK_w);
     ASSERT_TRUE(waitUntil([&] { return splitsIn(package).size() == 2; }, 60));
     EXPECT_GT(splitsIn(package)[1], first);
+    FakeInput::pause(0.5);
     ASSERT_TRUE(takenIn(display, "Take"));
     input.chord(XK_Control_L, XK_z);
     EXPECT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 60)) << "Ctrl+Z did not undo";

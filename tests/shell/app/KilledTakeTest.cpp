@@ -107,7 +107,7 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
     options.watchFolder = false;
     auto opened = qc::editor::EditorModel::open(qc::RecordingProject{package}, options);
     ASSERT_TRUE(opened) << opened.error();
-    auto model = *opened;
+    auto model = std::move(*opened);
     ASSERT_TRUE(waitUntil([&] { return model->isLoaded(); }, 30));
 
     const auto& track = model->track();
