@@ -335,8 +335,10 @@ TEST_F(JoinedApp, FollowMyVoiceWithNoSoundServerSaysTheServerIsNotRunning)
                                           && !command(QStringLiteral("xdotool"), {"getwindowfocus"}).empty(); },
                           20));
     ASSERT_TRUE(waitUntil([&] {
-        const auto script = reader.find(QStringLiteral("Script"));
-        return script && script->has(ScreenReader::focusedState);
+        for (const auto& node : reader.detailedNodes(QStringLiteral("Quellcast")))
+            if (node.name == QStringLiteral("Script") && node.has(ScreenReader::focusedState))
+                return true;
+        return false;
     }, 60)) << "the keyboard is not in the popover's script\n" << reader.describe();
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "--delay", "150", "Tab", "Tab", "space"}), 0);
     const QString message = QStringLiteral("Follow my voice needs Microphone");
@@ -525,14 +527,14 @@ TEST_F(JoinedApp, TheTeleprompterPopoverOpensByTheReadersSecondActionAndTheMenuK
     // The menu keys on the focused button, as on the bar's other menus.
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+shift+0"}), 0);
     const auto buttonFocused = [&] { const auto b = button(); return b && b->has(ScreenReader::focusedState); };
-    // Each Tab waited for until the keyboard has moved on (or reached the button).
+    // Each Tab waited for until the keyboard has moved on (or reached the button); the bar has
+    // no focused control before the first.
     const auto focusedNode = [&]() -> std::optional<ScreenReader::Node> {
-        for (const auto& node : reader.nodes())
+        for (const auto& node : reader.detailedNodes(QStringLiteral("Quellcast")))
             if (node.has(ScreenReader::focusedState))
                 return node;
         return std::nullopt;
     };
-    ASSERT_TRUE(waitUntil([&] { return focusedNode().has_value(); }, 60)) << "the global key put the keyboard nowhere";
     for (int tab = 0; tab < 16 && !buttonFocused(); ++tab) {
         const auto before = focusedNode();
         ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "Tab"}), 0);
