@@ -433,6 +433,9 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     first.start = 0;
     editor().setCameraSections({first});
     editor().setSelection(std::nullopt);
+    // The timeline brings a drawer into view 0.3 s after the lanes part for it (here the later
+    // zoom's), by a timer of its own that nothing outside it sees: the lanes may scroll until then.
+    spinFor(0.3);
     ASSERT_TRUE(qc::test::waitUntilSettled([&] { return nothingShown() && blockUnder(at(6, webcamLane)); }, 60));
     doubleClickAt(input, at(6, webcamLane), [&] { return editor().cameraSections().size() == 2; });
     ASSERT_EQ(editor().cameraSections().size(), 2u) << "the double-click did not cut the webcam lane";
