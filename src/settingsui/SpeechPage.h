@@ -1,9 +1,11 @@
 #pragma once
 
+// Qt's header first: moc cannot read the C++20 library's <concepts> (which <compare> below
+// pulls in) unless Qt's headers came before it.
+#include <QWidget>
+
 #include "speech/models/ModelWatchers.h"
 #include "speech/models/SpeechModel.h"
-
-#include <QWidget>
 
 #include <map>
 #include <set>
@@ -33,6 +35,7 @@ QString speechModelSize(const speech::SpeechModel& model);
 // (screen readers hear them in tenths), a row is made again when its state changes, and the end
 // of a download is announced once, with the row's new line. Main thread.
 class SpeechPage : public QWidget, private speech::SpeechModelsObserver {
+    Q_OBJECT
 public:
     explicit SpeechPage(speech::SpeechModels& models, QWidget* parent = nullptr);
 

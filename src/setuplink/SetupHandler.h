@@ -19,6 +19,7 @@ namespace qc::setuplink {
 // request id is acted on once (the agent server repeats a request while it waits); the ids
 // remembered are the latest `rememberedIds`. Main thread.
 class SetupHandler : public QObject {
+    Q_OBJECT
 public:
     static constexpr std::size_t rememberedIds = 512;
     static constexpr std::chrono::milliseconds setupReplyDelay{300};

@@ -335,8 +335,7 @@ TEST_F(SettingsWindowTest, TheTabsTellAScreenReaderWhichPageIsShown)
     ASSERT_TRUE(waitUntil([&] { return shown(); }));
     QWidget* w = window.window();
     w->activateWindow();
-    ASSERT_TRUE(waitUntil([&] { return w->isActiveWindow(); }, 10));
-    spinEventLoop(0.3);
+    ASSERT_TRUE(waitUntil([&] { return w->isActiveWindow(); }, 60));
 
     // Read from a process of its own over the accessibility bus: a window, and page tabs of which
     // the shown page's is selected.
@@ -347,7 +346,13 @@ TEST_F(SettingsWindowTest, TheTabsTellAScreenReaderWhichPageIsShown)
                 tabs.push_back(&node);
         return tabs;
     };
-    auto nodes = readAccessibleTree();
+    const auto selected = [&](const std::vector<AccessibleNode>& nodes, const QString& name) {
+        const auto tabs = tabsOf(nodes);
+        return std::any_of(tabs.begin(), tabs.end(), [&](const AccessibleNode* tab) {
+            return tab->name == name && tab->has(ATSPI_STATE_SELECTED);
+        });
+    };
+    auto nodes = readAccessibleTreeOnce([&](const auto& nodes) { return selected(nodes, QStringLiteral("Recordings")); });
     ASSERT_GT(nodes.size(), 2u) << "nothing of the window on the accessibility bus";
     EXPECT_EQ(nodes[1].role, unsigned(ATSPI_ROLE_FRAME)) << nodes[1].name.toStdString();
     auto tabs = tabsOf(nodes);
@@ -361,16 +366,16 @@ TEST_F(SettingsWindowTest, TheTabsTellAScreenReaderWhichPageIsShown)
     EventListener listener;
     ASSERT_TRUE(listener.ready()) << "the listener never came up on the accessibility bus";
     window.tabs()->tabBar()->setFocus(Qt::TabFocusReason);
-    spinEventLoop(0.2);
+    ASSERT_TRUE(waitUntil([&] { return window.tabs()->tabBar()->hasFocus(); }, 60));
     ASSERT_EQ(std::system("xdotool key Right >/dev/null 2>&1"), 0);
-    ASSERT_TRUE(waitUntil([&] { return window.currentTab() == Tab::sounds; }, 10)) << "Right did not reach the tabs";
+    ASSERT_TRUE(waitUntil([&] { return window.currentTab() == Tab::sounds; }, 60)) << "Right did not reach the tabs";
     const auto heard = listener.take([](const HeardEvent& e) {
         return e.event == "StateChanged" && e.detail == "selected" && e.on && e.name == "Sounds";
     });
     EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const HeardEvent& e) {
         return e.detail == "selected" && e.on && e.name == "Sounds";
     })) << "no selected event for the Sounds tab:\n" << describe(heard);
-    nodes = readAccessibleTree();
+    nodes = readAccessibleTreeOnce([&](const auto& nodes) { return selected(nodes, QStringLiteral("Sounds")); });
     tabs = tabsOf(nodes);
     ASSERT_EQ(tabs.size(), settingsui::allTabs.size());
     for (const AccessibleNode* tab : tabs)

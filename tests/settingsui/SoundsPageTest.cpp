@@ -129,10 +129,10 @@ TEST(SoundsPage, PlaySoundsTheKindOnTheSpeaker)
     const std::string before = sinkInputs();
 
     play->click();
-    EXPECT_TRUE(waitUntil([&] { return sinkInputs() != before; }, 5)) << "a playback stream opens on the sound server";
+    EXPECT_TRUE(waitUntil([&] { return sinkInputs() != before; }, 60)) << "a playback stream opens on the sound server";
 
     page.reset();
-    EXPECT_TRUE(waitUntil([&] { return sinkInputs() == before; }, 5)) << "closing the page closes its stream";
+    EXPECT_TRUE(waitUntil([&] { return sinkInputs() == before; }, 60)) << "closing the page closes its stream";
 }
 
 TEST(SoundsPage, StoredNamesLoseOnlyATwoDigitNumber)

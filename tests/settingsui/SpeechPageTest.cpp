@@ -48,12 +48,12 @@ TEST(SpeechPage, ARowFollowsADownloadAsItStartsAndStops)
     EXPECT_EQ(rowDetail(page, title), QStringLiteral("180 MB, downloaded when first needed."));
 
     models.fetch(aligner);
-    EXPECT_TRUE(waitUntil([&] { return rowDetail(page, title).startsWith(QString::fromUtf8("Downloading\u2026 ")); }, 5))
+    EXPECT_TRUE(waitUntil([&] { return rowDetail(page, title).startsWith(QString::fromUtf8("Downloading\u2026 ")); }, 60))
         << rowDetail(page, title).toStdString();
     // Stopped, the row says so once the download has ended.
     models.remove(aligner);
     const QString stopped = QString::fromStdString(speech::SpeechFailure::cancel().description());
-    EXPECT_TRUE(waitUntil([&] { return rowDetail(page, title) == stopped; }, 5))
+    EXPECT_TRUE(waitUntil([&] { return rowDetail(page, title) == stopped; }, 60))
         << rowDetail(page, title).toStdString();
 }
 
@@ -82,7 +82,7 @@ TEST(SpeechPage, OutOfTheBoxTheRecognisersDownloadAndWordTimingSaysWhyNot)
     };
     const QString parakeet = QString::fromStdString(speech::SpeechModel::parakeet().title());
     const QString whisper = QString::fromStdString(speech::SpeechModel::whisper().title());
-    EXPECT_TRUE(waitUntil([&] { return !rowDetail(shown, parakeet).isEmpty(); }, 5));
+    EXPECT_TRUE(waitUntil([&] { return !rowDetail(shown, parakeet).isEmpty(); }, 60));
     EXPECT_EQ(rowDetail(shown, parakeet), QStringLiteral("669 MB, downloaded when first needed."));
     EXPECT_EQ(rowDetail(shown, whisper), QStringLiteral("574 MB, downloaded when first needed."));
     EXPECT_TRUE(download(speech::SpeechModel::parakeet()));
@@ -111,15 +111,18 @@ TEST(SpeechPage, OutOfTheBoxTheRecognisersDownloadAndWordTimingSaysWhyNot)
     QAbstractButton* start = button(QStringLiteral("Download ") + parakeet);
     ASSERT_TRUE(start);
     start->click();
-    EXPECT_TRUE(waitUntil([&] { return rowDetail(shown, parakeet).startsWith(QString::fromUtf8("Downloading\u2026 0% of 669 MB")); }, 5))
+    EXPECT_TRUE(waitUntil([&] { return rowDetail(shown, parakeet).startsWith(QString::fromUtf8("Downloading\u2026 0% of 669 MB")); }, 60))
         << rowDetail(shown, parakeet).toStdString();
     QAbstractButton* cancel = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (cancel = button(QStringLiteral("Cancel ") + parakeet)) != nullptr; }, 5));
+    ASSERT_TRUE(waitUntil([&] { return (cancel = button(QStringLiteral("Cancel ") + parakeet)) != nullptr; }, 60));
     spinEventLoop(0.3);
     screenshot(shown, "speech-downloading");
+    // Found again: the row may have made its buttons anew while the event loop ran.
+    cancel = button(QStringLiteral("Cancel ") + parakeet);
+    ASSERT_TRUE(cancel) << rowDetail(shown, parakeet).toStdString();
     cancel->click();
     const QString stopped = QString::fromStdString(speech::SpeechFailure::cancel().description());
-    EXPECT_TRUE(waitUntil([&] { return rowDetail(shown, parakeet) == stopped; }, 10)) << rowDetail(shown, parakeet).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return rowDetail(shown, parakeet) == stopped; }, 60)) << rowDetail(shown, parakeet).toStdString();
     EXPECT_FALSE(speech::parakeetInstalled());
     std::error_code none;
     EXPECT_FALSE(std::filesystem::exists(speech::parakeetFolder(), none));

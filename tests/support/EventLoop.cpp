@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace qc::test {
 
@@ -44,6 +45,18 @@ bool waitUntilSettled(const std::function<bool()>& done, double seconds)
             return done();
         },
         seconds);
+}
+
+bool waitUntilQueuedWorkRan(double seconds)
+{
+    // A timer due at once runs after those queued before it, and after the events posted before
+    // it; the queued call it makes, after the calls queued before that.
+    bool ran = false;
+    QObject context;
+    QTimer::singleShot(0, &context, [&] {
+        QMetaObject::invokeMethod(&context, [&] { ran = true; }, Qt::QueuedConnection);
+    });
+    return waitUntil([&] { return ran; }, seconds);
 }
 
 } // namespace qc::test

@@ -16,4 +16,9 @@ bool waitUntil(const std::function<bool()>& done, double seconds = 30);
 // moment between a change and its layout does not count.
 bool waitUntilSettled(const std::function<bool()>& done, double seconds = 30);
 
+// Runs the event loop until everything the program queued before this call (posted events,
+// queued calls, timers due at once) has run, for at most `seconds`: the barrier a check that
+// something did not happen waits for. Answers whether it came.
+bool waitUntilQueuedWorkRan(double seconds = 60);
+
 } // namespace qc::test

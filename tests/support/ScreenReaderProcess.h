@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -57,6 +58,19 @@ inline std::vector<AccessibleNode> readAccessibleTree(const QString& application
                 nodes.back().extents = QRect(box[0].toInt(), box[1].toInt(), box[2].toInt(), box[3].toInt());
         }
     }
+    return nodes;
+}
+
+// The tree once it holds what `shows` looks for, read again until it does (at most `seconds`):
+// the bridge passes a change of the windows to the bus on later turns of the event loop.
+inline std::vector<AccessibleNode> readAccessibleTreeOnce(const std::function<bool(const std::vector<AccessibleNode>&)>& shows,
+                                                          double seconds = 60)
+{
+    std::vector<AccessibleNode> nodes;
+    QElapsedTimer clock;
+    clock.start();
+    while (!shows(nodes = readAccessibleTree()) && clock.elapsed() < seconds * 1000)
+        spinEventLoop(0.2);
     return nodes;
 }
 
@@ -133,13 +147,13 @@ class EventListener {
 public:
     bool ready() { return lines_.ready(); }
     // The events heard since the last call, once one of them is what `until` waits for (at most
-    // 10 s), and those that came in a moment after it.
+    // a minute), and those that came in a moment after it.
     std::vector<HeardEvent> take(const std::function<bool(const HeardEvent&)>& until)
     {
         waitUntil([&] {
             read();
             return std::any_of(heard_.begin(), heard_.end(), until);
-        }, 10);
+        }, 60);
         spinEventLoop(0.3);
         read();
         return std::exchange(heard_, {});

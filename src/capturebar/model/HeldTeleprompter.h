@@ -7,6 +7,7 @@ namespace qc::bar {
 // A teleprompter that only holds its settings, with a speech model that is always ready unless
 // told otherwise: what the bar's tests drive.
 class HeldTeleprompter : public Teleprompter {
+    Q_OBJECT
 public:
     using Teleprompter::Teleprompter;
     bool enabled() const override { return enabled_; }

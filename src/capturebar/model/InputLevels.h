@@ -23,6 +23,7 @@ signals:
 // Readings set from outside: the stand-in until the session's monitor is joined, and the one
 // tests drive.
 class SetLevels : public InputLevels {
+    Q_OBJECT
 public:
     using InputLevels::InputLevels;
     std::vector<double> levels() const override { return levels_; }

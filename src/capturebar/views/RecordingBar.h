@@ -16,6 +16,7 @@ class WarningBadge;
 
 // The red dot that breathes while a take runs, or the pause symbol while it is paused.
 class LiveIndicator : public QWidget {
+    Q_OBJECT
 public:
     explicit LiveIndicator(QWidget* parent = nullptr);
     void setPaused(bool paused);
@@ -30,6 +31,7 @@ private:
 
 // The microphone's twelve level bars.
 class LevelBars : public QWidget {
+    Q_OBJECT
 public:
     explicit LevelBars(QWidget* parent = nullptr);
     void setLevels(std::vector<double> levels, bool silent);

@@ -9,6 +9,7 @@ namespace qc {
 // The round badge of the countdown: the number still to wait, big, over "Esc to cancel". Clicks
 // pass through it. Main thread only.
 class CountdownBadge : public overlay::OverlayWindow {
+    Q_OBJECT
 public:
     static constexpr int kSide = 220;
 

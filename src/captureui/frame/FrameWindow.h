@@ -12,6 +12,7 @@ namespace qc {
 // One screen's outline window of the recording frame. Clicks pass through all of it.
 // Main thread only.
 class FrameWindow : public overlay::OverlayWindow {
+    Q_OBJECT
 public:
     FrameWindow(const QRect& screen, frame::FrameStyle style, bool dim);
 

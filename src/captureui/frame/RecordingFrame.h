@@ -21,6 +21,7 @@ class FrameWindow;
 // outline never takes clicks and, being this process's, never appears in a recording.
 // Main thread only; the owner keeps one for the application's life.
 class RecordingFrame : public QObject {
+    Q_OBJECT
 public:
     struct Area {
         QRectF rect;  // global points

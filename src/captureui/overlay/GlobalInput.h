@@ -24,6 +24,7 @@ namespace qc::overlay {
 // `anywhere`, also while another application has the keyboard; with `none`, not at all.
 // Callbacks run on the main thread. Main thread only.
 class GlobalInput : public QObject {
+    Q_OBJECT
 public:
     struct Callbacks {
         std::function<void()> escape;

@@ -20,6 +20,7 @@ namespace qc::overlay {
 //
 // Zones are in the widget's own coordinates. Main thread only.
 class OverlayWindow : public QWidget {
+    Q_OBJECT
 public:
     explicit OverlayWindow(const QRect& screenGeometry, const QString& accessibleName);
     ~OverlayWindow() override;

@@ -22,6 +22,7 @@ namespace qc {
 // moves it, the grip in its corner resizes it, and its close button or Escape closes it.
 // Main thread only, but for the camera's observer, which only hands the newest picture over.
 class PreviewWindow : public QWidget {
+    Q_OBJECT
 public:
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 180;

@@ -15,6 +15,7 @@ class RegionPicker;
 // the hint, and turns mouse and key events into gesture steps for the picker.
 // Main thread only.
 class RegionOverlay : public overlay::OverlayWindow {
+    Q_OBJECT
 public:
     RegionOverlay(RegionPicker& picker, const QRect& screen);
 

@@ -10,6 +10,7 @@ class WindowPicker;
 // screen, with its label, or shows the hint while the pointer is here and nothing is hovered.
 // Main thread only.
 class WindowPickOverlay : public overlay::OverlayWindow {
+    Q_OBJECT
 public:
     WindowPickOverlay(WindowPicker& picker, const QRect& screen);
 

@@ -16,6 +16,7 @@ namespace qc::editorui {
 // are never touched. A row whose title or description follows the model is made anew when that
 // text changes (keyboard focus moves to the new row).
 class BoundColumn : public QWidget {
+    Q_OBJECT
 public:
     explicit BoundColumn(int spacing, QWidget* parent = nullptr);
 

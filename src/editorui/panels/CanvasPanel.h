@@ -15,6 +15,7 @@ QWidget* makeCanvasPanel(std::shared_ptr<editor::EditorModel> editor, QWidget* p
 // One gradient of the background grid: its two colours corner to corner, a white ring when
 // it is the chosen one.
 class GradientSwatch : public QAbstractButton {
+    Q_OBJECT
 public:
     GradientSwatch(int index, QWidget* parent = nullptr);
     void setSelected(bool selected);

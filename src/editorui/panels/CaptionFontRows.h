@@ -53,6 +53,7 @@ QString weightLabel(const std::optional<int>& weight, const std::vector<WeightOp
 // The searchable list of the built-in families and the installed ones, each name drawn in its
 // own face. Choosing a row, or Return in the search field, writes the choice and calls `done`.
 class CaptionFontPicker : public QWidget {
+    Q_OBJECT
 public:
     CaptionFontPicker(Binding<CaptionSettings> captions, std::function<void()> done, QWidget* parent = nullptr);
 
@@ -76,6 +77,7 @@ private:
 
 // "Font": the current family on a menu button that opens the picker.
 class CaptionFontRow : public QWidget {
+    Q_OBJECT
 public:
     explicit CaptionFontRow(Binding<CaptionSettings> captions, QWidget* parent = nullptr);
     void refresh();

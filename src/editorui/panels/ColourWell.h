@@ -20,6 +20,7 @@ QColor shownColour(const RGBAColor& colour);
 // binding. `alpha` offers the dialog's opacity control and keeps the picked alpha; without
 // it the stored colour is opaque.
 class ColourWell : public QAbstractButton {
+    Q_OBJECT
 public:
     ColourWell(Binding<RGBAColor> colour, bool alpha, const QString& name, QWidget* parent = nullptr);
 

@@ -22,6 +22,7 @@ namespace qc::editorui {
 // publishes a change a panel can show (the playhead's moves are not among them). It holds the
 // model for as long as it lives.
 class PanelBody : public BoundColumn {
+    Q_OBJECT
 public:
     PanelBody(std::shared_ptr<editor::EditorModel> editor, QWidget* parent);
     editor::EditorModel& editor() const { return *editor_; }

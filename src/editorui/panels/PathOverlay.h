@@ -1,10 +1,12 @@
 #pragma once
 
-#include "base/Uuid.h"
-#include "editor/model/EditorModel.h"
-
+// Qt's headers first: moc cannot read the C++20 library's <concepts> (which <compare> below
+// pulls in) unless Qt's headers came before it.
 #include <QPointF>
 #include <QWidget>
+
+#include "base/Uuid.h"
+#include "editor/model/EditorModel.h"
 
 #include <memory>
 #include <optional>
@@ -23,6 +25,7 @@ namespace qc::editorui {
 // a click on a click mark jumps there; Ctrl with the wheel or a pinch magnifies and the wheel
 // or a drag pans while magnified. The window keeps it over the picture.
 class PathOverlay : public QWidget {
+    Q_OBJECT
 public:
     PathOverlay(std::shared_ptr<editor::EditorModel> editor, QWidget* parent = nullptr);
     ~PathOverlay() override;

@@ -22,6 +22,7 @@ QWidget* makeTextPanel(std::shared_ptr<editor::EditorModel> editor, int words, Q
 
 // A round colour swatch with a white ring while it is the chosen colour.
 class ColourSwatch : public QAbstractButton {
+    Q_OBJECT
 public:
     ColourSwatch(RGBAColor colour, const QString& name, QWidget* parent = nullptr);
     void setSelected(bool selected);

@@ -15,6 +15,7 @@ namespace qc::editorui {
 // stretch a range, and Return or Space adds it. Shows nothing and lets every input through
 // when the recording has no screen text. The window keeps it over the picture.
 class TextPickOverlay : public QWidget {
+    Q_OBJECT
 public:
     TextPickOverlay(std::shared_ptr<editor::EditorModel> editor, QWidget* parent = nullptr);
     ~TextPickOverlay() override;

@@ -20,6 +20,7 @@ namespace qc::editorui {
 // One of the B / I / U toggles of the fix box: a symbol on a small rounded square, filled in
 // the accent colour while the selected words have the style.
 class StyleToggle : public QAbstractButton {
+    Q_OBJECT
 public:
     StyleToggle(QString symbol, const QString& name, QWidget* parent = nullptr);
     void setOn(bool on);
@@ -38,6 +39,7 @@ private:
 // said, the three subtitle styles, Fix, Restore while the words differ from what was heard, and
 // a busy mark while a fix is being fitted to the voice.
 class TranscriptFixBox : public QWidget {
+    Q_OBJECT
 public:
     struct Actions {
         std::function<void()> apply;

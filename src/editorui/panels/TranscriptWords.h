@@ -23,6 +23,7 @@ class TranscriptFixBox;
 // selection. From the keyboard, ←/→ move from word to word, with Shift they extend the
 // selection, Return opens the fix box and Escape closes it, then the selection.
 class TranscriptWords : public QWidget {
+    Q_OBJECT
 public:
     using Range = editor::EditorModel::WordRange;
 

@@ -25,6 +25,7 @@ FocusGeometry focusGeometry(const ZoomSegment& block, QSizeF size);
 // dragging the rectangle moves the block's focus, which turns following off. The arrow keys
 // move the focus by a hundredth of the picture.
 class ZoomFocusPicker : public QWidget {
+    Q_OBJECT
 public:
     ZoomFocusPicker(std::shared_ptr<editor::EditorModel> editor, Uuid zoom, QWidget* parent = nullptr);
     ~ZoomFocusPicker() override;

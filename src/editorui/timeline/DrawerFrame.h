@@ -22,6 +22,7 @@ class SelectionDrawer;
 // glowing pointer on its top edge at the selected item, and a close button that hides the
 // drawer while the selection stays.
 class DrawerFrame : public QWidget {
+    Q_OBJECT
 public:
     DrawerFrame(std::shared_ptr<editor::EditorModel> editor, QWidget* parent = nullptr);
 

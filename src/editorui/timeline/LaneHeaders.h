@@ -30,6 +30,7 @@ struct LaneTool {
 // One row of the header column: the lane's icon and name, its coloured band that runs on into
 // the lane, and its tool buttons, dimmed until the pointer is over the row.
 class LaneHeaderRow : public QWidget {
+    Q_OBJECT
 public:
     LaneHeaderRow(QString name, QString icon, QColor colour, std::optional<QColor> tint, double reach,
                   const std::vector<LaneTool>& tools, QWidget* parent = nullptr);

@@ -16,6 +16,7 @@ namespace qc::editorui {
 
 // The round accent play / pause button.
 class PlayButton : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit PlayButton(QWidget* parent = nullptr);
     void setPlaying(bool playing);
@@ -33,6 +34,7 @@ private:
 // title with the time it shows, read afresh whenever they ask; they are told of a new time only
 // when it is set with `tell`, so that a clock running during playback does not flood them.
 class TimeReadout : public QAbstractButton {
+    Q_OBJECT
 public:
     TimeReadout(const QString& title, Qt::Alignment alignment, QWidget* parent = nullptr);
     void setTime(const QString& time, bool tell);
@@ -54,6 +56,7 @@ private:
 
 // The glass pane behind the play group.
 class GlassGroup : public QWidget {
+    Q_OBJECT
 public:
     explicit GlassGroup(QWidget* parent = nullptr) : QWidget(parent) {}
 
@@ -63,6 +66,7 @@ protected:
 
 // The coach strip: at most `limit` suggestions, each with its fix button, dots between them.
 class CoachStrip : public QWidget {
+    Q_OBJECT
 public:
     CoachStrip(std::shared_ptr<editor::EditorModel> editor, std::size_t limit, QWidget* parent = nullptr);
     // Rebuilds the row when the tips changed.

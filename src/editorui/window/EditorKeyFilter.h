@@ -24,6 +24,7 @@ namespace qc::editorui {
 // focused control that uses the arrows (a slider, a segmented control, a group of choices)
 // keeps the arrows, Home and End; the playhead takes them otherwise.
 class EditorKeyFilter : public QObject {
+    Q_OBJECT
 public:
     EditorKeyFilter(std::shared_ptr<editor::EditorModel> editor, QWidget* window);
     ~EditorKeyFilter() override;

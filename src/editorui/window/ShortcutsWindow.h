@@ -7,6 +7,7 @@ namespace qc::editorui {
 // "Keyboard Shortcuts": the editor's and the recording's keys, by section, in a window of fixed
 // size whose list scrolls. It first opens over the window it was asked from; Esc closes it.
 class ShortcutsWindow : public QWidget {
+    Q_OBJECT
 public:
     explicit ShortcutsWindow(QWidget* parent = nullptr);
 

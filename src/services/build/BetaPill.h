@@ -10,6 +10,7 @@ namespace qc {
 // capsule with a faint inner border. Every measure follows `size`, the label's point size. The
 // pill keeps its ideal size; layouts never stretch or squeeze it.
 class BetaPill : public QWidget {
+    Q_OBJECT
 public:
     explicit BetaPill(double size, QWidget* parent = nullptr);
 

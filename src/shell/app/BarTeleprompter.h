@@ -11,6 +11,7 @@ namespace qc::shell {
 // The capture bar's view of the teleprompter: the bar reads and writes the settings of the
 // one teleprompter model and shows the state of its speech model. Main thread.
 class BarTeleprompter final : public bar::Teleprompter {
+    Q_OBJECT
 public:
     explicit BarTeleprompter(teleprompter::TeleprompterModel& model);
 

@@ -7,6 +7,7 @@ namespace qc::shell {
 
 // The capture bar's level bars and verdicts, read from the session's input monitor. Main thread.
 class MonitorLevels : public bar::InputLevels {
+    Q_OBJECT
 public:
     explicit MonitorLevels(InputMonitor& monitor) : monitor_(monitor)
     {

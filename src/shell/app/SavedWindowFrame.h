@@ -27,6 +27,7 @@ struct WindowFrame {
 // move, resize or maximizing and as the window closes, and given back to the next window of the
 // kind before it shows.
 class SavedWindowFrame : public QObject {
+    Q_OBJECT
 public:
     SavedWindowFrame(QWidget* window, SettingsStore& store, std::string_view key);
 

@@ -55,8 +55,9 @@ void announce(QWidget* within, const QString& sentence)
     // notification hidden, renamed and shown again for each sentence is read with whatever
     // sentence it has by then, and queues three events for the reader each time. A
     // notification that is gone is passed over as it arrives, so a reader that fell behind
-    // queues and hears only the newest sentence.
-    for (auto* before : window->findChildren<AnnouncementSpot*>(QString::fromLatin1(kSpotName), Qt::FindDirectChildrenOnly))
+    // queues and hears only the newest sentence. (The spots are known by their name: the class
+    // has no meta-object of its own to be found by.)
+    for (auto* before : window->findChildren<QWidget*>(QString::fromLatin1(kSpotName), Qt::FindDirectChildrenOnly))
         delete before;
     auto* spot = new AnnouncementSpot(window, sentence);
     spot->show();

@@ -15,6 +15,7 @@ class OverhangEffect;
 // A plain button drawn entirely by a ButtonStyle. The label is shown as given: "&" is text, not
 // a shortcut marker.
 class StyledButton : public QAbstractButton {
+    Q_OBJECT
 public:
     StyledButton(ButtonLabel label, std::shared_ptr<const ButtonStyle> style, QWidget* parent = nullptr);
 

@@ -14,6 +14,7 @@ std::size_t firstThatFits(const std::vector<double>& idealWidths, double offered
 // Shows the first of its candidate widgets whose ideal width fits the width it is given, at
 // that candidate's ideal size, aligned by `alignment`; the last candidate when none fits.
 class FirstThatFits : public QWidget {
+    Q_OBJECT
 public:
     explicit FirstThatFits(std::vector<QWidget*> candidates, Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter,
                            QWidget* parent = nullptr);

@@ -26,6 +26,7 @@ void paintShadow(QPainter& painter, const QRectF& area, double radius, const QCo
 // called with the widget's own coordinates before the widget itself is drawn, and may paint
 // up to `bleed` outside it on each side.
 class OverhangEffect : public QGraphicsEffect {
+    Q_OBJECT
 public:
     OverhangEffect(QMarginsF bleed, PaintLayers under, QObject* parent = nullptr);
 

@@ -8,6 +8,7 @@ namespace qc {
 
 // One symbol at its own size, e.g. a help mark that carries a tooltip.
 class IconView : public QWidget {
+    Q_OBJECT
 public:
     IconView(QString name, double points, QFont::Weight weight, QColor colour, QWidget* parent = nullptr);
 

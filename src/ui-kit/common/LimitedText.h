@@ -10,6 +10,7 @@ namespace qc {
 // Plain text that wraps onto at most `maxLines` lines; text beyond them is cut at the end of
 // the last line with an ellipsis, never in the middle of a line.
 class LimitedText : public QWidget {
+    Q_OBJECT
 public:
     LimitedText(const QString& text, QFont font, QColor colour, int maxLines, QWidget* parent = nullptr);
 

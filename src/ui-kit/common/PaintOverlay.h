@@ -9,6 +9,7 @@ namespace qc {
 // A child that covers its parent and lets the pointer through, so the parent can draw over its
 // other children (a border over a block's label).
 class PaintOverlay : public QWidget {
+    Q_OBJECT
 public:
     PaintOverlay(std::function<void(QPainter&)> paint, QWidget* parent);
 

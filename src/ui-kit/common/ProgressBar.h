@@ -11,6 +11,7 @@ namespace qc {
 // the sentence that says the work is done included. `value()` is the tenth it reports, in
 // percent (0, 10, … 100).
 class ProgressBar : public QProgressBar {
+    Q_OBJECT
 public:
     explicit ProgressBar(QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@ namespace qc {
 // ask, read afresh each time, and nothing as the text changes: a clock that ticks would
 // otherwise speak over everything else. It draws the focus ring while it has the keyboard.
 class Readout : public QLabel {
+    Q_OBJECT
 public:
     explicit Readout(const QString& title, QWidget* parent = nullptr);
 

@@ -12,6 +12,7 @@ namespace qc {
 // A continuous horizontal slider over [lower, upper]. It shows what `value` returns and hands
 // every position the user drags to to `onDrag`, which decides what is stored.
 class Slider : public QWidget {
+    Q_OBJECT
 public:
     Slider(double lower, double upper, ControlSize size, QColor tint, std::function<double()> value,
            std::function<void(double)> onDrag, QWidget* parent = nullptr);

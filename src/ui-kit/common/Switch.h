@@ -11,6 +11,7 @@ namespace qc {
 
 // An on/off switch bound to a Boolean owned elsewhere; its on state is drawn in `tint`.
 class Switch : public QAbstractButton {
+    Q_OBJECT
 public:
     Switch(Binding<bool> isOn, ControlSize size, QColor tint, QWidget* parent = nullptr);
 

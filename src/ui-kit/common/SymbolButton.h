@@ -8,6 +8,7 @@ namespace qc {
 
 // A borderless button that is nothing but a symbol.
 class SymbolButton : public QAbstractButton {
+    Q_OBJECT
 public:
     SymbolButton(QString icon, double points, QFont::Weight weight, QColor colour, QWidget* parent = nullptr);
 

@@ -10,6 +10,7 @@ namespace qc {
 // A number shown at its ideal size with digits of equal width, so it does not jitter as it
 // changes; placed by `alignment` when given more room. Screen readers read it as its text.
 class ValueText : public QWidget {
+    Q_OBJECT
 public:
     ValueText(QFont font, QColor colour, Qt::Alignment alignment = Qt::AlignRight | Qt::AlignVCenter,
               QWidget* parent = nullptr);

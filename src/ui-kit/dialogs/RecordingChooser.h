@@ -12,6 +12,7 @@ namespace qc {
 // items to open: choosing one opens it, while choosing an ordinary folder goes into it. Main
 // thread.
 class RecordingChooser : public QFileDialog {
+    Q_OBJECT
 public:
     RecordingChooser(QWidget* parent, const std::filesystem::path& recordingsFolder);
 

@@ -10,6 +10,7 @@ namespace qc {
 // A small pad on which the user drags a caret marker to a relative position; x and y stay
 // between 0.1 and 0.9, and a double click centres the marker.
 class AnchorPad : public QWidget {
+    Q_OBJECT
 public:
     AnchorPad(Binding<double> x, Binding<double> y, QColor tint, QWidget* parent = nullptr);
 

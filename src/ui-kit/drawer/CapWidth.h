@@ -9,6 +9,7 @@ namespace qc {
 
 // Offers its single child at most `width`.
 class CapWidth : public QLayout {
+    Q_OBJECT
 public:
     explicit CapWidth(double width, QWidget* parent = nullptr);
     ~CapWidth() override;

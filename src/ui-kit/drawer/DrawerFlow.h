@@ -18,6 +18,7 @@ struct FlowPlacement {
 // Lines its children up left to right at their ideal sizes and wraps them into further rows
 // when the width runs out; the first child of a row stays even when it alone is too wide.
 class DrawerFlow : public QLayout {
+    Q_OBJECT
 public:
     DrawerFlow(double spacing, double rowSpacing, QWidget* parent = nullptr);
     ~DrawerFlow() override;

@@ -18,6 +18,7 @@ class Slider;
 // A titled slider with a numeric readout; values snap to `step` and a click on the readout
 // restores the default.
 class DrawerSlider : public QWidget {
+    Q_OBJECT
 public:
     DrawerSlider(const QString& title, Binding<double> value, double lower, double upper, double step, QColor tint,
                  std::function<QString(double)> format, std::optional<double> defaultValue, QWidget* parent = nullptr);

@@ -12,6 +12,7 @@ class Switch;
 
 // A titled switch that takes the full width, its title wrapping on the left.
 class DrawerToggle : public QWidget {
+    Q_OBJECT
 public:
     DrawerToggle(const QString& title, Binding<bool> isOn, const QString& help, QColor tint, QWidget* parent = nullptr);
 

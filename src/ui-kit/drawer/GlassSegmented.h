@@ -19,6 +19,7 @@ class OverhangEffect;
 // A segmented picker whose chosen segment sits on a tinted pill that glides to a new choice.
 // It shows symbol-and-label segments, else label-only, else symbol-only, whichever fits first.
 class GlassSegmented : public QWidget {
+    Q_OBJECT
 public:
     enum class Style { Both, Text, Icon };
     struct Item {

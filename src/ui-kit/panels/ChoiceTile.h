@@ -25,6 +25,7 @@ struct TileFit {
 // One option of a tile grid: a plain button that draws its own fill, border and, when its
 // option is the selection, the accent glow.
 class ChoiceTile : public QAbstractButton {
+    Q_OBJECT
 public:
     ChoiceTile(QString label, QString icon, bool selected, QWidget* parent = nullptr);
 

@@ -25,6 +25,7 @@ std::vector<std::pair<std::size_t, std::size_t>> choiceTileRows(std::size_t coun
 // option glows in the accent colour and a click selects a tile's option. The arrow keys, Home
 // and End on a focused tile choose its neighbour, the first or the last.
 class ChoiceTiles : public QWidget {
+    Q_OBJECT
 public:
     struct Item {
         QString label;

@@ -6,6 +6,7 @@ namespace qc {
 
 // The capsule button of a pop-up menu: the current choice and a pair of chevrons.
 class MenuLabel : public QAbstractButton {
+    Q_OBJECT
 public:
     explicit MenuLabel(QString text, QWidget* parent = nullptr);
 

@@ -17,6 +17,7 @@ class MenuLabel;
 
 // A setting chosen from a compact pop-up menu at the right of its title.
 class MenuRow : public QWidget {
+    Q_OBJECT
 public:
     struct Choices {
         std::size_t count = 0;

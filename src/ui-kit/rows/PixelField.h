@@ -13,6 +13,7 @@ namespace qc {
 // (Return or leaving the field); text that is not a number leaves the value as it was. `name`
 // says what the number is (e.g. "Width") to screen readers.
 class PixelField : public QLineEdit {
+    Q_OBJECT
 public:
     PixelField(Binding<double> value, const QString& name, QWidget* parent = nullptr);
 

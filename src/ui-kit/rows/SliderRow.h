@@ -17,6 +17,7 @@ class ValueText;
 // A setting edited with a full-width slider under a header of title, value and, while the value
 // differs from its default, a reset symbol.
 class SliderRow : public QWidget {
+    Q_OBJECT
 public:
     SliderRow(const QString& title, Binding<double> value, double lower, double upper, std::optional<double> step,
               std::function<QString(double)> format, std::optional<double> defaultValue, QWidget* parent = nullptr);

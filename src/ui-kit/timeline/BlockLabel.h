@@ -13,6 +13,7 @@ namespace qc {
 // The text inside a timeline block: the first of its label forms that fits the block's width,
 // else the symbol alone, else nothing. It lets the pointer through to the block beneath.
 class BlockLabel : public QWidget {
+    Q_OBJECT
 public:
     BlockLabel(std::optional<QString> icon, std::vector<QString> variants, QColor colour, QWidget* parent = nullptr);
 

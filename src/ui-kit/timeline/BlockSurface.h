@@ -51,6 +51,7 @@ struct BlockSurface {
 // A block as a widget: dresses `content` (normally a BlockLabel, which fills it) in the block
 // look and brightens while the pointer is over it.
 class BlockSurfaceWidget : public QWidget {
+    Q_OBJECT
 public:
     BlockSurfaceWidget(Shape shape, QColor colour, QWidget* content, QWidget* parent = nullptr);
 

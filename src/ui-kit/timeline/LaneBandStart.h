@@ -12,6 +12,7 @@ namespace qc {
 // The coloured start of a lane band in the header column. It reaches `reach` points past the
 // right edge of the room it is given, under the lane beside it.
 class LaneBandStart : public QWidget {
+    Q_OBJECT
 public:
     LaneBandStart(std::optional<QColor> tint, double reach, bool highlighted, QWidget* parent = nullptr);
 

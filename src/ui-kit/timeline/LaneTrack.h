@@ -16,6 +16,7 @@ QColor laneFill(const std::optional<QColor>& tint);
 
 // The faint background strip of one lane, square on the left and rounded on the right.
 class LaneTrack : public QWidget {
+    Q_OBJECT
 public:
     explicit LaneTrack(std::optional<QColor> tint, QWidget* parent = nullptr);
 

@@ -7,11 +7,15 @@
 #include <QCoreApplication>
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
+
 #include <unistd.h>
 
 // Last: its X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
 #include "support/EventLoop.h"
+#include "TrackerJournal.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -89,18 +93,27 @@ TEST(CursorTracker, KeepsPositionsOutsideTheRectangleAndLeavesOutPressesInTheIgn
     user.moveTo(100, 50);
     CursorTracker tracker;
     tracker.ignoredClickAreas = [] { return std::vector<QRectF>{QRectF(450, 0, 100, 100)}; };
-    tracker.start(QRectF(0, 0, 400, 200));
-    spinEventLoop(0.1);
+    // Each step waits until the tracker has recorded what the last one did, however late a busy
+    // machine lets it read its input.
+    test::TrackerJournal journal;
+    const auto sampledAt = [&](double x, double y) {
+        return journal.waitFor([&](const TakeRecords& r) {
+            return std::any_of(r.samples.begin(), r.samples.end(),
+                               [&](const CursorSample& s) { return std::abs(s.x - x) < 1e-9 && std::abs(s.y - y) < 1e-9; });
+        });
+    };
+    tracker.start(QRectF(0, 0, 400, 200), {}, journal.writer());
+    ASSERT_TRUE(sampledAt(0.25, 0.25)) << "no sample where the pointer started";
     user.moveTo(500, 50);
-    spinEventLoop(0.05);
+    ASSERT_TRUE(sampledAt(1.25, 0.25)) << "no sample outside the rectangle";
     user.click(1);
-    spinEventLoop(0.05);
     user.moveTo(100, 150);
-    spinEventLoop(0.05);
+    ASSERT_TRUE(sampledAt(0.25, 0.75));
     // A side button: the window manager opens its menus for right and middle presses on the
-    // desktop, and a menu holds the pointer.
+    // desktop, and a menu holds the pointer. Its release, read after the press in the ignored
+    // area, shows that press was read too.
     user.click(8);
-    spinEventLoop(0.2);
+    ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) { return !r.releases.empty(); })) << "the side button";
     const auto result = tracker.stop();
 
     ASSERT_GE(result.samples.size(), 4u);
@@ -130,16 +143,26 @@ TEST(CursorTracker, RecordsEachApplicationSwitchOnceAndNotItsOwn)
         windows.activate(alpha);
         CursorTracker tracker;
         tracker.recordsOwnApp = recordsOwnApp;
-        tracker.start(QRectF(0, 0, 1920, 1080));
-        for (Window next : {alphaToo, beta, alpha, own, alpha}) {
-            spinEventLoop(0.05);
-            windows.activate(next);
+        // Each switch that is recorded is waited for before the next, however late a busy
+        // machine lets the tracker read it; the last one, to Beta, shows every one before it was
+        // read.
+        test::TrackerJournal journal;
+        const auto switches = [&](std::size_t count) {
+            return journal.waitFor([&](const TakeRecords& r) { return r.apps.size() >= count; });
+        };
+        tracker.start(QRectF(0, 0, 1920, 1080), {}, journal.writer());
+        ASSERT_TRUE(switches(1)) << "the application active at the start";
+        const std::vector<std::size_t> recordedAfter =
+            recordsOwnApp ? std::vector<std::size_t>{1, 2, 3, 4, 5, 6} : std::vector<std::size_t>{1, 2, 3, 3, 3, 4};
+        const std::vector<Window> order{alphaToo, beta, alpha, own, alpha, beta};
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            windows.activate(order[i]);
+            ASSERT_TRUE(switches(recordedAfter[i])) << "switch " << i;
         }
-        spinEventLoop(0.1);
         const auto result = tracker.stop();
         const std::vector<std::string> expected =
-            recordsOwnApp ? std::vector<std::string>{"Alpha", "Beta", "Alpha", "Quellcast", "Alpha"}
-                          : std::vector<std::string>{"Alpha", "Beta", "Alpha"};
+            recordsOwnApp ? std::vector<std::string>{"Alpha", "Beta", "Alpha", "Quellcast", "Alpha", "Beta"}
+                          : std::vector<std::string>{"Alpha", "Beta", "Alpha", "Beta"};
         EXPECT_EQ(names(result.apps), expected) << "recordsOwnApp " << recordsOwnApp;
         ASSERT_GE(result.apps.size(), 2u);
         EXPECT_EQ(result.apps[0].bundleID, std::nullopt);
@@ -158,12 +181,18 @@ TEST(CursorTracker, GivesEachPointerShapeOneIdForTheWholeTake)
     spinEventLoop(0.05);
 
     CursorTracker tracker;
-    tracker.start(QRectF(0, 0, 1920, 1080));
+    test::TrackerJournal journal;
+    tracker.start(QRectF(0, 0, 1920, 1080), {}, journal.writer());
+    // Each move waited for until the tracker has sampled the pointer there, with the shape it has
+    // there (its shape changes reach the tracker apart from its moves).
     for (int x : {450, 550, 450, 550, 450}) {
-        spinEventLoop(0.1);
         user.moveTo(x, 550);
+        const bool hand = x > 500;
+        ASSERT_TRUE(journal.waitFor([&](const TakeRecords& r) {
+            return !r.samples.empty() && std::abs(r.samples.back().x - x / 1920.0) < 1e-9 &&
+                   (r.samples.back().cursor != 0) == hand;
+        })) << "no sample at " << x;
     }
-    spinEventLoop(0.1);
     const auto result = tracker.stop();
 
     ASSERT_EQ(result.cursors.size(), 2u);
@@ -182,8 +211,7 @@ TEST(CursorTracker, PutsTheAccessibilitySwitchBackWhenATakeIsCutShort)
     {
         CursorTracker tracker;
         tracker.start(QRectF(0, 0, 1920, 1080));
-        spinEventLoop(0.3);
-        EXPECT_EQ(accessibility::accessibilityEnabled(), std::optional(true));
+        EXPECT_TRUE(test::waitUntil([] { return accessibility::accessibilityEnabled() == std::optional(true); }, 60));
     }
     EXPECT_EQ(accessibility::accessibilityEnabled(), std::optional(false));
 }

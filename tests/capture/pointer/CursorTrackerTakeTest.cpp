@@ -12,6 +12,7 @@
 #include "platform/clock/HostClock.h"
 #include "platform/files/ReadFile.h"
 #include "support/TempDir.h"
+#include "TrackerJournal.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -84,32 +85,7 @@ bool caretReadable(std::int32_t pid)
         kPatience);
 }
 
-// What the tracker has recorded so far, read back from the journal it appends to as it goes.
-class Journal {
-public:
-    Journal()
-    {
-        auto made = PointerJournal::create(dir_ / std::string(PointerJournal::fileName));
-        EXPECT_TRUE(made) << (made ? "" : made.error());
-        if (made)
-            writer_ = std::move(*made);
-    }
-    std::shared_ptr<PointerJournal> writer() const { return writer_; }
-    TakeRecords records() const
-    {
-        const auto text = files::readFile(dir_ / std::string(PointerJournal::fileName));
-        return text ? PointerJournal::parse(*text).records : TakeRecords{};
-    }
-    // Runs the event loop until what was recorded so far satisfies `done`.
-    bool waitFor(const std::function<bool(const TakeRecords&)>& done) const
-    {
-        return waitUntil([&] { return done(records()); }, kPatience);
-    }
-
-private:
-    test::TempDir dir_;
-    std::shared_ptr<PointerJournal> writer_;
-};
+using Journal = test::TrackerJournal;
 
 TEST(CursorTracker, RecordsPointerClicksKeyRhythmCaretAndClickTargetOfATake)
 {

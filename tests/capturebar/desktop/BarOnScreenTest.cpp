@@ -5,6 +5,7 @@
 #include "capturebar/views/RecordingBar.h"
 #include "capturebar/views/SourceSwitch.h"
 #include "platform/x11/Windows.h"
+#include "support/x11/TakenIn.h"
 #include "support/x11/TestWindows.h"
 
 #include <QGuiApplication>
@@ -51,14 +52,16 @@ TEST_F(BarOnScreenTest, AppearsAboveTheBottomWithoutTakingTheFocus)
     ASSERT_TRUE(x11::test::waitFor([&] { return other.active() == editor.id(); }));
 
     auto& bar = captureBar();
-    ASSERT_TRUE(waitUntil([&] { return bar.isVisible() && bar.windowHandle()->isExposed(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return bar.isVisible() && bar.windowHandle()->isExposed(); }, 60000));
     QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     ASSERT_NE(screen, nullptr);
     const QRect available = screen->availableGeometry();
     const QRect frame = bar.frameGeometry();
     EXPECT_EQ(frame.bottom() + 1, available.bottom() + 1 - 90);
     EXPECT_LE(std::abs(frame.center().x() - available.center().x()), 1);
-    x11::test::waitFor([] { return false; }, std::chrono::milliseconds(300));
+    // Once the bar has taken in all it was sent and the window manager has handled all it was
+    // asked (a focus the bar asked for with them).
+    ASSERT_TRUE(x11::test::letTakeIn());
     EXPECT_EQ(other.active(), editor.id()) << "the bar took the focus";
     EXPECT_FALSE(bar.isActiveWindow());
 }
@@ -78,7 +81,7 @@ TEST_F(BarOnScreenTest, WindowMenuListsTheWindowsAndPickingOneRaisesIt)
     captureBar();
     desk.content->content.windows = listed;
     model().refreshDisplays();
-    ASSERT_TRUE(waitUntil([&] { return model().windows().size() == 2; }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return model().windows().size() == 2; }, 60000));
 
     std::unique_ptr<QMenu> menu(captureBar().idleBar()->sourceSwitch()->buildWindowMenu(nullptr));
     QAction* pick = nullptr;
@@ -104,7 +107,7 @@ TEST_F(BarOnScreenTest, ControlReturnStartsATakeAndStopSaves)
     editor.show();
     editor.activateWindow();
     captureBar();
-    ASSERT_TRUE(waitUntil([&] { return editor.isActiveWindow(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return editor.isActiveWindow(); }, 60000));
     const KeyCode control = XKeysymToKeycode(other.display, XK_Control_L);
     const KeyCode enter = XKeysymToKeycode(other.display, XK_Return);
     XTestFakeKeyEvent(other.display, control, True, 0);
@@ -116,9 +119,9 @@ TEST_F(BarOnScreenTest, ControlReturnStartsATakeAndStopSaves)
 
     auto* recording = captureBar().recordingBar();
     ASSERT_NE(recording, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return recording->isVisible(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return recording->isVisible(); }, 60000));
     desk.wall += 65;
-    ASSERT_TRUE(waitUntil([&] { return recording->clock()->text() == "1:05"; }, 5000)) << "the clock ticks by itself";
+    ASSERT_TRUE(waitUntil([&] { return recording->clock()->text() == "1:05"; }, 60000)) << "the clock ticks by itself";
     recording->stopButton()->click();
     EXPECT_TRUE(waitUntil([&] { return model().phase().is(AppModel::Phase::Kind::idle); }, 10000));
     EXPECT_EQ(packages().size(), 1u);

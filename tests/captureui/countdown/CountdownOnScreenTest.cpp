@@ -17,6 +17,7 @@
 #include <qcoro/qcorotask.h>
 #include <xcb/xcb.h>
 
+#include "support/x11/TakenIn.h"
 #include "support/x11/ScreenCheck.h"
 #include "platform/input/FakeInput.h"
 
@@ -170,7 +171,8 @@ TEST_F(CountdownOnScreen, EscapeInOurOwnWindowStopsTheCountWithoutReachingTheWin
     const auto [result, took] = count(3);
     EXPECT_FALSE(result);
     EXPECT_LT(took, 2.0);
-    qc::test::spinEventLoop(0.2);
+    // Once the window has taken in every key event sent to it by then.
+    ASSERT_TRUE(x11::test::letTakeIn());
     EXPECT_EQ(window.escapes, 1);
 }
 

@@ -45,7 +45,17 @@ protected:
         const auto w = x11::window(probe_->get(), recorded_->id());
         return w ? QRectF(w->frame.x, w->frame.y, w->frame.width, w->frame.height) : QRectF();
     }
-    static void settle(double seconds = 0.2) { qc::test::spinEventLoop(seconds); }
+    // The screen once it shows the outline's orange at `point`, read again until it does (at
+    // most a minute): the outline is drawn some turns after it is shown.
+    QImage screenWithOrangeAt(QPoint point)
+    {
+        QImage screen;
+        spinUntil([&] {
+            screen = x11::test::rootImage(display_);
+            return x11::test::near(screen.pixel(point), kOrange, 40);
+        });
+        return screen;
+    }
 
     ::Display* display_ = nullptr;
     std::optional<x11::Connection> probe_;
@@ -60,12 +70,10 @@ TEST_F(RecordingFrameOnScreen, AWindowsOutlineFollowsItDirectlyAboveIt)
     ASSERT_FALSE(frame_.windows().empty());
     const QRectF at = recordedFrame();
     ASSERT_TRUE(spinUntil([&] { return frame_.windows().front()->target() == at; }));
-    settle();
-
-    const QImage screen = x11::test::rootImage(display_);
+    const int midY = int(at.center().y());
+    const QImage screen = screenWithOrangeAt(QPoint(int(at.left()) - 2, midY));
     const QString path = x11::test::keepScreenshot(screen, QStringLiteral("recording-frame-window"));
     SCOPED_TRACE(path.toStdString());
-    const int midY = int(at.center().y());
     EXPECT_TRUE(x11::test::near(screen.pixel(int(at.left()) - 2, midY), kOrange, 40)) << std::hex
                                                                                       << screen.pixel(int(at.left()) - 2, midY);
     EXPECT_TRUE(x11::test::near(screen.pixel(int(at.right()) + 1, midY), kOrange, 40));
@@ -100,11 +108,10 @@ TEST_F(RecordingFrameOnScreen, AnAreasOutlinePassesClicksToTheWindowBeneath)
     const QRectF at = recordedFrame();
     const QRectF area(at.x() + 100, at.y() + 100, 300, 200);
     frame_.show(RecordingFrame::Area{area}, true);
-    settle(0.4);
-    const QImage screen = x11::test::rootImage(display_);
+    const int midY = int(area.center().y());
+    const QImage screen = screenWithOrangeAt(QPoint(int(area.left()) - 2, midY));
     const QString path = x11::test::keepScreenshot(screen, QStringLiteral("recording-frame-area"));
     SCOPED_TRACE(path.toStdString());
-    const int midY = int(area.center().y());
     EXPECT_TRUE(x11::test::near(screen.pixel(int(area.left()) - 2, midY), kOrange, 40));
     // Without a compositing manager nothing is darkened: the window shows as it is.
     EXPECT_EQ(screen.pixel(int(area.left()) - 20, midY), 0xFF000000u | kPlain);
@@ -126,8 +133,7 @@ TEST_F(RecordingFrameOnScreen, ADisplaysOutlineFadesAwayAfterTwoSeconds)
     ASSERT_FALSE(displays.empty());
     const x11::Rect d = displays.front().frame;
     frame_.show(RecordingFrame::Display{displays.front().id}, false);
-    settle(0.4);
-    QImage screen = x11::test::rootImage(display_);
+    QImage screen = screenWithOrangeAt(QPoint(d.x + 1, d.y + d.height / 2));
     EXPECT_TRUE(x11::test::near(screen.pixel(d.x + 1, d.y + d.height / 2), kOrange, 40));
     EXPECT_TRUE(x11::test::near(screen.pixel(d.x + d.width / 2, d.y + d.height - 2), kOrange, 40));
     // Gone some time after 2.6 s; generous for a busy machine.

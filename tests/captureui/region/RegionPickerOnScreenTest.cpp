@@ -17,6 +17,7 @@
 #include <QWidget>
 
 #include "support/x11/ScreenCheck.h"
+#include "support/x11/TakenIn.h"
 #include "support/x11/TestWindows.h"
 #include "platform/input/FakeInput.h"
 
@@ -59,7 +60,9 @@ protected:
         ASSERT_TRUE(spinUntil([&] { return !picker_.windows().empty() && picker_.windows().front()->isVisible(); }));
         settle();
     }
-    static void settle(double seconds = 0.15) { qc::test::spinEventLoop(seconds); }
+    // Until the pickers' windows have taken in all sent to them and drawn it, and the window
+    // manager has done what it was asked.
+    static void settle() { EXPECT_TRUE(x11::test::letTakeIn()) << "the pickers did not take the input in"; }
     void dragThrough(std::vector<QPoint> path)
     {
         input_.moveTo(path.front().x(), path.front().y());
@@ -68,7 +71,7 @@ protected:
         settle();
         for (std::size_t i = 1; i < path.size(); ++i) {
             input_.moveTo(path[i].x(), path[i].y());
-            settle(0.08);
+            settle();
         }
         input_.button(1, false);
         settle();
@@ -104,7 +107,7 @@ TEST_F(RegionPickerOnScreen, ADragDrawsTheAreaStepByStepAndTheOverlayShowsIt)
     EXPECT_EQ(changes_.back(), QRectF(400, 300, 400, 300));
     EXPECT_EQ(picker_.region(), QRectF(400, 300, 400, 300));
 
-    settle(0.3);
+    settle();
     const QImage screen = x11::test::rootImage(display_);
     const QString path = x11::test::keepScreenshot(screen, QStringLiteral("region-picker"));
     SCOPED_TRACE(path.toStdString());
@@ -162,7 +165,7 @@ TEST_F(RegionPickerOnScreen, TheKeyboardDrawsAnAreaAndReturnKeepsIt)
     input_.moveTo(500, 500);
     settle();
     input_.tap(XK_Return);
-    settle(0.3);
+    settle();
     EXPECT_TRUE(picker_.showing()) << "Return closed the picker without an area";
     input_.tap(XK_Left);
     ASSERT_TRUE(spinUntil([&] { return picker_.region().has_value(); }));
@@ -253,7 +256,7 @@ TEST_F(RegionPickerOnScreen, EscapeClosesTheOverlays)
     input_.tap(XK_Escape);
     ASSERT_TRUE(spinUntil([&] { return dismissals_ == 1; }));
     EXPECT_FALSE(picker_.showing());
-    settle(0.3);
+    settle();
     EXPECT_EQ(dismissals_, 1);
 }
 
@@ -271,7 +274,7 @@ TEST_F(RegionPickerOnScreen, EscapeInAnotherOfOurWindowsIsLeftToIt)
     ASSERT_TRUE(spinUntil([&] { return window.isActiveWindow(); }));
     input_.tap(XK_Escape);
     ASSERT_TRUE(spinUntil([&] { return window.escapes == 1; }));
-    settle(0.2);
+    settle();
     EXPECT_TRUE(picker_.showing());
     EXPECT_EQ(dismissals_, 0);
 }
@@ -320,7 +323,7 @@ TEST_P(RegionPickerInput, ClicksAwayFromTheAreaReachTheWindowBeneath)
     input_.moveTo(380, 450);
     settle();
     input_.click();
-    settle(0.3);
+    settle();
     EXPECT_EQ(pressesBelow(), 1);
 
     // 10 points left of the area: the picker takes it and drags the left edge.

@@ -12,6 +12,7 @@
 #include <QWindow>
 
 #include "support/x11/ScreenCheck.h"
+#include "support/x11/TakenIn.h"
 #include "support/x11/TestWindows.h"
 #include "platform/input/FakeInput.h"
 
@@ -73,7 +74,9 @@ protected:
     {
         return picker_.hovered() ? std::optional<std::uint32_t>(picker_.hovered()->window.id) : std::nullopt;
     }
-    static void settle(double seconds = 0.15) { qc::test::spinEventLoop(seconds); }
+    // Until the pickers' windows have taken in all sent to them and drawn it, and the window
+    // manager has done what it was asked.
+    static void settle() { EXPECT_TRUE(x11::test::letTakeIn()) << "the pickers did not take the input in"; }
 
     ::Display* display_ = nullptr;
     std::unique_ptr<x11::test::TestWindow> back_, front_, cover_;
@@ -97,7 +100,7 @@ TEST_F(WindowPickerOnScreen, HoveringOutlinesTheCandidateAndAClickPicksIt)
     pointTo(750, 400);
     EXPECT_EQ(hoveredId(), front_->id());
 
-    settle(0.3);
+    settle();
     const QImage screen = x11::test::rootImage(display_);
     const QString path = x11::test::keepScreenshot(screen, QStringLiteral("window-picker"));
     SCOPED_TRACE(path.toStdString());
@@ -173,7 +176,7 @@ TEST_F(WindowPickerOnScreen, EscapeHandsTheKeyboardBackAndAPickDoesNot)
     ASSERT_TRUE(spinUntil([&] { return hoveredId() == front_->id(); }));
     input_.tap(XK_Return);
     ASSERT_TRUE(spinUntil([&] { return !picked_.empty(); }));
-    settle(0.5);
+    settle();
     EXPECT_FALSE(lender.isActiveWindow());
 }
 

@@ -43,14 +43,14 @@ TEST_F(EditorWindowTest, AFailedModelDownloadIsSaidInTheStatusLineAndTheTranscri
     window->activateWindow();
     LookColumn* look = window->look();
     look->button(LookPanel::subtitles)->click();
-    ASSERT_TRUE(spinUntil([&] { return look->panel() == LookPanel::subtitles && look->cardOpen(); }, 5));
+    ASSERT_TRUE(spinUntil([&] { return look->panel() == LookPanel::subtitles && look->cardOpen(); }));
     QWidget* show = nullptr;
     for (auto* toggle : look->findChildren<Switch*>())
         if (toggle->isVisible() && toggle->accessibleName() == QStringLiteral("Show subtitles"))
             show = toggle;
     ASSERT_TRUE(show) << "no Show subtitles switch";
     ASSERT_TRUE(clickByHand(show));
-    ASSERT_TRUE(spinUntil([&] { return editor().captions().enabled; }, 5)) << "the click did not turn subtitles on";
+    ASSERT_TRUE(spinUntil([&] { return editor().captions().enabled; })) << "the click did not turn subtitles on";
 
     // The subtitles' transcription is made with the desktop's recogniser; the better model it
     // fetches meanwhile fails.
@@ -65,8 +65,8 @@ TEST_F(EditorWindowTest, AFailedModelDownloadIsSaidInTheStatusLineAndTheTranscri
     EXPECT_TRUE(why.contains(QStringLiteral("127.0.0.1"))) << why.toStdString();
 
     look->button(LookPanel::transcript)->click();
-    ASSERT_TRUE(spinUntil([&] { return look->panel() == LookPanel::transcript && look->cardOpen(); }, 5));
-    ASSERT_TRUE(spinUntil([&] { return showsText(*look, QStringLiteral("The speech model couldn't be downloaded.")); }, 10))
+    ASSERT_TRUE(spinUntil([&] { return look->panel() == LookPanel::transcript && look->cardOpen(); }));
+    ASSERT_TRUE(spinUntil([&] { return showsText(*look, QStringLiteral("The speech model couldn't be downloaded.")); }))
         << "the Transcript panel says nothing of the download";
     EXPECT_TRUE(showsText(*look, why));
     EXPECT_TRUE(showsText(*look, QStringLiteral("Transcribe Again tries once more")));

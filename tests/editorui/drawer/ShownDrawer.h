@@ -47,6 +47,7 @@ struct ShownDrawer {
     template <class T = QWidget>
     T* find(const QString& name) const
     {
+        static_assert(QtPrivate::HasQ_OBJECT_Macro<T>::Value, "a lookup by type needs the type's own Q_OBJECT");
         return drawer->findChild<T*>(name);
     }
     QAbstractButton* pill(const QString& title) const { return find<QAbstractButton>("action." + title); }

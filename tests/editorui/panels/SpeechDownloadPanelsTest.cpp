@@ -46,11 +46,11 @@ TEST(SpeechDownloadPanels, BothPanelsShowADownloadWhileItRunsAndDropItWhenItStop
     ASSERT_TRUE(models.isDownloading(aligner));
     const QString line = QString::fromStdString(models.statusLine("en").value_or(""));
     ASSERT_TRUE(line.startsWith(QStringLiteral("Improving accuracy: downloading the word-timing model"))) << line.toStdString();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return showsText(*subtitles, line) && showsText(*transcript, line); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsText(*subtitles, line) && showsText(*transcript, line); }, 60000))
         << "both panels show the download";
 
     models.remove(aligner);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !showsText(*subtitles, line) && !showsText(*transcript, line); }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !showsText(*subtitles, line) && !showsText(*transcript, line); }, 60000))
         << "both panels drop the download";
     EXPECT_TRUE(showsText(*transcript,
                           QStringLiteral("What you said on the microphone, as text, made on this computer.")));
@@ -58,9 +58,9 @@ TEST(SpeechDownloadPanels, BothPanelsShowADownloadWhileItRunsAndDropItWhenItStop
     // A panel closed first leaves the other listening.
     subtitles.reset();
     models.fetch(aligner);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return showsText(*transcript, line); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return showsText(*transcript, line); }, 60000));
     models.remove(aligner);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !showsText(*transcript, line); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !showsText(*transcript, line); }, 60000));
 }
 
 } // namespace

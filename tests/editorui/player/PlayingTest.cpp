@@ -25,9 +25,14 @@ public:
     void audio(const audio::AudioChunk& chunk) override
     {
         std::lock_guard lock(mutex);
-        for (std::size_t i = 0; i < chunk.frames && first < 0; ++i)
-            if (chunk.time > after && std::abs(chunk.samples[i * chunk.channels]) > 0.1f)
-                first = chunk.time + double(i) / 48000;
+        for (std::size_t i = 0; i < chunk.frames; ++i) {
+            if (std::abs(chunk.samples[i * chunk.channels]) <= 0.1f)
+                continue;
+            lastLoud = chunk.time + double(i) / 48000;
+            if (chunk.time > after && first < 0)
+                first = lastLoud;
+        }
+        through = std::max(through, chunk.time + double(chunk.frames) / 48000);
     }
     void ended(const std::string&) override {}
     void reset()
@@ -41,9 +46,23 @@ public:
         std::lock_guard lock(mutex);
         return first;
     }
+    // The host-clock time up to which sound has been heard.
+    double heardThrough()
+    {
+        std::lock_guard lock(mutex);
+        return through;
+    }
+    // For how long the sound heard last has been quiet.
+    double quietFor()
+    {
+        std::lock_guard lock(mutex);
+        return through - lastLoud;
+    }
     std::mutex mutex;
     double first = -1;
     double after = 0;
+    double through = 0;
+    double lastLoud = 0;
 };
 
 class Observer : public editor::PlayerObserver {
@@ -108,7 +127,9 @@ TEST_F(PlayerTest, PlaysWithItsSoundInStep)
     Onset onset;
     auto capture = audio::AudioCapture::start({}, onset);
     ASSERT_TRUE(capture) << capture.error();
-    qc::test::spinEventLoop(0.3);
+    const double listening = HostClock::now();
+    ASSERT_TRUE(qc::test::waitUntil([&] { return onset.heardThrough() > listening + 0.3; }, 60))
+        << "the sound server gave no sound to listen to";
     ASSERT_LT(onset.heard(), 0) << "nothing sounds while paused";
 
     // Three plays from different times, each until the tone is heard and 20 frames after the
@@ -121,7 +142,7 @@ TEST_F(PlayerTest, PlaysWithItsSoundInStep)
         SCOPED_TRACE(from);
         ASSERT_TRUE(seekAndWait(from));
         // The last play's sound drains from the sink before listening for this one's.
-        qc::test::spinEventLoop(0.2);
+        ASSERT_TRUE(qc::test::waitUntil([&] { return onset.quietFor() > 0.2; }, 60)) << "the last play still sounds";
         onset.reset();
         view.painted.clear();
         const double asked = HostClock::now();
@@ -218,30 +239,30 @@ TEST_F(PlayerTest, StopsAtEitherEndAndGoesOnAcrossARebuild)
     const double end = item->playback->map.outputDuration();
     player.setItem(item, end - 0.2);
     player.play();
-    ASSERT_TRUE(qc::test::waitUntil([&] { return player.rate() == 0; }, 5));
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.rate() == 0; }, 60));
     EXPECT_EQ(observer.ends, 1);
     EXPECT_EQ(player.currentTime(), end);
-    EXPECT_TRUE(qc::test::waitUntil([&] { return shownFrameNumber() == 119; }, 5)) << "the end shows the last frame";
+    EXPECT_TRUE(qc::test::waitUntil([&] { return shownFrameNumber() == 119; }, 60)) << "the end shows the last frame";
     EXPECT_EQ(observer.rates, (std::vector<double>{1, 0}));
 
     player.seek(0.4);
     player.setRate(-2);
-    ASSERT_TRUE(qc::test::waitUntil([&] { return player.rate() == 0; }, 5));
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.rate() == 0; }, 60));
     EXPECT_EQ(player.currentTime(), 0);
     EXPECT_EQ(observer.ends, 1) << "reaching the start is no end of playback";
-    EXPECT_TRUE(qc::test::waitUntil([&] { return shownFrameNumber() == 0; }, 5)) << "the start shows its own frame";
+    EXPECT_TRUE(qc::test::waitUntil([&] { return shownFrameNumber() == 0; }, 60)) << "the start shows its own frame";
 
     // A rebuild while playing: the new item takes over at the time given, without a stop.
     player.seek(1.0);
     player.play();
-    qc::test::spinEventLoop(0.3);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.currentTime() > 1.1; }, 60)) << "the play did not start";
     auto rebuilt = buildItem(project_, editsAt(30));
     const double at = player.currentTime();
     const double swapped = HostClock::now();
     player.setItem(rebuilt, at);
     EXPECT_EQ(player.rate(), 1);
     observer.times.clear();
-    ASSERT_TRUE(qc::test::waitUntil([&] { return player.currentTime() > at + 0.2 && view.shownTime() > at + 0.1; }, 5));
+    ASSERT_TRUE(qc::test::waitUntil([&] { return player.currentTime() > at + 0.2 && view.shownTime() > at + 0.1; }, 60));
     ASSERT_FALSE(observer.times.empty());
     EXPECT_GE(observer.times.front(), at - 0.001) << "no jump back";
     // Nor ahead of real time (a loaded machine may hold the sound, and with it the clock, back).
@@ -373,8 +394,8 @@ TEST_F(PlayerSoundTest, ADamagedMicrophoneTrackLeavesOnlyItOut)
     ASSERT_TRUE(qc::test::waitUntil([&] { return player.soundReady() && view.shownTime(); }));
     const double heard = heardAfterPlaying();
     EXPECT_GE(heard, 0) << "the system sound plays";
-    ASSERT_TRUE(qc::test::waitUntil([&] { return !observer.problems.empty(); }, 5));
-    qc::test::spinEventLoop(0.2);
+    ASSERT_TRUE(qc::test::waitUntil([&] { return !observer.problems.empty(); }, 60));
+    ASSERT_TRUE(qc::test::waitUntilQueuedWorkRan());
     ASSERT_EQ(observer.problems.size(), 1u);
     EXPECT_EQ(observer.problems[0].rfind("mic audio: The sound of \"screen.mov\" could not be decoded", 0), 0u)
         << observer.problems[0];

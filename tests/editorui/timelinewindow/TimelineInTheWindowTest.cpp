@@ -4,7 +4,7 @@
 // path-editing mode the path drawer with its controls; a click through the display server
 // selects a block at once, and a double-click splits it though the first click opens, moves or
 // closes a drawer. Run once at scale 1 and once with QT_SCALE_FACTOR=2.
-#include "../window/WindowFixture.h"
+#include "../window/RealInput.h"
 
 #include "../../editor/operations/OperationsSupport.h"
 #include "editorui/drawer/SelectionDrawer.h"
@@ -133,7 +133,7 @@ protected:
         const double scale = qApp->devicePixelRatio();
         const QPoint screen = lanes().mapToGlobal(lanePoint);
         input.moveTo(int(std::round(screen.x() * scale)), int(std::round(screen.y() * scale)));
-        spinFor(0.15);
+        ASSERT_TRUE(letTakeIn());
     }
     // Two clicks of a person's mouse there, the second 120 ms after the first by the server's
     // clock (time for the first to act, well within the double-click time) however late this
@@ -144,8 +144,24 @@ protected:
         pointAt(input, lanePoint);
         input.doubleClick(1, 120);
         EXPECT_TRUE(spinUntil(done));
-        spinFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 + 0.2);
+        letDoubleClickTimePass();
+        EXPECT_TRUE(qc::test::waitUntilSettled([&] { return !timeline().state().heldLane(); }, 60));
     }
+    // Not a state but the desktop's own rule: a press within the double-click time of the last
+    // one is taken for its second click, by Qt and by the lanes alike.
+    static void letDoubleClickTimePass() { spinFor(QGuiApplication::styleHints()->mouseDoubleClickInterval() / 1000.0 + 0.2); }
+
+    // Whether a block of a lane lies under a lane-area point: the lanes show a change of the
+    // model on a later turn of the event loop.
+    bool blockUnder(QPoint lanePoint)
+    {
+        int under = 0;
+        for (const auto& item : lanes().accessibleItems())
+            under += !item.handle && item.rect.contains(lanePoint);
+        return under > 1; // its lane's item and the block's
+    }
+    // Nothing selected and the drawer gone.
+    bool nothingShown() { return !drawer().isVisible() && !timeline().state().heldLane(); }
 
     // The drawer open on what is selected and the window laid out around it: whole in the
     // window and in the lanes' view, the lanes as tall as their set says. A click selects at
@@ -235,7 +251,7 @@ protected:
             {"zoom",
              [this](EditorModel& m, EditorTimeline&) {
                  m.setZooms({editor::test::block(1, 3, "zoom")});
-                 spinFor(0.2);
+                 qc::test::waitUntilSettled([&] { return blockUnder(at(2, zoomLane)); }, 60);
                  clickAt(at(2, zoomLane));
              },
              {"Follows", "Zoom", "At the recording's edge"},
@@ -257,7 +273,7 @@ protected:
                  t.start = 4;
                  t.end = 5.5;
                  m.setTypingEdits({t});
-                 spinFor(0.2);
+                 qc::test::waitUntilSettled([&] { return blockUnder(at(4.7, typingLane)); }, 60);
                  clickAt(at(4.7, typingLane));
              },
              {},
@@ -269,7 +285,7 @@ protected:
                  h.start = 6;
                  h.end = 7.5;
                  m.setCursorHides({h});
-                 spinFor(0.2);
+                 qc::test::waitUntilSettled([&] { return blockUnder(at(6.7, cursorLane)); }, 60);
                  clickAt(at(6.7, cursorLane));
              },
              {},
@@ -283,7 +299,7 @@ protected:
                  second.id = Uuid::fromName("second");
                  second.start = 5;
                  m.setCameraSections({first, second});
-                 spinFor(0.2);
+                 qc::test::waitUntilSettled([&] { return blockUnder(at(8, webcamLane)); }, 60);
                  clickAt(at(8, webcamLane));
              },
              {},
@@ -330,7 +346,7 @@ protected:
             const QString label = QStringLiteral("%1 %2 %3").arg(size, scaleName(), QString::fromLatin1(c.name));
             editor().setKeyframeMode(false);
             editor().setSelection(std::nullopt);
-            spinFor(0.2);
+            qc::test::waitUntilSettled([&] { return nothingShown(); }, 60);
             c.select(editor(), timeline());
             // A clicked lane stays under the pointer for the double-click time, then the drawer
             // comes whole into view; one that never does fails the checks below, which say how.
@@ -406,7 +422,7 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     qc::test::FakeInput input;
 
     editor().setZooms({editor::test::block(1, 5, "zoom")});
-    spinFor(0.3);
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return blockUnder(at(3, zoomLane)); }, 60)) << "the zoom is not shown";
     ASSERT_FALSE(drawer().isVisible());
     doubleClickAt(input, at(3, zoomLane), [&] { return editor().zooms().size() == 2; });
     ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
@@ -417,8 +433,10 @@ TEST_F(DrawersInTheWindow, DoubleClickSplitsABlockWithNoDrawerOpen)
     first.start = 0;
     editor().setCameraSections({first});
     editor().setSelection(std::nullopt);
+    // The timeline brings a drawer into view 0.3 s after the lanes part for it (here the later
+    // zoom's), by a timer of its own that nothing outside it sees: the lanes may scroll until then.
     spinFor(0.3);
-    ASSERT_FALSE(drawer().isVisible());
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return nothingShown() && blockUnder(at(6, webcamLane)); }, 60));
     doubleClickAt(input, at(6, webcamLane), [&] { return editor().cameraSections().size() == 2; });
     ASSERT_EQ(editor().cameraSections().size(), 2u) << "the double-click did not cut the webcam lane";
     EXPECT_NEAR(editor().cameraSections()[1].start, 6, 0.1);
@@ -501,8 +519,8 @@ TEST_F(DrawersInTheWindow, AClickSelectsAtOnceAndTheLaneStaysForTheSecondClick)
     editor().setZooms({editor::test::block(1, 5, "zoom")});
     editor().setSplits({7});
     editor().select(EditorSelection::segment(0, 7));
-    ASSERT_TRUE(spinUntil([&] { return drawer().isVisible(); }));
-    spinFor(0.5);
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return drawerInPlace() && !timeline().state().heldLane(); }, 60))
+        << "the clip's drawer did not open";
     const QPoint point = at(3, zoomLane);
     const int laneOnScreen = lanes().mapToGlobal(point).y();
 
@@ -524,13 +542,15 @@ TEST_F(DrawersInTheWindow, AClickSelectsAtOnceAndTheLaneStaysForTheSecondClick)
         EXPECT_EQ(lanes().mapToGlobal(at(3, zoomLane)).y(), laneOnScreen) << "the lane moved under the pointer";
     // Once the double-click time is over the drawer sits under the zoom lane, which moved up.
     ASSERT_TRUE(spinUntil([&] { return !timeline().state().heldLane(); }));
-    spinFor(0.2);
+    qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 60);
     EXPECT_LT(lanes().mapToGlobal(at(3, zoomLane)).y(), laneOnScreen);
     EXPECT_EQ(timeline().state().laneSet().drawerLane, std::optional<int>(zoomLane));
 
     // The double-click itself, from the clip's drawer again.
     editor().select(EditorSelection::segment(0, 7));
-    spinFor(0.8);
+    letDoubleClickTimePass();
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return drawerInPlace() && !timeline().state().heldLane(); }, 60))
+        << "the clip's drawer did not open again";
     doubleClickAt(input, at(3, zoomLane), [&] { return editor().zooms().size() == 2; });
     ASSERT_EQ(editor().zooms().size(), 2u) << "the double-click did not split the zoom";
     EXPECT_NEAR(editor().zooms()[0].end, 3, 0.1);

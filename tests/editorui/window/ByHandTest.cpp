@@ -53,7 +53,8 @@ protected:
         installKitAccessibility();
         ASSERT_NO_FATAL_FAILURE(open(spec));
         ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); })) << "the editor never became active";
-        spinFor(0.3);
+        // The window manager and the window have answered all that the showing asked of them.
+        ASSERT_TRUE(letTakeIn());
     }
 
     int frameOf(double seconds) const { return int(std::lround(seconds * window->editor()->canvas().frameRate)); }
@@ -76,12 +77,7 @@ std::vector<AccessibleNode> accessibleTree() { return qc::test::readAccessibleTr
 // it does, at most a minute): the bridge passes a change to the bus on later turns.
 std::vector<AccessibleNode> accessibleTreeOnce(const std::function<bool(const std::vector<AccessibleNode>&)>& shows)
 {
-    std::vector<AccessibleNode> nodes;
-    QElapsedTimer clock;
-    clock.start();
-    while (!shows(nodes = accessibleTree()) && clock.elapsed() < 60000)
-        spinFor(0.2);
-    return nodes;
+    return qc::test::readAccessibleTreeOnce(shows);
 }
 
 TEST_F(EditorByHand, SpacePlaysAfterAClickOnEachToolbarAndRailButton)
@@ -159,10 +155,11 @@ TEST_F(EditorByHand, AFocusedControlKeepsTheArrowsAndReturnPressesTheFocusedButt
     ASSERT_TRUE(typeByHand("Return"));
     ASSERT_EQ(window->look()->panel(), LookPanel::canvas) << "Return did not press the focused rail button";
     ASSERT_TRUE(window->look()->cardOpen());
+    // Controls found are used before the next turn of the event loop, or their values kept: the
+    // panels may make their controls anew on any turn.
     ChoiceTiles* rates = nullptr;
     for (auto* tiles : window->findChildren<ChoiceTiles*>())
-        if (tiles->isVisible() && tiles->count() > 0 && tiles->count() == 5 &&
-            tiles->tile(0)->accessibleName() == QStringLiteral("24"))
+        if (tiles->isVisible() && tiles->count() == 5 && tiles->tile(0)->accessibleName() == QStringLiteral("24"))
             rates = tiles;
     ASSERT_TRUE(rates) << "no frame-rate choices in the Canvas panel";
     const int rate = editor().canvas().frameRate;
@@ -170,9 +167,10 @@ TEST_F(EditorByHand, AFocusedControlKeepsTheArrowsAndReturnPressesTheFocusedButt
     while (chosen < rates->count() && !rates->tile(chosen)->isSelected())
         ++chosen;
     ASSERT_LT(chosen, rates->count());
+    const bool last = chosen + 1 == rates->count();
     focusByKeyboard(rates->tile(chosen));
     const double playhead = editor().currentOutputTime();
-    ASSERT_TRUE(typeByHand(chosen + 1 < rates->count() ? "Right" : "Left"));
+    ASSERT_TRUE(typeByHand(last ? "Left" : "Right"));
     EXPECT_NE(editor().canvas().frameRate, rate) << "the arrow did not choose the next frame rate";
     EXPECT_DOUBLE_EQ(editor().currentOutputTime(), playhead) << "the arrow moved the playhead";
     editor().undo();
@@ -189,13 +187,14 @@ TEST_F(EditorByHand, AFocusedControlKeepsTheArrowsAndReturnPressesTheFocusedButt
             size = slider;
     ASSERT_TRUE(size) << "no Cursor size slider";
     const double before = editor().settings().size;
+    const double upper = size->upper(), lower = size->lower();
     focusByKeyboard(size);
     ASSERT_TRUE(typeByHand("Right Right"));
     EXPECT_GT(editor().settings().size, before) << "Right did not move the focused slider";
     ASSERT_TRUE(typeByHand("End"));
-    EXPECT_DOUBLE_EQ(editor().settings().size, size->upper()) << "End did not take the slider to its top";
+    EXPECT_DOUBLE_EQ(editor().settings().size, upper) << "End did not take the slider to its top";
     ASSERT_TRUE(typeByHand("Home"));
-    EXPECT_DOUBLE_EQ(editor().settings().size, size->lower()) << "Home did not take the slider to its bottom";
+    EXPECT_DOUBLE_EQ(editor().settings().size, lower) << "Home did not take the slider to its bottom";
     EXPECT_DOUBLE_EQ(editor().currentOutputTime(), playhead) << "the slider's keys moved the playhead";
     ASSERT_TRUE(typeByHand("Left Left"));
 
@@ -319,7 +318,7 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     bool returned = false;
     whenSheetIsActive([&](ExportSheet&) {
         returned = true;
-        spinFor(0.2);
+        letTakeIn();
         typeByHand("Return");
     });
     ASSERT_TRUE(clickByHand(window->toolbar()->exportButton()));
@@ -335,7 +334,7 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     bool acted = false;
     whenSheetIsActive([&](ExportSheet& sheet) {
         acted = true;
-        spinFor(0.3);
+        letTakeIn();
         clickByHand(sheet.tiles()->tile(3));
         EXPECT_EQ(sheet.format(), media::ExportFormat::gif);
         clickByHand(sheet.clipboard()->toggle());
@@ -434,8 +433,10 @@ TEST_F(EditorByHand, AScreenReaderFindsAWindowChoicesThatSaySelectedAndButtonsTh
     // Clicking another frame rate: the reader hears that it is now the selected one.
     qc::test::EventListener listener;
     ASSERT_TRUE(listener.ready()) << "the listener never came up on the accessibility bus";
+    thirty = tileNamed(QStringLiteral("30"));
+    ASSERT_TRUE(thirty) << "the 30 fps tile went while the reader looked";
     ASSERT_TRUE(clickByHand(thirty));
-    ASSERT_TRUE(spinUntil([&] { return thirty->isSelected(); }));
+    ASSERT_TRUE(spinUntil([&] { thirty = tileNamed(QStringLiteral("30")); return thirty && thirty->isSelected(); }));
     const auto heard = listener.take([](const qc::test::HeardEvent& e) {
         return e.event == QLatin1String("StateChanged") && e.detail == QLatin1String("selected") && e.on && e.name == QLatin1String("30");
     });

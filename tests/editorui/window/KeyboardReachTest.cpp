@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include "editorui/window/LookColumn.h"
+#include "support/EventLoop.h"
 #include "support/KeyboardReach.h"
 
 #include <QAbstractButton>
@@ -20,7 +21,8 @@ TEST_F(EditorWindowTest, TheTabWalkReachesAndNamesEveryControl)
     ASSERT_NO_FATAL_FAILURE(open(spec));
     ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
     window->look()->button(LookPanel::cursor)->click();
-    spinFor(0.3);
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return shownNamed(*window, QStringLiteral("Cursor size")); }, 60))
+        << "the Cursor card did not open";
     const qc::test::KeyboardReach reach = qc::test::measureKeyboardReach(window.get());
     std::printf("%s\n", reach.line("editor (Cursor card open)").c_str());
     for (const auto& stop : reach.stops)
@@ -59,7 +61,8 @@ TEST_F(EditorWindowTest, TheTabWalkReachesAndNamesEveryControl)
                 return false;
         return true;
     })) << "the Polish tip stayed";
-    spinFor(0.3);
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return shownNamed(*window, QStringLiteral("Add subtitles")); }, 60))
+        << "no Add subtitles tip after Polish";
     const qc::test::KeyboardReach tips = qc::test::measureKeyboardReach(window.get());
     const auto stopOf = [&](const std::string& stop) {
         for (std::size_t i = 0; i < tips.stops.size(); ++i)
@@ -75,7 +78,8 @@ TEST_F(EditorWindowTest, TheTabWalkReachesAndNamesEveryControl)
 
     // The Subtitles card starts with its first row, "Show subtitles".
     window->look()->button(LookPanel::subtitles)->click();
-    spinFor(0.5);
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return shownNamed(*window, QStringLiteral("Show subtitles")); }, 60))
+        << "the Subtitles card did not open";
     const qc::test::KeyboardReach subtitles = qc::test::measureKeyboardReach(window.get());
     std::printf("%s\n", subtitles.line("editor (Subtitles card open)").c_str());
     std::size_t transcript = 0;

@@ -6,8 +6,9 @@
 // test runs at any scale.
 #include "WindowFixture.h"
 
-#include "support/x11/EventsHandled.h"
+#include "support/x11/TakenIn.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <QWindow>
 
@@ -22,22 +23,7 @@ inline bool xdotool(const std::string& arguments)
     return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Runs the event loop until this program's windows have taken in everything sent to them so
-// far: the window manager and then the program have answered what was asked of them after it.
-// On a busy machine that can be long after the input was sent. The program answers on behalf of
-// all its windows, which share one connection, through a window of its own that is never shown:
-// the input's window may have closed by then.
-inline bool letTakeIn()
-{
-    static QWindow* const answering = [] {
-        auto* window = new QWindow;
-        window->create();
-        return window;
-    }();
-    return qc::x11::test::waitUntilHandled(nullptr, std::uint32_t(answering->winId()),
-                                           std::chrono::milliseconds(30000),
-                                           [] { QCoreApplication::processEvents(QEventLoop::AllEvents, 5); });
-}
+using qc::x11::test::letTakeIn;
 
 // The screen pixel of a point of the widget.
 inline QPoint screenPixel(const QWidget* widget, QPoint at)
@@ -69,9 +55,14 @@ inline bool typeByHand(const std::string& keys, int delayMs = 20)
 // (a Shift press, which the editor leaves alone, stands for the walk's last Tab).
 inline void focusByKeyboard(QWidget* widget)
 {
+    const QPointer<QWidget> focused = widget;
     typeByHand("shift", 0);
-    widget->setFocus(Qt::TabFocusReason);
-    spinFor(0.1);
+    if (!focused)
+        return;
+    focused->setFocus(Qt::TabFocusReason);
+    // The focus comes at once while the window is active; its repaints and the screen reader's
+    // events follow on later turns, which the next key's taking in lets run.
+    spinUntil([&] { return !focused || focused->hasFocus(); });
 }
 
 // The same key `count` times.

@@ -14,13 +14,20 @@ TEST_F(EditorWindowTest, TheShortcutsWindowOpensOverTheEditorListsEveryKeyAndClo
 {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    // The window manager done with the editor's showing and activation: a late second
+    // activation passes through a moment with no active window, and the shortcuts window opens
+    // over the window active when it shows (with none, in the middle of the screen).
+    ASSERT_TRUE(letTakeIn());
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
     ShortcutsWindow shortcuts;
     shortcuts.show();
     shortcuts.activateWindow();
     ASSERT_TRUE(spinUntil([&] { return shortcuts.isActiveWindow(); }));
-    spinFor(0.3);
-    EXPECT_LT((shortcuts.frameGeometry().center() - window->frameGeometry().center()).manhattanLength(), 40)
-        << "it opened away from the editor";
+    // Where the window manager has put it, once this program has heard: the frames' places come
+    // from the window manager's answers, on later turns of the event loop.
+    const auto apart = [&] { return (shortcuts.frameGeometry().center() - window->frameGeometry().center()).manhattanLength(); };
+    spinUntil([&] { return letTakeIn() && apart() < 40; });
+    EXPECT_LT(apart(), 40) << "it opened away from the editor";
 
     // Every action starts at the same x; the key column fits the longest keys.
     std::set<int> lefts;

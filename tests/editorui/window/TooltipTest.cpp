@@ -46,19 +46,28 @@ TEST_F(EditorTooltips, ATooltipKeepsTheDarkLookOnALightDesktopTheme)
     const QPoint pixel = screenPixel(button, button->rect().center());
     // In from one side, as a person moves the pointer onto a button.
     ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(pixel.x() - 8) + " " + std::to_string(pixel.y())));
-    spinFor(0.1);
+    ASSERT_TRUE(letTakeIn());
     ASSERT_TRUE(xdotool("mousemove --sync " + std::to_string(pixel.x()) + " " + std::to_string(pixel.y())));
     ASSERT_TRUE(spinUntil([] { return shownTip() != nullptr; })) << "no tooltip came up over New Recording";
-    spinFor(0.3);
     QWidget* tip = shownTip();
     ASSERT_TRUE(tip);
 
     // Read from the screen, as drawn: the inside of the tip is the kit's tooltip colour, and its
-    // text is light on it.
-    const QImage shot = tip->screen()->grabWindow(0, tip->x(), tip->y(), tip->width(), tip->height()).toImage();
-    ASSERT_FALSE(shot.isNull());
+    // text is light on it. The screen has the tip's picture some turns after it is shown: read
+    // until it shows a tip with text, then checked.
     const QColor expected = kitPalette().color(QPalette::ToolTipBase);
-    const QColor inside = shot.pixelColor(shot.width() / 2, int(3 * shot.devicePixelRatio()));
+    QImage shot;
+    const auto inTip = [&] { return shot.pixelColor(shot.width() / 2, int(3 * shot.devicePixelRatio())); };
+    spinUntil([&] {
+        tip = shownTip();
+        if (!tip)
+            return false;
+        shot = tip->screen()->grabWindow(0, tip->x(), tip->y(), tip->width(), tip->height()).toImage();
+        return !shot.isNull() && std::abs(inTip().lightness() - expected.lightness()) < 12 && brightest(shot) > 170;
+    });
+    ASSERT_TRUE(tip) << "the tooltip went before it was read";
+    ASSERT_FALSE(shot.isNull());
+    const QColor inside = inTip();
     EXPECT_LT(inside.lightness(), 80) << "the tooltip is drawn light: " << inside.name().toStdString();
     EXPECT_LT(std::abs(inside.lightness() - expected.lightness()), 12) << inside.name().toStdString();
     EXPECT_GT(brightest(shot), 170) << "no light text on the tooltip";

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -78,6 +79,20 @@ inline void spinFor(double seconds)
         QThread::msleep(5);
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A widget of `root` that a person sees, named `name` (a screen reader's name or its own text);
+// null while there is none.
+inline QWidget* shownNamed(QWidget& root, const QString& name)
+{
+    for (auto* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisible())
+            continue;
+        const auto* button = qobject_cast<QAbstractButton*>(widget);
+        if (widget->accessibleName() == name || (button && button->text() == name))
+            return widget;
+    }
+    return nullptr;
 }
 
 // The brightest pixel's lightness of a grab: text or a symbol drawn too dark is darker.

@@ -37,7 +37,7 @@ TEST(SetupWindowOnTheDesktop, TheAllowedLineEndsClearOfTheScrollBar)
     auto* scroll = qobject_cast<QScrollArea*>(line->parentWidget()->parentWidget()->parentWidget());
     ASSERT_NE(scroll, nullptr);
     scroll->ensureWidgetVisible(line);
-    spinEventLoop(0.5);
+    waitUntilSettled([&] { return line->visibleRegion().boundingRect() == line->rect(); }, 60);
 
     const char* build = std::getenv("QC_BUILD_DIR");
     const QString folder = QString(build ? build : ".") + "/screenshots/permissions";

@@ -55,7 +55,7 @@ TEST_F(SetupOnLaunch, TheSetupWindowOpensOnTheFirstStartAndNotOnTheSecond)
 
     launch();
     ASSERT_TRUE(waitUntil([&] { return model().setupShownThisLaunch(); }));
-    spinEventLoop(0.3);
+    ASSERT_TRUE(waitUntilQueuedWorkRan());
     EXPECT_EQ(window_->window(), nullptr) << "the second start shows nothing";
 }
 

@@ -107,16 +107,14 @@ TEST_F(PermissionsWindowTest, BeforeATakeWithoutScreenRecordingThereIsNoGoAhead)
     // Asking for Screen Recording turns the restart hint into "Quit & Reopen".
     button(w, QString::fromUtf8("Allow\u2026 Screen Recording"))->click();
     EXPECT_TRUE(window.state()->askedForScreen());
-    spinEventLoop(0.05);
-    ASSERT_NE(button(w, "Quit & Reopen"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return button(w, "Quit & Reopen") != nullptr; }, 60));
     button(w, "Quit & Reopen")->click();
     EXPECT_EQ(relaunched, 1);
 
     // Allowed while the window is open: the go-ahead appears and starts the take after closing.
     backend.access_[K::screen] = PermissionBackend::Access::allowed;
     window.state()->refresh();
-    spinEventLoop(0.05);
-    ASSERT_NE(button(w, "Record Anyway"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return button(w, "Record Anyway") != nullptr; }, 60));
     button(w, "Record Anyway")->click();
     EXPECT_EQ(started, 1);
     EXPECT_FALSE(window.visible());
@@ -130,7 +128,7 @@ TEST_F(PermissionsWindowTest, ClosingTheWindowStartsNothingAndSetupReplacesIt)
     window.show({K::screen}, QString("Pick a Window"), [&] { ++started; });
     ASSERT_NE(button(window.window(), "Pick a Window"), nullptr);
     window.window()->close();
-    spinEventLoop(0.05);
+    ASSERT_TRUE(waitUntilQueuedWorkRan());
     EXPECT_FALSE(window.visible());
     EXPECT_EQ(started, 0);
 

@@ -208,8 +208,7 @@ TEST_F(Start, MissingPermissionsOpenTheWindowWhoseGoAheadStartsTheTake)
     EXPECT_EQ(listed, (std::vector<RecordingPermission>{RecordingPermission::screen, RecordingPermission::accessibility}));
     ASSERT_TRUE(goAhead);
     goAhead();
-    spinEventLoop(0.05);
-    EXPECT_TRUE(m.phase().is(AppModel::Phase::Kind::recording));
+    EXPECT_TRUE(waitUntil([&] { return m.phase().is(AppModel::Phase::Kind::recording); }, 60));
 }
 
 TEST_F(Start, AnAreaIsCutToTheDisplayHoldingMostOfIt)

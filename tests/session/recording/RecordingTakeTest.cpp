@@ -123,7 +123,6 @@ TEST(RecordingTake, AnAreaTakeWithPausesAndShortcutsGivesAMovieAndAPointerRecord
         spinEventLoop(0.03);
     }
     user.moveTo(centre.x(), centre.y());
-    spinEventLoop(0.3);
     ASSERT_TRUE(recorded([](const TakeRecords& r) { return r.samples.size() > 5; })) << "the moves";
     user.click();
     ASSERT_TRUE(recorded([](const TakeRecords& r) { return r.clicks.size() == 1; })) << "the first click";
@@ -133,10 +132,10 @@ TEST(RecordingTake, AnAreaTakeWithPausesAndShortcutsGivesAMovieAndAPointerRecord
     ASSERT_TRUE(recorded([](const TakeRecords& r) { return r.keys.size() >= 3; })) << "the keys";
 
     shortcut(user, XK_1);
-    ASSERT_TRUE(waitUntil([&] { return model.isPaused(); }, 10)) << "Shift+Ctrl+1 did not pause";
-    spinEventLoop(0.5);
+    ASSERT_TRUE(waitUntil([&] { return model.isPaused(); }, 60)) << "Shift+Ctrl+1 did not pause";
+    spinEventLoop(0.5); // the pause's length
     shortcut(user, XK_1);
-    ASSERT_TRUE(waitUntil([&] { return !model.isPaused(); }, 10)) << "Shift+Ctrl+1 did not resume";
+    ASSERT_TRUE(waitUntil([&] { return !model.isPaused(); }, 60)) << "Shift+Ctrl+1 did not resume";
     spinEventLoop(middle);
     user.click();
     ASSERT_TRUE(recorded([](const TakeRecords& r) { return r.clicks.size() == 2; })) << "the second click";

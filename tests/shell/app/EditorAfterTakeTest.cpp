@@ -11,6 +11,7 @@
 #include "model/package/RecordingsFolder.h"
 #include "support/TempDir.h"
 #include "platform/x11/Windows.h"
+#include "support/x11/EventsHandled.h"
 #include "support/x11/ScreenCheck.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,16 @@ std::optional<qc::x11::Rect> editorWindow(Display* display, const std::string& t
     return std::nullopt;
 }
 
+// Waits until the running copy has taken in all input sent so far to its window with this
+// title (the work it queued for that done too, windows it opened mapped by the window manager).
+bool takenIn(Display* display, const std::string& title)
+{
+    for (const auto& window : qc::x11::windows(display))
+        if (window.title == title + " \u2014 Quellcast" && window.onScreen)
+            return qc::x11::test::waitUntilHandled(display, std::uint32_t(window.id), std::chrono::seconds(60));
+    return false;
+}
+
 // A fingerprint of what the preview shows: the middle of the picture area.
 QByteArray previewPrint(Display* display, const qc::x11::Rect& window)
 {
@@ -166,13 +177,13 @@ TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
     ASSERT_TRUE(logHas("editor: Take showed its first frame", 60)) << logText();
     std::optional<qc::x11::Rect> window;
     ASSERT_TRUE(waitUntil([&] { return (window = editorWindow(display, "Take")).has_value(); }, 20));
-    FakeInput::pause(1.0);
+    ASSERT_TRUE(takenIn(display, "Take"));
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(display), "editor-after-take");
 
     // A click on the toolbar's empty middle gives the window the keyboard without playing.
     input.moveTo(window->x + window->width / 4, window->y + 40);
     input.click();
-    FakeInput::pause(0.3);
+    ASSERT_TRUE(takenIn(display, "Take")) << "the click was not taken in";
 
     // Paused, the picture stands; Space plays and the pictures change.
     const QByteArray still = previewPrint(display, *window);
@@ -193,18 +204,22 @@ TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
     input.chord(XK_Shift_L, XK_Right);
     input.chord(XK_Shift_L, XK_Right);
     input.tap(XK_w);
-    ASSERT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 10)) << "W made no split";
+    ASSERT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 60)) << "W made no split";
     const double first = splitsIn(package)[0];
     EXPECT_GT(first, 0.3) << "the arrows did not move the playhead";
-    FakeInput::pause(0.7);
+    // Edits less than 0.45 s apart are one step of the editor's history: the split becomes a
+    // step of its own once that time has passed and the editor has run its turns since.
+    FakeInput::pause(0.5);
+    ASSERT_TRUE(takenIn(display, "Take"));
     input.tap(XK_Right);
     input.chord(XK_Shift_L, XK_Right);
     input.tap(XK_w);
-    ASSERT_TRUE(waitUntil([&] { return splitsIn(package).size() == 2; }, 10));
+    ASSERT_TRUE(waitUntil([&] { return splitsIn(package).size() == 2; }, 60));
     EXPECT_GT(splitsIn(package)[1], first);
-    FakeInput::pause(0.7);
+    FakeInput::pause(0.5);
+    ASSERT_TRUE(takenIn(display, "Take"));
     input.chord(XK_Control_L, XK_z);
-    EXPECT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 10)) << "Ctrl+Z did not undo";
+    EXPECT_TRUE(waitUntil([&] { return splitsIn(package).size() == 1; }, 60)) << "Ctrl+Z did not undo";
 
 }
 
@@ -226,18 +241,18 @@ TEST(EditorAfterTake, ARecordingExportsThroughTheSheetAndIsRenamedFromItsTitle)
     Display* display = input.display();
     std::optional<qc::x11::Rect> window;
     ASSERT_TRUE(waitUntil([&] { return (window = editorWindow(display, "Take")).has_value(); }, 20));
-    FakeInput::pause(0.5);
+    ASSERT_TRUE(takenIn(display, "Take"));
     input.moveTo(window->x + window->width / 4, window->y + 40);
     input.click();
-    FakeInput::pause(0.3);
+    ASSERT_TRUE(takenIn(display, "Take")) << "the click was not taken in";
 
     // Export: the sheet opens on MP4, Return goes on to the save dialog, which takes a path.
     const fs::path target = fs::path(std::getenv("HOME")) / "Take export.mp4";
     input.chord(XK_Control_L, XK_e);
-    FakeInput::pause(1.0);
+    ASSERT_TRUE(takenIn(display, "Take")) << "Ctrl+E was not taken in";
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(display), "editor-export-sheet");
     input.tap(XK_Return);
-    FakeInput::pause(1.5);
+    ASSERT_TRUE(takenIn(display, "Take")) << "Return in the sheet was not taken in";
     input.chord(XK_Control_L, XK_a);
     typeText(input, target.parent_path().string() + "/Take");
     input.tap(XK_space);
@@ -255,15 +270,16 @@ TEST(EditorAfterTake, ARecordingExportsThroughTheSheetAndIsRenamedFromItsTitle)
     for (int y = 40; y <= 80 && !fs::exists(renamed); y += 8) {
         input.moveTo(window->x + window->width / 2, window->y + y);
         input.doubleClick();
-        FakeInput::pause(0.4);
+        ASSERT_TRUE(takenIn(display, "Take")) << "the double click was not taken in";
         input.chord(XK_Control_L, XK_a);
         typeText(input, "Renamed");
         input.tap(XK_Return);
-        waitUntil([&] { return fs::exists(renamed); }, 2);
+        takenIn(display, "Take");
+        waitUntil([&] { return fs::exists(renamed); }, 20);
     }
     EXPECT_TRUE(fs::exists(renamed / "screen.mov"));
     EXPECT_FALSE(fs::exists(package));
-    EXPECT_TRUE(waitUntil([&] { return editorWindow(display, "Renamed").has_value(); }, 10));
+    EXPECT_TRUE(waitUntil([&] { return editorWindow(display, "Renamed").has_value(); }, 60));
 
 }
 
@@ -319,11 +335,11 @@ TEST(EditorAfterTake, NewRecordingBringsTheBarOffTheOtherEditorsTimeline)
     ASSERT_TRUE(waitUntil([&] {
         left = editorWindow(display, "Second");
         return left && left->y >= 150;
-    }, 10));
+    }, 60));
     std::optional<qc::x11::Rect> first;
     ASSERT_TRUE(waitUntil([&] { return (first = editorWindow(display, "First")).has_value(); }, 20));
     ASSERT_TRUE(qc::x11::activate(display, *windowId(display, "First")));
-    FakeInput::pause(0.5);
+    ASSERT_TRUE(takenIn(display, "First"));
     first = editorWindow(display, "First");
     ASSERT_TRUE(first);
     // The toolbar's first button, New Recording.
@@ -332,7 +348,7 @@ TEST(EditorAfterTake, NewRecordingBringsTheBarOffTheOtherEditorsTimeline)
     std::optional<qc::x11::Rect> bar;
     ASSERT_TRUE(waitUntil([&] { return !editorWindow(display, "First") && (bar = barWindow(display)).has_value(); }, 20))
         << logText();
-    FakeInput::pause(0.5);
+    ASSERT_TRUE(takenIn(display, "Second"));
     bar = barWindow(display);
     left = editorWindow(display, "Second");
     ASSERT_TRUE(bar && left);

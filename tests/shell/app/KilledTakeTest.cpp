@@ -108,7 +108,7 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
     options.watchFolder = false;
     auto opened = qc::editor::EditorModel::open(qc::RecordingProject{package}, options);
     ASSERT_TRUE(opened) << opened.error();
-    auto model = *opened;
+    auto model = std::move(*opened);
     ASSERT_TRUE(waitUntil([&] { return model->isLoaded(); }, 30));
 
     const auto& track = model->track();
@@ -127,8 +127,9 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
                 killedOnVideoClock, model->duration(), track.samples.back().t, track.samples.size(),
                 track.clicks.size());
     // The model's own pending work holds it until it has run.
+    const std::weak_ptr<qc::editor::EditorModel> gone = model;
     model.reset();
-    qc::test::spinEventLoop(1.0);
+    EXPECT_TRUE(waitUntil([&] { return gone.expired(); }, 60)) << "the editor's pending work never ended";
 
     // Opened by the application, as a person opens it next: its window says the take did not
     // finish and how much of it is kept; the next opening says nothing more.

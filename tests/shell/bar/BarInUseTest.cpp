@@ -350,7 +350,7 @@ TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
             seen = sign();
             return first && seen && *first == *seen;
         },
-        20))
+        kPatience))
         << "no warning sign on the bar";
     const Box barBox = seen->first;
     const auto [tx, ty] = seen->second;
@@ -364,7 +364,10 @@ TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
         return false;
     };
     user.moveTo(barBox.x + 5, barBox.y - 200);
-    ASSERT_FALSE(waitUntil(sentenceShown, 0.5));
+    // Nothing shows once the application has taken the move in and drawn all it would for it.
+    ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(barBox.id)))
+        << "the application did not take the move in";
+    ASSERT_FALSE(sentenceShown());
     user.moveTo(tx, ty);
     const auto describe = [&] {
         std::string text = "pointer at " + std::to_string(tx) + "," + std::to_string(ty) + "; floating:";
@@ -486,7 +489,8 @@ TEST_F(BarInUse, AQuickClickWhileTheWindowManagerIsBusyLeavesTheBarWhereItIs)
     const Box before = *bar();
     const int x = before.x + 28 + 3, y = before.y + before.height / 2;
     user.moveTo(x, y);
-    QThread::msleep(300);
+    ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(before.id)))
+        << "the application did not take the move in";
     ASSERT_EQ(kill(openbox, SIGSTOP), 0);
     user.button(1, true);
     QThread::msleep(10);
@@ -614,7 +618,7 @@ TEST_F(BarInUse, HelpShowsOnHoverWithoutTheFocus)
                     return true;
             return false;
         },
-        5))
+        kPatience))
         << "no help showed over the record button; floating windows:" << describe();
 }
 
@@ -636,12 +640,14 @@ TEST_F(BarInUse, PressesOnTheBarAreLeftOutOfThePointerRecord)
         box = now;
         return still;
     }, 30));
+    // Each click taken in by the application before the next step.
+    const auto takenIn = [&] { return qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(box->id)); };
     user.moveTo(box->x + 28 + 3, box->y + box->height / 2);
     user.click();
-    QThread::msleep(200);
+    ASSERT_TRUE(takenIn()) << "the application did not take the click on the bar in";
     user.moveTo(320, 240);
     user.click();
-    QThread::msleep(500);
+    ASSERT_TRUE(takenIn()) << "the application did not take the click in the area in";
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(package / "cursor.cast"); }, 30)) << logText();
     const auto track = qc::CursorTrack::read(package / "cursor.cast");
@@ -1037,7 +1043,7 @@ TEST_P(BarByKeys, TheClocksRingLeavesTheWholeTimeInside)
         ring = ringOf(*box);
         return ring.right > ring.left && ring.bottom > ring.top;
     }, kPatience)) << "no ring round the clock";
-    QThread::msleep(300);
+    ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(box->id)));
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(user.display()), QStringLiteral("clock-ring-scale%1").arg(scale));
     ring = ringOf(*box);
     const Box inside{ring.left + 1, ring.top + 1, ring.right - ring.left - 1, ring.bottom - ring.top - 1};

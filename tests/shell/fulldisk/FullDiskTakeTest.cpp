@@ -26,6 +26,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 #include <vector>
@@ -200,6 +202,15 @@ double drive(FakeInput& input, const std::function<bool()>& done, double seconds
     return 0;
 }
 
+// The seconds of pointer record a running take has put in its journal so far.
+double journaled(const fs::path& package)
+{
+    std::ifstream file(package / std::string(qc::PointerJournal::fileName));
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto samples = qc::PointerJournal::parse(text).records.samples;
+    return samples.size() < 2 ? 0 : samples.back().t - samples.front().t;
+}
+
 // What a package holds, opened as the editor opens it: the movie's length and where its
 // pointer record ends, in seconds of the take.
 struct Kept {
@@ -314,7 +325,9 @@ TEST(FullDiskTake, ADiskFilledAtOnceStillGivesATakeThatOpensToWhereTheDiskFilled
     const int handed = runCopy({QString::fromStdString(recordLink("Full", 640, 480, disk.mountPoint()))});
     ASSERT_TRUE(logHas("recording started", 120)) << "exit " << handed << "; " << logText();
     const double startedAt = qc::HostClock::now();
-    drive(input, [] { return false; }, 4);
+    // Some seconds of take recorded before the disk fills, however slowly a busy machine records.
+    ASSERT_GT(drive(input, [&] { return journaled(disk.mountPoint() / "Full.quellcast") >= 4; }, 120), 0)
+        << "the take recorded no 4 s of pointer; " << logText();
 
     // Another program takes the whole disk at once, and every byte that comes free after.
     const fs::path filler = disk.mountPoint() / "filler";
@@ -398,7 +411,8 @@ TEST(FullDiskTake, ATakeLeftAsAJournalOpensOnAFullDiskAndIsFinishedOnceThereIsRo
         FakeInput input;
         const int handed = runCopy({QString::fromStdString(recordLink("Journal", 640, 480, disk.mountPoint()))});
         ASSERT_TRUE(logHas("recording started", 120)) << "exit " << handed << "; " << logText();
-        drive(input, [] { return false; }, 3);
+        ASSERT_GT(drive(input, [&] { return journaled(package) >= 3; }, 120), 0)
+            << "the take recorded no 3 s of pointer; " << logText();
         runCopy({QStringLiteral("quellcast://stop")});
         ASSERT_TRUE(logHas("editor: Journal showed its first frame", 120)) << logText();
     }

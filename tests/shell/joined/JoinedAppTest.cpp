@@ -563,8 +563,22 @@ TEST_F(JoinedApp, TheTeleprompterPopoverOpensByTheReadersSecondActionAndTheMenuK
     // The menu keys on the focused button, as on the bar's other menus.
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "ctrl+shift+0"}), 0);
     const auto buttonFocused = [&] { const auto b = button(); return b && b->has(ScreenReader::focusedState); };
-    for (int tab = 0; tab < 16 && !waitUntil(buttonFocused, 2); ++tab)
+    // Each Tab waited for until the keyboard has moved on (or reached the button); the bar has
+    // no focused control before the first.
+    const auto focusedNode = [&]() -> std::optional<ScreenReader::Node> {
+        for (const auto& node : reader.detailedNodes(QStringLiteral("Quellcast")))
+            if (node.has(ScreenReader::focusedState))
+                return node;
+        return std::nullopt;
+    };
+    for (int tab = 0; tab < 16 && !buttonFocused(); ++tab) {
+        const auto before = focusedNode();
         ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "Tab"}), 0);
+        waitUntil([&] {
+            const auto now = focusedNode();
+            return buttonFocused() || (now && (!before || now->path != before->path));
+        }, 60);
+    }
     ASSERT_TRUE(buttonFocused()) << "Tab never reached the Teleprompter button";
     if (orca) {
         ASSERT_TRUE(orca->caughtUp(180)) << orca->since();

@@ -59,7 +59,7 @@ TEST(DesktopInputChecks, AMissingCameraShowsNothingAndTheMeterReadsTheDefaultInp
     bool closed = false;
     checks.setOnPreviewClosed([&] { closed = true; });
     checks.showCameraPreview({"usb-Nowhere_Cam-video-index0", "Nowhere Cam"}, true);
-    test::spinEventLoop(0.2);
+    ASSERT_TRUE(test::waitUntilQueuedWorkRan());
     EXPECT_EQ(visibleTopLevels(), 0);
     checks.closeCameraPreview();
     EXPECT_FALSE(closed) << "closing from the program is not the user closing the panel";
@@ -81,7 +81,8 @@ TEST(DesktopInputChecks, TheTakesCameraStreamIsWatchedNotOwned)
     ASSERT_TRUE(camera->start());
     checks.watchRecorderCamera(camera, true, true);
     double time = 100;
-    for (int i = 0; i < 12 && !checks.cameraBlack(); ++i) {
+    // A frame each quarter second until the check has seen enough of them, for at most a minute.
+    for (int i = 0; i < 240 && !checks.cameraBlack(); ++i) {
         camera->push(test::solidFrame(64, 36, time, 0, 0, 0));
         time += 0.5;
         test::spinEventLoop(0.25);

@@ -1,6 +1,7 @@
 #include "platform/screen/ScreenSource.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/EventLoop.h"
+#include "support/x11/TakenIn.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/PanelWindow.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
@@ -61,8 +62,8 @@ int brightInCapture(const QRect& area, bool keepOut)
     EXPECT_TRUE(source) << (source ? "" : source.error());
     if (!source)
         return -1;
-    test::waitUntil([&] { return sink.count.load() > 0; }, 10);
-    test::spinEventLoop(0.3);
+    // The first picture is the whole screen; later ones come only as it changes.
+    EXPECT_TRUE(test::waitUntil([&] { return sink.count.load() > 0; }, 60)) << "no picture of the screen";
     (*source)->stop();
     return sink.brightPixels(area);
 }
@@ -79,8 +80,9 @@ TEST(PanelCapture, ThePanelIsLeftOutOfTheRecording)
     model.setBackgroundOpacity(1);
     TeleprompterPanel panel(store);
     panel.show(model);
-    ASSERT_TRUE(test::waitUntil([&] { return panel.window() && panel.window()->isVisible(); }, 5));
-    test::spinEventLoop(1.0);
+    ASSERT_TRUE(test::waitUntil([&] { return panel.window() && panel.window()->isVisible(); }, 60));
+    // Painted on the screen: the panel has taken in its exposure.
+    ASSERT_TRUE(x11::test::letTakeIn());
     const QRect area = panel.window()->frameGeometry();
 
     EXPECT_GT(brightInCapture(area, false), 200) << "the panel is on the screen";

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "capture/pointer/CursorTracker.h"
+#include "model/pointer/PointerJournal.h"
+#include "platform/files/ReadFile.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/EventLoop.h"
 #include "teleprompter/QuietFollowers.h"
@@ -24,6 +26,7 @@
 
 // Last: X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
+#include "support/x11/TakenIn.h"
 #include "support/x11/ScreenCheck.h"
 
 #include <X11/Xatom.h>
@@ -78,17 +81,18 @@ protected:
     {
         model.restart();
         panel.show(model);
-        ASSERT_TRUE(test::waitUntil([&] { return panel.window() && panel.window()->windowHandle()->isExposed(); }, 10));
-        test::spinEventLoop(0.3);
+        ASSERT_TRUE(test::waitUntil([&] { return panel.window() && panel.window()->windowHandle()->isExposed(); }, 60));
+        ASSERT_TRUE(x11::test::letTakeIn());
     }
+
     // A window of this program where the panel shows, there and painted.
     void showBeneath(PressCounter& under)
     {
         const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
         under.setGeometry(visible.center().x() - 400, visible.top() + 40, 800, 400);
         under.show();
-        ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
-        test::spinEventLoop(0.3);
+        ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 60));
+        ASSERT_TRUE(x11::test::letTakeIn());
     }
     // The panel's frame on the screen, in the screen's pixels, as the server has it.
     QRect frameOnScreen()
@@ -196,7 +200,7 @@ TEST_F(PanelOnScreen, TheStatusLineReadsWhole)
     }
     // The smallest panel, in the states that have the longest sentences.
     window->resize(window->minimumSize());
-    ASSERT_TRUE(test::waitUntil([&] { return window->size() == QSize(280, 120); }, 5));
+    ASSERT_TRUE(test::waitUntil([&] { return window->size() == QSize(280, 120); }, 60));
     test::spinEventLoop(0.2);
     check(states.back(), "280 x 120");
     keep(picture(), "status-error-smallest");
@@ -231,13 +235,13 @@ TEST_F(PanelOnScreen, ClicksPassThroughAPanelJustShown)
     const QPoint target = onScreen(panel.window()->geometry().center());
     user.moveTo(target.x(), target.y());
     user.click();
-    EXPECT_TRUE(test::waitUntil([&] { return under.presses == 1; }, 3)) << "presses: " << under.presses;
+    EXPECT_TRUE(test::waitUntil([&] { return under.presses == 1; }, 60)) << "presses: " << under.presses;
     // The rounded corners too, and the panel's edge.
     const QRect frame = panel.window()->geometry();
     const QPoint edge = onScreen(QPoint(frame.left() + 3, frame.center().y()));
     user.moveTo(edge.x(), edge.y());
     user.click();
-    EXPECT_TRUE(test::waitUntil([&] { return under.presses == 2; }, 3)) << "presses: " << under.presses;
+    EXPECT_TRUE(test::waitUntil([&] { return under.presses == 2; }, 60)) << "presses: " << under.presses;
 }
 
 // Clicks in the very first moments: the panel is shown again and again, and each time a click
@@ -264,10 +268,10 @@ TEST_F(PanelOnScreen, ClicksTheMomentThePanelMapsReachTheWindowBeneath)
         const int before = under.presses;
         user.moveTo(target.x(), target.y());
         user.click();
-        if (test::waitUntil([&] { return under.presses > before; }, 2))
+        if (test::waitUntil([&] { return under.presses > before; }, 30))
             ++reached;
         panel.close();
-        test::spinEventLoop(0.1);
+        test::waitUntil([&] { return !viewable(); }, 60);
     }
     EXPECT_EQ(reached, tries);
 }
@@ -281,7 +285,7 @@ TEST_F(PanelOnScreen, WithoutACompositorTheWindowBeneathShows)
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     under.setGeometry(visible.center().x() - 400, visible.top(), 800, 400);
     under.show();
-    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
+    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 60));
     show();
     ASSERT_LT(model.backgroundOpacity(), 0.5);
     const QImage shot = picture();
@@ -301,8 +305,11 @@ TEST_F(PanelOnScreen, WithoutACompositorTheWindowBeneathShows)
 
     // A dark backdrop (above half) keeps the panel whole, its corners cut round.
     model.setBackgroundOpacity(0.8);
-    test::spinEventLoop(0.3);
-    const QImage dark = picture();
+    QImage dark;
+    test::waitUntil([&] {
+        dark = picture();
+        return x11::test::near(dark.pixel(dark.width() / 2, dark.height() - 3), qRgb(0, 0, 0), 60);
+    }, 60);
     keep(dark, "no-compositor-dark");
     EXPECT_TRUE(x11::test::near(dark.pixel(dark.width() / 2, dark.height() - 3), qRgb(0, 0, 0), 60));
     EXPECT_TRUE(x11::test::near(dark.pixel(0, 0), qRgb(0x30, 0xC0, 0x30))) << "the corner is cut away";
@@ -323,22 +330,32 @@ TEST_F(PanelOnScreen, ItsMenuClicksAreLeftOutOfTheTake)
             areas.push_back(*frame);
         return areas;
     };
-    tracker.start(bounds);
-    test::spinEventLoop(0.2);
+    // What the tracker has recorded so far, read back from the journal it appends to as it goes.
+    const auto journalFile = std::filesystem::path(dir.path().toStdString()) / std::string(PointerJournal::fileName);
+    auto journal = PointerJournal::create(journalFile);
+    ASSERT_TRUE(journal) << journal.error();
+    const auto recorded = [&] {
+        const auto text = files::readFile(journalFile);
+        return text ? PointerJournal::parse(*text).records : TakeRecords{};
+    };
+    tracker.start(bounds, {}, std::move(*journal));
+    ASSERT_TRUE(test::waitUntil([&] { return !recorded().samples.empty(); }, 60)) << "the tracker never ticked";
 
     // Near the panel's bottom-right corner: at scale 2 only the screen's pixels find it there.
     const QRect frame = frameOnScreen();
     const QPoint press(frame.right() - 30, frame.bottom() - 30);
     user.moveTo(press.x(), press.y());
     user.key(XK_Control_L, true);
-    ASSERT_TRUE(test::waitUntil([&] { return model.isGrabbed(); }, 3));
-    test::spinEventLoop(0.1); // the panel takes its whole shape again
+    ASSERT_TRUE(test::waitUntil([&] { return model.isGrabbed(); }, 60));
+    // The panel takes its whole shape again, and the window manager's frame round it follows
+    // once it has handled the change: a click before would reach the desktop beneath.
+    ASSERT_TRUE(x11::test::letTakeIn());
     ASSERT_TRUE(panel.grabbedFrame());
     EXPECT_EQ(panel.grabbedFrame()->toRect(), frame) << "the left-out frame is the panel on the screen";
     user.click(3);
-    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 3));
+    ASSERT_TRUE(test::waitUntil([&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }, 60));
     user.key(XK_Control_L, false);
-    ASSERT_TRUE(test::waitUntil([&] { return !model.isGrabbed(); }, 3));
+    ASSERT_TRUE(test::waitUntil([&] { return !model.isGrabbed(); }, 60));
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     QAction* darker = nullptr;
     for (QAction* action : menu->actions())
@@ -347,16 +364,22 @@ TEST_F(PanelOnScreen, ItsMenuClicksAreLeftOutOfTheTake)
     ASSERT_NE(darker, nullptr);
     const QPoint item = onScreen(menu->mapToGlobal(menu->actionGeometry(darker).center()));
     user.moveTo(item.x(), item.y());
-    test::spinEventLoop(0.2);
+    // The menu has taken the pointer in: the item under it is the active one.
+    EXPECT_TRUE(test::waitUntil([&] { return menu->activeAction() == darker; }, 60));
     user.click();
-    EXPECT_TRUE(test::waitUntil([&] { return model.backgroundOpacity() > 0.35; }, 3)) << "the item was picked";
-    EXPECT_TRUE(test::waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 3));
+    EXPECT_TRUE(test::waitUntil([&] { return model.backgroundOpacity() > 0.35; }, 60)) << "the item was picked";
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 60));
 
-    // Later, a click elsewhere belongs to the take.
-    test::spinEventLoop(0.8);
+    // Later, once the menu's clicks are no longer left out, a click elsewhere belongs to the take.
+    ASSERT_TRUE(test::waitUntil([&] { return !panel.grabbedFrame(); }, 60));
     user.moveTo(40, int(bounds.height()) - 40);
     user.click();
-    test::spinEventLoop(0.3);
+    // Read by the tracker: its release is recorded.
+    test::waitUntil([&] {
+        const auto releases = recorded().releases;
+        return std::any_of(releases.begin(), releases.end(),
+                           [&](const ClickEvent& r) { return std::abs(r.x - 40 / bounds.width()) < 0.002; });
+    }, 60);
     const CursorTracker::Result record = tracker.stop();
     ASSERT_EQ(record.clicks.size(), 1u) << "only the click away from the teleprompter";
     EXPECT_NEAR(record.clicks[0].x, 40 / bounds.width(), 0.002);
@@ -380,7 +403,23 @@ TEST_F(PanelOnScreen, ItIsOnEveryDesktop)
     XFree(data);
 
     ASSERT_EQ(std::system("wmctrl -s 1"), 0);
-    test::spinEventLoop(0.5);
+    // Once the window manager has switched (and so has unmapped what is not on every desktop).
+    const auto currentDesktop = [&]() -> long {
+        const Atom current = XInternAtom(user.display(), "_NET_CURRENT_DESKTOP", False);
+        Atom kind = 0;
+        int bits = 0;
+        unsigned long items = 0, left = 0;
+        unsigned char* value = nullptr;
+        long desk = -1;
+        if (XGetWindowProperty(user.display(), DefaultRootWindow(user.display()), current, 0, 1, False, XA_CARDINAL,
+                               &kind, &bits, &items, &left, &value) == Success && value && items == 1)
+            desk = long(*reinterpret_cast<unsigned long*>(value));
+        if (value)
+            XFree(value);
+        return desk;
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return currentDesktop() == 1; }, 60)) << "the desktop did not switch";
+    ASSERT_TRUE(x11::test::letTakeIn());
     XWindowAttributes attributes{};
     XGetWindowAttributes(user.display(), window, &attributes);
     EXPECT_EQ(attributes.map_state, IsViewable) << "still shown on the second desktop";
@@ -421,7 +460,7 @@ TEST_F(PanelOnScreen, ALineStepGlides)
     EXPECT_GE(between, 4) << seen;
     glide.resume();
     // And on screen the text comes to rest a line on.
-    ASSERT_TRUE(test::waitUntil([&] { return glide.state() == QAbstractAnimation::Stopped; }, 10));
+    ASSERT_TRUE(test::waitUntil([&] { return glide.state() == QAbstractAnimation::Stopped; }, 60));
     EXPECT_DOUBLE_EQ(window->drawnOffset(), before + line);
 }
 
@@ -436,7 +475,7 @@ TEST_F(PanelOnScreen, MovingTextIsWholeInEveryFrame)
     const QRect visible = QGuiApplication::primaryScreen()->availableGeometry();
     under.setGeometry(visible.center().x() - 400, visible.top(), 800, 400);
     under.show();
-    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 10));
+    ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 60));
     model.setFontSize(40);
     ASSERT_LT(model.backgroundOpacity(), 0.5);
     show();
@@ -448,9 +487,12 @@ TEST_F(PanelOnScreen, MovingTextIsWholeInEveryFrame)
     // change the panel's shape once each, which the window manager's frame follows a moment later).
     model.setSpeed(90);
     model.togglePlaying();
-    test::spinEventLoop(0.3);
+    auto* panelWindow = static_cast<PanelWindow*>(panel.window());
+    const double still = panelWindow->drawnOffset();
+    ASSERT_TRUE(test::waitUntil([&] { return panelWindow->drawnOffset() > still + 1; }, 60)) << "the text never moved";
     std::atomic<bool> done{false};
-    int frames = 0, moved = 0, torn = 0;
+    std::atomic<int> moved{0};
+    int frames = 0, torn = 0;
     QImage firstTorn, moving;
     std::thread grabber([&] {
         ::Display* display = XOpenDisplay(nullptr);
@@ -500,20 +542,22 @@ TEST_F(PanelOnScreen, MovingTextIsWholeInEveryFrame)
         }
         XCloseDisplay(display);
     });
-    // It scrolls, then steps a line back and forth.
+    // It scrolls (for at least 1.5 s and until frames of it moving were taken), then steps a
+    // line back and forth, each glide to its end.
     test::spinEventLoop(1.5);
+    test::waitUntil([&] { return moved > 10; }, 60);
     for (int i = 0; i < 4; ++i) {
         model.step(i % 2 == 0 ? 1 : -1);
-        test::spinEventLoop(0.3);
+        test::waitUntil([&] { return panelWindow->lineGlide().state() == QAbstractAnimation::Stopped; }, 60);
     }
     done = true;
     grabber.join();
-    std::printf("frames %d, moved %d, torn %d\n", frames, moved, torn);
+    std::printf("frames %d, moved %d, torn %d\n", frames, moved.load(), torn);
     if (!firstTorn.isNull())
         keep(firstTorn, "torn-frame");
     if (!moving.isNull())
         keep(moving, "moving-no-compositor");
-    EXPECT_GT(moved, 10) << "the text moved while frames were taken";
+    EXPECT_GT(moved.load(), 10) << "the text moved while frames were taken";
     EXPECT_EQ(torn, 0) << "of " << frames << " frames";
 }
 

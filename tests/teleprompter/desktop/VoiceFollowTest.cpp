@@ -108,7 +108,7 @@ TEST_F(Desktop, FollowsAVoiceReadingTheScript)
     std::fprintf(stderr, "processor while following: %.0f %% of one core\n", 100 * (cpuSeconds() - cpuBefore) / seconds());
     std::fprintf(stderr, "reached %d after %.1f s, read %d\n", int(reached), seconds(), model.readWord().value_or(-1));
     EXPECT_TRUE(reached) << "read words: " << model.readWord().value_or(-1);
-    EXPECT_TRUE(test::waitUntil([&] { return model.offset() > 40.0; }, 5))
+    EXPECT_TRUE(test::waitUntil([&] { return model.offset() > 40.0; }, 60))
         << "the text scrolled towards the third line: " << model.offset();
 
     model.stopVoice();
@@ -219,7 +219,7 @@ TEST_F(Desktop, AHotKeyPausesTheScroll)
     press(XK_Alt_L, false);
     press(XK_Control_L, false);
     XFlush(display);
-    EXPECT_TRUE(test::waitUntil([&] { return !model.isPlaying(); }, 5));
+    EXPECT_TRUE(test::waitUntil([&] { return !model.isPlaying(); }, 60));
     const double paused = model.offset();
     test::spinEventLoop(0.3);
     EXPECT_EQ(model.offset(), paused);

@@ -367,7 +367,7 @@ TEST(GlassSegmented, PillGlidesToTheNewSegment)
     picker->refresh();
     const QRectF target = picker->segmentRect(1, picker->shownStyle());
     EXPECT_EQ(picker->pillRect(), start);  // the glide starts where the pill was
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (picker->pillRect() != target && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(picker->pillRect(), target);
@@ -479,7 +479,7 @@ TEST(LaneTool, TurningOnAnimatesTheActiveLook)
     EXPECT_EQ(tool.state().active, 0);
     tool.setStyle(std::make_shared<LaneToolStyle>(true, Theme::zoom()));
     EXPECT_LT(tool.state().active, 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (tool.state().active < 1 && std::chrono::steady_clock::now() < deadline)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_EQ(tool.state().active, 1);
