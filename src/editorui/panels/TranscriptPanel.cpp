@@ -262,8 +262,11 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
         *last = now;
         body->refresh();
         if (const auto notice = downloads.notice(*m); notice && notice->progress)
-            for (auto* box : body->findChildren<NoticeBox*>())
-                box->setProgress(*notice->progress);
+            // NoticeBox has no type record of its own, so Qt's lookup by type would hand back every
+            // widget of the panel: each is asked what it is.
+            for (auto* widget : body->findChildren<QWidget*>())
+                if (auto* box = dynamic_cast<NoticeBox*>(widget))
+                    box->setProgress(*notice->progress);
     });
     body->refresh();
     return body;
