@@ -2,6 +2,7 @@
 
 #include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/access/FocusedChange.h"
+#include "ui-kit/access/KeyFreeText.h"
 #include "ui-kit/access/PartAccessible.h"
 #include "ui-kit/access/ScreenPixels.h"
 #include "ui-kit/access/ScreenPixelsProxy.h"
@@ -131,7 +132,8 @@ QAccessibleInterface* anchorPadAccessible(AnchorPad* pad)
 }
 
 // A tooltip written as markup (plainToolTip's) is also the control's description, as plain
-// text: screen readers would read its tags.
+// text: screen readers would read its tags. Nor do they hear the keys a tooltip shows in
+// parentheses.
 class TipDescriptions : public QObject {
 public:
     using QObject::QObject;
@@ -145,14 +147,14 @@ protected:
         const QString madeFromTip = widget->property(kFromTip).toString();
         // A description set by hand stays.
         if (!widget->accessibleDescription().isEmpty() && widget->accessibleDescription() != madeFromTip) return false;
-        if (!Qt::mightBeRichText(tip)) {
+        const QString plain = withoutKeys(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip);
+        if (plain == tip) {
             if (!madeFromTip.isEmpty()) {
                 widget->setAccessibleDescription(QString());
                 widget->setProperty(kFromTip, QVariant());
             }
             return false;
         }
-        const QString plain = QTextDocumentFragment::fromHtml(tip).toPlainText();
         widget->setProperty(kFromTip, plain);
         setScreenReaderDescription(widget, plain);
         return false;
@@ -372,9 +374,10 @@ void setScreenReaderName(QWidget* widget, const QString& name)
 
 void setScreenReaderDescription(QWidget* widget, const QString& description)
 {
-    if (widget->accessibleDescription() == description) return;
+    const QString told = withoutKeys(description);
+    if (widget->accessibleDescription() == told) return;
     sayFocusedChange(widget);
-    widget->setAccessibleDescription(description);
+    widget->setAccessibleDescription(told);
 }
 
 void notifyFocusedPart(QWidget* control, int part)

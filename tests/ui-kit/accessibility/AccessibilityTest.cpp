@@ -209,9 +209,11 @@ TEST(KitAccessibility, ControlsHaveRolesNamesValuesAndStates)
         {"tile-other", {ATSPI_ROLE_RADIO_BUTTON}, "Off", false, std::nullopt, nullptr, false, nullptr},
         {"segment", {ATSPI_ROLE_RADIO_BUTTON}, "Typing", true, std::nullopt, nullptr, true, nullptr},
         {"segment-other", {ATSPI_ROLE_RADIO_BUTTON}, "Polish", false, std::nullopt, nullptr, false, nullptr},
-        {"tool", {ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON}, "Cut", true, std::nullopt, nullptr, std::nullopt, "Toggle"},
+        // Their tooltips' keys are not read out as part of the description.
+        {"tool", {ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON}, "Cut", true, std::nullopt,
+         "Cut the clip at the playhead, then pick a part", std::nullopt, "Toggle"},
         // A plain action is pressed, never toggled.
-        {"action", {ATSPI_ROLE_PUSH_BUTTON}, "Go to start", false, std::nullopt, nullptr, std::nullopt, "Press"},
+        {"action", {ATSPI_ROLE_PUSH_BUTTON}, "Go to start", false, std::nullopt, "Go to start", std::nullopt, "Press"},
         // A button of its own kind that is one choice of a rail.
         {"rail", {ATSPI_ROLE_PUSH_BUTTON}, "Canvas", false, std::nullopt, nullptr, true, "Press"},
         {"pad", {ATSPI_ROLE_SLIDER}, "Across", std::nullopt, 0.7, nullptr, std::nullopt, nullptr},

@@ -13,6 +13,7 @@
 #include "ui-kit/rows/PixelField.h"
 #include "ui-kit/rows/SliderRow.h"
 #include "ui-kit/rows/ToggleRow.h"
+#include "ui-kit/common/PlainText.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
 #include "ui-kit/access/KitAccessibility.h"
@@ -66,8 +67,11 @@ int main(int argc, char** argv)
     picker->setFixedWidth(int(std::ceil(picker->stripSize(GlassSegmented::Style::Icon).width())));
     column->addWidget(picker);
     auto* tool = new StyledButton({QString(), "scissors", "Cut"}, std::make_shared<LaneToolStyle>(true, Theme::typing(), LaneToolStyle::Kind::toggle));
+    // Tooltips that show their keys: one written as markup, one plain.
+    tool->setToolTip(plainToolTip("Cut the clip at the playhead (Ctrl+B), then pick a part"));
     column->addWidget(tool);
     auto* action = new StyledButton({QString(), "backward.end.fill", "Go to start"}, std::make_shared<LaneToolStyle>(false, Theme::typing()));
+    action->setToolTip("Go to start (Home)");
     column->addWidget(action);
     // A button of its own kind, one of a rail of choices, the chosen one.
     struct RailButton : QAbstractButton {
