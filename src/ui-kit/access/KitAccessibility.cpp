@@ -3,12 +3,14 @@
 #include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/access/FocusedChange.h"
 #include "ui-kit/access/KeyFreeText.h"
+#include "ui-kit/access/MeterAccessible.h"
 #include "ui-kit/access/PartAccessible.h"
 #include "ui-kit/access/ScreenPixels.h"
 #include "ui-kit/access/ScreenPixelsProxy.h"
 #include "ui-kit/access/TabBarAccessible.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/LimitedText.h"
+#include "ui-kit/common/Meter.h"
 #include "ui-kit/common/Readout.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
@@ -179,6 +181,7 @@ public:
 QAccessibleInterface* kitInterface(const QString& className, QWidget* widget)
 {
     if (auto* slider = dynamic_cast<Slider*>(widget)) return new SliderAccessible(slider);
+    if (auto* meter = dynamic_cast<Meter*>(widget)) return new MeterAccessible(meter);
     if (auto* picker = dynamic_cast<GlassSegmented*>(widget)) return segmentedAccessible(picker);
     if (auto* pad = dynamic_cast<AnchorPad*>(widget)) return anchorPadAccessible(pad);
     if (auto* tabs = dynamic_cast<QTabBar*>(widget)) return new TabBarAccessible(tabs);

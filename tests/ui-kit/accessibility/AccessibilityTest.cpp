@@ -217,6 +217,8 @@ TEST(KitAccessibility, ControlsHaveRolesNamesValuesAndStates)
         // A button of its own kind that is one choice of a rail.
         {"rail", {ATSPI_ROLE_PUSH_BUTTON}, "Canvas", false, std::nullopt, nullptr, true, "Press"},
         {"pad", {ATSPI_ROLE_SLIDER}, "Across", std::nullopt, 0.7, nullptr, std::nullopt, nullptr},
+        // Its level of 0.47 told as the tenth reached.
+        {"meter", {ATSPI_ROLE_PROGRESS_BAR}, "Microphone level", std::nullopt, 40, nullptr, std::nullopt, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -253,8 +255,9 @@ TEST(KitAccessibility, ControlsHaveRolesNamesValuesAndStates)
                 EXPECT_FALSE(actions.contains("Toggle")) << actions.join(", ").toStdString();
             }
         }
+        // A meter is read, not worked: no Tab stop.
         EXPECT_TRUE(has(*states, ATSPI_STATE_FOCUSABLE) || std::string(c.control).starts_with("segment") ||
-                    std::string(c.control) == "pad");
+                    std::string(c.control) == "pad" || std::string(c.control) == "meter");
     }
 
     // The window is a window (a frame) to the reader, not a pane; the lookups above went

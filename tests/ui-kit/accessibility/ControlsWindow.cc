@@ -13,6 +13,7 @@
 #include "ui-kit/rows/PixelField.h"
 #include "ui-kit/rows/SliderRow.h"
 #include "ui-kit/rows/ToggleRow.h"
+#include "ui-kit/common/Meter.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
@@ -90,7 +91,16 @@ int main(int argc, char** argv)
     auto* pad = new AnchorPad(Binding<double>::to(ax), Binding<double>::to(ay), Theme::typing());
     pad->setFixedSize(120, 72);
     column->addWidget(pad);
-    window.resize(420, 650);
+    // A meter whose level moves between the tenths it is told in.
+    struct LevelMeter : Meter {
+        double level() const override { return 0.47; }
+        void paintEvent(QPaintEvent*) override {}
+    };
+    auto* meter = new LevelMeter;
+    meter->setAccessibleName("Microphone level");
+    meter->setFixedSize(46, 16);
+    column->addWidget(meter);
+    window.resize(420, 690);
     window.move(40, 40);
     window.show();
 
@@ -118,7 +128,8 @@ int main(int argc, char** argv)
         {"tool", centre(tool, middle(tool))},
         {"action", centre(action, middle(action))},
         {"rail", centre(rail, middle(rail))},
-        {"pad", centre(pad, middle(pad))}};
+        {"pad", centre(pad, middle(pad))},
+        {"meter", centre(meter, middle(meter))}};
     for (const auto& [name, at] : points) std::printf("%s %s\n", name, qPrintable(at));
     std::printf("ready\n");
     std::fflush(stdout);
