@@ -236,6 +236,8 @@ CursorTrack CursorTrack::withFiniteNumbers() const
     CursorTrack track = *this;
     track.screenWidth = finiteOrZero(screenWidth);
     track.screenHeight = finiteOrZero(screenHeight);
+    if (track.screenScale && !(finite(*track.screenScale) && *track.screenScale > 0))
+        track.screenScale.reset();
 
     const auto finiteEvent = [](const auto& e) { return finite(e.t) && finite(e.x) && finite(e.y); };
     keepOnly(track.samples, finiteEvent);
@@ -326,6 +328,8 @@ nlohmann::json CursorTrack::toJson() const
         json["clickTargets"] = encodeAll(*track.clickTargets);
     if (track.captureMode)
         json["captureMode"] = *track.captureMode;
+    if (track.screenScale)
+        json["screenScale"] = *track.screenScale;
     return json;
 }
 
@@ -350,6 +354,7 @@ Result<CursorTrack, std::string> CursorTrack::fromJson(const nlohmann::json& jso
         track.apps = decodeOptional<AppSwitch>(json, "apps");
         track.clickTargets = decodeOptional<ClickTarget>(json, "clickTargets");
         track.captureMode = optionalString(json, "captureMode");
+        track.screenScale = optionalNumber(json, "screenScale");
         return track;
     });
 }

@@ -40,6 +40,7 @@ CursorTrack fullTrack()
     track.clickTargets = std::vector<ClickTarget>{{0.5, "AXButton", 0.1, 0.2, 0.05, 0.03},
                                                   {2.25, "AXUnknown", std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
     track.captureMode = "area";
+    track.screenScale = 1.5;
     return track;
 }
 
@@ -58,7 +59,7 @@ TEST(CursorTrackCoding, RequiredKeysOnlyReadAndWriteBackAsFiveKeys)
     EXPECT_EQ(track->screenWidth, 1440);
     EXPECT_EQ(track->screenHeight, 900);
     EXPECT_FALSE(track->keys || track->keyKinds || track->releases || track->audioTracks || track->cameraOffset ||
-                 track->carets || track->pauses || track->apps || track->clickTargets || track->captureMode);
+                 track->carets || track->pauses || track->apps || track->clickTargets || track->captureMode || track->screenScale);
 
     const nlohmann::json written = nlohmann::json::parse(track->text());
     EXPECT_EQ(written, nlohmann::json::parse(requiredOnly));
@@ -141,6 +142,7 @@ TEST(CursorTrackCoding, StrictReaderAcceptsOrRefusesTheWholeFile)
         {"an app switch without a name", withKey("apps", R"([{"t":0}])"), false},
         {"an audio track name that is a number", withKey("audioTracks", R"(["system",1])"), false},
         {"a capture mode that is a number", withKey("captureMode", "3"), false},
+        {"a screen scale that is a string", withKey("screenScale", "\"2\""), false},
         {"an item that is not an object", withKey("clicks", "[[0,0,0,0]]"), false},
         {"a number too large for a double", R"({"screenWidth":1e400,"screenHeight":1,"samples":[],"clicks":[],"cursors":[]})", false},
         {"the record is an array", "[]", false},
