@@ -97,9 +97,15 @@ void LiveIndicator::paintEvent(QPaintEvent*)
     painter.fillPath(circle, Theme::record());
 }
 
-LevelBars::LevelBars(QWidget* parent) : QWidget(parent), levels_(12, 0.0)
+LevelBars::LevelBars(QWidget* parent) : Meter(parent), levels_(12, 0.0)
 {
     setFixedSize(12 * 2 + 11 * 2, 16);
+    setAccessibleName("Microphone level");
+}
+
+double LevelBars::level() const
+{
+    return levels_.empty() ? 0.0 : levels_.back();
 }
 
 void LevelBars::setLevels(std::vector<double> levels, bool silent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capturebar/views/BarContext.h"
+#include "ui-kit/common/Meter.h"
 #include "ui-kit/common/Readout.h"
 
 #include <QLabel>
@@ -29,12 +30,14 @@ private:
     QVariantAnimation pulse_;
 };
 
-// The microphone's twelve level bars.
-class LevelBars : public QWidget {
+// The microphone's twelve level bars, the newest last; screen readers hear it as "Microphone
+// level" with the newest in tenths.
+class LevelBars : public Meter {
     Q_OBJECT
 public:
     explicit LevelBars(QWidget* parent = nullptr);
     void setLevels(std::vector<double> levels, bool silent);
+    double level() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -53,6 +56,7 @@ public:
     void refresh();
 
     Readout* clock() const { return clock_; }
+    LevelBars* levelBars() const { return levels_; }
     RoundButton* pauseButton() const { return pause_; }
     RoundButton* restartButton() const { return restart_; }
     RoundButton* deleteButton() const { return delete_; }

@@ -1,5 +1,6 @@
 #include "editorui/drawer/DrawerKit.h"
 
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/drawer/DrawerButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/PlainText.h"
@@ -24,7 +25,7 @@ QAbstractButton* drawerPill(const QString& text, const QString& icon, bool destr
     button->setObjectName(key);
     if (!help.isEmpty()) {
         button->setToolTip(plainToolTip(help));
-        button->setAccessibleDescription(help);
+        setScreenReaderDescription(button, help);
     }
     return button;
 }

@@ -1,5 +1,6 @@
 #include "ui-kit/access/ControlAccessible.h"
 
+#include "ui-kit/access/KeyFreeText.h"
 #include "ui-kit/access/ScreenPixels.h"
 
 #include <QTextDocumentFragment>
@@ -31,7 +32,7 @@ QString ControlAccessible::text(QAccessible::Text t) const
         // is also given as the description, which is what screen readers read for a control
         // that holds a text rather than a number.
         if (!widget()->accessibleDescription().isEmpty()) return widget()->accessibleDescription();
-        const QString tip = plainText(widget()->toolTip());
+        const QString tip = withoutKeys(plainText(widget()->toolTip()));
         if (!tip.isEmpty()) return tip;
         return traits_.value ? traits_.value() : QString();
     }

@@ -2,12 +2,15 @@
 
 #include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/access/FocusedChange.h"
+#include "ui-kit/access/KeyFreeText.h"
+#include "ui-kit/access/MeterAccessible.h"
 #include "ui-kit/access/PartAccessible.h"
 #include "ui-kit/access/ScreenPixels.h"
 #include "ui-kit/access/ScreenPixelsProxy.h"
 #include "ui-kit/access/TabBarAccessible.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/LimitedText.h"
+#include "ui-kit/common/Meter.h"
 #include "ui-kit/common/Readout.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
@@ -131,7 +134,8 @@ QAccessibleInterface* anchorPadAccessible(AnchorPad* pad)
 }
 
 // A tooltip written as markup (plainToolTip's) is also the control's description, as plain
-// text: screen readers would read its tags.
+// text: screen readers would read its tags. Nor do they hear the keys a tooltip shows in
+// parentheses.
 class TipDescriptions : public QObject {
 public:
     using QObject::QObject;
@@ -145,14 +149,14 @@ protected:
         const QString madeFromTip = widget->property(kFromTip).toString();
         // A description set by hand stays.
         if (!widget->accessibleDescription().isEmpty() && widget->accessibleDescription() != madeFromTip) return false;
-        if (!Qt::mightBeRichText(tip)) {
+        const QString plain = withoutKeys(Qt::mightBeRichText(tip) ? QTextDocumentFragment::fromHtml(tip).toPlainText() : tip);
+        if (plain == tip) {
             if (!madeFromTip.isEmpty()) {
                 widget->setAccessibleDescription(QString());
                 widget->setProperty(kFromTip, QVariant());
             }
             return false;
         }
-        const QString plain = QTextDocumentFragment::fromHtml(tip).toPlainText();
         widget->setProperty(kFromTip, plain);
         setScreenReaderDescription(widget, plain);
         return false;
@@ -177,6 +181,7 @@ public:
 QAccessibleInterface* kitInterface(const QString& className, QWidget* widget)
 {
     if (auto* slider = dynamic_cast<Slider*>(widget)) return new SliderAccessible(slider);
+    if (auto* meter = dynamic_cast<Meter*>(widget)) return new MeterAccessible(meter);
     if (auto* picker = dynamic_cast<GlassSegmented*>(widget)) return segmentedAccessible(picker);
     if (auto* pad = dynamic_cast<AnchorPad*>(widget)) return anchorPadAccessible(pad);
     if (auto* tabs = dynamic_cast<QTabBar*>(widget)) return new TabBarAccessible(tabs);
@@ -372,9 +377,10 @@ void setScreenReaderName(QWidget* widget, const QString& name)
 
 void setScreenReaderDescription(QWidget* widget, const QString& description)
 {
-    if (widget->accessibleDescription() == description) return;
+    const QString told = withoutKeys(description);
+    if (widget->accessibleDescription() == told) return;
     sayFocusedChange(widget);
-    widget->setAccessibleDescription(description);
+    widget->setAccessibleDescription(told);
 }
 
 void notifyFocusedPart(QWidget* control, int part)

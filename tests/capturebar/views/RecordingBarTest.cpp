@@ -1,5 +1,6 @@
 #include "BarFixture.h"
 
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/common/PlainText.h"
 
 #include "capturebar/views/IdleBar.h"
@@ -8,6 +9,7 @@
 #include "capturebar/views/RecordingBar.h"
 #include "capturebar/views/RoundButton.h"
 
+#include <QAccessible>
 #include <QLabel>
 
 
@@ -17,6 +19,7 @@ using RecordingBarTest = BarFixture;
 
 TEST_F(RecordingBarTest, ClockStandsStillInAPauseAndTheProblemsComeMicrophoneFirst)
 {
+    installKitAccessibility();
     captureBar();
     model().setRecordMicrophone(true);
     model().setRecordCamera(true);
@@ -39,6 +42,19 @@ TEST_F(RecordingBarTest, ClockStandsStillInAPauseAndTheProblemsComeMicrophoneFir
     EXPECT_EQ(recording->clock()->text(), "1:05") << "the clock stands still while paused";
 
     levels.set({0.1, 0.3, 0.5, 0.2, 0.0, 0.0, 0.1, 0.4, 0.6, 0.2, 0.1, 0.0}, true, true);
+    {
+        // The level meter as a screen reader finds it: named, the newest level in tenths.
+        QAccessibleInterface* meter = QAccessible::queryAccessibleInterface(recording->levelBars());
+        ASSERT_NE(meter, nullptr);
+        EXPECT_EQ(meter->role(), QAccessible::ProgressBar);
+        EXPECT_EQ(meter->text(QAccessible::Name), "Microphone level");
+        ASSERT_NE(meter->valueInterface(), nullptr);
+        EXPECT_EQ(meter->valueInterface()->currentValue().toInt(), 0);
+        levels.set({0.1, 0.3, 0.5, 0.2, 0.0, 0.0, 0.1, 0.4, 0.6, 0.2, 0.1, 0.58}, false, true);
+        EXPECT_EQ(meter->valueInterface()->currentValue().toInt(), 50);
+        EXPECT_EQ(meter->text(QAccessible::Value), "50%");
+        levels.set({0.1, 0.3, 0.5, 0.2, 0.0, 0.0, 0.1, 0.4, 0.6, 0.2, 0.1, 0.0}, true, true);
+    }
     const QStringList lines = recording->problems()->message().value_or("").split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[0].startsWith("No sound from System Default"));

@@ -209,12 +209,16 @@ TEST(KitAccessibility, ControlsHaveRolesNamesValuesAndStates)
         {"tile-other", {ATSPI_ROLE_RADIO_BUTTON}, "Off", false, std::nullopt, nullptr, false, nullptr},
         {"segment", {ATSPI_ROLE_RADIO_BUTTON}, "Typing", true, std::nullopt, nullptr, true, nullptr},
         {"segment-other", {ATSPI_ROLE_RADIO_BUTTON}, "Polish", false, std::nullopt, nullptr, false, nullptr},
-        {"tool", {ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON}, "Cut", true, std::nullopt, nullptr, std::nullopt, "Toggle"},
+        // Their tooltips' keys are not read out as part of the description.
+        {"tool", {ATSPI_ROLE_PUSH_BUTTON, ATSPI_ROLE_TOGGLE_BUTTON}, "Cut", true, std::nullopt,
+         "Cut the clip at the playhead, then pick a part", std::nullopt, "Toggle"},
         // A plain action is pressed, never toggled.
-        {"action", {ATSPI_ROLE_PUSH_BUTTON}, "Go to start", false, std::nullopt, nullptr, std::nullopt, "Press"},
+        {"action", {ATSPI_ROLE_PUSH_BUTTON}, "Go to start", false, std::nullopt, "Go to start", std::nullopt, "Press"},
         // A button of its own kind that is one choice of a rail.
         {"rail", {ATSPI_ROLE_PUSH_BUTTON}, "Canvas", false, std::nullopt, nullptr, true, "Press"},
         {"pad", {ATSPI_ROLE_SLIDER}, "Across", std::nullopt, 0.7, nullptr, std::nullopt, nullptr},
+        // Its level of 0.47 told as the tenth reached.
+        {"meter", {ATSPI_ROLE_PROGRESS_BAR}, "Microphone level", std::nullopt, 40, nullptr, std::nullopt, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -251,8 +255,9 @@ TEST(KitAccessibility, ControlsHaveRolesNamesValuesAndStates)
                 EXPECT_FALSE(actions.contains("Toggle")) << actions.join(", ").toStdString();
             }
         }
+        // A meter is read, not worked: no Tab stop.
         EXPECT_TRUE(has(*states, ATSPI_STATE_FOCUSABLE) || std::string(c.control).starts_with("segment") ||
-                    std::string(c.control) == "pad");
+                    std::string(c.control) == "pad" || std::string(c.control) == "meter");
     }
 
     // The window is a window (a frame) to the reader, not a pane; the lookups above went

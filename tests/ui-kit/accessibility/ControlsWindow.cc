@@ -13,6 +13,8 @@
 #include "ui-kit/rows/PixelField.h"
 #include "ui-kit/rows/SliderRow.h"
 #include "ui-kit/rows/ToggleRow.h"
+#include "ui-kit/common/Meter.h"
+#include "ui-kit/common/PlainText.h"
 #include "ui-kit/common/Slider.h"
 #include "ui-kit/common/Switch.h"
 #include "ui-kit/access/KitAccessibility.h"
@@ -66,8 +68,11 @@ int main(int argc, char** argv)
     picker->setFixedWidth(int(std::ceil(picker->stripSize(GlassSegmented::Style::Icon).width())));
     column->addWidget(picker);
     auto* tool = new StyledButton({QString(), "scissors", "Cut"}, std::make_shared<LaneToolStyle>(true, Theme::typing(), LaneToolStyle::Kind::toggle));
+    // Tooltips that show their keys: one written as markup, one plain.
+    tool->setToolTip(plainToolTip("Cut the clip at the playhead (Ctrl+B), then pick a part"));
     column->addWidget(tool);
     auto* action = new StyledButton({QString(), "backward.end.fill", "Go to start"}, std::make_shared<LaneToolStyle>(false, Theme::typing()));
+    action->setToolTip("Go to start (Home)");
     column->addWidget(action);
     // A button of its own kind, one of a rail of choices, the chosen one.
     struct RailButton : QAbstractButton {
@@ -86,7 +91,16 @@ int main(int argc, char** argv)
     auto* pad = new AnchorPad(Binding<double>::to(ax), Binding<double>::to(ay), Theme::typing());
     pad->setFixedSize(120, 72);
     column->addWidget(pad);
-    window.resize(420, 650);
+    // A meter whose level moves between the tenths it is told in.
+    struct LevelMeter : Meter {
+        double level() const override { return 0.47; }
+        void paintEvent(QPaintEvent*) override {}
+    };
+    auto* meter = new LevelMeter;
+    meter->setAccessibleName("Microphone level");
+    meter->setFixedSize(46, 16);
+    column->addWidget(meter);
+    window.resize(420, 690);
     window.move(40, 40);
     window.show();
 
@@ -114,7 +128,8 @@ int main(int argc, char** argv)
         {"tool", centre(tool, middle(tool))},
         {"action", centre(action, middle(action))},
         {"rail", centre(rail, middle(rail))},
-        {"pad", centre(pad, middle(pad))}};
+        {"pad", centre(pad, middle(pad))},
+        {"meter", centre(meter, middle(meter))}};
     for (const auto& [name, at] : points) std::printf("%s %s\n", name, qPrintable(at));
     std::printf("ready\n");
     std::fflush(stdout);
