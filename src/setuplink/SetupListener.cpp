@@ -12,11 +12,22 @@
 namespace qc::setuplink {
 namespace {
 
-std::filesystem::path ownExecutable()
+// The executable a process of this user runs; empty when it cannot be told.
+std::filesystem::path executableOf(const std::string& process)
 {
     std::error_code error;
-    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    auto path = std::filesystem::read_symlink("/proc/" + process + "/exe", error);
     return error ? std::filesystem::path{} : path;
+}
+
+std::filesystem::path executableOf(uint pid)
+{
+    return pid == 0 ? std::filesystem::path{} : executableOf(std::to_string(pid));
+}
+
+std::filesystem::path ownExecutable()
+{
+    return executableOf(std::string("self"));
 }
 
 } // namespace
@@ -48,6 +59,14 @@ void SetupListener::received(const QDBusMessage& message)
     const QDBusReply<uint> uid = bus_.interface()->serviceUid(message.service());
     if (!uid.isValid() || uid.value() != ::getuid()) {
         Log::write("remote setup: request from another user ignored");
+        return;
+    }
+    // The path in the signal is only what the sender says; the bus knows the sender's process,
+    // and the system knows which executable that process runs.
+    const QDBusReply<uint> pid = bus_.interface()->servicePid(message.service());
+    if (!pid.isValid() || executableOf(pid.value()) != executable_) {
+        Log::write("remote setup: request from another program ignored ("
+                   + (pid.isValid() ? executableOf(pid.value()).string() : std::string("its process is gone")) + ")");
         return;
     }
     handler_.receive(*request);

@@ -12,7 +12,8 @@ namespace qc::setuplink {
 
 // Listens on the session bus for the agent server's setup requests and hands them to a
 // handler. A request is served only when it names this very executable and comes from a
-// process of the same user (asked of the bus daemon); anything else is ignored. Main thread.
+// process of the same user that runs this very executable (its user and process asked of the
+// bus daemon, the process's executable of /proc); anything else is ignored. Main thread.
 class SetupListener : public QObject {
     Q_OBJECT
 public:

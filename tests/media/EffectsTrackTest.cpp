@@ -73,6 +73,9 @@ TEST(EffectsTrackTest, TheSameEventsRenderTheSameSamplesAndAnyChangeChangesThem)
     ASSERT_NE(first, second); // a fresh file each time
     EXPECT_TRUE(first.filename().string().starts_with("quellcast-sfx-" + std::to_string(::getpid()) + "-"));
     EXPECT_EQ(first.extension(), ".wav");
+    // The rhythm of the keys is the user's alone.
+    EXPECT_EQ(std::filesystem::status(first).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     const std::string a = bytesOf(first);
     EXPECT_EQ(a, bytesOf(second));
     ASSERT_EQ(a.size(), 44u + 2u * 96001u); // n + 1 frames of 16 bits

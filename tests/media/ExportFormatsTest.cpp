@@ -44,7 +44,7 @@ TEST_F(ExportFormatsTest, EachFormatWritesItsCodecLayoutRateColoursAndSound)
         ASSERT_TRUE(outcome.succeeded()) << outcome.status();
         EXPECT_EQ(outcome.file, target);
         EXPECT_EQ(outcome.status(), "Exported to " + target.filename().string());
-        EXPECT_FALSE(std::filesystem::exists(partialFile(target)));
+        EXPECT_TRUE(partialFilesOf(target).empty());
 
         const test::ExportedFile file = test::probeExport(target);
         ASSERT_TRUE(file.opened);

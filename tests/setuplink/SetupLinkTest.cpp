@@ -203,6 +203,18 @@ TEST_F(SetupLinkTest, ABusSignalFromTheSameUserIsAnswered)
     post(self.string(), asked);
     ASSERT_TRUE(awaitReply(asked.replyFile));
     EXPECT_FALSE(std::filesystem::exists(other.replyFile));
+
+    // A program that only names the application's path in the signal is not the application:
+    // the listener below serves "/usr/bin/quellcast", and this test's own process asks.
+    SetupListener named(handler, QDBusConnection::sessionBus(), "/usr/bin/quellcast");
+    ASSERT_TRUE(named.listening());
+    auto pretended = request("setup-status");
+    post("/usr/bin/quellcast", pretended);
+    auto after = request("setup-status");
+    post(self.string(), after);
+    // Sent later on the same connection, its answer comes after the other would have.
+    ASSERT_TRUE(awaitReply(after.replyFile));
+    EXPECT_FALSE(std::filesystem::exists(pretended.replyFile));
     QDBusConnection::disconnectFromBus("setup-link-client");
 }
 

@@ -62,18 +62,25 @@ Json event(const SummaryTimes& times, double t, const char* what)
 
 void addClicks(Json& events, const CursorTrack& track, const SummaryTimes& times)
 {
-    const auto& targets = track.clickTargets;
+    // The targets in time order (the first of equal times first), for finding each click's
+    // nearest by halving: a long take has tens of thousands of each.
+    std::vector<const ClickTarget*> targets;
+    if (track.clickTargets)
+        for (const ClickTarget& target : *track.clickTargets)
+            targets.push_back(&target);
+    std::stable_sort(targets.begin(), targets.end(), [](const ClickTarget* a, const ClickTarget* b) { return a->t < b->t; });
     for (const ClickEvent& click : track.clicks) {
         Json row = event(times, click.t, click.button == 0 ? "click" : "right click");
         row["x"] = decimal(click.x, 3);
         row["y"] = decimal(click.y, 3);
         if (!onScreen(click.x, click.y))
             row["off_screen"] = true;
-        if (targets && !targets->empty()) {
-            const ClickTarget* nearest = &targets->front();
-            for (const ClickTarget& target : *targets)
-                if (std::abs(target.t - click.t) < std::abs(nearest->t - click.t))
-                    nearest = &target;
+        if (!targets.empty()) {
+            const auto after = std::lower_bound(targets.begin(), targets.end(), click.t,
+                                                [](const ClickTarget* target, double t) { return target->t < t; });
+            const ClickTarget* nearest = after == targets.end() ? targets.back() : *after;
+            if (after != targets.begin() && std::abs((*(after - 1))->t - click.t) <= std::abs(nearest->t - click.t))
+                nearest = *(after - 1);
             if (std::abs(nearest->t - click.t) < 0.05) {
                 row["hit"] = ClickTarget::plain(nearest->role);
                 if (nearest->x && nearest->y && nearest->w && nearest->h)
@@ -94,6 +101,7 @@ void addDrags(Json& events, const RecordingProject& project, const CursorTrack& 
     std::stable_sort(sorted.begin(), sorted.end(), byTime);
     std::list<ClickEvent> releases(sorted.begin(), sorted.end());
     std::optional<std::map<std::int64_t, std::string>> names;
+    std::optional<bool> samplesInOrder;
 
     for (const ClickEvent& press : presses) {
         const auto release = std::find_if(releases.begin(), releases.end(), [&](const ClickEvent& r) {
@@ -107,7 +115,19 @@ void addDrags(Json& events, const RecordingProject& project, const CursorTrack& 
             continue;
         if (!names)
             names = matchedPointerNames(project, track);
-        const bool fileDrag = std::any_of(track.samples.begin(), track.samples.end(), [&](const CursorSample& s) {
+        // Samples in time order (as every take writes them) are read only between the press and
+        // the release; a record out of order is read whole.
+        if (!samplesInOrder)
+            samplesInOrder = std::is_sorted(track.samples.begin(), track.samples.end(),
+                                            [](const CursorSample& a, const CursorSample& b) { return a.t < b.t; });
+        auto from = track.samples.begin();
+        auto to = track.samples.end();
+        if (*samplesInOrder) {
+            const auto before = [](const CursorSample& s, double t) { return s.t < t; };
+            from = std::lower_bound(track.samples.begin(), track.samples.end(), press.t, before);
+            to = std::upper_bound(from, track.samples.end(), up.t, [](double t, const CursorSample& s) { return t < s.t; });
+        }
+        const bool fileDrag = std::any_of(from, to, [&](const CursorSample& s) {
             if (s.t < press.t || s.t > up.t)
                 return false;
             const auto found = names->find(s.cursor);

@@ -152,23 +152,25 @@ void markStrayClicks(Json& events, const CursorTrack& track, const std::vector<S
     for (const ClickEvent& click : track.clicks)
         clicks.push_back(click.t);
     std::sort(clicks.begin(), clicks.end());
-    const std::vector<double> keys = track.keys.value_or(std::vector<double>{});
+    std::vector<double> keys = track.keys.value_or(std::vector<double>{});
+    std::sort(keys.begin(), keys.end());
+    // Looked up by halving, not by walking the lists: a long take has tens of thousands of
+    // clicks and keys, and a record may hold far more.
     for (Json& event : events) {
         if (event.value("what", "") != "click" || clicks.empty())
             continue;
         const double t = event["t"].get<double>();
-        double c = clicks.front();
-        for (double candidate : clicks)
-            if (std::abs(candidate - t) < std::abs(c - t))
-                c = candidate;
+        // The nearest click, the earlier one on a tie.
+        const auto after = std::lower_bound(clicks.begin(), clicks.end(), t);
+        double c = after == clicks.end() ? clicks.back() : *after;
+        if (after != clicks.begin() && std::abs(*(after - 1) - t) <= std::abs(c - t))
+            c = *(after - 1);
         std::optional<double> next;
-        for (double candidate : clicks)
-            if (candidate > c + 0.1) {
-                next = candidate;
-                break;
-            }
+        if (const auto later = std::upper_bound(clicks.begin(), clicks.end(), c + 0.1); later != clicks.end())
+            next = *later;
         const double typedUntil = std::min(next.value_or(c + 3), c + 3);
-        const bool typed = std::any_of(keys.begin(), keys.end(), [&](double k) { return c < k && k < typedUntil; });
+        const auto key = std::upper_bound(keys.begin(), keys.end(), c);
+        const bool typed = key != keys.end() && *key < typedUntil;
         const bool changed = std::any_of(changes.begin(), changes.end(),
                                          [&](const Stretch& s) { return s.first < c + 1.5 && s.second > c; });
         if (!changed && next && *next < c + 3 && !typed)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace qc::agent {
 namespace {
@@ -53,12 +54,19 @@ std::function<void(double)> progressReporter(const Json& params, const std::stri
     if (token == meta->end() || !(token->is_string() || token->is_number_integer()))
         return {};
     const std::string message(workingLabel(tool).value_or(tool));
-    auto sent = std::make_shared<long>(-1);
+    // A tool may report from several threads of its own (an export's workers): the percents
+    // still go out once each, in rising order.
+    struct Sent {
+        std::mutex lock;
+        long percent = -1;
+    };
+    auto sent = std::make_shared<Sent>();
     return [notify, token = *token, message, sent](double fraction) {
         const long percent = std::lround(std::clamp(fraction, 0.0, 1.0) * 100);
-        if (percent <= *sent)
+        const std::lock_guard guard(sent->lock);
+        if (percent <= sent->percent)
             return;
-        *sent = percent;
+        sent->percent = percent;
         notify(Json{{"jsonrpc", "2.0"},
                     {"method", "notifications/progress"},
                     {"params", Json{{"progressToken", token}, {"progress", percent}, {"total", 100}, {"message", message}}}});

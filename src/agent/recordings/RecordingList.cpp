@@ -1,5 +1,6 @@
 #include "agent/recordings/RecordingList.h"
 
+#include "agent/recordings/MovieProbe.h"
 #include "agent/recordings/RecordingLookup.h"
 #include "agent/recordings/Rounding.h"
 #include "base/folders/StandardLocations.h"
@@ -38,11 +39,12 @@ std::string utcStamp(double seconds)
     return text;
 }
 
-// What a listing shows of a pointer record: the time of its last sample and its sound track
-// names. Decoding a record is nearly all of a listing's work and grows with the take's length,
-// so each record's summary is kept, keyed by the file's size and modification time: in memory
-// for the life of the process, and in the caches folder for the next process (the agent server
-// is started afresh by every agent session). A listing of unchanged recordings decodes no record.
+// What a listing shows of a take: the length of its movie, the one length every tool gives,
+// and the sound track names of its pointer record. Decoding a record and reading a long movie's
+// header are nearly all of a listing's work and grow with the take's length, so each take's
+// summary is kept, keyed by the size and modification time of both files: in memory for the
+// life of the process, and in the caches folder for the next process (the agent server is
+// started afresh by every agent session). A listing of unchanged recordings reads neither.
 struct Summary {
     double length = 0;
     nlohmann::json audio = nlohmann::json::array();
@@ -51,8 +53,36 @@ struct Summary {
 struct SummaryKey {
     std::uintmax_t size = 0;
     fs::file_time_type modified{};
+    std::uintmax_t movieSize = 0;
+    fs::file_time_type movieModified{};
     bool operator==(const SummaryKey&) const = default;
 };
+
+// The key of a take's files as they are now; none when either cannot be looked at.
+std::optional<SummaryKey> summaryKey(const fs::path& record, const fs::path& movie)
+{
+    std::error_code error;
+    SummaryKey key{fs::file_size(record, error), {}, 0, {}};
+    if (!error)
+        key.modified = fs::last_write_time(record, error);
+    if (!error)
+        key.movieSize = fs::file_size(movie, error);
+    if (!error)
+        key.movieModified = fs::last_write_time(movie, error);
+    if (error)
+        return std::nullopt;
+    return key;
+}
+
+std::int64_t ticks(fs::file_time_type time)
+{
+    return std::int64_t(time.time_since_epoch().count());
+}
+
+fs::file_time_type fromTicks(std::int64_t ticks)
+{
+    return fs::file_time_type(fs::file_time_type::duration(ticks));
+}
 
 struct SummaryCache {
     std::mutex lock;
@@ -89,20 +119,25 @@ void loadKeptSummaries(SummaryCache& cache)
         return;
     std::ifstream in(file, std::ios::binary);
     const nlohmann::json kept = nlohmann::json::parse(in, nullptr, false);
-    if (!kept.is_object() || kept.value("version", 0) != 1 || !kept.contains("records") || !kept["records"].is_object())
+    // Version 1 kept the time of the last pointer sample, not the movie's length: read afresh.
+    if (!kept.is_object() || kept.value("version", 0) != 2 || !kept.contains("records") || !kept["records"].is_object())
         return;
     for (const auto& [path, entry] : kept["records"].items()) {
         if (!entry.is_object())
             continue;
         const auto bytes = entry.find("size");
         const auto time = entry.find("modified");
+        const auto movieBytes = entry.find("movieSize");
+        const auto movieTime = entry.find("movieModified");
         const auto length = entry.find("length");
         const auto audio = entry.find("audio");
         if (bytes == entry.end() || !bytes->is_number_unsigned() || time == entry.end() || !time->is_number_integer()
-            || length == entry.end() || !length->is_number() || audio == entry.end() || !audio->is_array())
+            || movieBytes == entry.end() || !movieBytes->is_number_unsigned() || movieTime == entry.end()
+            || !movieTime->is_number_integer() || length == entry.end() || !length->is_number() || audio == entry.end()
+            || !audio->is_array())
             continue;
-        const SummaryKey key{bytes->get<std::uintmax_t>(),
-                             fs::file_time_type(fs::file_time_type::duration(time->get<std::int64_t>()))};
+        const SummaryKey key{bytes->get<std::uintmax_t>(), fromTicks(time->get<std::int64_t>()),
+                             movieBytes->get<std::uintmax_t>(), fromTicks(movieTime->get<std::int64_t>())};
         Summary summary{length->get<double>(), nlohmann::json::array()};
         for (const nlohmann::json& name : *audio)
             if (name.is_string())
@@ -128,12 +163,14 @@ void saveKeptSummaries(const std::vector<fs::path>& records)
                 continue;
             const auto& [key, summary] = found->second;
             entries[record.string()] = {{"size", key.size},
-                                        {"modified", std::int64_t(key.modified.time_since_epoch().count())},
+                                        {"modified", ticks(key.modified)},
+                                        {"movieSize", key.movieSize},
+                                        {"movieModified", ticks(key.movieModified)},
                                         {"length", summary.length},
                                         {"audio", summary.audio}};
         }
     }
-    const nlohmann::json kept{{"version", 1}, {"records", std::move(entries)}};
+    const nlohmann::json kept{{"version", 2}, {"records", std::move(entries)}};
     std::error_code error;
     const fs::path file = keptSummariesFile();
     fs::create_directories(file.parent_path(), error);
@@ -141,46 +178,46 @@ void saveKeptSummaries(const std::vector<fs::path>& records)
         (void)files::writeAtomically(file, kept.dump());
 }
 
-// Whether the record's summary is kept for its present size and modification time, so that
-// listing it decodes nothing.
-bool summaryKept(const fs::path& record)
+// Whether the take's summary is kept for the present sizes and modification times of its
+// files, so that listing it reads neither.
+bool summaryKept(const fs::path& record, const fs::path& movie)
 {
-    std::error_code error;
-    const SummaryKey key{fs::file_size(record, error), fs::last_write_time(record, error)};
-    if (error)
+    const auto key = summaryKey(record, movie);
+    if (!key)
         return false;
     SummaryCache& cache = summaryCache();
     const std::lock_guard guard(cache.lock);
     loadKeptSummaries(cache);
     const auto found = cache.entries.find(record.string());
-    return found != cache.entries.end() && found->second.first == key;
+    return found != cache.entries.end() && found->second.first == *key;
 }
 
-Summary summaryOf(const fs::path& record)
+Summary summaryOf(const fs::path& record, const fs::path& movie)
 {
-    std::error_code error;
-    const SummaryKey key{fs::file_size(record, error), fs::last_write_time(record, error)};
-    const bool keyed = !error;
+    const auto key = summaryKey(record, movie);
     SummaryCache& cache = summaryCache();
-    if (keyed) {
+    if (key) {
         const std::lock_guard guard(cache.lock);
         loadKeptSummaries(cache);
-        if (auto found = cache.entries.find(record.string()); found != cache.entries.end() && found->second.first == key)
+        if (auto found = cache.entries.find(record.string()); found != cache.entries.end() && found->second.first == *key)
             return found->second.second;
     }
     Summary summary;
+    // The movie's length, as get_recording and the editing tools read it: a record's last
+    // sample may lie before the movie's end (a still pointer) or even before its start (a take
+    // killed at once). A take whose record cannot be read shows 0, as no tool can work on it.
     if (auto track = CursorTrack::read(record)) {
-        if (!track->samples.empty())
-            summary.length = rounded(track->samples.back().t, 2);
+        if (auto facts = keptMovieFacts(movie))
+            summary.length = rounded(facts->duration, 2);
         if (track->audioTracks)
             summary.audio = *track->audioTracks;
     }
-    if (keyed) {
-        // Checked again after reading: a record rewritten meanwhile is read afresh next time.
-        const SummaryKey after{fs::file_size(record, error), fs::last_write_time(record, error)};
-        if (!error && after == key) {
+    if (key) {
+        // Checked again after reading: a take rewritten meanwhile is read afresh next time.
+        const auto after = summaryKey(record, movie);
+        if (after && *after == *key) {
             const std::lock_guard guard(cache.lock);
-            cache.entries[record.string()] = {key, summary};
+            cache.entries[record.string()] = {*key, summary};
             cache.changed = true;
         }
     }
@@ -190,7 +227,7 @@ Summary summaryOf(const fs::path& record)
 nlohmann::json row(const Candidate& candidate)
 {
     const RecordingProject project{candidate.folder};
-    const Summary summary = candidate.pointerRecord ? summaryOf(*candidate.pointerRecord) : Summary{};
+    const Summary summary = candidate.pointerRecord ? summaryOf(*candidate.pointerRecord, project.screenURL()) : Summary{};
     const double length = summary.length;
     std::error_code error;
     const auto bytes = fs::file_size(project.screenURL(), error);
@@ -230,7 +267,7 @@ nlohmann::json listRecordings(std::int64_t limit)
     // each record to decode. A listing of recordings seen before starts none.
     std::vector<nlohmann::json> made(keep);
     const auto toDecode = static_cast<std::size_t>(std::count_if(candidates.begin(), candidates.begin() + std::ptrdiff_t(keep),
-        [](const Candidate& c) { return c.pointerRecord && !summaryKept(*c.pointerRecord); }));
+        [](const Candidate& c) { return c.pointerRecord && !summaryKept(*c.pointerRecord, RecordingProject{c.folder}.screenURL()); }));
     const std::size_t workers = std::min(std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16),
                                          std::max<std::size_t>(toDecode, 1));
     std::atomic<std::size_t> next{0};

@@ -7,7 +7,8 @@
 namespace qc::agent {
 
 // The rows of list_recordings, newest pointer record first, at most max(limit, 1) of them: id,
-// recorded (UTC), length_seconds, video_mb, audio, webcam, edited. Never fails: what cannot be
+// recorded (UTC), length_seconds (of "screen.mov", as get_recording gives it), video_mb, audio, webcam,
+// edited. Never fails: what cannot be
 // read shows as 0, an empty list or false. Renames nothing. A pointer record whose size and
 // modification time are unchanged since an earlier listing, in this process or an earlier one
 // (the summaries are kept in the caches folder), is not read again.

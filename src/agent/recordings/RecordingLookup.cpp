@@ -4,6 +4,7 @@
 #include "agent/core/ServerLog.h"
 #include "agent/core/ToolArguments.h"
 #include "model/package/RecordingsFolder.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <QString>
@@ -79,7 +80,8 @@ std::vector<fs::path> allRecordingFolders()
         // (unless a take still writes it); the listing renames nothing else.
         if (fileExists(candidate / RecordingProject::screenFileName))
             RecordingProject::foldJournal(candidate);
-        if (holdsRecording(candidate))
+        // A folder another user owns is theirs, even at a path the user once opened.
+        if (holdsRecording(candidate) && files::ownedByUser(candidate))
             folders.push_back(candidate);
     }
     return folders;
@@ -108,6 +110,9 @@ Result<RecordingProject, McpError> resolveRecording(const nlohmann::json& argume
         if (!path)
             return fail(path.error());
         const fs::path folder = RecordingsFolder::standardized(*path);
+        if (fileExists(folder) && !files::ownedByUser(folder))
+            return fail(McpError{"\u201C" + folder.string() + "\u201D belongs to another user of this computer, so it "
+                                 "is not opened as one of yours. Copy it into a folder of your own first."});
         if (RecordingProject::isRecording(folder))
             return RecordingProject{folder};
     }

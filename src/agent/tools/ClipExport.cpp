@@ -73,6 +73,12 @@ Result<fs::path, McpError> exportDestination(const nlohmann::json& arguments, co
         destination = std::move(*usable);
         if (lower(destination.extension().string()) != "." + std::string(format.extension))
             destination += "." + std::string(format.extension);
+        // A relative path would land in the server's working folder, which the agent cannot
+        // see and the user never looks in.
+        if (!destination.is_absolute())
+            return fail(McpError{"path is relative (" + destination.string() + "): give the whole path, such as "
+                                 + (folder / destination).string() + " or ~/" + destination.string()
+                                 + ", or leave path out to export into " + folder.string() + "."});
         std::error_code error;
         // A folder the agent names is never made: a mistyped one would leave folders behind
         // and the video where nobody looks.
@@ -126,6 +132,7 @@ Result<std::string, McpError> exportClip(const RecordingProject& project, const 
     serverLog("clip " + fixed(s, 2) + "-" + fixed(e, 2) + " of " + project.folder.filename().string() + " to " +
               destination.string());
     media::ExportControl control;
+    control.onProgress = call.progress;
     std::stop_callback cancelOnStop(call.stop, [&control] { control.cancel(); });
     const media::PlaybackBuilder builder(*snapshot);
     const media::ExportOutcome outcome =

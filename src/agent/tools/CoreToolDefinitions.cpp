@@ -104,7 +104,8 @@ Json makeCoreTools()
              {"timebase", outputTimebaseSchema()},
              {"format", Json{{"type", "string"}, {"enum", Json::array({"mp4", "mp4_hevc", "prores"})},
                              {"description", "Default mp4."}}},
-             {"path", described("string", "Where to write it (default: ~/Videos/Quellcast Exports/Clips/).")},
+             {"path", described("string", "Where to write it, a whole path (from / or ~/) (default: "
+                                                 "~/Videos/Quellcast Exports/Clips/).")},
              {"overwrite", described("boolean", "Replace a file already at path (default false).")},
              {"open", described("boolean", "Open the clip so the user sees it play (default false).")}},
         Json::array({"id", "start", "end"})));

@@ -58,7 +58,10 @@ Result<std::string, McpError> exportVideo(const RecordingProject& project, const
     media::ExportControl control;
     // A whole video takes about as long as it plays: the log shows how far it has come, every tenth.
     std::atomic<int> shownTenths{0};
-    control.onProgress = [&shownTenths, &destination](double fraction) {
+    control.onProgress = [&shownTenths, &destination, &call](double fraction) {
+        // The agent that asked for progress (with a progress token) is told as well.
+        if (call.progress)
+            call.progress(fraction);
         const int tenths = int(std::clamp(fraction, 0.0, 1.0) * 10);
         int shown = shownTenths.load();
         while (tenths > shown && tenths < 10)

@@ -8,6 +8,7 @@
 #include "agent/transport/MessageId.h"
 #include "agent/transport/RequestKey.h"
 #include "base/log/Log.h"
+#include "speech/models/ModelDownloads.h"
 
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -109,8 +110,18 @@ void McpServer::receive(std::string_view line)
         }
     }
     if (!parsed || !parsed->is_object()) {
-        if (!isBlank(line))
-            write(protocolError(nullptr, -32700, "Parse error: not a JSON object"));
+        if (isBlank(line))
+            return;
+        // A client waits for the answer to its own id: a message that does not read whole (text
+        // that is not UTF-8, a lone surrogate escape, a string cut short) is still answered by
+        // it when the id can be read before the fault or, put last, after it.
+        std::optional<Json> id;
+        if (!parsed) {
+            id = glance(line).id;
+            if (!id)
+                id = idAtEnd(line);
+        }
+        write(protocolError(id.value_or(nullptr), -32700, "Parse error: not a JSON object"));
         return;
     }
     const Json& message = *parsed;
@@ -225,6 +236,9 @@ int runMcpServer(int argc, char** argv)
     QGuiApplication::setApplicationName(QStringLiteral("Quellcast"));
     QGuiApplication::setOrganizationName(QStringLiteral("Quellcast"));
     QGuiApplication::setQuitOnLastWindowClosed(false);
+    // What a download killed part-way left in the models folder goes now, not only when a tool
+    // first needs a speech model: a whole model's staged file runs to hundreds of megabytes.
+    speech::removeLeftoverDownloads();
 
     McpServer server(STDIN_FILENO, responses < 0 ? STDERR_FILENO : responses);
     server.start([&application] {

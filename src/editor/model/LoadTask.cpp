@@ -7,6 +7,7 @@
 #include "platform/movie/MovieReader.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace qc::editor {
 namespace {
@@ -59,6 +60,11 @@ void EditorModel::loadScreen(bool firstOpen, const Result<movie::MovieInfo, movi
     if (!doc_.typingHidesAdded && !imageText_)
         addTypingHides();
     automaticEdits_ = false;
+    // A new recording's edits, automatic zooms and all, reach its folder as soon as they are
+    // made, also when nothing was added (a take with no clicks, keys or pauses): the agent's
+    // tools edit what the file holds, and ask for the recording to be opened while there is none.
+    if (firstOpen)
+        scheduleSave(std::chrono::milliseconds(0));
     // Subtitles that are on need their words; the agent's headless editors (which never save)
     // leave transcribing to the window.
     if (doc_.captions.enabled && savesEdits_)

@@ -2,6 +2,7 @@
 
 #include "base/Uuid.h"
 #include "base/folders/StandardLocations.h"
+#include "platform/files/PrivateFiles.h"
 #include "model/package/RecordingsFolder.h"
 #include "media/effects/SeededRandom.h"
 #include "media/effects/Synthesis.h"
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include <cerrno>
+#include <cstring>
 #include <csignal>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -127,11 +129,22 @@ Result<std::optional<std::filesystem::path>, std::string> render(const std::vect
     }
 
     std::error_code ec;
-    const std::filesystem::path folder = scratch.value_or(files::temporaryFolder());
+    const std::filesystem::path folder = scratch.value_or(files::privateScratchFolder());
     const std::filesystem::path file = newFileIn(folder);
     // A package's scratch folder goes with the last file in it: another playback's file may
     // have taken it away since the folder was given.
     RecordingsFolder::keepScratch(folder);
+    // The rhythm of the keys typed is the user's alone: the file is made 0600 in a folder no one
+    // else may enter, before anything is written to it.
+    if (auto made = files::createPrivateFile(file); !made || !made->close()) {
+        const int error = made ? errno : made.error();
+        if (made)
+            RecordingsFolder::removeScratchFile(file);
+        else
+            RecordingsFolder::releaseScratch(folder);
+        return fail("The sound effects could not be written to \"" + file.string() + "\" (" + std::strerror(error)
+                    + "). Check that the disk has free space and that you may write there.");
+    }
     auto writer = WavWriter::create(file, buffer.frames(), kSampleRate);
     if (!writer) {
         RecordingsFolder::removeScratchFile(file);
@@ -173,7 +186,7 @@ Result<std::optional<std::filesystem::path>, std::string> render(const std::vect
 void cleanUpOldFiles(const std::optional<std::filesystem::path>& keep, const std::optional<std::filesystem::path>& folder,
                      bool ownFiles)
 {
-    const std::filesystem::path where = folder.value_or(files::temporaryFolder());
+    const std::filesystem::path where = folder.value_or(files::privateScratchFolder());
     std::error_code ec;
     std::filesystem::directory_iterator entries(where, ec);
     if (ec)

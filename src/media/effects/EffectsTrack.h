@@ -31,7 +31,7 @@ Result<std::optional<std::filesystem::path>, std::string> render(const std::vect
                                                                    const Variants& custom,
                                                                    const std::optional<std::filesystem::path>& scratch);
 
-// Deletes the effects files of earlier renders in `folder` (the temporary folder when absent)
+// Deletes the effects files of earlier renders in `folder` (the private scratch folder when absent)
 // but `keep`: this process's, and those of copies of the program that have ended. Files of a
 // copy that still runs, and files of other users, are never touched; a file whose name
 // carries no process number goes once it is a day old. Never fails.

@@ -39,9 +39,24 @@ std::string_view fileExtension(ExportFormat format)
     return "mp4";
 }
 
-std::filesystem::path partialFile(const std::filesystem::path& target)
+std::string partialPrefix(const std::filesystem::path& target)
 {
-    return target.parent_path() / ("." + target.stem().string() + ".partial" + target.extension().string());
+    return "." + target.stem().string() + ".partial-";
+}
+
+std::vector<std::filesystem::path> partialFilesOf(const std::filesystem::path& target)
+{
+    const std::string prefix = partialPrefix(target);
+    const std::string suffix = target.extension().string();
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() == prefix.size() + 6 + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix))
+            found.push_back(it->path());
+    }
+    return found;
 }
 
 } // namespace qc::media

@@ -7,6 +7,7 @@
 #include "media/export/GifOutput.h"
 #include "media/export/MovieOutput.h"
 #include "media/compositor/VideoComposition.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/memory/FreedMemory.h"
 #include "platform/movie/SharedInput.h"
 
@@ -16,8 +17,11 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace qc::media {
@@ -248,27 +252,40 @@ ExportOutcome exportOnce(const PlaybackBuilder& builder, const ExportRequest& re
                            + " seconds long.");
     }
 
-    const std::filesystem::path partial = partialFile(request.target);
+    // The movie is written to a new file of a name no one could guess beside the target, made
+    // with O_EXCL and O_NOFOLLOW, so that nothing planted there is written through; the writers
+    // open it through its descriptor. It is the user's alone until it is complete.
+    const std::filesystem::path folder = request.target.has_parent_path() ? request.target.parent_path() : ".";
+    auto partial = files::createPrivateFileIn(folder, partialPrefix(request.target), request.target.extension().string());
+    if (!partial)
+        return failure("the movie could not be started in " + quoted(folder) + " (" + std::strerror(partial.error())
+                       + "). Check that you may write there, then export again.");
     std::error_code ec;
-    std::filesystem::remove(partial, ec);
+    const std::filesystem::path writeTo = std::filesystem::exists(partial->openName(), ec) ? partial->openName()
+                                                                                          : partial->path();
     bool cancelled = false;
     StageTimes times;
     std::vector<std::string> soundIssues;
-    std::string problem = movieFormat ? runMovie(*playback, builder, *video, request, start, end, partial, control,
+    std::string problem = movieFormat ? runMovie(*playback, builder, *video, request, start, end, writeTo, control,
                                                  cancelled, times, soundIssues)
-                                      : runGif(*playback, *video, partial, control, cancelled, times);
+                                      : runGif(*playback, *video, writeTo, control, cancelled, times);
     if (cancelled || control.cancelled()) {
-        std::filesystem::remove(partial, ec);
+        std::filesystem::remove(partial->path(), ec);
         return {ExportOutcome::Kind::cancelled, {}, {}};
     }
+    // Finished, the movie is made to be shared: it takes the mode the user's umask gives new files.
+    if (problem.empty() && ::fchmod(partial->fd(), 0666 & ~files::fileCreationMask()) != 0)
+        problem = "the finished file's permissions could not be set (" + std::string(std::strerror(errno)) + ").";
+    if (problem.empty() && !partial->close())
+        problem = "the finished file could not be written (" + std::string(std::strerror(errno)) + ").";
     if (problem.empty()) {
         // One step: a reader of the target sees the old file or the new one, never a part.
-        std::filesystem::rename(partial, request.target, ec);
+        std::filesystem::rename(partial->path(), request.target, ec);
         if (ec)
             problem = "the finished file could not be moved into place (" + ec.message() + ").";
     }
     if (!problem.empty()) {
-        std::filesystem::remove(partial, ec);
+        std::filesystem::remove(partial->path(), ec);
         return failure(problem);
     }
     control.report(1.0);

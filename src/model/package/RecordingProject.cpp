@@ -156,7 +156,9 @@ Result<RecordingProject, RecordingsFolderError> RecordingProject::makeNew(
         std::filesystem::path package = target / (candidate + extension);
         if (candidate.size() + extension.size() > NAME_MAX)
             return fail(badName(shortened(base), "it is too long for a folder name"));
-        if (::mkdir(package.c_str(), 0777) == 0)
+        // The take is the user's alone: what the screen, the microphone and the keys gave goes
+        // in a folder no one else may enter.
+        if (::mkdir(package.c_str(), 0700) == 0)
             return RecordingProject{package};
         if (errno == ENAMETOOLONG)
             return fail(badName(shortened(base), "it is too long for a folder name"));
@@ -200,6 +202,33 @@ bool RecordingProject::opens(const std::filesystem::path& folder)
     std::error_code error;
     return std::filesystem::exists(folder / screenFileName, error)
         && PointerJournal::isLeftOver(folder / PointerJournal::fileName);
+}
+
+std::optional<std::string> RecordingProject::endedEarly(const std::filesystem::path& folder)
+{
+    const auto ended = PointerJournal::takeEndedEarly(folder / PointerJournal::endedEarlyFileName);
+    if (!ended)
+        return std::nullopt;
+    char kept[32];
+    std::snprintf(kept, sizeof kept, "%.1f s", ended->kept);
+    std::string sentence = std::string("Recording stopped before the take could be finished (Quellcast crashed or was "
+                                       "stopped, its display went away, or its disk was full). Everything up to then "
+                                       "is kept (")
+        + kept + ").";
+    const auto count = [](std::size_t n, const char* one, const char* many) {
+        return std::to_string(n) + " " + (n == 1 ? one : many);
+    };
+    if (ended->leftOut && ended->unreadable)
+        sentence += " Left out of its pointer record: "
+            + count(ended->leftOut, "entry", "entries") + " outside the video's time, not finite or pauses of no "
+              "length, and " + count(ended->unreadable, "line", "lines") + " that couldn't be read.";
+    else if (ended->leftOut)
+        sentence += " Left out of its pointer record: " + count(ended->leftOut, "entry", "entries")
+            + " outside the video's time, not finite or pauses of no length.";
+    else if (ended->unreadable)
+        sentence += " Left out of its pointer record: " + count(ended->unreadable, "line", "lines")
+            + " that couldn't be read.";
+    return sentence;
 }
 
 std::optional<std::string> RecordingProject::unfinished(const std::filesystem::path& folder)

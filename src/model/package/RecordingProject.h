@@ -77,6 +77,13 @@ struct RecordingProject {
     // whole recording. Any thread.
     static std::optional<std::string> unfinished(const std::filesystem::path& folder);
 
+    // For a package whose pointer record was made from the journal of a take that never ended
+    // (Quellcast crashed or was killed, its display went away, or its record could not be
+    // written): the sentence its window opens with, saying how much was kept and what was left
+    // out, once; none for any other.
+    // Any thread.
+    static std::optional<std::string> endedEarly(const std::filesystem::path& folder);
+
     // Moves data files with legacy names to their current names, never replacing a file
     // that already has the current name, and makes the pointer record of a take that ended
     // without finishing from its journal (see PointerJournal::fold). Failures are ignored.

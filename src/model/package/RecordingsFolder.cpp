@@ -2,6 +2,7 @@
 
 #include "model/package/RecordingProject.h"
 #include "base/folders/StandardLocations.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/settings/SettingsStore.h"
 
 #include <algorithm>
@@ -133,10 +134,9 @@ std::optional<NextTake> RecordingsFolder::takeNext()
 std::filesystem::path RecordingsFolder::scratch(const std::optional<std::filesystem::path>& folder)
 {
     if (!folder || !onOtherVolume(*folder))
-        return files::temporaryFolder();
+        return files::privateScratchFolder();
     std::filesystem::path inside = *folder / RecordingProject::scratchFolderName;
-    std::error_code ignored;
-    std::filesystem::create_directories(inside, ignored);
+    (void)files::makePrivateFolder(inside);
     return inside;
 }
 
@@ -157,7 +157,7 @@ void RecordingsFolder::releaseScratch(const std::filesystem::path& scratchFolder
 void RecordingsFolder::keepScratch(const std::filesystem::path& scratchFolder)
 {
     if (scratchFolder.filename() == RecordingProject::scratchFolderName)
-        ::mkdir(scratchFolder.c_str(), 0777);
+        ::mkdir(scratchFolder.c_str(), files::privateFolderMode);
 }
 
 bool RecordingsFolder::onOtherVolume(const std::filesystem::path& folder)

@@ -46,15 +46,15 @@ public:
     // Reads `next` and resets it to absent.
     static std::optional<NextTake> takeNext();
 
-    // Where temporary files for a recording go: inside the package (".tmp", made when
+    // Where temporary files for a recording go: inside the package (".tmp", made 0700 when
     // missing) when the package lies on another volume than the home folder, so that moving
-    // them into place stays on one disk; otherwise, and without a folder, the system's
-    // temporary folder. Any thread.
+    // them into place stays on one disk; otherwise, and without a folder, the user's private
+    // scratch folder (files::privateScratchFolder). Any thread.
     static std::filesystem::path scratch(const std::optional<std::filesystem::path>& folder);
 
     // Removes a file that was written in a scratch folder, then the package's scratch folder
     // itself when nothing else is left in it, so that no empty ".tmp" stays in a package after
-    // its last scratch file. A file in the system's temporary folder goes alone. Any thread.
+    // its last scratch file. A file in the private scratch folder goes alone. Any thread.
     static void removeScratchFile(const std::filesystem::path& file);
     // Removes a package's scratch folder when nothing is in it, for a user that was given the
     // folder and wrote nothing there. Any other folder is left as it is. Any thread.

@@ -184,16 +184,17 @@ void readEntry(const nlohmann::json& entry, PointerJournal::Contents& contents)
         take.firstCameraFrame = number(value);
     } else if (kind == "paused") {
         const double t = number(value);
-        take.pauses.emplace_back(t, t); // its end comes with the "pause" entry, or never
+        contents.pausedSince = t; // its end comes with the "pause" entry, or never
         seen(t);
     } else if (kind == "pause") {
         if (!value.is_array() || value.size() != 2)
             throw std::invalid_argument("not a pause");
         const std::pair<double, double> span{number(value[0]), number(value[1])};
-        if (!take.pauses.empty() && take.pauses.back().first == span.first)
-            take.pauses.back() = span;
-        else
-            take.pauses.push_back(span);
+        // Kept as it was written, whatever its span: the record made of it keeps only pauses
+        // that have a length on the movie, and counts the others as left out.
+        take.pauses.push_back(span);
+        if (contents.pausedSince && *contents.pausedSince == span.first)
+            contents.pausedSince.reset();
         seen(span.second);
     } else if (kind == "quellcastPointerJournal") {
         // The header.
@@ -211,7 +212,7 @@ PointerJournal::PointerJournal(std::filesystem::path file, int fd, std::unique_p
 
 Result<std::unique_ptr<PointerJournal>, std::string> PointerJournal::create(const std::filesystem::path& file)
 {
-    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0644);
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_APPEND | O_CLOEXEC, 0600);
     if (fd < 0)
         return fail("The pointer journal \u201c" + file.string() + "\u201d couldn't be created: "
                     + std::strerror(errno) + ".");
@@ -422,10 +423,33 @@ CursorTrack PointerJournal::track(Contents contents)
             first = std::min(first, s.t);
         take.firstScreenFrame = first;
     }
-    for (auto& [start, end] : take.pauses)
-        if (end <= start)
-            end = std::max(start, contents.lastTime);
+    // Only a pause the take was still in when it ended runs on, to the journal's last entry; a
+    // finished pause keeps the end it was written with.
+    if (contents.pausedSince)
+        take.pauses.emplace_back(*contents.pausedSince, std::max(*contents.pausedSince, contents.lastTime));
     return trackOnVideoClock(std::move(contents.records), take);
+}
+
+std::optional<PointerJournal::EndedEarly> PointerJournal::takeEndedEarly(const std::filesystem::path& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec))
+        return std::nullopt;
+    const auto text = files::readFile(file, 4096);
+    std::filesystem::remove(file, ec);
+    if (!text)
+        return std::nullopt;
+    const auto note = nlohmann::json::parse(*text, nullptr, false);
+    if (!note.is_object())
+        return std::nullopt;
+    EndedEarly ended;
+    const auto kept = note.find("kept");
+    if (kept != note.end() && kept->is_number() && std::isfinite(kept->get<double>()))
+        ended.kept = std::max(0.0, kept->get<double>());
+    for (auto [key, count] : {std::pair{"leftOut", &ended.leftOut}, std::pair{"unreadable", &ended.unreadable}})
+        if (const auto found = note.find(key); found != note.end() && found->is_number_unsigned())
+            *count = found->get<std::size_t>();
+    return ended;
 }
 
 bool PointerJournal::isLeftOver(const std::filesystem::path& journal)
@@ -441,14 +465,20 @@ namespace {
 
 // The record a journal's contents make for the take whose movie is at `movie`: only what lies on
 // the movie, with the movie's sound track names when the journal never said them. Reading and
-// folding both make it here, so every reader of a killed take sees one record.
-BoundedTrack recordFor(PointerJournal::Contents contents, const std::filesystem::path& movie)
+// folding both make it here, so every reader of a killed take sees one record. `length`, when
+// given, receives the movie's length, or the record's last sample time when the movie has none.
+BoundedTrack recordFor(PointerJournal::Contents contents, const std::filesystem::path& movie,
+                       double* length = nullptr)
 {
     // A take killed before its sound tracks were named still has them in its movie.
     const TakeMovie facts = readTakeMovie(movie);
     if (!contents.knowsAudioTracks && facts.soundTracks)
         contents.take.audioTracks = *facts.soundTracks;
-    return withinMovie(PointerJournal::track(std::move(contents)), facts.duration, facts.pixels);
+    BoundedTrack bounded = withinMovie(PointerJournal::track(std::move(contents)), facts.duration, facts.pixels);
+    if (length)
+        *length = facts.duration ? *facts.duration
+                                 : (bounded.track.samples.empty() ? 0 : std::max(0.0, bounded.track.samples.back().t));
+    return bounded;
 }
 
 } // namespace
@@ -488,7 +518,8 @@ bool PointerJournal::fold(const std::filesystem::path& journal, const std::files
     }
     Contents contents = parse(*text);
     const std::size_t skipped = contents.skipped;
-    auto [made, leftOut] = recordFor(std::move(contents), movie);
+    double kept = 0;
+    auto [made, leftOut] = recordFor(std::move(contents), movie, &kept);
     const std::size_t samples = made.samples.size();
     if (auto written = made.write(record); !written) {
         Log::write("pointer journal: the record of an unfinished take couldn't be written: " + written.error().message);
@@ -497,12 +528,16 @@ bool PointerJournal::fold(const std::filesystem::path& journal, const std::files
         return false;
     }
     std::filesystem::remove(journal, ec);
+    // The note the package's window tells from; without it the take opens as a whole one.
+    const nlohmann::json note{{"kept", kept}, {"leftOut", leftOut}, {"unreadable", skipped}};
+    if (auto noted = files::writeAtomically(record.parent_path() / endedEarlyFileName, note.dump()); !noted)
+        Log::write("pointer journal: " + noted.error());
     const double until = made.samples.empty() ? 0 : made.samples.back().t;
     char seconds[32];
     std::snprintf(seconds, sizeof seconds, "%.2f", until);
     Log::write("pointer journal: the record of an unfinished take in \"" + record.parent_path().string()
                + "\" was made from its journal: " + std::to_string(samples) + " samples up to " + seconds + " s"
-               + (leftOut ? ", " + std::to_string(leftOut) + " entries outside the movie's time or not finite left out"
+               + (leftOut ? ", " + std::to_string(leftOut) + " entries outside the movie's time, not finite or pauses of no length left out"
                           : std::string())
                + (skipped ? ", " + std::to_string(skipped) + " unreadable lines left out" : std::string()));
     return true;

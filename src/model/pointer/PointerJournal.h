@@ -34,6 +34,9 @@ namespace qc {
 class PointerJournal {
 public:
     static constexpr std::string_view fileName = "cursor.journal";
+    // Left beside the record `fold` makes, until the package's window has said so: how much of
+    // the take was kept and what of the journal was left out (see EndedEarly).
+    static constexpr std::string_view endedEarlyFileName = "cursor.ended-early";
 
     // Makes a new journal at `file` (which must not exist yet). The error is a sentence.
     static Result<std::unique_ptr<PointerJournal>, std::string> create(const std::filesystem::path& file);
@@ -78,6 +81,7 @@ public:
         TakeFrame take;
         bool knowsFirstScreenFrame = false;
         bool knowsAudioTracks = false; // the take said which sound tracks its movie has
+        std::optional<double> pausedSince; // the take was paused from then when it ended
         double lastTime = 0;      // the latest time any entry gives, host clock
         std::size_t entries = 0;  // lines read whole
         std::size_t skipped = 0;  // lines left out
@@ -93,7 +97,8 @@ public:
     // and no take is writing the journal any more, then removes the journal; a journal beside a
     // finished record is only removed. The record holds only what lies on the take's `movie`
     // (see withinMovie), and takes the movie's sound track names when the journal never said
-    // them. True when a record was made. Failures leave everything as it was and are logged;
+    // them. What was kept and left out goes to `endedEarlyFileName` beside the record, for the
+    // package's window to tell. True when a record was made. Failures leave everything as it was and are logged;
     // `failure`, when given, receives the sentence of a record that could not be written (a full
     // disk). Any thread.
     static bool fold(const std::filesystem::path& journal, const std::filesystem::path& record,
@@ -108,6 +113,16 @@ public:
     // the journal, or when it cannot be read (logged). It is the record `fold` would write for the
     // take's `movie`. Any thread.
     static std::optional<CursorTrack> read(const std::filesystem::path& journal, const std::filesystem::path& movie);
+
+    // What `fold` left beside the record of a take that never ended.
+    struct EndedEarly {
+        double kept = 0;            // seconds of the take kept: its movie's length
+        std::size_t leftOut = 0;    // entries outside the movie's time, not finite, pauses of no length
+        std::size_t unreadable = 0; // lines that were not whole entries
+        bool operator==(const EndedEarly&) const = default;
+    };
+    // Reads and removes the note at `file`; none when there is none or it cannot be read.
+    static std::optional<EndedEarly> takeEndedEarly(const std::filesystem::path& file);
 
 private:
     PointerJournal(std::filesystem::path file, int fd, std::unique_ptr<files::FileLock> lock);

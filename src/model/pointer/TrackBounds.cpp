@@ -96,8 +96,10 @@ BoundedTrack withinMovie(CursorTrack track, std::optional<double> duration, std:
             return onMovie(target.t) && fits(target.x) && fits(target.y) && fits(target.w) && fits(target.h);
         });
     if (track.pauses) {
+        // A pause that ends before it starts, lasts no time, or lies beyond the movie's end is
+        // no pause: kept, it would cut from its start to the movie's end.
         keepOnly(*track.pauses, leftOut, [&](const std::pair<double, double>& p) {
-            return onMovie(p.first) && std::isfinite(p.second) && p.second >= p.first;
+            return onMovie(p.first) && std::isfinite(p.second) && std::min(p.second, end) > p.first;
         });
         for (auto& pause : *track.pauses)
             pause.second = std::min(pause.second, end);

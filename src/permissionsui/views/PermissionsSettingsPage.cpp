@@ -5,6 +5,7 @@
 #include "permissionsui/model/PermissionsScreen.h"
 #include "platform/settings/Setting.h"
 #include "platform/settings/SettingsStore.h"
+#include "session/model/CaptureSettings.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/rows/ToggleRow.h"
@@ -190,6 +191,25 @@ void PermissionsSettingsPage::rebuild()
     column->addWidget(note("Off, Quellcast asks after a crash before sending its report. On, it also sends reports "
                            "when it stops responding or a recording or export fails. Reports never contain your "
                            "recordings, audio, keys you typed or file names.",
+                           11, page));
+    auto* beforeLinks = new QFrame(page);
+    beforeLinks->setFrameShape(QFrame::HLine);
+    column->addWidget(beforeLinks);
+    column->addWidget(plainLabel("Other programs", kitFont(14, QFont::DemiBold), Theme::text1(), page));
+    using capture_settings::RecordLinks;
+    column->addWidget(new ToggleRow("Allow other programs to start recordings", std::nullopt,
+                                    Binding<bool>{[] {
+                                                      return SettingsStore::application().get(capture_settings::recordLinks)
+                                                          == RecordLinks::allowed;
+                                                  },
+                                                  [](const bool& on) {
+                                                      SettingsStore::application().set(capture_settings::recordLinks,
+                                                          on ? RecordLinks::allowed : RecordLinks::refused);
+                                                  }},
+                                    page));
+    column->addWidget(note("A program, or a page or document you open, can ask Quellcast to record with a "
+                           "quellcast://record link. Allowed, the recording starts and the capture bar stays on screen "
+                           "while it runs; off, such links start nothing. Quellcast asks at the first link.",
                            11, page));
     column->addStretch();
     scroll->setWidget(page);

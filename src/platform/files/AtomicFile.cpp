@@ -125,7 +125,7 @@ Result<void, std::string> writeAtomically(const std::filesystem::path& path, std
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = folder / temporaryName(path);
-        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd < 0 && errno != EEXIST)
             return fail(failure(path, errno));
     }
@@ -138,8 +138,11 @@ Result<void, std::string> writeAtomically(const std::filesystem::path& path, std
         return failure(path, error);
     };
 
+    // The file replaced lends its mode, never a link's target, and never the right of others to
+    // write; anything new is the user's alone.
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
+    if (::lstat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)
+        && ::fchmod(fd, existing.st_mode & 0777 & ~mode_t(S_IWGRP | S_IWOTH)) != 0)
         return fail(abandon(errno));
     if (!writeAll(fd, bytes))
         return fail(abandon(errno));

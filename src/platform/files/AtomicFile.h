@@ -12,8 +12,9 @@ namespace qc::files {
 
 // Replaces the file at `path` with `bytes` so that a reader in any process sees either the old
 // content or the new one, never a part, and a crash or power cut leaves one of the two whole.
-// The folder must exist. An existing file keeps its permission bits; a new one gets the usual
-// 0666 less the umask. On failure the old file is untouched and the error is a sentence for
+// The folder must exist. A regular file replaced keeps its permission bits, less the right of
+// group and others to write; a new file, and one that replaces a link or anything else, is 0600
+// (less the umask): the user's alone. On failure the old file is untouched and the error is a sentence for
 // the user. Any thread.
 //
 // `stillWanted`, when given, is asked once the new content is safely on disk, immediately before

@@ -12,7 +12,10 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -308,6 +311,14 @@ Result<std::unique_ptr<MovieWriter>, MovieError> MovieWriter::create(const std::
     // Fragments are handed to the file system as soon as they are complete, not when the output
     // buffer happens to fill.
     impl->format->flush_packets = 1;
+    // What the screen or the camera showed is the user's alone: the file is made 0600 before
+    // FFmpeg opens it (FFmpeg would make it as the umask has it), and a link in its place is
+    // never written through.
+    const int made = ::open(file.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (made < 0)
+        return fail(MovieError{impl->fileFailure("could not create", AVERROR(errno)) +
+                               ". Check that the folder exists and that you may write there."});
+    ::close(made);
     if (int rc = avio_open(&impl->format->pb, file.c_str(), AVIO_FLAG_WRITE); rc < 0)
         return fail(MovieError{impl->fileFailure("could not create", rc) +
                                ". Check that the folder exists and that you may write there."});

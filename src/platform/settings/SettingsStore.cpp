@@ -1,5 +1,6 @@
 #include "platform/settings/SettingsStore.h"
 
+#include "platform/files/PrivateFiles.h"
 #include "base/log/Log.h"
 #include "platform/files/AtomicFile.h"
 #include "platform/files/FileLock.h"
@@ -206,8 +207,8 @@ void SettingsStore::change(std::string_view key, std::optional<nlohmann::json> v
     Changes changes;
     {
         std::lock_guard lock(mutex_);
-        std::error_code ignored;
-        std::filesystem::create_directories(file_.parent_path(), ignored);
+        // The settings hold the user's recent recordings, hence their names: a folder of theirs alone.
+        (void)files::makePrivateFolder(file_.parent_path());
         const files::FileLock writeLock(writeLockFile(file_), std::nullopt, files::FileLock::IfMissing::create);
         reloadLocked(changes);
 
@@ -282,8 +283,7 @@ void SettingsStore::watch()
 {
     if (watcher_)
         return;
-    std::error_code ignored;
-    std::filesystem::create_directories(file_.parent_path(), ignored);
+    (void)files::makePrivateFolder(file_.parent_path());
     watcher_ = std::make_unique<QFileSystemWatcher>();
     // Our writers replace the file by renaming over it, which only the folder's watch sees; a
     // person editing the file in place is seen by the file's own watch, which a replacement

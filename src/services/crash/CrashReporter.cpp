@@ -1,5 +1,6 @@
 #include "services/crash/CrashReporter.h"
 
+#include "platform/files/PrivateFiles.h"
 #include "services/build/BuildChannel.h"
 #include "services/crash/CrashScrub.h"
 #include "base/log/Log.h"
@@ -81,8 +82,8 @@ void CrashReporter::handle(nlohmann::json event)
     const Mode mode = SettingsStore::application().get(modeSetting);
     if (mode != Mode::always && level != "fatal")
         return;
-    std::error_code error;
-    std::filesystem::create_directories(pendingFolder(), error);
+    if (!files::makePrivateFolder(pendingFolder()))
+        return;
     const auto file = pendingFolder() / (id + ".json");
     if (!files::writeAtomically(file, bytes))
         return;

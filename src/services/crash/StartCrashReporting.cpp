@@ -1,5 +1,6 @@
 #include "services/crash/StartCrashReporting.h"
 
+#include "platform/files/PrivateFiles.h"
 #include "services/build/BuildChannel.h"
 #include "services/crash/ConsentDialog.h"
 #include "services/crash/CrashReporter.h"
@@ -18,7 +19,7 @@ void startCrashReporting(const QStringList& arguments, QObject* owner)
 
     const auto folder = CrashReporter::pendingFolder();
     std::error_code error;
-    std::filesystem::create_directories(folder, error);
+    (void)files::makePrivateFolder(folder);
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (it->path().extension() != ".crash")
             continue;

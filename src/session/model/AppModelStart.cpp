@@ -65,6 +65,18 @@ std::string roomSentence(const RoomShortage& shortage, const std::filesystem::pa
           "another recordings folder, before the next take.";
 }
 
+// Why a take was refused before it started: its disk, or its file-size limit, has not the room
+// to end even a take that stops at once.
+std::string noRoomSentence(const RoomShortage& shortage, const std::filesystem::path& folder)
+{
+    if (shortage.kind == RoomShortage::Kind::fileSize)
+        return "Recording didn't start because Quellcast may write no file larger than " + megabytes(shortage.limit)
+            + " (a limit set with ulimit -f), too little for a take. Raise the limit, then record again.";
+    return "Recording didn't start because the disk holding \u201c" + folder.string() + "\u201d is full ("
+        + megabytes(shortage.left) + " left). Free some disk space, or choose another recordings folder, then "
+          "record again.";
+}
+
 } // namespace
 
 QCoro::Task<> AppModel::startRecording(WindowSession* from, bool permissionsChecked)
@@ -185,6 +197,17 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         co_return;
     }
     const RecordingProject project = *made;
+    // A disk already full would give a take of nothing that stops as it starts: the take is
+    // refused while there is nothing of it yet, by the rule the take's own watch follows.
+    if (engines_.watchRoom) {
+        if (const auto shortage = TakeRoom{}.add(readRoom(TakeFiles{project.folder, {}, {}}))) {
+            dropPackage(project.folder, engines_.moveToTrash);
+            const std::string why = noRoomSentence(*shortage, project.folder.parent_path());
+            setError(why);
+            Log::write("recording didn't start: " + why);
+            co_return;
+        }
+    }
     Log::write("recording to " + project.folder.string());
     // The take goes ahead: the permissions or setup window leaves the screen before it is
     // recorded. A take refused before this point leaves it where the user had it.

@@ -31,6 +31,21 @@ inline constexpr BoolSetting showRecordingFrame{"showRecordingFrame", true};
 inline constexpr BoolSetting dimOutsideArea{"dimOutsideArea", false};
 inline constexpr IntSetting countdownSeconds{"countdownSeconds", 0, 0, 3600};
 
+// Whether other programs may start takes with a "quellcast://record" link: the user is asked
+// at the first such link, and the answer is kept ("allowed", "refused") until changed in
+// Settings.
+enum class RecordLinks { ask, allowed, refused };
+inline constexpr EnumSetting<RecordLinks> recordLinks{"recordLinks", RecordLinks::ask,
+    [](const std::string& raw) -> std::optional<RecordLinks> {
+        if (raw == "allowed")
+            return RecordLinks::allowed;
+        if (raw == "refused")
+            return RecordLinks::refused;
+        return std::nullopt;
+    },
+    [](RecordLinks answer) { return std::string(answer == RecordLinks::allowed ? "allowed"
+                                                : answer == RecordLinks::refused ? "refused" : "ask"); }};
+
 // An area as stored: "{{x, y}, {width, height}}", the rectangle-string form the settings
 // file has always held.
 std::string regionText(const QRectF& region);

@@ -118,6 +118,9 @@ void AppDelegate::load(RecordingWindow& window, const std::filesystem::path& fol
 {
     RecordingProject::upgradeFiles(folder);
     auto notice = model_.takeNotice(folder);
+    // A take that never ended (a crash, a kill, its display gone) opens saying so, once.
+    if (auto ended = RecordingProject::endedEarly(folder))
+        notice = std::move(ended);
     // A take whose record could not be saved yet opens from its journal; its window says so,
     // before any other notice of the take, which assumed a whole recording.
     if (auto unfinished = RecordingProject::unfinished(folder))

@@ -3,6 +3,7 @@
 #include "shell/app/OpenedStamps.h"
 #include "model/package/RecordingProject.h"
 #include "model/package/RecordingsFolder.h"
+#include "platform/files/PrivateFiles.h"
 
 #include <algorithm>
 #include <chrono>
@@ -46,6 +47,10 @@ std::vector<RecentProject> allRecordings()
     for (const auto& folder : candidates) {
         std::error_code error;
         if (!std::filesystem::is_directory(folder, error))
+            continue;
+        // A recording once opened from a shared folder, gone and made again there by another
+        // user, is theirs now: not listed as the user's own.
+        if (!files::ownedByUser(folder))
             continue;
         RecordingProject::upgradeFiles(folder);
         if (!std::filesystem::exists(folder / "screen.mov", error) || !std::filesystem::exists(folder / "cursor.cast", error))

@@ -3,9 +3,11 @@
 #include "base/Uuid.h"
 #include "model/package/RecordingsFolder.h"
 #include "model/pointer/CursorTrack.h"
+#include "platform/files/PrivateFiles.h"
 #include "platform/movie/MovieReader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -91,6 +93,18 @@ Result<std::filesystem::path, SpeechFailure> micFile(const RecordingProject& pro
     const auto path = folder / ("quellcast-mic-" + Uuid::make().string() + ".wav");
     RecordingsFolder::keepScratch(folder);
     {
+        // The whole narration: made for the user alone, in a folder no one else may enter.
+        auto made = files::createPrivateFile(path);
+        if (!made || !made->close()) {
+            // A file at the name that is not ours stays as it is.
+            if (made)
+                RecordingsFolder::removeScratchFile(path);
+            else
+                RecordingsFolder::releaseScratch(folder);
+            return fail(SpeechFailure::otherError("The narration couldn't be copied to a scratch file in " + folder.string()
+                                                  + " (" + std::strerror(made ? errno : made.error())
+                                                  + "). Check that the disk has free space and that you may write there."));
+        }
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         const std::string header = waveHeader(sound->samples.size());
         out.write(header.data(), std::streamsize(header.size()));

@@ -1,6 +1,7 @@
 #include "teleprompter/voice/ScriptLanguageModel.h"
 
 #include "base/folders/StandardLocations.h"
+#include "platform/files/PrivateFiles.h"
 
 #include <QSaveFile>
 
@@ -238,10 +239,14 @@ Result<Files, std::string> prepare(const ScriptDocument& document, const std::fi
                                    const std::filesystem::path& generalDictionary,
                                    const std::filesystem::path& generalModel)
 {
+    // The model is made of the script's words: the folder is the user's alone, also one made
+    // before it was kept so.
+    if (const auto made = files::makePrivateFolder(cache); !made)
+        return fail(made.error());
     std::error_code error;
-    std::filesystem::create_directories(cache, error);
+    std::filesystem::permissions(cache, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
     if (error)
-        return fail("the cache folder " + cache.string() + " couldn't be made: " + error.message());
+        return fail("the cache folder " + cache.string() + " couldn't be closed to other users: " + error.message());
     const std::string name = "script-" + key(document.spokenText);
     // ".dic", not ".dict": a ".dict" cached before the common words were added holds the
     // script's words alone and would leave the recogniser deaf to other talk; it is made again.

@@ -25,6 +25,30 @@ protected:
     RecordingProject never;
 };
 
+// An edits file that is a link to a file anyone may write (planted, or left by a copy): the save
+// replaces the link with a file of the user's alone and neither writes through it nor takes the
+// target's mode.
+TEST_F(EditTools, AnEditsFileThatIsALinkIsReplacedAndLendsNoMode)
+{
+    const std::filesystem::path edits = take.url(RecordingProject::DataFile::edits);
+    const std::filesystem::path target = home.home() / "anyone.cast";
+    std::filesystem::rename(edits, target);
+    std::filesystem::permissions(target, std::filesystem::perms(0666));
+    std::filesystem::create_symlink(target, edits);
+    ServerProcess server(home.environment());
+    const Reply added = callTool(server, "add_zoom", {{"id", "Take"}, {"start", 1}, {"end", 3}});
+    ASSERT_FALSE(added.failed) << added.text;
+    const auto after = std::filesystem::symlink_status(edits);
+    EXPECT_EQ(after.type(), std::filesystem::file_type::regular);
+    EXPECT_EQ(after.permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto kept = files::readFile(target);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, "{}");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all, std::filesystem::perms(0666));
+    EXPECT_EQ(editsOf(take).zooms.size(), 1u);
+}
+
 TEST_F(EditTools, ArgumentErrorsAnswerWithTheirSentenceAndSaveNothing)
 {
     ServerProcess server(home.environment());

@@ -126,9 +126,11 @@ TEST_F(HostileLines, PathsHoldingControlCharactersAreRefusedAndNothingIsWritten)
     fs::create_directories(exports);
     ServerProcess server(home.environment());
     int id = 100;
-    for (const char bad : {'\0', '\n', '\x1b', '\x7f'}) {
-        char code[16];
-        std::snprintf(code, sizeof code, "U+%04X", unsigned(static_cast<unsigned char>(bad)));
+    // C0 controls, DEL, and the C1 controls as UTF-8 writes them (U+0085 is the next-line one).
+    const std::pair<std::string, std::string> controls[] = {{std::string(1, '\0'), "U+0000"}, {"\n", "U+000A"},
+                                                            {"\x1b", "U+001B"}, {"\x7f", "U+007F"},
+                                                            {"\xc2\x85", "U+0085"}, {"\xc2\x9f", "U+009F"}};
+    for (const auto& [bad, code] : controls) {
         const std::string named = (exports / "a").string() + bad + "b";
         struct Call {
             std::string tool;
@@ -140,15 +142,15 @@ TEST_F(HostileLines, PathsHoldingControlCharactersAreRefusedAndNothingIsWritten)
             {"export", {{"id", "Take"}, {"path", named + ".gif"}, {"format", "gif"}, {"overwrite", true}}, "path"},
             {"export_clip", {{"id", "Take"}, {"start", 0}, {"end", 1}, {"path", named + ".mp4"}}, "path"},
             {"get_recording", {{"id", take.folder.string() + bad}}, "id"},
-            {"get_summary", {{"id", "~/" + std::string(1, bad) + "Take.quellcast"}}, "id"},
+            {"get_summary", {{"id", "~/" + bad + "Take.quellcast"}}, "id"},
         };
         for (const Call& c : calls) {
             server.call(++id, c.tool, c.arguments);
             const json reply = server.awaitResponse(id);
-            EXPECT_TRUE(isToolError(reply)) << c.tool << " " << int(bad);
+            EXPECT_TRUE(isToolError(reply)) << c.tool << " " << code;
             EXPECT_EQ(firstText(reply), c.argument + " holds a control character (" + code
                                             + "), which no file path can hold: give the path without it.")
-                << c.tool << " " << int(bad);
+                << c.tool << " " << code;
             stillWhole(server, c.tool);
         }
     }
@@ -157,6 +159,44 @@ TEST_F(HostileLines, PathsHoldingControlCharactersAreRefusedAndNothingIsWritten)
     for (const auto& entry : fs::directory_iterator(take.folder))
         inside.insert(entry.path().filename().string());
     EXPECT_EQ(inside.count(".claude-working"), 0u);
+}
+
+// Text that is not UTF-8, or a \u escape of half a surrogate pair, anywhere in a request: the
+// request is refused by its id whenever the id reads before the fault or, put last, after it,
+// so the client is not left waiting for it.
+TEST_F(HostileLines, MessagesNotInUtf8AreRefusedByTheirIdWhenItCanBeRead)
+{
+    const std::string cutEmoji = "\xf0\x9f\x98"; // an emoji's four bytes cut after three
+    const std::string guide = R"("method":"tools/call","params":{"name":"get_guide","arguments":{"text":")";
+    struct Case {
+        std::string name;
+        std::string line;
+        json id;
+    };
+    const std::vector<Case> cases{
+        {"an emoji cut short, the id first", "{\"jsonrpc\":\"2.0\",\"id\":41," + guide + cutEmoji + "\"}}}", 41},
+        {"an emoji cut short, the id last", "{\"jsonrpc\":\"2.0\"," + guide + cutEmoji + "\"}},\"id\":\"42\"}", "42"},
+        {"a byte no UTF-8 has", "{\"jsonrpc\":\"2.0\",\"id\":43," + guide + "a\xffb\"}}}", 43},
+        {"a lone high surrogate escape", "{\"jsonrpc\":\"2.0\",\"id\":\"44\"," + guide + "\\ud83d\"}}}", "44"},
+        {"a lone low surrogate escape, the id last",
+         "{\"jsonrpc\":\"2.0\"," + guide + "\\ude00x\"}},\"id\":45}", 45},
+        {"the fault in the method's name", "{\"jsonrpc\":\"2.0\",\"id\":46,\"method\":\"ping\xc3\"}", 46},
+        {"the fault in the id itself", "{\"jsonrpc\":\"2.0\",\"id\":\"4\xff\",\"method\":\"ping\"}", nullptr},
+    };
+    ServerProcess server(home.environment());
+    for (const Case& c : cases) {
+        server.sendLine(c.line);
+        const auto reply = server.readMessage();
+        ASSERT_TRUE(reply) << c.name;
+        EXPECT_EQ(*reply, json({{"jsonrpc", "2.0"},
+                                {"id", c.id},
+                                {"error", {{"code", -32700}, {"message", "Parse error: not a JSON object"}}}}))
+            << c.name;
+        stillWhole(server, c.name);
+    }
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(), 0);
+    EXPECT_EQ(server.standardError().find("Sanitizer"), std::string::npos) << server.standardError();
 }
 
 TEST_F(HostileLines, PackageFilesNestedDeepAreReadAsDamaged)

@@ -60,6 +60,33 @@ TEST(Transport, EachKindOfLineGetsItsAnswer)
     EXPECT_FALSE(server.readLine(1s)) << "nothing else on standard output";
 }
 
+// A speech model download killed part-way leaves its staged file: it goes when the server
+// starts, before any tool that needs a model runs; another program's file of the same ending
+// stays.
+TEST(Transport, ADownloadLeftByAKilledServerGoesWhenTheNextStarts)
+{
+    AgentHome home;
+    const std::filesystem::path models = home.home() / ".local" / "share" / "Quellcast" / "Models";
+    std::filesystem::create_directories(models);
+    const auto staged = models / "quellcast-ggml-large-v3-turbo-q5_0-2F6B0C1E-0A1B-4C2D-8E3F-405162738495.part";
+    std::ofstream(staged) << std::string(3 << 20, 'w');
+    std::ofstream(models / "notes.part") << "mine";
+
+    ServerProcess server(home.environment());
+    server.send(request("p", "ping"));
+    EXPECT_EQ(server.readMessage(), json::parse(R"({"jsonrpc":"2.0","id":"p","result":{}})"));
+    EXPECT_FALSE(std::filesystem::exists(staged));
+    EXPECT_TRUE(std::filesystem::exists(models / "notes.part"));
+    server.closeInput();
+    EXPECT_EQ(server.waitForExit(), 0);
+    std::ifstream log(home.logFile());
+    const std::string text(std::istreambuf_iterator<char>(log), {});
+    EXPECT_NE(text.find("speech models: removed " + staged.filename().string()
+                        + " (3.1 MB), left by a download that never ended"),
+              std::string::npos)
+        << text;
+}
+
 TEST(Transport, PingOvertakesSlowCallAndCancellationDropsIt)
 {
     AgentHome home;

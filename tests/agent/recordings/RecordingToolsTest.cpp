@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <regex>
+#include <unistd.h>
 
 namespace qc::test {
 namespace {
@@ -153,6 +154,35 @@ TEST(RecordingTools, IdsResolveByNameFolderNameAndPath)
     }
     EXPECT_TRUE(fs::exists(home.home() / "Desktop" / "Away.quellcast" / "cursor.cast"))
         << "the recording a tool works on has its legacy names brought up to date";
+}
+
+// A recording once opened from a shared folder, gone and made again there by another user, is
+// theirs: the agent neither lists it nor works on it as the user's.
+TEST(RecordingTools, ARecentFolderAnotherUserNowOwnsIsNeitherListedNorOpened)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can hand a folder to another user";
+    AgentHome home;
+    fixtures::FixtureSpec spec;
+    spec.name = "Mine";
+    const auto mine = makePackage(home.home() / "Shared", spec);
+    spec.name = "Planted";
+    const auto planted = makePackage(home.home() / "Shared", spec);
+    for (const auto& entry : fs::recursive_directory_iterator(planted.folder))
+        ASSERT_EQ(::lchown(entry.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(planted.folder.c_str(), 65534, 65534), 0);
+    home.writeSettings({{"recentlyOpened", {{mine.folder.string(), 1}, {planted.folder.string(), 1}}}});
+
+    ServerProcess server(home.environment());
+    const json listed = toolJson(server, 1, "list_recordings", json::object());
+    ASSERT_EQ(listed.size(), 1u) << listed.dump();
+    EXPECT_EQ(listed[0]["id"], "Mine");
+    server.call(2, "get_recording", {{"id", "Planted"}});
+    EXPECT_EQ(firstText(server.awaitResponse(2)), "No recording \u201CPlanted\u201D. list_recordings shows the ids.");
+    server.call(3, "get_recording", {{"id", planted.folder.string()}});
+    const json byPath = server.awaitResponse(3);
+    EXPECT_TRUE(isToolError(byPath));
+    EXPECT_NE(firstText(byPath).find("belongs to another user of this computer"), std::string::npos) << firstText(byPath);
 }
 
 TEST(RecordingTools, SharedIdResolvesToTheFirstFolderByPathAndSaysSo)
@@ -308,8 +338,8 @@ TEST(RecordingTools, ATakeThatNeverEndedIsListedAndReadAsTheAppReadsIt)
     // 21 samples on the picture and the one just before it; left out: the screen size, 10
     // samples (6 past the end, 4 absurd or not a number), a press, a key, a pause. The cut last
     // line is unreadable.
-    EXPECT_NE(log->find("was made from its journal: 22 samples up to 2.00 s, 14 entries outside the movie's time or not "
-                        "finite left out, 1 unreadable lines left out"),
+    EXPECT_NE(log->find("was made from its journal: 22 samples up to 2.00 s, 14 entries outside the movie's time, not "
+                        "finite or pauses of no length left out, 1 unreadable lines left out"),
               std::string::npos)
         << *log;
 }

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -287,11 +288,52 @@ TEST_F(SettingsTools, ExportWritesTheWholeVideoAndNeverReplacesWithoutBeingAsked
                             "leave path out to export into " + (home.home() / "Videos" / "Quellcast Exports").string() + ".");
     EXPECT_FALSE(fs::exists(home.home() / "ou"));
     EXPECT_FALSE(fs::exists(home.home() / "Videos" / "Quellcast Exports"));
+    // A relative path would land in the server's working folder, where nobody looks: refused,
+    // naming a whole path to give instead.
+    const fs::path exports = home.home() / "Videos" / "Quellcast Exports";
+    for (const std::string relative : {"Plain video.mp4", "out/Plain video"}) {
+        const std::string named = relative.ends_with(".mp4") ? relative : relative + ".mp4";
+        const Reply refusal = callTool(server, "export", {{"id", "Plain"}, {"path", relative}});
+        EXPECT_TRUE(refusal.failed) << relative;
+        EXPECT_EQ(refusal.text, "path is relative (" + named + "): give the whole path, such as "
+                                    + (exports / named).string() + " or ~/" + named
+                                    + ", or leave path out to export into " + exports.string() + ".");
+        EXPECT_FALSE(fs::exists(fs::current_path() / named)) << relative;
+    }
+    const Reply clip =
+        callTool(server, "export_clip", {{"id", "Plain"}, {"start", 0}, {"end", 1}, {"path", "clip.mp4"}});
+    const std::string clipRefusal =
+        "path is relative (clip.mp4): give the whole path, such as " + (exports / "Clips" / "clip.mp4").string();
+    EXPECT_EQ(clip.text.rfind(clipRefusal, 0), 0u)
+        << clip.text;
+    EXPECT_FALSE(fs::exists(exports));
 
+    // An agent that asks for progress (with a progress token) hears it as the video is written,
+    // in rising whole percents, before the answer.
     const fs::path target = home.home() / "out" / "Plain video";
     fs::create_directory(home.home() / "out");
-    server.call(1, "export", {{"id", "Plain"}, {"path", target.string()}});
-    json response = server.awaitResponse(1, std::chrono::minutes(2));
+    server.send({{"jsonrpc", "2.0"}, {"id", 1}, {"method", "tools/call"},
+                 {"params", {{"name", "export"}, {"arguments", {{"id", "Plain"}, {"path", target.string()}}},
+                             {"_meta", {{"progressToken", "export-1"}}}}}});
+    std::vector<double> progress;
+    json response;
+    for (;;) {
+        const auto message = server.readMessage(std::chrono::minutes(2));
+        ASSERT_TRUE(message) << "no answer to the export";
+        if (message->value("method", "") != "notifications/progress") {
+            response = *message;
+            break;
+        }
+        EXPECT_EQ((*message)["params"]["progressToken"], "export-1");
+        EXPECT_EQ((*message)["params"]["total"], 100);
+        progress.push_back((*message)["params"]["progress"].get<double>());
+    }
+    EXPECT_EQ(response["id"], 1);
+    ASSERT_GE(progress.size(), 3u) << "the export told nothing of how far it had come";
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end())
+                && std::adjacent_find(progress.begin(), progress.end()) == progress.end())
+        << ::testing::PrintToString(progress);
+    EXPECT_LE(progress.back(), 100);
     ASSERT_FALSE(isToolError(response)) << response.dump();
     const fs::path file = target.string() + ".mp4";
     EXPECT_EQ(firstText(response).rfind("Exported MP4 (4.0 s, ", 0), 0u) << firstText(response);

@@ -156,7 +156,7 @@ TEST_F(EditorWindowTest, ExportThroughTheSheetWritesTheEditedVideo)
     EXPECT_EQ(proposed, "Fixture.mp4");
     EXPECT_EQ(editor().status(), afterExport("Exported to Out.mp4", dir.path()));
     EXPECT_NEAR(probedDuration(target), expected, 0.1);
-    EXPECT_FALSE(fs::exists(media::partialFile(target)));
+    EXPECT_TRUE(media::partialFilesOf(target).empty());
     EXPECT_EQ(window->toolbar()->percent()->text(), QStringLiteral("100%"));
     EXPECT_TRUE(window->toolbar()->exportButton()->isVisible());
     ASSERT_TRUE(window->exports().lastExport());
@@ -182,7 +182,7 @@ TEST_F(EditorWindowTest, CancelLeavesNoFileAndKeepsAnOldOne)
     ASSERT_TRUE(spinUntil([&] { return !window->exports().isExporting(); }, 60));
     EXPECT_EQ(editor().status(), std::optional<std::string>("Export cancelled."));
     EXPECT_FALSE(fs::exists(fresh));
-    EXPECT_FALSE(fs::exists(media::partialFile(fresh)));
+    EXPECT_TRUE(media::partialFilesOf(fresh).empty());
     EXPECT_FALSE(window->exports().lastExport());
 
     // An old file under the target's name keeps its content when the new export is cancelled.
@@ -195,7 +195,7 @@ TEST_F(EditorWindowTest, CancelLeavesNoFileAndKeepsAnOldOne)
     std::ifstream in(old);
     std::string content((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(content, "old");
-    EXPECT_FALSE(fs::exists(media::partialFile(old)));
+    EXPECT_TRUE(media::partialFilesOf(old).empty());
 }
 
 TEST_F(EditorWindowTest, ACopiedExportKeepsItsAudioNote)

@@ -1,5 +1,6 @@
 #include "model/package/RecordingProject.h"
 #include "model/package/RecordingsFolder.h"
+#include "platform/files/PrivateFiles.h"
 #include "base/folders/StandardLocations.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/TempDir.h"
@@ -103,8 +104,8 @@ TEST(RecordingsFolder, ScratchStaysOnTheRecordingsVolume)
     {
         ScopedEnv home("HOME", dir.path().string());
         EXPECT_FALSE(RecordingsFolder::onOtherVolume(package));
-        EXPECT_EQ(RecordingsFolder::scratch(package), qc::files::temporaryFolder());
-        EXPECT_EQ(RecordingsFolder::scratch(std::nullopt), qc::files::temporaryFolder());
+        EXPECT_EQ(RecordingsFolder::scratch(package), qc::files::privateScratchFolder());
+        EXPECT_EQ(RecordingsFolder::scratch(std::nullopt), qc::files::privateScratchFolder());
         EXPECT_FALSE(fs::exists(dir / "Recordings"));
     }
     {
@@ -114,6 +115,7 @@ TEST(RecordingsFolder, ScratchStaysOnTheRecordingsVolume)
         EXPECT_TRUE(RecordingsFolder::onOtherVolume(package));
         EXPECT_EQ(RecordingsFolder::scratch(package), package / ".tmp");
         EXPECT_TRUE(fs::is_directory(package / ".tmp"));
+        EXPECT_EQ(fs::status(package / ".tmp").permissions() & fs::perms::all, fs::perms::owner_all);
     }
 }
 
@@ -191,4 +193,42 @@ TEST(RecordingProject, ARecordingNeedsTheScreenMovieAndThePointerRecord)
         EXPECT_EQ(RecordingProject::isRecording(folder), c.recording) << folder;
     }
     EXPECT_FALSE(RecordingProject::isRecording(dir / "missing"));
+}
+
+// A package left by a take that never ended opens once with the sentence that says so, counting
+// what of its journal was left out; a finished take, or the next opening, gets none.
+TEST(RecordingProject, ATakeThatNeverEndedSaysSoOnceWithWhatWasLeftOut)
+{
+    TempDir dir;
+    const std::string head = "{\"quellcastPointerJournal\":1}\n{\"firstScreenFrame\":100}\n{\"s\":[100,0.5,0.5,0]}\n";
+    const std::string opening = "Recording stopped before the take could be finished (Quellcast crashed or was "
+                                "stopped, its display went away, or its disk was full). Everything up to then is kept ";
+    const struct {
+        const char* what;
+        std::string journal;
+        std::string said; // after the opening words
+    } cases[] = {
+        {"a whole journal", head + "{\"s\":[103.25,0.5,0.5,0]}\n", "(3.2 s)."},
+        {"a pause ending before it starts, a line cut",
+         head + "{\"paused\":101}\n{\"pause\":[101,100.5]}\n{\"s\":[104,0.5,0.5,0]}\n{\"s\":[10",
+         "(4.0 s). Left out of its pointer record: 1 entry outside the video's time, not finite or pauses of no "
+         "length, and 1 line that couldn't be read."},
+        {"two unreadable lines", head + "{\"s\":[102,0.5,0.5,0]}\nnot json\n{\"gaze\":1}\n",
+         "(2.0 s). Left out of its pointer record: 2 lines that couldn't be read."},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path folder = dir / ("case" + std::to_string(n++) + ".quellcast");
+        fs::create_directories(folder);
+        writeText(folder / "screen.mov", "no movie: the record keeps all it has");
+        writeText(folder / "cursor.journal", c.journal);
+        ASSERT_TRUE(RecordingProject::isRecording(folder)) << c.what;
+        EXPECT_EQ(RecordingProject::endedEarly(folder), opening + c.said) << c.what;
+        EXPECT_EQ(RecordingProject::endedEarly(folder), std::nullopt) << c.what << ": said once";
+    }
+    const fs::path finished = dir / "finished.quellcast";
+    fs::create_directories(finished);
+    writeText(finished / "screen.mov", "x");
+    writeText(finished / "cursor.cast", "x");
+    EXPECT_EQ(RecordingProject::endedEarly(finished), std::nullopt);
 }

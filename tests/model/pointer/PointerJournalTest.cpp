@@ -1,6 +1,7 @@
 // The pointer record written as the take runs: what a journal left by a take that never ended
 // makes, up to its last whole line, and when it is folded into "cursor.cast".
 #include "model/pointer/PointerJournal.h"
+#include "model/pointer/TrackBounds.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,43 @@ TEST(PointerJournal, ALineCutOrDamagedIsLeftOutAndTheRestKept)
         if (c.samples > 0)
             EXPECT_DOUBLE_EQ(track.samples[0].t, 0.5) << c.what;
         EXPECT_TRUE(CursorTrack::parse(track.text())) << c.what;
+    }
+}
+
+// A 12 s take killed with its journal's pauses in every shape: only a pause with a length on the
+// movie cuts it, one the take was still in runs to its last entry, and the rest are left out and
+// counted, never stretched to the movie's end.
+TEST(PointerJournal, OnlyPausesWithALengthOnTheMovieAreKeptAndTheRestCounted)
+{
+    using Pauses = std::vector<std::pair<double, double>>;
+    const std::string head = "{\"quellcastPointerJournal\":1}\n{\"firstScreenFrame\":100}\n"
+                             "{\"s\":[100,0.5,0.5,0]}\n";
+    const std::string tail = "{\"s\":[111.5,0.5,0.5,0]}\n";
+    const struct {
+        const char* what;
+        std::string entries;
+        Pauses kept;
+        std::size_t leftOut;
+    } cases[] = {
+        {"a whole pause", "{\"paused\":104}\n{\"pause\":[104,106]}\n", {{4, 6}}, 0},
+        {"one ending before it starts", "{\"paused\":104}\n{\"pause\":[104,103]}\n", {}, 1},
+        {"one lasting no time", "{\"paused\":104}\n{\"pause\":[104,104]}\n", {}, 1},
+        {"one without its start entry, ending before it starts", "{\"pause\":[104,102]}\n", {}, 1},
+        {"one starting past the movie's end", "{\"pause\":[113,115]}\n", {}, 1},
+        {"one starting at the movie's end", "{\"pause\":[112,115]}\n", {}, 1},
+        {"one running past the movie's end", "{\"pause\":[110,115]}\n", {{10, 12}}, 0},
+        {"one not finite", "{\"pause\":[104,1e999]}\n", {}, 0}, // not JSON: an unreadable line
+        {"a pause still running when the take ended", "{\"paused\":108}\n", {{8, 11.5}}, 0},
+        {"a bad pause, then one still running",
+         "{\"paused\":103}\n{\"pause\":[103,102]}\n{\"paused\":108}\n", {{8, 11.5}}, 1},
+    };
+    for (const auto& c : cases) {
+        const auto contents = PointerJournal::parse(head + c.entries + tail);
+        const auto [track, leftOut] = withinMovie(PointerJournal::track(contents), 12.0, std::pair{640, 360});
+        EXPECT_EQ(track.pauses.value_or(Pauses{}), c.kept) << c.what;
+        EXPECT_EQ(leftOut, c.leftOut) << c.what;
+        ASSERT_EQ(track.samples.size(), 2u) << c.what;
+        EXPECT_DOUBLE_EQ(track.samples.back().t, 11.5) << c.what << ": the pointer is kept to the end";
     }
 }
 

@@ -15,6 +15,7 @@
 #include "support/KeyboardReach.h"
 #include "support/TempDir.h"
 #include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/Switch.h"
 #include "ui-kit/theme/AppLook.h"
 
 #include <QAbstractButton>
@@ -317,6 +318,33 @@ TEST_F(PermissionsWindowTest, TheSetupWindowsAllowedLineIsExpandableAndEscCloses
     QTest::keyClick(focus, Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return closed == 1; })) << "Esc left the setup window open";
     EXPECT_FALSE(window.visible());
+}
+
+// The answer the first record link asked for is the user's to change: off until given, and the
+// switch allows and refuses other programs' takes from then on.
+TEST_F(PermissionsWindowTest, TheSettingsPageRevokesOtherProgramsRecordLinks)
+{
+    permissionsui::PermissionsSettingsPage page(backend, [] {});
+    page.show();
+    QAbstractButton* links = nullptr;
+    for (QAbstractButton* candidate : page.findChildren<QAbstractButton*>())
+        if (candidate->accessibleName() == QStringLiteral("Allow other programs to start recordings"))
+            links = candidate;
+    ASSERT_NE(links, nullptr);
+    EXPECT_FALSE(SettingsStore::application().value("recordLinks"));
+    auto* toggle = dynamic_cast<Switch*>(links);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_FALSE(toggle->isOn());
+    links->setFocus();
+    QTest::keyClick(links, Qt::Key_Space);
+    EXPECT_EQ(SettingsStore::application().value("recordLinks"), nlohmann::json("allowed"));
+    EXPECT_TRUE(toggle->isOn());
+    QTest::keyClick(links, Qt::Key_Space);
+    EXPECT_EQ(SettingsStore::application().value("recordLinks"), nlohmann::json("refused"));
+    if (auto* scroll = page.findChild<QScrollArea*>())
+        scroll->ensureWidgetVisible(links);
+    screenshot(page, "settings-page-record-links");
+    page.hide();
 }
 
 } // namespace qc::test

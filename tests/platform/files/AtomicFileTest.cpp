@@ -168,3 +168,45 @@ TEST(AtomicFile, NothingIsReplacedWhenTheWriterNoLongerWantsIt)
     ASSERT_TRUE(qc::files::writeAtomically(file, "new", [] { return true; }));
     EXPECT_EQ(readAll(file), "new");
 }
+
+// What a replace leaves as the file's mode: a new file, and one that replaces a link or a
+// file others may write, is never writable by others, and a link's target lends nothing.
+TEST(AtomicFile, ModesComeFromTheFileReplacedNeverFromALinkAndNeverLetOthersWrite)
+{
+    TempDir dir;
+    const mode_t mask = ::umask(022);
+    const struct {
+        const char* name;
+        mode_t before; // 0: no file; S_IFLNK: a link to a 0666 file
+        mode_t after;
+    } cases[] = {
+        {"new", 0, 0600},
+        {"private", 0600, 0600},
+        {"shared to read", 0644, 0644},
+        {"writable by all", 0666, 0644},
+        {"group writable", 0660, 0640},
+        {"a link to a 0666 file", S_IFLNK, 0600},
+    };
+    for (const auto& c : cases) {
+        const fs::path file = dir / c.name;
+        const fs::path target = dir / (std::string(c.name) + ".target");
+        if (c.before == S_IFLNK) {
+            std::ofstream(target) << "theirs";
+            ::chmod(target.c_str(), 0666);
+            fs::create_symlink(target, file);
+        } else if (c.before) {
+            std::ofstream(file) << "old";
+            ::chmod(file.c_str(), c.before);
+        }
+        ASSERT_TRUE(qc::files::writeAtomically(file, "new")) << c.name;
+        struct stat info {};
+        ASSERT_EQ(::lstat(file.c_str(), &info), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(info.st_mode)) << c.name;
+        EXPECT_EQ(info.st_mode & 07777, c.after) << c.name;
+        if (c.before == S_IFLNK) {
+            EXPECT_EQ(readAll(target), "theirs");
+            EXPECT_EQ(fs::status(target).permissions() & fs::perms::all, fs::perms(0666));
+        }
+    }
+    ::umask(mask);
+}

@@ -136,6 +136,8 @@ TEST(SelfTestChild, Crash)
 
 TEST_F(CrashReports, ACrashedRunLeavesAScrubbedFatalReport)
 {
+    // The reporter makes the folder itself here, as on a first crash.
+    fs::remove_all(CrashReporter::pendingFolder());
     for (const char* how : {"signal", "exception"}) {
         SCOPED_TRACE(how);
         const fs::path folder = temp / how;
@@ -164,9 +166,17 @@ TEST_F(CrashReports, ACrashedRunLeavesAScrubbedFatalReport)
     }
     const auto pending = CrashReporter::pendingFiles();
     ASSERT_EQ(pending.size(), 2u);
+    // What the crash held, scrubbed or not, is the user's alone: the folder 0700, each report
+    // 0600, named by its event id.
+    EXPECT_EQ(fs::status(CrashReporter::pendingFolder()).permissions() & fs::perms::all, fs::perms::owner_all);
     std::string all;
-    for (const auto& file : pending)
+    for (const auto& file : pending) {
+        EXPECT_EQ(fs::symlink_status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+            << file;
+        EXPECT_EQ(file.extension(), ".json");
+        EXPECT_EQ(file.stem().string().size(), 32u) << file;
         all += *files::readFile(file);
+    }
     EXPECT_NE(all.find("\"type\":\"SIGSEGV\""), std::string::npos);
     EXPECT_NE(all.find("\"type\":\"std::runtime_error\""), std::string::npos);
     EXPECT_NE(all.find("could not open ~/Videos/Quellcast/<recording>/screen.mov"), std::string::npos);

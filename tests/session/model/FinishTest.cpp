@@ -174,11 +174,14 @@ TEST_F(Finish, ATakeThatNeverEndsLeavesAJournalTheNextOpeningMakesItsRecordFrom)
     EXPECT_FALSE(std::filesystem::exists(killed / "cursor.journal"));
     auto made = CursorTrack::read(killed / "cursor.cast");
     ASSERT_TRUE(made) << made.error().message;
-    // The same record, but for the pause the take was in: it ends where the journal does.
-    EXPECT_EQ(made->pauses, (std::vector<std::pair<double, double>>{{4, 5}, {6, 6}}));
+    // The same record, but for the pause the take was in: it ends where the journal does, here
+    // where it began, so it has no length and is left out (no pause of the take lasts no time).
+    EXPECT_EQ(made->pauses, (std::vector<std::pair<double, double>>{{4, 5}}));
     EXPECT_EQ(saved->pauses, (std::vector<std::pair<double, double>>{{4, 5}, {6, 6}}));
     EXPECT_DOUBLE_EQ(made->cameraOffset.value_or(-1), 0.25) << "the webcam keeps its place";
-    EXPECT_EQ(*made, *saved);
+    auto savedButThatPause = *saved;
+    savedButThatPause.pauses = made->pauses;
+    EXPECT_EQ(*made, savedButThatPause);
 }
 
 TEST_F(Finish, AScreenVideoThatCannotBeFinishedKeepsAGoodWebcamVideoAndPointerRecord)

@@ -119,6 +119,7 @@ QByteArray previewPrint(Display* display, const qc::x11::Rect& window)
 struct RunningCopy {
     RunningCopy(const QStringList& arguments)
     {
+        qc::test::allowRecordLinks();
         process.setProcessChannelMode(QProcess::ForwardedChannels);
         process.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
     }

@@ -41,6 +41,7 @@ constexpr double kTakeSeconds = 8;
 TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
 {
     enableAccessibility();
+    qc::test::allowRecordLinks();
     QProcess app;
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
@@ -121,12 +122,38 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
     EXPECT_GE(track.keys.value_or(std::vector<double>{}).size(), std::size_t(kTakeSeconds * 2));
     EXPECT_GT(model->duration(), killedOnVideoClock - 1.0) << "the movie ends too early";
     EXPECT_FALSE(model->zooms().empty()) << "no zooms were made from the clicks kept";
+    const double movieLength = model->duration();
     std::printf("killed at %.2f s of the take: movie %.2f s, pointer record %.2f s, %zu samples, %zu clicks\n",
                 killedOnVideoClock, model->duration(), track.samples.back().t, track.samples.size(),
                 track.clicks.size());
     // The model's own pending work holds it until it has run.
     model.reset();
     qc::test::spinEventLoop(1.0);
+
+    // Opened by the application, as a person opens it next: its window says the take did not
+    // finish and how much of it is kept; the next opening says nothing more.
+    fs::remove(qc::test::logFile());
+    const std::string mark = "app: opened Killed.quellcast: ";
+    app.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {QString::fromStdString(package.string())});
+    ASSERT_TRUE(app.waitForStarted(30000));
+    ASSERT_TRUE(logHas("editor: Killed showed its first frame", 120)) << logText();
+    const std::string log = logText();
+    const auto at = log.find(mark);
+    ASSERT_NE(at, std::string::npos) << "the killed take opened without a word: " << log;
+    const std::string notice = log.substr(at + mark.size(), log.find('\n', at) - at - mark.size());
+    char kept[32];
+    std::snprintf(kept, sizeof kept, "%.1f s", movieLength);
+    // What of the journal lay past the picture (the pointer of the last moments) is told too.
+    EXPECT_EQ(notice.rfind("Recording stopped before the take could be finished (Quellcast crashed or was stopped, "
+                           "its display went away, or its disk was full). Everything up to then is kept ("
+                               + std::string(kept) + ").",
+                           0),
+              0u)
+        << notice;
+    std::printf("the killed take opened with: %s\n", notice.c_str());
+    EXPECT_FALSE(fs::exists(package / qc::PointerJournal::endedEarlyFileName));
+    app.terminate();
+    ASSERT_TRUE(app.waitForFinished(30000));
     fs::remove_all(package);
 }
 
@@ -136,6 +163,7 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
 TEST(LimitedTake, UnderAFileSizeLimitTheTerminalHearsNothingFromTheSoundClient)
 {
     enableAccessibility();
+    qc::test::allowRecordLinks();
     QProcess app;
     app.setProcessChannelMode(QProcess::SeparateChannels);
     app.start(QStringLiteral("/bin/sh"), {"-c", "ulimit -f 20000; exec \"$0\"",

@@ -75,6 +75,7 @@ protected:
     void SetUp() override
     {
         allowAccessibility();
+        qc::test::allowRecordLinks();
         first_.setProcessChannelMode(QProcess::ForwardedChannels);
         first_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
         ASSERT_TRUE(first_.waitForStarted(30000));
@@ -129,6 +130,7 @@ TEST_F(Launch, LinksFromLaterCopiesRecordAndSaveATake)
 TEST(QuitSignals, SaveTheRunningTakeThenQuit)
 {
     allowAccessibility();
+    qc::test::allowRecordLinks();
     const std::pair<int, const char*> endings[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGHUP, "SIGHUP"}};
     for (const auto& [number, name] : endings) {
         SCOPED_TRACE(name);

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <unistd.h>
 
 namespace qc::shell {
 namespace {
@@ -56,6 +58,23 @@ TEST_F(RecordingFiles, RecentsAreTheTenNewestRecordings)
     EXPECT_EQ(recents[9].folder, made[8]);
     for (const auto& folder : made)
         fs::remove_all(folder);
+}
+
+// A recording once opened from a shared folder, gone and made again at that path by another
+// user, is theirs: the recents do not offer it as the user's.
+TEST_F(RecordingFiles, ARecentFolderAnotherUserNowOwnsIsNotListed)
+{
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can hand a folder to another user";
+    const auto mine = makeRecording(dir / "Mine.quellcast");
+    const auto planted = makeRecording(dir / "Planted.quellcast");
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    writeOpenedStamps({{mine.string(), double(std::time(nullptr))}, {planted.string(), double(std::time(nullptr))}});
+    std::vector<fs::path> listed;
+    for (const auto& recent : allRecordings())
+        listed.push_back(recent.folder);
+    EXPECT_NE(std::find(listed.begin(), listed.end(), mine), listed.end());
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), planted), listed.end());
 }
 
 TEST_F(RecordingFiles, RenamingKeepsThePackageAndItsStamp)

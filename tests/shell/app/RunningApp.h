@@ -3,6 +3,7 @@
 // What the tests see of the running application: its log, and the short-lived copies that hand
 // their links to it.
 #include "support/BuildTree.h"
+#include "platform/settings/SettingsStore.h"
 #include "support/EventLoop.h"
 
 #include <QFile>
@@ -48,6 +49,13 @@ inline void enableAccessibility()
     QProcess::execute(QStringLiteral("gdbus"),
                       {"call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
                        "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"});
+}
+
+// The user's answer to the question the first record link asks: other programs, such as these
+// tests, may start takes with links.
+inline void allowRecordLinks()
+{
+    SettingsStore::application().setValue("recordLinks", "allowed");
 }
 
 // Runs a short-lived copy with the arguments; its exit status, or -1 when it did not end.

@@ -170,6 +170,8 @@ protected:
             std::filesystem::create_directories(store.file().parent_path());
             std::ofstream(store.file()) << R"({"setupShown": true})";
         }
+        // The tests' links stand for the user's own programs, which the user let start takes.
+        store.setValue("recordLinks", "allowed");
         app_.setProcessChannelMode(QProcess::ForwardedChannels);
         app_.setProcessEnvironment(environment);
         app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
@@ -187,6 +189,9 @@ protected:
         std::filesystem::create_directories(store.file().parent_path());
         std::ofstream(store.file()) << R"({"setupShown": true})";
     }
+
+    // Hide Bar, chosen from the product menu as a person does.
+    void hideBarFromItsMenu();
 
     void TearDown() override
     {
@@ -293,6 +298,27 @@ private:
     QString seen_;
 };
 
+void BarInUse::hideBarFromItsMenu()
+{
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+    const Box box = *bar();
+    // Hide Bar is the menu's second entry from the end.
+    user.moveTo(box.x + 28 + 7 + 19, box.y + box.height / 2);
+    user.click();
+    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
+    // The menu takes the keys once the application has seen it mapped.
+    ASSERT_TRUE(barTookItIn());
+    user.tap(XK_Up);
+    user.tap(XK_Up);
+    // Return once the reader hears the menu on Hide Bar: on a busy machine a Return typed
+    // straight after the arrows left the bar shown.
+    ASSERT_TRUE(heard.waitFor({"focused\ton", "\tHide Bar\t"})) << heard.seen();
+    user.tap(XK_Return);
+    ASSERT_TRUE(waitUntil([&] { return !bar(); }, kPatience)) << "Hide Bar left the bar";
+}
+
+
 bool yellow(int r, int g, int b) { return r > 230 && g > 180 && g < 225 && b < 60; }
 
 TEST_F(BarInUse, TheWarningSentenceShowsOnHoverAndOnClick)
@@ -385,25 +411,30 @@ TEST_F(BarInUse, FromAnotherApplicationTheBarIsBroughtForwardThenControlReturnSt
 TEST_F(BarInUse, StartingAgainBringsAHiddenBarBack)
 {
     start();
-    Heard heard;
-    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
-    const Box box = *bar();
-    // Hide Bar is the menu's second entry from the end.
-    user.moveTo(box.x + 28 + 7 + 19, box.y + box.height / 2);
-    user.click();
-    ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
-    // The menu takes the keys once the application has seen it mapped.
-    ASSERT_TRUE(barTookItIn());
-    user.tap(XK_Up);
-    user.tap(XK_Up);
-    // Return once the reader hears the menu on Hide Bar: on a busy machine a Return typed
-    // straight after the arrows left the bar shown.
-    ASSERT_TRUE(heard.waitFor({"focused\ton", "\tHide Bar\t"})) << heard.seen();
-    user.tap(XK_Return);
-    ASSERT_TRUE(waitUntil([&] { return !bar(); }, kPatience)) << "Hide Bar left the bar";
+    ASSERT_NO_FATAL_FAILURE(hideBarFromItsMenu());
     EXPECT_EQ(runCopy({}), 0);
     // A second start under a loaded machine can take a while: the limit only bounds a failure.
     EXPECT_TRUE(waitUntil([&] { return bar().has_value(); }, 30)) << logText();
+}
+
+// A take another program starts with a link is never out of sight: after Hide Bar the bar comes
+// back for it, and a grab of the whole screen during the take shows the bar saying it records.
+TEST_F(BarInUse, ALinkTakeShowsTheBarTheUserHid)
+{
+    start();
+    ASSERT_NO_FATAL_FAILURE(hideBarFromItsMenu());
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=1920&h=1080&countdown=0&name=Unseen"}), 0);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+    ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, kPatience)) << "the take runs unseen; " << logText();
+    EXPECT_TRUE(logHas("remote: the capture bar shows the take a link started", logStart_)) << logText();
+    ASSERT_TRUE(barTookItIn());
+    const QImage screen = qc::x11::test::rootImage(user.display());
+    qc::x11::test::keepScreenshot(screen, QStringLiteral("link-take-bar-after-hide"));
+    const Box box = *bar();
+    const auto lit = pixels(user.display(), box, [](int r, int g, int b) { return r + g + b > 120; });
+    EXPECT_GT(lit.size(), std::size_t(box.width * box.height / 20)) << "the grab shows no bar";
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
 }
 
 TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)

@@ -54,7 +54,8 @@ public:
     {
         std::error_code error;
         fs::create_directories(dir_.path() / "disk", error);
-        const std::string options = "size=" + std::to_string(megabytes) + "m";
+        // The user's own disk, as a link may name it: a tmpfs is open to everyone unless told.
+        const std::string options = "size=" + std::to_string(megabytes) + "m,mode=0700";
         if (::mount("tmpfs", mountPoint().c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) == 0)
             mounted_ = true;
         else
@@ -148,6 +149,7 @@ public:
                 ::setrlimit(RLIMIT_FSIZE, &limited);
             });
         }
+        qc::test::allowRecordLinks();
         process_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
         started_ = process_.waitForStarted(30000) && logHas("app: started");
     }
@@ -452,6 +454,38 @@ TEST(FullDiskTake, ATakeLeftAsAJournalOpensOnAFullDiskAndIsFinishedOnceThereIsRo
     ASSERT_TRUE(finished);
     ASSERT_EQ(finished->samples.size(), recorded->samples.size());
     EXPECT_NEAR(finished->samples.back().t, recorded->samples.back().t, 1e-6);
+}
+
+TEST(FullDiskTake, ADiskAlreadyFullRefusesTheTakeBeforeItStarts)
+{
+    SmallDisk disk(8);
+    if (!disk.mounted())
+        GTEST_SKIP() << "a tmpfs can't be mounted here (" << disk.why() << "); the test needs root";
+    const fs::path filler = disk.mountPoint() / "filler";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(fillUp(fd));
+    ::close(fd);
+    App app;
+    ASSERT_TRUE(app.started()) << logText();
+
+    const int handed = runCopy({QString::fromStdString(recordLink("Refused", 640, 480, disk.mountPoint()))});
+    ASSERT_TRUE(logHas("recording didn't start", 120)) << "exit " << handed << "; " << logText();
+    EXPECT_NE(logText().find("recording didn't start: Recording didn't start because the disk holding \u201c"
+                             + disk.mountPoint().string() + "\u201d is full (0.0 MB left). Free some disk space, or "
+                             "choose another recordings folder, then record again."),
+              std::string::npos)
+        << logText();
+    EXPECT_EQ(logText().find("recording started"), std::string::npos) << logText();
+    EXPECT_FALSE(fs::exists(disk.mountPoint() / "Refused.quellcast")) << "nothing is left of a take that never ran";
+
+    // With room again the next take runs: the refusal left the application ready.
+    fs::remove(filler);
+    runCopy({QString::fromStdString(recordLink("Roomy", 640, 480, disk.mountPoint()))});
+    ASSERT_TRUE(logHas("recording started", 120)) << logText();
+    runCopy({QStringLiteral("quellcast://stop")});
+    ASSERT_TRUE(logHas("editor: Roomy showed its first frame", 120)) << logText();
+    EXPECT_TRUE(fs::exists(disk.mountPoint() / "Roomy.quellcast" / "cursor.cast"));
 }
 
 TEST(FullDiskTake, UnderAFileSizeLimitTheTakeStopsBeforeItAndKeepsAllButASecond)

@@ -150,6 +150,9 @@ protected:
         // The first-run setup window stays away unless the test asks for it.
         if (!written.contains("setupShown"))
             written["setupShown"] = true;
+        // The tests' links stand for the user's own programs, which the user let start takes.
+        if (!written.contains("recordLinks"))
+            written["recordLinks"] = "allowed";
         std::ofstream(store.file()) << written.dump();
         app_.setProcessChannelMode(QProcess::ForwardedChannels);
         app_.setProcessEnvironment(environment);

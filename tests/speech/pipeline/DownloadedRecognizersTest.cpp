@@ -72,7 +72,7 @@ protected:
 
     bool scratchLeft() const
     {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path() / "tmp"))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
             if (entry.path().filename().string().starts_with("quellcast-mic-"))
                 return true;
         return false;

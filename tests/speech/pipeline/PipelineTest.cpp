@@ -40,7 +40,7 @@ protected:
 
     bool scratchLeft() const
     {
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path() / "tmp"))
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(home.path()))
             if (entry.path().filename().string().starts_with("quellcast-mic-"))
                 return true;
         return false;
@@ -81,6 +81,9 @@ TEST_F(Pipeline, TranscribesTheNarrationAndStoresIt)
     ASSERT_TRUE(stored);
     EXPECT_EQ(*stored, t);
     EXPECT_FALSE(scratchLeft());
+    // What was said is the user's alone.
+    EXPECT_EQ(std::filesystem::status(project->folder / "transcript.cast").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
     // A second call reuses the stored transcript without touching the file.
     const auto written = std::filesystem::last_write_time(project->folder / "transcript.cast");

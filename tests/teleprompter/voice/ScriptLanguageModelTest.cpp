@@ -65,6 +65,9 @@ TEST(ScriptLanguageModel, WritesAModelTheRecogniserLoadsAndCachesIt)
     const auto files = ScriptLanguageModel::prepare(document, cache, dictionary);
     ASSERT_TRUE(files) << files.error();
     EXPECT_FALSE(std::filesystem::exists(cache / "script-old.arpa")); // one script's model at a time
+    // Made of the script's words, so no other user may look: the folder made before as the umask
+    // had it is closed too.
+    EXPECT_EQ(std::filesystem::status(cache).permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all);
     EXPECT_EQ(files->arpa.filename(), "script-" + ScriptLanguageModel::key(document.spokenText) + ".arpa");
     std::ifstream dict(files->dictionary);
     std::string all((std::istreambuf_iterator<char>(dict)), {});

@@ -262,8 +262,8 @@ Json exportDefinition()
             {"format", choice({"mp4", "mp4_hevc", "prores", "gif"},
                               "mp4 (H.264, plays everywhere, default), mp4_hevc (smaller), prores (.mov for editing), "
                               "gif (15 fps, \u2264 960 px, no sound).")},
-            {"path", described("string", "Where to write it (default: ~/Videos/Quellcast Exports/<recording>.<ext>, "
-                                         "never overwriting).")},
+            {"path", described("string", "Where to write it, a whole path (from / or ~/) (default: "
+                                         "~/Videos/Quellcast Exports/<recording>.<ext>, never overwriting).")},
             {"overwrite", described("boolean", "Replace a file already at path (default false).")},
         }));
 }
