@@ -118,11 +118,16 @@ public:
     // Written by a child process, so that the largest memory this process ever holds
     // (its maximum resident size) is the reader's.
     explicit HourLongFile(int samplesPerSecond)
+        : HourLongFile([samplesPerSecond] { return hourLongTrack(samplesPerSecond); })
+    {
+    }
+    template <class Make>
+    explicit HourLongFile(Make make)
         : path_(std::filesystem::temp_directory_path() / ("qc-bench-cursor-" + std::to_string(::getpid()) + ".cast"))
     {
         const pid_t writer = ::fork();
         if (writer == 0)
-            ::_exit(hourLongTrack(samplesPerSecond).write(path_) ? 0 : 1);
+            ::_exit(make().write(path_) ? 0 : 1);
         int status = 0;
         if (writer < 0 || ::waitpid(writer, &status, 0) != writer || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
             throw std::runtime_error("the record could not be written to " + path_.string());
@@ -165,6 +170,48 @@ void BM_ReadHourFileReference(benchmark::State& state)
     state.counters["peakMB"] = peakMegabytes();
 }
 BENCHMARK(BM_ReadHourFileReference)->Arg(60)->Arg(240)->Unit(benchmark::kMillisecond);
+
+// A record whose length is in its other lists: `events` clicks with as many releases, caret
+// samples and key presses, and a minute of pointer samples. A long take of steady typing and
+// clicking, or a hand-made record, comes to this.
+CursorTrack eventHeavyTrack(int events)
+{
+    CursorTrack track;
+    track.screenWidth = 1728;
+    track.screenHeight = 1117;
+    for (int i = 0; i < 3600; ++i)
+        track.samples.push_back({i / 60.0, 0.5, 0.5, 0});
+    track.cursors.push_back({0, "cursor-0.png", 17, 23, 4.5, 3});
+    track.releases.emplace();
+    track.carets.emplace();
+    track.keys.emplace();
+    track.keyKinds.emplace();
+    for (int i = 0; i < events; ++i) {
+        const double t = i * 0.01;
+        track.clicks.push_back({t, 0.31, 0.42, i % 3});
+        track.releases->push_back({t + 0.005, 0.31, 0.42, i % 3});
+        track.carets->push_back({t, 0.2, 0.3, 0.001, 0.02, i % 2 == 0});
+        track.keys->push_back(t + 0.002);
+        track.keyKinds->push_back(i % 5);
+    }
+    return track;
+}
+
+// Reading a record of that kind from its file. The argument is the number of each event.
+void BM_ReadEventHeavyFile(benchmark::State& state)
+{
+    const int events = int(state.range(0));
+    const HourLongFile file([events] { return eventHeavyTrack(events); });
+    for (auto _ : state) {
+        auto track = CursorTrack::read(file.path());
+        if (!track)
+            state.SkipWithError(track.error().message.c_str());
+        benchmark::DoNotOptimize(track);
+    }
+    state.counters["bytes"] = double(std::filesystem::file_size(file.path()));
+    state.counters["peakMB"] = peakMegabytes();
+}
+BENCHMARK(BM_ReadEventHeavyFile)->Arg(300000)->Unit(benchmark::kMillisecond);
 
 // One frame's question of how visible the pointer is, over a document's hides.
 void BM_Visibility(benchmark::State& state)

@@ -3,48 +3,102 @@
 microphone.
 
 Run inside the test desktop:
-    tests/harness/desktop /usr/bin/python3 bench/teleprompter/desktop_readings.py QUELLCAST [READINGS]
+    tests/harness/desktop /usr/bin/python3 bench/teleprompter/desktop_readings.py QUELLCAST [options]
+
+Readers of several kinds: three scripts (`tour`, the ten sentences this bench began with;
+`meeting`, twelve sentences with a name, two cities, times and counts; `server`, a technical one
+with a port number, status codes and "hit undo"), read by espeak-ng in a US or a British voice, at
+130 or 180 words a minute, after a lead of silence (0, 1 or 5 s of the reading's own silence after
+the panel shows and listening began), into a null sink whose monitor is the default input, with
+or without a faint noise floor (white noise at -49 dBFS, a real microphone's hiss, under
+everything from before listening begins). What is read: `perfect`, the script as written;
+`talk`, the first half, about 10 s of talk that is not the script, then the rest; `paraphrase`,
+the first half, one sentence in other words, then the rest; `skiptalk`, the reading the bench
+began with (sentences 1 to 3 of `tour`, the fourth skipped, the fifth, talk, 6 to 10).
+The `server` script is kept out of the tuning (nothing in the tracker or the recogniser was
+tried on it before its figures were read): its figures are given apart.
 
 Each reading starts the application with the teleprompter on and following the voice, starts a
-take, and plays espeak-ng (US English, 150 words a minute) reading a ten-sentence script into a
-null sink whose monitor is the default input: sentences 1 to 3, the fourth skipped, the fifth,
-about 4 s of talk off the script, then sentences 6 to 10. The take is stopped 3 s after the
-voice ends.
-
-What it reports: from the panel's status row, grabbed from the X server ten times a second, how
-often and how long the microphone icon was not green (off script or lost) while the reader was
-on the script, and how soon after the talk began it showed the talk; from the application's own
-log, the state at each of the recogniser's final results ("voice follow: heard ... -> STATE at
-word N"). A state other than following is false unless it falls within the talk off the script
-(from its start to 3 s after its end). Beside the figures: the core count and the load average
-when each reading began. From the panel's text, grabbed twenty times a second, the share of
-the grabs in which the text moved that were torn (see TextWatch). Not measured here: the words
-dimmed and the lag.
+take, plays the reading and stops the take 3 s after the voice ends. What it reports, per reading
+and over the word-perfect readings of the tuned and the held-out scripts:
+- from the panel's text, grabbed twenty times a second, the dimming: each said word's lag (dimmed
+  at minus when espeak-ng ended it, by its own word events), the first four words' (the start),
+  the words dimmed before they were said, whether the last word was dimmed; after talk, how long
+  after the first word read again the dimming moved into the script again (the return);
+- from the panel's status row, grabbed ten times a second, how often and how long the
+  microphone icon was not green (off script, lost) while the reader was on the script;
+- from the application's own log, the state at each of the recogniser's final results ("voice
+  follow: heard ... -> STATE at word N"): "paraphrasing" (shown "Following (in your words)") for a
+  reader who reads as written, or off script and lost outside the talk, are false states;
+- the torn share of the grabs in which the text moved, the core count and the load average.
+`--long WORDS` instead times a script of that many words: from the take's start to the panel on
+the screen and to listening, and whether the first sentence read is then followed.
 """
 
+import argparse
 import array
 import ctypes
 import json
 import os
+import random
 import re
+import statistics
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+import wave
 
-SCRIPT = (
-    "Welcome to this short tour of the new editor. Open the settings menu and choose a color for the timeline. "
-    "Then press the save button to keep your changes. Now we look at the list of recent files. "
-    "Pick the first one and open it in a new window. The preview shows every frame of your take. "
-    "Drag the yellow handle to trim the start of the clip. Export the movie when you are happy with it. "
-    "The file goes to the folder you chose before. That is all for today, thank you for watching."
-)
-SENTENCES = [s.strip() + "." for s in SCRIPT.split(".") if s.strip()]
+SCRIPTS = {
+    "tour": (
+        "Welcome to this short tour of the new editor. Open the settings menu and choose a color for the timeline. "
+        "Then press the save button to keep your changes. Now we look at the list of recent files. "
+        "Pick the first one and open it in a new window. The preview shows every frame of your take. "
+        "Drag the yellow handle to trim the start of the clip. Export the movie when you are happy with it. "
+        "The file goes to the folder you chose before. That is all for today, thank you for watching."),
+    "meeting": (
+        "Good morning, my name is Clara Jensen and I work for a small studio in Rotterdam. "
+        "Every Monday at 10 the twelve of us meet for twenty minutes. "
+        "Last week we shipped 4 releases and closed 31 tickets. "
+        "Today I will show you how we plan a release in three steps. "
+        "First, open the board and filter it by the label urgent. "
+        "You should now see seven cards in the first column. "
+        "Drag the top two cards into the column called this week. "
+        "At half past two the build starts on its own. "
+        "It takes about 18 minutes on a quiet day. "
+        "When it is done, you get a message with a green tick. "
+        "If the tick is red, call Marco at our office in Lisbon. "
+        "That is the whole routine, and it saves us an hour every week."),
+    "server": (
+        "Start the local server from the terminal with the run command. "
+        "It listens on port 8080 unless you give it another one. "
+        "Open the browser and go to the address on the first line. "
+        "If the page shows a 404 status code, the path is wrong. "
+        "Check the routes file and look for a missing slash. "
+        "Now change the title in the config file and save it. "
+        "The page reloads by itself within a second or two. "
+        "If you made a mistake, just hit undo and save again. "
+        "A 500 error means the server itself has failed. "
+        "Read the last lines of the log to find out why. "
+        "When you are done, stop the server with control C."),
+}
+HELD_OUT = {"server"}
 TALK = "Oh, hold on a second, I just need a sip of water, sorry about that."
+LONG_TALK = ("Oh, hold on, somebody is at the door. Sorry about that, it was the neighbour with a parcel for "
+             "the people upstairs, they are never at home during the day.")
+PARAPHRASES = {
+    "tour": "Next up we take a peek at the files you opened lately.",
+    "meeting": "Right now there should be seven cards showing in column one.",
+    "server": "Then edit the config file so the title reads differently, and save.",
+}
 # The panel's line step at scale 1: 1.45 times the default type size of 32 px.
 LINE_STEP = 32 * 1.45
 LINE = re.compile(r'^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ) voice follow: heard ".*" \u2192 (\w+) at word ([\d.]+)$')
+
+
+def sentences_of(script):
+    return [m.group(0).strip() for m in re.finditer(r"[^.]+\.", script)]
 
 
 def run(*command, **kwargs):
@@ -55,25 +109,34 @@ def seconds(wav):
     return float(run("soxi", "-D", wav))
 
 
-def speak(text, wav):
-    run("espeak-ng", "-v", "en-us", "-s", "150", "-w", wav, text)
-
-
 class _EspeakEvent(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("unique_identifier", ctypes.c_uint), ("text_position", ctypes.c_int),
                 ("length", ctypes.c_int), ("audio_position", ctypes.c_int), ("sample", ctypes.c_int),
                 ("user_data", ctypes.c_void_p), ("id", ctypes.c_char * 8)]
 
 
-def spoken_words(text):
-    """When each word of `text` begins and ends as espeak-ng says it (US English, 150 words a
-    minute, as the command line makes the reading): [(character offset, start, end)], seconds.
-    The library gives each word's start; its end is the last 10 ms with sound before the next."""
-    lib = ctypes.CDLL("libespeak-ng.so.1")
-    if not getattr(spoken_words, "rate", None):
-        spoken_words.rate = lib.espeak_Initialize(2, 0, None, 0)  # synchronous
-        lib.espeak_SetVoiceByName(b"en-us")
-        lib.espeak_SetParameter(1, 150, 0)  # the rate
+class _EspeakVoice(ctypes.Structure):
+    _fields_ = [("name", ctypes.c_char_p), ("languages", ctypes.c_char_p), ("identifier", ctypes.c_char_p),
+                ("gender", ctypes.c_ubyte), ("age", ctypes.c_ubyte), ("variant", ctypes.c_ubyte),
+                ("xx1", ctypes.c_ubyte), ("score", ctypes.c_int), ("spare", ctypes.c_void_p)]
+
+
+_espeak = {}
+
+
+def synthesize(text, voice, rate):
+    """espeak-ng saying `text` in `voice` at `rate` words a minute: (samples, sample rate, words)
+    with words [(character offset, start, end)] in seconds, from espeak-ng's own word events; a
+    word's end is the last 10 ms with sound before the next word."""
+    if not _espeak:
+        lib = ctypes.CDLL("libespeak-ng.so.1")
+        _espeak["lib"], _espeak["rate"] = lib, lib.espeak_Initialize(2, 0, None, 0)  # synchronous
+    lib = _espeak["lib"]
+    if _espeak.get("voice") != voice:
+        wanted = _EspeakVoice(languages=voice.encode())
+        lib.espeak_SetVoiceByProperties(ctypes.byref(wanted))
+        _espeak["voice"] = voice
+    lib.espeak_SetParameter(1, rate, 0)
     samples, starts = array.array("h"), []
 
     def collect(wav, count, events):
@@ -92,21 +155,21 @@ def spoken_words(text):
     data = text.encode()
     lib.espeak_Synth(data, len(data) + 1, 0, 1, 0, 1 | 0x1000, None, None)
     lib.espeak_Synchronize()
-    rate = spoken_words.rate
-    window = rate // 100
+    sample_rate = _espeak["rate"]
+    window = sample_rate // 100
     words = []
     for i, (offset, start) in enumerate(starts):
-        until = starts[i + 1][1] if i + 1 < len(starts) else len(samples) / rate
+        until = starts[i + 1][1] if i + 1 < len(starts) else len(samples) / sample_rate
         end = start
-        last = int(until * rate)
-        while last - window >= int(start * rate):
+        last = int(until * sample_rate)
+        while last - window >= int(start * sample_rate):
             chunk = samples[last - window:last]
             if (sum(v * v for v in chunk) / window) ** 0.5 > 300:
-                end = last / rate
+                end = last / sample_rate
                 break
             last -= window
         words.append((offset, start, end))
-    return words
+    return samples, sample_rate, words
 
 
 def script_words_of(text, first_word):
@@ -119,40 +182,52 @@ def script_words_of(text, first_word):
     return offsets
 
 
-def make_reading(folder):
-    """The reading's sound, where the skipped sentence was left out, and when its talk off the
-    script begins and ends in it."""
-    pieces = [" ".join(SENTENCES[0:3]), SENTENCES[4], TALK, " ".join(SENTENCES[5:10])]
-    files = []
-    for i, text in enumerate(pieces):
-        wav = os.path.join(folder, "piece%d.wav" % i)
-        speak(text, wav)
-        files.append(wav)
-    talk_from = seconds(files[0]) + seconds(files[1])
-    talk_to = talk_from + seconds(files[2])
-    reading = os.path.join(folder, "reading.wav")
-    run("sox", *files, "-r", "48000", "-c", "1", reading)
-    return reading, seconds(files[0]), talk_from, talk_to
+def pieces_of(name, kind):
+    """What is read: [(text, first script word, or None for words that are not the script's)],
+    and the index of the piece of talk off the script (None when there is none)."""
+    sentences = sentences_of(SCRIPTS[name])
+    first = [sum(len(x.split()) for x in sentences[:k]) for k in range(len(sentences) + 1)]
+    half = len(sentences) // 2
+    if kind == "perfect":
+        return [(" ".join(sentences), 0)], None
+    if kind == "talk":
+        return [(" ".join(sentences[:half]), 0), (LONG_TALK, None), (" ".join(sentences[half:]), first[half])], 1
+    if kind == "paraphrase":
+        return [(" ".join(sentences[:half]), 0), (PARAPHRASES[name], None),
+                (" ".join(sentences[half + 1:]), first[half + 1])], 1
+    if kind == "skiptalk":
+        return [(" ".join(sentences[0:3]), 0), (sentences[4], first[4]), (TALK, None),
+                (" ".join(sentences[5:]), first[5])], 2
+    raise ValueError(kind)
 
 
-def reading_words():
-    """The script words of the reading as spoken: {script word: (start, end)} in seconds of the
-    reading (the talk off the script is no script word)."""
-    firsts = [sum(len(x.split()) for x in SENTENCES[:k]) for k in range(len(SENTENCES) + 1)]
-    pieces = [(" ".join(SENTENCES[0:3]), firsts[0]), (SENTENCES[4], firsts[4]), (TALK, None),
-              (" ".join(SENTENCES[5:10]), firsts[5])]
-    said, at = {}, 0.0
-    for text, first in pieces:
-        words = spoken_words(text)
+def make_reading(folder, name, kind, voice, rate, lead):
+    """The reading's sound (48 kHz, mono) after `lead` seconds of silence; the script words as
+    said, {script word: (start, end)} in seconds of the sound; and when its talk off the script
+    begins and ends (None without talk)."""
+    pieces, talk_piece = pieces_of(name, kind)
+    all_samples, said, talk, sample_rate = array.array("h"), {}, None, 0
+    for index, (text, first) in enumerate(pieces):
+        samples, sample_rate, words = synthesize(text, voice, rate)
+        if not all_samples:
+            all_samples.extend([0] * int(lead * sample_rate))
+        at = len(all_samples) / sample_rate
         offsets = script_words_of(text, first) if first is not None else {}
         for offset, start, end in words:
             if offset in offsets:
                 said[offsets[offset]] = (at + start, at + end)
-        wav = tempfile.NamedTemporaryFile(suffix=".wav", delete=False).name
-        speak(text, wav)
-        at += seconds(wav)
-        os.unlink(wav)
-    return said
+        if index == talk_piece:
+            talk = (at + words[0][1], at + words[-1][2])
+        all_samples.extend(samples)
+    raw = os.path.join(folder, "reading-%s-%s-%s-%d.wav" % (name, kind, voice, rate))
+    with wave.open(raw, "wb") as f:
+        f.setnchannels(1)
+        f.setsampwidth(2)
+        f.setframerate(sample_rate)
+        f.writeframes(all_samples.tobytes())
+    reading = raw[:-4] + "-48k.wav"
+    run("sox", raw, "-r", "48000", "-c", "1", reading)
+    return reading, said, talk
 
 
 def log_lines(path, start):
@@ -496,12 +571,34 @@ def dimming_of(kept, said):
         meta = json.load(f)
     size = meta["width"] * meta["height"]
     border = DimBorder(meta["width"], meta["height"], meta["panel_height"])
+    last = None
+
+    def frames_of(f):
+        nonlocal last
+        for frame in iter(lambda: f.read(size), b""):
+            if len(frame) == size:
+                last = frame
+                yield frame
+
     with open(kept + ".gray", "rb") as f:
-        frames = iter(lambda: f.read(size), b"")
-        changes = border.over((frame for frame in frames if len(frame) == size), meta["times"])
+        changes = border.over(frames_of(f), meta["times"])
     early, earliest, lags = dimming_figures(changes, said)
     return {"dimmed_early": len(early), "early_words": early, "earliest": earliest, "lags": lags,
-            "lines_learnt": sum(len(line) for line in border.lines)}
+            "lines_learnt": sum(len(line) for line in border.lines), "all_dimmed_at_end": all_dimmed(border, last)}
+
+
+def all_dimmed(border, frame):
+    """Whether the grab shows every word dimmed, wherever in the panel it is drawn (a script
+    read to its end scrolls its last line above the band the dimming is read in)."""
+    if frame is None:
+        return None
+    W, H = border.width, border.height
+    profile = [sum(1 for v in frame[y * W + 36:y * W + W - 28] if v > 30) for y in range(H)]
+    # (A run is told once the next one begins: one inked row past the end tells the last.)
+    profile += [0] * 5 + [10]
+    words = [w for top, _, height in TextWatch.bands(profile, 0, H + 6) if height > 11 and top + height <= H
+             for w in border.words_of(frame, top, top + height) if w[0] >= 8]
+    return bool(words) and all(dimmed for _, dimmed in words)
 
 
 def states_over_time(samples, played_at, talk_from, talk_to, reading_end):
@@ -535,35 +632,72 @@ def states_over_time(samples, played_at, talk_from, talk_to, reading_end):
             "grabs": len(timeline), "false_at": false_at}
 
 
-def one_reading(executable, reading, talk_from, talk_to, said, folder):
-    home = os.environ["HOME"]
+STATE = re.compile(r'^(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ) voice follow: now (\w+) at word ([\d.]+)$')
+
+
+def write_settings(script):
     settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "quellcast", "quellcast.json")
-    logs = os.path.join(os.environ["XDG_STATE_HOME"], "Quellcast", "Logs", "Quellcast.log")
     os.makedirs(os.path.dirname(settings), exist_ok=True)
     with open(settings, "w") as f:
-        json.dump({"setupShown": True, "teleprompterEnabled": True, "teleprompterScript": SCRIPT,
+        json.dump({"setupShown": True, "teleprompterEnabled": True, "teleprompterScript": script,
                    "teleprompterFollowVoice": True, "teleprompterLanguage": "en",
                    "recordMicrophone": False}, f)
-    start = len(log_lines(logs, 0))
-    load = os.getloadavg()[0]
-    app = subprocess.Popen([executable], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=home)
+
+
+def logs_path():
+    return os.path.join(os.environ["XDG_STATE_HOME"], "Quellcast", "Logs", "Quellcast.log")
+
+
+def start_app(executable):
+    """The application started and a take begun: (process, log offset, take started at), or an
+    error's text."""
+    start = len(log_lines(logs_path(), 0))
+    app = subprocess.Popen([executable], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=os.environ["HOME"])
+    if not wait_for_log(logs_path(), start, "app: started (pid %d)" % app.pid, 60):
+        stop_app(app)
+        return "the application did not start"
+    began = time.time()
+    subprocess.run([executable, "quellcast://record?x=0&y=0&w=640&h=480&name=Reading&countdown=0"],
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+    return app, start, began
+
+
+def stop_app(app):
+    app.terminate()
     try:
-        if not wait_for_log(logs, start, "app: started (pid %d)" % app.pid, 60):
-            return {"error": "the application did not start"}
-        subprocess.run([executable, "quellcast://record?x=0&y=0&w=640&h=480&name=Reading&countdown=0"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=60)
+        app.wait(30)
+    except subprocess.TimeoutExpired:
+        app.kill()
+
+
+def wait_for_panel(limit=60):
+    geometry, deadline = None, time.monotonic() + limit
+    while geometry is None and time.monotonic() < deadline:
+        geometry = panel_geometry()
+        if geometry is None:
+            time.sleep(0.05)
+    return geometry
+
+
+def one_reading(executable, case, reading, said, talk, word_count, folder):
+    write_settings(SCRIPTS[case["script"]])
+    load = os.getloadavg()[0]
+    started = start_app(executable)
+    if isinstance(started, str):
+        return {"error": started}
+    app, start, _ = started
+    logs = logs_path()
+    talk_from, talk_to = talk if talk else (float("inf"), float("inf"))
+    try:
         if not wait_for_log(logs, start, "voice follow: listening", 60):
             return {"error": "voice following never listened", "log": log_lines(logs, start)[-2000:]}
-        geometry = None
-        deadline = time.monotonic() + 30
-        while geometry is None and time.monotonic() < deadline:
-            geometry = panel_geometry()
-            time.sleep(0.1)
+        listening_at = time.time()
+        geometry = wait_for_panel(30)
         if geometry is None:
             return {"error": "no teleprompter panel on the screen"}
         watch = StatusWatch(geometry)
         text = TextWatch(geometry, LINE_STEP, folder)
-        time.sleep(1)
+        time.sleep(0.3)  # the grabs under way
         played_at = time.time()
         subprocess.run(["paplay", "--device=voice", reading], check=True)
         time.sleep(3)
@@ -576,33 +710,50 @@ def one_reading(executable, reading, talk_from, talk_to, said, folder):
                        timeout=60)
         wait_for_log(logs, start, "recording stopped", 30)
     finally:
-        app.terminate()
-        try:
-            app.wait(30)
-        except subprocess.TimeoutExpired:
-            app.kill()
-    finals = []
-    false_states = []
+        stop_app(app)
+    finals, false_states, changes = [], [], []
     for line in log_lines(logs, start).splitlines():
-        m = LINE.match(line)
+        m = LINE.match(line) or STATE.match(line)
         if not m:
             continue
-        at = stamp_seconds(m.group(1)) - played_at
+        at = round(stamp_seconds(m.group(1)) - played_at, 1)
         state = m.group(2)
-        finals.append((round(at, 1), state, float(m.group(3))))
+        (finals if LINE.match(line) else changes).append((at, state, float(m.group(3))))
         in_talk = talk_from - 1 <= at <= talk_to + 3
         if state == "paraphrasing" or (state in ("offScript", "lost") and not in_talk):
-            false_states.append((round(at, 1), state))
+            false_states.append((at, state))
+    if os.environ.get("QC_BENCH_RAW"):
+        # The application's log of the reading beside its grabs.
+        with open(kept + ".log", "w") as f:
+            f.write(log_lines(logs, start))
     dimming = dimming_of(kept, said)
     if not os.environ.get("QC_BENCH_RAW"):
         os.unlink(kept + ".gray")
-    return {"load": load, "finals": finals, "false_states_at_finals": false_states, "grabbed": grabbed,
-            "tearing": tearing, "dimming": dimming}
+    figures = {"load": round(load, 1), "speech_after_listening": round(played_at + case["lead"] - listening_at, 2),
+               "finals": finals, "states": changes, "false_states_in_log": false_states, "grabbed": grabbed,
+               "tearing": tearing, "dimming": {k: v for k, v in dimming.items() if k != "lags"}}
+    lags = dimming["lags"]
+    words = sorted(said)
+    figures["start_lags"] = [lags.get(w) for w in words[:4]]
+    figures["lags"] = [lags[w] for w in words if w in lags]
+    figures["undimmed"] = [w for w in words if w not in lags]
+    # The last word's dimming is seen in the grabs of the reading's end, wherever its line is.
+    figures["last_word_dimmed"] = (word_count - 1) in lags or bool(dimming["all_dimmed_at_end"])
+    if talk:
+        after = [w for w in words if said[w][0] > talk_to]
+        if after:
+            first = after[0]
+            dims = [lags[w] + said[w][1] for w in after if w in lags]
+            figures["return_after"] = round(min(dims) - said[first][0], 2) if dims else None
+        figures["states_in_talk"] = sorted({s for t, s, _ in changes + finals if talk_from - 0.5 <= t <= talk_to + 3})
+        figures["lost_shown"] = any(s == "lost" for _, s, _ in changes + finals)
+    return figures
 
 
 def percentile(values, share):
     """The value at `share` of the sorted values, between the two nearest by linear
     interpolation (as tests/support/Percentile.h)."""
+    values = [v for v in values if v is not None]
     if not values:
         return None
     ordered = sorted(values)
@@ -612,67 +763,207 @@ def percentile(values, share):
     return round(ordered[low] + (ordered[high] - ordered[low]) * (at - low), 2)
 
 
-def moments(dimmings, said):
-    """The lag at the moments a reader notices most, over all readings: median and 95th of the
-    first four said words of the script (start), of the sentence after the skipped one (after
-    a skip) and of the sentence after the talk (after talk), and of every said word of the
-    second and third sentences (mid); with the words dimmed early in each reading."""
-    first = [sum(len(x.split()) for x in SENTENCES[:k]) for k in range(len(SENTENCES) + 1)]
+def summary(results):
+    """Over a set of readings: the start's and every word's lag (median, 95th), the readings
+    with a false state, the words dimmed early, the readings whose last word was dimmed, the
+    return after talk."""
+    done = [r for r in results if "error" not in r]
+    starts = [lag for r in done for lag in r["start_lags"]]
+    # A word never seen dimmed (its line gone by first) is counted apart.
+    never = sum(1 for lag in starts if lag is None)
+    starts = [lag for lag in starts if lag is not None]
+    lags = [lag for r in done for lag in r["lags"]]
 
-    def said_from(sentence, count):
-        words = [w for w in sorted(said) if first[sentence] <= w < first[sentence + 1]]
-        return words[:count] if count else words
+    def false_count(r):
+        grabbed = r["grabbed"]["false_states"] if r.get("grabbed") else 0
+        return max(grabbed, len(r["false_states_in_log"]))
 
-    figures = {}
-    for name, words in (("start", said_from(0, 4)), ("mid", said_from(1, 0) + said_from(2, 0)),
-                        ("after_skip", said_from(4, 4)), ("after_talk", said_from(5, 4))):
-        lags = [d["lags"][w] for d in dimmings for w in words if w in d["lags"]]
-        figures[name] = {"median": percentile(lags, 0.5), "p95": percentile(lags, 0.95), "words": len(lags)}
-    figures["dimmed_early"] = [d["dimmed_early"] for d in dimmings]
-    figures["earliest"] = [d["earliest"] for d in dimmings]
-    return figures
+    return {"readings": len(results), "failed": len(results) - len(done),
+            "start_median": percentile(starts, 0.5), "start_p95": percentile(starts, 0.95),
+            "start_words_never_dimmed": never,
+            "lag_median": percentile(lags, 0.5), "lag_p95": percentile(lags, 0.95),
+            "readings_with_false_states": sum(1 for r in done if false_count(r)),
+            "false_states": sum(false_count(r) for r in done),
+            "dimmed_early": sum(r["dimming"]["dimmed_early"] for r in done),
+            "earliest": max([r["dimming"]["earliest"] for r in done], default=None),
+            "last_word_dimmed": "%d of %d" % (sum(1 for r in done if r["last_word_dimmed"]), len(done)),
+            "return_after": [r.get("return_after") for r in done if "return_after" in r],
+            "lost_shown": sum(1 for r in done if r.get("lost_shown"))}
 
 
-def main():
-    if len(sys.argv) == 3 and sys.argv[1] == "--frames":
-        # The dimming of grabs kept by an earlier run (QC_BENCH_RAW), oldest first.
-        said = reading_words()
-        kept = sorted(name[:-5] for name in os.listdir(sys.argv[2]) if name.endswith(".json"))
-        dimmings = [dimming_of(os.path.join(sys.argv[2], name), said) for name in kept]
-        print(json.dumps({"readings": dimmings, "moments": moments(dimmings, said)}, indent=1))
-        return
-    if len(sys.argv) < 2:
-        sys.exit("usage: desktop_readings.py QUELLCAST [READINGS] | --frames FOLDER")
-    executable = os.path.abspath(sys.argv[1])
-    count = int(sys.argv[2]) if len(sys.argv) > 2 else 8
-    # The go-ahead for the keyboard and caret data a take asks for before it starts.
-    run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
-        "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>")
-    module = run("pactl", "load-module", "module-null-sink", "sink_name=voice", "rate=48000", "channels=1")
-    keep_awake = subprocess.Popen(["pacat", "--playback", "--device=voice", "--raw", "--latency-msec=20"],
-                                  stdin=open("/dev/zero", "rb"), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+class Microphone:
+    """The null sink whose monitor is the default input, kept running by a stream of digital
+    silence, or of the noise floor."""
+
+    def __init__(self):
+        self.module = run("pactl", "load-module", "module-null-sink", "sink_name=voice", "rate=48000", "channels=1")
+        self.floor, self.feeder, self.source = None, None, None
+        self.set_floor(None)
         time.sleep(0.5)
         run("pactl", "suspend-sink", "voice", "1")
         run("pactl", "suspend-sink", "voice", "0")
         run("pactl", "set-default-source", "voice.monitor")
-        with tempfile.TemporaryDirectory() as folder:
-            reading, skip_at, talk_from, talk_to = make_reading(folder)
-            said = reading_words()
-            results = [one_reading(executable, reading, talk_from, talk_to, said, folder) for _ in range(count)]
+
+    def set_floor(self, dbfs):
+        if self.feeder is not None and dbfs == self.floor:
+            return
+        self.close_feed()
+        self.floor = dbfs
+        play = ["pacat", "--playback", "--device=voice", "--raw", "--rate=48000", "--channels=1",
+                "--format=s16le", "--latency-msec=20"]
+        if dbfs is None:
+            self.feeder = subprocess.Popen(play, stdin=open("/dev/zero", "rb"), stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+        else:
+            # sox's white noise is even over [-vol, vol]: its RMS is vol / sqrt(3).
+            vol = 10 ** (dbfs / 20) * 3 ** 0.5
+            self.source = subprocess.Popen(["sox", "-q", "-n", "-r", "48000", "-c", "1", "-b", "16", "-e", "signed",
+                                            "-t", "raw", "-", "synth", "36000", "whitenoise", "vol", "%.6f" % vol],
+                                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            self.feeder = subprocess.Popen(play, stdin=self.source.stdout, stdout=subprocess.DEVNULL,
+                                           stderr=subprocess.DEVNULL)
+            # Only the player reads the noise: sox ends with it.
+            self.source.stdout.close()
+        time.sleep(0.3)
+
+    def close_feed(self):
+        for p in (self.feeder, self.source):
+            if p is not None:
+                p.kill()
+                p.wait()
+        self.feeder = self.source = None
+
+    def close(self):
+        self.close_feed()
+        run("pactl", "unload-module", self.module)
+
+
+def long_script(words, paragraph):
+    """A script of about `words` words: the three scripts over and over, each sentence numbered
+    so no two are alike, a paragraph every `paragraph` sentences (0: one paragraph)."""
+    sentences = [x for name in ("tour", "meeting", "server") for x in sentences_of(SCRIPTS[name])]
+    out, count, n = [], 0, 0
+    while count < words:
+        sentence = sentences[n % len(sentences)]
+        if n >= len(sentences):
+            sentence = sentence[:-1] + ", part %d." % (n // len(sentences))
+        out.append(sentence)
+        count += len(sentence.split())
+        n += 1
+        if paragraph and n % paragraph == 0:
+            out.append("\n\n")
+    return " ".join(out)
+
+
+def long_reading(executable, words, paragraph, folder):
+    """The take's start to the panel and to listening with a script of `words` words; then the
+    first sentence read: whether it is followed (the status green), and whether a line hot key
+    moves the text."""
+    script = long_script(words, paragraph)
+    write_settings(script)
+    load = os.getloadavg()[0]
+    started = start_app(executable)
+    if isinstance(started, str):
+        return {"error": started}
+    app, start, began = started
+    logs = logs_path()
+    figures = {"words": len(script.split()), "load": round(load, 1)}
+    try:
+        geometry = wait_for_panel(90)
+        figures["panel_after"] = round(time.time() - began, 2) if geometry else None
+        if not wait_for_log(logs, start, "voice follow: listening", 90):
+            figures["listening_after"] = None
+            return figures
+        figures["listening_after"] = round(time.time() - began, 2)
+        if geometry is None:
+            return figures
+        watch = StatusWatch(geometry)
+        reading, said, _ = make_reading(folder, "tour", "perfect", "en-us", 150, 0.5)
+        first_sentence = os.path.join(folder, "first.wav")
+        run("sox", reading, first_sentence, "trim", "0", "%.2f" % (said[sorted(said)[6]][1] + 1.5))
+        played_at = time.time()
+        subprocess.run(["paplay", "--device=voice", first_sentence], check=True)
+        time.sleep(2)
+        greens = [t - played_at for t, green, _ in watch.samples if green > 0 and t >= played_at]
+        figures["followed_after"] = round(greens[0], 2) if greens else None
+        watch.stop()
+        shot = lambda: subprocess.run(["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-video_size",
+                                       "%dx%d" % (geometry["w"] - geometry["w"] % 2, geometry["h"] // 2 * 2),
+                                       "-i", "%s+%d,%d" % (os.environ["DISPLAY"], geometry["x"], geometry["y"]),
+                                       "-frames:v", "1", "-f", "rawvideo", "-pix_fmt", "gray", "-"],
+                                      capture_output=True).stdout
+        first = shot()
+        run("xdotool", "key", "ctrl+alt+bracketright")
+        moved = False
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and not moved:
+            time.sleep(0.2)
+            moved = shot() != first
+        figures["line_key_moved_text"] = moved
+        subprocess.run([executable, "quellcast://stop"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=60)
+        wait_for_log(logs, start, "recording stopped", 30)
     finally:
-        keep_awake.terminate()
-        run("pactl", "unload-module", module)
-    grabbed = [r["grabbed"] for r in results if r.get("grabbed")]
-    print(json.dumps({"executable": executable, "cores": os.cpu_count(), "skip_at": round(skip_at, 2),
-                      "talk": [round(talk_from, 2), round(talk_to, 2)], "readings": results,
-                      "false_states": sum(g["false_states"] for g in grabbed),
-                      "readings_with_false_states": sum(1 for g in grabbed if g["false_states"]),
-                      "false_seconds": [g["false_seconds"] for g in grabbed],
-                      "talk_shown_after": [g["talk_shown_after"] for g in grabbed],
-                      "torn_share": [r["tearing"]["torn_share"] for r in results if r.get("tearing")],
-                      "load": [round(r["load"], 1) for r in results if "load" in r],
-                      "moments": moments([r["dimming"] for r in results if r.get("dimming")], said)}, indent=1))
+        stop_app(app)
+    return figures
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("executable")
+    parser.add_argument("--scripts", default="tour,meeting,server")
+    parser.add_argument("--voices", default="en-us,en-gb")
+    parser.add_argument("--rates", default="130,180")
+    parser.add_argument("--leads", default="1,5")
+    parser.add_argument("--noise", default="off", help="off, on or both (a -49 dBFS floor)")
+    parser.add_argument("--kinds", default="perfect")
+    parser.add_argument("--repeat", type=int, default=1)
+    parser.add_argument("--long", type=int, default=0, help="time a script of this many words instead")
+    parser.add_argument("--paragraph", type=int, default=8, help="the long script's sentences a paragraph (0: one)")
+    args = parser.parse_args()
+    executable = os.path.abspath(args.executable)
+    # The go-ahead for the keyboard and caret data a take asks for before it starts.
+    run("gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus", "--method",
+        "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>")
+    microphone = Microphone()
+    results = []
+    try:
+        with tempfile.TemporaryDirectory() as folder:
+            if args.long:
+                figures = [long_reading(executable, args.long, args.paragraph, folder) for _ in range(args.repeat)]
+                print(json.dumps({"executable": executable, "cores": os.cpu_count(), "long": figures}, indent=1))
+                return
+            floors = {"off": [None], "on": [-49.0], "both": [None, -49.0]}[args.noise]
+            for floor in floors:
+                microphone.set_floor(floor)
+                for name in args.scripts.split(","):
+                    for kind in args.kinds.split(","):
+                        if kind == "skiptalk" and name != "tour":
+                            continue
+                        for voice in args.voices.split(","):
+                            for rate in (int(r) for r in args.rates.split(",")):
+                                for lead in (float(x) for x in args.leads.split(",")):
+                                    reading, said, talk = make_reading(folder, name, kind, voice, rate, lead)
+                                    words = sum(len(x.split()) for x in sentences_of(SCRIPTS[name]))
+                                    case = {"script": name, "kind": kind, "voice": voice, "rate": rate,
+                                            "lead": lead, "noise": floor}
+                                    for _ in range(args.repeat):
+                                        figures = one_reading(executable, case, reading, said, talk, words, folder)
+                                        results.append(dict(case, **figures))
+                                        print(json.dumps(results[-1]), file=sys.stderr, flush=True)
+    finally:
+        microphone.close()
+    perfect = [r for r in results if r["kind"] == "perfect"]
+    report = {"executable": executable, "cores": os.cpu_count(),
+              "load": [r.get("load") for r in results], "readings": results,
+              "tuned_perfect": summary([r for r in perfect if r["script"] not in HELD_OUT]),
+              "held_out_perfect": summary([r for r in perfect if r["script"] in HELD_OUT])}
+    for kind in ("talk", "paraphrase", "skiptalk"):
+        of_kind = [r for r in results if r["kind"] == kind]
+        if of_kind:
+            report[kind] = summary(of_kind)
+    print(json.dumps(report, indent=1))
+
 
 if __name__ == "__main__":
     main()

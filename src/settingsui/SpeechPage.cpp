@@ -4,10 +4,14 @@
 #include "speech/models/SpeechEngine.h"
 #include "speech/models/SpeechModels.h"
 #include "speech/recognizers/SystemRecognizer.h"
+#include "ui-kit/access/Announcement.h"
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/access/SpokenProgress.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/IconView.h"
 #include "ui-kit/common/PlainText.h"
+#include "ui-kit/common/ProgressBar.h"
 #include "ui-kit/theme/Colours.h"
 #include "ui-kit/theme/KitFont.h"
 #include "ui-kit/theme/Theme.h"
@@ -16,7 +20,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressBar>
+#include <QApplication>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -153,26 +157,61 @@ void SpeechPage::showEvent(QShowEvent* event)
 
 void SpeechPage::speechModelsChanged()
 {
-    // A hidden page catches up when it is shown again.
-    if (isVisible())
+    // A hidden page catches up when it is shown again, and announces no end it did not show.
+    if (isVisible()) {
         rebuild();
+        return;
+    }
+    downloading_.clear();
+    for (const auto& [model, fraction] : models_.progress())
+        downloading_.insert(model);
 }
+
+namespace {
+
+// Where a model's row stands, without the progress of a download: what makes the row anew.
+QString rowState(const SpeechModel& model, const speech::SpeechModels& models)
+{
+    const auto failures = models.failures();
+    QString state = failures.contains(model) ? QString::fromStdString(failures.at(model)) : QString();
+    if (models.progress().contains(model))
+        return state + QStringLiteral("|running");
+    if (model.isInstalled())
+        return state + QStringLiteral("|installed");
+    return state + (model.isAvailable() ? QStringLiteral("|available") : QStringLiteral("|none"));
+}
+
+} // namespace
 
 void SpeechPage::rebuild()
 {
     const auto all = rows();
     QString state;
     for (const auto& model : all)
-        state += speechModelDetail(model, models_) + QLatin1Char('\n');
-    if (state == shown_ && card_->count() > 0)
+        state += rowState(model, models_) + QLatin1Char('\n');
+    if (state == shown_ && card_->count() > 0) {
+        followProgress();
+        announceEnds();
         return;
+    }
     shown_ = state;
+    // The keyboard on a row's button stays on that row's button as the row is made again.
+    int focusedRow = -1;
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (QWidget* focus = QApplication::focusWidget(); focus && cardBox_->isAncestorOf(focus) &&
+                                                           focus->accessibleName().endsWith(QString::fromStdString(all[i].title())))
+            focusedRow = int(i);
+    running_.clear();
     while (QLayoutItem* item = card_->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     for (std::size_t i = 0; i < all.size(); ++i) {
-        card_->addWidget(row(all[i]));
+        QWidget* box = row(all[i]);
+        card_->addWidget(box);
+        if (int(i) == focusedRow)
+            if (const auto buttons = box->findChildren<StyledButton*>(); !buttons.isEmpty())
+                buttons.back()->setFocus(Qt::OtherFocusReason);
         if (i + 1 < all.size()) {
             auto* divider = new QFrame(cardBox_);
             divider->setFixedHeight(1);
@@ -180,6 +219,43 @@ void SpeechPage::rebuild()
             card_->addWidget(divider);
         }
     }
+    announceEnds();
+}
+
+void SpeechPage::followProgress()
+{
+    const auto progress = models_.progress();
+    for (auto& [model, parts] : running_) {
+        const auto found = progress.find(model);
+        if (found == progress.end())
+            continue;
+        parts.bar->setProgress(found->second);
+        const QString detail = speechModelDetail(model, models_);
+        if (parts.detail->text() != detail)
+            parts.detail->setText(detail);
+        setScreenReaderName(parts.detail, spokenProgress(detail));
+        setScreenReaderDescription(parts.box, spokenProgress(detail));
+    }
+}
+
+void SpeechPage::announceEnds()
+{
+    const auto progress = models_.progress();
+    std::set<SpeechModel> now;
+    for (const auto& [model, fraction] : progress)
+        now.insert(model);
+    for (const SpeechModel& model : downloading_) {
+        if (now.contains(model) || stopped_.erase(model))
+            continue;
+        // Said once, as the row now reads: why it failed, or that it is in.
+        const QString title = QString::fromStdString(model.title());
+        const auto failures = models_.failures();
+        if (failures.contains(model))
+            announce(this, title + QStringLiteral(": ") + QString::fromStdString(failures.at(model)));
+        else if (model.isInstalled())
+            announce(this, title + QStringLiteral(" downloaded. ") + speechModelDetail(model, models_));
+    }
+    downloading_ = std::move(now);
 }
 
 QWidget* SpeechPage::row(const SpeechModel& model)
@@ -189,7 +265,7 @@ QWidget* SpeechPage::row(const SpeechModel& model)
     const bool failed = models_.failures().contains(model);
     auto* box = new QWidget(cardBox_);
     box->setAccessibleName(title);
-    box->setAccessibleDescription(detail);
+    box->setAccessibleDescription(spokenProgress(detail));
     auto* line = new QHBoxLayout(box);
     line->setContentsMargins(12, 10, 12, 10);
     line->setSpacing(10);
@@ -201,20 +277,22 @@ QWidget* SpeechPage::row(const SpeechModel& model)
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addWidget(plainLabel(title, kitFont(12.5, QFont::Medium), Theme::text1(), box));
-    text->addWidget(wrapped(detail, 11, failed ? Theme::danger() : Theme::text2(), box));
+    QLabel* detailLabel = wrapped(detail, 11, failed ? Theme::danger() : Theme::text2(), box);
+    detailLabel->setAccessibleName(spokenProgress(detail));
+    text->addWidget(detailLabel);
     line->addLayout(text, 1);
 
     const auto progress = models_.progress();
     if (const auto running = progress.find(model); running != progress.end()) {
-        auto* bar = new QProgressBar(box);
-        bar->setRange(0, 1000);
-        bar->setValue(int(running->second * 1000));
-        bar->setTextVisible(false);
+        auto* bar = new ProgressBar(box);
+        bar->setProgress(running->second);
         bar->setFixedWidth(90);
         bar->setAccessibleName(title + QStringLiteral(" download"));
         line->addWidget(bar);
+        running_[model] = Running{bar, detailLabel, box};
         auto* cancel = rowButton(QStringLiteral("Cancel"), "Cancel " + title, box);
         connect(cancel, &QAbstractButton::clicked, this, [this, model] {
+            stopped_.insert(model);
             models_.remove(model);
             rebuild();
         });

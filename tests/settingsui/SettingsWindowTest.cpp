@@ -17,6 +17,9 @@
 #include "support/FocusRingPixels.h"
 #include "support/KeyboardReach.h"
 #include "support/OrcaSpeech.h"
+#include "support/TempDir.h"
+#include "speech/models/ModelSettings.h"
+#include "speech/models/SpeechModels.h"
 #include "support/ScreenReaderProcess.h"
 #include "settingsui/SettingsWindow.h"
 #include "settingsui/TextFormats.h"
@@ -28,6 +31,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QClipboard>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
@@ -40,6 +47,8 @@
 #include <atspi/atspi-constants.h>
 
 #include <cstdio>
+#include <fstream>
+#include <random>
 #include <nlohmann/json.hpp>
 
 namespace qc::test {
@@ -559,6 +568,105 @@ TEST_F(SettingsWindowTest, OrcaNamesTheListAndTheRowOfPagesOnTab)
                            << orca.since();
         std::printf("Orca on %-9s | %s\n", step.key, said.toUtf8().constData());
     }
+}
+
+// A speech model downloaded from the Speech page with Orca listening, from a local server that
+// sends the file slowly in small pieces, each of which the store reports: the page tells the
+// reader its progress at a pace it can follow, the keyboard stays on the row's button, and the
+// end (here: the file is damaged, its checksum does not match) is spoken once.
+TEST_F(SettingsWindowTest, OrcaHearsASlowDownloadsEndAndIsNotFlooded)
+{
+    if (const auto why = OrcaSpeech::unavailable())
+        GTEST_SKIP() << *why;
+    TempDir served;
+    {
+        std::ofstream file(served.path() / "slow-parakeet.bin", std::ios::binary);
+        std::mt19937 random(7);
+        for (int i = 0; i < 160 * 1024; ++i)
+            file.put(char('a' + random() % 26));
+    }
+    QProcess server;
+    server.start(QStringLiteral("python3"), {QString::fromStdString(sourceFile("tests/speech/models/speechserver.py").string()),
+                                             QStringLiteral("serve"), QString::fromStdString(served.path().string())});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(waitUntil([&] { return server.canReadLine(); }, 30)) << "the local server never said its port";
+    const int port = server.readLine().trimmed().toInt();
+    ASSERT_GT(port, 0);
+    auto& settings = SettingsStore::application();
+    settings.set(speech::parakeetModelURLSetting, "http://127.0.0.1:" + std::to_string(port) + "/slow-parakeet.bin");
+    settings.set(speech::parakeetModelBytesSetting, std::int64_t(160 * 1024));
+    settings.set(speech::parakeetModelDigestSetting, std::string(64, '0'));
+    const auto parakeet = speech::SpeechModel::parakeet();
+    ASSERT_FALSE(parakeet.isInstalled());
+
+    OrcaSpeech orca;
+    ASSERT_TRUE(orca.ready(180)) << orca.since();
+    window.show(Tab::speech);
+    ASSERT_TRUE(waitUntil([&] { return shown(); }));
+    QWidget* w = window.window();
+    w->activateWindow();
+    ASSERT_TRUE(waitUntil([&] { return w->isActiveWindow(); }, 10));
+    const QString title = QString::fromStdString(parakeet.title());
+    QAbstractButton* download = buttonNamed(w, "Download " + title);
+    ASSERT_NE(download, nullptr);
+    download->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(orca.waitForStart("Download " + title, 120)) << orca.since();
+    ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+    orca.clear();
+
+    const double from = OrcaSpeech::now();
+    ASSERT_EQ(std::system("xdotool key space >/dev/null 2>&1"), 0);
+    ASSERT_TRUE(waitUntil([&] { return speech::SpeechModels::shared().isDownloading(parakeet); }, 30))
+        << "Space on Download started no download";
+    // The row is made again with its Cancel; the keyboard goes with it.
+    ASSERT_TRUE(waitUntil([&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && focus->accessibleName() == "Cancel " + title;
+    }, 30)) << "the keyboard did not stay on the row";
+    ASSERT_TRUE(waitUntil([&] { return !speech::SpeechModels::shared().isDownloading(parakeet); }, 180))
+        << "the download never ended";
+    const double to = OrcaSpeech::now();
+    const auto failures = speech::SpeechModels::shared().failures();
+    ASSERT_TRUE(failures.contains(parakeet)) << "a file with the wrong checksum was taken";
+    const QString why = QString::fromStdString(failures.at(parakeet));
+
+    const QString ended = title + QStringLiteral(": ") + why;
+    EXPECT_TRUE(orca.waitFor([&](const QString& line) { return line.contains(ended); }, 120))
+        << "Orca did not speak the download's end \"" << ended.toStdString() << "\"; it said:\n" << orca.since();
+    // Once Orca has presented all it was sent, it has spoken all it will of the download.
+    ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+    const QStringList heard = orca.heardSince();
+    const long spoken = std::count_if(heard.begin(), heard.end(), [&](const QString& l) { return l.contains(ended); });
+    EXPECT_EQ(spoken, 1) << orca.since();
+
+    const QString application = QGuiApplication::applicationDisplayName();
+    const auto times = orca.eventTimes(application);
+    const auto during = std::count_if(times.begin(), times.end(), [&](double t) { return t >= from && t < to; });
+    const double perSecond = during / std::max(0.5, to - from);
+    std::fprintf(stderr, "events a second while the model downloaded: %.1f (%ld in %.1f s)\nOrca said:\n%s\n", perSecond,
+                 long(during), to - from, orca.since().c_str());
+    EXPECT_GT(during, 0) << "no event of " << application.toStdString() << " reached Orca";
+    std::string kinds;
+    for (const auto& [type, count] : orca.eventCounts(application, from, to))
+        kinds += "  " + type.toStdString() + ": " + std::to_string(count) + "\n";
+    std::fprintf(stderr, "by type:\n%s", kinds.c_str());
+    EXPECT_LT(perSecond, 30.0) << "the download floods the screen reader:\n" << kinds;
+
+    // The process's one store forgets the failure, as a download that succeeds makes it, and the
+    // model goes again: the next case meets the store as it was.
+    std::filesystem::copy_file(served.path() / "slow-parakeet.bin", served.path() / "parakeet.bin");
+    QFile whole(QString::fromStdString((served.path() / "parakeet.bin").string()));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    settings.set(speech::parakeetModelDigestSetting,
+                 QCryptographicHash::hash(whole.readAll(), QCryptographicHash::Sha256).toHex().toStdString());
+    settings.set(speech::parakeetModelURLSetting, "http://127.0.0.1:" + std::to_string(port) + "/parakeet.bin");
+    auto fetched = speech::SpeechModels::shared().fetch(parakeet);
+    ASSERT_TRUE(waitUntil([&] { return fetched.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60));
+    EXPECT_TRUE(fetched.get());
+    speech::SpeechModels::shared().remove(parakeet);
+    EXPECT_FALSE(speech::SpeechModels::shared().failures().contains(parakeet));
+    server.closeWriteChannel();
+    server.waitForFinished(5000);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -141,6 +142,21 @@ public:
                 times.push_back(f[0].toDouble());
         }
         return times;
+    }
+    // How many events of each type from this application reached Orca between two times (as
+    // `now` gives them), for a failure's message.
+    std::map<QString, int> eventCounts(const QString& application, double from, double to)
+    {
+        std::map<QString, int> counts;
+        QFile file(events_);
+        if (!file.open(QIODevice::ReadOnly))
+            return counts;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            const QList<QByteArray> f = line.split('\t');
+            if (f.size() >= 3 && QString::fromUtf8(f[2]) == application && f[0].toDouble() >= from && f[0].toDouble() < to)
+                ++counts[QString::fromUtf8(f[1])];
+        }
+        return counts;
     }
     // Seconds of the monotonic clock the event times are on.
     static double now()

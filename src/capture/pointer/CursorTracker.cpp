@@ -6,6 +6,7 @@
 #include "platform/clock/HostClock.h"
 #include "platform/input/ApplicationId.h"
 #include "platform/input/InputWatcher.h"
+#include "platform/x11/DesktopScale.h"
 #include "platform/x11/Windows.h"
 
 #include <QBuffer>
@@ -109,6 +110,7 @@ void CursorTracker::start(const QRectF& bounds, std::function<std::optional<QRec
     cursorKeys_.clear();
     currentCursor_ = 0;
     activePid_ = 0;
+    screenScale_ = 1;
 
     // Without a display nothing can be followed; the take then carries no pointer record.
     auto watcher = input::InputWatcher::open();
@@ -125,6 +127,9 @@ void CursorTracker::start(const QRectF& bounds, std::function<std::optional<QRec
         return;
 
     running_ = true;
+    screenScale_ = x11::desktopScale(watcher_->display());
+    if (journal_)
+        journal_->screenScale(screenScale_);
     notifier_ = std::make_unique<QSocketNotifier>(watcher_->fileDescriptor(), QSocketNotifier::Read);
     QObject::connect(notifier_.get(), &QSocketNotifier::activated, &context_, [this] { readInput(); });
     caretProbe_.enableAccessibility();
@@ -169,6 +174,7 @@ CursorTracker::Result CursorTracker::stop()
     result.cursors = cursors_;
     result.apps = apps_;
     result.clickTargets = sortedByTime(clickTargets_);
+    result.screenScale = screenScale_;
     return result;
 }
 

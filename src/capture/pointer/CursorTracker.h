@@ -65,6 +65,8 @@ public:
         std::vector<CursorImage> cursors;
         std::vector<AppSwitch> apps;
         std::vector<ClickTarget> clickTargets;
+        // Screen pixels in one of the desktop's points, as the desktop set it for the take.
+        double screenScale = 1;
     };
 
     CursorTracker();
@@ -135,6 +137,7 @@ private:
     std::map<std::string, std::int64_t> cursorKeys_;  // a shape's size, hot spot and pixels -> id
     std::int64_t currentCursor_ = 0;
     std::int32_t activePid_ = 0;  // the process of the active window, where the focus is
+    double screenScale_ = 1;
 
     bool caretProbing_ = false;
     bool caretAgain_ = false;

@@ -188,7 +188,7 @@ void RecordingBar::refresh()
     if (what != pause_->accessibleName()) {
         pause_->setLook({paused ? "play.fill" : "pause.fill", "", false});
         pause_->setToolTip(plainToolTip(withShortcut(what, pauseKeys())));
-        pause_->setAccessibleName(what);
+        setScreenReaderName(pause_, what);
     }
     const std::optional<QString> microphone =
         model.recordMicrophone() ? std::optional<QString>(microphoneName(model)) : std::nullopt;

@@ -4,6 +4,7 @@
 #include "captureui/overlay/ScreenSpace.h"
 #include "captureui/region/RegionPicker.h"
 #include "captureui/region/RegionSymbols.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/theme/KitFont.h"
 
 #include <QFontMetricsF>
@@ -66,7 +67,7 @@ RegionOverlay::RegionOverlay(RegionPicker& picker, const QRect& screen)
     setAccessibleDescription(region::hintText(picker.ratio()) + QStringLiteral(". ") + region::keysText());
     settle_.setSingleShot(true);
     settle_.setInterval(kSettleMilliseconds);
-    connect(&settle_, &QTimer::timeout, this, [this] { setAccessibleDescription(settledDescription_); });
+    connect(&settle_, &QTimer::timeout, this, [this] { setScreenReaderDescription(this, settledDescription_); });
 }
 
 void RegionOverlay::describeWhenSettled(const QString& description)
@@ -118,7 +119,7 @@ void RegionOverlay::refresh()
     } else {
         labelBox_.reset();
         settle_.stop();
-        setAccessibleDescription(v.region ? QString() : region::hintText(v.ratio) + QStringLiteral(". ") + region::keysText());
+        setScreenReaderDescription(this, v.region ? QString() : region::hintText(v.ratio) + QStringLiteral(". ") + region::keysText());
     }
     redraw();
 }

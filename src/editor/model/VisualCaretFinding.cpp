@@ -57,6 +57,7 @@ void EditorModel::findVisualCarets()
                 in.fields.push_back(c);
     in.screenWidth = track_->screenWidth;
     in.screenHeight = track_->screenHeight;
+    in.screenScale = track_->screenScale.value_or(1);
     if (track_->apps)
         for (const AppSwitch& a : *track_->apps)
             in.appSwitches.push_back(a.t);

@@ -1,5 +1,7 @@
 #include "editorui/drawer/SelectionDrawer.h"
 
+#include "ui-kit/access/Announcement.h"
+
 #include "editor/model/EditorModel.h"
 #include "editorui/drawer/DrawerTint.h"
 #include "editorui/drawer/PathDrawerView.h"
@@ -151,6 +153,14 @@ QString SelectionDrawer::shapeKey() const
 void SelectionDrawer::updateNow()
 {
     pending_ = false;
+    const auto& selection = editor_->selection();
+    std::set<std::string> zooms;
+    for (const auto& zoom : editor_->zooms())
+        zooms.insert(zoom.id.string());
+    const bool added = body_ && selection && selection->kind == editor::EditorSelection::Kind::zoom &&
+                       !editor_->isKeyframeMode() && !zoomsSeen_.contains(selection->id.string()) &&
+                       zooms.contains(selection->id.string());
+    zoomsSeen_ = std::move(zooms);
     const QString key = shapeKey();
     if (key != key_ || !body_) {
         key_ = key;
@@ -158,7 +168,22 @@ void SelectionDrawer::updateNow()
     } else {
         refresh_.run();
     }
+    // Heard wherever the keyboard is: the keyboard stays where the zoom was added from.
+    if (added)
+        announceWhenNoMenu(span_.isEmpty() ? title_ : title_ + QStringLiteral(", ") + span_);
     emit updated();
+}
+
+void SelectionDrawer::announceWhenNoMenu(const QString& sentence, int tries)
+{
+    // Added from a menu, the sentence waits until the menu has closed: a screen reader speaks
+    // the keyboard's return to the window as the menu goes, which would cut the sentence short
+    // if it came first.
+    if (QApplication::activePopupWidget() && tries < 40) {
+        QTimer::singleShot(50, this, [this, sentence, tries] { announceWhenNoMenu(sentence, tries + 1); });
+        return;
+    }
+    announce(this, sentence);
 }
 
 void SelectionDrawer::rebuild()

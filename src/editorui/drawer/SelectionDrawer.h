@@ -7,6 +7,8 @@
 #include <QWidget>
 
 #include <memory>
+#include <set>
+#include <string>
 #include <optional>
 
 namespace qc::editor {
@@ -22,7 +24,9 @@ namespace qc::editorui {
 // model through its operations. It is rebuilt when what it shows changes shape (another item,
 // another mode, a group that comes or goes) and otherwise only shows the new values, so a
 // control being dragged is never replaced under the pointer. Both happen on the event loop's
-// next turn after the model's change, never inside the control's own event.
+// next turn after the model's change, never inside the control's own event. A zoom just added
+// and selected (from the menu, the lane's button or the timeline) is announced with its span,
+// as the drawer opens on it.
 class SelectionDrawer : public QWidget {
     Q_OBJECT
 public:
@@ -45,6 +49,7 @@ private:
     QString shapeKey() const;
     void rebuild();
     QWidget* buildFrame();
+    void announceWhenNoMenu(const QString& sentence, int tries = 0);
 
     std::shared_ptr<editor::EditorModel> editor_;
     QWidget* body_ = nullptr;
@@ -54,6 +59,8 @@ private:
     QString span_;
     QColor tint_;
     bool pending_ = false;
+    std::set<std::string> zoomsSeen_; // the zooms at the last update, to tell one just added
+
 };
 
 }  // namespace qc::editorui

@@ -171,6 +171,9 @@ CaptionFontPicker::CaptionFontPicker(Binding<CaptionSettings> captions, std::fun
     list_->setAccessibleName(QStringLiteral("Fonts"));
     list_->setUniformItemSizes(false);
     list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A name too long for the list ends in an ellipsis rather than widening it.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setTextElideMode(Qt::ElideRight);
     list_->setFrameShape(QFrame::NoFrame);
     column->addWidget(list_, 1);
     none_ = plainLabel(QString(), kitFont(12), Theme::text2());
@@ -231,7 +234,9 @@ void CaptionFontPicker::fill()
     if (!families.isEmpty()) {
         header(QStringLiteral("On this computer"));
         for (const QString& family : families) {
-            QFont face(family);
+            // A symbol font draws its own name as symbols: that one name is drawn in the list's
+            // letters.
+            QFont face = QFontDatabase::writingSystems(family).contains(QFontDatabase::Symbol) ? kitFont(14) : QFont(family);
             face.setPointSizeF(14);
             const bool selected = now.fontName && QString::fromStdString(*now.fontName) == family;
             QListWidgetItem* item = row(family, face, selected);

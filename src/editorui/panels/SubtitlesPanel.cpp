@@ -11,6 +11,7 @@
 #include "speech/models/SpeechModels.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/panels/ChoiceTiles.h"
+#include "ui-kit/panels/PanelSection.h"
 #include "ui-kit/rows/MenuRow.h"
 #include "ui-kit/rows/SliderRow.h"
 #include "ui-kit/rows/ToggleRow.h"
@@ -193,11 +194,15 @@ QWidget* makeSubtitlesPanel(std::shared_ptr<EditorModel> editor, QWidget* parent
     const speech::SpeechModels* store = models ? models : &speech::SpeechModels::shared();
     auto status = [m, store] { return subtitlesStatus(m->isTranscribing(), store->statusLine(m->spokenLanguage())); };
 
-    body->addRemade(status, [m, status] {
-        auto* rows = new BoundColumn(10);
-        rows->add(new ToggleRow(QStringLiteral("Show subtitles"), std::nullopt, captionField(m, &CaptionSettings::enabled)));
-        rows->refresh();
-        return section(QStringLiteral("Subtitles"), status(), rows);
+    // The description follows a transcription or a download in place, so its percent moves
+    // neither the switch nor the keyboard on it.
+    auto* showRows = new BoundColumn(10);
+    showRows->add(new ToggleRow(QStringLiteral("Show subtitles"), std::nullopt, captionField(m, &CaptionSettings::enabled)));
+    showRows->refresh();
+    auto* shown = new PanelSection(QStringLiteral("Subtitles"), status(), std::nullopt, showRows);
+    body->add(shown, {}, [shown, showRows, status] {
+        shown->setDescription(status());
+        showRows->refresh();
     });
 
     // The look is remembered for new recordings whenever it changes while the style shows; the

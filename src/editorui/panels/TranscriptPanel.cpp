@@ -6,9 +6,13 @@
 #include "editorui/panels/PanelParts.h"
 #include "editorui/panels/TranscriptWords.h"
 #include "speech/models/SpeechModels.h"
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/access/SpokenProgress.h"
 #include "ui-kit/buttons/StyledButton.h"
+#include "ui-kit/common/FocusRing.h"
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/common/PlainText.h"
+#include "ui-kit/common/ProgressBar.h"
 #include "ui-kit/panels/PanelSection.h"
 #include "ui-kit/rows/MenuRow.h"
 #include "ui-kit/theme/KitFont.h"
@@ -17,7 +21,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QProgressBar>
 
 #include <cmath>
 
@@ -45,6 +48,8 @@ struct Downloads {
 };
 
 // The box that tells of a download that will make the transcript better, or of one that failed.
+// A running download's bar and percent follow it in place (setProgress); the box is made again
+// only when its sentence changes.
 class NoticeBox : public QWidget {
 public:
     explicit NoticeBox(const DownloadNotice& notice) : failed_(notice.failed)
@@ -71,25 +76,39 @@ public:
         top->addWidget(text, 1);
         column->addLayout(top);
         setAccessibleName(notice.text);
-        if (notice.failed)
+        if (notice.failed) {
+            // Why the download failed is read from the keyboard too: a stop of its own.
+            text->setFocusPolicy(Qt::TabFocus);
+            text->setAccessibleName(notice.text);
+            trackKeyboardFocus(text);
             return;
+        }
         auto* bottom = new QHBoxLayout;
         bottom->setSpacing(8);
-        auto* bar = new QProgressBar;
-        bar->setTextVisible(false);
-        bar->setFixedHeight(6);
-        bar->setAccessibleName(QStringLiteral("Download progress"));
+        bar_ = new ProgressBar;
+        bar_->setFixedHeight(6);
+        bar_->setAccessibleName(QStringLiteral("Download progress"));
+        bottom->addWidget(bar_, 1);
         if (notice.progress) {
-            bar->setRange(0, 1000);
-            bar->setValue(int(std::lround(*notice.progress * 1000)));
-            bottom->addWidget(bar, 1);
-            QLabel* percent = plainLabel(percentText(*notice.progress), kitFont(11), Theme::text2());
-            bottom->addWidget(percent);
+            percent_ = plainLabel(QString(), kitFont(11), Theme::text2());
+            bottom->addWidget(percent_);
+            setProgress(*notice.progress);
         } else {
-            bar->setRange(0, 0);
-            bottom->addWidget(bar, 1);
+            bar_->setRange(0, 0);
         }
         column->addLayout(bottom);
+    }
+
+    // The running download's fraction done, drawn smoothly and told in tenths.
+    void setProgress(double fraction)
+    {
+        if (!bar_ || !percent_)
+            return;
+        bar_->setProgress(fraction);
+        const QString shown = percentText(fraction);
+        if (percent_->text() != shown)
+            percent_->setText(shown);
+        setScreenReaderName(percent_, QString::number(spokenPercent(fraction)) + QLatin1Char('%'));
     }
 
 protected:
@@ -110,6 +129,8 @@ private:
     QColor tint() const { return failed_ ? Theme::danger() : Theme::accent(); }
 
     bool failed_ = false;
+    ProgressBar* bar_ = nullptr;
+    QLabel* percent_ = nullptr;
 };
 
 QString languageLabel(const std::string& language)
@@ -190,6 +211,8 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
     // Why the last transcription failed, such as French asked for without its model.
     QLabel* failure = plainLabel(QString(), kitFont(11.5), Theme::danger());
     failure->setWordWrap(true);
+    failure->setFocusPolicy(Qt::TabFocus);
+    trackKeyboardFocus(failure);
     narration->add(failure, [m] { return m->transcriptFailure().has_value() && !m->isTranscribing(); }, [m, failure] {
         const QString text = QString::fromStdString(m->transcriptFailure().value_or(""));
         failure->setText(text);
@@ -198,7 +221,8 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
     narration->addRemade(
         [m, downloads] {
             const auto notice = downloads.notice(*m);
-            return notice ? notice->text + percentText(notice->progress.value_or(-1)) : QString();
+            // The percent follows in place: only a new sentence makes the box again.
+            return notice ? notice->text + (notice->progress ? QStringLiteral(" (running)") : QString()) : QString();
         },
         [m, downloads]() -> QWidget* {
             const auto notice = downloads.notice(*m);
@@ -214,11 +238,10 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
     auto* transcribe = panelButton(QStringLiteral("Transcribe"));
     QObject::connect(transcribe, &QAbstractButton::clicked, transcribe, [m] { m->loadTranscript(false, false); });
     narration->add(transcribe, [m, hasWords] { return !hasWords() && !m->isTranscribing(); });
-    // The section is made again when its description changes, with the same rows inside.
-    body->addRemade([description] { return description().value_or(QString()); },
-                    [description, narration]() -> QWidget* {
-                        return new PanelSection(QStringLiteral("Narration"), description(), kHelp, narration);
-                    });
+    // The section's description follows the model in place, so a download's percent moves
+    // neither the rows nor the keyboard.
+    auto* narrationSection = new PanelSection(QStringLiteral("Narration"), description(), kHelp, narration);
+    body->add(narrationSection, {}, [narrationSection, description] { narrationSection->setDescription(description()); });
 
     auto* againBelow = new QWidget;
     auto* belowLayout = new QVBoxLayout(againBelow);
@@ -227,15 +250,20 @@ QWidget* makeTranscriptPanel(std::shared_ptr<EditorModel> editor, QWidget* paren
     belowLayout->addWidget(again);
     body->add(againBelow, [m] { return m->transcript().has_value(); }, [again, updateAgain] { updateAgain(again); });
 
-    // A download's progress changes the notice and the section's description.
+    // A download's progress changes the notice and the section's description. The store
+    // reports with every piece of the file that comes in; the panel changes with each percent.
     auto last = std::make_shared<std::string>();
     onSpeechModelsChange(*downloads.models, body, [body, m, downloads, last] {
         std::string now = downloads.line(m->spokenLanguage()).value_or("");
-        for (const auto& [model, fraction] : downloads.progress()) now += model.title() + std::to_string(fraction);
+        for (const auto& [model, fraction] : downloads.progress())
+            now += model.title() + std::to_string(std::lround(fraction * 100));
         for (const auto& [model, why] : downloads.failures()) now += model.title() + why;
         if (now == *last) return;
         *last = now;
         body->refresh();
+        if (const auto notice = downloads.notice(*m); notice && notice->progress)
+            for (auto* box : body->findChildren<NoticeBox*>())
+                box->setProgress(*notice->progress);
     });
     body->refresh();
     return body;

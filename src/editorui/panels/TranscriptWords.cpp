@@ -247,7 +247,11 @@ void TranscriptWords::updateBox()
 
 void TranscriptWords::updateAccessibleText()
 {
-    setScreenReaderDescription(this, selection_ ? QStringLiteral("Selected: ") + selectedText() : QString());
+    // Set as it is, not announced: the caret's and the selection's own events below tell the
+    // reader what changed.
+    if (const QString described = selection_ ? QStringLiteral("Selected: ") + selectedText() : QString();
+        accessibleDescription() != described)
+        setAccessibleDescription(described);
     // The reader follows the caret of the words' text while they have the keyboard: it speaks
     // the word reached, or what became selected.
     if (!QAccessible::isActive() || !hasFocus()) return;

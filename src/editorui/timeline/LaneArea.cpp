@@ -82,6 +82,15 @@ LaneArea::LaneArea(TimelineState& state, QWidget* parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     grabGesture(Qt::PinchGesture);
     drawer_->hide();
+    drawer_->installEventFilter(this);
+    indicator_->installEventFilter(this);
+}
+
+bool LaneArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Enter && (watched == drawer_ || watched == indicator_))
+        endHover();
+    return QWidget::eventFilter(watched, event);
 }
 
 LaneArea::~LaneArea()

@@ -241,8 +241,9 @@ void paintLanes(QPainter& painter, const editor::EditorModel& editor, const Lane
             paintHint(painter, shown, QObject::tr("Double-click here to add a zoom"));
         if (lane == typingLane && editor.typingEdits().empty() && editor.typingSuggestions().empty())
             paintHint(painter, shown,
-                      editor.keys().empty() ? QObject::tr("Typing detection works on new recordings")
-                                            : QObject::tr("No typing detected"));
+                      // A recording made without key presses kept, not one in which none were made.
+                      !editor.track().keys ? QObject::tr("Typing detection works on new recordings")
+                                           : QObject::tr("No typing detected"));
         if (lane == cursorLane && editor.cursorHides().empty())
             paintHint(painter, shown, QObject::tr("Double-click here to hide the cursor"));
         if (lane == webcamLane)

@@ -2,6 +2,7 @@
 
 #include "editor/model/EditorModel.h"
 #include "editorui/timeline/GlassSurface.h"
+#include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/buttons/ButtonStyles.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/FocusRing.h"
@@ -37,7 +38,7 @@ void PlayButton::setPlaying(bool playing)
     if (playing == playing_)
         return;
     playing_ = playing;
-    setAccessibleName(playing ? tr("Pause") : tr("Play"));
+    setScreenReaderName(this, playing ? tr("Pause") : tr("Play"));
     update();
 }
 

@@ -1,6 +1,7 @@
 #include "editorui/window/PreviewArea.h"
 
 #include "ui-kit/access/Announcement.h"
+#include "ui-kit/access/SpokenProgress.h"
 #include "ui-kit/access/ControlAccessible.h"
 
 #include "editor/model/EditorModel.h"
@@ -127,16 +128,22 @@ void PreviewArea::layOut()
 void PreviewArea::showStatus()
 {
     const auto& status = editor_->status();
-    pill_->setText(status ? QString::fromStdString(*status) : QString());
-    // The sentence is the label's name, so a screen reader hears it as it changes.
-    if (pill_->accessibleName() != pill_->text())
-        pill_->setAccessibleName(pill_->text());
+    const QString sentence = status ? QString::fromStdString(*status) : QString();
+    // A path in the sentence wraps as a whole, never after one of its slashes.
+    QString shown = sentence;
+    shown.replace(QLatin1Char('/'), QStringLiteral("/\u2060"));
+    pill_->setText(shown);
+    // The sentence is the label's name, so a screen reader hears it as it changes; a sentence
+    // of work under way ("Transcribing the narration… 37%") is told in tenths.
+    const QString spoken = spokenProgress(sentence);
+    if (pill_->accessibleName() != spoken)
+        pill_->setAccessibleName(spoken);
     pill_->setVisible(status.has_value() && !status->empty());
     // Heard once as it comes, wherever the keyboard is.
-    const QString shown = status ? pill_->text() : QString();
-    if (shown != announced_)
-        announce(this, shown);
-    announced_ = shown;
+    const QString heard = status ? spoken : QString();
+    if (heard != announced_)
+        announce(this, heard);
+    announced_ = heard;
     layOut();
 }
 

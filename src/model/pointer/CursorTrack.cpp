@@ -8,7 +8,9 @@
 #include "platform/files/LimitedJson.h"
 #include "platform/files/ReadFile.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 
 namespace qc {
 namespace {
@@ -88,6 +90,90 @@ std::string displayName(const std::filesystem::path& file)
     return std::string("“").append(file.string()).append("”");
 }
 
+// One long list of the record read as its items come: each item is made into its value at once
+// (or refused with the name of its place), and the parse keeps the list empty in the tree.
+template <class T>
+class StreamedList {
+public:
+    template <class Decode>
+    StreamedList(std::string key, Decode decode)
+        : stream_{std::move(key),
+                  [this, decode](nlohmann::json&& item, std::size_t index) {
+                      add(index, [&](const strict_json::ValueName& what) { return decode(item, what); });
+                  },
+                  {}, {}}
+    {
+    }
+    // Items that are objects are made from the values of these keys alone, never built whole;
+    // `fromValues` takes them in this order and fails as decoding the whole object would.
+    template <class Decode, class FromValues>
+    StreamedList(std::string key, Decode decode, std::vector<std::string> fields, FromValues fromValues)
+        : StreamedList(std::move(key), decode)
+    {
+        stream_.fields = std::move(fields);
+        stream_.takeFields = [this, fromValues](std::span<const nlohmann::json> values, std::size_t index) {
+            add(index, [&](const strict_json::ValueName& what) {
+                try {
+                    return fromValues(values);
+                } catch (const StrictJsonError& error) {
+                    throw StrictJsonError(what.text() + ": " + error.what());
+                }
+            });
+        };
+    }
+    StreamedList(const StreamedList&) = delete;
+    StreamedList& operator=(const StreamedList&) = delete;
+
+    const StreamedArray& stream() const { return stream_; }
+
+    // The items into the list the rest of the record decoded from the emptied array, if it had one.
+    void moveInto(std::vector<T>& list) { list = std::move(items_); }
+    void moveInto(std::optional<std::vector<T>>& list)
+    {
+        if (list)
+            *list = std::move(items_);
+    }
+
+private:
+    template <class Make>
+    void add(std::size_t index, Make make)
+    {
+        if (index == 0)
+            items_.clear();
+        items_.push_back(make(strict_json::ValueName::item(stream_.key, index)));
+    }
+
+    StreamedArray stream_;
+    std::vector<T> items_;
+};
+
+// A mouse event and a caret sample from the values of their keys, in the order of these lists.
+const std::vector<std::string> clickKeys{"t", "x", "y", "button"};
+const std::vector<std::string> caretKeys{"t", "x", "y", "w", "h", "exact"};
+
+ClickEvent clickFromValues(std::span<const nlohmann::json> v)
+{
+    using namespace strict_json;
+    return ClickEvent{number(&v[0], "t"), number(&v[1], "x"), number(&v[2], "y"), integer(&v[3], "button")};
+}
+
+CaretSample caretFromValues(std::span<const nlohmann::json> v)
+{
+    using namespace strict_json;
+    return CaretSample{number(&v[0], "t"), number(&v[1], "x"), number(&v[2], "y"), number(&v[3], "w"),
+                       number(&v[4], "h"), toBoolean(requiredValue(&v[5], "exact"), ValueName::key("exact"))};
+}
+
+// A record of its own kind, refused as `decodeAll` refuses it.
+template <class T>
+T decodedItem(const nlohmann::json& item, const strict_json::ValueName& what)
+{
+    auto value = T::fromJson(item);
+    if (!value)
+        throw StrictJsonError(what.text() + ": " + value.error());
+    return std::move(*value);
+}
+
 Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const std::string& name)
 {
     const auto damaged = [&](const std::string& why) {
@@ -113,9 +199,18 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
         [&keep](std::span<const nlohmann::json> values, std::size_t index) {
             keep(sample_values::fromValues(values.first<4>()), index);
         }};
+    // The other lists that grow with the take's length are read the same way, item by item.
+    StreamedList<ClickEvent> clicks("clicks", decodedItem<ClickEvent>, clickKeys, clickFromValues);
+    StreamedList<ClickEvent> releases("releases", decodedItem<ClickEvent>, clickKeys, clickFromValues);
+    StreamedList<CaretSample> carets("carets", decodedItem<CaretSample>, caretKeys, caretFromValues);
+    StreamedList<ClickTarget> clickTargets("clickTargets", decodedItem<ClickTarget>);
+    StreamedList<double> keys("keys", strict_json::toNumber);
+    StreamedList<std::int64_t> keyKinds("keyKinds", strict_json::toInteger);
+    const std::array streams{streamedSamples,        clicks.stream(), releases.stream(), carets.stream(),
+                             clickTargets.stream(), keys.stream(),   keyKinds.stream()};
     std::optional<Result<nlohmann::json, std::string>> json;
     try {
-        json = parseLimitedJson(text, streamedSamples);
+        json = parseLimitedJson(text, std::span<const StreamedArray>(streams));
     } catch (const StrictJsonError& error) {
         return damaged(error.what());
     }
@@ -125,6 +220,12 @@ Result<CursorTrack, CursorTrackError> parseNamed(std::string_view text, const st
     if (!track)
         return damaged(track.error());
     track->samples = std::move(samples);
+    clicks.moveInto(track->clicks);
+    releases.moveInto(track->releases);
+    carets.moveInto(track->carets);
+    clickTargets.moveInto(track->clickTargets);
+    keys.moveInto(track->keys);
+    keyKinds.moveInto(track->keyKinds);
     return std::move(*track);
 }
 
@@ -135,6 +236,8 @@ CursorTrack CursorTrack::withFiniteNumbers() const
     CursorTrack track = *this;
     track.screenWidth = finiteOrZero(screenWidth);
     track.screenHeight = finiteOrZero(screenHeight);
+    if (track.screenScale && !(finite(*track.screenScale) && *track.screenScale > 0))
+        track.screenScale.reset();
 
     const auto finiteEvent = [](const auto& e) { return finite(e.t) && finite(e.x) && finite(e.y); };
     keepOnly(track.samples, finiteEvent);
@@ -225,6 +328,8 @@ nlohmann::json CursorTrack::toJson() const
         json["clickTargets"] = encodeAll(*track.clickTargets);
     if (track.captureMode)
         json["captureMode"] = *track.captureMode;
+    if (track.screenScale)
+        json["screenScale"] = *track.screenScale;
     return json;
 }
 
@@ -249,6 +354,7 @@ Result<CursorTrack, std::string> CursorTrack::fromJson(const nlohmann::json& jso
         track.apps = decodeOptional<AppSwitch>(json, "apps");
         track.clickTargets = decodeOptional<ClickTarget>(json, "clickTargets");
         track.captureMode = optionalString(json, "captureMode");
+        track.screenScale = optionalNumber(json, "screenScale");
         return track;
     });
 }

@@ -33,6 +33,10 @@ namespace qc {
 struct CursorTrack {
     double screenWidth = 0;  // points
     double screenHeight = 0; // points
+    // Pixels of the screen in one of the desktop's points (2 on a desktop at twice the scale);
+    // absent reads as 1. The screen's size above is in pixels, so the caret search, whose rules
+    // hold in points, needs it.
+    std::optional<double> screenScale;
     std::vector<CursorSample> samples;
     std::vector<ClickEvent> clicks;
     std::vector<CursorImageInfo> cursors; // entry n has id n

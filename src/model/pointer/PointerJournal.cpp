@@ -173,6 +173,8 @@ void readEntry(const nlohmann::json& entry, PointerJournal::Contents& contents)
         take.captureMode = value.at("captureMode").get<std::string>();
         take.screenWidth = width;
         take.screenHeight = height;
+    } else if (kind == "screenScale") {
+        take.screenScale = number(value);
     } else if (kind == "audioTracks") {
         take.audioTracks = value.get<std::vector<std::string>>();
         contents.knowsAudioTracks = true;
@@ -294,6 +296,12 @@ void PointerJournal::take(double screenWidth, double screenHeight, std::string_v
     if (auto line = jsonLine("take", {{"screenWidth", screenWidth},
                                       {"screenHeight", screenHeight},
                                       {"captureMode", std::string(captureMode)}}))
+        append(std::move(*line));
+}
+
+void PointerJournal::screenScale(double pixelsPerPoint)
+{
+    if (auto line = jsonLine("screenScale", pixelsPerPoint))
         append(std::move(*line));
 }
 

@@ -48,6 +48,7 @@ public:
 
     // Around the records.
     void take(double screenWidth, double screenHeight, std::string_view captureMode);
+    void screenScale(double pixelsPerPoint);
     void audioTracks(const std::vector<std::string>& names);
     void firstScreenFrame(double t);
     void firstCameraFrame(double t);

@@ -30,6 +30,10 @@ CursorTrack trackOnVideoClock(TakeRecords records, const TakeFrame& take)
     CursorTrack track;
     track.screenWidth = take.screenWidth;
     track.screenHeight = take.screenHeight;
+    // One pixel a point is what a record without a scale means: left out, the record a journal
+    // makes and the one a take's end writes are the same whether the scale was told or not.
+    if (take.screenScale && *take.screenScale != 1)
+        track.screenScale = take.screenScale;
     track.samples = shiftedInOrder(std::move(records.samples), t0);
     track.clicks = shifted(std::move(records.clicks), t0);
     track.cursors = std::move(records.cursors);

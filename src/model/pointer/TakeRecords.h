@@ -34,6 +34,7 @@ struct TakeRecords {
 struct TakeFrame {
     double screenWidth = 0;  // points
     double screenHeight = 0; // points
+    std::optional<double> screenScale; // pixels a desktop point, when known
     double firstScreenFrame = 0; // the video clock's zero
     std::optional<double> firstCameraFrame;
     std::vector<std::pair<double, double>> pauses;

@@ -17,9 +17,10 @@ namespace qc {
 // search runs once per recording. Valid only for the format version and the number of key
 // presses it was written for. The version is raised whenever the search's rules change, so
 // that a recording whose carets the earlier rules found is searched again: 20 finds carets
-// whose ends fall inside grey cells (HiDPI screens) and follows Returns that scroll the text.
+// whose ends fall inside grey cells (HiDPI screens) and follows Returns that scroll the text;
+// 21 measures carets in the desktop's points and finds them up to 96 points tall.
 struct CaretCache {
-    static constexpr std::int64_t currentVersion = 20;
+    static constexpr std::int64_t currentVersion = 21;
     static constexpr const char* fileName = "carets.cast";
 
     std::int64_t version = currentVersion;

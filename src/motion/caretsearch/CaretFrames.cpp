@@ -232,9 +232,12 @@ int shortestBar(double cell)
     return std::max(4, int(std::lround(10 / cell)));
 }
 
+// The caret of a large font: type enlarged for a demonstration (40 points and more) gives a
+// caret over 60 of the desktop's points tall, which stands four of its type's points in three
+// of the desktop's.
 int longestBar(double cell)
 {
-    return int(48 / cell);
+    return int(96 / cell);
 }
 
 // The bars the runs of neighbouring columns make, tallest first, at most `limit`.
@@ -261,8 +264,10 @@ std::optional<Gray> Gray::sized(int pixelWidth, int pixelHeight, double screenWi
     if (pixelWidth <= 0 || pixelHeight <= 0 || !(screenWidth > 0))
         return std::nullopt;
     const double perPoint = pixelWidth / screenWidth;
-    // Two pixels a cell at one pixel a point keeps a one-point caret visible after averaging.
-    const int factor = std::max(1, int(std::lround(2 * perPoint)));
+    // Two pixels a cell at one pixel a point keeps a one-point caret visible after averaging;
+    // on a HiDPI screen, where a caret is often one or two pixels wide still, two pixels a cell
+    // keep it as clear (a cell is then a point, or less).
+    const int factor = std::clamp(int(std::lround(2 * perPoint)), 1, 2);
     Gray g;
     g.width = pixelWidth / factor;
     g.height = pixelHeight / factor;
@@ -628,6 +633,87 @@ Gray Gray::movedUp(int rows) const
         return moved;
     const std::size_t w = std::size_t(width);
     std::copy(pixels.begin() + std::ptrdiff_t(std::size_t(rows) * w), pixels.end(), moved.pixels.begin());
+    return moved;
+}
+
+namespace {
+
+// The cells a band in points covers, widened by a cell each way and held inside the grid.
+struct CellBand {
+    int left = 0, top = 0, right = 0, bottom = 0; // right and bottom excluded
+};
+
+CellBand cellsOf(const Gray& g, const Patch& band)
+{
+    CellBand c;
+    c.left = std::max(0, int(std::floor(band.minX / g.cell)) - 1);
+    c.top = std::max(0, int(std::floor(band.minY / g.cell)) - 1);
+    c.right = std::min(g.width, int(std::ceil(band.maxX / g.cell)) + 1);
+    c.bottom = std::min(g.height, int(std::ceil(band.maxY / g.cell)) + 1);
+    return c;
+}
+
+} // namespace
+
+int Gray::scrolledLeft(const Gray& earlier, const Patch& band) const
+{
+    if (earlier.width != width || earlier.height != height || pixels.size() != earlier.pixels.size())
+        return 0;
+    // A line of text, or a few words of it: wider than tall.
+    if (band.bar || band.width() < 3 * band.height())
+        return 0;
+    const CellBand c = cellsOf(*this, band);
+    const int span = c.right - c.left;
+    if (span < 16 || c.bottom <= c.top)
+        return 0;
+    const std::size_t w = std::size_t(width);
+    // The mean difference of the band from the earlier band moved left `columns`, over the
+    // columns both have.
+    const auto apart = [&](int columns) {
+        std::uint64_t sum = 0, count = 0;
+        for (int y = c.top; y < c.bottom; ++y) {
+            const std::uint8_t* a = pixels.data() + std::size_t(y) * w;
+            const std::uint8_t* b = earlier.pixels.data() + std::size_t(y) * w;
+            for (int x = c.left; x + columns < c.right; ++x) {
+                sum += difference(a[x], b[x + columns]);
+                ++count;
+            }
+        }
+        return count == 0 ? 0.0 : double(sum) / double(count);
+    };
+    const double still = apart(0);
+    if (still < 0.5)
+        return 0;
+    int best = 0;
+    double lowest = still / 2;
+    for (int columns = 1; columns <= span / 2; ++columns) {
+        const double d = apart(columns);
+        if (d < lowest) {
+            lowest = d;
+            best = columns;
+        }
+    }
+    return best;
+}
+
+Gray Gray::movedLeft(const Patch& band, int columns) const
+{
+    Gray moved = *this;
+    if (columns <= 0)
+        return moved;
+    // The caret that stays at the line's end changed nothing and stands just beyond the band,
+    // taller than its glyphs: the band is taken a line's height further right and most of one
+    // up and down, and its last cells take what lies right of it, so that a caret there is no
+    // longer where it was.
+    Patch wider = band;
+    wider.maxX += band.height();
+    wider.minY -= 0.75 * band.height();
+    wider.maxY += 0.75 * band.height();
+    const CellBand c = cellsOf(*this, wider);
+    const std::size_t w = std::size_t(width);
+    for (int y = c.top; y < c.bottom; ++y)
+        for (int x = c.left; x < c.right && x + columns < width; ++x)
+            moved.pixels[std::size_t(y) * w + std::size_t(x)] = pixels[std::size_t(y) * w + std::size_t(x + columns)];
     return moved;
 }
 

@@ -75,6 +75,14 @@ struct Gray {
     // This frame moved up `rows` rows, the rows below it kept as they were: to set beside a
     // later frame that scrolled by as much.
     Gray movedUp(int rows) const;
+
+    // How many columns the cells of `band` (a region that changed, in points) moved left since
+    // `earlier`, as the text of a single-line field does when it scrolls sideways to keep the
+    // caret in view: 0 when they did not, or the band is no line of text.
+    int scrolledLeft(const Gray& earlier, const Patch& band) const;
+    // This frame with the cells of `band` moved left `columns` columns: to set beside a later
+    // frame whose line scrolled by as much.
+    Gray movedLeft(const Patch& band, int columns) const;
 };
 
 // The bars that came and went between two frames.

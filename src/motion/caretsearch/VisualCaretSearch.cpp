@@ -36,16 +36,25 @@ struct Stretch {
     std::size_t windowCount = 0;
 };
 
-// A moment at which the frame on screen is wanted for a key: just before it and just after.
+// A moment at which the frame on screen is wanted for a key: just before it and just after,
+// and, for a key whose caret was not on screen just after it, later looks.
 struct Mark {
     double t = 0;
     std::size_t key = 0;
     bool after = false;
+    bool late = false;
 };
+
+// A caret that blinks on a clock of its own, which keys do not restart (xterm's), can be off
+// in the picture just after a key: the key looks again at these times after it, before the
+// next key, until a bar comes on that the picture just after it lacked.
+constexpr double kLateLooks[] = {0.2, 0.32, 0.45, 0.6};
 
 struct KeyFrames {
     std::shared_ptr<const Gray> before, after;
     bool beforeSet = false, afterSet = false;
+    // The picture just after the key, kept while later looks may find the caret come on.
+    std::shared_ptr<const Gray> waiting;
 };
 
 // One decoded picture, turned into grey at most once and only when something needs it.
@@ -340,6 +349,20 @@ private:
     void serve(const Mark& m, std::shared_ptr<const Gray> gray)
     {
         KeyFrames& k = keyFrames_[m.key];
+        if (m.late) {
+            if (!k.waiting || !gray)
+                return;
+            // What appeared since the picture just after the key: the caret that was off then.
+            const auto later = gray->newBars(*k.waiting, 60);
+            if (later.empty())
+                return;
+            auto& found = bars[m.key];
+            found.insert(found.end(), later.begin(), later.end());
+            auto& list = patches[m.key];
+            list.insert(list.end(), later.begin(), later.begin() + std::min<std::ptrdiff_t>(12, later.size()));
+            k.waiting.reset();
+            return;
+        }
         (m.after ? k.after : k.before) = std::move(gray);
         (m.after ? k.afterSet : k.beforeSet) = true;
         if (!k.beforeSet || !k.afterSet)
@@ -352,14 +375,26 @@ private:
             if (returns_[m.key])
                 if (const int rows = k.after->scrolledUp(*k.before); rows > 0)
                     moved = k.before->movedUp(rows);
+            // After a key that scrolled a single-line field sideways, the caret stays at its
+            // edge while the text moves under it: what came with the key is what differs from
+            // the earlier picture with that line moved as far.
+            if (!moved)
+                for (const Patch& band : k.before->changedPatches(*k.after))
+                    if (const int columns = k.after->scrolledLeft(*k.before, band); columns > 0) {
+                        moved = k.before->movedLeft(band, columns);
+                        break;
+                    }
             const Gray& before = moved ? *moved : *k.before;
             bars[m.key] = k.after->newBars(before, 60);
             auto& list = patches[m.key];
             list.assign(bars[m.key].begin(), bars[m.key].begin() + std::min<std::ptrdiff_t>(12, bars[m.key].size()));
             const auto regions = before.changedPatches(*k.after);
             list.insert(list.end(), regions.begin(), regions.begin() + std::min<std::ptrdiff_t>(8, regions.size()));
+            if (!moved)
+                k.waiting = k.after;
         }
-        k = {};
+        k.before = k.after = nullptr;
+        k.beforeSet = k.afterSet = false;
     }
 
     // A closed pause's tracker is done with: its last picture and its toggles go, or every
@@ -471,9 +506,16 @@ std::vector<CaretSample> detect(const Stretch& stretch, std::span<const double> 
 
 } // namespace
 
-Result<Found, std::string> find(const SearchInputs& in, std::stop_token stop,
+Result<Found, std::string> find(const SearchInputs& given, std::stop_token stop,
                                 const std::function<void(double)>& progress)
 {
+    // Everything below is in the desktop's points; the samples found are fractions of the
+    // screen, whatever its unit.
+    SearchInputs in = given;
+    if (given.screenScale > 0 && std::isfinite(given.screenScale)) {
+        in.screenWidth = given.screenWidth / given.screenScale;
+        in.screenHeight = given.screenHeight / given.screenScale;
+    }
     if (in.keys.empty() || !(in.screenWidth > 0) || !(in.screenHeight > 0))
         return Found{};
 
@@ -529,6 +571,11 @@ Result<Found, std::string> find(const SearchInputs& in, std::stop_token stop,
         for (std::size_t k = s.firstKey; k < s.firstKey + s.keyCount; ++k) {
             marks.push_back({times[k] - 0.01, k, false});
             marks.push_back({times[k] + 0.12, k, true});
+            // Later looks end before the next key's picture before it.
+            const double next = k + 1 < times.size() ? times[k + 1] - 0.01 : infinity;
+            for (double late : kLateLooks)
+                if (times[k] + late < next)
+                    marks.push_back({times[k] + late, k, true, true});
         }
         stretches.push_back(std::move(s));
     }

@@ -24,8 +24,11 @@ struct SearchInputs {
     std::vector<ClickEvent> clicks;
     // The accessibility rectangles of the focused fields (samples that are not exact).
     std::vector<CaretSample> fields;
-    double screenWidth = 0; // points of the recorded picture
+    double screenWidth = 0; // the recorded picture's size, as the pointer record gives it
     double screenHeight = 0;
+    // Of that size, how much makes one of the desktop's points: the search's rules (how tall a
+    // caret may be, how far a glyph from it) hold in points.
+    double screenScale = 1;
     std::vector<double> appSwitches; // times
 };
 

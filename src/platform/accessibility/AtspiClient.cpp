@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <atspi/atspi-constants.h>
 
 namespace qc::accessibility {
@@ -345,13 +346,34 @@ std::optional<Element> AtspiClient::focusedElement(std::int32_t pid)
     return std::nullopt;
 }
 
-std::optional<Element> AtspiClient::elementAt(std::int32_t pid, int x, int y)
+std::optional<Element> AtspiClient::windowOf(const Element& element)
+{
+    Element node = element;
+    for (int depth = 0; depth < 64; ++depth) {
+        const auto up = parent(node);
+        if (!up)
+            return std::nullopt;
+        if (role(*up) == std::optional<std::uint32_t>(ATSPI_ROLE_APPLICATION))
+            return node;
+        node = *up;
+    }
+    return std::nullopt;
+}
+
+std::optional<Element> AtspiClient::elementAt(
+    std::int32_t pid, int screenX, int screenY,
+    const std::function<std::optional<double>(const Element&, const ScreenRect&)>& scale)
 {
     for (const Element& app : applicationsOf(pid)) {
         for (const Element& window : children(app)) {
             const auto bits = states(window).value_or(0);
             const auto frame = extents(window);
-            if (!hasState(bits, ATSPI_STATE_SHOWING) || !frame || !contains(*frame, x, y))
+            if (!hasState(bits, ATSPI_STATE_SHOWING) || !frame)
+                continue;
+            const double s = scale ? scale(window, *frame).value_or(1) : 1;
+            const int x = static_cast<int>(std::lround(screenX / s));
+            const int y = static_cast<int>(std::lround(screenY / s));
+            if (!contains(*frame, x, y))
                 continue;
             Element deepest = window;
             for (int depth = 0; depth < 32; ++depth) {

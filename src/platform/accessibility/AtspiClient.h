@@ -7,6 +7,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -51,8 +52,14 @@ public:
     // The element that most recently reported a caret move, if any.
     std::optional<Element> lastCaretMover() const { return caretMover_; }
 
-    // The deepest element under a screen point in the windows of process `pid`.
-    std::optional<Element> elementAt(std::int32_t pid, int x, int y);
+    // The deepest element under a point in the windows of process `pid`. The point is in
+    // screen pixels; `scale`, when given, tells for a window (and its extents as told) how many
+    // pixels the application lays out in one of its units, so that the point is asked in those.
+    std::optional<Element> elementAt(
+        std::int32_t pid, int x, int y,
+        const std::function<std::optional<double>(const Element&, const ScreenRect&)>& scale = {});
+    // The window an element is in: its ancestor that is a child of its application.
+    std::optional<Element> windowOf(const Element& element);
 
     std::optional<std::uint32_t> role(const Element& element);
     // The state bits (bit n is AtspiStateType n); nothing when they can't be read.

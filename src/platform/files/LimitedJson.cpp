@@ -8,8 +8,8 @@ using Builder = nlohmann::detail::json_sax_dom_parser<Json>;
 
 // Builds the value in the one pass the parser makes, and stops the parser at the first object
 // or array nested deeper than the limit, before anything inside it is built. The building is
-// the library's own; this counts levels on the way and, when asked, builds the items of one
-// top-level array apart and hands each over instead of keeping it, or keeps only some keys of
+// the library's own; this counts levels on the way and, when asked, builds the items of some
+// top-level arrays apart and hands each over instead of keeping it, or keeps only some keys of
 // each item.
 class DepthLimitedBuilder {
 public:
@@ -19,11 +19,9 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    DepthLimitedBuilder(Json& result, int maxDepth, const StreamedArray* streamed)
-        : value_(result, false), item_(itemValue_, false), maxDepth_(maxDepth), streamed_(streamed)
+    DepthLimitedBuilder(Json& result, int maxDepth, std::span<const StreamedArray> streams)
+        : value_(result, false), item_(itemValue_, false), maxDepth_(maxDepth), streams_(streams)
     {
-        if (streamed_ && !streamed_->fields.empty())
-            values_.resize(streamed_->fields.size());
     }
 
     bool null()
@@ -72,9 +70,9 @@ public:
         case Mode::skip:
             return true;
         case Mode::value:
-            // A key of the top-level object: whether the array the stream wants may come next.
+            // A key of the top-level object: which stream's array may come next, if any.
             if (depth_ == 1)
-                streamedKey_ = streamed_ && name == streamed_->key;
+                streamedKey_ = streamFor(name);
             break;
         case Mode::item:
         case Mode::field:
@@ -114,6 +112,14 @@ private:
 
     Builder& builder() { return mode_ == Mode::item ? item_ : mode_ == Mode::field ? *fieldBuilder_ : value_; }
 
+    const StreamedArray* streamFor(const string_t& name) const
+    {
+        for (const StreamedArray& stream : streams_)
+            if (stream.key == name)
+                return &stream;
+        return nullptr;
+    }
+
     int fieldIndex(const string_t& name) const
     {
         for (std::size_t i = 0; i < streamed_->fields.size(); ++i)
@@ -140,7 +146,7 @@ private:
                 return true;
             }
             if (depth_ == 1)
-                streamedKey_ = false;
+                streamedKey_ = nullptr;
             break;
         case Mode::item:
         case Mode::field:
@@ -149,7 +155,7 @@ private:
         return build(builder());
     }
 
-    bool inStream() const { return streaming_ && depth_ == streamLevel; }
+    bool inStream() const { return streamed_ && depth_ == streamLevel; }
 
     template <class Start>
     bool enter(bool isArray, Start start)
@@ -161,7 +167,7 @@ private:
         ++depth_;
         switch (mode_) {
         case Mode::value:
-            if (depth_ - 1 == streamLevel && streaming_) {
+            if (depth_ - 1 == streamLevel && streamed_) {
                 if (!isArray && !values_.empty()) {
                     mode_ = Mode::fields;
                     for (Json& v : values_)
@@ -171,9 +177,10 @@ private:
                 }
                 mode_ = Mode::item;
             } else if (depth_ - 1 == 1) {
-                streaming_ = isArray && streamedKey_;
-                streamedKey_ = false;
+                streamed_ = isArray ? streamedKey_ : nullptr;
+                streamedKey_ = nullptr;
                 index_ = 0;
+                values_.assign(streamed_ ? streamed_->fields.size() : 0, Json());
             }
             break;
         case Mode::fields:
@@ -230,7 +237,7 @@ private:
         }
         const bool done = end(value_);
         if (depth_ == 1)
-            streaming_ = false;
+            streamed_ = nullptr;
         return done;
     }
 
@@ -240,20 +247,20 @@ private:
     std::vector<Json> values_; // the wanted keys' values of the item being read
     std::optional<Builder> fieldBuilder_;
     int maxDepth_;
-    const StreamedArray* streamed_;
+    std::span<const StreamedArray> streams_;
+    const StreamedArray* streamed_ = nullptr; // the stream whose array is being read, if any
     Mode mode_ = Mode::value;
     int depth_ = 0;
     int field_ = -1;            // the wanted key whose value comes next, or -1
-    bool streamedKey_ = false;  // the last key of the top-level object is the streamed one
-    bool streaming_ = false;    // inside the streamed array
+    const StreamedArray* streamedKey_ = nullptr; // the stream the last key of the top-level object names
     std::size_t index_ = 0;
     std::string error_;
 };
 
-Result<nlohmann::json, std::string> parse(std::string_view text, const StreamedArray* streamed, int maxDepth)
+Result<nlohmann::json, std::string> parse(std::string_view text, std::span<const StreamedArray> streams, int maxDepth)
 {
     Json value;
-    DepthLimitedBuilder builder(value, maxDepth, streamed);
+    DepthLimitedBuilder builder(value, maxDepth, streams);
     if (!Json::sax_parse(text.begin(), text.end(), &builder) || value.is_discarded())
         return fail(builder.error().empty() ? std::string("the text is not JSON") : builder.error());
     return value;
@@ -263,12 +270,18 @@ Result<nlohmann::json, std::string> parse(std::string_view text, const StreamedA
 
 Result<nlohmann::json, std::string> parseLimitedJson(std::string_view text, int maxDepth)
 {
-    return parse(text, nullptr, maxDepth);
+    return parse(text, {}, maxDepth);
 }
 
 Result<nlohmann::json, std::string> parseLimitedJson(std::string_view text, const StreamedArray& streamed, int maxDepth)
 {
-    return parse(text, &streamed, maxDepth);
+    return parse(text, std::span(&streamed, 1), maxDepth);
+}
+
+Result<nlohmann::json, std::string> parseLimitedJson(std::string_view text, std::span<const StreamedArray> streamed,
+                                                     int maxDepth)
+{
+    return parse(text, streamed, maxDepth);
 }
 
 std::optional<std::string> compactJson(const nlohmann::json& value)

@@ -44,6 +44,11 @@ struct StreamedArray {
 Result<nlohmann::json, std::string> parseLimitedJson(std::string_view text, const StreamedArray& streamed,
                                                      int maxDepth = maxJsonDepth);
 
+// The same parse with several arrays of the top-level object handed over, each by its own
+// stream (the first of a key given twice).
+Result<nlohmann::json, std::string> parseLimitedJson(std::string_view text, std::span<const StreamedArray> streamed,
+                                                     int maxDepth = maxJsonDepth);
+
 // Compact JSON text of a value; none when the value cannot be written.
 std::optional<std::string> compactJson(const nlohmann::json& value);
 

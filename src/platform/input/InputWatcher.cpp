@@ -206,6 +206,7 @@ void InputWatcher::dispatch(InputSink& sink)
         });
     }
     readEvents(sink);
+    followStillPointer(sink);
     if (repeats_ || keyboard_->repeatKey == 0 || lost())
         return;
     // Replayed repeats that came due: first everything the server sent until now is taken in,
@@ -315,6 +316,43 @@ const InputWatcher::Axes& InputWatcher::axesOf(int source)
     return axes_.emplace(source, axes).first->second;
 }
 
+void InputWatcher::followStillPointer(InputSink& sink)
+{
+    // A pointer warped by a program (XWarpPointer: automation, remote control, some
+    // accessibility tools) moves without a raw motion. While no motion comes, the server's
+    // pointer is read at about a video frame's rate, and a place it reached so is handed on.
+    constexpr double kStillEvery = 0.025;
+    const double now = HostClock::now();
+    if (lost() || !pending_.empty() || now < polledAt_ + kStillEvery || now < movedAt_ + kStillEvery)
+        return;
+    // As for a click: what the server sent before the question belongs before its answer.
+    ::Display* display = connection_.get();
+    const unsigned long question = NextRequest(display);
+    const std::optional<Point> at = pointer();
+    polledAt_ = now;
+    while (!lost() && XEventsQueued(display, QueuedAlready) > 0) {
+        XEvent next;
+        XPeekEvent(display, &next);
+        if (!before(next.xany.serial, question))
+            break;
+        XNextEvent(display, &next);
+        take(next);
+    }
+    if (lost())
+        return;
+    if (!pending_.empty()) {
+        delivering_.swap(pending_);
+        pending_.clear();
+        deliver(true, at, sink);
+        delivering_.clear();
+        return;
+    }
+    if (at && at != position_) {
+        position_ = at;
+        sink.pointerMoved(now, *at);
+    }
+}
+
 void InputWatcher::place(InputSink& sink)
 {
     if (pending_.empty())
@@ -410,6 +448,8 @@ void InputWatcher::deliver(bool checked, std::optional<Point> after, InputSink& 
         }
     }
     handOn();
+    if (!moves.empty())
+        movedAt_ = now;
     if (!path.empty())
         position_ = path.back();
     else if (after)

@@ -37,7 +37,9 @@ TakeFrame takeFrame(const TakeClocks& clocks)
 
 CursorTrack buildTrack(const CursorTracker::Result& result, const TakeClocks& clocks)
 {
-    return trackOnVideoClock(takeRecords(result), takeFrame(clocks));
+    TakeFrame frame = takeFrame(clocks);
+    frame.screenScale = result.screenScale;
+    return trackOnVideoClock(takeRecords(result), frame);
 }
 
 std::vector<FinishedCapture::Image> cursorImages(const CursorTracker::Result& result)

@@ -1,9 +1,11 @@
 #include "shell/app/SavedWindowFrame.h"
 
 #include "platform/settings/SettingsStore.h"
+#include "shell/app/WindowPlacement.h"
 
 #include <QEvent>
 #include <QApplication>
+#include <QCursor>
 #include <QScreen>
 #include <QWidget>
 
@@ -14,9 +16,6 @@
 namespace qc::shell {
 
 namespace {
-
-// How far a window opened over another of its kind steps down and right.
-constexpr int kCascade = 28;
 
 bool isNormal(const QWidget* window)
 {
@@ -55,34 +54,36 @@ std::optional<WindowFrame> SavedWindowFrame::stored(const SettingsStore& store, 
 void SavedWindowFrame::restore()
 {
     const auto frame = stored(store_, key_);
-    if (!frame)
-        return;
-    // A screen unplugged since keeps the window's own place on the screen it opens on.
-    for (QScreen* screen : QGuiApplication::screens()) {
-        const QRect room = screen->availableGeometry();
-        if (!room.contains(frame->normal.center()))
-            continue;
-        QRect placed(frame->normal.topLeft(), frame->normal.size().boundedTo(room.size()).expandedTo(window_->minimumSize()));
-        // A window of the kind still open there: this one steps down and right of it, so that
-        // it does not hide it exactly.
-        for (bool taken = true; taken;) {
-            taken = false;
-            for (QWidget* other : QApplication::topLevelWidgets()) {
-                if (other == window_ || !other->isVisible() ||
-                    !other->findChild<QObject*>(objectName(), Qt::FindDirectChildrenOnly) ||
-                    other->geometry().topLeft() != placed.topLeft())
-                    continue;
-                placed.translate(kCascade, kCascade);
-                taken = room.contains(placed.bottomRight());
+    // The screen the stored place lies on; a screen unplugged since leaves the window the
+    // size it was given, on the screen under the pointer.
+    QScreen* screen = nullptr;
+    std::optional<QPoint> at;
+    QSize wanted = window_->size();
+    if (frame)
+        for (QScreen* s : QGuiApplication::screens())
+            if (s->availableGeometry().contains(frame->normal.center())) {
+                screen = s;
+                at = frame->normal.topLeft();
+                wanted = frame->normal.size();
+                break;
             }
-        }
-        placed.moveLeft(std::clamp(placed.left(), room.left(), std::max(room.left(), room.right() + 1 - placed.width())));
-        placed.moveTop(std::clamp(placed.top(), room.top(), std::max(room.top(), room.bottom() + 1 - placed.height())));
+    if (!screen)
+        screen = QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        // The windows of the kind open on that screen, whose title bars this one must not hide.
+        std::vector<QRect> others;
+        for (QWidget* other : QApplication::topLevelWidgets())
+            if (other != window_ && other->isVisible() &&
+                other->findChild<QObject*>(objectName(), Qt::FindDirectChildrenOnly))
+                others.push_back(other->geometry());
+        const QRect placed = placeWhole(screen->availableGeometry(), frameMarginsFor(window_), wanted, at,
+                                        window_->minimumSize(), others);
         window_->setGeometry(placed);
         normal_ = placed;
-        break;
     }
-    if (frame->maximized)
+    if (frame && frame->maximized)
         window_->setWindowState(window_->windowState() | Qt::WindowMaximized);
 }
 

@@ -32,9 +32,10 @@ public:
 
     // The stored place, when one was stored and is whole.
     static std::optional<WindowFrame> stored(const SettingsStore& store, std::string_view key);
-    // Puts the window at the stored place: the frame, when it still lies on one of the screens
-    // (moved and shrunk to fit that screen, and stepped down and right of a window of the kind
-    // that is open there), and maximized when it was. Call before it shows.
+    // Puts the window at the stored place when it still lies on one of the screens, else
+    // centred on the screen under the pointer: wholly on that screen's work area with its frame
+    // (shrunk to fit), stepped down and right of a window of the kind open there, and maximized
+    // when it was. Call before it shows.
     void restore();
 
 protected:

@@ -16,6 +16,8 @@
 #include "editorui/window/EditorWindow.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -131,8 +133,26 @@ void ShellWindows::closePermissionsWindow()
 void ShellWindows::openSetupWindow(std::vector<agent::AgentTarget> outdated, std::function<void()> connectAgent,
                                    std::function<void(bool)> closed)
 {
-    if (permissions_)
-        permissions_->showSetup(std::move(outdated), std::move(connectAgent), std::move(closed));
+    if (!permissions_)
+        return;
+    QPointer<bar::CaptureBar> bar = bar_;
+    QPointer<settingsui::SettingsWindow> settings = settings_;
+    permissions_->showSetup(std::move(outdated), std::move(connectAgent),
+                            [bar, settings, closed = std::move(closed)](bool stillOutdated) {
+                                if (closed)
+                                    closed(stillOutdated);
+                                // Once the window has gone, the keyboard would rest in no window:
+                                // it goes to the capture bar, where the next step is (or to
+                                // Settings, when connecting an agent opened it meanwhile).
+                                QTimer::singleShot(0, qApp, [bar, settings] {
+                                    if (settings && settings->window() && settings->window()->isVisible()) {
+                                        settings->window()->raise();
+                                        settings->window()->activateWindow();
+                                    } else if (bar && bar->isVisible() && !bar->onAnotherDesktop()) {
+                                        bar->focusForKeyboard();
+                                    }
+                                });
+                            });
 }
 
 std::vector<RecordingPermission> ShellWindows::voicePermissions() const

@@ -74,14 +74,25 @@ void PromptText::remeasure(double viewWidth)
     layout_ = PrompterLayout{};
     layout_.lineHeight = fontSize_ * 1.45;
     layout_.wordCount = int(wordRanges_.size());
+    // Words and lines both in the text's order: one walk over each, however long a paragraph
+    // is (looking each word's line up from the paragraph's start took seconds for a script
+    // of one long paragraph).
     std::size_t p = 0;
+    int lineIndex = 0;
     for (int i = 0; i < int(wordRanges_.size()); ++i) {
         const int location = wordRanges_[i].first;
-        while (p + 1 < paragraphs_.size() && paragraphs_[p + 1].start <= location)
+        while (p + 1 < paragraphs_.size() && paragraphs_[p + 1].start <= location) {
             ++p;
+            lineIndex = 0;
+        }
         const QTextLayout& layout = *paragraphs_[p].layout;
-        const QTextLine line = layout.lineForTextPosition(location - paragraphs_[p].start);
-        if (!line.isValid())
+        const int at = location - paragraphs_[p].start;
+        while (lineIndex + 1 < layout.lineCount() && layout.lineAt(lineIndex + 1).textStart() <= at)
+            ++lineIndex;
+        if (lineIndex >= layout.lineCount())
+            continue;
+        const QTextLine line = layout.lineAt(lineIndex);
+        if (at < line.textStart() || at > line.textStart() + line.textLength())
             continue;
         const double top = line.y();
         if (layout_.lineTops.empty() || top > layout_.lineTops.back() + 0.5) {
@@ -100,8 +111,14 @@ void PromptText::paint(QPainter& painter, const QPointF& origin, const QRectF& c
 {
     int dimEnd = 0;
     if (readWord_ && *readWord_ >= 1 && !wordRanges_.empty()) {
-        const auto& word = wordRanges_[std::min<std::size_t>(*readWord_, wordRanges_.size()) - 1];
+        const std::size_t last = std::min<std::size_t>(*readWord_, wordRanges_.size()) - 1;
+        const auto& word = wordRanges_[last];
         dimEnd = word.first + word.second;
+        // The marks that close a read word ("editor." "today,") are read with it: the last
+        // word's full stop is not left alone in white once the script is read.
+        const int next = last + 1 < wordRanges_.size() ? wordRanges_[last + 1].first : int(text_.size());
+        while (dimEnd < next && !text_[dimEnd].isSpace())
+            ++dimEnd;
     }
     const QColor bright(255, 255, 255);
     const QColor dim(255, 255, 255, 115);
@@ -118,7 +135,8 @@ void PromptText::paint(QPainter& painter, const QPointF& origin, const QRectF& c
         shadowFormat[0].length = length;
         shadowFormat[0].format.setForeground(shadow);
         painter.setPen(shadow);
-        paragraph.layout->draw(&painter, origin + QPointF(0, 1), shadowFormat);
+        // Only the lines in the clip are drawn: a long paragraph holds thousands.
+        paragraph.layout->draw(&painter, origin + QPointF(0, 1), shadowFormat, clip);
         QVector<QTextLayout::FormatRange> formats;
         const int dimmed = std::clamp(dimEnd - paragraph.start, 0, length);
         if (dimmed > 0) {
@@ -129,7 +147,7 @@ void PromptText::paint(QPainter& painter, const QPointF& origin, const QRectF& c
             formats.push_back(range);
         }
         painter.setPen(bright);
-        paragraph.layout->draw(&painter, origin, formats);
+        paragraph.layout->draw(&painter, origin, formats, clip);
     }
 }
 

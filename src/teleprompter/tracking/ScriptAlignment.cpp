@@ -401,6 +401,9 @@ void ScriptTracker::takeMove(double target, std::int64_t ordinal, float weight)
         sinceAdvance_ = 0;
         paceSamples_.clear();
     }
+    // Heard up to the move's end: a jump's target, or as far as a step reached, never past the
+    // place nor back from what was heard before.
+    heardPosition_ = jump ? position_ : std::min(position_, std::max(heardPosition_, target));
 }
 
 } // namespace qc::teleprompter

@@ -136,6 +136,7 @@ std::optional<TrackingOutput> ScriptTracker::tick(double now)
 void ScriptTracker::reset(int toWord)
 {
     position_ = double(std::clamp(toWord, 0, int(document_.words.size())));
+    heardPosition_ = position_;
     state_ = TrackingState::idle;
     historyFloor_ = nextOrdinal_;
     matchedOrdinal_ = nextOrdinal_ - 1;
@@ -188,11 +189,19 @@ void ScriptTracker::applyTimers()
         return;
     if (state_ != TrackingState::offScript && unmatchedTalk_ >= tuning_.offScriptAfter)
         checkMeaning(tail(), true);
+    // A reader not found yet (since the start, or since the text was moved by hand) has left no
+    // place to be off: words that match nothing yet are a first sentence misheard as often as
+    // talk, and the panel goes on saying it listens for the reading to start.
+    if (state_ == TrackingState::idle)
+        return;
     // Talk off the script is told from the script misheard by lasting longer than a misheard
     // run can: more unmatched words than such a run holds.
     const int u = unmatchedCount();
     const int words = std::max(tuning_.offScriptMinWords, tuning_.misheardRunWords + 1);
-    if (unmatchedTalk_ >= tuning_.lostAfter && u >= words)
+    // Talk that shares the words of the sentences at hand, a sentence said in other words that
+    // too few of them make a paraphrase (no sentence encoder here to tell), is held as off the
+    // script near the place: the reader is not sent to read a line to be found again.
+    if (unmatchedTalk_ >= tuning_.lostAfter && u >= words && !nearThePlace())
         state_ = TrackingState::lost;
     else if (u >= words && unmatchedTalk_ >= tuning_.offScriptAfter)
         state_ = TrackingState::offScript;
@@ -246,7 +255,8 @@ TrackingOutput ScriptTracker::output() const
     result.wordsPerSecond = hundredths(paceOut);
     result.state = state_;
     result.confidence = hundredths(confidence);
-    result.heardPosition = hundredths(std::min(position_, double(document_.words.size())));
+    // What was heard, not where a paraphrase has crept to: a word is shown as read once said.
+    result.heardPosition = hundredths(std::min(heardPosition_, double(document_.words.size())));
     return result;
 }
 
@@ -274,22 +284,21 @@ void ScriptTracker::recordPace()
     pace_ += (clamped - pace_) * tuning_.paceSmoothing;
 }
 
-void ScriptTracker::checkMeaning(const std::vector<Heard>& heard, bool force)
+std::vector<QString> ScriptTracker::unmatchedWords(const std::vector<Heard>& heard) const
 {
     std::vector<QString> words;
     for (const Heard& h : heardAfter(heard, matchedOrdinal_))
         words.push_back(h.word);
-    if (force) {
-        if (int(words.size()) < tuning_.offScriptMinWords)
-            return;
-    } else if (int(words.size()) < tuning_.meaningMinWords || clock_ - lastMeaningCheck_ < tuning_.meaningInterval) {
-        return;
-    }
-    lastMeaningCheck_ = clock_;
+    return words;
+}
+
+ScriptTracker::Meaning ScriptTracker::meaningOf(std::vector<QString> words)
+{
+    Meaning result;
     if (words.size() > 12)
         words.erase(words.begin(), words.end() - 12);
     if (document_.words.empty())
-        return;
+        return result;
     const int g = paraphraseSentence_.value_or(document_.words[positionWord()].sentenceIndex);
     std::vector<int> candidates;
     for (int s = g; s <= std::min(g + tuning_.meaningSentencesAhead, int(document_.sentences.size()) - 1); ++s)
@@ -297,20 +306,41 @@ void ScriptTracker::checkMeaning(const std::vector<Heard>& heard, bool force)
     if (!meaning_)
         meaning_ = std::make_unique<MeaningMatcher>(document_, index_, tuning_);
     const auto scores = meaning_->scores(words, candidates);
-    std::optional<int> best;
-    double bestValue = 0;
-    std::vector<std::pair<int, MeaningMatcher::Score>> pairs;
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const double value = std::max(0.9 * scores[i].overlap, scores[i].embedding.value_or(0));
-        if (value > bestValue) {
-            bestValue = value;
-            best = candidates[i];
+        if (value > result.value) {
+            result.value = value;
+            result.sentence = candidates[i];
         }
-        pairs.emplace_back(candidates[i], scores[i]);
+        result.overlap = std::max(result.overlap, scores[i].overlap);
+        result.scores.emplace_back(candidates[i], scores[i]);
     }
+    result.words = std::move(words);
+    return result;
+}
+
+bool ScriptTracker::nearThePlace()
+{
+    return meaningOf(unmatchedWords(tail())).overlap >= tuning_.nearPlaceOverlap;
+}
+
+void ScriptTracker::checkMeaning(const std::vector<Heard>& heard, bool force)
+{
+    std::vector<QString> words = unmatchedWords(heard);
+    if (force) {
+        if (int(words.size()) < tuning_.offScriptMinWords)
+            return;
+    } else if (int(words.size()) < tuning_.meaningMinWords || clock_ - lastMeaningCheck_ < tuning_.meaningInterval) {
+        return;
+    }
+    lastMeaningCheck_ = clock_;
+    if (document_.words.empty())
+        return;
+    const Meaning meaning = meaningOf(std::move(words));
     if (onMeaningCheck)
-        onMeaningCheck(words, pairs);
-    if (!best || bestValue < tuning_.meaningThreshold)
+        onMeaningCheck(meaning.words, meaning.scores);
+    const std::optional<int> best = meaning.sentence;
+    if (!best || meaning.value < tuning_.meaningThreshold)
         return;
     if (!paraphraseSentence_ || *paraphraseSentence_ != *best) {
         paraphraseSentence_ = *best;

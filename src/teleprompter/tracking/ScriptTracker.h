@@ -42,6 +42,7 @@ public:
     // Read by tests and the log.
     TrackingState state() const { return state_; }
     double position() const { return position_; }
+    double heardPosition() const { return heardPosition_; }
     double pace() const { return pace_; }
     const ScriptDocument& document() const { return document_; }
 
@@ -101,6 +102,19 @@ private:
     bool bridgeMisheardRun(const std::vector<Heard>& heard);
     std::shared_ptr<SimilarityRow> similarityRow(const Heard& heard);
     void checkMeaning(const std::vector<Heard>& heard, bool force);
+    // The sentences at hand (the place's and the next ones) scored against heard words: the
+    // best one by its value, and the best content-word overlap of any.
+    struct Meaning {
+        std::optional<int> sentence;
+        double value = 0;
+        double overlap = 0;
+        std::vector<QString> words; // the last 12 of those given
+        std::vector<std::pair<int, MeaningMatcher::Score>> scores;
+    };
+    Meaning meaningOf(std::vector<QString> words);
+    std::vector<QString> unmatchedWords(const std::vector<Heard>& heard) const;
+    // The unmatched words share content words with the sentences at hand.
+    bool nearThePlace();
 
     int positionWord() const;
     int unmatchedCount() const;
@@ -116,6 +130,8 @@ private:
     std::int64_t lastFinalSegment_ = std::numeric_limits<std::int64_t>::min();
     std::int64_t historyFloor_ = 0;
     double position_ = 0;
+    // How far the reader was heard to read: the place without a paraphrase's creep.
+    double heardPosition_ = 0;
     TrackingState state_ = TrackingState::idle;
     std::int64_t matchedOrdinal_ = -1;
     // The last heard word found in step with the script just after the position, in a run of

@@ -74,6 +74,9 @@ struct TrackerTuning {
     double meaningCosine = 0.62;
     double meaningMargin = 0.18;
     int meaningSentencesAhead = 2;
+    // Content-word overlap with the sentences at hand from which unmatched talk is held off the
+    // script near the place rather than lost: one content word in seven.
+    double nearPlaceOverlap = 0.14;
     bool useEmbedding = true;
     double defaultWordsPerSecond = 2.6;
     double minWordsPerSecond = 1.0;

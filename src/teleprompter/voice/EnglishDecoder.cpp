@@ -1,13 +1,19 @@
 #include "teleprompter/voice/EnglishDecoder.h"
 
 #include <pocketsphinx.h>
+#include <sphinxbase/cmn.h>
+#include <sphinxbase/feat.h>
 #include <sphinxbase/ngram_model.h>
+
+#include <vector>
 
 namespace qc::teleprompter {
 
 struct EnglishDecoder::Parts {
     cmd_ln_t* config = nullptr;
     ps_decoder_t* decoder = nullptr;
+    // The recogniser's estimate of the voice's mean spectrum as the utterance began.
+    std::vector<mfcc_t> meanBefore;
     ~Parts()
     {
         if (decoder != nullptr)
@@ -58,6 +64,12 @@ bool mixScriptModel(ps_decoder_t* decoder, cmd_ln_t* config, const std::filesyst
     return added && ps_set_search(decoder, "script") == 0;
 }
 
+cmn_t* cepstralMean(ps_decoder_t* decoder)
+{
+    feat_t* features = ps_get_feat(decoder);
+    return features != nullptr ? features->cmn_struct : nullptr;
+}
+
 } // namespace
 
 Result<std::unique_ptr<EnglishDecoder>, std::string> EnglishDecoder::load(const Setup& setup)
@@ -93,6 +105,10 @@ EnglishDecoder::~EnglishDecoder() = default;
 
 bool EnglishDecoder::begin()
 {
+    if (cmn_t* cmn = cepstralMean(parts_->decoder)) {
+        parts_->meanBefore.resize(std::size_t(cmn->veclen));
+        cmn_live_get(cmn, parts_->meanBefore.data());
+    }
     return ps_start_utt(parts_->decoder) >= 0;
 }
 
@@ -115,7 +131,15 @@ QStringList EnglishDecoder::hypothesis() const
 QStringList EnglishDecoder::finish()
 {
     ps_end_utt(parts_->decoder);
-    return hypothesis();
+    QStringList words = hypothesis();
+    // An utterance in which nothing was recognised was no voice: the step from a microphone's
+    // digital silence to its hiss as it opens, a click. The recogniser learnt the voice's mean
+    // spectrum from it all the same, which makes it mishear the whole sentence the reader says
+    // next, the first one; it is given back the mean it had before.
+    if (words.isEmpty() && !parts_->meanBefore.empty())
+        if (cmn_t* cmn = cepstralMean(parts_->decoder); cmn && std::size_t(cmn->veclen) == parts_->meanBefore.size())
+            cmn_live_set(cmn, parts_->meanBefore.data());
+    return words;
 }
 
 QStringList EnglishDecoder::decode(std::span<const std::int16_t> samples)

@@ -15,10 +15,8 @@ VoiceFollower::VoiceFollower(const ScriptDocument& document, std::vector<double>
     source_.retryDelays = std::move(retryDelays);
     tickTimer_.setInterval(100);
     connect(&tickTimer_, &QTimer::timeout, this, [this] {
-        if (auto output = tracker_.tick(source_.now())) {
-            source_.setReadingWord(int(output->wordPosition));
-            emit this->output(*output);
-        }
+        if (auto output = tracker_.tick(source_.now()))
+            pass(*output);
     });
 }
 
@@ -71,8 +69,19 @@ void VoiceFollower::handle(const TranscriptUpdate& update)
         Log::write("voice follow: heard \"" + last.join(' ').toStdString() + "\" \u2192 "
                    + std::string(caseName(result->state)) + " at word " + position);
     }
-    source_.setReadingWord(int(result->wordPosition));
-    emit output(*result);
+    pass(*result);
+}
+
+void VoiceFollower::pass(const TrackingOutput& output)
+{
+    if (output.state != loggedState_) {
+        loggedState_ = output.state;
+        char position[32];
+        std::snprintf(position, sizeof position, "%.1f", output.wordPosition);
+        Log::write("voice follow: now " + std::string(caseName(output.state)) + " at word " + position);
+    }
+    source_.setReadingWord(int(output.wordPosition));
+    emit this->output(output);
 }
 
 std::unique_ptr<VoiceFollowing> LiveFollowers::make(const ScriptDocument& document)

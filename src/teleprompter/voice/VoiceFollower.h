@@ -31,12 +31,15 @@ public:
 
 private:
     void handle(const TranscriptUpdate& update);
+    // Hands an output on; a change of state goes to the log as well.
+    void pass(const TrackingOutput& output);
 
     ScriptDocument document_;
     SpeechFollowSource source_;
     ScriptTracker tracker_;
     QTimer tickTimer_;
     bool paused_ = false;
+    TrackingState loggedState_ = TrackingState::idle;
 };
 
 // Makes the followers of the shipped application.

@@ -1,6 +1,7 @@
 #include "ui-kit/access/KitAccessibility.h"
 
 #include "ui-kit/access/ControlAccessible.h"
+#include "ui-kit/access/FocusedChange.h"
 #include "ui-kit/access/PartAccessible.h"
 #include "ui-kit/access/ScreenPixels.h"
 #include "ui-kit/access/ScreenPixelsProxy.h"
@@ -364,12 +365,16 @@ void notifySelected(QWidget* control, std::optional<int> part)
 
 void setScreenReaderName(QWidget* widget, const QString& name)
 {
-    if (widget->accessibleName() != name) widget->setAccessibleName(name);
+    if (widget->accessibleName() == name) return;
+    sayFocusedChange(widget);
+    widget->setAccessibleName(name);
 }
 
 void setScreenReaderDescription(QWidget* widget, const QString& description)
 {
-    if (widget->accessibleDescription() != description) widget->setAccessibleDescription(description);
+    if (widget->accessibleDescription() == description) return;
+    sayFocusedChange(widget);
+    widget->setAccessibleDescription(description);
 }
 
 void notifyFocusedPart(QWidget* control, int part)

@@ -39,7 +39,8 @@ void notifyFocusedPart(QWidget* control, int part);
 // Give a widget this accessible name or description, telling screen readers only when it
 // differs from the one it has: each set is an event on the accessibility bus, and a view that
 // refreshes with every microphone level would otherwise send hundreds a second that change
-// nothing, until the screen reader drops the ones that matter.
+// nothing, until the screen reader drops the ones that matter. A change of the control that has
+// the keyboard is also announced (see sayFocusedChange).
 void setScreenReaderName(QWidget* widget, const QString& name);
 void setScreenReaderDescription(QWidget* widget, const QString& description);
 

@@ -45,7 +45,7 @@ void StyledButton::setStyle(std::shared_ptr<const ButtonStyle> style, bool anima
 void StyledButton::setLabel(ButtonLabel label)
 {
     label_ = std::move(label);
-    setAccessibleName(label_.accessibleName());
+    setScreenReaderName(this, label_.accessibleName());
     updateGeometry();
     update();
 }

@@ -1,5 +1,7 @@
 #include "ui-kit/common/ProgressBar.h"
 
+#include "ui-kit/access/SpokenProgress.h"
+
 #include <QStyleOptionProgressBar>
 #include <QStylePainter>
 
@@ -27,8 +29,7 @@ void ProgressBar::setProgress(double fraction)
     if (std::lround(fraction * kDrawnSteps) != std::lround(shown_ * kDrawnSteps))
         update();
     shown_ = fraction;
-    // The tenth reached, rounded down: screen readers hear 100 only once the work is done.
-    const int tenth = int(std::floor(fraction * 10 + 1e-9)) * 10;
+    const int tenth = spokenPercent(fraction);
     if (value() != tenth)
         setValue(tenth);
 }

@@ -1,5 +1,7 @@
 #include "ui-kit/panels/PanelSection.h"
 
+#include "ui-kit/access/KitAccessibility.h"
+#include "ui-kit/access/SpokenProgress.h"
 #include "ui-kit/common/IconView.h"
 #include "ui-kit/common/PlainText.h"
 #include "ui-kit/theme/KitFont.h"
@@ -32,13 +34,20 @@ PanelSection::PanelSection(const QString& title, std::optional<QString> descript
     }
     titleRow->addStretch(1);
     header->addLayout(titleRow);
-    if (description) {
-        QLabel* text = plainLabel(*description, kitFont(11.5), Theme::text2());
-        text->setWordWrap(true);
-        header->addWidget(text);
-    }
+    description_ = plainLabel(QString(), kitFont(11.5), Theme::text2());
+    description_->setWordWrap(true);
+    header->addWidget(description_);
+    setDescription(description);
     column->addLayout(header);
     if (content) column->addWidget(content);
+}
+
+void PanelSection::setDescription(const std::optional<QString>& description)
+{
+    const QString text = description.value_or(QString());
+    if (description_->text() != text) description_->setText(text);
+    setScreenReaderName(description_, spokenProgress(text));
+    description_->setVisible(description.has_value());
 }
 
 void PanelSection::paintEvent(QPaintEvent*)

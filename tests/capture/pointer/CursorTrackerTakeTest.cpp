@@ -9,6 +9,7 @@
 #include "model/pointer/PointerJournal.h"
 #include "model/typing/KeyKind.h"
 #include "platform/accessibility/AccessibilitySwitch.h"
+#include "platform/clock/HostClock.h"
 #include "platform/files/ReadFile.h"
 #include "support/TempDir.h"
 
@@ -333,6 +334,39 @@ TEST(CursorTracker, AsksAnApplicationAgainOnceItAnswersAfterAHang)
         return c.exact && c.t >= result.keys[1];
     });
     EXPECT_NE(afterThaw, result.carets.end()) << "the key typed once the application answers again finds its caret";
+}
+
+// A take driven by a program that warps the pointer (as `xdotool mousemove` does, making no
+// device motion) keeps every place the pointer was shown at, not only the first and last.
+TEST(CursorTracker, RecordsEveryPlaceAWarpedPointerWasShownAt)
+{
+    const QRectF bounds(0, 0, 1920, 1080);
+    Journal journal;
+    CursorTracker tracker;
+    tracker.start(bounds, {}, journal.writer());
+    test::FakeInput user;
+    const auto sampleAt = [&](int x, int y) {
+        return [&bounds, x, y](const CursorSample& s) {
+            return std::lround(s.x * bounds.width()) == x && std::lround(s.y * bounds.height()) == y;
+        };
+    };
+    const std::vector<QPoint> places = {{300, 200}, {900, 500}, {1400, 800}, {600, 650}};
+    std::vector<double> warpedAt;
+    for (const QPoint& p : places) {
+        warpedAt.push_back(HostClock::now());
+        XWarpPointer(user.display(), 0, DefaultRootWindow(user.display()), 0, 0, 0, 0, p.x(), p.y());
+        XSync(user.display(), False);
+        ASSERT_TRUE(journal.waitFor([&](const TakeRecords& r) {
+            return std::any_of(r.samples.begin(), r.samples.end(), sampleAt(p.x(), p.y()));
+        })) << "no sample at " << p.x() << "," << p.y();
+    }
+    const auto result = tracker.stop();
+
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const auto at = std::find_if(result.samples.begin(), result.samples.end(), sampleAt(places[i].x(), places[i].y()));
+        ASSERT_NE(at, result.samples.end());
+        EXPECT_GE(at->t, warpedAt[i] - 0.002) << "a place is not recorded before the pointer got there";
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/x11/Connection.h"
 #include "platform/x11/Displays.h"
 #include "support/EventLoop.h"
+#include "support/OrcaSpeech.h"
 
 #include <QGuiApplication>
 #include <QApplication>
@@ -23,6 +24,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -176,6 +178,32 @@ TEST_F(RegionPickerOnScreen, TheKeyboardDrawsAnAreaAndReturnKeepsIt)
     EXPECT_EQ(picker_.region(), QRectF(479, 270, 960, 540));
     EXPECT_EQ(changes_.size(), 2u);
     EXPECT_EQ(dismissals_, 0);
+}
+
+// With Orca listening: the area moved from the keyboard is heard with its size and place once
+// it stays put, though the bus's own event for the overlay's new description is one Orca
+// cannot speak.
+TEST_F(RegionPickerOnScreen, OrcaHearsTheAreasSizeAsTheKeyboardMovesIt)
+{
+    if (const auto why = qc::test::OrcaSpeech::unavailable())
+        GTEST_SKIP() << *why;
+    qc::test::OrcaSpeech orca;
+    ASSERT_TRUE(orca.ready(180)) << orca.since();
+    picker_.setRatio(CaptureRatio::r16x9);
+    showPicker();
+    input_.moveTo(500, 500);
+    settle();
+    ASSERT_TRUE(spinUntil([&] { return picker_.windows().front()->hasFocus(); }, 30)) << "the overlay has no keyboard";
+    ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+    for (const auto& [step, told] : {std::pair{XK_Left, QStringLiteral("960 \u00d7 540 at 480, 270")},
+                                     std::pair{XK_Left, QStringLiteral("960 \u00d7 540 at 479, 270")}}) {
+        orca.clear();
+        input_.tap(step);
+        EXPECT_TRUE(orca.waitFor([&](const QString& line) { return line.contains(told); }, 120))
+            << "Orca did not say \"" << told.toStdString() << "\"; it said:\n" << orca.since();
+        ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+    }
+    std::fprintf(stderr, "Orca on the last step: %s\n", orca.since().c_str());
 }
 
 // A window of ours that had the keyboard, one that takes the focus only when handed it as the

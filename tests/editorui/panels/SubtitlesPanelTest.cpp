@@ -234,6 +234,17 @@ TEST(SubtitlesPanelTest, TheFontRowListsTheInstalledFamiliesAndTheWeightRowTheir
     ASSERT_TRUE(fontRow->picker());
     CaptionFontPicker* picker = fontRow->picker();
     EXPECT_EQ(picker->rowTexts(), (QStringList{"Built in", "Rounded", "Sans", "Serif", "Mono", "On this computer"} + expected));
+    // Each family's name is drawn in that family, except a symbol font's, which would draw it
+    // as symbols; a long name does not widen the list beyond its side.
+    bool installed = false;
+    for (int i = 0; i < picker->list()->count(); ++i) {
+        const QListWidgetItem* item = picker->list()->item(i);
+        installed = installed || item->text() == QStringLiteral("On this computer");
+        if (!installed || !expected.contains(item->text())) continue;
+        const bool symbols = QFontDatabase::writingSystems(item->text()).contains(QFontDatabase::Symbol);
+        EXPECT_EQ(item->font().family() == QFont(item->text()).family(), !symbols) << item->text().toStdString();
+    }
+    EXPECT_EQ(picker->list()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 
     // A search: the built-in names holding the whole text, the families holding every word.
     QTest::keyClicks(picker->searchField(), "ser");

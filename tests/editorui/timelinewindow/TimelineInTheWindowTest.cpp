@@ -468,6 +468,27 @@ TEST_F(DrawersInTheWindow, TheScrollIndicatorStaysInViewOverADrawerUnderTheLastL
     keepShot(image, QStringLiteral("indicator-over-drawer-%1").arg(scaleName()));
 }
 
+// The pointer going from a lane straight onto the drawer leaves no hover line on the lanes:
+// the lanes get no leave event when the pointer goes onto a part of their own.
+TEST_F(DrawersInTheWindow, ThePointerOnTheDrawerLeavesNoHoverLineBehind)
+{
+    ASSERT_NO_FATAL_FAILURE(openTake());
+    ASSERT_NO_FATAL_FAILURE(bringWindowForward());
+    qc::test::FakeInput input;
+    editor().setZooms({editor::test::block(1, 5, "zoom")});
+    editor().select(EditorSelection::zoom(editor().zooms().front().id));
+    qc::test::waitUntilSettled([&] { return drawerInPlace(); }, 60);
+    ASSERT_TRUE(drawer().isVisible());
+    const QRect onDrawer = drawer().geometry();
+    // Over the lanes just beside the drawer, then onto it.
+    const QPoint beside(onDrawer.center().x(), onDrawer.top() > 30 ? onDrawer.top() - 8 : onDrawer.bottom() + 8);
+    pointAt(input, beside);
+    ASSERT_TRUE(spinUntil([&] { return timeline().state().hoverX.has_value(); }, 10)) << "the lanes drew no hover line";
+    pointAt(input, onDrawer.center());
+    EXPECT_TRUE(spinUntil([&] { return !timeline().state().hoverX.has_value(); }, 10))
+        << "the hover line stayed where the pointer left the lanes";
+}
+
 // A click selects at once, and the drawer it opens does not take the lane from under the
 // pointer: with a clip's drawer open above the zoom lane, moving that drawer under the zoom lane
 // would lift the lane by the drawer's height, so the second click of a double-click would land on

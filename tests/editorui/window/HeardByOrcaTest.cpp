@@ -6,6 +6,7 @@
 
 #include "editor/export/ExportChoices.h"
 #include "editor/export/ExportJob.h"
+#include "editorui/drawer/SelectionDrawer.h"
 #include "editorui/export/ExportSheet.h"
 #include "editorui/panels/TranscriptWords.h"
 #include "editorui/timeline/EditorTimeline.h"
@@ -342,6 +343,32 @@ TEST_F(EditorHeardByOrca, TheRecordingNameThePreviewAndUndoAreHeardAsWhatTheyAre
             EXPECT_FALSE(said->contains(QLatin1String("Ctrl"))) << said->toStdString();
         }
     }
+}
+
+// Add zoom, pressed from the keyboard in the zoom lane's header: the new zoom is heard with its
+// span, as the drawer opens on it, while the keyboard stays on the button.
+TEST_F(EditorHeardByOrca, ANewZoomIsHeardWithItsSpan)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    QAbstractButton* add = nullptr;
+    for (auto* button : window->timeline()->headers()->findChildren<QAbstractButton*>())
+        if (button->isVisible() && button->accessibleName() == QStringLiteral("Add zoom"))
+            add = button;
+    ASSERT_TRUE(add);
+    ASSERT_TRUE(tabTo(add)) << "Tab did not reach Add zoom";
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Add zoom"), 120)) << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    orca->clear();
+    const std::size_t before = editor().zooms().size();
+    ASSERT_TRUE(typeByHand("Return"));
+    ASSERT_TRUE(spinUntil([&] { return editor().zooms().size() == before + 1; }, 120)) << "Return added no zoom";
+    auto* drawer = window->findChild<SelectionDrawer*>();
+    ASSERT_TRUE(drawer);
+    ASSERT_TRUE(spinUntil([&] { return drawer->title() == QStringLiteral("Zoom") && !drawer->spanLine().isEmpty(); }, 30));
+    const QString heard = QStringLiteral("Zoom, ") + drawer->spanLine();
+    EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(heard); }, 120))
+        << "Orca did not say \"" << heard.toStdString() << "\"; it said:\n" << orca->since();
+    std::fprintf(stderr, "Orca after Add zoom:\n%s\n", orca->since().c_str());
 }
 
 } // namespace

@@ -10,7 +10,9 @@
 #include "ui-kit/panels/PanelSection.h"
 
 #include <QAbstractButton>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QTextLayout>
 #include <QScrollArea>
 
 namespace qc::editorui::test {
@@ -190,6 +192,35 @@ TEST_F(EditorPanels, TheStatusPillWrapsALongSentenceInsteadOfCuttingItsEnds)
         ADD_FAILURE() << fault;
     keepScreenshot(window->grab().toImage(),
                    QStringLiteral("status-long") + (window->devicePixelRatioF() > 1.5 ? QStringLiteral("-scale2") : QString()));
+    // A path wraps as a whole: no line ends in one of its slashes. The words before the path
+    // are as many as leave room on the first line for its first slash, not for its first name.
+    const int room = pill->contentsRect().width() - 2 * pill->margin();
+    const QFontMetricsF metrics(pill->font());
+    QString before = QStringLiteral("Kept in");
+    while (metrics.horizontalAdvance(before + QStringLiteral(" /home")) <= room)
+        before += QStringLiteral(" it");
+    ASSERT_LE(metrics.horizontalAdvance(before + QStringLiteral(" /")), room);
+    const std::string withPath = before.toStdString() + " /home/someone/Videos/Quellcast/Demo.quellcast. Close the windows "
+                                 "that show it, then try again.";
+    editor().setStatus(withPath);
+    ASSERT_TRUE(spinUntil([&] { return pill->isVisible() && pill->accessibleName().toStdString() == withPath; }));
+    qc::test::waitUntilSettled([&] { return pill->height() > 2 * pill->fontMetrics().lineSpacing(); }, 20);
+    {
+        QTextLayout layout(pill->text(), pill->font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QStringList lines;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(pill->contentsRect().width() - 2 * pill->margin());
+            lines << pill->text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).trimmed();
+        }
+        layout.endLayout();
+        EXPECT_GT(lines.size(), 1) << "the sentence did not wrap in " << room << " px";
+        for (const QString& line : lines)
+            EXPECT_FALSE(line.endsWith(QLatin1Char('/'))) << "a line ends in a path's slash: " << line.toStdString();
+    }
     // A short one is a single line again.
     editor().setStatus("Exported to Demo.gif");
     qc::test::waitUntilSettled([&] {

@@ -40,6 +40,7 @@ CursorTrack fullTrack()
     track.clickTargets = std::vector<ClickTarget>{{0.5, "AXButton", 0.1, 0.2, 0.05, 0.03},
                                                   {2.25, "AXUnknown", std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
     track.captureMode = "area";
+    track.screenScale = 1.5;
     return track;
 }
 
@@ -58,7 +59,7 @@ TEST(CursorTrackCoding, RequiredKeysOnlyReadAndWriteBackAsFiveKeys)
     EXPECT_EQ(track->screenWidth, 1440);
     EXPECT_EQ(track->screenHeight, 900);
     EXPECT_FALSE(track->keys || track->keyKinds || track->releases || track->audioTracks || track->cameraOffset ||
-                 track->carets || track->pauses || track->apps || track->clickTargets || track->captureMode);
+                 track->carets || track->pauses || track->apps || track->clickTargets || track->captureMode || track->screenScale);
 
     const nlohmann::json written = nlohmann::json::parse(track->text());
     EXPECT_EQ(written, nlohmann::json::parse(requiredOnly));
@@ -141,6 +142,7 @@ TEST(CursorTrackCoding, StrictReaderAcceptsOrRefusesTheWholeFile)
         {"an app switch without a name", withKey("apps", R"([{"t":0}])"), false},
         {"an audio track name that is a number", withKey("audioTracks", R"(["system",1])"), false},
         {"a capture mode that is a number", withKey("captureMode", "3"), false},
+        {"a screen scale that is a string", withKey("screenScale", "\"2\""), false},
         {"an item that is not an object", withKey("clicks", "[[0,0,0,0]]"), false},
         {"a number too large for a double", R"({"screenWidth":1e400,"screenHeight":1,"samples":[],"clicks":[],"cursors":[]})", false},
         {"the record is an array", "[]", false},
@@ -202,6 +204,55 @@ TEST(CursorTrackCoding, DamagedSamplesAreNamedExactly)
         ASSERT_FALSE(track) << text;
         EXPECT_EQ(track.error().message, "The pointer record is damaged: " + why + ".") << text;
     }
+}
+
+// The record's other long lists are read item by item as the samples are: a damaged item is
+// named just as reading the whole parsed tree names it, and lists that are no array keep their
+// own sentences.
+TEST(CursorTrackCoding, DamagedItemsOfEveryLongListAreNamedAsTheTreeNamesThem)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"clicks", R"([{"t":0,"x":0,"y":0,"button":0},{"t":0,"x":0,"y":0}])"},
+        {"clicks", R"([{"t":0,"x":0,"y":0,"button":0},7])"},
+        {"releases", R"([{"t":0,"x":"0","y":0,"button":0}])"},
+        {"releases", R"([{"t":0,"x":0,"y":0,"button":0,"t":"late"}])"},
+        {"clicks", R"([{"t":null,"x":0,"y":0,"button":0}])"},
+        {"clicks", R"([{"button":1.5,"t":0,"x":0,"y":0}])"},
+        {"carets", R"([{"t":1,"x":0.1,"y":0.1,"w":0.2,"exact":true}])"},
+        {"carets", R"([{"t":1,"x":0.1,"y":0.1,"w":0.2,"h":0.02,"exact":true},{"t":1,"x":0.1,"y":0.1,"w":0.2,"h":0.02,"exact":1}])"},
+        {"clickTargets", R"([{"t":1,"role":"AXButton"},{"t":1}])"},
+        {"keys", R"([1,2,"3"])"},
+        {"keys", R"([1,[2]])"},
+        {"keyKinds", "[0,1.5]"},
+        {"keyKinds", R"({"a":1})"},
+        {"carets", "3"},
+        {"clicks", "null"},
+    };
+    for (const auto& [key, list] : cases) {
+        const std::string text = withKey(key, list);
+        const auto track = CursorTrack::parse(text);
+        ASSERT_FALSE(track) << text;
+        const auto tree = CursorTrack::fromJson(nlohmann::json::parse(text));
+        ASSERT_FALSE(tree) << text;
+        EXPECT_EQ(track.error().message, "The pointer record is damaged: " + tree.error() + ".") << text;
+        EXPECT_NE(track.error().message.find('"' + key + '"'), std::string::npos) << track.error().message;
+    }
+
+    // Read whole, each list is what the tree holds, also with keys this reader does not know
+    // and a key given twice in an item.
+    nlohmann::json full = fullTrack().toJson();
+    full["clicks"][0]["later"] = nlohmann::json::parse(R"({"a":[1,{"b":2}]})");
+    full["carets"][1]["note"] = "kept out";
+    const std::string text = full.dump();
+    const std::string twice = std::string(R"({"t":9,"x":0.5,"y":0.5,"button":2,"x":0.75})");
+    for (const std::string& record : {text, withKey("releases", "[" + twice + "]")}) {
+        const auto read = CursorTrack::parse(record);
+        const auto tree = CursorTrack::fromJson(nlohmann::json::parse(record));
+        ASSERT_TRUE(read && tree) << record;
+        EXPECT_EQ(*read, *tree) << record;
+    }
+    EXPECT_EQ(CursorTrack::parse(text)->clicks, fullTrack().clicks);
+    EXPECT_EQ(CursorTrack::parse(withKey("releases", "[" + twice + "]"))->releases->at(0).x, 0.75);
 }
 
 TEST(CursorTrackCoding, ReaderKeepsWhatItReadsAsItIs)

@@ -27,6 +27,7 @@ std::string contentsOf(const fs::path& file)
 void writeTake(PointerJournal& journal)
 {
     journal.take(1280, 720, "area");
+    journal.screenScale(2);
     journal.sample({99.5, 0.5, 0.5, 0});
     journal.cursor({0, "cursor-0.png", 12, 20, 1, 2}, "png bytes");
     journal.firstScreenFrame(100);
@@ -58,6 +59,7 @@ TEST(PointerJournal, ATakeThatNeverEndedMakesTheRecordItsEndWouldHaveWritten)
     EXPECT_EQ(track.screenWidth, 1280);
     EXPECT_EQ(track.screenHeight, 720);
     EXPECT_EQ(track.captureMode, "area");
+    EXPECT_EQ(track.screenScale, 2.0);
     EXPECT_EQ(track.audioTracks, (std::vector<std::string>{"system", "mic"}));
     ASSERT_EQ(track.samples.size(), 3u);
     EXPECT_EQ(track.samples[0], (CursorSample{-0.5, 0.5, 0.5, 0}));

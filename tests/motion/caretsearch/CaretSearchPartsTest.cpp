@@ -27,15 +27,18 @@ void paint(Gray& g, int x0, int y0, int x1, int y1, std::uint8_t v) // inclusive
             g.pixels[std::size_t(y) * g.width + x] = v;
 }
 
-TEST(CaretSearchParts, TheGridIsAboutTwoPointsACellAtAnyPixelDensity)
+TEST(CaretSearchParts, TheGridIsTwoPixelsACellAndAboutTwoPointsOrLess)
 {
+    // A HiDPI caret is one or two pixels wide still: two pixels a cell keep it clear, a cell then
+    // being a point.
     struct Case {
         int pixels;
         double points;
         int columns;
         double cell;
     };
-    for (const Case& c : {Case{1920, 1920, 960, 2.0}, Case{3840, 1920, 960, 2.0}, Case{1000, 2000, 1000, 2.0}}) {
+    for (const Case& c : {Case{1920, 1920, 960, 2.0}, Case{3840, 1920, 1920, 1.0}, Case{2880, 1920, 1440, 4.0 / 3},
+                          Case{1000, 2000, 1000, 2.0}}) {
         const auto g = Gray::sized(c.pixels, 100, c.points);
         ASSERT_TRUE(g);
         EXPECT_EQ(g->width, c.columns) << c.pixels;
@@ -47,7 +50,7 @@ TEST(CaretSearchParts, TheGridIsAboutTwoPointsACellAtAnyPixelDensity)
 
 TEST(CaretSearchParts, NewBarsAreTallThinAndAwayFromTheEdges)
 {
-    // Two points a cell: bars run 5 to 24 cells.
+    // Two points a cell: bars run 5 to 48 cells (10 to 96 points).
     struct Case {
         const char* name;
         int column;
@@ -60,14 +63,15 @@ TEST(CaretSearchParts, NewBarsAreTallThinAndAwayFromTheEdges)
         {"second column", 1, 5, 14, {}, {}},
         {"second last column", 38, 5, 14, {}, {}},
         {"too short", 20, 5, 8, {}, {}},
-        {"too tall", 20, 2, 30, {}, {}},
+        {"a large font's caret", 20, 2, 33, {}, {64}},
+        {"too tall", 20, 2, 52, {}, {}},
         {"one-cell gap", 20, 5, 24, {14}, {40}},
         {"two-cell gap", 20, 5, 24, {14, 15}, {18, 18}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Gray before = blank(40, 40, 2);
-        Gray after = blank(40, 40, 2);
+        const Gray before = blank(40, 60, 2);
+        Gray after = blank(40, 60, 2);
         paint(after, c.column, c.top, c.column, c.bottom, 0);
         for (int row : c.gapRows)
             paint(after, c.column, row, c.column, row, 255);

@@ -205,6 +205,97 @@ TEST_F(VisualCaretSearchTest, FollowsAHiDPICaretWhateverPixelRowOfAGreyCellItsTo
     }
 }
 
+TEST_F(VisualCaretSearchTest, MeasuresCaretsInTheDesktopsPointsFromTheRecordedPixelsAndItsScale)
+{
+    // The pointer record gives the screen in pixels and the desktop's scale beside it; a caret is
+    // measured in the desktop's points, up to the caret of a font enlarged for a demonstration.
+    struct Case {
+        const char* name;
+        int pixelsPerPoint;
+        int font;        // points of type
+        int caretHeight; // the desktop's points
+        int glyphAdvance;
+    };
+    const std::vector<Case> cases{
+        {"a 13-pixel terminal caret at one pixel a point", 1, 9, 13, 6},
+        {"a 46-pixel caret at twice the scale (14-point type)", 2, 14, 23, 9},
+        {"a 58-pixel caret at twice the scale (18-point type)", 2, 18, 29, 11},
+        {"a 64-pixel caret at one pixel a point (40-point type)", 1, 40, 64, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TypingScene scene;
+        scene.keys = twoBursts();
+        scene.duration = 11;
+        scene.width = 640;
+        scene.height = 300;
+        scene.textLeft = 20;
+        scene.textTop = 120;
+        scene.pixelsPerPoint = c.pixelsPerPoint;
+        scene.caretPixels = c.pixelsPerPoint;
+        scene.fontSize = c.font;
+        scene.caretHeight = c.caretHeight;
+        scene.glyphAdvance = c.glyphAdvance;
+        scene.glyphWidth = c.glyphAdvance - 2;
+        std::filesystem::remove(movie());
+        ASSERT_TRUE(writeTypingMovie(movie(), scene));
+        VisualCarets::SearchInputs in = inputsFor(movie(), scene);
+        in.screenWidth = scene.width * c.pixelsPerPoint;
+        in.screenHeight = scene.height * c.pixelsPerPoint;
+        in.screenScale = c.pixelsPerPoint;
+        const auto found = VisualCarets::find(in);
+        ASSERT_TRUE(found) << found.error();
+        const int followed = keysFollowed(found->carets, scene);
+        std::printf("%-60s %2d of %d keys followed\n", c.name, followed, int(scene.keys.size()));
+        EXPECT_GE(followed, 18);
+    }
+}
+
+TEST_F(VisualCaretSearchTest, AKeyTypedWhileACaretOnItsOwnClockIsOffIsFollowedOnceTheCaretShows)
+{
+    // xterm's caret blinks on a clock of its own (0.6 s on, 0.3 s off) that keys do not
+    // restart: the picture just after a key can be one without the caret.
+    TypingScene scene;
+    for (int i = 0; i < 10; ++i)
+        scene.keys.push_back(2.0 + 0.4 * i);
+    for (int i = 0; i < 10; ++i)
+        scene.keys.push_back(8.0 + 0.4 * i);
+    scene.duration = 13;
+    scene.blinkOn = 0.6;
+    scene.blinkOff = 0.3;
+    ASSERT_TRUE(writeTypingMovie(movie(), scene));
+    const auto found = VisualCarets::find(inputsFor(movie(), scene));
+    ASSERT_TRUE(found) << found.error();
+    const int followed = keysFollowed(found->carets, scene);
+    // Without the later looks 14 of the 20 were followed.
+    std::printf("caret on its own clock: %2d of %d keys followed\n", followed, int(scene.keys.size()));
+    EXPECT_GE(followed, 18);
+}
+
+TEST_F(VisualCaretSearchTest, FollowsTheCaretOfASingleLineFieldThatScrollsSideways)
+{
+    // Once the text fills the field, each key moves it left a glyph under a caret that stays at
+    // the field's right edge.
+    TypingScene scene;
+    scene.keys = twoBursts();
+    scene.duration = 11;
+    scene.textLeft = 40;
+    scene.fieldWidth = 60;
+    ASSERT_TRUE(writeTypingMovie(movie(), scene));
+    const auto found = VisualCarets::find(inputsFor(movie(), scene));
+    ASSERT_TRUE(found) << found.error();
+    int scrolled = 0, followed = 0;
+    for (std::size_t k = 0; k < scene.keys.size(); ++k) {
+        if (caretColumn(scene, int(k) + 1) <= scene.textLeft + scene.fieldWidth)
+            continue;
+        ++scrolled;
+        followed += followedKey(found->carets, scene, k) ? 1 : 0;
+    }
+    std::printf("a field scrolling sideways: %2d of %d keys after the scroll began followed\n", followed, scrolled);
+    ASSERT_GE(scrolled, 10);
+    EXPECT_GE(followed, scrolled - 2);
+}
+
 TEST_F(VisualCaretSearchTest, FollowsTheCaretThroughReturnsThatMoveItDownAndReturnsThatScrollTheText)
 {
     // Short commands in a shell: a few letters and a Return, which starts a line with a prompt

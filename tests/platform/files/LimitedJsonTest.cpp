@@ -183,3 +183,52 @@ TEST(LimitedJson, HandsOverTheWantedKeysOfEachItem)
                                      }};
     EXPECT_THROW(qc::parseLimitedJson(R"({"items":[{},{"a":1},{}]})", refusing), std::runtime_error);
 }
+
+// Several arrays streamed at once: each goes to its own stream with its own wanted keys and its
+// own numbering, whatever order they come in and whatever lies between them; an array of a key
+// no stream names is kept, and of two streams for one key the first takes it.
+TEST(LimitedJson, HandsOverEachStreamedArrayToItsOwnStream)
+{
+    using nlohmann::json;
+    std::vector<std::pair<json, std::size_t>> firsts;
+    std::vector<std::pair<json, std::size_t>> seconds;
+    std::vector<std::pair<json, std::size_t>> thirds;
+    const auto keep = [](std::vector<std::pair<json, std::size_t>>& into) {
+        return [&into](json&& item, std::size_t index) { into.emplace_back(std::move(item), index); };
+    };
+    const auto keepFields = [](std::vector<std::pair<json, std::size_t>>& into) {
+        return [&into](std::span<const json> values, std::size_t index) {
+            into.emplace_back(json(std::vector<json>(values.begin(), values.end())), index);
+        };
+    };
+    const qc::StreamedArray streams[] = {
+        {"one", keep(firsts), {"a"}, keepFields(firsts)},
+        {"two", keep(seconds), {"b", "c", "a"}, keepFields(seconds)},
+        {"three", keep(thirds), {}, {}},
+        {"one", keep(thirds), {}, {}},
+    };
+
+    const std::string text = R"({"two":[{"a":1,"b":2},5],"kept":[{"a":1}],"one":[{"a":3,"b":4},{"x":[1]}],)"
+                             R"("mid":{"one":[9]},"three":[{"a":1},[2],3]})";
+    const auto parsed = qc::parseLimitedJson(text, std::span(streams));
+    ASSERT_TRUE(parsed) << parsed.error();
+    EXPECT_EQ(*parsed, json::parse(R"({"two":[],"kept":[{"a":1}],"one":[],"mid":{"one":[9]},"three":[]})"));
+
+    const std::vector<std::pair<json, std::size_t>> expectedFirsts{{json::parse("[3]"), 0}, {json::parse("[null]"), 1}};
+    const std::vector<std::pair<json, std::size_t>> expectedSeconds{{json::parse("[2,null,1]"), 0}, {json(5), 1}};
+    const std::vector<std::pair<json, std::size_t>> expectedThirds{
+        {json::parse(R"({"a":1})"), 0}, {json::parse("[2]"), 1}, {json(3), 2}};
+    EXPECT_EQ(firsts, expectedFirsts);
+    EXPECT_EQ(seconds, expectedSeconds);
+    EXPECT_EQ(thirds, expectedThirds);
+
+    // A stream's array that is no array is kept, and does not stop the next from streaming.
+    firsts.clear();
+    seconds.clear();
+    const auto mixed = qc::parseLimitedJson(R"({"one":{"a":[1]},"two":[{"c":7}]})", std::span(streams));
+    ASSERT_TRUE(mixed);
+    EXPECT_EQ(*mixed, json::parse(R"({"one":{"a":[1]},"two":[]})"));
+    EXPECT_TRUE(firsts.empty());
+    const std::vector<std::pair<json, std::size_t>> expectedMixed{{json::parse("[null,7,null]"), 0}};
+    EXPECT_EQ(seconds, expectedMixed);
+}

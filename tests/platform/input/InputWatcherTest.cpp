@@ -184,6 +184,37 @@ TEST(InputWatcher, FollowsStepsOfARelativePointerToTheScreensEdge)
     EXPECT_EQ(seen.points, expected);
 }
 
+// Programs that drive the pointer (automation, remote control, `xdotool mousemove`) warp it,
+// which makes no raw motion; every place it was warped to is still handed on, once.
+TEST(InputWatcher, FindsEachPlaceAProgramWarpedThePointerToOnce)
+{
+    auto watcher = InputWatcher::open();
+    ASSERT_TRUE(watcher) << watcher.error();
+    test::FakeInput user;
+    Recorder seen;
+    user.moveTo(100, 100);
+    pump(**watcher, seen, 0.2);
+    seen = {};
+
+    const std::vector<Point> places = {{400, 300}, {420, 310}, {1500, 900}, {400, 300}};
+    for (const Point& place : places) {
+        const double warpedAt = HostClock::now();
+        XWarpPointer(user.display(), None, DefaultRootWindow(user.display()), 0, 0, 0, 0, place.x, place.y);
+        XSync(user.display(), False);
+        // However busy the machine, the place comes out; a minute only bounds a failure.
+        const double end = HostClock::now() + 60;
+        while ((seen.points.empty() || seen.points.back() != place) && HostClock::now() < end)
+            pump(**watcher, seen, 0.01);
+        ASSERT_FALSE(seen.points.empty());
+        EXPECT_EQ(seen.points.back(), place);
+        EXPECT_GE(seen.times.back(), warpedAt - 0.002);
+        // A while of the pointer standing still there: it is read again and again meanwhile.
+        pump(**watcher, seen, 0.15);
+    }
+    EXPECT_EQ(without(without(seen.lines, "cursor"), "active"), std::vector<std::string>(places.size(), "move"));
+    EXPECT_EQ(seen.points, places) << "each place once, nothing while the pointer stood still";
+}
+
 TEST(InputWatcher, CountsEachAutoRepeatOfAHeldKeyAsTheServerMakesThem)
 {
     auto watcher = InputWatcher::open();

@@ -737,7 +737,7 @@ TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
                                      {"Delete recording", "Delete recording push button."},
                                      {"Stop recording", "Stop recording push button."}};
     QStringList reached;
-    for (int tab = 0; tab < 10 && reached.size() < qsizetype(stops.size()); ++tab) {
+    for (int tab = 0; tab < 10 && reached.size() < qsizetype(stops.size()) + 1; ++tab) {
         ASSERT_TRUE(orca.caughtUp(180)) << "Orca was still busy before Tab " << tab + 1 << "; it said:\n" << orca.since();
         ASSERT_EQ(focusedName(), "Capture Bar") << "the bar lost the keyboard before Tab " << tab + 1;
         heard.drop();
@@ -760,12 +760,25 @@ TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
                                << " but Orca did not speak it; Orca said:\n" << orca.since();
         if (!reached.contains(stop->name))
             reached.push_back(stop->name);
+        // Space on Pause pauses, and the button, renamed, is heard under its new name; Space
+        // again resumes, heard the same way.
+        if (stop->name == "Pause recording" && !reached.contains("Resume recording")) {
+            reached.push_back("Resume recording");
+            for (const QString& renamed : {QStringLiteral("Resume recording"), QStringLiteral("Pause recording")}) {
+                ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+                orca.clear();
+                user.tap(XK_space);
+                EXPECT_TRUE(orca.waitFor([&](const QString& line) { return line.contains(renamed); }, 120))
+                    << "Space on the pause button: Orca did not say \"" << renamed.toStdString() << "\"; it said:\n"
+                    << orca.since();
+            }
+        }
         // The clock, asked by the keyboard's visit: its name and the time recorded so far.
         if (stop->name == "Recorded time") {
             EXPECT_TRUE(QRegularExpression("^Recorded time \\d+:\\d\\d label\\.$").match(spoken).hasMatch()) << spoken.toStdString();
         }
     }
-    EXPECT_EQ(reached.size(), qsizetype(stops.size())) << reached.join(", ").toStdString();
+    EXPECT_EQ(reached.size(), qsizetype(stops.size()) + 1) << reached.join(", ").toStdString();
 
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();

@@ -315,6 +315,44 @@ TEST_F(JoinedApp, ALinkTakeRefusedAtItsStartShowsItsSentenceInTheBarAndKeepsIt)
                        QString::fromLocal8Bit(build ? build : ".") + "/screenshots/link-take-refused.png"});
 }
 
+// A first start: the setup window opens, and once Escape closes it the keyboard is in the
+// capture bar, the window the next step is taken in, and Orca says where it landed. Without it
+// no window had the keyboard and nothing was said.
+TEST_F(JoinedApp, ClosingTheSetupWindowLeavesTheKeyboardInTheBarAndOrcaSaysIt)
+{
+    if (const auto why = OrcaSpeech::unavailable())
+        GTEST_SKIP() << *why;
+    ASSERT_TRUE(reader.connected());
+    OrcaSpeech orca;
+    ASSERT_TRUE(orca.ready(180)) << orca.since();
+    launch({{"setupShown", false}});
+    const auto setupShown = [&] {
+        const auto node = reader.find(QStringLiteral("Set up Quellcast"));
+        return node && reader.visible(*node);
+    };
+    ASSERT_TRUE(waitUntil(setupShown, 30)) << log() << reader.describe();
+    ASSERT_TRUE(orca.waitFor([](const QString& line) { return line.contains(QStringLiteral("Set up Quellcast")); }, 120))
+        << orca.since();
+    ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+    orca.clear();
+    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", "Escape"}), 0);
+    ASSERT_TRUE(waitUntil([&] { return !setupShown(); }, 30)) << "Escape left the setup window open";
+    const auto barFocused = [&] {
+        for (const auto& node : reader.detailedNodes(QStringLiteral("Quellcast")))
+            if (node.has(ScreenReader::focusedState))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(waitUntil(barFocused, 30)) << "no control has the keyboard after the setup window closed\n"
+                                          << reader.describe();
+    EXPECT_TRUE(orca.waitFor([](const QString& line) { return line.contains(QStringLiteral("Capture Bar")); }, 120))
+        << "Orca did not say the keyboard reached the capture bar; it said:\n" << orca.since();
+    // A first-start user is told, with the bar, how to bring it back from anywhere.
+    EXPECT_TRUE(orca.waitFor([](const QString& line) { return line.contains(QStringLiteral("Ctrl+Shift+0")); }, 60))
+        << orca.since();
+    std::fprintf(stderr, "Orca after the setup window closed:\n%s\n", orca.since().c_str());
+}
+
 // With no sound server at all, turning on Follow my voice in the bar's teleprompter opens a
 // dialog that says so and what to do, with no privacy settings to send the user to.
 TEST_F(JoinedApp, FollowMyVoiceWithNoSoundServerSaysTheServerIsNotRunning)

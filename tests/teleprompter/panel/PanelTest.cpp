@@ -7,7 +7,9 @@
 #include "support/EventLoop.h"
 #include "teleprompter/QuietFollowers.h"
 
+#include <QImage>
 #include <QMenu>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -140,6 +142,36 @@ TEST(PromptText, LinesAndReadMarking)
 
     text.setContent("[smile] Hello", PrompterLanguage::english, 32);
     EXPECT_EQ(text.layout().wordCount, 1);
+
+    // Each word on a line of its own (the text 50 wide): every line's first word, over paragraphs.
+    text.setContent("one two three\nfour five", PrompterLanguage::english, 32);
+    EXPECT_EQ(text.layout().lineFirstWord, (std::vector<int>{0, 1, 2, 3, 4}));
+}
+
+// Read words are drawn dimmed with the marks that close them: a script read to its end shows no
+// white full stop after its last word.
+TEST(PromptText, AReadWordIsDimmedWithItsClosingMark)
+{
+    PromptText text;
+    text.setViewWidth(600);
+    text.setContent("Read it. All done.", PrompterLanguage::english, 32);
+    const auto brightest = [&](std::optional<int> read) {
+        text.setReadWord(read);
+        QImage image(600, 80, QImage::Format_RGB32);
+        image.fill(Qt::black);
+        {
+            QPainter painter(&image);
+            text.paint(painter, QPointF(0, 10), QRectF(0, 0, 600, 80));
+        }
+        int most = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                most = std::max(most, qGray(image.pixel(x, y)));
+        return most;
+    };
+    EXPECT_GT(brightest(std::nullopt), 200);
+    EXPECT_GT(brightest(3), 200); // "done." still to read
+    EXPECT_LT(brightest(4), 160);
 }
 
 } // namespace

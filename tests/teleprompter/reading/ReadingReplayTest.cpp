@@ -46,6 +46,8 @@ struct Case {
     // A main thread held up now and then, as on a busy machine: the words reach the tracker late
     // and bunched, and every bound on the time a thing takes to show grows by the hold-up.
     MainThreadStalls stalls = {};
+    // Who reads, after how long a silence, into what.
+    ReadingVoice voice = {};
 };
 
 // espeak-ng and the recogniser may put the border between two words a few hundredths of a
@@ -79,9 +81,10 @@ struct Heard {
     Hearing hearing;
 };
 
-std::string keyOf(const std::vector<ReadingPiece>& pieces)
+std::string keyOf(const std::vector<ReadingPiece>& pieces, const ReadingVoice& voice)
 {
-    std::string key;
+    std::string key = voice.name + " " + std::to_string(voice.wordsPerMinute) + " " + std::to_string(voice.leadSeconds)
+        + " " + (voice.noiseDbfs ? std::to_string(*voice.noiseDbfs) : "-") + " " + std::to_string(voice.floorFrom) + "|";
     for (const ReadingPiece& piece : pieces) {
         if (const auto* sentences = std::get_if<ScriptSentences>(&piece))
             key += std::to_string(sentences->first) + "-" + std::to_string(sentences->last) + "|";
@@ -110,15 +113,15 @@ protected:
     }
     // The reading of the pieces, and what the recogniser heard of it; none with the reason.
     static const Heard* hear(const ScriptDocument& document, const std::vector<ReadingPiece>& pieces,
-                             std::string& why)
+                             const ReadingVoice& voice, std::string& why)
     {
         if (!folder())
             folder() = std::make_unique<QTemporaryDir>();
         const std::filesystem::path path = folder()->path().toStdString();
-        const std::string key = keyOf(pieces);
+        const std::string key = keyOf(pieces, voice);
         if (auto found = heard().find(key); found != heard().end())
             return &found->second;
-        auto reading = speakReading(document, pieces, path);
+        auto reading = speakReading(document, pieces, path, voice);
         if (!reading) {
             why = "espeak-ng or sox failed";
             return nullptr;
@@ -138,7 +141,7 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
     const ScriptDocument document(script, PrompterLanguage::english);
     const Case& c = GetParam();
     std::string why;
-    const Heard* heard = hear(document, c.pieces, why);
+    const Heard* heard = hear(document, c.pieces, c.voice, why);
     ASSERT_TRUE(heard) << why;
     const SpokenReading* reading = &heard->reading;
     const auto replay = replayHearing(document, heard->hearing, c.fromWord, dir.path().toStdString(), why, c.stalls);
@@ -261,7 +264,11 @@ INSTANTIATE_TEST_SUITE_P(
                            {ScriptSentences{0, 3},
                             OtherTalk{"Oh, hold on a second, I just need a sip of water, sorry about that."},
                             ScriptSentences{4, 9}},
-                           0, 1.5, {3.0, 1.2}}),
+                           0, 1.5, {3.0, 1.2}},
+                      Case{"afterASecondOfMicrophoneHiss", {ScriptSentences{0, 9}}, 0, 0, {}, {"en-us", 150, 1.0, -49}},
+                      // As the sound server's null sink hands it on as it opens: half a second of
+                      // digital silence, then the faintest hiss, a bit either way.
+                      Case{"afterTheMicrophoneOpens", {ScriptSentences{0, 9}}, 0, 0, {}, {"en-us", 150, 1.5, -90, 0.5}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

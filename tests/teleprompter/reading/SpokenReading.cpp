@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <random>
 
 namespace qc::teleprompter::test {
 
@@ -31,21 +32,26 @@ int collect(short* wav, int count, espeak_EVENT* events)
 
 int voiceRate = 0;
 
-std::optional<Synthesis> synthesize(const std::string& text)
+std::optional<Synthesis> synthesize(const std::string& text, const ReadingVoice& voice)
 {
     static std::mutex lock;
     std::lock_guard guard(lock);
     if (voiceRate == 0) {
         voiceRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, 0);
-        if (voiceRate <= 0 || espeak_SetVoiceByName("en-us") != EE_OK) {
+        if (voiceRate <= 0) {
             voiceRate = -1;
             return std::nullopt;
         }
-        espeak_SetParameter(espeakRATE, 150, 0);
         espeak_SetSynthCallback(collect);
     }
     if (voiceRate < 0)
         return std::nullopt;
+    // By language, as the command line's -v takes it ("en-gb" names no voice file).
+    espeak_VOICE wanted{};
+    wanted.languages = voice.name.c_str();
+    if (espeak_SetVoiceByProperties(&wanted) != EE_OK)
+        return std::nullopt;
+    espeak_SetParameter(espeakRATE, voice.wordsPerMinute, 0);
     Synthesis made;
     if (espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8 | espeakENDPAUSE, nullptr,
                      &made)
@@ -102,11 +108,12 @@ const SpokenWord* SpokenReading::said(int scriptWord) const
 }
 
 std::optional<SpokenReading> speakReading(const ScriptDocument& document, const std::vector<ReadingPiece>& pieces,
-                                          const std::filesystem::path& folder)
+                                          const std::filesystem::path& folder, const ReadingVoice& voice)
 {
     std::vector<short> all;
     SpokenReading reading;
     int rate = 0;
+    bool led = false;
     for (const ReadingPiece& piece : pieces) {
         std::string text;
         // Byte offset in `text` → script word, for the pieces of the script.
@@ -124,10 +131,14 @@ std::optional<SpokenReading> speakReading(const ScriptDocument& document, const 
         } else {
             text = std::get<OtherTalk>(piece).text;
         }
-        auto made = synthesize(text);
+        auto made = synthesize(text, voice);
         if (!made)
             return std::nullopt;
         rate = voiceRate;
+        if (!led) {
+            all.resize(std::size_t(voice.leadSeconds * rate), 0);
+            led = true;
+        }
         const double at = double(all.size()) / rate;
         all.insert(all.end(), made->samples.begin(), made->samples.end());
         const double pieceEnd = double(all.size()) / rate;
@@ -155,6 +166,13 @@ std::optional<SpokenReading> speakReading(const ScriptDocument& document, const 
     if (!sound)
         return std::nullopt;
     reading.at48k = std::move(*sound);
+    if (voice.noiseDbfs) {
+        // White noise of that level, the same every time.
+        std::mt19937 random(87);
+        std::normal_distribution<float> noise(0.0f, float(std::pow(10.0, *voice.noiseDbfs / 20)));
+        for (std::size_t i = std::size_t(voice.floorFrom * 48000); i < reading.at48k.size(); ++i)
+            reading.at48k[i] = std::clamp(reading.at48k[i] + noise(random), -1.0f, 1.0f);
+    }
     return reading;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 
-// A script read aloud by espeak-ng (US English, 150 words a minute), with the moment each word
-// begins and ends in the sound, for replaying a reading through the voice-following road.
+// A script read aloud by espeak-ng (a voice and pace of the caller's choosing, US English at 150
+// words a minute unless told), with the moment each word begins and ends in the sound, for
+// replaying a reading through the voice-following road.
 
 #include "teleprompter/script/ScriptDocument.h"
 
@@ -29,6 +30,17 @@ struct SpokenWord {
     double end = 0;
 };
 
+// Who reads, and into what: an espeak-ng voice at a pace, after a lead of silence, with or
+// without a faint noise floor under it all (a real microphone's hiss; without one, the silence is
+// digital silence, all zeros).
+struct ReadingVoice {
+    std::string name = "en-us";
+    int wordsPerMinute = 150;
+    double leadSeconds = 0;
+    std::optional<double> noiseDbfs; // the floor's level, RMS against full scale
+    double floorFrom = 0; // seconds of digital silence before the floor begins (a microphone opening)
+};
+
 struct SpokenReading {
     std::vector<float> at48k; // mono, as the sound server hands the microphone path
     std::vector<SpokenWord> words;
@@ -37,9 +49,9 @@ struct SpokenReading {
     const SpokenWord* said(int scriptWord) const;
 };
 
-// The pieces read one after the other, 2 s of silence after the last; none when espeak-ng or
-// sox fails. `folder` takes the sound files made on the way.
+// The pieces read one after the other after the voice's lead, 2 s of silence after the last;
+// none when espeak-ng or sox fails. `folder` takes the sound files made on the way.
 std::optional<SpokenReading> speakReading(const ScriptDocument& document, const std::vector<ReadingPiece>& pieces,
-                                          const std::filesystem::path& folder);
+                                          const std::filesystem::path& folder, const ReadingVoice& voice = {});
 
 } // namespace qc::teleprompter::test

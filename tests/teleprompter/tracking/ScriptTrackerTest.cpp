@@ -178,6 +178,49 @@ TEST(ScriptTracker, OffScriptTalkBecomesOffScriptThenLost)
     EXPECT_DOUBLE_EQ(tracker.position(), 9);
 }
 
+TEST(ScriptTracker, ASentenceInOtherWordsIsOffScriptNearThePlaceNotLost)
+{
+    // Two content words of a sentence at hand, out of its order, in fourteen words: too few for
+    // a paraphrase, enough to tell a reader still at the script from one gone off talking.
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    reader.say("Quellcast records your screen while narration flows naturally");
+    std::vector<TrackingState> states;
+    for (const char* word : {"then", "we", "cut", "the", "quiet", "bits", "from", "movies", "and", "the", "silence",
+                             "goes", "away", "quickly"}) {
+        reader.say(word, false);
+        states.push_back(tracker.state());
+    }
+    reader.wait(2);
+    states.push_back(tracker.state());
+    EXPECT_EQ(std::find(states.begin(), states.end(), TrackingState::lost), states.end());
+    EXPECT_EQ(states.back(), TrackingState::offScript);
+    reader.finish();
+    reader.say("Every window gets captured beautifully");
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 13);
+}
+
+TEST(ScriptTracker, AReaderNotFoundYetIsNeverOffScript)
+{
+    // The first sentence misheard from its first word: still listening for the reading to start,
+    // then followed once the words match.
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    std::vector<TrackingState> states;
+    for (const char* word : {"oh", "are", "up", "for", "you", "shall", "no", "way", "the", "new"}) {
+        reader.say(word, false);
+        states.push_back(tracker.state());
+    }
+    reader.wait(3);
+    states.push_back(tracker.state());
+    EXPECT_EQ(std::count(states.begin(), states.end(), TrackingState::idle), int(states.size()));
+    reader.finish();
+    reader.say("Every window gets captured beautifully");
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_DOUBLE_EQ(tracker.position(), 13);
+}
+
 TEST(ScriptTracker, AMisheardRunNeverMakesTheReaderOffScript)
 {
     // Four words no more: as many as the recogniser mishears of a reader reading as written.
@@ -323,6 +366,9 @@ TEST(ScriptTracker, ParaphraseCreepsThroughTheSentence)
     ASSERT_FALSE(checks.empty());
     EXPECT_EQ(tracker.state(), TrackingState::paraphrasing);
     EXPECT_GE(tracker.position(), 8); // brought to the sentence's first word
+    reader.wait(1);
+    EXPECT_GT(tracker.position(), 8); // creeping through it
+    EXPECT_EQ(tracker.heardPosition(), 0); // but none of its words was heard: none is shown as read
 }
 
 TEST(ScriptTracker, ResetForgetsWhatWasHeard)
