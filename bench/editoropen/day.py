@@ -200,7 +200,8 @@ def inside(a):
     settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "quellcast")
     os.makedirs(settings, exist_ok=True)
     with open(os.path.join(settings, "quellcast.json"), "w") as f:
-        json.dump({"setupShown": True}, f)
+        # The setup window seen, and record links allowed as a person allows them the first time.
+        json.dump({"setupShown": True, "recordLinks": "allowed"}, f)
     subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
                     "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"],
                    capture_output=True)
