@@ -190,6 +190,20 @@ def find_window(name, timeout=60):
     return None
 
 
+def save_dialog(sheet):
+    """The save dialog the export sheet opens once it has gone (both are called "Export"), once it
+    is on screen."""
+    began = time.monotonic()
+    while time.monotonic() - began < 30:
+        for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Export$"], capture_output=True,
+                                text=True).stdout.split():
+            if w != sheet:
+                time.sleep(0.5)
+                return w
+        time.sleep(0.1)
+    sys.exit("the save dialog did not open")
+
+
 def cpu_seconds(pid):
     with open(f"/proc/{pid}/stat") as f:
         fields = f.read().rsplit(")", 1)[1].split()
@@ -233,18 +247,7 @@ def work_inside(a):
             sys.exit("the export sheet did not open")
         time.sleep(0.5)
         key(sheet, "Return")
-        began = time.monotonic()
-        dialog = None
-        while time.monotonic() - began < 30 and not dialog:
-            for w in subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Export$"], capture_output=True,
-                                    text=True).stdout.split():
-                if w != sheet:
-                    dialog = w
-            time.sleep(0.1)
-        if not dialog:
-            sys.exit("the save dialog did not open")
-        time.sleep(0.5)
-        key(dialog, "Return")
+        key(save_dialog(sheet), "Return")
         began = time.monotonic()
         while not log_has("exported h264: "):
             if log_has("export failed") or app.poll() is not None or time.monotonic() - began > 1800:

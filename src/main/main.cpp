@@ -1,4 +1,5 @@
 #include "agent/transport/McpServer.h"
+#include "platform/memory/FreedMemory.h"
 #include "shell/app/AppShell.h"
 
 #include <csignal>
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     // every connection); its reports go to the system log, with ours. Set before any thread
     // starts, and never over the user's own choice.
     ::setenv("PULSE_LOG_SYSLOG", "1", 0);
+    qc::platform::keepLargeBlocksApart();
     // Started by an AI agent application: a tool server on standard input and output, with no
     // window and no QApplication.
     for (int i = 1; i < argc; ++i)

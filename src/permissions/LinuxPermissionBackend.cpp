@@ -3,6 +3,7 @@
 #include "platform/accessibility/AccessibilitySwitch.h"
 #include "platform/permissions/DesktopSettings.h"
 #include "platform/permissions/DeviceAccess.h"
+#include "platform/permissions/DeviceChanges.h"
 #include "platform/x11/Connection.h"
 
 #include <QCoreApplication>
@@ -21,7 +22,20 @@ PermissionBackend::Access fromDevice(permissions::DeviceAccess access)
     return PermissionBackend::Access::refused;
 }
 
+class DeviceNotices : public PermissionBackend::Notices {
+public:
+    explicit DeviceNotices(std::function<void()> changed) : changes_(std::move(changed)) {}
+
+private:
+    permissions::DeviceChanges changes_;
+};
+
 } // namespace
+
+std::unique_ptr<PermissionBackend::Notices> LinuxPermissionBackend::followChanges(std::function<void()> changed)
+{
+    return std::make_unique<DeviceNotices>(std::move(changed));
+}
 
 PermissionBackend::Access LinuxPermissionBackend::access(RecordingPermission kind)
 {

@@ -13,6 +13,9 @@ public:
     Access access(RecordingPermission kind) override;
     void prompt(RecordingPermission kind) override;
     std::optional<std::string> openSettings(RecordingPermission kind) override;
+    // The devices folder, the sound server's and the accessibility switch's own notices. The
+    // display answers for as long as this program runs on it.
+    std::unique_ptr<Notices> followChanges(std::function<void()> changed) override;
 
     // Starts a new copy of this program once this one has ended, then quits.
     static void relaunch();

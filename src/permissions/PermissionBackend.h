@@ -2,6 +2,8 @@
 
 #include "permissions/RecordingPermission.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -19,6 +21,12 @@ public:
         noServer, // the microphone: no sound server is running to reach one through
     };
 
+    // Held while the system's notices of changes are followed; they stop when it goes.
+    class Notices {
+    public:
+        virtual ~Notices() = default;
+    };
+
     virtual ~PermissionBackend() = default;
 
     // Read afresh at every call.
@@ -29,6 +37,14 @@ public:
     // Opens the desktop's own settings for the kind. When no settings program is known,
     // answers a short help text for the user instead.
     virtual std::optional<std::string> openSettings(RecordingPermission kind) = 0;
+    // Calls `changed` on the main thread whenever an answer of `access` may have changed, for as
+    // long as the result lives. None where the system gives no notices; the answers are then
+    // read again twice a second.
+    virtual std::unique_ptr<Notices> followChanges(std::function<void()> changed)
+    {
+        (void)changed;
+        return nullptr;
+    }
 };
 
 } // namespace qc

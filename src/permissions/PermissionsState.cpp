@@ -25,11 +25,18 @@ void PermissionsState::setAskedForScreen(bool asked)
 void PermissionsState::start()
 {
     refresh();
-    if (!timer_.isActive())
+    if (polling())
+        return;
+    notices_ = backend_.followChanges([this] { refresh(); });
+    if (!notices_)
         timer_.start();
 }
 
-void PermissionsState::stop() { timer_.stop(); }
+void PermissionsState::stop()
+{
+    timer_.stop();
+    notices_.reset();
+}
 
 void PermissionsState::refresh()
 {

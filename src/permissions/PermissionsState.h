@@ -1,5 +1,6 @@
 #pragma once
 
+#include "permissions/PermissionBackend.h"
 #include "permissions/RecordingPermission.h"
 
 #include <QObject>
@@ -7,23 +8,23 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace qc {
 
-class PermissionBackend;
-
 // The model behind a permissions screen: the status of a fixed list of kinds, read again
-// twice a second while polling runs, so a change made in the desktop's settings shows within
-// half a second. `statusesChanged` is emitted only when a status really changed. Main thread.
+// whenever the system tells of a change while following runs (or twice a second where it
+// tells of none), so a change made in the desktop's settings shows by itself.
+// `statusesChanged` is emitted only when a status really changed. Main thread.
 class PermissionsState : public QObject {
     Q_OBJECT
 public:
     using Statuses = std::map<RecordingPermission, PermissionStatus>;
 
-    // Reads every status and starts polling.
+    // Reads every status and starts following changes.
     PermissionsState(std::vector<RecordingPermission> permissions, PermissionBackend& backend,
                      QObject* parent = nullptr);
 
@@ -38,10 +39,12 @@ public:
     std::function<void()> willAsk = [] {};
     std::set<RecordingPermission> missingAtOpen;
 
-    // Refreshes, then polls every 0.5 s; while polling runs it only refreshes.
+    // Refreshes, then follows the backend's notices of changes, or polls every 0.5 s where it
+    // has none; while following runs it only refreshes.
     void start();
     void stop();
-    bool polling() const { return timer_.isActive(); }
+    // Whether changes are being followed, by notices or by polling.
+    bool polling() const { return notices_ || timer_.isActive(); }
     // Reads every status; assigns and notifies only on a change.
     void refresh();
 
@@ -55,6 +58,7 @@ private:
     Statuses statuses_;
     bool askedForScreen_ = false;
     QTimer timer_;
+    std::unique_ptr<PermissionBackend::Notices> notices_;
 };
 
 } // namespace qc

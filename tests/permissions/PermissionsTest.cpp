@@ -8,7 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace qc {
 namespace {
@@ -208,6 +212,66 @@ TEST_F(Permissions, TheStatePollsAndTellsOnlyOfRealChanges)
     EXPECT_EQ(spy.count(), 1);
     state.start();
     EXPECT_EQ(spy.count(), 2);
+}
+
+// A desktop that tells of its changes, as the real one does: the state reads the statuses
+// again at each notice and asks nothing in between.
+class NoticingDesktop : public FakeDesktop {
+public:
+    struct Held : Notices {
+        explicit Held(NoticingDesktop& desktop) : desktop(desktop) { ++desktop.following; }
+        ~Held() override { --desktop.following; }
+        NoticingDesktop& desktop;
+    };
+    int following = 0;
+    int reads = 0;
+    std::function<void()> notice;
+    Access access(RecordingPermission kind) override
+    {
+        ++reads;
+        return FakeDesktop::access(kind);
+    }
+    std::unique_ptr<Notices> followChanges(std::function<void()> changed) override
+    {
+        notice = std::move(changed);
+        return std::make_unique<Held>(*this);
+    }
+};
+
+TEST_F(Permissions, TheStateFollowsTheDesktopsNoticesInsteadOfPolling)
+{
+    NoticingDesktop noticing;
+    PermissionsState state({screen, microphone}, noticing);
+    EXPECT_EQ(noticing.following, 1);
+    EXPECT_TRUE(state.polling());
+    int changes = 0;
+    QObject::connect(&state, &PermissionsState::statusesChanged, [&] { ++changes; });
+
+    noticing.answers[microphone] = PermissionBackend::Access::refused;
+    noticing.notice();
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(state.statuses().at(microphone), PermissionStatus::notAsked);
+    // A notice that changed nothing wakes no one.
+    noticing.notice();
+    EXPECT_EQ(changes, 1);
+
+    // Nothing is read between notices: a polling timer would have read again by the time a
+    // timer of twice its period has fired.
+    const int reads = noticing.reads;
+    QTimer later;
+    later.setSingleShot(true);
+    bool fired = false;
+    QObject::connect(&later, &QTimer::timeout, [&] { fired = true; });
+    later.start(1100);
+    ASSERT_TRUE(test::waitUntil([&] { return fired; }));
+    EXPECT_EQ(noticing.reads, reads);
+
+    state.stop();
+    EXPECT_EQ(noticing.following, 0);
+    EXPECT_FALSE(state.polling());
+    state.start();
+    state.start();
+    EXPECT_EQ(noticing.following, 1);
 }
 
 TEST(JoinedList, ReadsAsASentence)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui-kit/common/Spinner.h"
+
 #include <QAbstractButton>
 #include <QTimer>
 
@@ -38,9 +40,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool hitButton(const QPoint& pos) const override;
 };
-
-// Draws a small spinner of eight spokes in `box`, turned by `step`.
-void paintSpinner(class QPainter& painter, const QRectF& box, int step, const QColor& colour);
 
 // Paints a focus ring around a capsule or circle that fills `box`.
 void paintFocusRing(class QPainter& painter, const QRectF& box);

@@ -4,7 +4,20 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace qc::platform {
+
+void keepLargeBlocksApart()
+{
+    if (std::getenv("MALLOC_MMAP_THRESHOLD_"))
+        return;
+    if (const char* tunables = std::getenv("GLIBC_TUNABLES"); tunables && std::strstr(tunables, "mmap_threshold"))
+        return;
+    // glibc's own starting size; setting it holds it there.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+}
 
 void returnFreedMemory()
 {
