@@ -20,6 +20,10 @@ if [ "$dpi" != 96 ]; then
 fi
 gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus --method \
   org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled "<true>" >/dev/null
+# Record links allowed, as a person allows them the first time a link starts a take.
+mkdir -p "$XDG_CONFIG_HOME/quellcast"
+[ -f "$XDG_CONFIG_HOME/quellcast/quellcast.json" ] ||
+  echo '{"recordLinks": "allowed"}' > "$XDG_CONFIG_HOME/quellcast/quellcast.json"
 "$qc" >/dev/null 2>&1 &
 qcpid=$!
 wait_log "app: started" 120 || { echo "$name: the application did not start"; kill $qcpid; exit 1; }

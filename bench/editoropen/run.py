@@ -40,6 +40,11 @@ def wait_for_line(text, limit):
 
 def inside(a):
     app_path = os.path.join(a.build, "src", "main", "quellcast")
+    settings = os.path.join(os.environ["XDG_CONFIG_HOME"], "quellcast")
+    os.makedirs(settings, exist_ok=True)
+    with open(os.path.join(settings, "quellcast.json"), "w") as f:
+        # Record links allowed, as a person allows them the first time a link starts a take.
+        json.dump({"recordLinks": "allowed"}, f)
     subprocess.run(["gdbus", "call", "--session", "--dest", "org.a11y.Bus", "--object-path", "/org/a11y/bus",
                     "--method", "org.freedesktop.DBus.Properties.Set", "org.a11y.Status", "IsEnabled", "<true>"],
                    capture_output=True)

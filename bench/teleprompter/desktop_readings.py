@@ -641,7 +641,7 @@ def write_settings(script):
     with open(settings, "w") as f:
         json.dump({"setupShown": True, "teleprompterEnabled": True, "teleprompterScript": script,
                    "teleprompterFollowVoice": True, "teleprompterLanguage": "en",
-                   "recordMicrophone": False}, f)
+                   "recordMicrophone": False, "recordLinks": "allowed"}, f)
 
 
 def logs_path():
