@@ -326,18 +326,8 @@ void InputWatcher::followStillPointer(InputSink& sink)
     if (lost() || !pending_.empty() || now < polledAt_ + kStillEvery || now < movedAt_ + kStillEvery)
         return;
     // As for a click: what the server sent before the question belongs before its answer.
-    ::Display* display = connection_.get();
-    const unsigned long question = NextRequest(display);
-    const std::optional<Point> at = pointer();
+    const std::optional<Point> at = pointerAfterEarlierEvents();
     polledAt_ = now;
-    while (!lost() && XEventsQueued(display, QueuedAlready) > 0) {
-        XEvent next;
-        XPeekEvent(display, &next);
-        if (!before(next.xany.serial, question))
-            break;
-        XNextEvent(display, &next);
-        take(next);
-    }
     if (lost())
         return;
     if (!pending_.empty()) {
@@ -351,6 +341,22 @@ void InputWatcher::followStillPointer(InputSink& sink)
         position_ = at;
         sink.pointerMoved(now, *at);
     }
+}
+
+std::optional<Point> InputWatcher::pointerAfterEarlierEvents()
+{
+    ::Display* display = connection_.get();
+    const unsigned long question = NextRequest(display);
+    const std::optional<Point> at = pointer();
+    while (!lost() && XEventsQueued(display, QueuedAlready) > 0) {
+        XEvent next;
+        XPeekEvent(display, &next);
+        if (!before(next.xany.serial, question))
+            break;
+        XNextEvent(display, &next);
+        take(next);
+    }
+    return at;
 }
 
 void InputWatcher::place(InputSink& sink)
@@ -371,18 +377,8 @@ void InputWatcher::place(InputSink& sink)
     if (check) {
         // The server answers after sending every event it made before the question, so the
         // position it gives is the one after the last motion sent before the answer.
-        ::Display* display = connection_.get();
-        const unsigned long question = NextRequest(display);
-        after = pointer();
+        after = pointerAfterEarlierEvents();
         checkedAt_ = now;
-        while (!lost() && XEventsQueued(display, QueuedAlready) > 0) {
-            XEvent next;
-            XPeekEvent(display, &next);
-            if (!before(next.xany.serial, question))
-                break;
-            XNextEvent(display, &next);
-            take(next);
-        }
         if (lost())
             return;
     }
