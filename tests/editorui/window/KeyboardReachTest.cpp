@@ -2,6 +2,7 @@
 // window's focus reaches every control, and every control has a name.
 #include "WindowFixture.h"
 
+#include "editorui/model/LookRail.h"
 #include "editorui/window/LookColumn.h"
 #include "support/EventLoop.h"
 #include "support/KeyboardReach.h"
@@ -18,6 +19,9 @@ TEST_F(EditorWindowTest, TheTabWalkReachesAndNamesEveryControl)
 {
     fixtures::FixtureSpec spec;
     spec.micSound = true;
+    // The card's open state is a setting every editor window shares, which an earlier case may
+    // have left open: the window opens with it closed, so the rail's press opens it.
+    setShowsLookPanels(false);
     ASSERT_NO_FATAL_FAILURE(open(spec));
     ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
     window->look()->button(LookPanel::cursor)->click();
