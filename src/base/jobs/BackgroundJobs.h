@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -39,12 +40,21 @@ void runCaught(const std::string& name, Work& work, Deliver&& deliver)
         [](const std::string&) {});
 }
 
-// Queues `call` for the main thread. Any thread.
+// Queues `call` for the main thread. Any thread. What `call` captures is let go on the main
+// thread once it has run: the queued call is shared with the thread that queued it, and when the
+// main thread is done with it first, the queuing thread's release would otherwise destroy it there,
+// and with it the last hold on an object of the main thread (an editor's model, its watchers).
 template <class Call>
 void onMainThread(Call call)
 {
     if (auto* app = QCoreApplication::instance())
-        QMetaObject::invokeMethod(app, std::move(call), Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            app,
+            [held = std::optional<Call>(std::move(call))]() mutable {
+                (*held)();
+                held.reset();
+            },
+            Qt::QueuedConnection);
 }
 
 } // namespace jobs
