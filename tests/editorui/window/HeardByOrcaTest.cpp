@@ -14,6 +14,7 @@
 #include "editorui/timeline/LaneHeaders.h"
 #include "editorui/timeline/TransportBar.h"
 #include "editorui/timeline/TransportParts.h"
+#include "editorui/window/EditorMenus.h"
 #include "editorui/window/EditorToolbar.h"
 #include "editorui/window/LookColumn.h"
 #include "editorui/window/PreviewArea.h"
@@ -29,6 +30,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -406,6 +409,42 @@ TEST_F(EditorHeardByOrca, PlayingAndPausingAreHeardAwayFromTheTimeline)
         << "Orca did not say \"" << paused.toStdString() << "\"; it said:\n" << orca->since();
     EXPECT_EQ(QApplication::focusWidget(), window->preview());
     std::fprintf(stderr, "Space twice on the preview: Orca said\n%s\n", orca->since().c_str());
+}
+
+// The Playback menu from the keyboard: each entry is heard by its name, without the keys the
+// menu shows at its right edge.
+TEST_F(EditorHeardByOrca, PlaybackMenuEntriesAreHeardByTheirNames)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    QMenuBar bar;
+    QMenu* file = bar.addMenu(QStringLiteral("&File"));
+    QMenu* edit = bar.addMenu(QStringLiteral("&Edit"));
+    QMenu* help = bar.addMenu(QStringLiteral("&Help"));
+    addEditorMenus(bar, *file, *edit, *help, [this] { return window.get(); }, [] {});
+    QMenu* playback = nullptr;
+    for (QAction* action : bar.actions())
+        if (action->menu() && action->text() == QStringLiteral("&Playback"))
+            playback = action->menu();
+    ASSERT_TRUE(playback);
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    orca->clear();
+    playback->popup(window->mapToGlobal(window->rect().center()));
+    ASSERT_TRUE(spinUntil([&] { return playback->isVisible() && playback->isActiveWindow(); }, 60)) << "the menu did not open";
+    for (const QString& entry : {QStringLiteral("Play / Pause"), QStringLiteral("Previous Frame"), QStringLiteral("Next Frame")}) {
+        SCOPED_TRACE(entry.toStdString());
+        ASSERT_TRUE(typeByHand("Down"));
+        ASSERT_TRUE(spinUntil([&] {
+            return playback->activeAction() && playback->activeAction()->text().startsWith(entry);
+        }, 120)) << "Down did not reach it";
+        EXPECT_TRUE(orca->waitForStart(entry, 120)) << "Orca said:\n" << orca->since();
+    }
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    const QString heard = QString::fromStdString(orca->since());
+    std::fprintf(stderr, "Down through the Playback menu: Orca said\n%s\n", orca->since().c_str());
+    EXPECT_FALSE(heard.contains(QLatin1Char('\t'))) << heard.toStdString();
+    EXPECT_FALSE(heard.contains(QStringLiteral("Frame \u2190"))) << heard.toStdString();
+    EXPECT_FALSE(heard.contains(QStringLiteral("Frame\t"))) << heard.toStdString();
+    playback->close();
 }
 
 // A window opened with the Cursor card open: Tab from the rail's last button is heard going
