@@ -792,6 +792,121 @@ TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
     voice.waitForFinished();
 }
 
+// The Microphone toggle turned by the keyboard is heard with its new description, on or off;
+// and during the take the level meter, which is read rather than worked and so is no Tab stop,
+// is reached by Orca's flat review and heard with its name and its level.
+TEST_F(BarHeardByOrca, TheMicrophoneToggleIsHeardAsItTurnsAndTheLevelMeterByReview)
+{
+    if (const auto why = qc::test::OrcaSpeech::unavailable())
+        GTEST_SKIP() << *why;
+    // A voice on the default input, so that the take starts without the silent-microphone alert
+    // and the meter has a level to tell.
+    QTemporaryDir dir;
+    const QString wav = dir.filePath("voice.wav");
+    ASSERT_EQ(QProcess::execute("espeak-ng", {"-v", "en-us", "-w", wav, "Every morning I drink a cup of hot coffee."}), 0);
+    QProcess voice;
+    voice.start("sh", {"-c", "while true; do paplay --device=rec_sink \"$0\" || exit 1; done", wav});
+    ASSERT_TRUE(voice.waitForStarted());
+    auto& store = qc::SettingsStore::application();
+    std::filesystem::create_directories(store.file().parent_path());
+    std::ofstream(store.file()) << R"({"setupShown": true, "recordMicrophone": true})";
+    qc::test::OrcaSpeech orca;
+    start();
+    ASSERT_TRUE(orca.ready(180)) << orca.since();
+    Heard heard;
+    ASSERT_TRUE(heard.ready()) << "no accessibility events to listen to";
+
+    pressBarKey();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
+    bool onToggle = false;
+    // Each Tab once Orca has caught up: on a busy machine it can be a minute behind.
+    for (int tab = 0; tab < 12 && !onToggle; ++tab) {
+        ASSERT_TRUE(orca.caughtUp(180)) << "Orca was still busy before Tab " << tab + 1 << "; it said:\n" << orca.since();
+        heard.drop();
+        orca.clear();
+        user.tap(XK_Tab);
+        const auto focused = heard.waitFor({"focused\ton"}, 60);
+        ASSERT_TRUE(focused) << "Tab " << tab + 1 << " moved the keyboard to no control:\n" << heard.seen();
+        onToggle = focused->contains("\tMicrophone\t");
+    }
+    ASSERT_TRUE(onToggle) << "Tab never reached the Microphone toggle:\n" << heard.seen();
+    ASSERT_TRUE(orca.waitForStart(QStringLiteral("Microphone"), 120)) << orca.since();
+    std::fprintf(stderr, "Tab to Microphone, Orca said:\n%s\n", orca.since().c_str());
+
+    // Space turns it off and then on again: each time its description, which ends in the state, is
+    // spoken while the keyboard stays on it.
+    for (const QString state : {QStringLiteral(": off"), QStringLiteral(": on")}) {
+        ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+        orca.clear();
+        user.tap(XK_space);
+        QString said;
+        const bool told = orca.waitFor([&](const QString& line) {
+            if (!line.contains(QStringLiteral("Microphone: ")) || !(line.endsWith(state) || line.endsWith(state + '.')))
+                return false;
+            said = line;
+            return true;
+        }, 120);
+        EXPECT_TRUE(told) << "Space on the Microphone toggle: Orca did not say it is now \"" << state.toStdString()
+                          << "\"; it said:\n" << orca.since();
+        std::fprintf(stderr, "Space on Microphone, Orca said:\n%s\n", orca.since().c_str());
+    }
+
+    user.key(XK_Control_L, true);
+    user.tap(XK_Return);
+    user.key(XK_Control_L, false);
+    ASSERT_TRUE(logHas("recording started", logStart_)) << logText();
+    ASSERT_TRUE(waitUntil([&] { return bar().has_value(); }, 30)) << "the recording bar did not show";
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << focusedName();
+
+    // Flat review from the window's top left (Insert+KP 7), then item by item (KP 6) until the
+    // meter, then the whole object under review (Insert+KP 5): its name, role and level.
+    const auto orcaKey = [&](KeySym key) {
+        user.key(XK_KP_Insert, true);
+        user.tap(key);
+        user.key(XK_KP_Insert, false);
+    };
+    ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+    orca.clear();
+    orcaKey(XK_KP_Home);
+    ASSERT_TRUE(orca.waitFor([](const QString&) { return true; }, 120)) << "Orca said nothing for its review's start";
+    // Each step speaks the item it comes to; the meter's is its role and level.
+    QStringList items;
+    bool onMeter = false;
+    for (int item = 0; item < 16 && !onMeter; ++item) {
+        ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+        orca.clear();
+        user.tap(XK_KP_Right);
+        ASSERT_TRUE(orca.waitFor([](const QString&) { return true; }, 120)) << "Orca said nothing for a review step";
+        ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+        const QStringList said = orca.heardSince();
+        items += said;
+        onMeter = std::any_of(said.begin(), said.end(),
+                              [](const QString& line) { return line.startsWith(QStringLiteral("progress bar")); });
+    }
+    ASSERT_TRUE(onMeter) << "Orca's flat review never came to the level meter; it said:\n"
+                         << items.join('\n').toStdString();
+    std::fprintf(stderr, "Orca's flat review of the recording bar, item by item:\n%s\n", items.join('\n').toUtf8().constData());
+    ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+    orca.clear();
+    orcaKey(XK_KP_Begin);
+    QString said;
+    const bool named = orca.waitFor([&](const QString& line) {
+        if (!line.contains(QStringLiteral("Microphone level")))
+            return false;
+        said = line;
+        return true;
+    }, 120);
+    ASSERT_TRUE(named) << "Orca did not name the meter under review; it said:\n" << orca.since();
+    std::fprintf(stderr, "the meter under review, Orca said:\n%s\n", orca.since().c_str());
+    EXPECT_TRUE(QRegularExpression("^Microphone level (progress bar )?\\d+ percent\\.?$").match(said).hasMatch())
+        << "the meter was heard without its level: " << said.toStdString();
+
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
+    voice.kill();
+    voice.waitForFinished();
+}
+
 // The keyboard comes back to the window a dialog was opened from: the bar keeps it through the
 // silent-microphone alert its Record raised and through Settings opened from its menu. The bar
 // never takes the keyboard by itself, so unless it is handed back the keyboard lands nowhere
