@@ -353,6 +353,51 @@ TEST_F(JoinedApp, ClosingTheSetupWindowLeavesTheKeyboardInTheBarAndOrcaSaysIt)
     std::fprintf(stderr, "Orca after the setup window closed:\n%s\n", orca.since().c_str());
 }
 
+// The setup window's folded line of the kinds already allowed, reached by Tab and worked by
+// Space: the line is made again each time it folds or unfolds, and Orca hears it with the
+// keyboard still on it, opened and then closed.
+TEST_F(JoinedApp, TheSetupWindowsAllowedLineIsHeardOpeningAndClosing)
+{
+    if (const auto why = OrcaSpeech::unavailable())
+        GTEST_SKIP() << *why;
+    ASSERT_TRUE(reader.connected());
+    OrcaSpeech orca;
+    ASSERT_TRUE(orca.ready(180)) << orca.since();
+    launch({{"setupShown", false}});
+    ASSERT_TRUE(orca.waitFor([](const QString& line) { return line.contains(QStringLiteral("Set up Quellcast")); }, 120))
+        << orca.since();
+    const auto key = [&](const char* name) {
+        ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+        orca.clear();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {"key", name}), 0);
+    };
+    // Each Tab once Orca has caught up, until Orca says the line's name.
+    QString said;
+    QStringList walked;
+    for (int tab = 0; tab < 16 && said.isEmpty(); ++tab) {
+        ASSERT_NO_FATAL_FAILURE(key("Tab"));
+        ASSERT_TRUE(orca.waitFor([](const QString& line) { return !line.startsWith(QStringLiteral("tab")); }, 120))
+            << "Tab " << tab + 1 << " was not heard; Orca said:\n" << orca.since();
+        ASSERT_TRUE(orca.caughtUp(180)) << orca.since();
+        for (const QString& line : orca.heardSince()) {
+            walked.push_back(line);
+            if (line.startsWith(QStringLiteral("Allowed (")))
+                said = line;
+        }
+    }
+    ASSERT_FALSE(said.isEmpty()) << "Tab never reached the line of allowed kinds; Orca said:\n"
+                                 << walked.join('\n').toStdString();
+    std::fprintf(stderr, "Tab to the allowed line, Orca said: %s\n", said.toUtf8().constData());
+    EXPECT_TRUE(said.contains(QStringLiteral("collapsed"))) << said.toStdString();
+    for (const QString state : {QStringLiteral("expanded"), QStringLiteral("collapsed")}) {
+        ASSERT_NO_FATAL_FAILURE(key("space"));
+        EXPECT_TRUE(orca.waitFor([&](const QString& line) { return line.contains(state); }, 120))
+            << "Space on the allowed line: Orca did not say \"" << state.toStdString() << "\"; it said:\n"
+            << orca.since();
+        std::fprintf(stderr, "Space on the allowed line, Orca said:\n%s\n", orca.since().c_str());
+    }
+}
+
 // With no sound server at all, turning on Follow my voice in the bar's teleprompter opens a
 // dialog that says so and what to do, with no privacy settings to send the user to.
 TEST_F(JoinedApp, FollowMyVoiceWithNoSoundServerSaysTheServerIsNotRunning)
