@@ -40,8 +40,17 @@ public:
     {
         active_ = active;
         setSelected(this, active);
-        // The description first: without one of its own, the tooltip's plain text becomes it.
-        setAccessibleDescription(active ? QStringLiteral("Shown; press to hide the panel") : QString());
+        // It shows and hides its card: readers hear it as expanded or collapsed, also as it
+        // turns under the keyboard.
+        setExpanded(this, active);
+        // The description first, one of its own either way: made from the tooltip, it would be
+        // the button's name again, and its change would be spoken as the name.
+        // Set only when it changes: each setting is an event, which a reader on the button
+        // takes for news.
+        const QString description = active ? QStringLiteral("Shown; press to hide the panel")
+                                           : QStringLiteral("Hidden; press to show the panel");
+        if (accessibleDescription() != description)
+            setAccessibleDescription(description);
         setToolTip(plainToolTip(active ? QStringLiteral("Hide ") + panelTitle(panel_) : panelTitle(panel_)));
         update();
     }

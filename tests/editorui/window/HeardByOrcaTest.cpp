@@ -518,5 +518,48 @@ TEST_F(EditorHeardByOrca, AMenuSettingIsHeardWithItsChoice)
     std::fprintf(stderr, "Tab onto Smoothing: Orca said\n%s\n", orca->since().c_str());
 }
 
+// The rail's button of the card that shows, worked by Space: the card hides and shows again,
+// and Orca says so each time, as a disclosure's state, while the keyboard stays on the button
+// (it once said only "Cursor" as the card hid, and nothing as it showed).
+TEST_F(EditorHeardByOrca, TheRailsButtonIsHeardHidingAndShowingItsCard)
+{
+    setShowsLookPanels(true);
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    ASSERT_TRUE(spinUntil([&] { return shownNamed(*window, QStringLiteral("Cursor size")) != nullptr; }))
+        << "the window did not open with the Cursor card";
+    QAbstractButton* cursor = window->look()->button(LookPanel::cursor);
+    ASSERT_NE(cursor, nullptr);
+    // Tab from the stop before it once Orca has heard that one: a Tab that Qt takes before Orca
+    // has caught up with the window is heard as no move at all.
+    QWidget* before = cursor->previousInFocusChain();
+    while (before && before != cursor && (!(before->focusPolicy() & Qt::TabFocus) || !before->isVisible()))
+        before = before->previousInFocusChain();
+    ASSERT_TRUE(before && before != cursor);
+    ASSERT_TRUE(tabTo(before)) << "Tab did not reach the stop before the rail's Cursor";
+    ASSERT_TRUE(orca->waitForStart(before->accessibleName(), 120)) << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    orca->clear();
+    ASSERT_TRUE(typeByHand("Tab"));
+    ASSERT_TRUE(spinUntil([&] { return cursor->hasFocus(); }, 120)) << "Tab did not reach the rail's Cursor";
+    ASSERT_TRUE(orca->waitFor([](const QString& line) {
+        return line.startsWith(QStringLiteral("Cursor")) && line.contains(QStringLiteral("expanded"));
+    }, 120)) << orca->since();
+    std::fprintf(stderr, "Tab onto the rail's Cursor: Orca said\n%s\n", orca->since().c_str());
+    for (const bool shows : {false, true}) {
+        ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+        orca->clear();
+        ASSERT_TRUE(typeByHand("space"));
+        ASSERT_TRUE(spinUntil([&] { return (shownNamed(*window, QStringLiteral("Cursor size")) != nullptr) == shows; }, 120));
+        const QString state = shows ? QStringLiteral("expanded") : QStringLiteral("collapsed");
+        EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(state); }, 120))
+            << "Space on the rail's Cursor: Orca did not say \"" << state.toStdString() << "\"; it said:\n" << orca->since();
+        ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+        EXPECT_FALSE(orca->heardSince().contains(QStringLiteral("notification Cursor."))) << orca->since();
+        std::fprintf(stderr, "Space on the rail's Cursor (card %s): Orca said\n%s\n", shows ? "shown" : "hidden",
+                     orca->since().c_str());
+        EXPECT_TRUE(cursor->hasFocus());
+    }
+}
+
 } // namespace
 } // namespace qc::editorui::test
