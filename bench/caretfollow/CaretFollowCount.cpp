@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -40,7 +41,7 @@ void count(const std::filesystem::path& folder)
     }
     std::size_t pictures = 0;
     const std::vector<std::optional<qc::test::GreenCaret>> truth =
-        qc::test::greenCaretsAfterKeys(**reader, keys, &pictures);
+        qc::test::greenCaretsAfterKeys(**reader, keys, 0.5, &pictures);
 
     if (std::getenv("QC_VERBOSE"))
         std::printf("%zu pictures to the last key's; keys %.2f to %.2f s\n", pictures, keys.front(), keys.back());
@@ -65,6 +66,13 @@ void count(const std::filesystem::path& folder)
         const bool ok = followed
                         && qc::test::onGreenCaret(followed->x * track.screenWidth, followed->y * track.screenHeight,
                                                   followed->h * track.screenHeight, *truth[i], scale);
+        if (!ok && std::getenv("QC_VERBOSE"))
+            std::printf("  key %zu at %.2f s (next after %.2f s): green at %.0f-%.0f,%.0f, followed %s\n", i, keys[i],
+                        until - keys[i], truth[i]->x, truth[i]->right, truth[i]->top,
+                        followed ? (std::to_string(int(followed->x * track.screenWidth)) + ","
+                                    + std::to_string(int(followed->y * track.screenHeight)))
+                                       .c_str()
+                                 : "none");
         ++known;
         right += ok ? 1 : 0;
         if (checkedKey[i]) {

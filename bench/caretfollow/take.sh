@@ -48,15 +48,16 @@ xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool windowfocus "$wid" 2>/
 read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, s, "x"); print s[1], s[2] }')
 "$qc" "quellcast://record?x=0&y=0&w=$width&h=$height&name=$name&countdown=0" >/dev/null 2>&1
 wait_log "recording started" 120 || { echo "$name: the take did not start"; kill $apppid $qcpid; exit 1; }
-sleep 1.5
 # The capture bar takes the keyboard when a take a link started begins: the typing goes back to
-# the application, as a person clicks back into it.
+# the application, as a person clicks back into it, and starts once its caret has blinked a
+# while with the keyboard (an xterm without it shows a hollow caret that does not blink).
 for _ in $(seq 50); do
   xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool windowfocus "$wid" 2>/dev/null
   [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] && break
   sleep 0.1
 done
 [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] || echo "$name: the application did not get the keyboard back"
+sleep 1.5
 # The same text in every take, the delays drawn from one seed.
 RANDOM=86
 text="the quick brown fox jumps over the lazy dog and then types some more words into the field"

@@ -54,11 +54,15 @@ inline std::optional<GreenCaret> greenCaret(const AVFrame& f)
                       double(top << d->log2_chroma_h)};
 }
 
-// The true caret after each key (movie times): the first picture from 0.05 s after the key,
-// before the next one, that shows it (a blinking caret may be off for a while); none where no
-// such picture shows it. `pictures` hears how many pictures the movie holds up to the last key's.
+// The true caret after each key (movie times): the last picture after the key and before the
+// next one that shows it (a blinking caret may be off for a while; the last picture is what the
+// screen showed when the next key came). The recorder writes a picture only when the screen
+// changes, so a key whose application drew at once has only the one picture just after it.
+// None where no picture between the two keys shows it. `pictures` hears how many pictures the
+// movie holds up to the last key's.
 inline std::vector<std::optional<GreenCaret>> greenCaretsAfterKeys(movie::MovieReader& reader,
                                                                    const std::vector<double>& keys,
+                                                                   double lastKeyLasts = 0.6,
                                                                    std::size_t* pictures = nullptr)
 {
     std::vector<std::optional<GreenCaret>> truth(keys.size());
@@ -68,11 +72,14 @@ inline std::vector<std::optional<GreenCaret>> greenCaretsAfterKeys(movie::MovieR
         if (!next || !*next)
             break;
         const double t = (*next)->time;
-        ++read;
-        while (k < keys.size() && (truth[k] || (k + 1 < keys.size() && t >= keys[k + 1])))
+        while (k < keys.size() && t >= (k + 1 < keys.size() ? keys[k + 1] : keys[k] + lastKeyLasts))
             ++k;
-        if (k < keys.size() && t >= keys[k] + 0.05)
-            truth[k] = greenCaret(*(*next)->frame);
+        if (k == keys.size())
+            break;
+        ++read;
+        if (t > keys[k])
+            if (auto caret = greenCaret(*(*next)->frame))
+                truth[k] = caret;
     }
     if (pictures)
         *pictures = read;

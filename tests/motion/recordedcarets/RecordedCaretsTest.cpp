@@ -154,7 +154,7 @@ TEST_P(RecordedCarets, TheSearchFollowsTheCaretTheApplicationDrew)
     auto reader = movie::MovieReader::open(in.video);
     ASSERT_TRUE(reader) << reader.error().message;
     std::size_t pictures = 0;
-    const auto truth = test::greenCaretsAfterKeys(**reader, keys, &pictures);
+    const auto truth = test::greenCaretsAfterKeys(**reader, keys, 0.6, &pictures);
     int known = 0, followed = 0;
     std::string missed;
     for (std::size_t k = 0; k < keys.size(); ++k) {
