@@ -232,6 +232,32 @@ TEST(ScriptTracker, AMisheardRunNeverMakesTheReaderOffScript)
     EXPECT_EQ(tracker.state(), TrackingState::following);
 }
 
+TEST(ScriptTracker, ANumberInDigitsIsReadAsItsWords)
+{
+    // A number said in several words is read as the one written: the place moves over it, the
+    // words after it go on from it, and its words are no talk off the script.
+    ScriptTracker tracker(ScriptDocument(QStringLiteral("Our team meets on floor 31 every Monday morning. "
+                                                        "The printer answers on line 4040 whenever the office opens. "
+                                                        "Visitors sign in at desk 205 beside the lifts."),
+                                         PrompterLanguage::english));
+    Reader reader(tracker);
+    const struct {
+        const char* said;
+        double readTo; // the words read once it is heard
+    } steps[] = {
+        {"our team meets on floor thirty one", 6},
+        {"every monday morning the printer answers on line forty forty", 15},
+        {"whenever the office opens visitors sign in at desk two hundred and five", 25},
+        {"beside the lifts", 28},
+    };
+    for (const auto& step : steps) {
+        reader.say(step.said, false);
+        EXPECT_EQ(tracker.state(), TrackingState::following) << step.said;
+        EXPECT_GE(tracker.heardPosition(), step.readTo) << step.said;
+        EXPECT_LT(tracker.heardPosition(), step.readTo + 1.5) << step.said;
+    }
+}
+
 TEST(ScriptTracker, ALateTickCountsTalkOnlyWhileWordsCame)
 {
     // Five words off the script come in a burst (a recogniser that fell behind) and then nothing:
