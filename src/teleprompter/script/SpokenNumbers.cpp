@@ -70,8 +70,10 @@ std::vector<QStringList> computed(const QString& token)
 
 } // namespace
 
-const std::vector<QStringList>& readings(const QString& token)
+std::vector<QStringList> readings(const QString& token)
 {
+    if (token.isEmpty() || !token.front().isDigit())
+        return {};
     thread_local QHash<QString, std::vector<QStringList>> cache;
     if (auto it = cache.constFind(token); it != cache.constEnd())
         return it.value();
@@ -82,7 +84,7 @@ const std::vector<QStringList>& readings(const QString& token)
 
 bool isPartOf(const QString& heard, const QString& token)
 {
-    if (heard == QLatin1String("and") || heard.isEmpty() || !token.front().isDigit())
+    if (heard == QLatin1String("and") || heard.isEmpty())
         return false;
     for (const QStringList& words : readings(token))
         if (words.contains(heard))

@@ -15,7 +15,7 @@ namespace SpokenNumbers {
 
 // The ways `token` (a normal form: lower case, marks removed) is read, each as its words, the
 // commonest first; none unless it is all digits, at most 12 of them.
-const std::vector<QStringList>& readings(const QString& token);
+std::vector<QStringList> readings(const QString& token);
 
 // `heard` is one of the words `token` is read as (a reading's "and" left out: it is no part of
 // the number on its own).

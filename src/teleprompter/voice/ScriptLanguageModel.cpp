@@ -52,7 +52,7 @@ std::vector<QString> said(const QString& phrase)
     for (std::size_t v = 0; v < variants; ++v) {
         QStringList out;
         for (const QString& word : words) {
-            const auto& readings = SpokenNumbers::readings(QString::fromStdString(token(word)));
+            const auto readings = SpokenNumbers::readings(QString::fromStdString(token(word)));
             if (readings.empty())
                 out << word;
             else
