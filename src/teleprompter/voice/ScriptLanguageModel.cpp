@@ -110,8 +110,9 @@ std::vector<std::pair<QString, int>> phrases(const ScriptDocument& document)
         QStringList window;
         for (int i = start; i < start + 6; ++i)
             window << document.words[i].text;
-        for (const QString& phrase : said(window.join(' ')))
-            result.emplace_back(phrase, 3);
+        // The windows only overlap the sentences: their numbers are said the commonest way, which
+        // keeps a long script of many numbers quick to model.
+        result.emplace_back(said(window.join(' ')).front(), 3);
     }
     return result;
 }

@@ -29,8 +29,8 @@ struct Files {
 std::string key(const QString& spokenText);
 
 // The training phrases and how often each counts: every sentence 10 times, every run of six
-// words (starting every third word) 3 times; numbers in digits as they are said, a phrase
-// holding one once for each way it is said.
+// words (starting every third word) 3 times; numbers in digits as they are said, a sentence
+// holding one once for each way it is said, a run of words the commonest way.
 std::vector<std::pair<QString, int>> phrases(const ScriptDocument& document);
 
 // An ARPA trigram model of the phrases, with absolute discounting and back-off. Words are
