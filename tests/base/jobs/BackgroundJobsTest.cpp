@@ -92,5 +92,38 @@ TEST(RunCaught, AnEscapingErrorBecomesOneSentenceForTheOwner)
     EXPECT_TRUE(told.empty());
 }
 
+// What a result's call holds is let go on the main thread, whichever of the two threads is done
+// with the queued call last: a worker that is slow to return from queuing it must not be the one
+// that destroys what the call captured (an editor's model, with its file watchers, once did).
+TEST(OnMainThread, WhatTheCallHoldsIsLetGoOnTheMainThread)
+{
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<int> ran{0}, offMain{0};
+    struct Held {
+        Held(std::atomic<int>& offMain, std::thread::id main) : offMain(offMain), main(main) {}
+        ~Held()
+        {
+            if (std::this_thread::get_id() != main)
+                ++offMain;
+        }
+        std::atomic<int>& offMain;
+        std::thread::id main;
+    };
+    constexpr int kCalls = 4000;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&] {
+            for (int i = 0; i < kCalls / 4; ++i) {
+                jobs::onMainThread([held = std::make_shared<Held>(offMain, mainThread), &ran] { ++ran; });
+            }
+        });
+    // The main thread runs the calls while the workers still queue them, so that some are run
+    // and done with before their worker is back from queuing.
+    ASSERT_TRUE(waitUntil([&] { return ran == kCalls; }));
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(offMain.load(), 0) << "of " << kCalls << " calls";
+}
+
 } // namespace
 } // namespace qc
