@@ -4,6 +4,7 @@
 #include "support/EventLoop.h"
 
 #include <QObject>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -18,6 +19,13 @@ namespace {
 
 using test::waitUntil;
 
+// Every request of the pool has ended, and whatever each queued for the main thread has run: the
+// point after which a result that was to be dropped would have been delivered.
+bool allDelivered()
+{
+    return QThreadPool::globalInstance()->waitForDone(60000) && test::waitUntilQueuedWorkRan();
+}
+
 TEST(JobLine, OnlyTheNewestRequestIsDeliveredAndOnTheMainThread)
 {
     JobLine line("test");
@@ -30,8 +38,7 @@ TEST(JobLine, OnlyTheNewestRequestIsDeliveredAndOnTheMainThread)
                 [&](int v) { delivered.push_back(v); onMain = onMain && std::this_thread::get_id() == mainThread; });
     const auto tag = line.latest([] { return 2; }, [&](int v) { delivered.push_back(v); });
     release = true;
-    ASSERT_TRUE(waitUntil([&] { return !delivered.empty(); }));
-    test::spinEventLoop(0.1);
+    ASSERT_TRUE(allDelivered());
     EXPECT_EQ(delivered, std::vector<int>{2});
     EXPECT_TRUE(onMain);
     EXPECT_TRUE(line.current(tag));
@@ -53,7 +60,7 @@ TEST(JobLine, EachDeliversEveryResultAndNothingAfterTheLineIsGone)
                   [&](int v) { delivered.push_back(v); });
     }
     release = true;
-    test::spinEventLoop(0.2);
+    ASSERT_TRUE(allDelivered());
     EXPECT_EQ(delivered.size(), 2u) << "a result for a line that is gone is dropped";
 }
 
@@ -68,7 +75,7 @@ TEST(InBackground, WorkThatThrowsDeliversNothingAndAGoneOwnerGetsNothing)
                  [&](int) { delivered = true; });
     owner.reset();
     release = true;
-    test::spinEventLoop(0.2);
+    ASSERT_TRUE(allDelivered());
     EXPECT_FALSE(delivered);
 }
 
