@@ -4,7 +4,6 @@
 #include "support/EventLoop.h"
 
 #include <QObject>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -19,13 +18,6 @@ namespace {
 
 using test::waitUntil;
 
-// Every request of the pool has ended, and whatever each queued for the main thread has run: the
-// point after which a result that was to be dropped would have been delivered.
-bool allDelivered()
-{
-    return QThreadPool::globalInstance()->waitForDone(60000) && test::waitUntilQueuedWorkRan();
-}
-
 TEST(JobLine, OnlyTheNewestRequestIsDeliveredAndOnTheMainThread)
 {
     JobLine line("test");
@@ -38,7 +30,7 @@ TEST(JobLine, OnlyTheNewestRequestIsDeliveredAndOnTheMainThread)
                 [&](int v) { delivered.push_back(v); onMain = onMain && std::this_thread::get_id() == mainThread; });
     const auto tag = line.latest([] { return 2; }, [&](int v) { delivered.push_back(v); });
     release = true;
-    ASSERT_TRUE(allDelivered());
+    ASSERT_TRUE(test::waitUntilBackgroundWorkRan());
     EXPECT_EQ(delivered, std::vector<int>{2});
     EXPECT_TRUE(onMain);
     EXPECT_TRUE(line.current(tag));
@@ -60,7 +52,7 @@ TEST(JobLine, EachDeliversEveryResultAndNothingAfterTheLineIsGone)
                   [&](int v) { delivered.push_back(v); });
     }
     release = true;
-    ASSERT_TRUE(allDelivered());
+    ASSERT_TRUE(test::waitUntilBackgroundWorkRan());
     EXPECT_EQ(delivered.size(), 2u) << "a result for a line that is gone is dropped";
 }
 
@@ -75,7 +67,7 @@ TEST(InBackground, WorkThatThrowsDeliversNothingAndAGoneOwnerGetsNothing)
                  [&](int) { delivered = true; });
     owner.reset();
     release = true;
-    ASSERT_TRUE(allDelivered());
+    ASSERT_TRUE(test::waitUntilBackgroundWorkRan());
     EXPECT_FALSE(delivered);
 }
 
