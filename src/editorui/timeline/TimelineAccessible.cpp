@@ -16,8 +16,9 @@ namespace {
 
 // The timeline is stepped with the arrows like a spin button, and shown to screen readers as
 // one: its value is the playhead's time in seconds, and its text the time as the readout shows
-// it, which is what a screen reader speaks when the value changes under the keyboard (the
-// toolkit has no value text of its own to give).
+// it in words ("2 minutes 25 seconds, frame 14", never heard as a time of day), which is what a
+// screen reader speaks when the value changes under the keyboard (the toolkit has no value text
+// of its own to give).
 class TimelineAccessible final : public QAccessibleWidget,
                                  public QAccessibleValueInterface,
                                  public QAccessibleTextInterface {
@@ -46,7 +47,7 @@ public:
         if (t != QAccessible::Value)
             return QAccessibleWidget::text(t);
         const TimelineState& state = timeline()->state();
-        return QStringLiteral("%1 of %2").arg(playhead(), QString::fromStdString(state.timecode().position(length(), state.timecodeStyle())));
+        return QStringLiteral("%1 of %2").arg(playhead(), QString::fromStdString(state.timecode().spokenPosition(length(), state.timecodeStyle())));
     }
 
     QVariant currentValue() const override { return timeline()->state().editor().currentOutputTime(); }
@@ -93,7 +94,7 @@ private:
     QString playhead() const
     {
         const TimelineState& state = timeline()->state();
-        return QString::fromStdString(state.timecode().position(state.editor().currentOutputTime(), state.timecodeStyle()));
+        return QString::fromStdString(state.timecode().spokenPosition(state.editor().currentOutputTime(), state.timecodeStyle()));
     }
 };
 

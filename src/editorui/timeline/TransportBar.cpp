@@ -4,6 +4,7 @@
 #include "editor/preview/Waveforms.h"
 #include "editorui/timeline/TimelineState.h"
 #include "editorui/timeline/TransportParts.h"
+#include "ui-kit/access/Announcement.h"
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/common/FirstThatFits.h"
 #include "ui-kit/common/IconView.h"
@@ -12,7 +13,9 @@
 #include "ui-kit/common/Icons.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QPainter>
 #include <QPixmap>
@@ -144,6 +147,15 @@ TransportBar::TransportBar(TimelineState& state, QWidget* parent) : QWidget(pare
     refresh();
 }
 
+void TransportBar::tellPlaying(bool playing, const QString& at)
+{
+    const QWidget* focus = QApplication::focusWidget();
+    if (!QAccessible::isActive() || !focus || focus->window() != window() || focus == play_ ||
+        focus->inherits("qc::editorui::EditorTimeline"))
+        return;
+    announce(this, playing ? tr("Playing.") : tr("Paused at %1.").arg(at));
+}
+
 double TransportBar::editedLength() const
 {
     const auto& editor = state_.editor();
@@ -157,11 +169,18 @@ void TransportBar::refresh()
     const auto style = state_.timecodeStyle();
     const Timecode timecode = state_.timecode();
     // A screen reader is told the playhead's time once it rests, not as it runs.
-    playhead_->setTime(QString::fromStdString(timecode.position(editor.currentOutputTime(), style)), !editor.isPlaying());
+    const double at = editor.currentOutputTime();
+    const QString heardAt = QString::fromStdString(timecode.spokenPosition(at, style));
+    playhead_->setTime(QString::fromStdString(timecode.position(at, style)), heardAt, !editor.isPlaying());
+    if (editor.isPlaying() != toldPlaying_) {
+        toldPlaying_ = editor.isPlaying();
+        tellPlaying(toldPlaying_, heardAt);
+    }
     playhead_->setToolTip(style == Timecode::Style::timecode
                               ? tr("Playhead: minutes, seconds and frames. Click to show seconds.")
                               : tr("Playhead in seconds. Click to show timecode (frames)."));
-    length_->setTime(QString::fromStdString(timecode.position(editedLength(), style)), true);
+    length_->setTime(QString::fromStdString(timecode.position(editedLength(), style)),
+                     QString::fromStdString(timecode.spokenPosition(editedLength(), style)), true);
 
     const bool recorded = editor::hasRecordedSound(editor.track(), editor.audio());
     const bool effects = editor::hasEffectSounds(editor.audio());

@@ -37,6 +37,9 @@ public:
 
 private:
     double editedLength() const;
+    // Tells a screen reader that playing started or stopped, unless the keyboard is where that
+    // is heard already: on Play (renamed Pause) or on the timeline (which tells where it stopped).
+    void tellPlaying(bool playing, const QString& at);
 
     TimelineState& state_;
     QAbstractButton* play_;
@@ -46,6 +49,7 @@ private:
     FirstThatFits* coach_;
     std::vector<CoachStrip*> strips_;
     Slider* slider_;
+    bool toldPlaying_ = false;
 };
 
 } // namespace qc::editorui

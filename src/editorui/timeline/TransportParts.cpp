@@ -80,8 +80,9 @@ TimeReadout::TimeReadout(const QString& title, Qt::Alignment alignment, QWidget*
     trackKeyboardFocus(this);
 }
 
-void TimeReadout::setTime(const QString& time, bool tell)
+void TimeReadout::setTime(const QString& time, const QString& heard, bool tell)
 {
+    heard_ = heard;
     if (time != time_) {
         time_ = time;
         updateGeometry();
@@ -96,7 +97,7 @@ void TimeReadout::setTime(const QString& time, bool tell)
 
 QString TimeReadout::spoken() const
 {
-    return time_.isEmpty() ? title_ : title_ + QLatin1Char(' ') + time_;
+    return heard_.isEmpty() ? title_ : title_ + QLatin1Char(' ') + heard_;
 }
 
 QSize TimeReadout::sizeHint() const

@@ -37,9 +37,10 @@ class TimeReadout : public QAbstractButton {
     Q_OBJECT
 public:
     TimeReadout(const QString& title, Qt::Alignment alignment, QWidget* parent = nullptr);
-    void setTime(const QString& time, bool tell);
+    // `time` as shown, `heard` as a screen reader speaks it.
+    void setTime(const QString& time, const QString& heard, bool tell);
     const QString& time() const { return time_; }
-    // "<title> <time>", what screen readers hear.
+    // "<title> <heard time>", what screen readers hear.
     QString spoken() const;
     QSize sizeHint() const override;
 
@@ -49,6 +50,7 @@ protected:
 private:
     QString title_;
     QString time_;
+    QString heard_;
     // What screen readers were last told.
     QString told_;
     Qt::Alignment alignment_;

@@ -150,12 +150,16 @@ void PreviewArea::showStatus()
 void PreviewArea::followPathMode()
 {
     const bool pathMode = editor_->isKeyframeMode();
+    // The mode is told wherever the keyboard is: the lanes change under it, which a reader
+    // would not otherwise hear.
     if (pathMode && !overlay_) {
         overlay_ = new PathOverlay(editor_, this);
         overlay_->show();
+        announce(this, tr("Editing the cursor path: move or delete the points where the cursor rests."));
     } else if (!pathMode && overlay_) {
         delete overlay_;
         overlay_ = nullptr;
+        announce(this, tr("Done editing the cursor path."));
     }
     layOut();
 }

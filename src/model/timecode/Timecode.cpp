@@ -59,21 +59,56 @@ std::optional<Timecode::Style> Timecode::style(std::string_view rawValue)
     return std::nullopt;
 }
 
-std::string Timecode::position(double seconds, Style style) const
+namespace {
+
+// A time cut into what its readout shows: whole seconds and the frames (or hundredths) past them.
+struct Parts {
+    std::int64_t seconds = 0;
+    std::int64_t rest = 0;
+};
+
+Parts partsOf(double seconds, Timecode::Style style, int fps)
 {
     const double t = countable(seconds);
-    if (style == Style::seconds) {
+    if (style == Timecode::Style::seconds) {
         const std::int64_t whole = wholeCount(t);
-        const std::int64_t hundredths = wholeCount((t - double(whole)) * 100);
-        return format("%" PRId64 ":%02" PRId64 ".%02" PRId64, whole / 60, whole % 60, hundredths);
+        return {whole, wholeCount((t - double(whole)) * 100)};
     }
     const std::int64_t rate = std::max(fps, 1);
     const std::int64_t frames = wholeCount(t * double(rate) + 0.000001);
-    const std::int64_t s = frames / rate;
+    return {frames / rate, frames % rate};
+}
+
+std::string counted(std::int64_t count, const char* one, const char* many)
+{
+    return format("%" PRId64 " %s", count, count == 1 ? one : many);
+}
+
+} // namespace
+
+std::string Timecode::position(double seconds, Style style) const
+{
+    const auto [s, rest] = partsOf(seconds, style, fps);
+    if (style == Style::seconds)
+        return format("%" PRId64 ":%02" PRId64 ".%02" PRId64, s / 60, s % 60, rest);
     if (s >= 3600)
-        return format("%" PRId64 ":%02" PRId64 ":%02" PRId64 ":%02" PRId64, s / 3600, (s / 60) % 60, s % 60,
-                      frames % rate);
-    return format("%02" PRId64 ":%02" PRId64 ":%02" PRId64, (s / 60) % 60, s % 60, frames % rate);
+        return format("%" PRId64 ":%02" PRId64 ":%02" PRId64 ":%02" PRId64, s / 3600, (s / 60) % 60, s % 60, rest);
+    return format("%02" PRId64 ":%02" PRId64 ":%02" PRId64, (s / 60) % 60, s % 60, rest);
+}
+
+std::string Timecode::spokenPosition(double seconds, Style style) const
+{
+    const auto [s, rest] = partsOf(seconds, style, fps);
+    if (style == Style::seconds) {
+        const std::string secs = format("%" PRId64 ".%02" PRId64 " seconds", s % 60, rest);
+        return s >= 60 ? counted(s / 60, "minute", "minutes") + " " + secs : secs;
+    }
+    std::string spoken;
+    if (s >= 3600)
+        spoken = counted(s / 3600, "hour", "hours") + " ";
+    if (s >= 60)
+        spoken += counted((s / 60) % 60, "minute", "minutes") + " ";
+    return spoken + counted(s % 60, "second", "seconds") + format(", frame %" PRId64, rest);
 }
 
 double Timecode::rulerStep(double pointsPerSecond, double spacing) const

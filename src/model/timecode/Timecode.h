@@ -26,6 +26,9 @@ struct Timecode {
     // The playhead readout: "01:01:15" (minutes, seconds, frames; hours in front from one hour
     // on) or "62:05.50" (minutes never split into hours, hundredths truncated).
     std::string position(double seconds, Style style) const;
+    // The same position as a listener hears it rightly, not as a time of day: "1 minute 1
+    // second, frame 15" or "62 minutes 5.50 seconds".
+    std::string spokenPosition(double seconds, Style style) const;
 
     // The distance between ruler labels, in seconds: the shortest frame step that divides a
     // second evenly, or 1, 2, 5, 10, 15, 30, 60, 120, 300 or 600 s, that is at least `spacing`

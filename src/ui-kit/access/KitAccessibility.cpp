@@ -3,6 +3,7 @@
 #include "ui-kit/access/ControlAccessible.h"
 #include "ui-kit/access/FocusedChange.h"
 #include "ui-kit/access/KeyFreeText.h"
+#include "ui-kit/access/MenuButtonAccessible.h"
 #include "ui-kit/access/MeterAccessible.h"
 #include "ui-kit/access/PartAccessible.h"
 #include "ui-kit/access/ScreenPixels.h"
@@ -194,9 +195,7 @@ QAccessibleInterface* kitInterface(const QString& className, QWidget* widget)
                                             [tile] { return std::optional<bool>(tile->isSelected()); },
                                             [tile] { tile->click(); },
                                             [tile] { return std::optional<bool>(tile->isSelected()); }});
-    if (auto* menu = dynamic_cast<MenuLabel*>(widget))
-        return new ControlAccessible(menu, {QAccessible::ButtonMenu, [menu] { return menu->labelText(); },
-                                            [menu] { return menu->labelText(); }, {}, [menu] { menu->click(); }});
+    if (auto* menu = dynamic_cast<MenuLabel*>(widget)) return new MenuButtonAccessible(menu);
     if (auto* button = dynamic_cast<StyledButton*>(widget)) {
         std::function<std::optional<bool>()> checked;
         if (button->isToggle()) checked = [button] { return std::optional<bool>(button->isOn()); };

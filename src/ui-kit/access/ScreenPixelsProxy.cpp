@@ -167,7 +167,20 @@ int ScreenPixelsProxy::indexOfChild(const QAccessibleInterface* child) const
 QString ScreenPixelsProxy::text(QAccessible::Text t) const
 {
     QAccessibleInterface* inner = live();
-    return inner ? inner->text(t) : QString();
+    if (!inner) return QString();
+    // A menu entry's text holds the keys it is reached by after a tab ("Previous Frame\t←"), which
+    // the menu draws at its right edge: its name is the text before, and those keys its
+    // accelerator when it has none of Qt's own.
+    if ((t == QAccessible::Name || t == QAccessible::Accelerator) && inner->role() == QAccessible::MenuItem) {
+        const QString name = inner->text(QAccessible::Name);
+        const qsizetype tab = name.indexOf(QLatin1Char('\t'));
+        if (tab >= 0) {
+            if (t == QAccessible::Name) return name.left(tab);
+            const QString own = inner->text(t);
+            return own.isEmpty() ? name.mid(tab + 1) : own;
+        }
+    }
+    return inner->text(t);
 }
 
 void ScreenPixelsProxy::setText(QAccessible::Text t, const QString& text)

@@ -2,11 +2,14 @@
 
 #include "editorui/panels/ColourWell.h"
 #include "ui-kit/common/Slider.h"
+#include "ui-kit/common/TabOrder.h"
 
 #include <QMenu>
 #include <QTest>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 namespace qc::editorui {
 namespace {
@@ -109,6 +112,49 @@ TEST(CursorPanelTest, RowsFollowTheirConditionsAndThePathButtonsWorkTheEditingMo
     EXPECT_FALSE(m.cursorKeyframes().has_value());
     EXPECT_FALSE(showsText(*panel, note));
     EXPECT_FALSE(hasVisible(*panel, "Reset to Recorded Path"));
+}
+
+// Tab goes through the panel as it is laid out: top to bottom, and left to right along a row.
+// The panel is put in the Tab order after the button that shows it before it is first laid out,
+// as the editor window does.
+TEST(CursorPanelTest, TabGoesThroughThePanelInTheOrderItIsShown)
+{
+    test::PanelEditor editor(test::PanelEditor::small(), false);
+    ASSERT_TRUE(editor.model);
+    CursorSettings s = editor.model->settings();
+    s.clickRipple = true;  // every row shown
+    editor.model->setSettings(s);
+    // An edited path shows its note and Reset button above Edit Cursor Path.
+    editor.model->toggleKeyframeMode();
+    editor.model->toggleKeyframeMode();
+    QWidget window;
+    auto* column = new QVBoxLayout(&window);
+    auto* before = new QPushButton("Cursor", &window);
+    column->addWidget(before);
+    window.resize(320, 1400);
+    window.show();
+    auto* holder = new QWidget;
+    auto* holderColumn = new QVBoxLayout(holder);
+    QWidget* panel = makeLookPanel(LookPanel::cursor, editor.model, nullptr, holder);
+    holderColumn->addWidget(panel);
+    column->addWidget(holder, 1);
+    placeTabStopsAfter(before, holder);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hasVisible(*panel, "Reset to Recorded Path"); }, 10000));
+
+    std::vector<QWidget*> stops;
+    for (QWidget* w = before->nextInFocusChain(); w != before; w = w->nextInFocusChain())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && holder->isAncestorOf(w))
+            stops.push_back(w);
+    ASSERT_GT(stops.size(), 8u);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        const QRect a(stops[i - 1]->mapTo(holder, QPoint()), stops[i - 1]->size());
+        const QRect b(stops[i]->mapTo(holder, QPoint()), stops[i]->size());
+        const bool sameRow = b.top() < a.bottom() && a.top() < b.bottom();
+        EXPECT_TRUE(sameRow ? b.left() >= a.right() : b.top() >= a.bottom())
+            << stops[i - 1]->accessibleName().toStdString() << " at " << a.y() << " is followed by "
+            << stops[i]->accessibleName().toStdString() << " at " << b.y();
+    }
 }
 
 } // namespace

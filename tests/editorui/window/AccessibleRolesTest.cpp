@@ -123,7 +123,7 @@ TEST_F(EditorWindowTest, EveryObjectOfTheTreeHasTheRoleAndNameOfWhatItIs)
         {ATSPI_ROLE_PUSH_BUTTON, "Transcript"},
         {ATSPI_ROLE_SPIN_BUTTON, "Timeline"},
         {ATSPI_ROLE_PUSH_BUTTON, "Play"},
-        {ATSPI_ROLE_PUSH_BUTTON, "Playhead 00:00:00"},
+        {ATSPI_ROLE_PUSH_BUTTON, "Playhead 0 seconds, frame 0"},
         {ATSPI_ROLE_CHECK_BOX, "Audio"},
         {ATSPI_ROLE_SLIDER, "Timeline zoom"},
         {ATSPI_ROLE_PUSH_BUTTON, "Split"},

@@ -362,7 +362,7 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
         return findNode(nodes, [&](const AccessibleNode& n) { return n.name == status; }) &&
                findNode(nodes, [](const AccessibleNode& n) {
                    return n.name.startsWith(QStringLiteral("Playhead ")) &&
-                          (n.name.contains(QStringLiteral("0:02")) || n.name.contains(QStringLiteral("2.0")));
+                          (n.name.contains(QStringLiteral(" 2 seconds")) || n.name.contains(QStringLiteral(" 2.00 seconds")));
                });
     });
     ASSERT_FALSE(nodes.empty()) << "nothing of the window on the accessibility bus";
@@ -371,7 +371,7 @@ TEST_F(EditorByHand, ReturnInTheSheetExportsWithTheClickedFormatAndAScreenReader
     const AccessibleNode* playhead =
         findNode(nodes, [](const AccessibleNode& n) { return n.name.startsWith(QStringLiteral("Playhead ")); });
     ASSERT_TRUE(playhead) << "the playhead's readout has no time in its name";
-    EXPECT_TRUE(playhead->name.contains(QStringLiteral("0:02")) || playhead->name.contains(QStringLiteral("2.0")))
+    EXPECT_TRUE(playhead->name.contains(QStringLiteral(" 2 seconds")) || playhead->name.contains(QStringLiteral(" 2.00 seconds")))
         << playhead->name.toStdString();
     EXPECT_TRUE(findNode(nodes, [](const AccessibleNode& n) { return n.name.startsWith(QStringLiteral("Length ")); }));
     for (const auto& node : nodes)

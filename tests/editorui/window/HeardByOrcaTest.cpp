@@ -9,10 +9,12 @@
 #include "editorui/drawer/SelectionDrawer.h"
 #include "editorui/export/ExportSheet.h"
 #include "editorui/panels/TranscriptWords.h"
+#include "editorui/model/LookRail.h"
 #include "editorui/timeline/EditorTimeline.h"
 #include "editorui/timeline/LaneHeaders.h"
 #include "editorui/timeline/TransportBar.h"
 #include "editorui/timeline/TransportParts.h"
+#include "editorui/window/EditorMenus.h"
 #include "editorui/window/EditorToolbar.h"
 #include "editorui/window/LookColumn.h"
 #include "editorui/window/PreviewArea.h"
@@ -22,11 +24,14 @@
 #include "support/OrcaSpeech.h"
 #include "ui-kit/access/KitAccessibility.h"
 #include "ui-kit/panels/ChoiceTile.h"
+#include "ui-kit/rows/MenuLabel.h"
 #include "ui-kit/panels/ChoiceTiles.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -56,8 +61,12 @@ protected:
         ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
     }
 
-    // The playhead's time as the transport's readout shows it now.
-    QString shownPlayhead() { return window->timeline()->transport()->playheadReadout()->time(); }
+    // The playhead's time as a reader hears it now: the transport readout's words without its title.
+    QString shownPlayhead()
+    {
+        const QString spoken = window->timeline()->transport()->playheadReadout()->spoken();
+        return spoken.mid(spoken.indexOf(QLatin1Char(' ')) + 1);
+    }
 
     // Reaches a control with a real Tab from the stop before it. With a screen reader on, keys
     // reach the window only after the reader has seen them, so a key sent ahead of a focus set
@@ -164,7 +173,7 @@ TEST_F(EditorHeardByOrca, ThePlayheadsTimeIsSpokenAfterAnArrowStepAndOnPausing)
                                                 << orca->since();
     ASSERT_TRUE(orca->caughtUp(180));
     const QStringList heard = orca->heardSince();
-    static const QRegularExpression timecode(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"));
+    static const QRegularExpression timecode(QStringLiteral("^(\\d+ minutes? )?\\d+ seconds?, frame \\d+$"));
     const auto times = std::count_if(heard.begin(), heard.end(), [](const QString& line) { return timecode.match(line).hasMatch(); });
     EXPECT_EQ(times, 1) << "the time was spoken while playing:\n" << orca->since();
 }
@@ -302,6 +311,11 @@ TEST_F(EditorHeardByOrca, TheKeyboardMovesToTheTimelineAfterEditCursorPath)
         ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() != nullptr; }, 10)) << "nothing has the keyboard";
         EXPECT_EQ(QApplication::focusWidget(), window->timeline()) << QApplication::focusWidget()->metaObject()->className();
         EXPECT_TRUE(orca->waitForStart(QStringLiteral("Timeline "), 120)) << "Orca said:\n" << orca->since();
+        // The mode itself is heard as it turns on and off.
+        const QString mode = pathMode ? QStringLiteral("Done editing the cursor path.") : QStringLiteral("Editing the cursor path");
+        EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(mode); }, 120))
+            << "Orca did not say \"" << mode.toStdString() << "\"; it said:\n" << orca->since();
+        std::fprintf(stderr, "after %s Orca said:\n%s\n", name.toUtf8().constData(), orca->since().c_str());
     }
 }
 
@@ -369,6 +383,139 @@ TEST_F(EditorHeardByOrca, ANewZoomIsHeardWithItsSpan)
     EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(heard); }, 120))
         << "Orca did not say \"" << heard.toStdString() << "\"; it said:\n" << orca->since();
     std::fprintf(stderr, "Orca after Add zoom:\n%s\n", orca->since().c_str());
+}
+
+// Space with the keyboard on the preview plays and pauses: away from the timeline and the Play
+// button, which tell it themselves, both are heard as they happen, the pause with its time.
+TEST_F(EditorHeardByOrca, PlayingAndPausingAreHeardAwayFromTheTimeline)
+{
+    fixtures::FixtureSpec spec;
+    spec.duration = 12;
+    ASSERT_NO_FATAL_FAILURE(openHeard(spec));
+    ASSERT_TRUE(tabTo(window->preview())) << "Tab did not reach the preview";
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Preview"), 120)) << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    orca->clear();
+    ASSERT_TRUE(typeByHand("space"));
+    ASSERT_TRUE(spinUntil([&] { return editor().isPlaying(); }, 120)) << "Space did not play";
+    EXPECT_TRUE(orca->waitFor([](const QString& line) { return line.contains(QStringLiteral("Playing.")); }, 120))
+        << "Orca said:\n" << orca->since();
+    ASSERT_TRUE(spinUntil([&] { return editor().currentOutputTime() > 1.0 || !editor().isPlaying(); }, 120));
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    ASSERT_TRUE(typeByHand("space"));
+    ASSERT_TRUE(spinUntil([&] { return !editor().isPlaying(); }, 120)) << "Space did not pause";
+    const QString paused = QStringLiteral("Paused at ") + shownPlayhead() + QLatin1Char('.');
+    EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.contains(paused); }, 120))
+        << "Orca did not say \"" << paused.toStdString() << "\"; it said:\n" << orca->since();
+    EXPECT_EQ(QApplication::focusWidget(), window->preview());
+    std::fprintf(stderr, "Space twice on the preview: Orca said\n%s\n", orca->since().c_str());
+}
+
+// The Playback menu from the keyboard: each entry is heard by its name, without the keys the
+// menu shows at its right edge.
+TEST_F(EditorHeardByOrca, PlaybackMenuEntriesAreHeardByTheirNames)
+{
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    QMenuBar bar;
+    QMenu* file = bar.addMenu(QStringLiteral("&File"));
+    QMenu* edit = bar.addMenu(QStringLiteral("&Edit"));
+    QMenu* help = bar.addMenu(QStringLiteral("&Help"));
+    addEditorMenus(bar, *file, *edit, *help, [this] { return window.get(); }, [] {});
+    QMenu* playback = nullptr;
+    for (QAction* action : bar.actions())
+        if (action->menu() && action->text() == QStringLiteral("&Playback"))
+            playback = action->menu();
+    ASSERT_TRUE(playback);
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    orca->clear();
+    playback->popup(window->mapToGlobal(window->rect().center()));
+    ASSERT_TRUE(spinUntil([&] { return playback->isVisible() && playback->isActiveWindow(); }, 60)) << "the menu did not open";
+    for (const QString& entry : {QStringLiteral("Play / Pause"), QStringLiteral("Previous Frame"), QStringLiteral("Next Frame")}) {
+        SCOPED_TRACE(entry.toStdString());
+        ASSERT_TRUE(typeByHand("Down"));
+        ASSERT_TRUE(spinUntil([&] {
+            return playback->activeAction() && playback->activeAction()->text().startsWith(entry);
+        }, 120)) << "Down did not reach it";
+        EXPECT_TRUE(orca->waitForStart(entry, 120)) << "Orca said:\n" << orca->since();
+    }
+    ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+    const QString heard = QString::fromStdString(orca->since());
+    std::fprintf(stderr, "Down through the Playback menu: Orca said\n%s\n", orca->since().c_str());
+    EXPECT_FALSE(heard.contains(QLatin1Char('\t'))) << heard.toStdString();
+    EXPECT_FALSE(heard.contains(QStringLiteral("Frame \u2190"))) << heard.toStdString();
+    EXPECT_FALSE(heard.contains(QStringLiteral("Frame\t"))) << heard.toStdString();
+    playback->close();
+}
+
+// A window opened with the Cursor card open: Tab from the rail's last button is heard going
+// down the card as a sighted user reads it, its top row first.
+TEST_F(EditorHeardByOrca, TabThroughTheOpenCursorCardIsHeardInTheOrderItIsShown)
+{
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;  // with a narration, the rail ends in Transcript
+    setShowsLookPanels(true);
+    ASSERT_NO_FATAL_FAILURE(openHeard(spec));
+    ASSERT_TRUE(spinUntil([&] { return shownNamed(*window, QStringLiteral("Cursor size")) != nullptr; }))
+        << "the window did not open with the Cursor card";
+    // The card's stops as they are shown: by rows, top to bottom, then left to right.
+    QAbstractButton* transcript = window->look()->button(LookPanel::transcript);
+    const QWidget* rail = transcript->parentWidget();
+    std::vector<QWidget*> shown;
+    for (QWidget* w : window->look()->findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() && !rail->isAncestorOf(w))
+            shown.push_back(w);
+    std::stable_sort(shown.begin(), shown.end(), [&](QWidget* a, QWidget* b) {
+        const QPoint pa = a->mapTo(window.get(), QPoint()), pb = b->mapTo(window.get(), QPoint());
+        return pa.y() + a->height() / 2 < pb.y() ? true : pb.y() + b->height() / 2 < pa.y() ? false : pa.x() < pb.x();
+    });
+    ASSERT_GE(shown.size(), 4u);
+    ASSERT_EQ(shown.front()->accessibleName().toStdString(), "Cursor size");
+
+    ASSERT_TRUE(tabTo(transcript)) << "Tab did not reach the rail's Transcript";
+    ASSERT_TRUE(orca->waitForStart(QStringLiteral("Transcript"), 120)) << orca->since();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QString name = shown[i]->accessibleName();
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
+        orca->clear();
+        ASSERT_TRUE(typeByHand("Tab"));
+        ASSERT_TRUE(spinUntil([&] { return QApplication::focusWidget() == shown[i]; }, 120))
+            << "Tab went to " << (QApplication::focusWidget() ? QApplication::focusWidget()->accessibleName().toStdString() : "nothing");
+        EXPECT_TRUE(orca->waitForStart(name, 120)) << "Orca said:\n" << orca->since();
+        std::fprintf(stderr, "Tab %zu in the card: Orca said %s\n", i + 1, orca->since().c_str());
+    }
+}
+
+// A setting picked from a pop-up menu (the Cursor card's Smoothing) is heard with its choice
+// when Tab comes to it, as a slider is heard with its value.
+TEST_F(EditorHeardByOrca, AMenuSettingIsHeardWithItsChoice)
+{
+    setShowsLookPanels(true);
+    ASSERT_NO_FATAL_FAILURE(openHeard());
+    MenuLabel* menu = nullptr;
+    ASSERT_TRUE(spinUntil([&] {
+        for (auto* button : window->look()->findChildren<MenuLabel*>())
+            if (button->isVisible() && button->accessibleName() == QStringLiteral("Smoothing"))
+                menu = button;
+        return menu != nullptr;
+    })) << "the window did not open with the Cursor card";
+    const QString choice = menu->labelText();
+    ASSERT_FALSE(choice.isEmpty());
+    orca->clear();
+    ASSERT_TRUE(tabTo(menu)) << "Tab did not reach Smoothing";
+    // The setting, then its choice: Orca speaks the two apart.
+    const auto heard = [&] {
+        const QStringList lines = orca->heardSince();
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].startsWith(QStringLiteral("Smoothing")))
+                for (qsizetype j = i; j < lines.size(); ++j)
+                    if (lines[j].split(QRegularExpression(QStringLiteral("[ .]")), Qt::SkipEmptyParts).contains(choice))
+                        return true;
+        return false;
+    };
+    EXPECT_TRUE(spinUntil(heard, 120)) << "Orca did not say Smoothing with \"" << choice.toStdString() << "\"; it said:\n"
+                                       << orca->since();
+    std::fprintf(stderr, "Tab onto Smoothing: Orca said\n%s\n", orca->since().c_str());
 }
 
 } // namespace

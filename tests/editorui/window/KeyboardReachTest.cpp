@@ -99,5 +99,51 @@ TEST_F(EditorWindowTest, TheTabWalkReachesAndNamesEveryControl)
         std::printf("  no name: %s\n", miss.c_str());
 }
 
+// A window opened with the Cursor card already open: Tab goes from the rail's last button into
+// the card at its top, and through it as it is shown, top to bottom and left to right along a
+// row, rows shown after the card was made (the ripple's colour) included.
+TEST_F(EditorWindowTest, AWindowOpenedWithTheCardOpenWalksItInScreenOrder)
+{
+    fixtures::FixtureSpec spec;
+    spec.micSound = true;  // with a narration, the rail ends in Transcript
+    setShowsLookPanels(true);
+    ASSERT_NO_FATAL_FAILURE(open(spec));
+    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return shownNamed(*window, QStringLiteral("Cursor size")); }, 60))
+        << "the window did not open with the Cursor card";
+    CursorSettings s = editor().settings();
+    ASSERT_FALSE(s.clickRipple);
+    s.clickRipple = true;
+    editor().setSettings(s);
+    ASSERT_TRUE(qc::test::waitUntilSettled([&] { return shownNamed(*window, QStringLiteral("Ripple color")); }, 60))
+        << "the ripple's colour row did not show";
+
+    QAbstractButton* rail = window->look()->button(LookPanel::transcript);
+    ASSERT_TRUE(rail);
+    std::vector<QWidget*> stops;
+    for (QWidget* w = rail->nextInFocusChain(); w && w != rail; w = w->nextInFocusChain()) {
+        if (!w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+            continue;
+        if (!window->look()->isAncestorOf(w))
+            break;
+        stops.push_back(w);
+    }
+    ASSERT_GT(stops.size(), 8u) << "the card's controls do not follow the rail";
+    EXPECT_EQ(stops.front()->accessibleName().toStdString(), "Cursor size");
+    bool ripple = false;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        ripple = ripple || stops[i]->accessibleName() == QStringLiteral("Ripple color");
+        if (i == 0)
+            continue;
+        const QRect a(stops[i - 1]->mapTo(window.get(), QPoint()), stops[i - 1]->size());
+        const QRect b(stops[i]->mapTo(window.get(), QPoint()), stops[i]->size());
+        const bool sameRow = b.top() < a.bottom() && a.top() < b.bottom();
+        EXPECT_TRUE(sameRow ? b.left() >= a.right() : b.top() >= a.bottom())
+            << stops[i - 1]->accessibleName().toStdString() << " at " << a.y() << " is followed by "
+            << stops[i]->accessibleName().toStdString() << " at " << b.y();
+    }
+    EXPECT_TRUE(ripple) << "the ripple's colour row is not walked";
+}
+
 } // namespace
 } // namespace qc::editorui::test

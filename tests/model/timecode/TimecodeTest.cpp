@@ -52,6 +52,32 @@ TEST(Timecode, Position)
     }
 }
 
+// The position as a screen reader speaks it: every part named, so that minutes and seconds are
+// never heard as hours and minutes.
+TEST(Timecode, SpokenPosition)
+{
+    const struct {
+        int fps;
+        Style style;
+        double seconds;
+        const char* spoken;
+    } cases[] = {
+        {30, Style::timecode, 0, "0 seconds, frame 0"},
+        {30, Style::timecode, 1.0 + 1.0 / 30, "1 second, frame 1"},
+        {30, Style::timecode, 145.0 + 14.0 / 30, "2 minutes 25 seconds, frame 14"},
+        {30, Style::timecode, 61.5, "1 minute 1 second, frame 15"},
+        {30, Style::timecode, 3605.0, "1 hour 0 minutes 5 seconds, frame 0"},
+        {25, Style::timecode, 7322.0 + 0.04, "2 hours 2 minutes 2 seconds, frame 1"},
+        {30, Style::timecode, nan, "0 seconds, frame 0"},
+        {30, Style::seconds, 3725.5, "62 minutes 5.50 seconds"},
+        {30, Style::seconds, 60.0, "1 minute 0.00 seconds"},
+        {30, Style::seconds, 0.999, "0.99 seconds"},
+        {30, Style::seconds, -1, "0.00 seconds"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Timecode{c.fps}.spokenPosition(c.seconds, c.style), c.spoken) << c.seconds << " s at " << c.fps;
+}
+
 TEST(Timecode, RulerStep)
 {
     struct Case {
