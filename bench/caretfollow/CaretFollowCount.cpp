@@ -8,54 +8,17 @@
 #include "model/package/RecordingProject.h"
 #include "model/pointer/CursorTrack.h"
 #include "platform/movie/MovieReader.h"
-
-extern "C" {
-#include <libavutil/frame.h>
-#include <libavutil/pixdesc.h>
-}
+#include "support/GreenCaret.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstdio>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace {
-
-struct Place {
-    double x = 0;     // pixels: the left edge
-    double right = 0; // the right edge: a terminal's block caret covers a character
-    double top = 0;
-};
-
-// The green caret in a picture: the columns whose chroma leans to green, in pixels. Greys and
-// the white and dark themes have none.
-std::optional<Place> greenCaret(const AVFrame& f)
-{
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(AVPixelFormat(f.format));
-    if (d == nullptr || d->nb_components < 3)
-        return std::nullopt;
-    const int cw = AV_CEIL_RSHIFT(f.width, d->log2_chroma_w), ch = AV_CEIL_RSHIFT(f.height, d->log2_chroma_h);
-    // A bar's place, or the span of a terminal's block caret, which covers a character.
-    int count = 0, left = cw, right = 0, top = ch;
-    for (int y = 0; y < ch; ++y) {
-        const std::uint8_t* u = f.data[1] + std::ptrdiff_t(y) * f.linesize[1];
-        const std::uint8_t* v = f.data[2] + std::ptrdiff_t(y) * f.linesize[2];
-        for (int x = 0; x < cw; ++x) {
-            if (u[x] < 110 && v[x] < 105) {
-                ++count;
-                left = std::min(left, x);
-                right = std::max(right, x);
-                top = std::min(top, y);
-            }
-        }
-    }
-    if (count < 3)
-        return std::nullopt;
-    return Place{double(left << d->log2_chroma_w), double((right + 1) << d->log2_chroma_w),
-                 double(top << d->log2_chroma_h)};
-}
 
 void count(const std::filesystem::path& folder)
 {
@@ -71,31 +34,17 @@ void count(const std::filesystem::path& folder)
     std::stable_sort(carets.begin(), carets.end(), [](auto& a, auto& b) { return a.t < b.t; });
     const double scale = track.screenScale.value_or(1);
 
-    // The true caret after each key: the first picture from 0.05 s after it, before the next
-    // key, that shows it (a blinking caret may be off for a while).
-    std::vector<std::optional<Place>> truth(keys.size());
     auto reader = qc::movie::MovieReader::open(project.screenURL());
     if (!reader) {
         std::printf("%s: %s\n", folder.filename().c_str(), reader.error().message.c_str());
         return;
     }
-    std::size_t k = 0, pictures = 0;
-    double last = 0;
-    while (k < keys.size()) {
-        auto next = (*reader)->nextPicture();
-        if (!next || !*next)
-            break;
-        const double t = (*next)->time;
-        ++pictures;
-        last = t;
-        while (k < keys.size() && (truth[k] || (k + 1 < keys.size() && t >= keys[k + 1])))
-            ++k;
-        if (k < keys.size() && t >= keys[k] + 0.05)
-            truth[k] = greenCaret(*(*next)->frame);
-    }
+    std::size_t pictures = 0;
+    const std::vector<std::optional<qc::test::GreenCaret>> truth =
+        qc::test::greenCaretsAfterKeys(**reader, keys, 0.5, &pictures);
 
     if (std::getenv("QC_VERBOSE"))
-        std::printf("%zu pictures to %.2f s; keys %.2f to %.2f s\n", pictures, last, keys.front(), keys.back());
+        std::printf("%zu pictures to the last key's; keys %.2f to %.2f s\n", pictures, keys.front(), keys.back());
     // The caret the zoom follows for a key: the newest exact sample from the key to before the
     // next key (at most 0.5 s after it).
     int right = 0, known = 0, checkedRight = 0, checked = 0;
@@ -114,10 +63,16 @@ void count(const std::filesystem::path& folder)
         for (const qc::CaretSample& s : carets)
             if (s.exact && s.t >= keys[i] && s.t < until)
                 followed = s;
-        const double x = followed ? followed->x * track.screenWidth : 0;
-        const bool ok = followed && x >= truth[i]->x - 3 * scale && x <= truth[i]->right + 3 * scale
-                        && std::abs(followed->y * track.screenHeight - truth[i]->top)
-                               <= std::max(4.0 * scale, 0.5 * followed->h * track.screenHeight);
+        const bool ok = followed
+                        && qc::test::onGreenCaret(followed->x * track.screenWidth, followed->y * track.screenHeight,
+                                                  followed->h * track.screenHeight, *truth[i], scale);
+        if (!ok && std::getenv("QC_VERBOSE"))
+            std::printf("  key %zu at %.2f s (next after %.2f s): green at %.0f-%.0f,%.0f, followed %s\n", i, keys[i],
+                        until - keys[i], truth[i]->x, truth[i]->right, truth[i]->top,
+                        followed ? (std::to_string(int(followed->x * track.screenWidth)) + ","
+                                    + std::to_string(int(followed->y * track.screenHeight)))
+                                       .c_str()
+                                 : "none");
         ++known;
         right += ok ? 1 : 0;
         if (checkedKey[i]) {

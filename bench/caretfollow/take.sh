@@ -41,14 +41,28 @@ else
     /usr/bin/python3 "$source_dir/tests/capture/pointer/gtk-text-view.py" "$points" green "${extra[@]}" >/dev/null &
   apppid=$!
 fi
-for _ in $(seq 200); do wid=$(xdotool search --pid $apppid 2>/dev/null | tail -1); [ -n "$wid" ] && break; sleep 0.1; done
+for _ in $(seq 200); do wid=$(xdotool search --onlyvisible --pid $apppid 2>/dev/null | tail -1); [ -n "$wid" ] && break; sleep 0.1; done
 sleep 1
 xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool windowfocus "$wid" 2>/dev/null
 
 read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, s, "x"); print s[1], s[2] }')
 "$qc" "quellcast://record?x=0&y=0&w=$width&h=$height&name=$name&countdown=0" >/dev/null 2>&1
 wait_log "recording started" 120 || { echo "$name: the take did not start"; kill $apppid $qcpid; exit 1; }
+# The capture bar takes the keyboard a moment after a take a link started begins: the typing
+# goes back to the application, as a person clicks back into it, and starts once its caret has
+# blinked a while with the keyboard (an xterm without it shows a hollow caret that does not blink).
+give_keyboard_back() {
+  for _ in $(seq 50); do
+    timeout 2 xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool windowfocus "$wid" 2>/dev/null
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] && return 0
+    sleep 0.1
+  done
+  echo "$name: the application did not get the keyboard back"
+}
 sleep 1.5
+give_keyboard_back
+sleep 1.5
+give_keyboard_back
 # The same text in every take, the delays drawn from one seed.
 RANDOM=86
 text="the quick brown fox jumps over the lazy dog and then types some more words into the field"
@@ -56,6 +70,8 @@ typed=0
 while [ $typed -lt 222 ]; do
   for ((i = 0; i < ${#text} && typed < 222; i++)); do
     c=${text:i:1}
+    # The capture bar takes the keyboard again when it shows a notice during the take.
+    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] || give_keyboard_back
     if [ "$c" = " " ]; then xdotool key space; else xdotool key "$c"; fi
     typed=$((typed + 1))
     if [ $((typed % 37)) = 0 ]; then
@@ -69,9 +85,11 @@ sleep 1.5
 wait_log "editor: $name showed its first frame" 180 || echo "$name: the take did not open in the editor"
 package=$(find "$HOME" -maxdepth 4 -name "$name.quellcast" -type d | head -1)
 # The editor looks for the carets in the video when the accessibility carets miss the typing.
-for _ in $(seq 1800); do
+for i in $(seq 1800); do
   [ -f "$package/carets.cast" ] && break
+  # With accessibility on, the exact carets usually cover the typing and nothing is searched.
   grep -qF "visual carets:" "$log" 2>/dev/null && [ "$a11y" = on ] && break
+  [ "$a11y" = on ] && [ "$i" -gt 300 ] && break
   sleep 0.1
 done
 sleep 1

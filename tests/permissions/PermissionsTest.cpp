@@ -208,6 +208,8 @@ TEST_F(Permissions, TheStatePollsAndTellsOnlyOfRealChanges)
     EXPECT_EQ(state.statuses().at(microphone), PermissionStatus::notAsked);
     state.stop();
     desktop.answers[microphone] = PermissionBackend::Access::allowed;
+    // The half-second poll, were it still running, falls due within the wait and the loop's last
+    // turn fires every timer due by then; the poll reads the answers at once.
     spinEventLoop(0.7);
     EXPECT_EQ(spy.count(), 1);
     state.start();

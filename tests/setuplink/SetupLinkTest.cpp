@@ -42,12 +42,12 @@ protected:
         return {std::move(question), std::move(parameters), newReplyFile(), Uuid::make()};
     }
 
-    // The reply once it is there, waiting up to a few seconds.
+    // The reply once it is there, waiting up to a minute (only a bound on a failure).
     std::optional<nlohmann::json> awaitReply(const std::filesystem::path& file)
     {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 5000) {
+        while (clock.elapsed() < 60000) {
             if (auto answer = parseAnswer(slurp(file)))
                 return answer;
             test::spinEventLoop(0.02);
@@ -159,7 +159,11 @@ TEST_F(SetupLinkTest, RepeatedIdActsOnceAndUnknownQuestionsWriteNothing)
 
     auto unknown = request("reboot");
     EXPECT_FALSE(handler.receive(unknown));
-    test::spinEventLoop(0.4);
+    // A question asked after it is answered, the one whose reply waits longest: a reply to the
+    // unknown one would be written by then.
+    auto later = request("setup");
+    ASSERT_TRUE(handler.receive(later));
+    ASSERT_TRUE(awaitReply(later.replyFile));
     EXPECT_FALSE(std::filesystem::exists(unknown.replyFile));
 }
 

@@ -3,7 +3,10 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace qc::test {
 
@@ -57,6 +60,16 @@ bool waitUntilQueuedWorkRan(double seconds)
         QMetaObject::invokeMethod(&context, [&] { ran = true; }, Qt::QueuedConnection);
     });
     return waitUntil([&] { return ran; }, seconds);
+}
+
+bool waitUntilBackgroundWorkRan(double seconds)
+{
+    QElapsedTimer clock;
+    clock.start();
+    const auto left = [&] { return std::max(0.0, seconds - double(clock.elapsed()) / 1000); };
+    // A request that waits on the main thread still gets its answer: the loop runs meanwhile.
+    return waitUntil([] { return QThreadPool::globalInstance()->waitForDone(0); }, seconds) &&
+           waitUntilQueuedWorkRan(left());
 }
 
 } // namespace qc::test

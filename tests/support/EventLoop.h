@@ -21,4 +21,9 @@ bool waitUntilSettled(const std::function<bool()>& done, double seconds = 30);
 // something did not happen waits for. Answers whether it came.
 bool waitUntilQueuedWorkRan(double seconds = 60);
 
+// Runs the event loop until the shared worker pool has finished every request given to it and
+// what they queued for the main thread has run, for at most `seconds`: the barrier a check that
+// a background result was dropped waits for. Answers whether it came.
+bool waitUntilBackgroundWorkRan(double seconds = 60);
+
 } // namespace qc::test

@@ -226,7 +226,7 @@ void CursorTracker::pointerMoved(double t, const input::Point& at)
 void CursorTracker::buttonChanged(double t, int button, bool pressed, const input::Point& at)
 {
     if (ignoredClickAreas)
-        for (const QRectF& area : ignoredClickAreas())
+        for (const QRectF& area : ignoredClickAreas(t))
             if (area.contains(QPointF(at.x, at.y)))
                 return;
     const ClickEvent event{t, fractionX(at.x), fractionY(at.y), button};

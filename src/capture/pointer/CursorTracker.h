@@ -75,9 +75,10 @@ public:
     CursorTracker& operator=(const CursorTracker&) = delete;
 
     // Presses and releases made while the pointer lies inside one of the rectangles this
-    // returns are not recorded (our own windows over the screen: the capture bar, the
-    // teleprompter while it takes the mouse). Set before start.
-    std::function<std::vector<QRectF>()> ignoredClickAreas;
+    // returns for the event's own host-clock time are not recorded (our own windows over the
+    // screen: the capture bar, the teleprompter while it takes the mouse). An event may be read
+    // well after it was made. Set before start.
+    std::function<std::vector<QRectF>(double at)> ignoredClickAreas;
     // Whether this application becoming the active one is recorded as a switch. Set before start.
     bool recordsOwnApp = false;
 

@@ -3,7 +3,7 @@
 #include "editorui/model/EditorShortcuts.h"
 #include "ui-kit/theme/Theme.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
 #include <QScreen>
@@ -83,6 +83,15 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     scroll->setWidget(content);
 }
 
+void ShortcutsWindow::openOver(const QWidget* asker)
+{
+    if (asker)
+        asker_ = asker->window();
+    show();
+    raise();
+    activateWindow();
+}
+
 void ShortcutsWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -90,8 +99,9 @@ void ShortcutsWindow::showEvent(QShowEvent* event)
         return;
     placed_ = true;
     // The first time over the window it was asked from (else the middle of its screen), not
-    // wherever the window manager puts a new window.
-    const QWidget* over = QApplication::activeWindow();
+    // wherever the window manager puts a new window. The window that is active as it shows is
+    // not always that one: another may have come forward, or none be active for a moment.
+    const QWidget* over = asker_.data();
     QRect around = over && over != this ? over->frameGeometry() : QRect();
     if (around.isEmpty())
         if (const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen())

@@ -18,9 +18,10 @@ namespace qc {
 // presses it was written for. The version is raised whenever the search's rules change, so
 // that a recording whose carets the earlier rules found is searched again: 20 finds carets
 // whose ends fall inside grey cells (HiDPI screens) and follows Returns that scroll the text;
-// 21 measures carets in the desktop's points and finds them up to 96 points tall.
+// 21 measures carets in the desktop's points and finds them up to 96 points tall; 22 also looks
+// at each key's own picture, for a caret taken off again soon after the key.
 struct CaretCache {
-    static constexpr std::int64_t currentVersion = 21;
+    static constexpr std::int64_t currentVersion = 22;
     static constexpr const char* fileName = "carets.cast";
 
     std::int64_t version = currentVersion;

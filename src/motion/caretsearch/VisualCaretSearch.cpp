@@ -43,6 +43,7 @@ struct Mark {
     std::size_t key = 0;
     bool after = false;
     bool late = false;
+    bool early = false;
 };
 
 // A caret that blinks on a clock of its own, which keys do not restart (xterm's), can be off
@@ -50,8 +51,13 @@ struct Mark {
 // next key, until a bar comes on that the picture just after it lacked.
 constexpr double kLateLooks[] = {0.2, 0.32, 0.45, 0.6};
 
+// Such a caret is drawn on with the key and goes off again at its clock's next tick, which may
+// come before the picture just after the key: the key also looks this soon after it, where the
+// picture the key itself drew is usually on screen.
+constexpr double kEarlyLook = 0.04;
+
 struct KeyFrames {
-    std::shared_ptr<const Gray> before, after;
+    std::shared_ptr<const Gray> before, early, after;
     bool beforeSet = false, afterSet = false;
     // The picture just after the key, kept while later looks may find the caret come on.
     std::shared_ptr<const Gray> waiting;
@@ -363,6 +369,10 @@ private:
             k.waiting.reset();
             return;
         }
+        if (m.early) {
+            k.early = std::move(gray);
+            return;
+        }
         (m.after ? k.after : k.before) = std::move(gray);
         (m.after ? k.afterSet : k.beforeSet) = true;
         if (!k.beforeSet || !k.afterSet)
@@ -386,6 +396,15 @@ private:
                     }
             const Gray& before = moved ? *moved : *k.before;
             bars[m.key] = k.after->newBars(before, 60);
+            // The key's own picture, when the one just after it is a later one: a bar it showed
+            // that the later picture lacks is the caret that went off again in between.
+            if (!moved && k.early && k.early != k.after && k.early != k.before)
+                for (const Patch& bar : k.early->newBars(before, 60))
+                    if (std::none_of(bars[m.key].begin(), bars[m.key].end(), [&](const Patch& b) {
+                            return b.bar && bar.bar && std::abs(*b.bar - *bar.bar) < 1
+                                   && std::abs(b.middle() - bar.middle()) < 1;
+                        }))
+                        bars[m.key].push_back(bar);
             auto& list = patches[m.key];
             list.assign(bars[m.key].begin(), bars[m.key].begin() + std::min<std::ptrdiff_t>(12, bars[m.key].size()));
             const auto regions = before.changedPatches(*k.after);
@@ -393,7 +412,7 @@ private:
             if (!moved)
                 k.waiting = k.after;
         }
-        k.before = k.after = nullptr;
+        k.before = k.early = k.after = nullptr;
         k.beforeSet = k.afterSet = false;
     }
 
@@ -571,8 +590,10 @@ Result<Found, std::string> find(const SearchInputs& given, std::stop_token stop,
         for (std::size_t k = s.firstKey; k < s.firstKey + s.keyCount; ++k) {
             marks.push_back({times[k] - 0.01, k, false});
             marks.push_back({times[k] + 0.12, k, true});
-            // Later looks end before the next key's picture before it.
+            // Earlier and later looks end before the next key's picture before it.
             const double next = k + 1 < times.size() ? times[k + 1] - 0.01 : infinity;
+            if (times[k] + kEarlyLook < next)
+                marks.push_back({times[k] + kEarlyLook, k, false, false, true});
             for (double late : kLateLooks)
                 if (times[k] + late < next)
                     marks.push_back({times[k] + late, k, true, true});

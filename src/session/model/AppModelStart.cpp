@@ -276,13 +276,13 @@ QCoro::Task<> AppModel::startTake(WindowSession* from)
         if (session->hasEditor() && session->windowExists() && session->windowVisible())
             visibleEditors.insert(session->windowId());
     // Presses on our own windows over the screen are not part of the take.
-    engines_.pointer->setIgnoredClickAreas([alive = std::weak_ptr<bool>(alive_), this]() -> std::vector<QRectF> {
+    engines_.pointer->setIgnoredClickAreas([alive = std::weak_ptr<bool>(alive_), this](double at) -> std::vector<QRectF> {
         std::vector<QRectF> areas;
         if (alive.expired())
             return areas;
         if (auto bar = ui_.captureBarFrame())
             areas.push_back(*bar);
-        if (auto prompter = ui_.teleprompterGrabbedFrame())
+        if (auto prompter = ui_.teleprompterGrabbedFrame(at))
             areas.push_back(*prompter);
         return areas;
     });

@@ -69,7 +69,8 @@ public:
     virtual std::optional<std::string> teleprompterHold() const = 0;
     virtual void showTeleprompter() = 0;
     virtual void closeTeleprompter() = 0;
-    virtual std::optional<QRectF> teleprompterGrabbedFrame() const = 0;
+    // Where clicks made at host-clock time `at` are the teleprompter's, not the take's.
+    virtual std::optional<QRectF> teleprompterGrabbedFrame(double at) const = 0;
 };
 
 } // namespace qc

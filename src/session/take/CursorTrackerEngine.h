@@ -8,7 +8,7 @@ namespace qc {
 // The pointer engine of a real take: the pointer tracker.
 class CursorTrackerEngine : public PointerEngine {
 public:
-    void setIgnoredClickAreas(std::function<std::vector<QRectF>()> areas) override
+    void setIgnoredClickAreas(std::function<std::vector<QRectF>(double at)> areas) override
     {
         tracker_.ignoredClickAreas = std::move(areas);
     }

@@ -50,7 +50,8 @@ public:
 class PointerEngine {
 public:
     virtual ~PointerEngine() = default;
-    virtual void setIgnoredClickAreas(std::function<std::vector<QRectF>()> areas) = 0;
+    // `areas` gives the rectangles for a press's or release's own host-clock time.
+    virtual void setIgnoredClickAreas(std::function<std::vector<QRectF>(double at)> areas) = 0;
     virtual void setRecordsOwnApp(bool records) = 0;
     // `journal`, when given, receives every record as it is made.
     virtual void start(const QRectF& bounds, std::function<std::optional<QRectF>()> follow,

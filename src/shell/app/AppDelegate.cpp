@@ -176,15 +176,13 @@ void AppDelegate::quit()
     settleThenQuit(&model_);
 }
 
-void AppDelegate::showShortcuts()
+void AppDelegate::showShortcuts(const QWidget* asker)
 {
     if (!shortcuts_) {
         shortcuts_ = new editorui::ShortcutsWindow;
         shortcuts_->setAttribute(Qt::WA_DeleteOnClose);
     }
-    shortcuts_->show();
-    shortcuts_->raise();
-    shortcuts_->activateWindow();
+    shortcuts_->openOver(asker);
 }
 
 std::vector<RecordingWindow*> AppDelegate::windows() const

@@ -15,6 +15,10 @@ namespace qc {
 class AppModel;
 }
 
+namespace qc::editorui {
+class ShortcutsWindow;
+}
+
 namespace qc::shell {
 
 class RecordingWindow;
@@ -50,8 +54,9 @@ public:
 
     std::vector<RecordingWindow*> windows() const;
 
-    // Opens the keyboard shortcuts window, or brings the one open forward.
-    void showShortcuts();
+    // Opens the keyboard shortcuts window over `asker` (the window it was asked from), or brings
+    // the one open forward.
+    void showShortcuts(const QWidget* asker);
 
 private:
     void load(RecordingWindow& window, const std::filesystem::path& folder);
@@ -59,7 +64,7 @@ private:
     AppModel& model_;
     std::vector<QPointer<RecordingWindow>> windows_;
     bool quitting_ = false;
-    QPointer<QWidget> shortcuts_;
+    QPointer<editorui::ShortcutsWindow> shortcuts_;
 };
 
 } // namespace qc::shell

@@ -85,7 +85,7 @@ void addMainMenus(QMenuBar& bar, AppModel& model, AppDelegate& delegate,
     QObject::connect(redo, &QAction::triggered, &bar, [editor] { routeUndo(true, editor()); });
 
     auto* help = bar.addMenu(QStringLiteral("&Help"));
-    editorui::addEditorMenus(bar, *file, *edit, *help, editor, [&delegate] { delegate.showShortcuts(); });
+    editorui::addEditorMenus(bar, *file, *edit, *help, editor, [&delegate, &bar] { delegate.showShortcuts(bar.window()); });
     // Builds that check for updates offer the check here too.
     if (QAction* check = updates::makeCheckForUpdatesAction(updates::AppUpdater::shared(), &bar))
         help->addAction(check);

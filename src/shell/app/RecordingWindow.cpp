@@ -117,7 +117,7 @@ std::optional<std::string> RecordingWindow::rename(const std::string& name)
 
 void RecordingWindow::showShortcuts()
 {
-    delegate_.showShortcuts();
+    delegate_.showShortcuts(this);
 }
 
 void RecordingWindow::openSettings()

@@ -186,9 +186,9 @@ void ShellWindows::closeTeleprompter()
         prompterPanel_->close();
 }
 
-std::optional<QRectF> ShellWindows::teleprompterGrabbedFrame() const
+std::optional<QRectF> ShellWindows::teleprompterGrabbedFrame(double at) const
 {
-    return prompterPanel_ ? prompterPanel_->grabbedFrame() : std::nullopt;
+    return prompterPanel_ ? prompterPanel_->grabbedFrame(at) : std::nullopt;
 }
 
 bool ShellWindows::presentAlert(const PermissionAlerts::Alert& alert) { return showPermissionAlert(alert); }

@@ -73,7 +73,7 @@ public:
     std::optional<std::string> teleprompterHold() const override;
     void showTeleprompter() override;
     void closeTeleprompter() override;
-    std::optional<QRectF> teleprompterGrabbedFrame() const override;
+    std::optional<QRectF> teleprompterGrabbedFrame(double at) const override;
     bool presentAlert(const PermissionAlerts::Alert& alert) override;
 
     // SetupLinkWindows

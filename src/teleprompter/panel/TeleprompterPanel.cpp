@@ -112,12 +112,14 @@ void TeleprompterPanel::close()
     panel.release()->deleteLater();
 }
 
-std::optional<QRectF> TeleprompterPanel::grabbedFrame() const
+std::optional<QRectF> TeleprompterPanel::grabbedFrame(double at) const
 {
-    // The release that picks a menu item closes the menu; the record may read it a little later.
-    constexpr std::chrono::milliseconds menuAfterglow{500};
-    const bool menuOpen = menu_ && menu_->isVisible();
-    if (menuOpen || (menuClosedAt_ && std::chrono::steady_clock::now() - *menuClosedAt_ < menuAfterglow)) {
+    // The release that picks a menu item closes the menu; its time and the moment the menu
+    // heard of it may differ by a little, so the menu's time lasts a moment longer.
+    constexpr double menuAfterglow = 0.5;
+    const bool menuOpen = menuOpenedAt_ && at >= *menuOpenedAt_ &&
+                          (menuClosedAt_ ? at < *menuClosedAt_ + menuAfterglow : menu_ != nullptr);
+    if (menuOpen) {
         if (::Display* display = qtDisplay())
             return QRectF(0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)));
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -182,8 +184,13 @@ QMenu* TeleprompterPanel::contextMenu()
     auto* menu = new QMenu;
     menu->setAccessibleName("Teleprompter options");
     menu_ = menu;
+    menuOpenedAt_.reset();
     menuClosedAt_.reset();
-    connect(menu, &QMenu::aboutToHide, this, [this] { menuClosedAt_ = std::chrono::steady_clock::now(); });
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        menuOpenedAt_ = HostClock::now();
+        menuClosedAt_.reset();
+    });
+    connect(menu, &QMenu::aboutToHide, this, [this] { menuClosedAt_ = HostClock::now(); });
     const auto action = [menu](const QString& title, bool enabled, auto run) {
         QAction* item = menu->addAction(title);
         item->setEnabled(enabled);

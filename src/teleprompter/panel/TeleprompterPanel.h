@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/clock/HostClock.h"
 #include "platform/hotkeys/KeyGrabs.h"
 
 #include <QObject>
@@ -7,7 +8,6 @@
 #include <QRectF>
 #include <QTimer>
 
-#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -41,9 +41,10 @@ public:
     // Where clicks are not part of the take, in the screen's pixels (root-window pixels, as the
     // pointer record counts them): the panel's frame while it takes the mouse; the whole screen
     // while its menu is open, which holds the pointer so that every click goes to the menu, and
-    // for a moment after it closed, while the click that closed it is still on its way to the
-    // record. None otherwise.
-    std::optional<QRectF> grabbedFrame() const;
+    // for a moment after it closed. `at` is the click's own host-clock time, which the record
+    // may read well after: a click made while the menu was open is the menu's however late it is
+    // read. None otherwise.
+    std::optional<QRectF> grabbedFrame(double at = HostClock::now()) const;
     PanelWindow* window() const { return panel_.get(); }
 
     // Builds the right-click menu anew; none when the model is gone.
@@ -60,7 +61,9 @@ private:
     QTimer grabTimer_;
     hotkeys::KeyGrabs hotKeys_;
     QPointer<QMenu> menu_;
-    std::optional<std::chrono::steady_clock::time_point> menuClosedAt_;
+    // When the menu last opened and closed, in host-clock seconds; no close while it is open.
+    std::optional<double> menuOpenedAt_;
+    std::optional<double> menuClosedAt_;
 };
 
 } // namespace qc::teleprompter

@@ -1,6 +1,7 @@
 #include "teleprompter/script/WordMatching.h"
 
 #include "teleprompter/script/PhoneticKey.h"
+#include "teleprompter/script/SpokenNumbers.h"
 
 #include <QList>
 
@@ -122,6 +123,10 @@ float letterSimilarity(const QByteArray& a, const QByteArray& b)
         / float(longer);
 }
 
+// A word of how a number in digits is said ("thirty" of "31", "oh" of "404"): almost a match,
+// the rest of the number's words being heard as words the number goes on over.
+constexpr float numberWordSimilarity = 0.85f;
+
 // What equal words, empty words and numbers decide before their letters are compared.
 std::optional<float> settled(const QString& heard, const QString& script)
 {
@@ -131,8 +136,12 @@ std::optional<float> settled(const QString& heard, const QString& script)
         return 0.0f;
     const auto h = numberValue(heard);
     const auto v = numberValue(script);
+    if (h && v && *h == *v)
+        return 1.0f;
+    if (SpokenNumbers::isPartOf(heard, script))
+        return numberWordSimilarity;
     if (h && v)
-        return *h == *v ? 1.0f : 0.0f;
+        return 0.0f;
     return std::nullopt;
 }
 

@@ -64,4 +64,29 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
     return sure.has_value();
 }
 
+// The end of a sentence is misheard as often as its middle ("for the timeline" heard as "that
+// up to ah"), and then the reader pauses and the recogniser ends the utterance. When it ends on
+// words that matched nothing, the reader having been heard in the sentence and so near its end
+// that those words could have been its rest at the reader's pace, they were its rest: no talk off
+// the script, and the place goes on to the next sentence, where the reader goes on and is found
+// in step. Heard words are left where they were: the rest is dimmed once the reader is found.
+void ScriptTracker::closeMisheardSentence()
+{
+    if (state_ != TrackingState::following || document_.words.empty() || unmatchedTalk_ <= 0)
+        return;
+    const std::vector<Heard> run = heardAfter(tail(), std::max(matchedOrdinal_, inStepOrdinal_));
+    if (run.empty())
+        return;
+    const int last = int(document_.words.size()) - 1;
+    const ScriptSpan& sentence = document_.sentences[document_.words[std::min(int(heardPosition_), last)].sentenceIndex];
+    const double left = sentence.lastWord + 1 - heardPosition_;
+    // The rest took the time since the reader was last placed, the unmatched words no longer
+    // than the rest would at the reader's pace.
+    const double took = std::max(unmatchedTalk_, sinceAdvance_);
+    if (heardPosition_ <= sentence.firstWord || left > pace_ * took + 1.0 || unmatchedTalk_ > left / pace_ + 1.0)
+        return;
+    inStepOrdinal_ = run.back().ordinal;
+    unmatchedTalk_ = 0;
+}
+
 } // namespace qc::teleprompter

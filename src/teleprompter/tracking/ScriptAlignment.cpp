@@ -2,6 +2,7 @@
 // and the rules that decide whether an alignment may move the reading position.
 #include "teleprompter/tracking/ScriptTracker.h"
 
+#include "teleprompter/script/SpokenNumbers.h"
 #include "teleprompter/script/WordMatching.h"
 
 #include <QStringList>
@@ -138,6 +139,13 @@ std::optional<ScriptTracker::Alignment> ScriptTracker::align(const std::vector<H
         wh[i] = recency * (heard[i].confidence ? 0.6f + 0.4f * *heard[i].confidence : 1.0f);
     }
     std::vector<std::vector<float>> S(n, std::vector<float>(m, 0));
+    // Heard words that go on saying a number written in digits ("four hundred and four" for
+    // "404"): no extra words while the number is being said.
+    std::vector<std::vector<bool>> saysNumber(n, std::vector<bool>(m, false));
+    for (int j = 0; j < m; ++j)
+        if (const QString& v = index_.normalized[lo + j]; !v.isEmpty() && v.front().isDigit())
+            for (int i = 0; i < n; ++i)
+                saysNumber[i][j] = heard[i].word == QLatin1String("and") || SpokenNumbers::isPartOf(heard[i].word, v);
     for (int i = 0; i < n; ++i) {
         const auto row = similarityRow(heard[i]);
         for (int j = 0; j < m; ++j) {
@@ -167,7 +175,7 @@ std::optional<ScriptTracker::Alignment> ScriptTracker::align(const std::vector<H
             const float g = s >= tuning_.matchThreshold ? (s - 0.4f) * V * w / 0.6f : -tuning_.mismatchPenalty * V * c;
             const float diagonal = D[i - 1][j - 1] + g;
             const float t = std::max(diagonal, 0.0f);
-            const float up = D[i - 1][j] - tuning_.extraWordPenalty * V;
+            const float up = D[i - 1][j] - (saysNumber[i - 1][j - 1] ? 0.0f : tuning_.extraWordPenalty * V);
             const float left = D[i][j - 1] - tuning_.skippedWordPenalty * c;
             D[i][j] = std::max({t, up, left});
             if (left > std::max(t, up))

@@ -79,9 +79,14 @@ std::optional<TrackingOutput> ScriptTracker::process(const TranscriptUpdate& upd
         lastFinalSegment_ = update.segmentID;
         currentSegment_.reset();
     }
-    if (!changed)
+    if (!changed) {
+        if (update.isFinal)
+            closeMisheardSentence();
         return std::nullopt;
+    }
     track();
+    if (update.isFinal)
+        closeMisheardSentence();
     applyTimers();
     return handOut();
 }

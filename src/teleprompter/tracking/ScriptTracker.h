@@ -100,6 +100,7 @@ private:
     std::optional<std::size_t> lastSureMatch(const std::vector<AlignedPair>& matches) const;
     std::size_t carriedMatch(const std::vector<AlignedPair>& matches) const;
     bool bridgeMisheardRun(const std::vector<Heard>& heard);
+    void closeMisheardSentence();
     std::shared_ptr<SimilarityRow> similarityRow(const Heard& heard);
     void checkMeaning(const std::vector<Heard>& heard, bool force);
     // The sentences at hand (the place's and the next ones) scored against heard words: the

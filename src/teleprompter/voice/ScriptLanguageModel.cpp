@@ -2,6 +2,7 @@
 
 #include "base/folders/StandardLocations.h"
 #include "platform/files/PrivateFiles.h"
+#include "teleprompter/script/SpokenNumbers.h"
 
 #include <QSaveFile>
 
@@ -36,6 +37,32 @@ std::string token(const QString& text)
 
 using Gram = std::vector<std::string>;
 
+// A phrase as it is said: each number in digits in its words, one phrase for each of its
+// readings (the commonest when a phrase holds numbers with fewer); the phrase as it stands
+// when it holds none.
+std::vector<QString> said(const QString& phrase)
+{
+    const QStringList words = phrase.split(' ', Qt::SkipEmptyParts);
+    std::size_t variants = 0;
+    for (const QString& word : words)
+        variants = std::max(variants, SpokenNumbers::readings(QString::fromStdString(token(word))).size());
+    if (variants == 0)
+        return {phrase};
+    std::vector<QString> result;
+    for (std::size_t v = 0; v < variants; ++v) {
+        QStringList out;
+        for (const QString& word : words) {
+            const auto readings = SpokenNumbers::readings(QString::fromStdString(token(word)));
+            if (readings.empty())
+                out << word;
+            else
+                out << readings[v < readings.size() ? v : 0];
+        }
+        result.push_back(out.join(' '));
+    }
+    return result;
+}
+
 std::string format(double value)
 {
     std::ostringstream out;
@@ -51,7 +78,7 @@ std::string format(double value)
 std::string key(const QString& spokenText)
 {
     std::uint64_t hash = 14695981039346656037ull;
-    const QByteArray bytes = spokenText.toUtf8() + "v1";
+    const QByteArray bytes = spokenText.toUtf8() + "v2";
     for (const char byte : bytes) {
         hash ^= static_cast<unsigned char>(byte);
         hash *= 1099511628211ull;
@@ -75,14 +102,17 @@ std::vector<std::pair<QString, int>> phrases(const ScriptDocument& document)
         const int end = document.words[sentence.lastWord].range.end();
         QString text = document.spokenText.mid(start, end - start);
         text.replace('\n', ' ');
-        result.emplace_back(text, 10);
+        for (const QString& phrase : said(text))
+            result.emplace_back(phrase, 10);
     }
     const int count = int(document.words.size());
     for (int start = 0; count >= 6 && start + 6 <= count; start += 3) {
         QStringList window;
         for (int i = start; i < start + 6; ++i)
             window << document.words[i].text;
-        result.emplace_back(window.join(' '), 3);
+        // The windows only overlap the sentences: their numbers are said the commonest way, which
+        // keeps a long script of many numbers quick to model.
+        result.emplace_back(said(window.join(' ')).front(), 3);
     }
     return result;
 }

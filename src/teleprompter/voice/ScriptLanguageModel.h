@@ -25,11 +25,12 @@ struct Files {
     std::filesystem::path dictionary;
 };
 
-// The cache key of a spoken text: 64-bit FNV-1a of its UTF-8 bytes and "v1", in base 36.
+// The cache key of a spoken text: 64-bit FNV-1a of its UTF-8 bytes and "v2", in base 36.
 std::string key(const QString& spokenText);
 
 // The training phrases and how often each counts: every sentence 10 times, every run of six
-// words (starting every third word) 3 times.
+// words (starting every third word) 3 times; numbers in digits as they are said, a sentence
+// holding one once for each way it is said, a run of words the commonest way.
 std::vector<std::pair<QString, int>> phrases(const ScriptDocument& document);
 
 // An ARPA trigram model of the phrases, with absolute discounting and back-off. Words are

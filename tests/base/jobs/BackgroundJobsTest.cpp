@@ -30,8 +30,7 @@ TEST(JobLine, OnlyTheNewestRequestIsDeliveredAndOnTheMainThread)
                 [&](int v) { delivered.push_back(v); onMain = onMain && std::this_thread::get_id() == mainThread; });
     const auto tag = line.latest([] { return 2; }, [&](int v) { delivered.push_back(v); });
     release = true;
-    ASSERT_TRUE(waitUntil([&] { return !delivered.empty(); }));
-    test::spinEventLoop(0.1);
+    ASSERT_TRUE(test::waitUntilBackgroundWorkRan());
     EXPECT_EQ(delivered, std::vector<int>{2});
     EXPECT_TRUE(onMain);
     EXPECT_TRUE(line.current(tag));
@@ -53,7 +52,7 @@ TEST(JobLine, EachDeliversEveryResultAndNothingAfterTheLineIsGone)
                   [&](int v) { delivered.push_back(v); });
     }
     release = true;
-    test::spinEventLoop(0.2);
+    ASSERT_TRUE(test::waitUntilBackgroundWorkRan());
     EXPECT_EQ(delivered.size(), 2u) << "a result for a line that is gone is dropped";
 }
 
@@ -68,7 +67,7 @@ TEST(InBackground, WorkThatThrowsDeliversNothingAndAGoneOwnerGetsNothing)
                  [&](int) { delivered = true; });
     owner.reset();
     release = true;
-    test::spinEventLoop(0.2);
+    ASSERT_TRUE(test::waitUntilBackgroundWorkRan());
     EXPECT_FALSE(delivered);
 }
 
@@ -90,6 +89,39 @@ TEST(RunCaught, AnEscapingErrorBecomesOneSentenceForTheOwner)
     told.clear();
     runCaught("The camera", [] {}, [&](const std::string& why) { told = why; });
     EXPECT_TRUE(told.empty());
+}
+
+// What a result's call holds is let go on the main thread, whichever of the two threads is done
+// with the queued call last: a worker that is slow to return from queuing it must not be the one
+// that destroys what the call captured (an editor's model, with its file watchers, once did).
+TEST(OnMainThread, WhatTheCallHoldsIsLetGoOnTheMainThread)
+{
+    const auto mainThread = std::this_thread::get_id();
+    std::atomic<int> ran{0}, offMain{0};
+    struct Held {
+        Held(std::atomic<int>& offMain, std::thread::id main) : offMain(offMain), main(main) {}
+        ~Held()
+        {
+            if (std::this_thread::get_id() != main)
+                ++offMain;
+        }
+        std::atomic<int>& offMain;
+        std::thread::id main;
+    };
+    constexpr int kCalls = 4000;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 4; ++w)
+        workers.emplace_back([&] {
+            for (int i = 0; i < kCalls / 4; ++i) {
+                jobs::onMainThread([held = std::make_shared<Held>(offMain, mainThread), &ran] { ++ran; });
+            }
+        });
+    // The main thread runs the calls while the workers still queue them, so that some are run
+    // and done with before their worker is back from queuing.
+    ASSERT_TRUE(waitUntil([&] { return ran == kCalls; }));
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(offMain.load(), 0) << "of " << kCalls << " calls";
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -210,12 +211,21 @@ TEST(InputMonitor, TellsABlackCameraFromADarkOne)
     // from two threads at once.
     test::TestPatternCamera grey("color=c=0x0f0f0f:size=320x180:rate=30");
     test::TestPatternCamera greyToo("color=c=0x0f0f0f:size=320x180:rate=30");
-    grey.addObserver([&](const camera::CameraFrame& f) { monitor.cameraFrame(f); });
-    greyToo.addObserver([&](const camera::CameraFrame& f) { monitor.cameraFrame(f); });
+    // When the last picture was handed over: the detector has had pictures for as long as that.
+    std::atomic<double> handedAt{0};
+    const auto handOver = [&](const camera::CameraFrame& f) {
+        monitor.cameraFrame(f);
+        handedAt = HostClock::now();
+    };
+    grey.addObserver(handOver);
+    greyToo.addObserver(handOver);
     ASSERT_TRUE(grey.start());
     ASSERT_TRUE(greyToo.start());
     ASSERT_TRUE(test::waitFor([&] { return !monitor.cameraBlack(); }));
-    test::spinEventLoop(2.5);
+    // Dark pictures for well over the detector's 1.5 s, and what it published on them heard.
+    const double lit = HostClock::now();
+    ASSERT_TRUE(test::waitUntil([&] { return handedAt > lit + 2.5; }, 60)) << "the cameras stopped";
+    ASSERT_TRUE(test::waitUntilQueuedWorkRan());
     EXPECT_FALSE(monitor.cameraBlack());
     grey.stop();
     greyToo.stop();

@@ -1,17 +1,12 @@
 // gtest goes before the X headers, whose macros (None, Bool, ...) would break it.
 #include <gtest/gtest.h>
 
-#include "support/BuildTree.h"
-
 #include "capture/caret/CaretProbe.h"
-
-#include <QProcess>
-#include <QProcessEnvironment>
+#include "support/GtkTextView.h"
 
 // Last: its X headers define macros that clash with Qt's names.
 #include "platform/input/FakeInput.h"
 #include "support/EventLoop.h"
-#include "support/ReadyLine.h"
 
 #include <cmath>
 #include <optional>
@@ -19,52 +14,11 @@
 namespace qc {
 namespace {
 
+using test::DrawnCaret;
+using test::GtkTextView;
 using test::waitUntil;
 
 constexpr double kPatience = 60;
-
-// Where GTK itself draws the caret, in screen pixels.
-struct DrawnCaret {
-    int x = 0;
-    int y = 0;
-    int height = 0;
-};
-
-// A GTK application with a focused text view at a scale of its own (GDK_SCALE), which says
-// where it draws its caret after every move.
-class GtkTextView {
-public:
-    explicit GtkTextView(int scale)
-    {
-        auto environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("GDK_SCALE", QString::number(scale));
-        process_.setProcessEnvironment(environment);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start("/usr/bin/python3",
-                       {QString::fromStdString(test::sourceFile("tests/capture/pointer/gtk-text-view.py").string())});
-    }
-    ~GtkTextView()
-    {
-        process_.kill();
-        process_.waitForFinished(5000);
-    }
-    std::int32_t pid() const { return static_cast<std::int32_t>(process_.processId()); }
-    std::optional<QRect> waitUntilReady() { return test::waitForReadyLine(process_); }
-    // The caret's place after the last move it told of.
-    std::optional<DrawnCaret> caret()
-    {
-        while (process_.canReadLine()) {
-            const QList<QByteArray> words = process_.readLine().trimmed().split(' ');
-            if (words.size() == 4 && words[0] == "caret")
-                caret_ = DrawnCaret{words[1].toInt(), words[2].toInt(), words[3].toInt()};
-        }
-        return caret_;
-    }
-
-private:
-    QProcess process_;
-    std::optional<DrawnCaret> caret_;
-};
 
 class CaretProbeAtScale : public ::testing::TestWithParam<int> {};
 

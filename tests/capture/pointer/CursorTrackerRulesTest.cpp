@@ -92,7 +92,7 @@ TEST(CursorTracker, KeepsPositionsOutsideTheRectangleAndLeavesOutPressesInTheIgn
     test::FakeInput user;
     user.moveTo(100, 50);
     CursorTracker tracker;
-    tracker.ignoredClickAreas = [] { return std::vector<QRectF>{QRectF(450, 0, 100, 100)}; };
+    tracker.ignoredClickAreas = [](double) { return std::vector<QRectF>{QRectF(450, 0, 100, 100)}; };
     // Each step waits until the tracker has recorded what the last one did, however late a busy
     // machine lets it read its input.
     test::TrackerJournal journal;

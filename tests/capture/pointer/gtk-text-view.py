@@ -3,7 +3,8 @@
 # screen pixels; after every move of the caret, "caret X Y H", where GTK itself draws the caret,
 # in screen pixels. Runs until it is killed. Its font size in points is the first argument
 # (14 when none); "dark" among the others gives it light text on a dark ground, "green" a green
-# caret (which the caret benchmark reads from the recorded frames).
+# caret (which the caret benchmark and tests read from the recorded frames), "WxH" the window's
+# size in GTK's units (900x600 when none).
 import sys
 
 import gi
@@ -24,7 +25,8 @@ provider = Gtk.CssProvider()
 provider.load_from_data(style.encode())
 view.get_style_context().add_provider(provider, Gtk.STYLE_PROVIDER_PRIORITY_APPLICATION)
 window.add(view)
-window.set_default_size(900, 600)
+size = next((a for a in sys.argv[2:] if "x" in a and a.replace("x", "").isdigit()), "900x600")
+window.set_default_size(*(int(side) for side in size.split("x")))
 window.move(150, 120)
 window.show_all()
 

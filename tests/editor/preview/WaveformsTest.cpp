@@ -123,8 +123,7 @@ TEST_F(WaveformsTest, ANewerItemReplacesTheWorkOfAnOlderOne)
     empty.map = TimeMap(1.0, {}, {}, std::nullopt, {}, {});
     work.start(playback_);
     work.start(std::make_shared<const media::Playback>(empty));
-    ASSERT_TRUE(qc::test::waitUntil([&] { return !published.empty(); }, 10));
-    qc::test::spinEventLoop(0.5);
+    ASSERT_TRUE(qc::test::waitUntilBackgroundWorkRan());
     ASSERT_EQ(published.size(), 1u) << "the older item's work publishes nothing";
     EXPECT_TRUE(published[0].empty());
 }

@@ -28,7 +28,7 @@ QVariant readProperty(const QDBusConnection& bus, const QString& service, const 
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
     call << interface << name;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, qc::test::kBusAnswerMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().first().value<QDBusVariant>().variant();
@@ -105,6 +105,15 @@ int main(int argc, char** argv)
         return 1;
     }
     QDBusConnection bus = reader.bus();
+    // Events are taken from the first application of that name; more than one (one that has not
+    // yet left the bus, say) would leave the others unheard, which a failure's log should tell.
+    QStringList services;
+    for (const auto& node : nodes)
+        if (!services.contains(node.service))
+            services << node.service;
+    if (services.size() > 1)
+        std::fprintf(stderr, "accessible-events: %lld applications are named %s (%s); listening to the first\n",
+                     static_cast<long long>(services.size()), argv[1], qPrintable(services.join(QStringLiteral(", "))));
     Listener listener(bus, nodes.front().service, argc > 2 && QByteArray(argv[2]) == "--descriptions");
     for (const QString& member : {QStringLiteral("StateChanged"), QStringLiteral("PropertyChange")})
         bus.connect(QString(), QString(), eventObject, member, &listener, SLOT(received(QDBusMessage)));
@@ -119,7 +128,7 @@ int main(int argc, char** argv)
                                                            QStringLiteral("org.a11y.atspi.Registry"),
                                                            QStringLiteral("RegisterEvent"));
         call << event;
-        bus.call(call, QDBus::Block, 3000);
+        bus.call(call, QDBus::Block, qc::test::kBusAnswerMilliseconds);
     }
     // The application learns of the new listener from the registry's signal, and then asks the
     // registry which events are listened to. A call to it, one to the registry and one to it
@@ -127,12 +136,12 @@ int main(int argc, char** argv)
     const auto askApplication = [&] {
         QDBusMessage call = QDBusMessage::createMethodCall(nodes.front().service, QStringLiteral("/org/a11y/atspi/accessible/root"),
                                                            QStringLiteral("org.a11y.atspi.Accessible"), QStringLiteral("GetRole"));
-        bus.call(call, QDBus::Block, 30000);
+        bus.call(call, QDBus::Block, qc::test::kBusAnswerMilliseconds);
     };
     askApplication();
     bus.call(QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
                                             QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("GetRegisteredEvents")),
-             QDBus::Block, 30000);
+             QDBus::Block, qc::test::kBusAnswerMilliseconds);
     askApplication();
     std::printf("ready\n");
     std::fflush(stdout);

@@ -47,17 +47,17 @@ int printText(const qc::test::ScreenReader& reader, const QString& application, 
         QDBusMessage count = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                             QStringLiteral("Get"));
         count << text << QStringLiteral("CharacterCount");
-        const QDBusMessage counted = reader.bus().call(count, QDBus::Block, 5000);
+        const QDBusMessage counted = reader.bus().call(count, QDBus::Block, qc::test::kBusAnswerMilliseconds);
         if (counted.type() != QDBusMessage::ReplyMessage || counted.arguments().isEmpty()) continue;
         const int characters = counted.arguments().first().value<QDBusVariant>().variant().toInt();
         for (int offset = 0; offset < characters; ++offset) {
             QDBusMessage box = QDBusMessage::createMethodCall(node.service, node.path, text, QStringLiteral("GetCharacterExtents"));
             box << offset << 0u; // screen coordinates
-            const std::vector<int> b = integers(reader.bus().call(box, QDBus::Block, 5000));
+            const std::vector<int> b = integers(reader.bus().call(box, QDBus::Block, qc::test::kBusAnswerMilliseconds));
             if (b.size() != 4) return 1;
             QDBusMessage at = QDBusMessage::createMethodCall(node.service, node.path, text, QStringLiteral("GetOffsetAtPoint"));
             at << b[0] + b[2] / 2 << b[1] + b[3] / 2 << 0u;
-            const std::vector<int> told = integers(reader.bus().call(at, QDBus::Block, 5000));
+            const std::vector<int> told = integers(reader.bus().call(at, QDBus::Block, qc::test::kBusAnswerMilliseconds));
             std::printf("%d\t%d,%d,%d,%d\t%d\n", offset, b[0], b[1], b[2], b[3], told.empty() ? -1 : told.front());
         }
         return 0;

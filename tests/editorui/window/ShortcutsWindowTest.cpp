@@ -14,20 +14,27 @@ TEST_F(EditorWindowTest, TheShortcutsWindowOpensOverTheEditorListsEveryKeyAndClo
 {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
-    // The window manager done with the editor's showing and activation: a late second
-    // activation passes through a moment with no active window, and the shortcuts window opens
-    // over the window active when it shows (with none, in the middle of the screen).
     ASSERT_TRUE(letTakeIn());
-    ASSERT_TRUE(spinUntil([&] { return window->isActiveWindow(); }));
+    // Another window of the program has come forward, far from the editor, when the editor asks:
+    // the shortcuts open over the editor all the same.
+    QWidget other;
+    other.setWindowTitle(QStringLiteral("Other"));
+    other.setGeometry(window->frameGeometry().right() - 300, window->frameGeometry().bottom() - 200, 300, 200);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(spinUntil([&] { return other.isActiveWindow(); }));
+    ASSERT_TRUE(letTakeIn());
     ShortcutsWindow shortcuts;
-    shortcuts.show();
-    shortcuts.activateWindow();
+    shortcuts.openOver(window.get());
     ASSERT_TRUE(spinUntil([&] { return shortcuts.isActiveWindow(); }));
     // Where the window manager has put it, once this program has heard: the frames' places come
     // from the window manager's answers, on later turns of the event loop.
-    const auto apart = [&] { return (shortcuts.frameGeometry().center() - window->frameGeometry().center()).manhattanLength(); };
-    spinUntil([&] { return letTakeIn() && apart() < 40; });
-    EXPECT_LT(apart(), 40) << "it opened away from the editor";
+    const auto apart = [&](const QWidget& from) {
+        return (shortcuts.frameGeometry().center() - from.frameGeometry().center()).manhattanLength();
+    };
+    spinUntil([&] { return letTakeIn() && apart(*window) < 40; });
+    EXPECT_LT(apart(*window), 40) << "it opened away from the editor";
+    EXPECT_GT(apart(other), 200) << "it opened over the window that was active, not the one that asked";
 
     // Every action starts at the same x; the key column fits the longest keys.
     std::set<int> lefts;

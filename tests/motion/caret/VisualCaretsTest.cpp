@@ -114,12 +114,13 @@ TEST(CaretCacheTest, OtherVersionsAndBrokenFilesAreNoCache)
     const char* rejected[] = {
         R"({"version":18,"keyCount":3,"carets":[]})",
         R"({"version":19,"keyCount":3,"carets":[]})",
-        R"({"version":20,"keyCount":3,"carets":[]})", // the search's earlier rules
-        R"({"version":22,"keyCount":3,"carets":[]})",
+        R"({"version":20,"keyCount":3,"carets":[]})",
+        R"({"version":21,"keyCount":3,"carets":[]})", // the search's earlier rules
+        R"({"version":23,"keyCount":3,"carets":[]})",
         R"({"keyCount":3,"carets":[]})",
-        R"({"version":21,"keyCount":3})",
-        R"({"version":21,"keyCount":3,"carets":[{"t":1}]})",
-        R"({"version":21,"keyCount":"3","carets":[]})",
+        R"({"version":22,"keyCount":3})",
+        R"({"version":22,"keyCount":3,"carets":[{"t":1}]})",
+        R"({"version":22,"keyCount":"3","carets":[]})",
         R"([20,3])",
         "not json",
     };
@@ -127,7 +128,7 @@ TEST(CaretCacheTest, OtherVersionsAndBrokenFilesAreNoCache)
         write(text);
         EXPECT_FALSE(CaretCache::read(folder.path(), 3)) << text;
     }
-    write(R"({"carets":[{"exact":true,"h":0.02,"w":0.001,"y":0.3,"x":0.2,"t":1}],"keyCount":3,"version":21})");
+    write(R"({"carets":[{"exact":true,"h":0.02,"w":0.001,"y":0.3,"x":0.2,"t":1}],"keyCount":3,"version":22})");
     EXPECT_EQ(CaretCache::read(folder.path(), 3), std::vector<CaretSample>{exact(1)});
 }
 

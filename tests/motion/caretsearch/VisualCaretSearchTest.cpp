@@ -272,6 +272,28 @@ TEST_F(VisualCaretSearchTest, AKeyTypedWhileACaretOnItsOwnClockIsOffIsFollowedOn
     EXPECT_GE(followed, 18);
 }
 
+TEST_F(VisualCaretSearchTest, AKeyWhoseCaretGoesOffSoonAfterItIsFollowedFromItsOwnPicture)
+{
+    // xterm draws its caret with each key, and its clock takes it off again at its next change:
+    // keys 0.2 s apart, typed just before that change, show the caret only in their own
+    // picture, and the next key comes before the caret is back on.
+    TypingScene scene;
+    for (int i = 0; i < 10; ++i)
+        scene.keys.push_back(2.0 + 0.2 * i);
+    for (int i = 0; i < 10; ++i)
+        scene.keys.push_back(7.0 + 0.2 * i);
+    scene.duration = 11;
+    scene.blinkOn = 0.6;
+    scene.blinkOff = 0.3;
+    scene.keyDrawsCaret = true;
+    ASSERT_TRUE(writeTypingMovie(movie(), scene));
+    const auto found = VisualCarets::find(inputsFor(movie(), scene));
+    ASSERT_TRUE(found) << found.error();
+    const int followed = keysFollowed(found->carets, scene);
+    std::printf("caret taken off soon after its key: %2d of %d keys followed\n", followed, int(scene.keys.size()));
+    EXPECT_GE(followed, 19);
+}
+
 TEST_F(VisualCaretSearchTest, FollowsTheCaretOfASingleLineFieldThatScrollsSideways)
 {
     // Once the text fills the field, each key moves it left a glyph under a caret that stays at

@@ -91,7 +91,7 @@ public:
     CursorTracker::Result result;
     QRectF bounds;
     bool recordsOwnApp = false;
-    void setIgnoredClickAreas(std::function<std::vector<QRectF>()>) override {}
+    void setIgnoredClickAreas(std::function<std::vector<QRectF>(double)>) override {}
     void setRecordsOwnApp(bool records) override { recordsOwnApp = records; }
     // What the take was given to write its records to as they are made.
     std::shared_ptr<PointerJournal> pointerJournal;
@@ -377,7 +377,7 @@ public:
     std::optional<std::string> teleprompterHold() const override { return prompterHold; }
     void showTeleprompter() override { ++calls["showTeleprompter"]; }
     void closeTeleprompter() override { ++calls["closeTeleprompter"]; }
-    std::optional<QRectF> teleprompterGrabbedFrame() const override { return prompterFrame; }
+    std::optional<QRectF> teleprompterGrabbedFrame(double) const override { return prompterFrame; }
     std::optional<std::string> prompterHold;
     std::optional<QRectF> prompterFrame;
     std::vector<RecordingPermission> voicePermissions() const override { return voice; }

@@ -18,7 +18,7 @@ QDBusConnection accessibilityBus()
 {
     QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
                                                       QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask, QDBus::Block, 5000);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(ask, QDBus::Block, kBusAnswerMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return QDBusConnection(QStringLiteral("none"));
     return QDBusConnection::connectToBus(reply.arguments().first().toString(), QStringLiteral("qc-screen-reader"));
@@ -27,7 +27,7 @@ QDBusConnection accessibilityBus()
 std::vector<std::pair<QString, QString>> children(const QDBusConnection& bus, const QString& service, const QString& path)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, accessibleInterface, QStringLiteral("GetChildren"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kBusAnswerMilliseconds);
     std::vector<std::pair<QString, QString>> found;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return found;
@@ -50,7 +50,7 @@ QVariant property(const QDBusConnection& bus, const QString& service, const QStr
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("Get"));
     call << accessibleInterface << name;
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kBusAnswerMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return reply.arguments().first().value<QDBusVariant>().variant();
@@ -59,7 +59,7 @@ QVariant property(const QDBusConnection& bus, const QString& service, const QStr
 unsigned role(const QDBusConnection& bus, const QString& service, const QString& path)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, accessibleInterface, QStringLiteral("GetRole"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kBusAnswerMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return 0;
     return reply.arguments().first().toUInt();
@@ -68,7 +68,7 @@ unsigned role(const QDBusConnection& bus, const QString& service, const QString&
 std::uint64_t states(const QDBusConnection& bus, const QString& service, const QString& path)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, accessibleInterface, QStringLiteral("GetState"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kBusAnswerMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return 0;
     const QVariant answer = reply.arguments().first();
@@ -96,7 +96,7 @@ QStringList actionNames(const QDBusConnection& bus, const QString& service, cons
 {
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, QStringLiteral("org.a11y.atspi.Action"),
                                                        QStringLiteral("GetActions"));
-    const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+    const QDBusMessage reply = bus.call(call, QDBus::Block, kBusAnswerMilliseconds);
     QStringList names;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty() ||
         !reply.arguments().first().canConvert<QDBusArgument>())
@@ -211,7 +211,7 @@ std::optional<std::array<int, 4>> ScreenReader::extents(const Node& node) const
     QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.Component"),
                                                        QStringLiteral("GetExtents"));
     call << 0u; // screen coordinates
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, kBusAnswerMilliseconds);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()
         || !reply.arguments().first().canConvert<QDBusArgument>())
         return std::nullopt;
@@ -255,7 +255,7 @@ bool ScreenReader::doAction(const Node& node, int index) const
     QDBusMessage call = QDBusMessage::createMethodCall(node.service, node.path, QStringLiteral("org.a11y.atspi.Action"),
                                                        QStringLiteral("DoAction"));
     call << index;
-    const QDBusMessage reply = bus_.call(call, QDBus::Block, 5000);
+    const QDBusMessage reply = bus_.call(call, QDBus::Block, kBusAnswerMilliseconds);
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() && reply.arguments().first().toBool();
 }
 

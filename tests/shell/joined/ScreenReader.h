@@ -15,6 +15,11 @@
 
 namespace qc::test {
 
+// How long one question over the accessibility bus may wait for its answer: only a bound on a
+// failure. An application on a busy machine can take seconds to answer, and a question given up
+// on early reads as an object that is not there.
+constexpr int kBusAnswerMilliseconds = 60000;
+
 // The running application as a screen reader sees it over the accessibility bus: the named
 // objects of its windows, and pressing a button by its name.
 class ScreenReader {

@@ -324,9 +324,9 @@ TEST_F(PanelOnScreen, ItsMenuClicksAreLeftOutOfTheTake)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QRectF bounds(0, 0, screen.width() * ratio, screen.height() * ratio);
     CursorTracker tracker;
-    tracker.ignoredClickAreas = [&] {
+    tracker.ignoredClickAreas = [&](double at) {
         std::vector<QRectF> areas;
-        if (auto frame = panel.grabbedFrame())
+        if (auto frame = panel.grabbedFrame(at))
             areas.push_back(*frame);
         return areas;
     };
@@ -338,6 +338,7 @@ TEST_F(PanelOnScreen, ItsMenuClicksAreLeftOutOfTheTake)
         const auto text = files::readFile(journalFile);
         return text ? PointerJournal::parse(*text).records : TakeRecords{};
     };
+    const double startedAt = HostClock::now();
     tracker.start(bounds, {}, std::move(*journal));
     ASSERT_TRUE(test::waitUntil([&] { return !recorded().samples.empty(); }, 60)) << "the tracker never ticked";
 
@@ -366,12 +367,17 @@ TEST_F(PanelOnScreen, ItsMenuClicksAreLeftOutOfTheTake)
     user.moveTo(item.x(), item.y());
     // The menu has taken the pointer in: the item under it is the active one.
     EXPECT_TRUE(test::waitUntil([&] { return menu->activeAction() == darker; }, 60));
+    const double pickedAt = HostClock::now();
     user.click();
     EXPECT_TRUE(test::waitUntil([&] { return model.backgroundOpacity() > 0.35; }, 60)) << "the item was picked";
     EXPECT_TRUE(test::waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 60));
 
     // Later, once the menu's clicks are no longer left out, a click elsewhere belongs to the take.
     ASSERT_TRUE(test::waitUntil([&] { return !panel.grabbedFrame(); }, 60));
+    // A click made while the menu was open is the menu's however late the record reads it; one
+    // from before it opened is not.
+    EXPECT_TRUE(panel.grabbedFrame(pickedAt)) << "a pick read late counts as the take's";
+    EXPECT_FALSE(panel.grabbedFrame(startedAt)) << "a click before the menu opened is the take's";
     user.moveTo(40, int(bounds.height()) - 40);
     user.click();
     // Read by the tracker: its release is recorded.

@@ -221,6 +221,8 @@ TEST_F(Desktop, AHotKeyPausesTheScroll)
     XFlush(display);
     EXPECT_TRUE(test::waitUntil([&] { return !model.isPlaying(); }, 60));
     const double paused = model.offset();
+    // The scroll's own tick, 60 a second, falls due within the wait, and the loop's last turn
+    // fires every timer due by then: a text still scrolling would have moved.
     test::spinEventLoop(0.3);
     EXPECT_EQ(model.offset(), paused);
     XCloseDisplay(display);

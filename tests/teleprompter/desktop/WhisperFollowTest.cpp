@@ -158,8 +158,9 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
         // Reading begins at the first word: the first three sentences.
         EXPECT_EQ(prompts.back(), frenchScript.toStdString());
     }
+    // Stopping joined the decoder's threads: what they sent before ends with what was queued.
     const std::size_t afterStop = updates.size();
-    test::spinEventLoop(0.5);
+    ASSERT_TRUE(test::waitUntilQueuedWorkRan());
     EXPECT_EQ(updates.size(), afterStop);
 }
 

@@ -34,6 +34,12 @@ const QString script = QStringLiteral(
     "Drag the yellow handle to trim the start of the clip. Export the movie when you are happy with it. "
     "The file goes to the folder you chose before. That is all for today, thank you for watching.");
 
+// A script of numbers written in digits, as a price list or a set-up guide has them.
+const QString numbersScript = QStringLiteral(
+    "Our team meets on floor 31 every Monday morning. The printer answers on line 4040 whenever the office opens. "
+    "Visitors sign in at desk 205 beside the lifts. The car park closes at 11 on weekdays. "
+    "Call extension 1200 if the front door is locked.");
+
 struct Case {
     const char* name;
     std::vector<ReadingPiece> pieces;
@@ -48,6 +54,7 @@ struct Case {
     MainThreadStalls stalls = {};
     // Who reads, after how long a silence, into what.
     ReadingVoice voice = {};
+    const QString* text = &script;
 };
 
 // espeak-ng and the recogniser may put the border between two words a few hundredths of a
@@ -81,9 +88,9 @@ struct Heard {
     Hearing hearing;
 };
 
-std::string keyOf(const std::vector<ReadingPiece>& pieces, const ReadingVoice& voice)
+std::string keyOf(const QString& text, const std::vector<ReadingPiece>& pieces, const ReadingVoice& voice)
 {
-    std::string key = voice.name + " " + std::to_string(voice.wordsPerMinute) + " " + std::to_string(voice.leadSeconds)
+    std::string key = text.toStdString() + "|" + voice.name + " " + std::to_string(voice.wordsPerMinute) + " " + std::to_string(voice.leadSeconds)
         + " " + (voice.noiseDbfs ? std::to_string(*voice.noiseDbfs) : "-") + " " + std::to_string(voice.floorFrom) + "|";
     for (const ReadingPiece& piece : pieces) {
         if (const auto* sentences = std::get_if<ScriptSentences>(&piece))
@@ -118,7 +125,7 @@ protected:
         if (!folder())
             folder() = std::make_unique<QTemporaryDir>();
         const std::filesystem::path path = folder()->path().toStdString();
-        const std::string key = keyOf(pieces, voice);
+        const std::string key = keyOf(document.spokenText, pieces, voice);
         if (auto found = heard().find(key); found != heard().end())
             return &found->second;
         auto reading = speakReading(document, pieces, path, voice);
@@ -138,8 +145,8 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
     if (!speech::SystemRecognizer::supports("en_US"))
         GTEST_SKIP() << "pocketsphinx-en-us is not installed";
     QTemporaryDir dir;
-    const ScriptDocument document(script, PrompterLanguage::english);
     const Case& c = GetParam();
+    const ScriptDocument document(*c.text, PrompterLanguage::english);
     std::string why;
     const Heard* heard = hear(document, c.pieces, c.voice, why);
     ASSERT_TRUE(heard) << why;
@@ -268,7 +275,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"afterASecondOfMicrophoneHiss", {ScriptSentences{0, 9}}, 0, 0, {}, {"en-us", 150, 1.0, -49}},
                       // As the sound server's null sink hands it on as it opens: half a second of
                       // digital silence, then the faintest hiss, a bit either way.
-                      Case{"afterTheMicrophoneOpens", {ScriptSentences{0, 9}}, 0, 0, {}, {"en-us", 150, 1.5, -90, 0.5}}),
+                      Case{"afterTheMicrophoneOpens", {ScriptSentences{0, 9}}, 0, 0, {}, {"en-us", 150, 1.5, -90, 0.5}},
+                      Case{"numbersInDigits", {ScriptSentences{0, 4}}, 0, 0, {}, {"en-us", 150, 1.0}, &numbersScript}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 } // namespace

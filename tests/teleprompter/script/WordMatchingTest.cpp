@@ -1,5 +1,6 @@
 #include "teleprompter/script/PhoneticKey.h"
 #include "teleprompter/script/ScriptIndex.h"
+#include "teleprompter/script/SpokenNumbers.h"
 #include "teleprompter/script/WordMatching.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,50 @@ TEST(WordMatching, Similarity)
     EXPECT_GT(WordMatching::similarity("their", "there"), 0.6f);
     EXPECT_NEAR(WordMatching::similarity("kitten", "sitting"), 1 - 3.0f / 7, 1e-6);
     EXPECT_EQ(WordMatching::levenshtein("", "abc"), 3);
+}
+
+// Numbers written in digits are heard as words: each way of saying one, and a heard word of it
+// close to a match, so the tracker takes "four oh four" for "404".
+TEST(SpokenNumbers, ReadingsAndHeardWords)
+{
+    const auto said = [](const char* token) {
+        QStringList texts;
+        for (const QStringList& words : SpokenNumbers::readings(token))
+            texts << words.join(' ');
+        return texts;
+    };
+    const std::pair<const char*, QStringList> cases[] = {
+        {"404", {"four hundred four", "four hundred and four", "four oh four"}},
+        {"8080", {"eight thousand eighty", "eight thousand and eighty", "eighty eighty", "eight oh eight oh"}},
+        {"31", {"thirty one"}},
+        {"10", {"ten"}},
+        {"2026", {"two thousand twenty six", "two thousand and twenty six", "twenty twenty six", "two oh two six"}},
+        {"007", {"oh oh seven"}},
+        {"4th", {}},
+        {"w1", {}},
+        {"", {}},
+        {"1234567890123", {}},
+    };
+    for (const auto& [token, readings] : cases)
+        EXPECT_EQ(said(token), readings) << token;
+
+    const struct {
+        const char* heard;
+        const char* script;
+        bool close;
+    } words[] = {
+        {"thirty", "31", true},   {"one", "31", true},    {"oh", "404", true},      {"hundred", "404", true},
+        {"eighty", "8080", true}, {"and", "404", false},  {"five", "404", false},   {"thirty", "30000", true},
+        {"seven", "31", false},   {"thirty", "13", false},
+    };
+    for (const auto& w : words) {
+        EXPECT_EQ(SpokenNumbers::isPartOf(w.heard, w.script), w.close) << w.heard << " " << w.script;
+        if (w.close)
+            EXPECT_GT(WordMatching::similarity(w.heard, w.script), 0.8f) << w.heard << " " << w.script;
+        else
+            EXPECT_LT(WordMatching::similarity(w.heard, w.script), 0.72f) << w.heard << " " << w.script;
+    }
+    EXPECT_EQ(WordMatching::similarity("four", "4"), 1.0f);
 }
 
 TEST(PhoneticKey, Keys)

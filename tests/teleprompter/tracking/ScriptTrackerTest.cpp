@@ -232,6 +232,70 @@ TEST(ScriptTracker, AMisheardRunNeverMakesTheReaderOffScript)
     EXPECT_EQ(tracker.state(), TrackingState::following);
 }
 
+TEST(ScriptTracker, ANumberInDigitsIsReadAsItsWords)
+{
+    // A number said in several words is read as the one written: the place moves over it, the
+    // words after it go on from it, and its words are no talk off the script.
+    ScriptTracker tracker(ScriptDocument(QStringLiteral("Our team meets on floor 31 every Monday morning. "
+                                                        "The printer answers on line 4040 whenever the office opens. "
+                                                        "Visitors sign in at desk 205 beside the lifts."),
+                                         PrompterLanguage::english));
+    Reader reader(tracker);
+    const struct {
+        const char* said;
+        double readTo; // the words read once it is heard
+    } steps[] = {
+        {"our team meets on floor thirty one", 6},
+        {"every monday morning the printer answers on line forty forty", 15},
+        {"whenever the office opens visitors sign in at desk two hundred and five", 25},
+        {"beside the lifts", 28},
+    };
+    for (const auto& step : steps) {
+        reader.say(step.said, false);
+        EXPECT_EQ(tracker.state(), TrackingState::following) << step.said;
+        EXPECT_GE(tracker.heardPosition(), step.readTo) << step.said;
+        EXPECT_LT(tracker.heardPosition(), step.readTo + 1.5) << step.said;
+    }
+}
+
+TEST(ScriptTracker, ASentenceMisheardToItsEndIsNoTalkIntoTheNext)
+{
+    // "flows naturally" heard as three other words, the pause at the sentence's end, then the next
+    // sentence's first words misheard too: each run is as short as a misheard run, together they
+    // last as long as talk. The first was the sentence's rest: the reader is still following.
+    ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+    Reader reader(tracker);
+    std::vector<TrackingState> states;
+    reader.say("Quellcast records your screen while narration", false);
+    for (const char* word : {"umm", "err", "ahh"}) {
+        reader.say(word, false);
+        states.push_back(tracker.state());
+    }
+    reader.finish();
+    reader.wait(0.3);
+    for (const char* word : {"oh", "hmm", "uh", "captured", "beautifully", "without"}) {
+        reader.say(word, false);
+        states.push_back(tracker.state());
+    }
+    EXPECT_EQ(std::count(states.begin(), states.end(), TrackingState::following), int(states.size()));
+    EXPECT_GE(tracker.heardPosition(), 14);
+
+    // Talk after a sentence read to its end is still talk, shown as soon as before.
+    ScriptTracker other(ScriptDocument(script, PrompterLanguage::english));
+    Reader talker(other);
+    talker.say("Quellcast records your screen while narration flows naturally");
+    talker.wait(0.3);
+    double talked = 0;
+    for (const char* word : {"so", "before", "we", "go", "on", "I", "want", "to", "say", "thanks"}) {
+        talker.say(word, false);
+        talked += 0.3;
+        if (other.state() == TrackingState::offScript)
+            break;
+    }
+    EXPECT_EQ(other.state(), TrackingState::offScript);
+    EXPECT_LE(talked, 2.0);
+}
+
 TEST(ScriptTracker, ALateTickCountsTalkOnlyWhileWordsCame)
 {
     // Five words off the script come in a burst (a recogniser that fell behind) and then nothing:

@@ -23,7 +23,7 @@ QString wordsText(int count)
 
 TEST(ScriptLanguageModel, KeyOfTheSpokenText)
 {
-    EXPECT_EQ(ScriptLanguageModel::key("abc"), "1igf1qmanzeg2");
+    EXPECT_EQ(ScriptLanguageModel::key("abc"), "1igf1cl6r5cfj");
     EXPECT_NE(ScriptLanguageModel::key("abd"), ScriptLanguageModel::key("abc"));
 }
 
@@ -49,6 +49,36 @@ TEST(ScriptLanguageModel, SentencesAndOverlappingWindows)
         ScriptDocument("A sentence that runs\nover two lines. [laughs] Next one.", PrompterLanguage::english));
     EXPECT_EQ(twoLines[0].first, QString("A sentence that runs over two lines"));
     EXPECT_EQ(twoLines[1].first, QString("Next one"));
+}
+
+// A number in digits has no pronunciation: the model is trained on the words it is said as, and
+// its dictionary holds them, so the recogniser can hear it.
+TEST(ScriptLanguageModel, NumbersAreTrainedAsTheyAreSaid)
+{
+    const auto phrases = ScriptLanguageModel::phrases(
+        ScriptDocument("Open port 8080 in room 31. Then wait.", PrompterLanguage::english));
+    std::vector<QString> sentences;
+    for (const auto& [text, count] : phrases)
+        if (count == 10)
+            sentences.push_back(text);
+    EXPECT_EQ(sentences, (std::vector<QString>{"Open port eight thousand eighty in room thirty one",
+                                               "Open port eight thousand and eighty in room thirty one",
+                                               "Open port eighty eighty in room thirty one",
+                                               "Open port eight oh eight oh in room thirty one", "Then wait"}));
+
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path dictionary = folder / "general.dict";
+    std::ofstream(dictionary) << "open OW P AH N\nport P AO R T\neighty EY T IY\neight EY T\noh OW\n"
+                                 "thousand TH AW Z AH N D\nthirty TH ER D IY\none W AH N\nroom R UW M\nin IH N\n";
+    const auto files = ScriptLanguageModel::prepare(ScriptDocument("Open port 8080 in room 31.", PrompterLanguage::english),
+                                                    folder / "cache", dictionary);
+    ASSERT_TRUE(files) << files.error();
+    std::ifstream in(files->arpa);
+    const std::string arpa((std::istreambuf_iterator<char>(in)), {});
+    for (const char* trigram : {" port eighty eighty", " eight oh eight", " room thirty one"})
+        EXPECT_NE(arpa.find(trigram), std::string::npos) << trigram;
+    EXPECT_EQ(arpa.find("8080"), std::string::npos);
 }
 
 // The model and the dictionary are what pocketsphinx reads: it must load them.
