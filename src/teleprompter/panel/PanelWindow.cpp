@@ -50,7 +50,10 @@ PanelWindow::PanelWindow(TeleprompterModel& model, SettingsStore& store, std::fu
     setMinimumSize(280, 120);
     saveFrame_.setSingleShot(true);
     saveFrame_.setInterval(400);
-    connect(&saveFrame_, &QTimer::timeout, this, &PanelWindow::writeFrame);
+    connect(&saveFrame_, &QTimer::timeout, this, [this] {
+        const QRect r = geometry();
+        store_.setValue(frameKey, nlohmann::json::array({r.x(), r.y(), r.width(), r.height()}));
+    });
     connect(&model, &TeleprompterModel::changed, this, &PanelWindow::modelChanged);
     // A line step glides: the text is drawn short of the new offset by a distance that eases to
     // nothing, so the scrolling that goes on meanwhile is kept.
@@ -69,20 +72,6 @@ PanelWindow::PanelWindow(TeleprompterModel& model, SettingsStore& store, std::fu
 }
 
 PanelWindow::~PanelWindow() = default;
-
-void PanelWindow::saveFrameNow()
-{
-    if (!saveFrame_.isActive())
-        return;
-    saveFrame_.stop();
-    writeFrame();
-}
-
-void PanelWindow::writeFrame()
-{
-    const QRect r = geometry();
-    store_.setValue(frameKey, nlohmann::json::array({r.x(), r.y(), r.width(), r.height()}));
-}
 
 std::optional<QRect> PanelWindow::savedFrame(SettingsStore& store)
 {

@@ -39,9 +39,9 @@ public:
     bool takesMouse() const { return takesMouse_; }
     // The frame this panel was saved with last, if any.
     static std::optional<QRect> savedFrame(SettingsStore& store);
-    // Saves at once a move or resize still waiting for its save: a closed panel is deleted
-    // later, when the settings it saves to may be gone.
-    void saveFrameNow();
+    // Forgets a move or resize still waiting for its save: a closed panel is deleted later, when
+    // the settings it would save to may be gone.
+    void dropPendingSave() { saveFrame_.stop(); }
     // The status line as it is drawn at the panel's present size.
     StatusLine::Layout statusLayout() const;
     // The offset the text is drawn at: the model's, short of it while a line step glides.
@@ -75,7 +75,6 @@ private:
     void applyPictureShape();
     StatusLine::Content statusContent() const;
     void paintStatus(QPainter& painter);
-    void writeFrame();
 
     QPointer<TeleprompterModel> model_;
     SettingsStore& store_;

@@ -102,7 +102,7 @@ void TeleprompterPanel::close()
         model_->setGrabbed(false);
     hotKeys_.remove();
     std::unique_ptr<PanelWindow> panel = std::move(panel_);
-    panel->saveFrameNow();
+    panel->dropPendingSave();
     panel->hide();
     if (model_) {
         model_->setSessionActive(false);

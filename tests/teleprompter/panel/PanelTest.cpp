@@ -1,7 +1,6 @@
 #include "platform/settings/SettingsStore.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/PanelTexts.h"
-#include "teleprompter/panel/PanelWindow.h"
 #include "teleprompter/panel/PromptText.h"
 #include "teleprompter/panel/StatusLine.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
@@ -194,21 +193,6 @@ TEST_F(PanelTest, ShownPanelScrollsAtTheSetSpeed)
     model.togglePlaying();
     EXPECT_TRUE(test::waitUntil([&] { return model.offset() > 5; }, 10));
     panel.close();
-}
-
-TEST_F(PanelTest, AFrameMovedJustBeforeClosingIsKeptAsItCloses)
-{
-    model.setScript("Hello there, reader.");
-    TeleprompterPanel panel(store);
-    model.restart();
-    panel.show(model);
-    ASSERT_TRUE(panel.window() && panel.window()->isVisible());
-    panel.window()->setGeometry(50, 60, 400, 200);
-    ASSERT_EQ(panel.window()->geometry(), QRect(50, 60, 400, 200));
-    panel.close();
-    // Saved before the window is handed to be deleted later: nothing of it runs after the
-    // settings it saves to may be gone, and the last move is not lost.
-    EXPECT_EQ(PanelWindow::savedFrame(store), std::optional<QRect>(QRect(50, 60, 400, 200)));
 }
 
 } // namespace
