@@ -689,23 +689,38 @@ std::string storedRegion()
 // reader's queue short (a flood of unchanged names and descriptions once made Orca drop the
 // focus changes, so each Tab was heard only as "tab"), every Tab is spoken, and the clock is
 // heard with the recorded time when the keyboard reaches it.
-class BarHeardByOrca : public BarInUse {};
+class BarHeardByOrca : public BarInUse {
+protected:
+    // The words spoken on the default input over and over until the case ends, and the
+    // application set to record the microphone with the setup window already seen.
+    void narrateWithTheMicrophoneOn(const QString& words)
+    {
+        const QString wav = voiceDir_.filePath("voice.wav");
+        ASSERT_EQ(QProcess::execute("espeak-ng", {"-v", "en-us", "-w", wav, words}), 0);
+        voice_.start("sh", {"-c", "while true; do paplay --device=rec_sink \"$0\" || exit 1; done", wav});
+        ASSERT_TRUE(voice_.waitForStarted());
+        auto& store = qc::SettingsStore::application();
+        std::filesystem::create_directories(store.file().parent_path());
+        std::ofstream(store.file()) << R"({"setupShown": true, "recordMicrophone": true})";
+    }
+    void stopNarrating()
+    {
+        voice_.kill();
+        voice_.waitForFinished();
+    }
+
+private:
+    QTemporaryDir voiceDir_;
+    QProcess voice_;
+};
 
 TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
 {
     if (const auto why = qc::test::OrcaSpeech::unavailable())
         GTEST_SKIP() << *why;
     // A voice on the default input from before the bar's microphone check to the end.
-    QTemporaryDir dir;
-    const QString wav = dir.filePath("voice.wav");
-    ASSERT_EQ(QProcess::execute("espeak-ng", {"-v", "en-us", "-w", wav, "The quick brown fox jumps over the lazy dog. "
-                                              "Every morning I drink a cup of hot coffee with milk."}), 0);
-    QProcess voice;
-    voice.start("sh", {"-c", "while true; do paplay --device=rec_sink \"$0\" || exit 1; done", wav});
-    ASSERT_TRUE(voice.waitForStarted());
-    auto& store = qc::SettingsStore::application();
-    std::filesystem::create_directories(store.file().parent_path());
-    std::ofstream(store.file()) << R"({"setupShown": true, "recordMicrophone": true})";
+    ASSERT_NO_FATAL_FAILURE(narrateWithTheMicrophoneOn("The quick brown fox jumps over the lazy dog. "
+                                                       "Every morning I drink a cup of hot coffee with milk."));
     // Orca starts beside the application; on a busy machine it takes a while to say so.
     qc::test::OrcaSpeech orca;
     start();
@@ -788,8 +803,7 @@ TEST_F(BarHeardByOrca, ANarratedTakeLeavesOrcaFreeToSpeakEachTabAndTheTime)
 
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
-    voice.kill();
-    voice.waitForFinished();
+    stopNarrating();
 }
 
 // The Microphone toggle turned by the keyboard is heard with its new description, on or off;
@@ -801,15 +815,7 @@ TEST_F(BarHeardByOrca, TheMicrophoneToggleIsHeardAsItTurnsAndTheLevelMeterByRevi
         GTEST_SKIP() << *why;
     // A voice on the default input, so that the take starts without the silent-microphone alert
     // and the meter has a level to tell.
-    QTemporaryDir dir;
-    const QString wav = dir.filePath("voice.wav");
-    ASSERT_EQ(QProcess::execute("espeak-ng", {"-v", "en-us", "-w", wav, "Every morning I drink a cup of hot coffee."}), 0);
-    QProcess voice;
-    voice.start("sh", {"-c", "while true; do paplay --device=rec_sink \"$0\" || exit 1; done", wav});
-    ASSERT_TRUE(voice.waitForStarted());
-    auto& store = qc::SettingsStore::application();
-    std::filesystem::create_directories(store.file().parent_path());
-    std::ofstream(store.file()) << R"({"setupShown": true, "recordMicrophone": true})";
+    ASSERT_NO_FATAL_FAILURE(narrateWithTheMicrophoneOn("Every morning I drink a cup of hot coffee."));
     qc::test::OrcaSpeech orca;
     start();
     ASSERT_TRUE(orca.ready(180)) << orca.since();
@@ -903,8 +909,7 @@ TEST_F(BarHeardByOrca, TheMicrophoneToggleIsHeardAsItTurnsAndTheLevelMeterByRevi
 
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
-    voice.kill();
-    voice.waitForFinished();
+    stopNarrating();
 }
 
 // The keyboard comes back to the window a dialog was opened from: the bar keeps it through the
