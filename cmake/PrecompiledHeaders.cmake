@@ -66,3 +66,93 @@ function(qc_use_pch target host)
     endif()
   endif()
 endfunction()
+
+# The Qt headers most of our widget code reads. Parsing them took some 4 s of every translation
+# unit that uses Qt's widgets, about a fifth of its time in the sanitizer build. They go into a
+# second header, made with Qt's widget module's definitions (which every user of that module has),
+# for the targets that link the module; the others keep the header without Qt, so that no target
+# reads Qt's headers without linking Qt.
+set(QC_PCH_QT_HEADERS
+  <QAbstractButton> <QAccessible> <QApplication> <QBoxLayout> <QByteArray> <QColor>
+  <QCoreApplication> <QDir> <QElapsedTimer> <QEvent> <QFile> <QFont> <QFontMetricsF>
+  <QGuiApplication> <QHBoxLayout> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QLinearGradient>
+  <QMenu> <QMessageBox> <QMouseEvent> <QObject> <QPainter> <QPainterPath> <QPointF> <QPointer>
+  <QProcess> <QPushButton> <QRect> <QRectF> <QRegularExpression> <QScreen> <QScrollArea> <QSizeF>
+  <QString> <QStringList> <QTemporaryDir> <QThread> <QTimer> <QUrl> <QVBoxLayout>
+  <QVariantAnimation> <QWidget> <QWindow>)
+
+# qc_defer_pch(TARGET PLAIN WIDGETS): TARGET's sources start from the precompiled header WIDGETS
+# when TARGET links Qt's widget module, directly or through other targets, and from PLAIN
+# otherwise. Which it is can be known only once every target is defined: qc_assign_pch(), called
+# at the end of the top folder, chooses for every target given here.
+function(qc_defer_pch target plain widgets)
+  if(QC_PCH_ENABLED)
+    set_property(GLOBAL APPEND PROPERTY QC_PCH_USERS "${target}|${plain}|${widgets}")
+  endif()
+endfunction()
+
+# qc_links_widgets(TARGET VAR): VAR is TRUE when TARGET links Qt6::Widgets through its own
+# libraries or theirs.
+function(qc_links_widgets target var)
+  get_property(known GLOBAL PROPERTY QC_WIDGETS_${target} SET)
+  if(known)
+    get_property(answer GLOBAL PROPERTY QC_WIDGETS_${target})
+    set(${var} ${answer} PARENT_SCOPE)
+    return()
+  endif()
+  set(answer FALSE)
+  if(target STREQUAL "Qt6::Widgets")
+    set(answer TRUE)
+  elseif(TARGET ${target})
+    get_target_property(type ${target} TYPE)
+    get_target_property(aliased ${target} ALIASED_TARGET)
+    set(libraries "")
+    if(aliased)
+      set(libraries ${aliased})
+    else()
+      get_target_property(interface ${target} INTERFACE_LINK_LIBRARIES)
+      if(interface)
+        list(APPEND libraries ${interface})
+      endif()
+      get_target_property(imported ${target} IMPORTED)
+      if(NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT imported)
+        get_target_property(own ${target} LINK_LIBRARIES)
+        if(own)
+          list(APPEND libraries ${own})
+        endif()
+      endif()
+    endif()
+    # Our own targets are walked; of the imported ones only Qt's name the module.
+    foreach(library IN LISTS libraries)
+      if(library MATCHES "^\\$<" OR NOT TARGET ${library})
+        continue()
+      endif()
+      if(library MATCHES "^Qt6::" AND NOT library STREQUAL "Qt6::Widgets")
+        continue()
+      endif()
+      qc_links_widgets(${library} linked)
+      if(linked)
+        set(answer TRUE)
+        break()
+      endif()
+    endforeach()
+  endif()
+  set_property(GLOBAL PROPERTY QC_WIDGETS_${target} ${answer})
+  set(${var} ${answer} PARENT_SCOPE)
+endfunction()
+
+function(qc_assign_pch)
+  get_property(users GLOBAL PROPERTY QC_PCH_USERS)
+  foreach(user IN LISTS users)
+    string(REPLACE "|" ";" fields "${user}")
+    list(GET fields 0 target)
+    list(GET fields 1 plain)
+    list(GET fields 2 widgets)
+    qc_links_widgets(${target} linked)
+    if(linked)
+      qc_use_pch(${target} ${widgets})
+    else()
+      qc_use_pch(${target} ${plain})
+    endif()
+  endforeach()
+endfunction()
