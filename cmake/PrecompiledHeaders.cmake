@@ -67,42 +67,59 @@ function(qc_use_pch target host)
   endif()
 endfunction()
 
-# The Qt headers most of our widget code reads. Parsing them took some 4 s of every translation
-# unit that uses Qt's widgets, about a fifth of its time in the sanitizer build. They go into a
-# second header, made with Qt's widget module's definitions (which every user of that module has),
-# for the targets that link the module; the others keep the header without Qt, so that no target
-# reads Qt's headers without linking Qt.
-set(QC_PCH_QT_HEADERS
-  <QAbstractButton> <QAccessible> <QApplication> <QBoxLayout> <QByteArray> <QColor>
-  <QCoreApplication> <QDir> <QElapsedTimer> <QEvent> <QFile> <QFont> <QFontMetricsF>
-  <QGuiApplication> <QHBoxLayout> <QImage> <QKeyEvent> <QLabel> <QLineEdit> <QLinearGradient>
-  <QMenu> <QMessageBox> <QMouseEvent> <QObject> <QPainter> <QPainterPath> <QPointF> <QPointer>
-  <QProcess> <QPushButton> <QRect> <QRectF> <QRegularExpression> <QScreen> <QScrollArea> <QSizeF>
-  <QString> <QStringList> <QTemporaryDir> <QThread> <QTimer> <QUrl> <QVBoxLayout>
-  <QVariantAnimation> <QWidget> <QWindow>)
+# The Qt headers most of our code reads. Parsing them took some 4 s of every translation unit that
+# uses Qt's widgets, about a fifth of its time in the sanitizer build. They go into three more
+# headers, one for each Qt module a target may link at most (Core, Gui, Widgets), each made with
+# its module's definitions (which every user of that module has): a target reads only the Qt
+# headers of the modules it links.
+set(QC_PCH_QT_CORE_HEADERS
+  <QByteArray> <QCoreApplication> <QDir> <QElapsedTimer> <QEvent> <QFile> <QObject> <QPointF>
+  <QPointer> <QProcess> <QRect> <QRectF> <QRegularExpression> <QSizeF> <QString> <QStringList>
+  <QTemporaryDir> <QThread> <QTimer> <QUrl> <QVariantAnimation>)
+set(QC_PCH_QT_GUI_HEADERS ${QC_PCH_QT_CORE_HEADERS}
+  <QAccessible> <QColor> <QFont> <QFontMetricsF> <QGuiApplication> <QImage> <QKeyEvent>
+  <QLinearGradient> <QMouseEvent> <QPainter> <QPainterPath> <QScreen> <QWindow>)
+set(QC_PCH_QT_WIDGETS_HEADERS ${QC_PCH_QT_GUI_HEADERS}
+  <QAbstractButton> <QApplication> <QBoxLayout> <QHBoxLayout> <QLabel> <QLineEdit> <QMenu>
+  <QMessageBox> <QPushButton> <QScrollArea> <QVBoxLayout> <QWidget>)
+set(QC_PCH_QT_MODULES Widgets Gui Core)
 
-# qc_defer_pch(TARGET PLAIN WIDGETS): TARGET's sources start from the precompiled header WIDGETS
-# when TARGET links Qt's widget module, directly or through other targets, and from PLAIN
-# otherwise. Which it is can be known only once every target is defined: qc_assign_pch(), called
-# at the end of the top folder, chooses for every target given here.
-function(qc_defer_pch target plain widgets)
+# qc_qt_pch_hosts(PREFIX [DEPS ...] [HEADERS ...]): the hosts PREFIX_core, PREFIX_gui and
+# PREFIX_widgets, each holding HEADERS and the Qt headers of its module, compiled with what DEPS
+# and the module bring.
+function(qc_qt_pch_hosts prefix)
+  cmake_parse_arguments(ARG "" "" "DEPS;HEADERS" ${ARGN})
+  foreach(module IN LISTS QC_PCH_QT_MODULES)
+    string(TOLOWER ${module} lower)
+    string(TOUPPER ${module} upper)
+    qc_pch_host(${prefix}_${lower} DEPS ${ARG_DEPS} Qt6::${module}
+      HEADERS ${ARG_HEADERS} ${QC_PCH_QT_${upper}_HEADERS})
+  endforeach()
+endfunction()
+
+# qc_defer_pch(TARGET HOST): TARGET's sources start from HOST's precompiled header when TARGET
+# links no Qt module, and from HOST_core, HOST_gui or HOST_widgets when the most it links, directly
+# or through other targets, is that module. Which it is can be known only once every target is
+# defined: qc_assign_pch(), called at the end of the top folder, chooses for every target given
+# here.
+function(qc_defer_pch target host)
   if(QC_PCH_ENABLED)
-    set_property(GLOBAL APPEND PROPERTY QC_PCH_USERS "${target}|${plain}|${widgets}")
+    set_property(GLOBAL APPEND PROPERTY QC_PCH_USERS "${target}|${host}")
   endif()
 endfunction()
 
-# qc_links_widgets(TARGET VAR): VAR is TRUE when TARGET links Qt6::Widgets through its own
-# libraries or theirs.
-function(qc_links_widgets target var)
-  get_property(known GLOBAL PROPERTY QC_WIDGETS_${target} SET)
+# qc_qt_modules_linked(TARGET VAR): VAR lists the Qt modules TARGET links through its own
+# libraries or theirs (Qt6::Widgets, Qt6::Gui, Qt6::Core, each as named).
+function(qc_qt_modules_linked target var)
+  get_property(known GLOBAL PROPERTY QC_QT_OF_${target} SET)
   if(known)
-    get_property(answer GLOBAL PROPERTY QC_WIDGETS_${target})
-    set(${var} ${answer} PARENT_SCOPE)
+    get_property(answer GLOBAL PROPERTY QC_QT_OF_${target})
+    set(${var} "${answer}" PARENT_SCOPE)
     return()
   endif()
-  set(answer FALSE)
-  if(target STREQUAL "Qt6::Widgets")
-    set(answer TRUE)
+  set(answer "")
+  if(target MATCHES "^Qt6::")
+    set(answer ${target})
   elseif(TARGET ${target})
     get_target_property(type ${target} TYPE)
     get_target_property(aliased ${target} ALIASED_TARGET)
@@ -121,24 +138,22 @@ function(qc_links_widgets target var)
           list(APPEND libraries ${own})
         endif()
       endif()
+      # Only our own targets are walked: an imported one names Qt only as itself.
+      if(imported)
+        set(libraries "")
+      endif()
     endif()
-    # Our own targets are walked; of the imported ones only Qt's name the module.
     foreach(library IN LISTS libraries)
       if(library MATCHES "^\\$<" OR NOT TARGET ${library})
         continue()
       endif()
-      if(library MATCHES "^Qt6::" AND NOT library STREQUAL "Qt6::Widgets")
-        continue()
-      endif()
-      qc_links_widgets(${library} linked)
-      if(linked)
-        set(answer TRUE)
-        break()
-      endif()
+      qc_qt_modules_linked(${library} linked)
+      list(APPEND answer ${linked})
     endforeach()
+    list(REMOVE_DUPLICATES answer)
   endif()
-  set_property(GLOBAL PROPERTY QC_WIDGETS_${target} ${answer})
-  set(${var} ${answer} PARENT_SCOPE)
+  set_property(GLOBAL PROPERTY QC_QT_OF_${target} "${answer}")
+  set(${var} "${answer}" PARENT_SCOPE)
 endfunction()
 
 function(qc_assign_pch)
@@ -146,13 +161,16 @@ function(qc_assign_pch)
   foreach(user IN LISTS users)
     string(REPLACE "|" ";" fields "${user}")
     list(GET fields 0 target)
-    list(GET fields 1 plain)
-    list(GET fields 2 widgets)
-    qc_links_widgets(${target} linked)
-    if(linked)
-      qc_use_pch(${target} ${widgets})
-    else()
-      qc_use_pch(${target} ${plain})
-    endif()
+    list(GET fields 1 host)
+    qc_qt_modules_linked(${target} linked)
+    set(chosen ${host})
+    foreach(module IN LISTS QC_PCH_QT_MODULES)
+      if("Qt6::${module}" IN_LIST linked)
+        string(TOLOWER ${module} lower)
+        set(chosen ${host}_${lower})
+        break()
+      endif()
+    endforeach()
+    qc_use_pch(${target} ${chosen})
   endforeach()
 endfunction()
