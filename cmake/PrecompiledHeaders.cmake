@@ -1,7 +1,8 @@
 # Precompiled headers: the standard library and JSON headers that most of our sources read, and
 # for the tests the test framework, are parsed once per build instead of once per source file.
 # Every library reuses the header of qc_pch (qc_library), every test binary that of qc_test_pch
-# (qc_test). Only GCC takes one header for targets whose macros differ in ways the header never
+# (qc_test), or the one of their variants that holds the Qt headers of the Qt modules it links
+# (below). Only GCC takes one header for targets whose macros differ in ways the header never
 # looks at (QT_CORE_LIB and the like); clang refuses such a header, so other compilers build
 # without them.
 #
