@@ -323,6 +323,9 @@ TEST_F(EditorHeardByOrca, TheNarrationIsReadWordByWord)
         EXPECT_LE(events, 8) << "after " << step.key;
     }
 
+    // The words as a sighted user sees them meanwhile, the two selected.
+    keepScreenshot(window->grab().toImage(), window->devicePixelRatio() > 1 ? "transcript-heard-scale2" : "transcript-heard");
+
     // Return opens the fix box on the selected words, and its field is heard with them; Escape
     // brings the reader back to the word the keys were on.
     orca->clear();
