@@ -69,10 +69,14 @@ function(qc_use_pch target host)
 endfunction()
 
 # The Qt headers most of our code reads. Parsing them took some 4 s of every translation unit that
-# uses Qt's widgets, about a fifth of its time in the sanitizer build. They go into three more
-# headers, one for each Qt module a target may link at most (Core, Gui, Widgets), each made with
-# its module's definitions (which every user of that module has): a target reads only the Qt
-# headers of the modules it links.
+# uses Qt's widgets, about a fifth of its time in the sanitizer build, and 1 to 2 s of one that
+# uses Qt's pictures and painting. They go into two more headers, one for each of those Qt
+# modules a target may link at most (Gui, Widgets), each made with its module's definitions (which
+# every user of that module has): a target reads only the Qt headers of the modules it links. For
+# the targets that link no more than Qt's core the same measure gained nothing (most of their
+# sources read little of Qt), so they keep the header without Qt. Every header a target starts
+# from is read before its sources, so no source may use Qt's keywords (emit, signals, slots) as
+# names of its own.
 set(QC_PCH_QT_CORE_HEADERS
   <QByteArray> <QCoreApplication> <QDir> <QElapsedTimer> <QEvent> <QFile> <QObject> <QPointF>
   <QPointer> <QProcess> <QRect> <QRectF> <QRegularExpression> <QSizeF> <QString> <QStringList>
@@ -83,11 +87,10 @@ set(QC_PCH_QT_GUI_HEADERS ${QC_PCH_QT_CORE_HEADERS}
 set(QC_PCH_QT_WIDGETS_HEADERS ${QC_PCH_QT_GUI_HEADERS}
   <QAbstractButton> <QApplication> <QBoxLayout> <QHBoxLayout> <QLabel> <QLineEdit> <QMenu>
   <QMessageBox> <QPushButton> <QScrollArea> <QVBoxLayout> <QWidget>)
-set(QC_PCH_QT_MODULES Widgets Gui Core)
+set(QC_PCH_QT_MODULES Widgets Gui)
 
-# qc_qt_pch_hosts(PREFIX [DEPS ...] [HEADERS ...]): the hosts PREFIX_core, PREFIX_gui and
-# PREFIX_widgets, each holding HEADERS and the Qt headers of its module, compiled with what DEPS
-# and the module bring.
+# qc_qt_pch_hosts(PREFIX [DEPS ...] [HEADERS ...]): the hosts PREFIX_gui and PREFIX_widgets, each
+# holding HEADERS and the Qt headers of its module, compiled with what DEPS and the module bring.
 function(qc_qt_pch_hosts prefix)
   cmake_parse_arguments(ARG "" "" "DEPS;HEADERS" ${ARGN})
   foreach(module IN LISTS QC_PCH_QT_MODULES)
@@ -99,8 +102,8 @@ function(qc_qt_pch_hosts prefix)
 endfunction()
 
 # qc_defer_pch(TARGET HOST): TARGET's sources start from HOST's precompiled header when TARGET
-# links no Qt module, and from HOST_core, HOST_gui or HOST_widgets when the most it links, directly
-# or through other targets, is that module. Which it is can be known only once every target is
+# links neither module, and from HOST_gui or HOST_widgets when the most it links, directly or
+# through other targets, is that module. Which it is can be known only once every target is
 # defined: qc_assign_pch(), called at the end of the top folder, chooses for every target given
 # here.
 function(qc_defer_pch target host)
