@@ -113,7 +113,8 @@ function(qc_defer_pch target host)
 endfunction()
 
 # qc_qt_modules_linked(TARGET VAR): VAR lists the Qt modules TARGET links through its own
-# libraries or theirs (Qt6::Widgets, Qt6::Gui, Qt6::Core, each as named).
+# libraries or theirs (Qt6::Widgets, Qt6::Gui, Qt6::Core, each as named), and qc_torch when it
+# links libtorch.
 function(qc_qt_modules_linked target var)
   get_property(known GLOBAL PROPERTY QC_QT_OF_${target} SET)
   if(known)
@@ -122,7 +123,7 @@ function(qc_qt_modules_linked target var)
     return()
   endif()
   set(answer "")
-  if(target MATCHES "^Qt6::")
+  if(target MATCHES "^Qt6::" OR target STREQUAL "qc_torch")
     set(answer ${target})
   elseif(TARGET ${target})
     get_target_property(type ${target} TYPE)
@@ -168,6 +169,10 @@ function(qc_assign_pch)
     list(GET fields 1 host)
     qc_qt_modules_linked(${target} linked)
     set(chosen ${host})
+    # libtorch's headers name things "slots", which Qt's keyword would replace.
+    if("qc_torch" IN_LIST linked)
+      set(linked "")
+    endif()
     foreach(module IN LISTS QC_PCH_QT_MODULES)
       if("Qt6::${module}" IN_LIST linked)
         string(TOLOWER ${module} lower)
