@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -202,8 +203,9 @@ TEST_F(PanelTest, ShownPanelScrollsAtTheSetSpeed)
 
 // A panel moved and closed before its frame is saved (the save waits for the moving to stop),
 // then the settings it saves to gone, as a test's or a window's own settings go: nothing of the
-// closed panel, which is deleted only later, writes to them. Closed by `close` and by deleting
-// the panel while it shows.
+// closed panel writes to them, though `close` leaves its window to be deleted later. Deleting
+// the panel while it shows deletes its window at once, as the application does at its end, when
+// no event loop is left to delete it later.
 TEST_F(PanelTest, AClosedPanelWritesNothingToSettingsGoneAfterIt)
 {
     model.setScript("Hello there, reader.");
@@ -211,10 +213,11 @@ TEST_F(PanelTest, AClosedPanelWritesNothingToSettingsGoneAfterIt)
     struct Closing {
         const char* how;
         void (*close)(std::unique_ptr<TeleprompterPanel>&);
+        bool windowGoneAtOnce;
     };
     const Closing closings[] = {
-        {"close", [](std::unique_ptr<TeleprompterPanel>& panel) { panel->close(); }},
-        {"deleted while shown", [](std::unique_ptr<TeleprompterPanel>& panel) { panel.reset(); }},
+        {"close", [](std::unique_ptr<TeleprompterPanel>& panel) { panel->close(); }, false},
+        {"deleted while shown", [](std::unique_ptr<TeleprompterPanel>& panel) { panel.reset(); }, true},
     };
     for (const Closing& closing : closings) {
         SCOPED_TRACE(closing.how);
@@ -240,7 +243,9 @@ TEST_F(PanelTest, AClosedPanelWritesNothingToSettingsGoneAfterIt)
         window->setGeometry(90, 100, 400, 200);
         ASSERT_TRUE(test::waitUntil([&] { return moved.seen; }, 60));
         window->removeEventFilter(&moved);
+        const QPointer<PanelWindow> closed(window);
         closing.close(panel);
+        EXPECT_EQ(closed.isNull(), closing.windowGoneAtOnce);
         settings.reset();
         // A timer set for later than the save's, once the save would have been made.
         bool due = false;
