@@ -235,8 +235,9 @@ TEST(CursorTracker, FoldsCaretRequestsMadeWhileAProbeIsPendingIntoOneMore)
     user.tap(XK_y);
     user.tap(XK_z);
     ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) { return r.keys.size() == 3 && !r.carets.empty(); }));
-    // Time for a third probe to answer, were there one.
-    spinEventLoop(1.0);
+    // A third probe would be asked as the second answers, so the tracker rests only once every
+    // probe it planned has answered.
+    ASSERT_TRUE(waitUntil([&] { return !tracker.lookingForCaret(); }, kPatience)) << "a probe never answered";
     const auto result = tracker.stop();
 
     EXPECT_EQ(result.keys.size(), 3u);
