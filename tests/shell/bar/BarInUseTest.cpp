@@ -273,6 +273,19 @@ protected:
         }
         return name;
     }
+    // Whether some program holds the keyboard (an open menu does): a grab of our own is
+    // refused then, and let go at once otherwise.
+    bool keyboardGrabbed() const
+    {
+        ::Display* probe = XOpenDisplay(DisplayString(user.display()));
+        if (!probe)
+            return false;
+        const int grab = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (grab == GrabSuccess)
+            XUngrabKeyboard(probe, CurrentTime);
+        XCloseDisplay(probe);
+        return grab == AlreadyGrabbed;
+    }
     // Ctrl+Shift+0, the key that brings the bar forward from anywhere.
     void pressBarKey()
     {
@@ -337,8 +350,11 @@ void BarInUse::hideBarFromItsMenu()
     user.moveTo(box.x + 28 + 7 + 19, box.y + box.height / 2);
     user.click();
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
-    // The menu takes the keys once the application has seen it mapped.
+    // The menu takes the keys once the application has seen it mapped, and only through its
+    // grab of the keyboard: the bar never has the focus, so keys typed before the grab holds,
+    // or when it failed, reach another window and the menu is never heard.
     ASSERT_TRUE(barTookItIn());
+    ASSERT_TRUE(waitUntil([&] { return keyboardGrabbed(); }, kPatience)) << "the open menu holds no grab of the keyboard";
     user.tap(XK_Up);
     user.tap(XK_Up);
     // Return once the reader hears the menu on Hide Bar: on a busy machine a Return typed
@@ -1435,8 +1451,11 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     user.moveTo(box.x + (28 + 7 + 19) * GetParam(), box.y + box.height / 2);
     user.click();
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
-    // The menu takes the keys once the application has seen it mapped.
+    // The menu takes the keys once the application has seen it mapped, and only through its
+    // grab of the keyboard: the bar never has the focus, so keys typed before the grab holds,
+    // or when it failed, reach another window and the menu is never heard.
     ASSERT_TRUE(barTookItIn());
+    ASSERT_TRUE(waitUntil([&] { return keyboardGrabbed(); }, kPatience)) << "the open menu holds no grab of the keyboard";
     user.tap(XK_Up);
     user.tap(XK_Up);
     ASSERT_TRUE(heard.waitFor({"focused\ton", "\tHide Bar\t"})) << heard.seen();
