@@ -293,12 +293,11 @@ TEST(CursorTracker, AsksAnApplicationAgainOnceItAnswersAfterAHang)
     other.freeze();
     user.tap(XK_x);
     ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) { return r.keys.size() == 1; }));
-    // The question the key opened waits on the hung application for a while.
-    spinEventLoop(0.5);
+    // The question the key opened goes unanswered by the hung application until it gives up.
+    ASSERT_TRUE(waitUntil([&] { return !tracker.lookingForCaret(); }, kPatience)) << "the question never gave up";
     other.thaw();
     user.tap(XK_y);
-    // The key typed once the application answers again finds its caret, whenever the question
-    // that waited on the hang comes back.
+    // The key typed once the application answers again finds its caret.
     journal.waitFor([](const TakeRecords& r) {
         return r.keys.size() == 2 && std::any_of(r.carets.begin(), r.carets.end(), [&](const CaretSample& c) {
                    return c.exact && c.t >= r.keys[1];
