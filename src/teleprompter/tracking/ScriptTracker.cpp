@@ -180,6 +180,8 @@ void ScriptTracker::advanceClocks(double dt)
 
 void ScriptTracker::commitCurrent()
 {
+    placedInUtterance_ = false;
+    guessHeldSince_.reset();
     if (current_.empty())
         return;
     committed_.insert(committed_.end(), current_.begin(), current_.end());
