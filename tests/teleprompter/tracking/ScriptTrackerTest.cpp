@@ -552,6 +552,9 @@ TEST(MeaningMatcher, OverlapAndBackground)
     // it ("mere" and «mer») is not one in common.
     EXPECT_NEAR(matcher.scores({"vacances"}, {0})[0].overlap, 0.5, 1e-9);
     EXPECT_NEAR(matcher.scores({"vacances", "mere"}, {0})[0].overlap, 0.5, 1e-9);
+    // Words of the sentence the reader was already heard to read count for nothing: from «au» on,
+    // only «mer» is in common.
+    EXPECT_NEAR(matcher.scores({"partirons", "vacances", "mer"}, {0}, 5)[0].overlap, 1.0 / 3, 1e-9);
 
     QString twenty;
     for (int i = 0; i < 20; ++i)
