@@ -184,4 +184,17 @@ QString wordToolTip(const TranscriptWordValue& word, bool cut, const std::vector
     return tip;
 }
 
+QString wordMarks(bool cut, bool fixed, const std::optional<WordStyle>& style)
+{
+    QStringList marks;
+    if (cut) marks << QStringLiteral("cut out");
+    if (fixed) marks << QStringLiteral("corrected");
+    QStringList styles;
+    if (style && style->bold == true) styles << QStringLiteral("bold");
+    if (style && style->italic == true) styles << QStringLiteral("italic");
+    if (style && style->underline == true) styles << QStringLiteral("underlined");
+    if (!styles.isEmpty()) marks << styles.join(QStringLiteral(" and ")) + QStringLiteral(" in the subtitles");
+    return marks.join(QStringLiteral(", "));
+}
+
 } // namespace qc::editorui

@@ -66,5 +66,8 @@ QString captionFontName(const CaptionSettings& captions);
 // "12.34 s (cut out)", and a line about the styles the subtitle font cannot show.
 QString wordToolTip(const TranscriptWordValue& word, bool cut, const std::vector<std::string>& unshown,
                     const CaptionSettings& captions);
+// What a word is drawn as, for screen readers: "cut out, corrected, bold and underlined in the
+// subtitles"; empty for a plain word.
+QString wordMarks(bool cut, bool fixed, const std::optional<WordStyle>& style);
 
 } // namespace qc::editorui

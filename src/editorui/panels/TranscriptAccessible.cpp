@@ -1,84 +1,81 @@
 #include "editorui/panels/TranscriptAccessible.h"
 
 #include "editorui/panels/TranscriptWords.h"
+#include "ui-kit/access/PartAccessible.h"
 #include "ui-kit/access/ScreenPixels.h"
 
 #include <QAccessibleWidget>
 
-#include <algorithm>
+#include <vector>
 
 namespace qc::editorui {
 
 namespace {
 
-class WordsAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+class WordsAccessible final : public QAccessibleWidget {
 public:
-    explicit WordsAccessible(TranscriptWords* words) : QAccessibleWidget(words, QAccessible::EditableText) {}
-
-    void* interface_cast(QAccessible::InterfaceType type) override
+    explicit WordsAccessible(TranscriptWords* words) : QAccessibleWidget(words, QAccessible::List) {}
+    ~WordsAccessible() override
     {
-        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
-        return QAccessibleWidget::interface_cast(type);
+        for (QAccessible::Id id : items_) QAccessible::deleteAccessibleInterface(id);
     }
+
     QAccessible::State state() const override
     {
         QAccessible::State s = QAccessibleWidget::state();
-        s.readOnly = true;
-        s.multiLine = true;
-        s.selectableText = true;
+        s.multiSelectable = true;
         return s;
     }
     QRect rect() const override { return screenPixels(widget(), QAccessibleWidget::rect()); }
 
-    QString text(int start, int end) const override
+    int childCount() const override { return int(words()->list().words.size()); }
+    QAccessibleInterface* child(int index) const override
     {
-        const QString& all = words()->readerText();
-        if (end < 0 || end > all.size()) end = int(all.size());
-        start = std::clamp(start, 0, end);
-        return all.mid(start, end - start);
+        if (index < 0 || index >= childCount()) return nullptr;
+        // An item stands for a place in the list, not for a word: it reads the word there
+        // afresh on every question, so it follows fixes and a new transcript.
+        TranscriptWords* shown = words();
+        while (int(items_.size()) <= index) {
+            const std::size_t i = items_.size();
+            PartTraits item;
+            item.role = QAccessible::ListItem;
+            item.name = [shown, i] {
+                return i < shown->list().words.size() ? QString::fromStdString(shown->list().words[i].text) : QString();
+            };
+            item.description = [shown, i] { return shown->drawnAs(i); };
+            item.rect = [shown, i] { return shown->wordFrame(i); };
+            item.selected = [shown, i] {
+                const auto& chosen = shown->selection();
+                return std::optional<bool>(chosen && chosen->lower <= i && i <= chosen->upper);
+            };
+            item.focused = [shown, i] { return shown->hasFocus() && shown->readerWord() == i; };
+            items_.push_back(registerPart(shown, std::move(item)));
+        }
+        return QAccessible::accessibleInterface(items_[std::size_t(index)]);
     }
-    int characterCount() const override { return int(words()->readerText().size()); }
-    int cursorPosition() const override { return words()->caretOffset(); }
-    // The caret follows the selected word; a reader moves it with the words' own keys.
-    void setCursorPosition(int) override {}
-
-    int selectionCount() const override { return words()->selection() ? 1 : 0; }
-    void selection(int index, int* start, int* end) const override
+    int indexOfChild(const QAccessibleInterface* child) const override
     {
-        *start = *end = 0;
-        const auto& chosen = words()->selection();
-        if (index != 0 || !chosen) return;
-        *start = words()->wordOffset(chosen->lower);
-        *end = words()->wordOffset(chosen->upper) + int(QString::fromStdString(words()->list().words[chosen->upper].text).size());
-    }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-
-    QRect characterRect(int offset) const override
-    {
-        const QRectF local = words()->characterFrame(offset);
-        if (local.isEmpty()) return {};
-        const QRect box = local.toAlignedRect();
-        return screenPixels(widget(), QRect(widget()->mapToGlobal(box.topLeft()), box.size()));
-    }
-    int offsetAtPoint(const QPoint& point) const override
-    {
-        const QPoint local = widget()->mapFromGlobal(point);
-        for (int i = 0; i < characterCount(); ++i)
-            if (words()->characterFrame(i).contains(local)) return i;
+        for (int i = 0; i < int(items_.size()) && i < childCount(); ++i)
+            if (QAccessible::accessibleInterface(items_[std::size_t(i)]) == child) return i;
         return -1;
     }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int* start, int* end) const override
+    QAccessibleInterface* childAt(int x, int y) const override
     {
-        *start = std::max(offset, 0);
-        *end = *start;
-        return {};
+        const QPointF local = words()->mapFromGlobal(laidOutPoint(widget(), QPoint(x, y)));
+        for (int i = 0; i < childCount(); ++i)
+            if (words()->wordFrame(std::size_t(i)).contains(local)) return child(i);
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override
+    {
+        const auto word = words()->readerWord();
+        return word && words()->hasFocus() ? child(int(*word)) : nullptr;
     }
 
 private:
     TranscriptWords* words() const { return static_cast<TranscriptWords*>(widget()); }
+
+    mutable std::vector<QAccessible::Id> items_;
 };
 
 QAccessibleInterface* transcriptFactory(const QString&, QObject* object)

@@ -86,44 +86,20 @@ void TranscriptWords::refresh()
                         std::ceil(metrics.height()) + 2);
         shown_.push_back(std::move(s));
     }
-    readerText_.clear();
-    wordOffsets_.clear();
-    for (std::size_t i = 0; i < list_.words.size(); ++i) {
-        if (i > 0) readerText_ += list_.segmentOf(i) != list_.segmentOf(i - 1) ? QLatin1Char('\n') : QLatin1Char(' ');
-        wordOffsets_.push_back(int(readerText_.size()));
-        readerText_ += QString::fromStdString(list_.words[i].text);
-    }
     current_ = currentWord(list_.words, editor_->currentTime());
     updateBox();
     relayout();
 }
 
-std::optional<std::size_t> TranscriptWords::wordAtOffset(int offset) const
+std::optional<std::size_t> TranscriptWords::readerWord() const
 {
-    if (wordOffsets_.empty() || offset < 0 || offset > readerText_.size()) return std::nullopt;
-    const auto after = std::upper_bound(wordOffsets_.begin(), wordOffsets_.end(), offset);
-    return std::size_t(std::max<std::ptrdiff_t>(after - wordOffsets_.begin() - 1, 0));
+    if (!selection_ || selection_->upper >= list_.words.size()) return std::nullopt;
+    return anchor_ == selection_->upper ? selection_->lower : selection_->upper;
 }
 
-int TranscriptWords::caretOffset() const
+QString TranscriptWords::drawnAs(std::size_t index) const
 {
-    if (selection_) return wordOffset(selection_->lower);
-    if (current_) return wordOffset(*current_);
-    return 0;
-}
-
-QRectF TranscriptWords::characterFrame(int offset) const
-{
-    const auto word = wordAtOffset(offset);
-    if (!word || *word >= layout_.frames.size() || offset >= readerText_.size()) return {};
-    const QString text = QString::fromStdString(list_.words[*word].text);
-    const int inWord = offset - wordOffset(*word);
-    const QFontMetricsF metrics(shown_[*word].font);
-    const QRectF frame = layout_.frames[*word].adjusted(2, 1, -2, -1);
-    // The blank after a word sits at the word's right end.
-    if (inWord >= text.size()) return QRectF(frame.right(), frame.top(), kWordSpacing, frame.height());
-    const double left = frame.left() + metrics.horizontalAdvance(text.left(inWord));
-    return QRectF(left, frame.top(), metrics.horizontalAdvance(text.at(inWord)), frame.height());
+    return index < shown_.size() ? wordMarks(shown_[index].cut, fixed_.contains(index), shown_[index].style) : QString();
 }
 
 void TranscriptWords::updateCurrent()
@@ -245,33 +221,41 @@ void TranscriptWords::updateBox()
                editor_->isFixingWords());
 }
 
-void TranscriptWords::updateAccessibleText()
+void TranscriptWords::tellReader()
 {
-    // Set as it is, not announced: the caret's and the selection's own events below tell the
-    // reader what changed.
-    if (const QString described = selection_ ? QStringLiteral("Selected: ") + selectedText() : QString();
-        accessibleDescription() != described)
-        setAccessibleDescription(described);
-    // The reader follows the caret of the words' text while they have the keyboard: it speaks
-    // the word reached, or what became selected.
+    // Only what changes while the words have the keyboard is told; a reader arriving takes
+    // them as they are then (see event()).
     if (!QAccessible::isActive() || !hasFocus()) return;
-    const int caret = caretOffset();
+    const auto word = readerWord();
+    const auto inside = [](const std::optional<Range>& range, std::size_t i) {
+        return range && range->lower <= i && i <= range->upper;
+    };
     const bool sameSelection = selection_.has_value() == toldSelection_.has_value() &&
                                (!selection_ || (selection_->lower == toldSelection_->lower && selection_->upper == toldSelection_->upper));
-    if (caret == toldCaret_ && sameSelection) return;
-    const bool caretMoved = caret != toldCaret_;
-    toldCaret_ = caret;
+    if (word == toldWord_ && sameSelection) return;
+    // The words that joined or left the selection change their selected state: the one or two
+    // of an arrow step each tell theirs, a larger change is told as one change of the list's.
+    std::vector<std::size_t> changed;
+    for (const auto& range : {selection_, toldSelection_})
+        if (range)
+            for (std::size_t i = range->lower; i <= range->upper && i < list_.words.size(); ++i)
+                if (inside(selection_, i) != inside(toldSelection_, i) && std::find(changed.begin(), changed.end(), i) == changed.end())
+                    changed.push_back(i);
+    toldWord_ = word;
     toldSelection_ = selection_;
-    if (caretMoved) {
-        QAccessibleTextCursorEvent moved(this, caret);
-        QAccessible::updateAccessibility(&moved);
-        return;
+    if (changed.size() > 4) {
+        QAccessibleEvent within(this, QAccessible::SelectionWithin);
+        QAccessible::updateAccessibility(&within);
+    } else {
+        for (std::size_t i : changed) notifySelected(this, int(i));
     }
-    // The same caret with other words selected (the first word chosen from the keyboard).
-    const int start = selection_ ? wordOffset(selection_->lower) : caret;
-    const int end = selection_ ? wordOffset(selection_->upper) + int(QString::fromStdString(list_.words[selection_->upper].text).size()) : caret;
-    QAccessibleTextSelectionEvent selected(this, start, end);
-    QAccessible::updateAccessibility(&selected);
+    // The reader is on the word the keys reached, or back on the list with nothing selected.
+    if (word) {
+        notifyFocusedPart(this, int(*word));
+    } else {
+        QAccessibleEvent focus(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
 }
 
 void TranscriptWords::select(std::size_t index)
@@ -294,7 +278,7 @@ void TranscriptWords::tapped(std::size_t index, bool shift)
     } else if (!fixing_) {
         openFix();
     }
-    updateAccessibleText();
+    tellReader();
     relayout();
 }
 
@@ -310,7 +294,7 @@ void TranscriptWords::openFix()
         selection_.reset();
         anchor_.reset();
     }
-    updateAccessibleText();
+    tellReader();
 }
 
 void TranscriptWords::apply()
@@ -320,7 +304,7 @@ void TranscriptWords::apply()
     editor_->fixWords(r, box_->field()->text().trimmed().toStdString());
     selection_.reset();
     setFocus(Qt::OtherFocusReason);
-    updateAccessibleText();
+    tellReader();
     relayout();
 }
 
@@ -330,7 +314,7 @@ void TranscriptWords::restore()
     editor_->restoreWords(*selection_);
     selection_.reset();
     setFocus(Qt::OtherFocusReason);
-    updateAccessibleText();
+    tellReader();
     relayout();
 }
 
@@ -346,7 +330,7 @@ void TranscriptWords::dragChanged(QPointF start, QPointF current)
         editor_->seekToSource(list_.words[*s].start);
     }
     selection_ = Range{std::min(*s, *c), std::max(*s, *c)};
-    updateAccessibleText();
+    tellReader();
     relayout();
 }
 
@@ -368,7 +352,7 @@ bool TranscriptWords::escape()
     } else {
         return false;
     }
-    updateAccessibleText();
+    tellReader();
     relayout();
     return true;
 }
@@ -377,7 +361,7 @@ void TranscriptWords::clearSelection()
 {
     selection_.reset();
     anchor_.reset();
-    updateAccessibleText();
+    tellReader();
     relayout();
 }
 
@@ -438,7 +422,7 @@ bool TranscriptWords::handleKey(QKeyEvent* key)
             else if (current_) next = *current_;
             select(std::min(next, n - 1));
         }
-        updateAccessibleText();
+        tellReader();
         relayout();
         return true;
     }
@@ -460,10 +444,15 @@ bool TranscriptWords::eventFilter(QObject* watched, QEvent* event)
 
 bool TranscriptWords::event(QEvent* event)
 {
-    // A reader arriving takes the caret where it is: only moves from there are told.
+    // A reader arriving hears the list as it takes the keyboard, then the word the keys are on;
+    // only moves from there are told.
     if (event->type() == QEvent::FocusIn) {
-        toldCaret_ = caretOffset();
+        toldWord_ = readerWord();
         toldSelection_ = selection_;
+        if (toldWord_ && QAccessible::isActive())
+            QMetaObject::invokeMethod(this, [this] {
+                if (const auto word = readerWord(); word && hasFocus()) notifyFocusedPart(this, int(*word));
+            }, Qt::QueuedConnection);
     }
     if (event->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(event);

@@ -57,16 +57,11 @@ public:
     // Forgets the selection and the shift-click anchor.
     void clearSelection();
 
-    // The words as one text for screen readers: a sentence a line, its words a blank apart.
-    const QString& readerText() const { return readerText_; }
-    // Where each word starts in that text.
-    int wordOffset(std::size_t index) const { return index < wordOffsets_.size() ? wordOffsets_[index] : 0; }
-    // The word a character of that text belongs to (a blank or line break goes with the word before).
-    std::optional<std::size_t> wordAtOffset(int offset) const;
-    // The reader's caret: the start of the selection, else of the word under the playhead.
-    int caretOffset() const;
-    // A character's box in this widget's coordinates; empty past the end.
-    QRectF characterFrame(int offset) const;
+    // The word screen readers are on while the words have the keyboard: the end of the
+    // selection that the keys move (the one away from the anchor); none without a selection.
+    std::optional<std::size_t> readerWord() const;
+    // What the word at `index` is drawn as, for screen readers (see wordMarks); empty when plain.
+    QString drawnAs(std::size_t index) const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -107,7 +102,7 @@ private:
     void updateBox();
     bool boxShown() const;
     QString selectedText() const;
-    void updateAccessibleText();
+    void tellReader();
 
     editor::EditorModel* editor_;
     WordList list_;
@@ -115,10 +110,8 @@ private:
     std::set<std::size_t> fixed_;
     std::optional<std::size_t> current_;
     Layout layout_;
-    QString readerText_;
-    std::vector<int> wordOffsets_;
-    // The caret and selection screen readers were last told of.
-    int toldCaret_ = -1;
+    // The word and the selection screen readers were last told of.
+    std::optional<std::size_t> toldWord_;
     std::optional<Range> toldSelection_;
 
     std::optional<Range> selection_;

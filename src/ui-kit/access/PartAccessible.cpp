@@ -28,6 +28,7 @@ public:
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name && traits_.name) return traits_.name();
+        if (t == QAccessible::Description && traits_.description) return traits_.description();
         if (t == QAccessible::Value && traits_.value) return QString::number(traits_.value->current(), 'g', 4);
         return {};
     }

@@ -18,6 +18,8 @@ namespace qc {
 struct PartTraits {
     QAccessible::Role role = QAccessible::RadioButton;
     std::function<QString()> name;
+    // What the part is drawn as, beyond its name; none when it is plain.
+    std::function<QString()> description;
     std::function<QRectF()> rect;
     std::function<std::optional<bool>()> checked;
     // One choice among the control's parts: selectable, and selected while chosen.

@@ -7,6 +7,7 @@
 #include "ui-kit/buttons/StyledButton.h"
 #include "ui-kit/theme/Theme.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -297,6 +298,93 @@ TEST(TranscriptPanelTest, WordsShowCutsThePlayheadAndTheSectionsFollowTheTranscr
     EXPECT_GE(inkedRows(picture), 1) << "a line runs through the word";
     m.setCuts({});
     EXPECT_EQ(inkedRows(shown.words->grab().toImage()), 0);
+}
+
+// Screen readers find the words as a list, an item a word in reading order, named by its text
+// and described by how it is drawn; the item focused is the end of the selection the keys move,
+// the selected words' items are selected, and the items follow a fix.
+TEST(TranscriptPanelTest, ScreenReadersFindTheWordsAsAListOnTheWordTheKeysAreOn)
+{
+    ShownPanel shown;
+    ASSERT_TRUE(shown.words);
+    auto& m = *shown.editor.model;
+    using F = editor::EditorModel::StyleFlag;
+    CutEdit cut;
+    cut.id = Uuid::make();
+    cut.start = 0.9;
+    cut.end = 1.0;
+    m.setCuts({cut});
+    m.toggleStyle(Range{0, 0}, F::bold);
+    m.toggleStyle(Range{0, 0}, F::underline);
+    m.fixWords(Range{3, 3}, "Newark");
+    ASSERT_TRUE(qc::test::waitUntil([&] { return !m.isFixingWords() && shown.words->isFixedWord(3); }));
+
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(shown.words);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_TRUE(list->state().multiSelectable);
+    ASSERT_EQ(list->childCount(), 7);
+    QStringList names;
+    for (int i = 0; i < list->childCount(); ++i) {
+        ASSERT_TRUE(list->child(i));
+        EXPECT_EQ(list->child(i)->role(), QAccessible::ListItem);
+        EXPECT_EQ(list->indexOfChild(list->child(i)), i);
+        names << list->child(i)->text(QAccessible::Name);
+    }
+    EXPECT_EQ(names.join(' ').toStdString(), "we went to Newark today. it rained.");
+    const std::pair<int, const char*> described[] = {
+        {0, "bold and underlined in the subtitles"}, {1, ""}, {2, "cut out"}, {3, "corrected"}};
+    for (const auto& [index, description] : described)
+        EXPECT_EQ(list->child(index)->text(QAccessible::Description).toStdString(), description) << index;
+    // Where a word is drawn is where a reader finds it.
+    const QRect drawn = list->child(4)->rect();
+    EXPECT_FALSE(drawn.isEmpty());
+    EXPECT_EQ(list->childAt(drawn.center().x(), drawn.center().y()), list->child(4));
+
+    const auto focusedItems = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->state().focused) out.push_back(i);
+        return out;
+    };
+    const auto selectedItems = [&] {
+        std::vector<int> out;
+        for (int i = 0; i < list->childCount(); ++i)
+            if (list->child(i)->state().selected) out.push_back(i);
+        return out;
+    };
+    m.seekToSource(0);
+    shown.panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.panel.get()));
+    shown.words->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.words->hasFocus(); })) << QApplication::focusWidget();
+    EXPECT_EQ(list->focusChild(), nullptr) << "nothing selected: the reader is on the list";
+    // Each key, the item focused and the items selected after it.
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int focused;
+        std::vector<int> selected;
+    } steps[] = {
+        {Qt::Key_Right, {}, 0, {0}},
+        {Qt::Key_Right, {}, 1, {1}},
+        {Qt::Key_Right, Qt::ShiftModifier, 2, {1, 2}},
+        {Qt::Key_Right, Qt::ShiftModifier, 3, {1, 2, 3}},
+        {Qt::Key_Left, Qt::ShiftModifier, 2, {1, 2}},
+        {Qt::Key_Left, Qt::ShiftModifier, 1, {1}},
+        {Qt::Key_Left, Qt::ShiftModifier, 0, {0, 1}},
+        {Qt::Key_Left, {}, 0, {0}},
+    };
+    for (std::size_t k = 0; k < std::size(steps); ++k) {
+        SCOPED_TRACE(k);
+        QTest::keyClick(shown.words, steps[k].key, steps[k].modifiers);
+        EXPECT_EQ(focusedItems(), std::vector<int>{steps[k].focused});
+        EXPECT_EQ(list->focusChild(), list->child(steps[k].focused));
+        EXPECT_EQ(selectedItems(), steps[k].selected);
+    }
+    QTest::keyClick(shown.words, Qt::Key_Escape);
+    EXPECT_TRUE(focusedItems().empty());
+    EXPECT_TRUE(selectedItems().empty());
 }
 
 // Every control that takes the keyboard focus has a name screen readers read.

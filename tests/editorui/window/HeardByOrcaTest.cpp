@@ -8,6 +8,7 @@
 #include "editor/export/ExportJob.h"
 #include "editorui/drawer/SelectionDrawer.h"
 #include "editorui/export/ExportSheet.h"
+#include "editorui/panels/TranscriptFixBox.h"
 #include "editorui/panels/TranscriptWords.h"
 #include "editorui/model/LookRail.h"
 #include "editorui/timeline/EditorTimeline.h"
@@ -229,8 +230,9 @@ TEST_F(EditorHeardByOrca, AReaderThatFellBehindHearsTheExportsEndOnce)
     EXPECT_LE(since(orca->eventTimes(application, QStringLiteral("object:property-change:accessible-value"))), 11);
 }
 
-// The narration is a text Orca reads word by word: each arrow press (and Orca's word keys,
-// Ctrl with an arrow) moves to the next word, which Orca speaks.
+// The narration is a list of words that Orca reads word by word: each arrow press, with Ctrl or
+// not, moves to the next word and Shift with it grows or shrinks the selection, and Orca speaks
+// the word reached once, without "selected" or "unselected"; Return's fix box is heard too.
 TEST_F(EditorHeardByOrca, TheNarrationIsReadWordByWord)
 {
     fixtures::FixtureSpec spec;
@@ -262,26 +264,85 @@ TEST_F(EditorHeardByOrca, TheNarrationIsReadWordByWord)
                 words = found;
         return words && !words->wordFrame(4).isEmpty();
     })) << "the words never showed";
-    ASSERT_EQ(words->readerText(), QStringLiteral("hello wild world\ngood morning"));
-
     focusByKeyboard(words);
     ASSERT_TRUE(orca->waitForStart(QStringLiteral("Narration"), 120)) << orca->since();
     ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
-    const std::pair<const char*, const char*> steps[] = {
-        {"Right", "hello"}, {"Right", "wild"}, {"ctrl+Right", "world"}, {"Right", "good"}, {"ctrl+Left", "world"}};
-    for (const auto& [key, word] : steps) {
-        SCOPED_TRACE(key);
+    // A spoken line's words, without the stops Orca ends its phrases with.
+    const auto wordsOf = [](const QString& line) {
+        return line.split(QRegularExpression(QStringLiteral("[^\\w']+")), Qt::SkipEmptyParts);
+    };
+    // How many times a word was spoken since the last clear, as a word of its own.
+    const auto timesSaid = [&](const QString& word) {
+        int times = 0;
+        for (const QString& line : orca->heardSince())
+            times += int(wordsOf(line).count(word));
+        return times;
+    };
+    // Whether Orca spoke of words selected or unselected. The fix field's own text, selected
+    // as the box opens, is unselected as the field loses the keyboard, and Orca says so
+    // ("Text unselected."): that is the field's, not the words'.
+    const auto saidSelected = [&] {
+        for (const QString& line : orca->heardSince())
+            if (line.contains(QStringLiteral("selected"), Qt::CaseInsensitive) && line != QStringLiteral("Text unselected."))
+                return true;
+        return false;
+    };
+    const QString application = QGuiApplication::applicationDisplayName();
+    // Each step: the key, the word the keys are on after it, and the selected run.
+    const struct {
+        const char* key;
+        const char* word;
+        std::size_t lower, upper;
+    } steps[] = {
+        {"Right", "hello", 0, 0}, {"Right", "wild", 1, 1}, {"ctrl+Right", "world", 2, 2}, {"Right", "good", 3, 3},
+        {"Left", "world", 2, 2}, {"shift+Left", "wild", 1, 2}, {"shift+Left", "hello", 0, 2}, {"shift+Right", "wild", 1, 2},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
         orca->clear();
-        const QString expected = QString::fromLatin1(word);
-        ASSERT_TRUE(typeByHand(key));
+        const QString expected = QString::fromLatin1(step.word);
+        const double from = qc::test::OrcaSpeech::now();
+        ASSERT_TRUE(typeByHand(step.key));
         ASSERT_TRUE(spinUntil([&] {
-            return words->selection() && words->list().words[words->selection()->lower].text == word;
-        }, 120)) << key << " did not reach \"" << word << "\"";
-        EXPECT_TRUE(orca->waitFor([&](const QString& line) { return line.split(QLatin1Char(' ')).contains(expected); }, 120))
-            << "after " << key << " Orca did not speak \"" << word << "\"; it said:\n" << orca->since();
+            return words->selection() && words->selection()->lower == step.lower && words->selection()->upper == step.upper;
+        }, 120)) << step.key << " did not select words " << step.lower << " to " << step.upper;
+        EXPECT_TRUE(orca->waitFor([&](const QString& line) { return wordsOf(line).contains(expected); }, 120))
+            << "after " << step.key << " Orca did not speak \"" << step.word << "\"; it said:\n" << orca->since();
         ASSERT_TRUE(orca->caughtUp(180));
-        std::fprintf(stderr, "after %s Orca said: %s\n", key, orca->since().c_str());
+        EXPECT_EQ(timesSaid(expected), 1) << "after " << step.key << " Orca said:\n" << orca->since();
+        EXPECT_FALSE(saidSelected()) << "after " << step.key << " Orca said:\n" << orca->since();
+        std::fprintf(stderr, "after %s Orca said: %s\n", step.key, orca->since().c_str());
+        // A step tells the word reached (a focus, the focused state leaving one item and coming
+        // to another) and the one or two words whose selected state changed; a plain step also
+        // moves the playhead, whose readout tells its new name and value.
+        int events = 0;
+        for (const auto& [type, count] : orca->eventCounts(application, from, qc::test::OrcaSpeech::now())) {
+            std::fprintf(stderr, "  %s: %d\n", type.toUtf8().constData(), count);
+            events += count;
+        }
+        EXPECT_LE(events, 8) << "after " << step.key;
     }
+
+    // The words as a sighted user sees them meanwhile, the two selected.
+    keepScreenshot(window->grab().toImage(), window->devicePixelRatio() > 1 ? "transcript-heard-scale2" : "transcript-heard");
+
+    // Return opens the fix box on the selected words, and its field is heard with them; Escape
+    // brings the reader back to the word the keys were on.
+    orca->clear();
+    ASSERT_TRUE(typeByHand("Return"));
+    ASSERT_TRUE(spinUntil([&] { return words->fixing() && words->fixBox()->field()->hasFocus(); }, 120)) << "Return did not open the fix box";
+    EXPECT_TRUE(orca->waitFor([](const QString& line) { return line.contains(QStringLiteral("wild world")); }, 120))
+        << "Orca said:\n" << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180));
+    std::fprintf(stderr, "after Return Orca said: %s\n", orca->since().c_str());
+    orca->clear();
+    ASSERT_TRUE(typeByHand("Escape"));
+    ASSERT_TRUE(spinUntil([&] { return !words->fixing() && words->hasFocus(); }, 120)) << "Escape did not close the fix box";
+    EXPECT_TRUE(orca->waitFor([&](const QString& line) { return wordsOf(line).contains(QStringLiteral("wild")); }, 120))
+        << "Orca said:\n" << orca->since();
+    ASSERT_TRUE(orca->caughtUp(180));
+    EXPECT_FALSE(saidSelected()) << "Orca said:\n" << orca->since();
+    std::fprintf(stderr, "after Escape Orca said: %s\n", orca->since().c_str());
 }
 
 
