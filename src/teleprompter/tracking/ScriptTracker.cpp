@@ -180,6 +180,8 @@ void ScriptTracker::advanceClocks(double dt)
 
 void ScriptTracker::commitCurrent()
 {
+    placedInUtterance_ = false;
+    guessHeldSince_.reset();
     if (current_.empty())
         return;
     committed_.insert(committed_.end(), current_.begin(), current_.end());
@@ -192,7 +194,7 @@ void ScriptTracker::applyTimers()
 {
     if (state_ == TrackingState::lost)
         return;
-    if (state_ != TrackingState::offScript && unmatchedTalk_ >= tuning_.offScriptAfter)
+    if (state_ != TrackingState::offScript && unmatchedTalk_ >= offScriptAfter())
         checkMeaning(tail(), true);
     // A reader not found yet (since the start, or since the text was moved by hand) has left no
     // place to be off: words that match nothing yet are a first sentence misheard as often as
@@ -208,11 +210,25 @@ void ScriptTracker::applyTimers()
     // script near the place: the reader is not sent to read a line to be found again.
     if (unmatchedTalk_ >= tuning_.lostAfter && u >= words && !nearThePlace())
         state_ = TrackingState::lost;
-    else if (u >= words && unmatchedTalk_ >= tuning_.offScriptAfter)
+    else if (u >= words && unmatchedTalk_ >= offScriptAfter())
         state_ = TrackingState::offScript;
     else
         return;
     paraphraseSentence_.reset();
+}
+
+double ScriptTracker::offScriptAfter() const
+{
+    // A reader heard inside a sentence who goes on unheard is far more often misheard for the
+    // rest of it than talking: readers break off at a full stop. Words that match nothing there
+    // are given longer before they are taken for talk; talk after a sentence's end (its last word
+    // often goes unheard) shows as soon as ever.
+    if (state_ != TrackingState::following || document_.words.empty())
+        return tuning_.offScriptAfter;
+    const int last = int(document_.words.size()) - 1;
+    const ScriptSpan& sentence = document_.sentences[document_.words[std::min(int(heardPosition_), last)].sentenceIndex];
+    const bool inside = heardPosition_ > sentence.firstWord && heardPosition_ < sentence.lastWord;
+    return inside ? tuning_.offScriptInSentenceAfter : tuning_.offScriptAfter;
 }
 
 double ScriptTracker::maxLead() const
@@ -310,7 +326,9 @@ ScriptTracker::Meaning ScriptTracker::meaningOf(std::vector<QString> words)
         candidates.push_back(s);
     if (!meaning_)
         meaning_ = std::make_unique<MeaningMatcher>(document_, index_, tuning_);
-    const auto scores = meaning_->scores(words, candidates);
+    // Words matching what the reader was heard to read of the sentence ("two" of "half past two",
+    // heard again in the next sentence misheard) are no sign of it said in other words.
+    const auto scores = meaning_->scores(words, candidates, int(std::floor(heardPosition_)));
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const double value = std::max(0.9 * scores[i].overlap, scores[i].embedding.value_or(0));
         if (value > result.value) {
