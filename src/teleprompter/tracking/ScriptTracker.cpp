@@ -194,7 +194,7 @@ void ScriptTracker::applyTimers()
 {
     if (state_ == TrackingState::lost)
         return;
-    if (state_ != TrackingState::offScript && unmatchedTalk_ >= offScriptAfter())
+    if (state_ != TrackingState::offScript && unmatchedTalk_ >= tuning_.offScriptAfter)
         checkMeaning(tail(), true);
     // A reader not found yet (since the start, or since the text was moved by hand) has left no
     // place to be off: words that match nothing yet are a first sentence misheard as often as
@@ -210,25 +210,11 @@ void ScriptTracker::applyTimers()
     // script near the place: the reader is not sent to read a line to be found again.
     if (unmatchedTalk_ >= tuning_.lostAfter && u >= words && !nearThePlace())
         state_ = TrackingState::lost;
-    else if (u >= words && unmatchedTalk_ >= offScriptAfter())
+    else if (u >= words && unmatchedTalk_ >= tuning_.offScriptAfter)
         state_ = TrackingState::offScript;
     else
         return;
     paraphraseSentence_.reset();
-}
-
-double ScriptTracker::offScriptAfter() const
-{
-    // A reader heard inside a sentence who goes on unheard is far more often misheard for the
-    // rest of it than talking: readers break off at a full stop. Words that match nothing there
-    // are given longer before they are taken for talk; talk after a sentence's end (its last word
-    // often goes unheard) shows as soon as ever.
-    if (state_ != TrackingState::following || document_.words.empty())
-        return tuning_.offScriptAfter;
-    const int last = int(document_.words.size()) - 1;
-    const ScriptSpan& sentence = document_.sentences[document_.words[std::min(int(heardPosition_), last)].sentenceIndex];
-    const bool inside = heardPosition_ > sentence.firstWord && heardPosition_ < sentence.lastWord;
-    return inside ? tuning_.offScriptInSentenceAfter : tuning_.offScriptAfter;
 }
 
 double ScriptTracker::maxLead() const

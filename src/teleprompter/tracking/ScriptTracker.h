@@ -84,8 +84,6 @@ private:
     void applyTimers();
     TrackingOutput output() const;
     double maxLead() const;
-    // The unmatched talking time after which the reader is off the script.
-    double offScriptAfter() const;
     void recordPace();
     std::optional<TrackingOutput> handOut();
 

@@ -25,8 +25,6 @@ struct TrackingOutput {
 // The tracker's constants; a tracker always uses these values.
 struct TrackerTuning {
     double offScriptAfter = 1.4;
-    // The same for a reader last heard inside a sentence, not at its end.
-    double offScriptInSentenceAfter = 2.2;
     double lostAfter = 3.5;
     double silenceAfter = 1.1;
     double speechActiveWindow = 0.6;

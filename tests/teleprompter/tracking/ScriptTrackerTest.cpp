@@ -352,33 +352,6 @@ TEST(ScriptTracker, TheRecognisersGuessAtTheNextSentenceIsNotDimmed)
     }
 }
 
-TEST(ScriptTracker, TalkInsideASentenceIsGivenLongerThanAfterIt)
-{
-    // Readers break off at a full stop: unmatched words inside a sentence are more often its
-    // rest misheard, and are taken for talk later than words after its end, yet within 3 s.
-    const struct {
-        const char* read;
-        double atLeast;
-        double atMost;
-    } cases[] = {{"Quellcast records your screen", 2.0, 3.0}, {"Quellcast records your screen while narration flows naturally", 1.2, 2.0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.read);
-        ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
-        Reader reader(tracker);
-        reader.say(c.read, false);
-        double talked = 0;
-        for (const char* word : {"so", "before", "we", "go", "on", "I", "want", "to", "say", "thanks", "for", "coming"}) {
-            reader.say(word, false);
-            talked += 0.3;
-            if (tracker.state() != TrackingState::following)
-                break;
-        }
-        EXPECT_EQ(tracker.state(), TrackingState::offScript);
-        EXPECT_GE(talked, c.atLeast);
-        EXPECT_LE(talked, c.atMost);
-    }
-}
-
 TEST(ScriptTracker, ALateTickCountsTalkOnlyWhileWordsCame)
 {
     // Five words off the script come in a burst (a recogniser that fell behind) and then nothing:
