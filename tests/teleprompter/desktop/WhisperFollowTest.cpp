@@ -138,7 +138,9 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
             return std::any_of(updates.begin(), updates.end(),
                                [](const TranscriptUpdate& u) { return u.isFinal && !u.words.empty(); });
         },
-        45);
+        // The speech lasts seconds and takes 17 s to be final on a quiet machine, 58-63 s with every core
+        // busy; the limit is for a recogniser that never answers.
+        240);
     std::fprintf(stderr, "final words after %.1f s, %zu updates\n", seconds(), updates.size());
     player.join();
     source.stop();
