@@ -22,6 +22,7 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <climits>
@@ -172,7 +173,10 @@ protected:
         }
         // The tests' links stand for the user's own programs, which the user let start takes.
         store.setValue("recordLinks", "allowed");
-        app_.setProcessChannelMode(QProcess::ForwardedChannels);
+        // What the application prints goes to a file, read back once it has quit: a pipe left
+        // unread while a case waits could fill and stall it.
+        app_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        app_.setStandardErrorFile(errors_.filePath(QStringLiteral("stderr")));
         app_.setProcessEnvironment(environment);
         app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
         ASSERT_TRUE(app_.waitForStarted(30000));
@@ -200,6 +204,15 @@ protected:
             app_.terminate();
             app_.waitForFinished(30000);
         }
+        QFile file(errors_.filePath(QStringLiteral("stderr")));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const std::string errors = file.readAll().toStdString();
+        std::fputs(errors.c_str(), stderr);
+        // Qt's word for an object used or destroyed away from its own thread, up to the
+        // application's very end.
+        for (const char* sentence : {"from another thread", "in a different thread"})
+            EXPECT_EQ(errors.find(sentence), std::string::npos) << "the application said:\n" << errors;
     }
 
     std::optional<Box> bar() const { return findWindow(user.display(), DefaultRootWindow(user.display()), "Capture Bar"); }
@@ -297,6 +310,7 @@ protected:
     }
 
     qc::test::FakeInput user;
+    QTemporaryDir errors_;
     QProcess app_;
     std::size_t logStart_ = 0;
 };
