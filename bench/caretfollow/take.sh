@@ -48,21 +48,9 @@ xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool windowfocus "$wid" 2>/
 read -r width height < <(xdpyinfo | awk '/dimensions:/ { split($2, s, "x"); print s[1], s[2] }')
 "$qc" "quellcast://record?x=0&y=0&w=$width&h=$height&name=$name&countdown=0" >/dev/null 2>&1
 wait_log "recording started" 120 || { echo "$name: the take did not start"; kill $apppid $qcpid; exit 1; }
-# The capture bar takes the keyboard a moment after a take a link started begins: the typing
-# goes back to the application, as a person clicks back into it, and starts once its caret has
-# blinked a while with the keyboard (an xterm without it shows a hollow caret that does not blink).
-give_keyboard_back() {
-  for _ in $(seq 50); do
-    timeout 2 xdotool windowactivate --sync "$wid" 2>/dev/null; xdotool windowfocus "$wid" 2>/dev/null
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] && return 0
-    sleep 0.1
-  done
-  echo "$name: the application did not get the keyboard back"
-}
+# The take leaves the keyboard with the application; the typing starts once its caret has
+# blinked a while (an xterm without the keyboard shows a hollow caret that does not blink).
 sleep 1.5
-give_keyboard_back
-sleep 1.5
-give_keyboard_back
 # The same text in every take, the delays drawn from one seed.
 RANDOM=86
 text="the quick brown fox jumps over the lazy dog and then types some more words into the field"
@@ -70,8 +58,10 @@ typed=0
 while [ $typed -lt 222 ]; do
   for ((i = 0; i < ${#text} && typed < 222; i++)); do
     c=${text:i:1}
-    # The capture bar takes the keyboard again when it shows a notice during the take.
-    [ "$(xdotool getwindowfocus 2>/dev/null)" = "$wid" ] || give_keyboard_back
+    if [ "$(xdotool getwindowfocus 2>/dev/null)" != "$wid" ]; then
+      echo "$name: the application lost the keyboard during the take, to $(xdotool getwindowfocus getwindowname 2>/dev/null)"
+      "$qc" "quellcast://stop" >/dev/null 2>&1; kill $apppid $qcpid; exit 1
+    fi
     if [ "$c" = " " ]; then xdotool key space; else xdotool key "$c"; fi
     typed=$((typed + 1))
     if [ $((typed % 37)) = 0 ]; then

@@ -92,6 +92,10 @@ public:
     Result stop();
 
     bool running() const { return running_; }
+    // Whether a question for the caret is under way or waiting to be asked. Keys typed while
+    // one is out are answered by one question after it, so once this is false every key typed
+    // before has had its answer.
+    bool lookingForCaret() const { return caretProbing_; }
 
     // The image drawn at `scale` and encoded as PNG, or nothing.
     static std::optional<std::vector<std::uint8_t>> renderPNG(const QImage& image, double scale);

@@ -34,6 +34,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -61,11 +62,10 @@ QStringList portableArguments(const QStringList& arguments)
     return result;
 }
 
-} // namespace
-
-int runApplication(int argc, char** argv)
+// The application's life, from its windows to the end of its event loop; everything it made
+// of its own is gone when this returns.
+int runShell(QApplication& app)
 {
-    QApplication app(argc, argv);
     applyKitLook(app);
     QApplication::setApplicationName(QStringLiteral("Quellcast"));
     QApplication::setOrganizationName(QStringLiteral("Quellcast"));
@@ -171,6 +171,22 @@ int runApplication(int argc, char** argv)
         QProcess::startDetached(QApplication::applicationFilePath(), {});
     }
     Log::flush();
+    return status;
+}
+
+} // namespace
+
+int runApplication(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int status = runShell(app);
+    // Work still running on the worker pool may hold the last share of an object of this thread
+    // (an editor's model, with its folder watcher); its result is queued to this thread. Waited
+    // for here, while the application still takes queued calls, the results are dropped below on
+    // this thread. Left to the application's own end, the pool would be waited for after the
+    // application is gone, and the last share let go on the worker.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::removePostedEvents(nullptr);
     return status;
 }
 

@@ -21,6 +21,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace qc::shell {
 
 ShellWindows::ShellWindows(PermissionBackend& backend, bar::Teleprompter& teleprompter, std::function<void()> relaunch)
@@ -137,10 +139,16 @@ void ShellWindows::openSetupWindow(std::vector<agent::AgentTarget> outdated, std
         return;
     QPointer<bar::CaptureBar> bar = bar_;
     QPointer<settingsui::SettingsWindow> settings = settings_;
+    auto setup = std::make_shared<QPointer<QWidget>>();
     permissions_->showSetup(std::move(outdated), std::move(connectAgent),
-                            [bar, settings, closed = std::move(closed)](bool stillOutdated) {
+                            [bar, settings, setup, closed = std::move(closed)](bool stillOutdated) {
                                 if (closed)
                                     closed(stillOutdated);
+                                // The window may go while another window has the keyboard: a
+                                // take a link started closes it while the user types in their
+                                // own application, and the keyboard stays where it is.
+                                if (!*setup || !(*setup)->isActiveWindow())
+                                    return;
                                 // Once the window has gone, the keyboard would rest in no window:
                                 // it goes to the capture bar, where the next step is (or to
                                 // Settings, when connecting an agent opened it meanwhile).
@@ -153,6 +161,7 @@ void ShellWindows::openSetupWindow(std::vector<agent::AgentTarget> outdated, std
                                     }
                                 });
                             });
+    *setup = permissions_->window();
 }
 
 std::vector<RecordingPermission> ShellWindows::voicePermissions() const

@@ -61,7 +61,9 @@ TeleprompterPanel::TeleprompterPanel(SettingsStore& store, QObject* parent)
 
 TeleprompterPanel::~TeleprompterPanel()
 {
-    close();
+    // Deleted now rather than later: at the application's end no event loop is left to delete
+    // it later.
+    takeDown();
 }
 
 void TeleprompterPanel::show(TeleprompterModel& model)
@@ -95,8 +97,14 @@ void TeleprompterPanel::show(TeleprompterModel& model)
 
 void TeleprompterPanel::close()
 {
+    if (std::unique_ptr<PanelWindow> panel = takeDown())
+        panel.release()->deleteLater();
+}
+
+std::unique_ptr<PanelWindow> TeleprompterPanel::takeDown()
+{
     if (!panel_)
-        return;
+        return nullptr;
     grabTimer_.stop();
     if (model_)
         model_->setGrabbed(false);
@@ -110,7 +118,7 @@ void TeleprompterPanel::close()
         model_->stop();
     }
     model_ = nullptr;
-    panel.release()->deleteLater();
+    return panel;
 }
 
 std::optional<QRectF> TeleprompterPanel::grabbedFrame(double at) const

@@ -51,6 +51,8 @@ public:
     QMenu* contextMenu();
 
 private:
+    // Hides the panel, ends the model's session and hands over the window, none when none shows.
+    std::unique_ptr<PanelWindow> takeDown();
     void updateGrab();
     void registerHotKeys();
     void hotKey(int id);

@@ -11,10 +11,10 @@ MeaningMatcher::MeaningMatcher(const ScriptDocument& document, const ScriptIndex
                                                                     : &WordMatching::functionWords())
 {
     for (const ScriptSpan& sentence : document.sentences) {
-        std::vector<QString> content;
+        std::vector<ContentWord> content;
         for (int w = sentence.firstWord; w <= sentence.lastWord; ++w)
             if (!index.isFunctionWord[w])
-                content.push_back(index.normalized[w]);
+                content.push_back({w, index.normalized[w]});
         sentenceContent_.push_back(std::move(content));
     }
     const int count = int(document.sentences.size());
@@ -29,7 +29,7 @@ MeaningMatcher::MeaningMatcher(const ScriptDocument& document, const ScriptIndex
 void MeaningMatcher::prefetch(const std::vector<int>&) {}
 
 std::vector<MeaningMatcher::Score> MeaningMatcher::scores(const std::vector<QString>& heard,
-                                                          const std::vector<int>& candidates) const
+                                                          const std::vector<int>& candidates, int fromWord) const
 {
     std::vector<QString> content;
     for (const QString& word : heard)
@@ -44,8 +44,9 @@ std::vector<MeaningMatcher::Score> MeaningMatcher::scores(const std::vector<QStr
                 float best = 0;
                 // Words in common, spelled alike: sound-alikes are the recogniser mishearing
                 // (which the alignment weighs), and talk off the script is full of them.
-                for (const QString& script : sentenceContent_[s])
-                    best = std::max(best, WordMatching::spellingSimilarity(word, script));
+                for (const ContentWord& script : sentenceContent_[s])
+                    if (script.scriptWord >= fromWord)
+                        best = std::max(best, WordMatching::spellingSimilarity(word, script.normalized));
                 if (best >= 0.8f)
                     sum += best;
             }

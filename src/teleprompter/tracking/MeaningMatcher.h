@@ -28,12 +28,19 @@ public:
 
     // Would compute one missing sentence vector; without an encoder there is none to compute.
     void prefetch(const std::vector<int>& sentences);
-    std::vector<Score> scores(const std::vector<QString>& heard, const std::vector<int>& candidates) const;
+    // Each candidate sentence's words from script word `fromWord` on: the words of a sentence
+    // already heard read as written say nothing of its being said in other words.
+    std::vector<Score> scores(const std::vector<QString>& heard, const std::vector<int>& candidates,
+                              int fromWord = 0) const;
 
     const std::vector<int>& backgroundSentences() const { return backgroundSentences_; }
 
 private:
-    std::vector<std::vector<QString>> sentenceContent_;
+    struct ContentWord {
+        int scriptWord = 0;
+        QString normalized;
+    };
+    std::vector<std::vector<ContentWord>> sentenceContent_;
     const std::unordered_set<std::string>* functionWords_;
     std::vector<int> backgroundSentences_;
 };

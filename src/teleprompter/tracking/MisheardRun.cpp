@@ -23,7 +23,9 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
     const int last = int(document_.words.size()) - 1;
     const int lo = std::min(int(std::floor(position_)), last);
     const int hi = std::min(last, lo + int(run.size()) + int(std::ceil(tuning_.readOnDrift)));
-    const auto a = align(run, lo, hi, position_, false);
+    // Centred where the run's last word would be, read in step: a "the" heard at the run's end
+    // is the "the" the reader has got to, not one a few words back that costs no jump.
+    const auto a = align(run, lo, hi, position_ + double(run.size()) - 1, false);
     if (!a)
         return false;
 
@@ -55,6 +57,10 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
         for (std::size_t i = 0; i <= *sure; ++i)
             weight += index_.weight[std::size_t(inStep[i].scriptWord)];
         const double target = to.scriptWord + coverage(word, to.scriptWord, to.similarity);
+        if (guessesPastSentenceEnd(to.scriptWord, word.ordinal, inStep, to.heard)) {
+            unmatchedTalk_ = 0;
+            return false;
+        }
         takeMove(std::max(target, position_), word.ordinal, weight);
     }
     if (const Heard& word = run[std::size_t(end.heard)]; word.ordinal > std::max(inStepOrdinal_, matchedOrdinal_)) {

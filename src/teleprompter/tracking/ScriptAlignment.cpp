@@ -383,8 +383,44 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
             }
         }
     }
+    if (d <= tuning_.bigJump && guessesPastSentenceEnd(a.lastScriptWord, o, a.matches, a.lastHeard)) {
+        readingOn_ = true;
+        unmatchedTalk_ = 0;
+        return false;
+    }
     takeMove(target, o, a.recentWeight);
     return true;
+}
+
+bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal, const std::vector<AlignedPair>& matches,
+                                           int lastHeard)
+{
+    // While the reader says a sentence's last words, the recogniser's running guess often ends on
+    // the words its model expects next ("you chose that is all" while "before" is being said,
+    // "that fall" and "before" a moment later). A move into the next sentence that leaves words of
+    // this one unheard, on words of the utterance still being heard, the place having been found
+    // in that same utterance, waits: for the utterance's end, for so many words of the next
+    // sentence that they are no guess, or until the guess has lasted longer than a word takes.
+    // Words heard after a pause, in a new utterance, move at once.
+    if (state_ != TrackingState::following || document_.words.empty())
+        return false;
+    const int last = int(document_.words.size()) - 1;
+    const int sentence = document_.words[std::size_t(std::min(int(std::floor(heardPosition_)), last))].sentenceIndex;
+    const auto inUtterance = [this](std::int64_t ordinal) {
+        return std::any_of(current_.begin(), current_.end(), [ordinal](const Heard& h) { return h.ordinal == ordinal; });
+    };
+    if (document_.words[std::size_t(scriptWord)].sentenceIndex <= sentence || !inUtterance(ordinal)
+        || !placedInUtterance_)
+        return false;
+    const int next = document_.sentences[std::size_t(sentence)].lastWord + 1;
+    const auto beyond = std::count_if(matches.begin(), matches.end(), [&](const AlignedPair& m) {
+        return m.scriptWord >= next && m.heard <= lastHeard;
+    });
+    if (beyond >= tuning_.sentenceGuessWords)
+        return false;
+    if (!guessHeldSince_)
+        guessHeldSince_ = clock_;
+    return clock_ - *guessHeldSince_ < tuning_.sentenceGuessHold;
 }
 
 void ScriptTracker::takeMove(double target, std::int64_t ordinal, float weight)
@@ -393,6 +429,9 @@ void ScriptTracker::takeMove(double target, std::int64_t ordinal, float weight)
     pendingJump_.reset();
     const bool jump = d > tuning_.bigJump || d < -2;
     matchedOrdinal_ = ordinal;
+    guessHeldSince_.reset();
+    placedInUtterance_ =
+        std::any_of(current_.begin(), current_.end(), [ordinal](const Heard& h) { return h.ordinal == ordinal; });
     lastMatchWeight_ = weight;
     unmatchedTalk_ = 0;
     paraphraseSentence_.reset();

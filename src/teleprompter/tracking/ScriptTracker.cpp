@@ -180,6 +180,8 @@ void ScriptTracker::advanceClocks(double dt)
 
 void ScriptTracker::commitCurrent()
 {
+    placedInUtterance_ = false;
+    guessHeldSince_.reset();
     if (current_.empty())
         return;
     committed_.insert(committed_.end(), current_.begin(), current_.end());
@@ -310,7 +312,9 @@ ScriptTracker::Meaning ScriptTracker::meaningOf(std::vector<QString> words)
         candidates.push_back(s);
     if (!meaning_)
         meaning_ = std::make_unique<MeaningMatcher>(document_, index_, tuning_);
-    const auto scores = meaning_->scores(words, candidates);
+    // Words matching what the reader was heard to read of the sentence ("two" of "half past two",
+    // heard again in the next sentence misheard) are no sign of it said in other words.
+    const auto scores = meaning_->scores(words, candidates, int(std::floor(heardPosition_)));
     for (std::size_t i = 0; i < candidates.size(); ++i) {
         const double value = std::max(0.9 * scores[i].overlap, scores[i].embedding.value_or(0));
         if (value > result.value) {

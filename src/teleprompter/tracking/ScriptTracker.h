@@ -96,6 +96,10 @@ private:
     std::optional<Alignment> align(const std::vector<Heard>& heard, int lo, int hi, double center, bool relaxedPrior);
     bool accept(const Alignment& alignment, const std::vector<Heard>& heard);
     void takeMove(double target, std::int64_t ordinal, float weight);
+    // A move to `scriptWord` on the heard word `ordinal` (the last of `matches` up to heard word
+    // `lastHeard`) rests on the recogniser's guess at the next sentence.
+    bool guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal, const std::vector<AlignedPair>& matches,
+                                int lastHeard);
     double coverage(const Heard& heard, int scriptWord, float similarity) const;
     std::optional<std::size_t> lastSureMatch(const std::vector<AlignedPair>& matches) const;
     std::size_t carriedMatch(const std::vector<AlignedPair>& matches) const;
@@ -140,6 +144,10 @@ private:
     // script, misheard, and no talk off it.
     std::int64_t inStepOrdinal_ = -1;
     float lastMatchWeight_ = 0;
+    // The last move rested on a word of the utterance still being heard.
+    bool placedInUtterance_ = false;
+    // Since when (on `clock_`) a move into the next sentence has waited as the recogniser's guess.
+    std::optional<double> guessHeldSince_;
     std::optional<int> paraphraseSentence_;
     std::optional<PendingJump> pendingJump_;
     // The last alignment step matched unused heard words just ahead, or left a move waiting

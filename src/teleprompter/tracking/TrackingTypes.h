@@ -65,6 +65,11 @@ struct TrackerTuning {
     // script misheard when the words after it are in step.
     int misheardRunWords = 4;
     float midJumpMinWeight = 1.4f;
+    // Words of the next sentence, heard while the utterance that found the reader in this one
+    // goes on and this one's end is unheard, from which they are taken for the reader's and
+    // not the recogniser's guess at what comes next.
+    int sentenceGuessWords = 4;
+    double sentenceGuessHold = 0.6;
     int restartBack = 20;
     float restartMinWeight = 1.4f;
     float functionWordWeight = 0.25f;

@@ -50,6 +50,9 @@ public:
     QCoro::Task<Result<void, std::string>> start(const ScriptDocument& script, std::optional<std::string> microphoneID);
     void stop();
     bool isRunning() const { return running_; }
+    // Whether the input is open for a recogniser now: from a start or restart until it fails
+    // or is stopped, not while a restart waits its turn.
+    bool listening() const { return capture_ != nullptr; }
     // The clock of the updates, in seconds since listening began. On the system recogniser's
     // road it is the sound's own clock, the seconds of sound the recogniser has read (over its
     // restarts too): the tracker's timers then measure the talk as it was spoken, however late

@@ -235,8 +235,9 @@ TEST(CursorTracker, FoldsCaretRequestsMadeWhileAProbeIsPendingIntoOneMore)
     user.tap(XK_y);
     user.tap(XK_z);
     ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) { return r.keys.size() == 3 && !r.carets.empty(); }));
-    // Time for a third probe to answer, were there one.
-    spinEventLoop(1.0);
+    // A third probe would be asked as the second answers, so the tracker rests only once every
+    // probe it planned has answered.
+    ASSERT_TRUE(waitUntil([&] { return !tracker.lookingForCaret(); }, kPatience)) << "a probe never answered";
     const auto result = tracker.stop();
 
     EXPECT_EQ(result.keys.size(), 3u);
@@ -292,12 +293,11 @@ TEST(CursorTracker, AsksAnApplicationAgainOnceItAnswersAfterAHang)
     other.freeze();
     user.tap(XK_x);
     ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) { return r.keys.size() == 1; }));
-    // The question the key opened waits on the hung application for a while.
-    spinEventLoop(0.5);
+    // The question the key opened goes unanswered by the hung application until it gives up.
+    ASSERT_TRUE(waitUntil([&] { return !tracker.lookingForCaret(); }, kPatience)) << "the question never gave up";
     other.thaw();
     user.tap(XK_y);
-    // The key typed once the application answers again finds its caret, whenever the question
-    // that waited on the hang comes back.
+    // The key typed once the application answers again finds its caret.
     journal.waitFor([](const TakeRecords& r) {
         return r.keys.size() == 2 && std::any_of(r.carets.begin(), r.carets.end(), [&](const CaretSample& c) {
                    return c.exact && c.t >= r.keys[1];

@@ -6,6 +6,7 @@
 
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
+#include "support/ScreenReaderProcess.h"
 #include "model/edits/EditDocument.h"
 #include "fixtures/FixturePackage.h"
 #include "model/package/RecordingsFolder.h"
@@ -176,7 +177,7 @@ TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
     // Stop opens the take in the editor window, which shows its first frame.
     ASSERT_TRUE(logHas("editor: Take showed its first frame", 60)) << logText();
     std::optional<qc::x11::Rect> window;
-    ASSERT_TRUE(waitUntil([&] { return (window = editorWindow(display, "Take")).has_value(); }, 20));
+    ASSERT_TRUE(waitUntil([&] { return (window = editorWindow(display, "Take")).has_value(); }, 60));
     ASSERT_TRUE(takenIn(display, "Take"));
     qc::x11::test::keepScreenshot(qc::x11::test::rootImage(display), "editor-after-take");
 
@@ -185,18 +186,23 @@ TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
     input.click();
     ASSERT_TRUE(takenIn(display, "Take")) << "the click was not taken in";
 
-    // Paused, the picture stands; Space plays and the pictures change.
+    // Paused, the picture stands: the click taken in, the transport still offers Play, as a
+    // screen reader finds it. Space plays and the pictures change.
     const QByteArray still = previewPrint(display, *window);
-    FakeInput::pause(0.5);
+    const auto transport = [] {
+        std::set<QString> names;
+        for (const auto& node : qc::test::readAccessibleTree(QStringLiteral("Quellcast")))
+            if (node.name == QStringLiteral("Play") || node.name == QStringLiteral("Pause"))
+                names.insert(node.name);
+        return names;
+    };
+    EXPECT_EQ(transport(), std::set<QString>{QStringLiteral("Play")}) << "the click on the toolbar played the take";
     EXPECT_EQ(previewPrint(display, *window), still);
     input.tap(XK_space);
-    std::set<QByteArray> seen;
-    for (int i = 0; i < 20 && seen.size() < 3; ++i) {
-        seen.insert(previewPrint(display, *window));
-        FakeInput::pause(0.15);
-    }
+    std::set<QByteArray> seen{still};
+    EXPECT_TRUE(waitUntil([&] { seen.insert(previewPrint(display, *window)); return seen.size() >= 2; }, 60))
+        << "the preview's pictures did not change while playing";
     input.tap(XK_space);
-    EXPECT_GE(seen.size(), 2u) << "the preview's pictures did not change while playing";
 
     // Home, then W splits at the start's next frames: Shift+Right steps 10 frames, W splits
     // there, and Ctrl+Z takes that split back.

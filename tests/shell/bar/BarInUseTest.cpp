@@ -22,6 +22,7 @@
 #include "platform/settings/SettingsStore.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <csignal>
 #include <climits>
@@ -172,7 +173,10 @@ protected:
         }
         // The tests' links stand for the user's own programs, which the user let start takes.
         store.setValue("recordLinks", "allowed");
-        app_.setProcessChannelMode(QProcess::ForwardedChannels);
+        // What the application prints goes to a file, read back once it has quit: a pipe left
+        // unread while a case waits could fill and stall it.
+        app_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        app_.setStandardErrorFile(errors_.filePath(QStringLiteral("stderr")));
         app_.setProcessEnvironment(environment);
         app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
         ASSERT_TRUE(app_.waitForStarted(30000));
@@ -192,6 +196,7 @@ protected:
 
     // Hide Bar, chosen from the product menu as a person does.
     void hideBarFromItsMenu();
+    void linkTakeLeavesTheKeyboardWithTheUsersApplication(bool hideBar);
 
     void TearDown() override
     {
@@ -199,6 +204,15 @@ protected:
             app_.terminate();
             app_.waitForFinished(30000);
         }
+        QFile file(errors_.filePath(QStringLiteral("stderr")));
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        const std::string errors = file.readAll().toStdString();
+        std::fputs(errors.c_str(), stderr);
+        // Qt's word for an object used or destroyed away from its own thread, up to the
+        // application's very end.
+        for (const char* sentence : {"from another thread", "in a different thread"})
+            EXPECT_EQ(errors.find(sentence), std::string::npos) << "the application said:\n" << errors;
     }
 
     std::optional<Box> bar() const { return findWindow(user.display(), DefaultRootWindow(user.display()), "Capture Bar"); }
@@ -232,6 +246,35 @@ protected:
         XGetInputFocus(user.display(), &focused, &revert);
         return focused;
     }
+    // The window the window manager calls active.
+    Window activeWindow() const
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(user.display(), DefaultRootWindow(user.display()),
+                           XInternAtom(user.display(), "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data);
+        const Window window = count == 1 ? *reinterpret_cast<Window*>(data) : None;
+        if (data)
+            XFree(data);
+        return window;
+    }
+    // Asks the window manager to make `window` the active one, as a click on it or a pager does.
+    void activate(Window window) const
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = XInternAtom(user.display(), "_NET_ACTIVE_WINDOW", False);
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = 2; // from a pager: the window manager does not second-guess it
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(user.display(), DefaultRootWindow(user.display()), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        XSync(user.display(), False);
+    }
     std::string focusedName() const
     {
         const Window focused = focusedWindow();
@@ -242,6 +285,19 @@ protected:
             XFree(title);
         }
         return name;
+    }
+    // Whether some program holds the keyboard (an open menu does): a grab of our own is
+    // refused then, and let go at once otherwise.
+    bool keyboardGrabbed() const
+    {
+        ::Display* probe = XOpenDisplay(DisplayString(user.display()));
+        if (!probe)
+            return false;
+        const int grab = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        if (grab == GrabSuccess)
+            XUngrabKeyboard(probe, CurrentTime);
+        XCloseDisplay(probe);
+        return grab == AlreadyGrabbed;
     }
     // Ctrl+Shift+0, the key that brings the bar forward from anywhere.
     void pressBarKey()
@@ -254,6 +310,7 @@ protected:
     }
 
     qc::test::FakeInput user;
+    QTemporaryDir errors_;
     QProcess app_;
     std::size_t logStart_ = 0;
 };
@@ -307,8 +364,11 @@ void BarInUse::hideBarFromItsMenu()
     user.moveTo(box.x + 28 + 7 + 19, box.y + box.height / 2);
     user.click();
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
-    // The menu takes the keys once the application has seen it mapped.
+    // The menu takes the keys once the application has seen it mapped, and only through its
+    // grab of the keyboard: the bar never has the focus, so keys typed before the grab holds,
+    // or when it failed, reach another window and the menu is never heard.
     ASSERT_TRUE(barTookItIn());
+    ASSERT_TRUE(waitUntil([&] { return keyboardGrabbed(); }, kPatience)) << "the open menu holds no grab of the keyboard";
     user.tap(XK_Up);
     user.tap(XK_Up);
     // Return once the reader hears the menu on Hide Bar: on a busy machine a Return typed
@@ -438,6 +498,73 @@ TEST_F(BarInUse, ALinkTakeShowsTheBarTheUserHid)
     EXPECT_GT(lit.size(), std::size_t(box.width * box.height / 20)) << "the grab shows no bar";
     EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
     EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
+}
+
+// A take a link started records what the user does in their own application and leaves it the
+// keyboard: on a first start the setup window is still open when the link comes, and the take
+// closing it must not hand the keyboard to the bar; with the bar shown and after Hide Bar.
+void BarInUse::linkTakeLeavesTheKeyboardWithTheUsersApplication(bool hideBar)
+{
+    forgetChoices();
+    qc::SettingsStore::application().remove("setupShown");
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(waitUntil([&] { return findWindow(user.display(), DefaultRootWindow(user.display()), "Set up Quellcast")
+                                    .has_value(); }, kPatience))
+        << "no setup window on a first start";
+    if (hideBar)
+        ASSERT_NO_FATAL_FAILURE(hideBarFromItsMenu());
+    qc::x11::test::TestWindow notes(user.display(), {.title = "Notes", .appName = "Notes"});
+    ASSERT_TRUE(shownAndManaged(notes.id())) << "the other application\'s window did not come up";
+    // The keys the user types, as the other application gets them.
+    ::Display* own = XOpenDisplay(DisplayString(user.display()));
+    ASSERT_NE(own, nullptr);
+    XSelectInput(own, notes.id(), KeyPressMask);
+    XSync(own, False);
+    activate(notes.id());
+    ASSERT_TRUE(waitUntil([&] { return focusedWindow() == notes.id() && activeWindow() == notes.id(); }, kPatience))
+        << "the other application did not get the keyboard: " << focusedName();
+
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=1920&h=1080&countdown=0&name=Typing"}), 0);
+    ASSERT_TRUE(logHas("remote: the capture bar shows the take a link started", logStart_)) << logText();
+    ASSERT_TRUE(waitUntil([&] { return !findWindow(user.display(), DefaultRootWindow(user.display()), "Set up Quellcast")
+                                     .has_value(); }, kPatience))
+        << "the take left the setup window on screen";
+    // By the time the application has handled what it had queued, and the window manager what
+    // it was asked, a keyboard handed to the bar as the setup window went would be there.
+    ASSERT_TRUE(barTookItIn());
+    EXPECT_EQ(focusedWindow(), notes.id()) << "the keyboard went to " << focusedName();
+    EXPECT_EQ(activeWindow(), notes.id());
+
+    const std::vector<KeySym> typed{XK_h, XK_e, XK_l, XK_l, XK_o};
+    for (KeySym key : typed)
+        user.tap(key);
+    std::vector<KeySym> got;
+    waitUntil([&] {
+        while (XPending(own)) {
+            XEvent event;
+            XNextEvent(own, &event);
+            if (event.type == KeyPress)
+                got.push_back(XLookupKeysym(&event.xkey, 0));
+        }
+        return got.size() >= typed.size();
+    }, kPatience);
+    XCloseDisplay(own);
+    EXPECT_EQ(got, typed) << "the typing did not all reach the user\'s application";
+    EXPECT_EQ(focusedWindow(), notes.id()) << "the keyboard went to " << focusedName();
+    EXPECT_EQ(activeWindow(), notes.id());
+    EXPECT_TRUE(bar().has_value()) << "the take runs unseen";
+    EXPECT_EQ(runCopy({"quellcast://stop"}), 0);
+    EXPECT_TRUE(logHas("recording stopped", logStart_)) << logText();
+}
+
+TEST_F(BarInUse, ALinkTakeLeavesTheKeyboardWithTheUsersApplication)
+{
+    linkTakeLeavesTheKeyboardWithTheUsersApplication(false);
+}
+
+TEST_F(BarInUse, ALinkTakeAfterHideBarLeavesTheKeyboardWithTheUsersApplication)
+{
+    linkTakeLeavesTheKeyboardWithTheUsersApplication(true);
 }
 
 TEST_F(BarInUse, AQuickClickOnTheBackgroundLeavesTheBarWhereItIs)
@@ -918,21 +1045,6 @@ TEST_F(BarHeardByOrca, TheMicrophoneToggleIsHeardAsItTurnsAndTheLevelMeterByRevi
 // once the dialog is gone. Orca, where it is installed, must speak the control it came back to.
 class KeyboardComesBack : public BarInUse {
 protected:
-    // The window the window manager calls active.
-    Window activeWindow() const
-    {
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        XGetWindowProperty(user.display(), DefaultRootWindow(user.display()),
-                           XInternAtom(user.display(), "_NET_ACTIVE_WINDOW", False), 0, 1, False, XA_WINDOW, &type,
-                           &format, &count, &after, &data);
-        const Window window = count == 1 ? *reinterpret_cast<Window*>(data) : None;
-        if (data)
-            XFree(data);
-        return window;
-    }
     // Waits until the bar has the keyboard, as X and the window manager both tell it.
     bool barHasTheKeyboard() const
     {
@@ -1353,8 +1465,11 @@ TEST_P(BarByKeys, TheGlobalKeyBringsTheBarToTheDesktopTheUserIsOn)
     user.moveTo(box.x + (28 + 7 + 19) * GetParam(), box.y + box.height / 2);
     user.click();
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "the menu did not open";
-    // The menu takes the keys once the application has seen it mapped.
+    // The menu takes the keys once the application has seen it mapped, and only through its
+    // grab of the keyboard: the bar never has the focus, so keys typed before the grab holds,
+    // or when it failed, reach another window and the menu is never heard.
     ASSERT_TRUE(barTookItIn());
+    ASSERT_TRUE(waitUntil([&] { return keyboardGrabbed(); }, kPatience)) << "the open menu holds no grab of the keyboard";
     user.tap(XK_Up);
     user.tap(XK_Up);
     ASSERT_TRUE(heard.waitFor({"focused\ton", "\tHide Bar\t"})) << heard.seen();

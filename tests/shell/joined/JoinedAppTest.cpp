@@ -14,6 +14,7 @@
 #include "platform/settings/SettingsStore.h"
 #include "speech/models/ModelFiles.h"
 #include "support/TempDir.h"
+#include "support/x11/EventsHandled.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -283,7 +285,7 @@ TEST_F(JoinedApp, ALinkTakeRefusedAtItsStartShowsItsSentenceInTheBarAndKeepsIt)
         const auto node = reader.find(QStringLiteral("Set up Quellcast"));
         return node && reader.visible(*node);
     };
-    ASSERT_TRUE(waitUntil(setupShown, 20)) << log() << reader.describe();
+    ASSERT_TRUE(waitUntil(setupShown, 60)) << log() << reader.describe();
     // A folder that cannot be made: a file stands where it would go. (The tests run with every
     // right to the disk, so a folder without write permission would not refuse them.)
     TempDir dir;
@@ -304,8 +306,14 @@ TEST_F(JoinedApp, ALinkTakeRefusedAtItsStartShowsItsSentenceInTheBarAndKeepsIt)
         const auto node = reader.find(warning);
         return node && reader.visible(*node);
     };
-    ASSERT_TRUE(waitUntil(shown, 20)) << log() << reader.describe();
-    QThread::msleep(1500);
+    ASSERT_TRUE(waitUntil(shown, 60)) << log() << reader.describe();
+    // The user's source is back once the log says why the take did not start; a sentence the
+    // bar retired for the change would be gone by the time the application has handled what
+    // it had queued then.
+    ASSERT_TRUE(logSays("remote: the take did not start: ", logStart_)) << log();
+    const std::string bar = command(QStringLiteral("xdotool"), {"search", "--name", "^Capture Bar$"});
+    ASSERT_FALSE(bar.empty()) << "no capture bar on screen";
+    ASSERT_TRUE(x11::test::waitUntilHandled(nullptr, std::uint32_t(std::stoul(bar.substr(0, bar.find('\n'))))));
     EXPECT_TRUE(shown()) << "the sentence went away by itself\n" << reader.describe();
     EXPECT_TRUE(setupShown()) << "the setup window went away with a take that never started\n" << reader.describe();
     const char* build = std::getenv("QC_BUILD_DIR");

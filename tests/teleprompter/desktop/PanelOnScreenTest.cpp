@@ -373,7 +373,10 @@ TEST_F(PanelOnScreen, ItsMenuClicksAreLeftOutOfTheTake)
     EXPECT_TRUE(test::waitUntil([&] { return QApplication::activePopupWidget() == nullptr; }, 60));
 
     // Later, once the menu's clicks are no longer left out, a click elsewhere belongs to the take.
-    ASSERT_TRUE(test::waitUntil([&] { return !panel.grabbedFrame(); }, 60));
+    // A click is judged at the X server's stamp, whole milliseconds of a clock that can read a
+    // little behind this one: one made the moment the menu's time ends could still fall in it,
+    // so the click waits until that end is a little in the past.
+    ASSERT_TRUE(test::waitUntil([&] { return !panel.grabbedFrame(HostClock::now() - 0.02); }, 60));
     // A click made while the menu was open is the menu's however late the record reads it; one
     // from before it opened is not.
     EXPECT_TRUE(panel.grabbedFrame(pickedAt)) << "a pick read late counts as the take's";
@@ -381,11 +384,11 @@ TEST_F(PanelOnScreen, ItsMenuClicksAreLeftOutOfTheTake)
     user.moveTo(40, int(bounds.height()) - 40);
     user.click();
     // Read by the tracker: its release is recorded.
-    test::waitUntil([&] {
+    ASSERT_TRUE(test::waitUntil([&] {
         const auto releases = recorded().releases;
         return std::any_of(releases.begin(), releases.end(),
                            [&](const ClickEvent& r) { return std::abs(r.x - 40 / bounds.width()) < 0.002; });
-    }, 60);
+    }, 60)) << "the tracker never read the click away from the teleprompter";
     const CursorTracker::Result record = tracker.stop();
     ASSERT_EQ(record.clicks.size(), 1u) << "only the click away from the teleprompter";
     EXPECT_NEAR(record.clicks[0].x, 40 / bounds.width(), 0.002);

@@ -12,6 +12,7 @@
 #include "teleprompter/voice/VoiceFollower.h"
 
 #include <QCoroTask>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <cstdio>
 #include <thread>
@@ -136,7 +138,9 @@ TEST_F(WhisperRoad, AFrenchVoiceBecomesTranscriptUpdates)
             return std::any_of(updates.begin(), updates.end(),
                                [](const TranscriptUpdate& u) { return u.isFinal && !u.words.empty(); });
         },
-        45);
+        // The speech lasts seconds and takes 17 s to be final on a quiet machine, 58-63 s with every core
+        // busy; the limit is for a recogniser that never answers.
+        240);
     std::fprintf(stderr, "final words after %.1f s, %zu updates\n", seconds(), updates.size());
     player.join();
     source.stop();
@@ -196,8 +200,15 @@ TEST_F(WhisperRoad, ADecoderThatKeepsFailingIsRetriedThenReportedOnce)
     const auto began = std::chrono::steady_clock::now();
     EXPECT_TRUE(test::waitUntil([&] { return !failures.empty(); }, 45));
     const double reportedAfter = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    // Longer than the longest wait: a restart wrongly planned after giving up would come in it.
-    test::spinEventLoop(1.5);
+    // A restart wrongly planned after giving up would open the input once its wait is over:
+    // a timer of the same thread set now for longer than the longest wait fires after it, and
+    // the restart then either listens or has already failed its decode.
+    const double longest = *std::max_element(source.retryDelays.begin(), source.retryDelays.end());
+    bool waited = false;
+    QTimer::singleShot(int(std::lround(longest * 1000)) + 50, [&] { waited = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return waited; }, 60));
+    ASSERT_TRUE(test::waitUntilQueuedWorkRan());
+    EXPECT_FALSE(source.listening()) << "a restart was planned after giving up";
     test::commandOutput("kill " + noise);
     test::commandOutput("pactl unload-module " + module);
 

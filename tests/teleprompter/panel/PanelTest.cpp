@@ -1,16 +1,22 @@
 #include "platform/settings/SettingsStore.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/PanelTexts.h"
+#include "teleprompter/panel/PanelWindow.h"
 #include "teleprompter/panel/PromptText.h"
 #include "teleprompter/panel/StatusLine.h"
 #include "teleprompter/panel/TeleprompterPanel.h"
 #include "support/EventLoop.h"
 #include "teleprompter/QuietFollowers.h"
 
+#include <QEvent>
 #include <QImage>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +199,62 @@ TEST_F(PanelTest, ShownPanelScrollsAtTheSetSpeed)
     model.togglePlaying();
     EXPECT_TRUE(test::waitUntil([&] { return model.offset() > 5; }, 10));
     panel.close();
+}
+
+// A panel moved and closed before its frame is saved (the save waits for the moving to stop),
+// then the settings it saves to gone, as a test's or a window's own settings go: nothing of the
+// closed panel writes to them, though `close` leaves its window to be deleted later. Deleting
+// the panel while it shows deletes its window at once, as the application does at its end, when
+// no event loop is left to delete it later.
+TEST_F(PanelTest, AClosedPanelWritesNothingToSettingsGoneAfterIt)
+{
+    model.setScript("Hello there, reader.");
+    const std::filesystem::path file = std::filesystem::path(dir.path().toStdString()) / "panel.json";
+    struct Closing {
+        const char* how;
+        void (*close)(std::unique_ptr<TeleprompterPanel>&);
+        bool windowGoneAtOnce;
+    };
+    const Closing closings[] = {
+        {"close", [](std::unique_ptr<TeleprompterPanel>& panel) { panel->close(); }, false},
+        {"deleted while shown", [](std::unique_ptr<TeleprompterPanel>& panel) { panel.reset(); }, true},
+    };
+    for (const Closing& closing : closings) {
+        SCOPED_TRACE(closing.how);
+        auto settings = std::make_unique<SettingsStore>(file);
+        auto panel = std::make_unique<TeleprompterPanel>(*settings);
+        model.restart();
+        panel->show(model);
+        PanelWindow* window = panel->window();
+        ASSERT_TRUE(window && window->isVisible());
+        // The first move is saved once the moving stops.
+        window->setGeometry(50, 60, 400, 200);
+        ASSERT_TRUE(test::waitUntil([&] { return PanelWindow::savedFrame(*settings) == QRect(50, 60, 400, 200); }, 60));
+        // The second is closed over while its save waits.
+        struct Moved : QObject {
+            bool seen = false;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                seen = seen || event->type() == QEvent::Move;
+                return false;
+            }
+        } moved;
+        window->installEventFilter(&moved);
+        window->setGeometry(90, 100, 400, 200);
+        ASSERT_TRUE(test::waitUntil([&] { return moved.seen; }, 60));
+        window->removeEventFilter(&moved);
+        const QPointer<PanelWindow> closed(window);
+        closing.close(panel);
+        EXPECT_EQ(closed.isNull(), closing.windowGoneAtOnce);
+        settings.reset();
+        // A timer set for later than the save's, once the save would have been made.
+        bool due = false;
+        QTimer::singleShot(1000, Qt::PreciseTimer, [&] { due = true; });
+        ASSERT_TRUE(test::waitUntil([&] { return due; }, 60));
+        EXPECT_EQ(PanelWindow::savedFrame(*std::make_unique<SettingsStore>(file)), std::optional<QRect>(QRect(50, 60, 400, 200)));
+        panel.reset();
+        std::filesystem::remove(file);
+    }
 }
 
 } // namespace

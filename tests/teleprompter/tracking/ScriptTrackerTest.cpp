@@ -296,6 +296,62 @@ TEST(ScriptTracker, ASentenceMisheardToItsEndIsNoTalkIntoTheNext)
     EXPECT_LE(talked, 2.0);
 }
 
+TEST(ScriptTracker, TheRecognisersGuessAtTheNextSentenceIsNotDimmed)
+{
+    // While "naturally" is being said the running guess ends on the next sentence's first words
+    // instead; a moment later it is revised to the word said. Nothing after "flows" is shown as
+    // read until "naturally" is heard.
+    struct Step {
+        const char* words;
+        double after; // seconds after the previous update
+        bool final;
+        double heardAtMost;
+        double heardAtLeast;
+    };
+    const char* opening = "Quellcast records your screen while narration flows";
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"revised to the word said",
+         {{"every window", 0.3, false, 7, 7}, {"naturally", 0.3, false, 8, 8}, {"naturally every window gets", 0.6, false, 12, 11}}},
+        // A guess that lasts is the reader reading on, the end misheard.
+        {"kept", {{"every window", 0.3, false, 7, 7}, {"every window gets", 0.7, false, 11, 10}}},
+        // After a pause, a new utterance: the end was misheard, the reader is on.
+        {"after the utterance ended", {{"", 0.1, true, 7, 7}, {"every window", 0.6, false, 10, 10}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
+        std::int64_t segment = 0;
+        double now = 0;
+        std::vector<HeardWord> said;
+        const auto send = [&](const QString& extra, double after, bool final) {
+            for (double t = 0; t < after - 1e-9; t += 0.1)
+                tracker.tick(now += 0.1);
+            std::vector<HeardWord> words = said;
+            for (const QString& word : extra.split(' ', Qt::SkipEmptyParts))
+                words.push_back(heard(word));
+            tracker.process({segment, words, final, now});
+            if (final) {
+                ++segment;
+                said.clear();
+            }
+        };
+        for (const QString& word : QString(opening).split(' ')) {
+            said.push_back(heard(word));
+            send({}, 0.3, false);
+        }
+        ASSERT_DOUBLE_EQ(tracker.heardPosition(), 7);
+        for (const Step& step : c.steps) {
+            send(step.words, step.after, step.final);
+            EXPECT_LE(tracker.heardPosition(), step.heardAtMost) << step.words;
+            EXPECT_GE(tracker.heardPosition(), step.heardAtLeast) << step.words;
+            EXPECT_EQ(tracker.state(), TrackingState::following) << step.words;
+        }
+    }
+}
+
 TEST(ScriptTracker, ALateTickCountsTalkOnlyWhileWordsCame)
 {
     // Five words off the script come in a burst (a recogniser that fell behind) and then nothing:
@@ -469,6 +525,9 @@ TEST(MeaningMatcher, OverlapAndBackground)
     // it ("mere" and «mer») is not one in common.
     EXPECT_NEAR(matcher.scores({"vacances"}, {0})[0].overlap, 0.5, 1e-9);
     EXPECT_NEAR(matcher.scores({"vacances", "mere"}, {0})[0].overlap, 0.5, 1e-9);
+    // Words of the sentence the reader was already heard to read count for nothing: from «au» on,
+    // only «mer» is in common.
+    EXPECT_NEAR(matcher.scores({"partirons", "vacances", "mer"}, {0}, 5)[0].overlap, 1.0 / 3, 1e-9);
 
     QString twenty;
     for (int i = 0; i < 20; ++i)
