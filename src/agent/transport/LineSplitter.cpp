@@ -26,7 +26,7 @@ void LineSplitter::feed(std::string_view bytes)
         }
         if (end == std::string_view::npos)
             return;
-        emit();
+        handOverLine();
         bytes.remove_prefix(end + 1);
     }
 }
@@ -45,10 +45,10 @@ void LineSplitter::keepTail(std::string_view part)
 void LineSplitter::finish()
 {
     if (overlong_ || !pending_.empty())
-        emit();
+        handOverLine();
 }
 
-void LineSplitter::emit()
+void LineSplitter::handOverLine()
 {
     if (overlong_) {
         overlong_ = false;

@@ -29,7 +29,7 @@ public:
     void finish();
 
 private:
-    void emit();
+    void handOverLine();
     void keepTail(std::string_view part);
 
     std::size_t limit_;

@@ -103,7 +103,7 @@ void TimeMapBuilder::placeHolds(std::span<const FrameHold> holds)
     placed.reserve(map_.slices_.size() + pending.size() * 2);
     stillHolds_.clear();
     double out = 0;
-    auto emit = [&](const TimeMap::Slice& slice) {
+    auto emitSlice = [&](const TimeMap::Slice& slice) {
         placed.push_back(slice);
         placed.back().out = out;
         out += slice.dur;
@@ -111,7 +111,7 @@ void TimeMapBuilder::placeHolds(std::span<const FrameHold> holds)
     std::size_t next = 0;
     for (const auto& slice : map_.slices_) {
         if (slice.hold) {
-            emit(slice);
+            emitSlice(slice);
             continue;
         }
         const double s = slice.src;
@@ -128,13 +128,13 @@ void TimeMapBuilder::placeHolds(std::span<const FrameHold> holds)
             if (p - c <= kHoldFrameLead + kSamePoint)
                 p = c;
             if (p - c > kShortestPlay)
-                emit({c, 0, p - c, false, false});
-            emit({std::max(s, p - kHoldFrameLead), 0, hold.length, true, true});
+                emitSlice({c, 0, p - c, false, false});
+            emitSlice({std::max(s, p - kHoldFrameLead), 0, hold.length, true, true});
             stillHolds_.push_back({hold.id, p});
             c = p;
         }
         if (e - c > kShortestPlay)
-            emit({c, 0, e - c, false, false});
+            emitSlice({c, 0, e - c, false, false});
     }
 
     if (placed.empty()) {
