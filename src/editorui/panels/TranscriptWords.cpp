@@ -236,11 +236,15 @@ void TranscriptWords::tellReader()
     // The words that joined or left the selection change their selected state: the one or two
     // of an arrow step each tell theirs, a larger change is told as one change of the list's.
     std::vector<std::size_t> changed;
-    for (const auto& range : {selection_, toldSelection_})
-        if (range)
-            for (std::size_t i = range->lower; i <= range->upper && i < list_.words.size(); ++i)
-                if (inside(selection_, i) != inside(toldSelection_, i) && std::find(changed.begin(), changed.end(), i) == changed.end())
-                    changed.push_back(i);
+    if (selection_ || toldSelection_) {
+        const std::size_t first = std::min(selection_ ? selection_->lower : toldSelection_->lower,
+                                           toldSelection_ ? toldSelection_->lower : selection_->lower);
+        const std::size_t last = std::max(selection_ ? selection_->upper : toldSelection_->upper,
+                                          toldSelection_ ? toldSelection_->upper : selection_->upper);
+        for (std::size_t i = first; i <= last && i < list_.words.size(); ++i)
+            if (inside(selection_, i) != inside(toldSelection_, i))
+                changed.push_back(i);
+    }
     toldWord_ = word;
     toldSelection_ = selection_;
     if (changed.size() > 4) {
