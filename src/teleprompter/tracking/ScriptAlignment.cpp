@@ -406,10 +406,7 @@ bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal,
         return false;
     const int last = int(document_.words.size()) - 1;
     const int sentence = document_.words[std::size_t(std::min(int(std::floor(heardPosition_)), last))].sentenceIndex;
-    const auto inUtterance = [this](std::int64_t ordinal) {
-        return std::any_of(current_.begin(), current_.end(), [ordinal](const Heard& h) { return h.ordinal == ordinal; });
-    };
-    if (document_.words[std::size_t(scriptWord)].sentenceIndex <= sentence || !inUtterance(ordinal)
+    if (document_.words[std::size_t(scriptWord)].sentenceIndex <= sentence || !inCurrentUtterance(ordinal)
         || !placedInUtterance_)
         return false;
     const int next = document_.sentences[std::size_t(sentence)].lastWord + 1;
@@ -423,6 +420,11 @@ bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal,
     return clock_ - *guessHeldSince_ < tuning_.sentenceGuessHold;
 }
 
+bool ScriptTracker::inCurrentUtterance(std::int64_t ordinal) const
+{
+    return std::any_of(current_.begin(), current_.end(), [ordinal](const Heard& h) { return h.ordinal == ordinal; });
+}
+
 void ScriptTracker::takeMove(double target, std::int64_t ordinal, float weight)
 {
     const double d = target - position_;
@@ -430,8 +432,7 @@ void ScriptTracker::takeMove(double target, std::int64_t ordinal, float weight)
     const bool jump = d > tuning_.bigJump || d < -2;
     matchedOrdinal_ = ordinal;
     guessHeldSince_.reset();
-    placedInUtterance_ =
-        std::any_of(current_.begin(), current_.end(), [ordinal](const Heard& h) { return h.ordinal == ordinal; });
+    placedInUtterance_ = inCurrentUtterance(ordinal);
     lastMatchWeight_ = weight;
     unmatchedTalk_ = 0;
     paraphraseSentence_.reset();

@@ -100,6 +100,8 @@ private:
     // `lastHeard`) rests on the recogniser's guess at the next sentence.
     bool guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal, const std::vector<AlignedPair>& matches,
                                 int lastHeard);
+    // Whether heard word `ordinal` belongs to the utterance still being heard.
+    bool inCurrentUtterance(std::int64_t ordinal) const;
     double coverage(const Heard& heard, int scriptWord, float similarity) const;
     std::optional<std::size_t> lastSureMatch(const std::vector<AlignedPair>& matches) const;
     std::size_t carriedMatch(const std::vector<AlignedPair>& matches) const;
