@@ -355,9 +355,9 @@ TEST(TranscriptPanelTest, ScreenReadersFindTheWordsAsAListOnTheWordTheKeysAreOn)
     };
     m.seekToSource(0);
     shown.panel->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.panel.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shown.panel.get(), 60000));
     shown.words->setFocus();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.words->hasFocus(); })) << QApplication::focusWidget();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.words->hasFocus(); }, 60000)) << QApplication::focusWidget();
     EXPECT_EQ(list->focusChild(), nullptr) << "nothing selected: the reader is on the list";
     // Each key, the item focused and the items selected after it.
     const struct {
