@@ -53,10 +53,16 @@ public:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
     }
+    // Orca ends on SIGTERM once it has said goodbye, and saying it asks the application about
+    // the object it was on: the event loop runs meanwhile so that the application answers. A
+    // wait that blocked the loop held Orca until the wait gave up, and Orca was killed. A reader
+    // still held back is let go first, as a stopped one would not see the signal.
     ~OrcaSpeech()
     {
+        if (process_.state() != QProcess::NotRunning)
+            letGo();
         process_.terminate();
-        if (!process_.waitForFinished(5000))
+        if (!waitUntil([&] { return process_.state() == QProcess::NotRunning; }, 60))
             process_.kill();
         process_.waitForFinished(2000);
     }
