@@ -8,6 +8,7 @@
 #include "editorui/window/PreviewArea.h"
 #include "fixtures/FixturePackage.h"
 #include "platform/filemanager/FileManager.h"
+#include "support/EventLoop.h"
 #include "support/FocusRingPixels.h"
 #include "support/TempDir.h"
 #include "ui-kit/theme/Theme.h"
@@ -57,28 +58,14 @@ public:
 // failure and are as many as a busy machine may need.
 inline bool spinUntil(const std::function<bool()>& check, double seconds = 60)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!check()) {
-        if (clock.elapsed() > seconds * 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
+    return qc::test::waitUntil(check, seconds);
 }
 
 // Lets the event loop run for a while. It runs once more after the time is up, so a timer of
 // the window's that fell due within it has fired even when one turn took long.
 inline void spinFor(double seconds)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < seconds * 1000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    qc::test::spinEventLoop(seconds);
 }
 
 // A widget of `root` that a person sees, named `name` (a screen reader's name or its own text);

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QThread>
 
+#include "support/EventLoop.h"
 #include "support/x11/TestWindows.h"
 
 #include <X11/Xlib.h>
@@ -88,15 +89,7 @@ inline QString keepScreenshot(const QImage& image, const QString& name)
 // time only bounds a failure, and is as long as a busy machine may need.
 inline bool spinUntil(const std::function<bool()>& check, double seconds = 60)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!check()) {
-        if (clock.elapsed() > seconds * 1000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
-    }
-    return true;
+    return qc::test::waitUntil(check, seconds);
 }
 
 // Whether two colours are within `tolerance` on every channel.
