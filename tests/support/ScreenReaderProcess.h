@@ -103,11 +103,15 @@ public:
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process_.start();
     }
+    // The listener ends when its input closes, once it has the answers to what it was asking the
+    // application of the last events: the event loop runs meanwhile so that the application
+    // answers them.
     ~HeardLines()
     {
         process_.closeWriteChannel();
-        if (!process_.waitForFinished(3000))
+        if (!waitUntil([&] { return process_.state() == QProcess::NotRunning; }, 3))
             process_.kill();
+        process_.waitForFinished(2000);
     }
     HeardLines(const HeardLines&) = delete;
     HeardLines& operator=(const HeardLines&) = delete;
