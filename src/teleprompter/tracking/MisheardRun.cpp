@@ -29,7 +29,8 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
     if (!a)
         return false;
 
-    // The matches in step: heard word r of the run on script word k, k − position ≈ r, each
+    // The matches in step: heard word r of the run on script word k, k − position ≈ r (or less,
+    // by the surplus of short words a recogniser makes of a word misheard), each
     // after a misheard stretch short enough to be the script, from the last word already found
     // in step (or the last accepted match) on.
     std::vector<AlignedPair> inStep;
@@ -37,7 +38,8 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
     for (int r = 0; r < int(run.size()) && run[std::size_t(r)].ordinal <= inStepOrdinal_; ++r)
         previous = r;
     for (const AlignedPair& match : a->matches) {
-        if (std::abs(double(match.scriptWord) - position_ - double(match.heard)) > tuning_.readOnDrift)
+        const double ahead = double(match.scriptWord) - position_ - double(match.heard);
+        if (ahead > tuning_.readOnDrift || ahead < -tuning_.readOnDrift - tuning_.misheardSurplusWords)
             continue;
         if (match.heard - previous - 1 > tuning_.misheardRunWords)
             break;

@@ -431,6 +431,59 @@ TEST(ScriptTracker, AWordRevisedBeforeThePlaceIsNoTalkAfterIt)
     EXPECT_GE(tracker.position(), 23);
 }
 
+TEST(ScriptTracker, AMisheardRunMayHoldMoreWordsThanItStandsFor)
+{
+    // What the recogniser heard of "Last week we shipped 4 releases and closed 31 tickets": the
+    // place moved on at "shipped four", then the recogniser took those two words back as three
+    // others, "see it full", before "release". Counted from the place, "release" comes a word
+    // later than "releases" stands; the recogniser heard more words than were read, not fewer,
+    // so it is still in step, and the reader reading on is not taken for one talking.
+    const ScriptDocument document(QStringLiteral("Last week we shipped 4 releases and closed 31 tickets. "
+                                                 "Today I will show you how we plan a release in three steps."),
+                                  PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    const std::vector<std::pair<double, const char*>> heardSteps = {
+        {12.38, "ah"},
+        {12.58, "was"},
+        {12.80, "was we"},
+        {12.86, "was week"},
+        {13.06, "was week we"},
+        {13.18, "was weeks week"},
+        {13.24, "was weeks weeks"},
+        {13.26, "was week we see"},
+        {13.48, "was week we see it"},
+        {13.78, "was week we see it full"},
+        {13.98, "was week we shipped four"},
+        {14.12, "was week we see it full real"},
+        {14.16, "was week we see it full really"},
+        {14.30, "was week we see it full release"},
+        {14.46, "was week we see it full release in"},
+        {14.54, "was week we see it full release it"},
+        {14.60, "was week we see it full release is"},
+        {14.86, "was week we see it full release is ah"},
+        {14.98, "was week we see it full release is on"},
+    };
+    std::vector<TrackingState> states;
+    const auto keep = [&](const std::optional<TrackingOutput>& output) {
+        if (output)
+            states.push_back(output->state);
+    };
+    int tick = 120;
+    for (const auto& [time, text] : heardSteps) {
+        for (; tick * 0.1 <= time; ++tick)
+            keep(tracker.tick(tick * 0.1));
+        std::vector<HeardWord> words;
+        for (const QString& word : QString(text).split(' '))
+            words.push_back(heard(word));
+        keep(tracker.process({0, words, false, time}));
+    }
+    for (; tick <= 155; ++tick)
+        keep(tracker.tick(tick * 0.1));
+    for (const TrackingState state : states)
+        EXPECT_TRUE(state == TrackingState::idle || state == TrackingState::following) << caseName(state);
+    EXPECT_GT(tracker.heardPosition(), 5.5); // into "releases"
+}
+
 TEST(ScriptTracker, AMisheardRunBetweenScriptWordsIsRead)
 {
     ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
