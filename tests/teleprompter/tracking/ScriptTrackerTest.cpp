@@ -484,6 +484,51 @@ TEST(ScriptTracker, AMisheardRunMayHoldMoreWordsThanItStandsFor)
     EXPECT_GT(tracker.heardPosition(), 5.5); // into "releases"
 }
 
+TEST(ScriptTracker, WordsReadInARowTooFewToMoveOnAreNoSentenceInOtherWords)
+{
+    // What the recogniser heard of "Welcome to this short tour of the new editor": the first words
+    // misheard, then "short tour" two script words in a row, too few matches to move the place
+    // five words on, and among few heard words that share the sentence's content words. They are
+    // the sentence read, not said in other words, and the reader is found once more is heard.
+    const ScriptDocument document(QStringLiteral("Welcome to this short tour of the new editor. "
+                                                 "Open the settings menu and choose a color for the timeline."),
+                                  PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    const std::vector<std::pair<double, const char*>> heardSteps = {
+        {5.48, "oh"},
+        {5.50, "come"},
+        {5.82, "the"},
+        {6.06, "the social"},
+        {6.12, "the show"},
+        {6.14, "the clip"},
+        {6.34, "short tour"},
+        {6.46, "short tour on"},
+        {6.60, "short tour on the"},
+        {6.76, "short tour on look you"},
+        {7.08, "short tour on the new at it"},
+        {7.12, "short tour on the new editor"},
+    };
+    std::vector<TrackingState> states;
+    const auto keep = [&](const std::optional<TrackingOutput>& output) {
+        if (output)
+            states.push_back(output->state);
+    };
+    int tick = 50;
+    for (const auto& [time, text] : heardSteps) {
+        for (; tick * 0.1 <= time; ++tick)
+            keep(tracker.tick(tick * 0.1));
+        std::vector<HeardWord> words;
+        for (const QString& word : QString(text).split(' '))
+            words.push_back(heard(word));
+        keep(tracker.process({0, words, false, time}));
+    }
+    for (; tick <= 75; ++tick)
+        keep(tracker.tick(tick * 0.1));
+    for (const TrackingState state : states)
+        EXPECT_TRUE(state == TrackingState::idle || state == TrackingState::following) << caseName(state);
+    EXPECT_DOUBLE_EQ(tracker.heardPosition(), 9);
+}
+
 TEST(ScriptTracker, AMisheardRunBetweenScriptWordsIsRead)
 {
     ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
