@@ -529,6 +529,56 @@ TEST(ScriptTracker, WordsReadInARowTooFewToMoveOnAreNoSentenceInOtherWords)
     EXPECT_DOUBLE_EQ(tracker.heardPosition(), 9);
 }
 
+TEST(ScriptTracker, AReaderMisheardForLongerIsFoundAgainByAWordOfSubstanceInStep)
+{
+    // What the recogniser heard of a reader at 180 words a minute without a pause: after "for
+    // the", nine words for "timeline. Then press the save button", then "to keep" where the
+    // reader is. The run was too long to be taken for the script misheard while it went on;
+    // once a word of substance is heard in step after it the reader is found again, without
+    // waiting for three matches. "the key" a moment before is no such word.
+    const ScriptDocument document(QStringLiteral("Open the settings menu and choose a color for the timeline. "
+                                                 "Then press the save button to keep your changes. "
+                                                 "Now we look at the list of recent files."),
+                                  PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    const QString before = QStringLiteral("open the settings you you and choose a color ");
+    const std::vector<std::pair<double, QString>> heardSteps = {
+        {4.34, "open the settings"},
+        {4.96, "open the settings you you and"},
+        {5.24, "open the settings you you and choose"},
+        {5.54, before},
+        {5.78, before + "for"},
+        {5.84, before + "for the"},
+        {6.04, before + "for the ah"},
+        {6.18, before + "for the ah you"},
+        {6.32, before + "for the ah you are"},
+        {6.86, before + "for the ah you are you"},
+        {7.24, before + "for the ah you are you use"},
+        {7.54, before + "for the ah you are you us not do"},
+        {7.66, before + "for the ah you are you us not do you"},
+        {7.84, before + "for the ah you are you us not do you ah"},
+        {8.22, before + "for the ah you are you us not do you ah the key"},
+        {8.36, before + "for the ah you are you us not do you ah to keep"},
+    };
+    std::optional<TrackingOutput> last;
+    int tick = 40;
+    for (const auto& [time, text] : heardSteps) {
+        for (; tick * 0.1 <= time; ++tick)
+            if (auto output = tracker.tick(tick * 0.1))
+                last = output;
+        std::vector<HeardWord> words;
+        for (const QString& word : text.split(' ', Qt::SkipEmptyParts))
+            words.push_back(heard(word));
+        if (auto output = tracker.process({0, words, false, time}))
+            last = output;
+        if (time < 8.3)
+            EXPECT_LE(tracker.heardPosition(), 10) << "at " << time << " s";
+    }
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->state, TrackingState::following);
+    EXPECT_DOUBLE_EQ(last->heardPosition, 18); // up to "keep"
+}
+
 TEST(ScriptTracker, AMisheardRunBetweenScriptWordsIsRead)
 {
     ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
