@@ -335,6 +335,13 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
         const bool sure = a.lastSimilarity >= 0.85f && !endsOnFunctionWord;
         if (!(d <= 1.5 || sure || (a.recentMatches >= 2 && !endsOnFunctionWord)))
             return false;
+        // A lone word still being heard, a few words on, is as often the recogniser's guess at a
+        // word to come ("path" while "status" is said, two words before it): it carries the
+        // place over unsaid words once it is heard whole.
+        if (d > 2 && a.recentMatches < 2 && last.partial) {
+            readingOn_ = true;
+            return false;
+        }
         // Nor does a lone "the" carry it into the next sentence: in the pause at a full stop the
         // recogniser often hears the next sentence's first word before it is said.
         const int sentence = document_.words[std::size_t(a.lastScriptWord)].sentenceIndex;

@@ -579,6 +579,52 @@ TEST(ScriptTracker, AReaderMisheardForLongerIsFoundAgainByAWordOfSubstanceInStep
     EXPECT_DOUBLE_EQ(last->heardPosition, 18); // up to "keep"
 }
 
+TEST(ScriptTracker, ALoneWordStillBeingHeardAFewWordsOnWaitsToBeHeardWhole)
+{
+    // What the recogniser heard of "If the page shows a 404 status code, the path is wrong": while
+    // "status" was said, its running guess ended on "path" for a moment, three words on. The
+    // words before "path" are not shown as read before they are said.
+    const ScriptDocument document(QStringLiteral("Open the browser and go to the address on the first line. "
+                                                 "If the page shows a 404 status code, the path is wrong."),
+                                  PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    const QString first = QStringLiteral("open the browser and go to the address on the third line");
+    const QString said = QStringLiteral("it's the routes so a four hundred four");
+    const std::vector<std::tuple<double, std::int64_t, bool, QString>> heardSteps = {
+        {13.14, 0, false, "open the browser and go to the address on the"},
+        {13.96, 0, false, first},
+        {14.34, 0, true, first},
+        {14.84, 1, false, "it's"},
+        {14.94, 1, false, "it's the"},
+        {15.20, 1, false, "it's up to"},
+        {15.56, 1, false, "it's the routes to"},
+        {16.06, 1, false, "it's the routes so a full"},
+        {16.22, 1, false, "it's the routes so a four"},
+        {16.68, 1, false, "it's the routes so a four hundred"},
+        {17.06, 1, false, said},
+        {17.44, 1, false, said + " so"},
+        {17.52, 1, false, said + " path"},
+        {17.54, 1, false, said + " that"},
+        {17.56, 1, false, said + " data"},
+        {17.58, 1, false, said + " that the"},
+        {17.60, 1, false, said + " status"},
+    };
+    double heardTo = 0;
+    int tick = 120;
+    for (const auto& [time, segment, isFinal, text] : heardSteps) {
+        for (; tick * 0.1 <= time; ++tick)
+            tracker.tick(tick * 0.1);
+        std::vector<HeardWord> words;
+        for (const QString& word : text.split(' '))
+            words.push_back(heard(word));
+        tracker.process({segment, words, isFinal, time});
+        heardTo = std::max(heardTo, tracker.heardPosition());
+    }
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_GE(heardTo, 18); // up to "404"
+    EXPECT_LE(heardTo, 19); // "status" at most
+}
+
 TEST(ScriptTracker, AMisheardRunBetweenScriptWordsIsRead)
 {
     ScriptTracker tracker(ScriptDocument(script, PrompterLanguage::english));
