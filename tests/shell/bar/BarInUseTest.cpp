@@ -288,12 +288,22 @@ protected:
     }
     // Whether some program holds the keyboard (an open menu does): a grab of our own is
     // refused then, and let go at once otherwise.
+    // Whether another client holds a grab of the keyboard. The probe asks for a grab at a time
+    // ahead of the server's, which the server turns down only after it has looked for another
+    // client's grab: the probe never holds the keyboard itself, even for a moment in which the
+    // application's own grab would then fail.
     bool keyboardGrabbed() const
     {
         ::Display* probe = XOpenDisplay(DisplayString(user.display()));
         if (!probe)
             return false;
-        const int grab = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const Window clock = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(probe, clock, PropertyChangeMask);
+        XChangeProperty(probe, clock, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent changed;
+        XWindowEvent(probe, clock, PropertyChangeMask, &changed);
+        const Time ahead = changed.xproperty.time + 3600 * 1000;
+        const int grab = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, ahead);
         if (grab == GrabSuccess)
             XUngrabKeyboard(probe, CurrentTime);
         XCloseDisplay(probe);
