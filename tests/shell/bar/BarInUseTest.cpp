@@ -2,6 +2,7 @@
 // that can be read, keys that reach it from other applications, a bar that comes back when the
 // application is started again, a background click that leaves it where it was, and links that
 // say in the log why they did nothing.
+#include "support/ApplicationErrors.h"
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
 #include "support/OrcaSpeech.h"
@@ -173,10 +174,8 @@ protected:
         }
         // The tests' links stand for the user's own programs, which the user let start takes.
         store.setValue("recordLinks", "allowed");
-        // What the application prints goes to a file, read back once it has quit: a pipe left
-        // unread while a case waits could fill and stall it.
         app_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        app_.setStandardErrorFile(errors_.filePath(QStringLiteral("stderr")));
+        errors_.attach(app_);
         app_.setProcessEnvironment(environment);
         app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
         ASSERT_TRUE(app_.waitForStarted(30000));
@@ -204,15 +203,7 @@ protected:
             app_.terminate();
             app_.waitForFinished(30000);
         }
-        QFile file(errors_.filePath(QStringLiteral("stderr")));
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const std::string errors = file.readAll().toStdString();
-        std::fputs(errors.c_str(), stderr);
-        // Qt's word for an object used or destroyed away from its own thread, up to the
-        // application's very end.
-        for (const char* sentence : {"from another thread", "in a different thread"})
-            EXPECT_EQ(errors.find(sentence), std::string::npos) << "the application said:\n" << errors;
+        errors_.check();
     }
 
     std::optional<Box> bar() const { return findWindow(user.display(), DefaultRootWindow(user.display()), "Capture Bar"); }
@@ -320,7 +311,7 @@ protected:
     }
 
     qc::test::FakeInput user;
-    QTemporaryDir errors_;
+    qc::test::ApplicationErrors errors_;
     QProcess app_;
     std::size_t logStart_ = 0;
 };
