@@ -309,6 +309,30 @@ std::optional<WindowInfo> activeWindow(::Display* display)
     return describe(display, atoms, Window(active[0]));
 }
 
+std::optional<bool> keyboardIsWithin(::Display* display, std::uint32_t window)
+{
+    ErrorTrap trap(display);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    if (focus == None || focus == PointerRoot)
+        return std::nullopt;
+    const Window root = DefaultRootWindow(display);
+    for (Window at = focus; at != None && at != root;) {
+        if (at == Window(window))
+            return true;
+        Window rootOf = None, parent = None;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, at, &rootOf, &parent, &children, &count))
+            return false; // the focused window went meanwhile: it was not this one
+        if (children)
+            XFree(children);
+        at = parent;
+    }
+    return false;
+}
+
 bool hasWindowManager(::Display* display)
 {
     const Atoms atoms(display);

@@ -35,6 +35,12 @@ Result<Rect, WindowError> windowFrame(::Display* display, std::uint32_t id);
 // The window that has the keyboard focus according to the window manager, if any.
 std::optional<WindowInfo> activeWindow(::Display* display);
 
+// Whether the keyboard focus, as the server holds it at this moment, is in the given window or
+// one below it: false when another window has it, nothing when no window does (or the focus
+// follows the pointer). The server is asked, not the window manager, which may not have caught
+// up with a change yet.
+std::optional<bool> keyboardIsWithin(::Display* display, std::uint32_t window);
+
 // Whether an EWMH window manager runs on the display.
 bool hasWindowManager(::Display* display);
 

@@ -14,8 +14,10 @@
 #include "shell/app/RecordingWindow.h"
 #include "editorui/timeline/EditorTimeline.h"
 #include "editorui/window/EditorWindow.h"
+#include "platform/x11/Windows.h"
 
 #include <QApplication>
+#include <QWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QScrollArea>
@@ -24,6 +26,25 @@
 #include <memory>
 
 namespace qc::shell {
+
+namespace {
+
+// Whether the keys go to this window now. The X server is asked where it can be: on a busy
+// machine the application may not yet have read that another one took the keyboard, and the
+// window manager may not yet have said so either.
+bool setupHasTheKeyboard(QWidget& window)
+{
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    // The window's own handle: the widget's id stays the first native window's when a change
+    // of flags made Qt create the window anew.
+    QWindow* handle = window.windowHandle();
+    if (x11 && handle && handle->handle())
+        if (const auto within = x11::keyboardIsWithin(x11->display(), std::uint32_t(handle->winId())))
+            return *within;
+    return window.isActiveWindow();
+}
+
+} // namespace
 
 ShellWindows::ShellWindows(PermissionBackend& backend, bar::Teleprompter& teleprompter, std::function<void()> relaunch)
     : backend_(backend), teleprompter_(teleprompter), relaunch_(std::move(relaunch))
@@ -147,7 +168,7 @@ void ShellWindows::openSetupWindow(std::vector<agent::AgentTarget> outdated, std
                                 // The window may go while another window has the keyboard: a
                                 // take a link started closes it while the user types in their
                                 // own application, and the keyboard stays where it is.
-                                if (!*setup || !(*setup)->isActiveWindow())
+                                if (!*setup || !setupHasTheKeyboard(**setup))
                                     return;
                                 // Once the window has gone, the keyboard would rest in no window:
                                 // it goes to the capture bar, where the next step is (or to

@@ -10,6 +10,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,38 @@ TEST_F(BareServer, ListsWindowsFromTheServersStackingOrder)
     ASSERT_TRUE(moveResize(display, lower.id(), {10, 20, 640, 480}));
     EXPECT_EQ(windowFrame(display, lower.id()).value_or(Rect{}), (Rect{10, 20, 640, 480}));
     XDestroyWindow(display, helper);
+}
+
+// The server's focus, with no window manager to move it meanwhile: a window holds the keyboard
+// when the focus is on it or on a window inside it.
+TEST_F(BareServer, TheKeyboardIsFoundInTheWindowThatHoldsIt)
+{
+    TestWindow first(display, {.title = "first", .client = {100, 100, 300, 200}});
+    TestWindow second(display, {.title = "second", .client = {450, 100, 300, 200}});
+    const Window inside = XCreateSimpleWindow(display, first.id(), 10, 10, 50, 50, 0, 0, 0);
+    XMapWindow(display, inside);
+    XSync(display, False);
+
+    struct Case {
+        const char* focus;
+        Window window;
+        std::optional<bool> first, second;
+    };
+    const Case cases[] = {
+        {"the first window", first.id(), true, false},
+        {"a window inside the first", inside, true, false},
+        {"the second window", second.id(), false, true},
+        {"no window", None, std::nullopt, std::nullopt},
+        {"the pointer's window", PointerRoot, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        XSetInputFocus(display, c.window, RevertToNone, CurrentTime);
+        XSync(display, False);
+        EXPECT_EQ(keyboardIsWithin(display, first.id()), c.first) << "focus on " << c.focus;
+        EXPECT_EQ(keyboardIsWithin(display, second.id()), c.second) << "focus on " << c.focus;
+    }
+    XDestroyWindow(display, inside);
+    XSync(display, False);
 }
 
 TEST_F(BareServer, FindsClientsInsideTheFramesOfAWindowManagerWithoutEwmh)

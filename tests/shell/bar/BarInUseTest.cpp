@@ -2,6 +2,7 @@
 // that can be read, keys that reach it from other applications, a bar that comes back when the
 // application is started again, a background click that leaves it where it was, and links that
 // say in the log why they did nothing.
+#include "support/ApplicationErrors.h"
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
 #include "support/OrcaSpeech.h"
@@ -173,10 +174,8 @@ protected:
         }
         // The tests' links stand for the user's own programs, which the user let start takes.
         store.setValue("recordLinks", "allowed");
-        // What the application prints goes to a file, read back once it has quit: a pipe left
-        // unread while a case waits could fill and stall it.
         app_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-        app_.setStandardErrorFile(errors_.filePath(QStringLiteral("stderr")));
+        errors_.attach(app_);
         app_.setProcessEnvironment(environment);
         app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
         ASSERT_TRUE(app_.waitForStarted(30000));
@@ -204,15 +203,7 @@ protected:
             app_.terminate();
             app_.waitForFinished(30000);
         }
-        QFile file(errors_.filePath(QStringLiteral("stderr")));
-        if (!file.open(QIODevice::ReadOnly))
-            return;
-        const std::string errors = file.readAll().toStdString();
-        std::fputs(errors.c_str(), stderr);
-        // Qt's word for an object used or destroyed away from its own thread, up to the
-        // application's very end.
-        for (const char* sentence : {"from another thread", "in a different thread"})
-            EXPECT_EQ(errors.find(sentence), std::string::npos) << "the application said:\n" << errors;
+        errors_.check();
     }
 
     std::optional<Box> bar() const { return findWindow(user.display(), DefaultRootWindow(user.display()), "Capture Bar"); }
@@ -288,12 +279,22 @@ protected:
     }
     // Whether some program holds the keyboard (an open menu does): a grab of our own is
     // refused then, and let go at once otherwise.
+    // Whether another client holds a grab of the keyboard. The probe asks for a grab at a time
+    // ahead of the server's, which the server turns down only after it has looked for another
+    // client's grab: the probe never holds the keyboard itself, even for a moment in which the
+    // application's own grab would then fail.
     bool keyboardGrabbed() const
     {
         ::Display* probe = XOpenDisplay(DisplayString(user.display()));
         if (!probe)
             return false;
-        const int grab = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+        const Window clock = XCreateSimpleWindow(probe, DefaultRootWindow(probe), 0, 0, 1, 1, 0, 0, 0);
+        XSelectInput(probe, clock, PropertyChangeMask);
+        XChangeProperty(probe, clock, XA_WM_NAME, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent changed;
+        XWindowEvent(probe, clock, PropertyChangeMask, &changed);
+        const Time ahead = changed.xproperty.time + 3600 * 1000;
+        const int grab = XGrabKeyboard(probe, DefaultRootWindow(probe), False, GrabModeAsync, GrabModeAsync, ahead);
         if (grab == GrabSuccess)
             XUngrabKeyboard(probe, CurrentTime);
         XCloseDisplay(probe);
@@ -310,7 +311,7 @@ protected:
     }
 
     qc::test::FakeInput user;
-    QTemporaryDir errors_;
+    qc::test::ApplicationErrors errors_;
     QProcess app_;
     std::size_t logStart_ = 0;
 };

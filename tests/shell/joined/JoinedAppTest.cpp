@@ -1,6 +1,7 @@
 // The shipped application answers what its parts ask of the window side: questions come up as
 // real dialogs whose answers are carried out, a silent microphone is asked about before a take,
 // and the agent server learns the default microphone's name from the running application.
+#include "support/ApplicationErrors.h"
 #include "support/BuildTree.h"
 #include "support/EventLoop.h"
 #include "support/OrcaSpeech.h"
@@ -156,7 +157,8 @@ protected:
         if (!written.contains("recordLinks"))
             written["recordLinks"] = "allowed";
         std::ofstream(store.file()) << written.dump();
-        app_.setProcessChannelMode(QProcess::ForwardedChannels);
+        app_.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        errors_.attach(app_);
         app_.setProcessEnvironment(environment);
         app_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
         ASSERT_TRUE(app_.waitForStarted(30000));
@@ -169,6 +171,7 @@ protected:
             app_.terminate();
             app_.waitForFinished(30000);
         }
+        errors_.check();
         if (!micModule_.empty())
             command(QStringLiteral("pactl"), {"unload-module", QString::fromStdString(micModule_)});
     }
@@ -225,6 +228,7 @@ protected:
 
     ScreenReader reader;
     QProcess app_;
+    ApplicationErrors errors_;
     std::size_t logStart_ = 0;
     std::string micModule_;
 };
