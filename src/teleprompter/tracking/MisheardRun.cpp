@@ -29,18 +29,35 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
     if (!a)
         return false;
 
-    // The matches in step: heard word r of the run on script word k, k − position ≈ r, each
+    // The matches in step: heard word r of the run on script word k, k − position ≈ r (or less,
+    // by the surplus of short words a recogniser makes of a word misheard), each
     // after a misheard stretch short enough to be the script, from the last word already found
     // in step (or the last accepted match) on.
     std::vector<AlignedPair> inStep;
     int previous = -1;
     for (int r = 0; r < int(run.size()) && run[std::size_t(r)].ordinal <= inStepOrdinal_; ++r)
         previous = r;
-    for (const AlignedPair& match : a->matches) {
-        if (std::abs(double(match.scriptWord) - position_ - double(match.heard)) > tuning_.readOnDrift)
+    const auto inStepWith = [&](const AlignedPair& match) {
+        const double ahead = double(match.scriptWord) - position_ - double(match.heard);
+        return ahead <= tuning_.readOnDrift && ahead >= -tuning_.readOnDrift - tuning_.misheardSurplusWords;
+    };
+    for (std::size_t i = 0; i < a->matches.size(); ++i) {
+        const AlignedPair& match = a->matches[i];
+        if (!inStepWith(match))
             continue;
-        if (match.heard - previous - 1 > tuning_.misheardRunWords)
-            break;
+        if (match.heard - previous - 1 > tuning_.misheardRunWords) {
+            // After a longer stretch, only two heard words on two script words in a row, one of
+            // them a word of substance, show the reader in step again: a lone word is found in
+            // talk about the script, and "with the" is the recogniser's guess at what follows as
+            // often as words heard.
+            const auto substance = [&](const AlignedPair& m) {
+                return !index_.isFunctionWord[std::size_t(m.scriptWord)];
+            };
+            const AlignedPair* next = i + 1 < a->matches.size() ? &a->matches[i + 1] : nullptr;
+            if (next == nullptr || next->heard != match.heard + 1 || next->scriptWord != match.scriptWord + 1
+                || !inStepWith(*next) || !(substance(match) || substance(*next)))
+                break;
+        }
         inStep.push_back(match);
         previous = match.heard;
     }

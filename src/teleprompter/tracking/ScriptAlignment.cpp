@@ -335,6 +335,13 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
         const bool sure = a.lastSimilarity >= 0.85f && !endsOnFunctionWord;
         if (!(d <= 1.5 || sure || (a.recentMatches >= 2 && !endsOnFunctionWord)))
             return false;
+        // A lone word still being heard, a few words on, is as often the recogniser's guess at a
+        // word to come ("path" while "status" is said, two words before it): it carries the
+        // place over unsaid words once it is heard whole.
+        if (d > 2 && a.recentMatches < 2 && last.partial) {
+            readingOn_ = true;
+            return false;
+        }
         // Nor does a lone "the" carry it into the next sentence: in the pause at a full stop the
         // recogniser often hears the next sentence's first word before it is said.
         const int sentence = document_.words[std::size_t(a.lastScriptWord)].sentenceIndex;
@@ -342,8 +349,11 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
         if (endsOnFunctionWord && opensSentence && a.lastScriptWord >= position_ && a.recentMatches < 2)
             return false;
     } else if (d >= -2 && d <= tuning_.bigJump) {
-        if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.midJumpMinWeight)
+        if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.midJumpMinWeight) {
+            if (readsOnInARow(a.matches, heard))
+                readingOn_ = true;
             return false;
+        }
     } else if (d >= -tuning_.restartBack && d < -2) {
         if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.restartMinWeight)
             return false;
@@ -390,6 +400,20 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
     }
     takeMove(target, o, a.recentWeight);
     return true;
+}
+
+bool ScriptTracker::readsOnInARow(const std::vector<AlignedPair>& matches, const std::vector<Heard>& heard) const
+{
+    // Two new heard words on two script words in a row, a few words on: the script read, too
+    // little of it yet to move the place, and no sentence said in other words.
+    for (std::size_t i = 1; i < matches.size(); ++i) {
+        const AlignedPair& m = matches[i];
+        const AlignedPair& before = matches[i - 1];
+        if (m.heard == before.heard + 1 && m.scriptWord == before.scriptWord + 1
+            && heard[std::size_t(before.heard)].ordinal > matchedOrdinal_)
+            return true;
+    }
+    return false;
 }
 
 bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal, const std::vector<AlignedPair>& matches,

@@ -96,6 +96,7 @@ private:
     std::optional<Alignment> align(const std::vector<Heard>& heard, int lo, int hi, double center, bool relaxedPrior);
     bool accept(const Alignment& alignment, const std::vector<Heard>& heard);
     void takeMove(double target, std::int64_t ordinal, float weight);
+    bool readsOnInARow(const std::vector<AlignedPair>& matches, const std::vector<Heard>& heard) const;
     // A move to `scriptWord` on the heard word `ordinal` (the last of `matches` up to heard word
     // `lastHeard`) rests on the recogniser's guess at the next sentence.
     bool guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal, const std::vector<AlignedPair>& matches,

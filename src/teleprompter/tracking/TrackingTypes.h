@@ -64,6 +64,10 @@ struct TrackerTuning {
     // Heard words out of step with the script that a run may hold and still be taken for the
     // script misheard when the words after it are in step.
     int misheardRunWords = 4;
+    // Heard words beyond the script words they stand for that a misheard run may hold and its
+    // later words still be in step: a recogniser hears a word as two or three short ones ("see
+    // it full" for "shipped four") far more often than it drops one.
+    double misheardSurplusWords = 2.5;
     float midJumpMinWeight = 1.4f;
     // Words of the next sentence, heard while the utterance that found the reader in this one
     // goes on and this one's end is unheard, from which they are taken for the reader's and

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <tuple>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 namespace qc::teleprompter {
 namespace {
@@ -22,6 +24,51 @@ const QString script = QStringLiteral(
 HeardWord heard(const QString& text)
 {
     return HeardWord{text, ScriptDocument::normalize(text), std::nullopt, {}};
+}
+
+// One result of the recogniser as the tracker is handed it: at a time, of an utterance, final
+// or still being heard.
+struct HeardStep {
+    double time = 0;
+    QString text;
+    std::int64_t segment = 0;
+    bool isFinal = false;
+};
+
+struct TimedOutput {
+    double time = 0;
+    TrackingOutput output;
+};
+
+// Hands the tracker each step at its time, with a tick every 0.1 s from `from` s on, and after
+// the last step on to `until` s; gives every output handed out.
+std::vector<TimedOutput> handOn(ScriptTracker& tracker, const std::vector<HeardStep>& steps, double from, double until)
+{
+    std::vector<TimedOutput> outputs;
+    const auto keep = [&](double time, const std::optional<TrackingOutput>& output) {
+        if (output)
+            outputs.push_back({time, *output});
+    };
+    int tick = int(std::lround(from * 10));
+    for (const HeardStep& step : steps) {
+        for (; tick * 0.1 <= step.time; ++tick)
+            keep(tick * 0.1, tracker.tick(tick * 0.1));
+        std::vector<HeardWord> words;
+        for (const QString& word : step.text.split(' ', Qt::SkipEmptyParts))
+            words.push_back(heard(word));
+        keep(step.time, tracker.process({step.segment, words, step.isFinal, step.time}));
+    }
+    for (; tick * 0.1 <= until + 1e-9; ++tick)
+        keep(tick * 0.1, tracker.tick(tick * 0.1));
+    return outputs;
+}
+
+// Every output handed out was idle or following.
+void expectOnlyFollowing(const std::vector<TimedOutput>& outputs)
+{
+    for (const TimedOutput& o : outputs)
+        EXPECT_TRUE(o.output.state == TrackingState::idle || o.output.state == TrackingState::following)
+            << caseName(o.output.state) << " at " << o.time << " s";
 }
 
 // A reader speaking into a recogniser: each word extends the open segment as a partial update,
@@ -386,49 +433,173 @@ TEST(ScriptTracker, AWordRevisedBeforeThePlaceIsNoTalkAfterIt)
                                   PrompterLanguage::english);
     ScriptTracker tracker(document);
     tracker.reset(11);
-    const std::vector<std::tuple<double, std::int64_t, bool, const char*>> heardSteps = {
-        {7.06, 0, false, "the"},
-        {7.18, 0, false, "then"},
-        {7.50, 0, false, "then press"},
-        {7.66, 0, false, "then press the"},
-        {7.86, 0, false, "then press doesn't"},
-        {8.00, 0, false, "then press the city"},
-        {8.04, 0, false, "then press the save"},
-        {8.24, 0, false, "then press the save ah"},
-        {8.72, 0, false, "then press the save ah but to the"},
-        {8.74, 0, false, "then press the save ah but a key"},
-        {8.84, 0, false, "then press the save ah but to keep"},
-        {9.06, 0, false, "then press the save ah but to keep the"},
-        {9.10, 0, false, "then press the save ah but to keep your"},
-        {9.30, 0, false, "then press the save ah but to keep your two"},
-        {9.44, 0, false, "then press the save ah but to keep your two you"},
-        {9.76, 0, false, "then press the save ah but to keep your two you did"},
-        {10.02, 0, true, "then press the save button to keep your two you"},
-        {10.36, 1, false, "ah"},
-        {10.42, 1, false, "oh"},
-        {10.76, 1, false, "oh we'll"},
-        {10.80, 1, false, "oh we look"},
-        {10.94, 1, false, "oh we look at"},
+    const std::vector<HeardStep> heardSteps = {
+        {7.06, "the"},
+        {7.18, "then"},
+        {7.50, "then press"},
+        {7.66, "then press the"},
+        {7.86, "then press doesn't"},
+        {8.00, "then press the city"},
+        {8.04, "then press the save"},
+        {8.24, "then press the save ah"},
+        {8.72, "then press the save ah but to the"},
+        {8.74, "then press the save ah but a key"},
+        {8.84, "then press the save ah but to keep"},
+        {9.06, "then press the save ah but to keep the"},
+        {9.10, "then press the save ah but to keep your"},
+        {9.30, "then press the save ah but to keep your two"},
+        {9.44, "then press the save ah but to keep your two you"},
+        {9.76, "then press the save ah but to keep your two you did"},
+        {10.02, "then press the save button to keep your two you", 0, true},
+        {10.36, "ah", 1, false},
+        {10.42, "oh", 1, false},
+        {10.76, "oh we'll", 1, false},
+        {10.80, "oh we look", 1, false},
+        {10.94, "oh we look at", 1, false},
     };
-    std::vector<TrackingState> states;
-    const auto keep = [&](const std::optional<TrackingOutput>& output) {
-        if (output)
-            states.push_back(output->state);
-    };
-    int tick = 70;
-    for (const auto& [time, segment, isFinal, text] : heardSteps) {
-        for (; tick * 0.1 <= time; ++tick)
-            keep(tracker.tick(tick * 0.1));
-        std::vector<HeardWord> words;
-        for (const QString& word : QString(text).split(' '))
-            words.push_back(heard(word));
-        keep(tracker.process({segment, words, isFinal, time}));
-    }
-    for (; tick <= 115; ++tick)
-        keep(tracker.tick(tick * 0.1));
-    for (const TrackingState state : states)
-        EXPECT_TRUE(state == TrackingState::idle || state == TrackingState::following) << caseName(state);
+    expectOnlyFollowing(handOn(tracker, heardSteps, 7.0, 11.5));
     EXPECT_GE(tracker.position(), 23);
+}
+
+TEST(ScriptTracker, AMisheardRunMayHoldMoreWordsThanItStandsFor)
+{
+    // What the recogniser heard of "Last week we shipped 4 releases and closed 31 tickets": the
+    // place moved on at "shipped four", then the recogniser took those two words back as three
+    // others, "see it full", before "release". Counted from the place, "release" comes a word
+    // later than "releases" stands; the recogniser heard more words than were read, not fewer,
+    // so it is still in step, and the reader reading on is not taken for one talking.
+    const ScriptDocument document(QStringLiteral("Last week we shipped 4 releases and closed 31 tickets. "
+                                                 "Today I will show you how we plan a release in three steps."),
+                                  PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    const std::vector<HeardStep> heardSteps = {
+        {12.38, "ah"},
+        {12.58, "was"},
+        {12.80, "was we"},
+        {12.86, "was week"},
+        {13.06, "was week we"},
+        {13.18, "was weeks week"},
+        {13.24, "was weeks weeks"},
+        {13.26, "was week we see"},
+        {13.48, "was week we see it"},
+        {13.78, "was week we see it full"},
+        {13.98, "was week we shipped four"},
+        {14.12, "was week we see it full real"},
+        {14.16, "was week we see it full really"},
+        {14.30, "was week we see it full release"},
+        {14.46, "was week we see it full release in"},
+        {14.54, "was week we see it full release it"},
+        {14.60, "was week we see it full release is"},
+        {14.86, "was week we see it full release is ah"},
+        {14.98, "was week we see it full release is on"},
+    };
+    expectOnlyFollowing(handOn(tracker, heardSteps, 12.0, 15.5));
+    EXPECT_GT(tracker.heardPosition(), 5.5); // into "releases"
+}
+
+TEST(ScriptTracker, WordsReadInARowTooFewToMoveOnAreNoSentenceInOtherWords)
+{
+    // What the recogniser heard of "Welcome to this short tour of the new editor": the first words
+    // misheard, then "short tour" two script words in a row, too few matches to move the place
+    // five words on, and among few heard words that share the sentence's content words. They are
+    // the sentence read, not said in other words, and the reader is found once more is heard.
+    const ScriptDocument document(QStringLiteral("Welcome to this short tour of the new editor. "
+                                                 "Open the settings menu and choose a color for the timeline."),
+                                  PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    const std::vector<HeardStep> heardSteps = {
+        {5.48, "oh"},
+        {5.50, "come"},
+        {5.82, "the"},
+        {6.06, "the social"},
+        {6.12, "the show"},
+        {6.14, "the clip"},
+        {6.34, "short tour"},
+        {6.46, "short tour on"},
+        {6.60, "short tour on the"},
+        {6.76, "short tour on look you"},
+        {7.08, "short tour on the new at it"},
+        {7.12, "short tour on the new editor"},
+    };
+    expectOnlyFollowing(handOn(tracker, heardSteps, 5.0, 7.5));
+    EXPECT_DOUBLE_EQ(tracker.heardPosition(), 9);
+}
+
+TEST(ScriptTracker, AReaderMisheardForLongerIsFoundAgainByTwoWordsInARowInStep)
+{
+    // What the recogniser heard of a reader at 180 words a minute without a pause: after "for
+    // the", nine words for "timeline. Then press the save button", then "to keep" where the
+    // reader is. The run was too long to be taken for the script misheard while it went on;
+    // once two words in a row, one of substance, are heard in step after it, the reader is found
+    // again without waiting for three matches. "the key" a moment before are no such words.
+    const ScriptDocument document(QStringLiteral("Open the settings menu and choose a color for the timeline. "
+                                                 "Then press the save button to keep your changes. "
+                                                 "Now we look at the list of recent files."),
+                                  PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    const QString before = QStringLiteral("open the settings you you and choose a color ");
+    const std::vector<HeardStep> heardSteps = {
+        {4.34, "open the settings"},
+        {4.96, "open the settings you you and"},
+        {5.24, "open the settings you you and choose"},
+        {5.54, before},
+        {5.78, before + "for"},
+        {5.84, before + "for the"},
+        {6.04, before + "for the ah"},
+        {6.18, before + "for the ah you"},
+        {6.32, before + "for the ah you are"},
+        {6.86, before + "for the ah you are you"},
+        {7.24, before + "for the ah you are you use"},
+        {7.54, before + "for the ah you are you us not do"},
+        {7.66, before + "for the ah you are you us not do you"},
+        {7.84, before + "for the ah you are you us not do you ah"},
+        {8.22, before + "for the ah you are you us not do you ah the key"},
+        {8.36, before + "for the ah you are you us not do you ah to keep"},
+    };
+    const auto outputs = handOn(tracker, heardSteps, 4.0, 8.4);
+    for (const TimedOutput& o : outputs)
+        EXPECT_TRUE(o.time >= 8.3 || o.output.heardPosition <= 10) << o.output.heardPosition << " at " << o.time << " s";
+    ASSERT_FALSE(outputs.empty());
+    EXPECT_EQ(outputs.back().output.state, TrackingState::following);
+    EXPECT_DOUBLE_EQ(outputs.back().output.heardPosition, 18); // up to "keep"
+}
+
+TEST(ScriptTracker, ALoneWordStillBeingHeardAFewWordsOnWaitsToBeHeardWhole)
+{
+    // What the recogniser heard of "If the page shows a 404 status code, the path is wrong": while
+    // "status" was said, its running guess ended on "path" for a moment, three words on. The
+    // words before "path" are not shown as read before they are said.
+    const ScriptDocument document(QStringLiteral("Open the browser and go to the address on the first line. "
+                                                 "If the page shows a 404 status code, the path is wrong."),
+                                  PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    const QString first = QStringLiteral("open the browser and go to the address on the third line");
+    const QString said = QStringLiteral("it's the routes so a four hundred four");
+    const std::vector<HeardStep> heardSteps = {
+        {13.14, "open the browser and go to the address on the"},
+        {13.96, first},
+        {14.34, first, 0, true},
+        {14.84, "it's", 1, false},
+        {14.94, "it's the", 1, false},
+        {15.20, "it's up to", 1, false},
+        {15.56, "it's the routes to", 1, false},
+        {16.06, "it's the routes so a full", 1, false},
+        {16.22, "it's the routes so a four", 1, false},
+        {16.68, "it's the routes so a four hundred", 1, false},
+        {17.06, said, 1, false},
+        {17.44, said + " so", 1, false},
+        {17.52, said + " path", 1, false},
+        {17.54, said + " that", 1, false},
+        {17.56, said + " data", 1, false},
+        {17.58, said + " that the", 1, false},
+        {17.60, said + " status", 1, false},
+    };
+    double heardTo = 0;
+    for (const TimedOutput& o : handOn(tracker, heardSteps, 12.0, 17.6))
+        heardTo = std::max(heardTo, o.output.heardPosition);
+    EXPECT_EQ(tracker.state(), TrackingState::following);
+    EXPECT_GE(heardTo, 18); // up to "404"
+    EXPECT_LE(heardTo, 19); // "status" at most
 }
 
 TEST(ScriptTracker, AMisheardRunBetweenScriptWordsIsRead)
