@@ -59,19 +59,19 @@ function(qc_desktop_part test part filter seconds)
   set_tests_properties(${test}.${part} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${seconds} PROCESSORS ${QC_DESKTOP_SLOTS})
 endfunction()
 
-# qc_test(NAME [DEPS ...] [DESKTOP] [QT_MAIN] [QT_MOC] [SOURCES_APART] [CASES_APART] [TIMEOUT seconds])
+# qc_test(NAME [DEPS ...] [DESKTOP] [QT_MAIN] [QT_MOC] [SOURCES_APART file ...] [CASES_APART] [TIMEOUT seconds])
 #   A test binary test_NAME made of every .cpp below the calling folder.
 #   DESKTOP runs the whole binary inside the headless desktop of tests/harness/desktop
 #   (Xvfb, a session bus with the accessibility bus, PulseAudio with a null sink, openbox);
 #   its TIMEOUT is the quiet machine's, and the limit set is QC_DESKTOP_SLOWDOWN times that.
 #   QT_MAIN gives the binary a main that creates a QApplication (offscreen unless DESKTOP).
-#   SOURCES_APART compiles each source on its own even in a unity build: for tests that call Xlib
-#   beside Qt, whose macros (None, CursorShape, ...) would change the Qt headers of the next
-#   source joined after them.
+#   SOURCES_APART names the sources (in the calling folder) compiled on their own even in a unity
+#   build: those that call Xlib beside Qt, whose macros (None, CursorShape, ...) would change the
+#   headers of the sources joined after them.
 #   Outside the desktop each test suite is one ctest test (cmake/TestSuites.cmake); CASES_APART
 #   makes each case one, for binaries whose cases each need a fresh process.
 function(qc_test name)
-  cmake_parse_arguments(ARG "DESKTOP;QT_MAIN;QT_MOC;SOURCES_APART;CASES_APART" "TIMEOUT" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "DESKTOP;QT_MAIN;QT_MOC;CASES_APART" "TIMEOUT" "DEPS;SOURCES_APART" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   set(target test_${name})
@@ -85,9 +85,12 @@ function(qc_test name)
   if(ARG_QT_MOC)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
   endif()
-  if(ARG_SOURCES_APART)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
-  endif()
+  foreach(source IN LISTS ARG_SOURCES_APART)
+    if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${source})
+      message(FATAL_ERROR "qc_test(${name}): SOURCES_APART names ${source}, which is not in ${CMAKE_CURRENT_SOURCE_DIR}.")
+    endif()
+    set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
   qc_defer_pch(${target} qc_test_pch)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)

@@ -17,7 +17,7 @@ namespace {
 using Json = nlohmann::json;
 
 // The order the families are offered a call in; the core tools come after them.
-const std::array<const ToolFamily*, 4> editing{&editToolFamily(), &settingsToolFamily(), &cursorToolFamily(), &gestureToolFamily()};
+const std::array<const ToolFamily*, 4> editingList{&editToolFamily(), &settingsToolFamily(), &cursorToolFamily(), &gestureToolFamily()};
 const std::array<const ToolFamily*, 5> dispatchOrder{&editToolFamily(), &settingsToolFamily(), &cursorToolFamily(), &gestureToolFamily(),
                                                       &insightToolFamily()};
 
@@ -34,7 +34,7 @@ Json makeAllDefinitions()
 
 std::span<const ToolFamily* const> editingFamilies()
 {
-    return editing;
+    return editingList;
 }
 
 const Json& allToolDefinitions()

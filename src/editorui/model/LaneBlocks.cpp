@@ -13,7 +13,7 @@
 
 namespace qc::editorui {
 
-using Kind = LaneBlock::Kind;
+using BlockKind = LaneBlock::Kind;
 using SelKind = editor::EditorSelection::Kind;
 
 namespace {
@@ -76,7 +76,7 @@ public:
     }
 
     // Adds a block unless it lies wholly outside the visible stretch.
-    LaneBlock* add(Kind kind, int lane, const Uuid& id, double sourceStart, double sourceEnd, bool selected)
+    LaneBlock* add(BlockKind kind, int lane, const Uuid& id, double sourceStart, double sourceEnd, bool selected)
     {
         LaneBlock block;
         block.kind = kind;
@@ -134,7 +134,7 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
                               std::abs(selection->start - segment.start) <= 1e-6 &&
                               std::abs(selection->end - segment.end) <= 1e-6;
         const auto bounds = editor.visibleBounds(segment);
-        auto* block = builder.add(Kind::segment, clipLane, Uuid{}, bounds.start, bounds.end, selected);
+        auto* block = builder.add(BlockKind::segment, clipLane, Uuid{}, bounds.start, bounds.end, selected);
         if (!block)
             continue;
         // A 1 pt gap at each end shows where one segment stops and the next begins.
@@ -170,7 +170,7 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
         byStart.push_back(&zoom);
     std::sort(byStart.begin(), byStart.end(), [](const ZoomSegment* a, const ZoomSegment* b) { return a->start < b->start; });
     for (const auto& zoom : editor.zooms()) {
-        auto* block = builder.add(Kind::zoom, zoomLane, zoom.id, zoom.start, zoom.end, builder.isSelected(SelKind::zoom, zoom.id));
+        auto* block = builder.add(BlockKind::zoom, zoomLane, zoom.id, zoom.start, zoom.end, builder.isSelected(SelKind::zoom, zoom.id));
         if (!block)
             continue;
         // Zooms never overlap, so only the neighbours in time order can touch this one.
@@ -192,7 +192,7 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
         block->labels = {"Zoom " + scale + " \u00b7 " + mode, scale + " " + mode, scale};
     }
     for (const auto& edit : editor.typingEdits()) {
-        auto* block = builder.add(Kind::typing, typingLane, edit.id, edit.start, edit.end,
+        auto* block = builder.add(BlockKind::typing, typingLane, edit.id, edit.start, edit.end,
                                   builder.isSelected(SelKind::typing, edit.id));
         if (!block)
             continue;
@@ -201,14 +201,14 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
         block->labels = {keys + " keys \u00b7 " + shrink, shrink, keys + " keys"};
     }
     for (const auto& burst : editor.typingSuggestions()) {
-        auto* block = builder.add(Kind::suggestion, typingLane, Uuid{}, burst.start, burst.end, false);
+        auto* block = builder.add(BlockKind::suggestion, typingLane, Uuid{}, burst.start, burst.end, false);
         if (!block)
             continue;
         const auto keys = std::to_string(burst.keyCount);
         block->labels = {keys + " keys \u00b7 click to speed up", keys + " keys \u00b7 speed up", keys + " keys"};
     }
     for (const auto& hide : editor.cursorHides())
-        builder.add(Kind::hide, cursorLane, hide.id, hide.start, hide.end, builder.isSelected(SelKind::cursorHide, hide.id));
+        builder.add(BlockKind::hide, cursorLane, hide.id, hide.start, hide.end, builder.isSelected(SelKind::cursorHide, hide.id));
     if (set.showsWebcamLane()) {
         const auto& sections = editor.cameraSections();
         const auto [fs, fe] = footageSpan(editor);
@@ -218,7 +218,7 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
             const double length = std::min(fe, displayTime(editor, editor.end(section))) - v;
             if (length <= 0.001)
                 continue;
-            auto* block = builder.add(Kind::section, webcamLane, section.id, section.start, editor.end(section),
+            auto* block = builder.add(BlockKind::section, webcamLane, section.id, section.start, editor.end(section),
                                       builder.isSelected(SelKind::cameraSection, section.id));
             if (!block)
                 continue;
@@ -238,28 +238,28 @@ std::vector<LaneBlock> laneBlocks(const editor::EditorModel& editor, const LaneS
 std::optional<editor::EditorSelection> selectionOf(const editor::EditorModel& editor, const LaneBlock& block)
 {
     switch (block.kind) {
-    case Kind::zoom:
+    case BlockKind::zoom:
         return editor::EditorSelection::zoom(block.id);
-    case Kind::typing:
+    case BlockKind::typing:
         return editor::EditorSelection::typing(block.id);
-    case Kind::hide:
+    case BlockKind::hide:
         return editor::EditorSelection::cursorHide(block.id);
-    case Kind::section:
+    case BlockKind::section:
         return editor::EditorSelection::cameraSection(block.id);
-    case Kind::segment:
+    case BlockKind::segment:
         for (const auto& segment : editor.segments()) {
             const auto bounds = editor.visibleBounds(segment);
             if (std::abs(bounds.start - block.sourceStart) <= 1e-6 && std::abs(bounds.end - block.sourceEnd) <= 1e-6)
                 return editor::EditorSelection::segment(segment.start, segment.end);
         }
         return std::nullopt;
-    case Kind::cut:
+    case BlockKind::cut:
         return editor::EditorSelection::cut(block.id);
-    case Kind::split:
+    case BlockKind::split:
         return editor::EditorSelection::split(block.sourceStart);
-    case Kind::rest:
+    case BlockKind::rest:
         return editor::EditorSelection::keyframe(block.id);
-    case Kind::suggestion:
+    case BlockKind::suggestion:
         return std::nullopt;
     }
     return std::nullopt;
@@ -271,7 +271,7 @@ BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const
     whole.scrollX = 0;
     BlockWalk walk;
     for (auto& block : laneBlocks(editor, set, whole, std::numeric_limits<double>::infinity()))
-        if (block.kind != Kind::suggestion)
+        if (block.kind != BlockKind::suggestion)
             walk.blocks.push_back(std::move(block));
     // The markers a person selects to pick a cut's transition, restore it or remove a split.
     if (!set.pathMode) {
@@ -280,7 +280,7 @@ BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const
             for (const auto& stored : editor.cuts())
                 if (stored.id == cut.id) {
                     LaneBlock block;
-                    block.kind = Kind::cut;
+                    block.kind = BlockKind::cut;
                     block.id = cut.id;
                     block.sourceStart = stored.start;
                     block.sourceEnd = stored.end;
@@ -290,7 +290,7 @@ BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const
                 }
         for (const auto& split : marks.splits) {
             LaneBlock block;
-            block.kind = Kind::split;
+            block.kind = BlockKind::split;
             block.sourceStart = block.sourceEnd = split.time;
             block.start = block.end = displayTime(editor, split.time);
             block.selected = split.selected;
@@ -302,7 +302,7 @@ BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const
             for (const auto& kf : editor.keyframePlayback().keyframes)
                 if (kf.id == rest.id) {
                     LaneBlock block;
-                    block.kind = Kind::rest;
+                    block.kind = BlockKind::rest;
                     block.lane = clipLane + 1;
                     block.id = rest.id;
                     block.sourceStart = kf.arrive;
@@ -313,7 +313,7 @@ BlockWalk blockWalk(const editor::EditorModel& editor, const LaneSet& set, const
                     walk.blocks.push_back(block);
                 }
     // At one time a marker comes before the block that starts there, as it is read left to right.
-    auto marker = [](const LaneBlock& b) { return b.kind == Kind::cut || b.kind == Kind::split ? 0 : 1; };
+    auto marker = [](const LaneBlock& b) { return b.kind == BlockKind::cut || b.kind == BlockKind::split ? 0 : 1; };
     std::stable_sort(walk.blocks.begin(), walk.blocks.end(), [&](const LaneBlock& a, const LaneBlock& b) {
         if (a.start != b.start)
             return a.start < b.start;

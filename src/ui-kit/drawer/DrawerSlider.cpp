@@ -21,9 +21,9 @@ namespace qc {
 namespace {
 
 // The readout: plain text that acts as a button.
-class Readout : public QAbstractButton {
+class SliderReadout : public QAbstractButton {
 public:
-    Readout()
+    SliderReadout()
     {
         setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         trackKeyboardFocus(this);
@@ -72,7 +72,7 @@ DrawerSlider::DrawerSlider(const QString& title, Binding<double> value, double l
     header->setSpacing(6);
     header->addWidget(plainLabel(title, Theme::fLabel(), Theme::text2()), 0, Qt::AlignVCenter);
     header->addSpacerItem(new QSpacerItem(8, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    auto* readout = new Readout;
+    auto* readout = new SliderReadout;
     readout_ = readout;
     if (default_) readout_->setToolTip(plainToolTip(QStringLiteral("Click to reset")));
     // Without a default the readout does nothing, so the keyboard passes it by.
@@ -100,7 +100,7 @@ void DrawerSlider::dragTo(double x)
 
 void DrawerSlider::refresh()
 {
-    static_cast<Readout*>(readout_)->setValueText(format_(value_.get()));
+    static_cast<SliderReadout*>(readout_)->setValueText(format_(value_.get()));
     slider_->refresh();
 }
 

@@ -18,7 +18,7 @@ using test::DrawnCaret;
 using test::GtkTextView;
 using test::waitUntil;
 
-constexpr double kPatience = 60;
+constexpr double kProbePatience = 60;
 
 class CaretProbeAtScale : public ::testing::TestWithParam<int> {};
 
@@ -46,14 +46,14 @@ TEST_P(CaretProbeAtScale, FindsTheCaretOfAGtkTextViewWhereItIsDrawn)
                 std::optional<std::optional<CaretHit>> answer;
                 probe.find(other.pid(), &context,
                            [&](const std::optional<CaretHit>& h, double) { answer = h; });
-                if (!waitUntil([&] { return answer.has_value(); }, kPatience))
+                if (!waitUntil([&] { return answer.has_value(); }, kProbePatience))
                     return false;
                 hit = *answer;
                 drawn = other.caret();
                 return hit && drawn && std::abs(hit->rect.x - drawn->x) <= 3 * scale
                        && std::abs(hit->rect.y - drawn->y) <= 4 * scale;
             },
-            kPatience);
+            kProbePatience);
         ASSERT_TRUE(hit) << "key " << typed << ": no caret found";
         ASSERT_TRUE(drawn) << "key " << typed << ": GTK told of no caret";
         EXPECT_TRUE(agreed) << "key " << typed << ": the probe's caret at " << hit->rect.x << "," << hit->rect.y

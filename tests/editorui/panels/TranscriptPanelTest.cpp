@@ -48,13 +48,13 @@ std::vector<std::string> texts(const editor::EditorModel& m)
     return out;
 }
 
-struct ShownPanel {
+struct ShownTranscript {
     test::PanelEditor editor{test::PanelEditor::small(), false};
     speech::SpeechModels models;
     std::unique_ptr<QWidget> panel;
     TranscriptWords* words = nullptr;
 
-    explicit ShownPanel(bool withTranscript = true)
+    explicit ShownTranscript(bool withTranscript = true)
     {
         if (!editor.model) return;
         if (withTranscript) editor.model->setTranscript(narration());
@@ -120,7 +120,7 @@ TEST(TranscriptPanelTest, ClicksShiftClicksAndDragsSelectWordsAndOpenTheBox)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ShownPanel shown;
+        ShownTranscript shown;
         ASSERT_TRUE(shown.words);
         for (const Step& s : c.steps) {
             if (s.gesture == G::drag) shown.drag(s.a, s.b);
@@ -141,7 +141,7 @@ TEST(TranscriptPanelTest, ClicksShiftClicksAndDragsSelectWordsAndOpenTheBox)
 
 TEST(TranscriptPanelTest, ATypedFixIsOneUndoStepKeptInTheEditsFileAndRestoreTakesItBack)
 {
-    ShownPanel shown;
+    ShownTranscript shown;
     ASSERT_TRUE(shown.words);
     auto& m = *shown.editor.model;
     auto* box = shown.words->fixBox();
@@ -199,7 +199,7 @@ TEST(TranscriptPanelTest, ATypedFixIsOneUndoStepKeptInTheEditsFileAndRestoreTake
 
 TEST(TranscriptPanelTest, StyleTogglesEscapeAndTheKeyboard)
 {
-    ShownPanel shown;
+    ShownTranscript shown;
     ASSERT_TRUE(shown.words);
     auto& m = *shown.editor.model;
     auto* box = shown.words->fixBox();
@@ -239,14 +239,14 @@ TEST(TranscriptPanelTest, StyleTogglesEscapeAndTheKeyboard)
 
 TEST(TranscriptPanelTest, WordsShowCutsThePlayheadAndTheSectionsFollowTheTranscript)
 {
-    ShownPanel bare(false);
+    ShownTranscript bare(false);
     ASSERT_TRUE(bare.editor.model);
     EXPECT_TRUE(hasVisible(*bare.panel, "Transcribe"));
     EXPECT_FALSE(hasVisible(*bare.panel, "Transcribe Again"));
     EXPECT_FALSE(hasVisible(*bare.panel, "Language spoken"));
     EXPECT_TRUE(showsText(*bare.panel, "What you said on the microphone, as text, made on this computer."));
 
-    ShownPanel shown;
+    ShownTranscript shown;
     ASSERT_TRUE(shown.words);
     auto& m = *shown.editor.model;
     EXPECT_FALSE(hasVisible(*shown.panel, "Transcribe"));
@@ -305,7 +305,7 @@ TEST(TranscriptPanelTest, WordsShowCutsThePlayheadAndTheSectionsFollowTheTranscr
 // the selected words' items are selected, and the items follow a fix.
 TEST(TranscriptPanelTest, ScreenReadersFindTheWordsAsAListOnTheWordTheKeysAreOn)
 {
-    ShownPanel shown;
+    ShownTranscript shown;
     ASSERT_TRUE(shown.words);
     auto& m = *shown.editor.model;
     using F = editor::EditorModel::StyleFlag;
@@ -390,7 +390,7 @@ TEST(TranscriptPanelTest, ScreenReadersFindTheWordsAsAListOnTheWordTheKeysAreOn)
 // Every control that takes the keyboard focus has a name screen readers read.
 TEST(TranscriptPanelTest, FocusableControlsAreNamed)
 {
-    ShownPanel shown;
+    ShownTranscript shown;
     ASSERT_TRUE(shown.words);
     shown.click(1);
     shown.click(1);

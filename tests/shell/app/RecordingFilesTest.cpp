@@ -18,7 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-fs::path makeRecording(const fs::path& folder, int minutesAgo = 60)
+fs::path makeAgedRecording(const fs::path& folder, int minutesAgo = 60)
 {
     fs::create_directories(folder);
     for (const char* file : {"screen.mov", "cursor.cast"}) {
@@ -42,10 +42,10 @@ TEST_F(RecordingFiles, RecentsAreTheTenNewestRecordings)
     fs::create_directories(standard);
     std::vector<fs::path> made;
     for (int i = 0; i < 12; ++i)
-        made.push_back(makeRecording(standard / ("Take " + std::to_string(i) + ".quellcast"), 100 + i));
+        made.push_back(makeAgedRecording(standard / ("Take " + std::to_string(i) + ".quellcast"), 100 + i));
     fs::create_directories(standard / "Not a recording");
     // Opened elsewhere, long after it was recorded: it comes first.
-    const auto elsewhere = makeRecording(dir / "Elsewhere.quellcast", 10000);
+    const auto elsewhere = makeAgedRecording(dir / "Elsewhere.quellcast", 10000);
     writeOpenedStamps({{elsewhere.string(), double(std::time(nullptr))}, {(dir / "Gone").string(), 1.0}});
 
     const auto all = allRecordings();
@@ -66,8 +66,8 @@ TEST_F(RecordingFiles, ARecentFolderAnotherUserNowOwnsIsNotListed)
 {
     if (::getuid() != 0)
         GTEST_SKIP() << "only root can hand a folder to another user";
-    const auto mine = makeRecording(dir / "Mine.quellcast");
-    const auto planted = makeRecording(dir / "Planted.quellcast");
+    const auto mine = makeAgedRecording(dir / "Mine.quellcast");
+    const auto planted = makeAgedRecording(dir / "Planted.quellcast");
     ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
     writeOpenedStamps({{mine.string(), double(std::time(nullptr))}, {planted.string(), double(std::time(nullptr))}});
     std::vector<fs::path> listed;
@@ -79,7 +79,7 @@ TEST_F(RecordingFiles, ARecentFolderAnotherUserNowOwnsIsNotListed)
 
 TEST_F(RecordingFiles, RenamingKeepsThePackageAndItsStamp)
 {
-    const auto demo = makeRecording(dir / "Demo.quellcast");
+    const auto demo = makeAgedRecording(dir / "Demo.quellcast");
     writeOpenedStamps({{demo.string(), 42.0}});
     const auto renamed = renameRecording(demo, "  Launch \n", 99);
     ASSERT_TRUE(renamed) << renamed.error();
@@ -89,15 +89,15 @@ TEST_F(RecordingFiles, RenamingKeepsThePackageAndItsStamp)
     EXPECT_EQ(readOpenedStamps(), (std::map<std::string, double>{{(dir / "Launch.quellcast").string(), 42.0}}));
 
     // A plain folder keeps having no extension; without a stamp it is stamped now.
-    const auto plain = makeRecording(dir / "Old Take");
+    const auto plain = makeAgedRecording(dir / "Old Take");
     ASSERT_TRUE(renameRecording(plain, "Older Take", 99));
     EXPECT_EQ(readOpenedStamps().at((dir / "Older Take").string()), 99.0);
 }
 
 TEST_F(RecordingFiles, RenamingRefusesWithoutChangingAnything)
 {
-    const auto demo = makeRecording(dir / "Demo.quellcast");
-    makeRecording(dir / "Other.quellcast");
+    const auto demo = makeAgedRecording(dir / "Demo.quellcast");
+    makeAgedRecording(dir / "Other.quellcast");
     const std::string invalid = "A name can't be empty, start with a dot, or contain / or :.";
     const struct {
         const char* name;
@@ -122,9 +122,9 @@ TEST_F(RecordingFiles, RenamingRefusesWithoutChangingAnything)
 
 TEST_F(RecordingFiles, ALetterCaseChangeNeverReplacesAnotherFolder)
 {
-    const auto demo = makeRecording(dir / "Demo.quellcast");
+    const auto demo = makeAgedRecording(dir / "Demo.quellcast");
     // This disk tells letter cases apart, so "demo" may be another recording.
-    const auto other = makeRecording(dir / "demo.quellcast");
+    const auto other = makeAgedRecording(dir / "demo.quellcast");
     std::ofstream(other / "edits.cast") << "keep";
     const auto refused = renameRecording(demo, "demo", 1);
     ASSERT_FALSE(refused);
@@ -140,10 +140,10 @@ TEST_F(RecordingFiles, ALetterCaseChangeNeverReplacesAnotherFolder)
 
 TEST_F(RecordingFiles, TrashSparesBusyFoldersAndGoesOnAfterAFailure)
 {
-    const auto a = makeRecording(dir / "A.quellcast");
-    const auto busy = makeRecording(dir / "Busy.quellcast");
-    const auto stuck = makeRecording(dir / "Stuck.quellcast");
-    const auto b = makeRecording(dir / "B.quellcast");
+    const auto a = makeAgedRecording(dir / "A.quellcast");
+    const auto busy = makeAgedRecording(dir / "Busy.quellcast");
+    const auto stuck = makeAgedRecording(dir / "Stuck.quellcast");
+    const auto b = makeAgedRecording(dir / "B.quellcast");
     writeOpenedStamps({{a.string(), 1}, {busy.string(), 2}, {stuck.string(), 3}, {b.string(), 4}});
     std::vector<fs::path> moved;
     const auto mover = [&](const fs::path& folder) -> Result<void, std::string> {
