@@ -5,6 +5,7 @@
 #include "support/BuildTree.h"
 #include "platform/settings/SettingsStore.h"
 #include "support/EventLoop.h"
+#include "support/ShortLivedCopy.h"
 
 #include <QFile>
 #include <QProcess>
@@ -56,17 +57,6 @@ inline void enableAccessibility()
 inline void allowRecordLinks()
 {
     SettingsStore::application().setValue("recordLinks", "allowed");
-}
-
-// Runs a short-lived copy with the arguments; its exit status, or -1 when it did not end.
-inline int runCopy(const QStringList& arguments)
-{
-    QProcess copy;
-    copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(QString::fromStdString(quellcastExecutable().string()), arguments);
-    if (!copy.waitForFinished(60000))
-        return -1;
-    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
 }
 
 } // namespace qc::test

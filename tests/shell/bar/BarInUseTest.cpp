@@ -7,6 +7,7 @@
 #include "support/EventLoop.h"
 #include "support/OrcaSpeech.h"
 #include "support/ScreenReaderProcess.h"
+#include "support/ShortLivedCopy.h"
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -66,15 +67,7 @@ bool logHas(const std::string& text, std::size_t from, double seconds = 30)
                    seconds);
 }
 
-int runCopy(const QStringList& arguments)
-{
-    QProcess copy;
-    copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
-    if (!copy.waitForFinished(60000))
-        return -1;
-    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
-}
+using qc::test::runCopy;
 
 struct Box {
     int x = 0, y = 0, width = 0, height = 0;

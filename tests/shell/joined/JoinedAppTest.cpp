@@ -6,6 +6,7 @@
 #include "support/EventLoop.h"
 #include "support/OrcaSpeech.h"
 #include "support/ScreenReaderProcess.h"
+#include "support/ShortLivedCopy.h"
 #include "LocalServer.h"
 #include "ScreenReader.h"
 
@@ -67,16 +68,6 @@ bool logSays(const std::string& text, std::size_t from, std::size_t times = 1, d
 {
     return waitUntil([&] { const auto log = logText(); return log.size() > from && occurrences(log.substr(from), text) >= times; },
                    seconds);
-}
-
-int runCopy(const QStringList& arguments)
-{
-    QProcess copy;
-    copy.setProcessChannelMode(QProcess::ForwardedChannels);
-    copy.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
-    if (!copy.waitForFinished(60000))
-        return -1;
-    return copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
 }
 
 // The recording folder the log names after the `n`th "recording to ", counting from `from`.
