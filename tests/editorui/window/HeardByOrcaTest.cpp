@@ -281,10 +281,20 @@ TEST_F(EditorHeardByOrca, TheNarrationIsReadWordByWord)
     // Whether Orca spoke of words selected or unselected. The fix field's own text, selected
     // as the box opens, is unselected as the field loses the keyboard, and Orca says so
     // ("Text unselected."): that is the field's, not the words'.
-    const auto saidSelected = [&] {
-        for (const QString& line : orca->heardSince())
+    // With a key's name, only what Orca said once it echoed the key counts (all it said, when it
+    // echoed none): the field's "selected" as the box opened may come late, after the next key.
+    const auto saidSelected = [&](const QString& afterKey = {}) {
+        const QStringList heard = orca->heardSince();
+        bool counting = afterKey.isEmpty() ||
+                        std::none_of(heard.begin(), heard.end(), [&](const QString& line) { return line.startsWith(afterKey); });
+        for (const QString& line : heard) {
+            if (!counting) {
+                counting = line.startsWith(afterKey);
+                continue;
+            }
             if (line.contains(QStringLiteral("selected"), Qt::CaseInsensitive) && line != QStringLiteral("Text unselected."))
                 return true;
+        }
         return false;
     };
     const QString application = QGuiApplication::applicationDisplayName();
@@ -341,7 +351,7 @@ TEST_F(EditorHeardByOrca, TheNarrationIsReadWordByWord)
     EXPECT_TRUE(orca->waitFor([&](const QString& line) { return wordsOf(line).contains(QStringLiteral("wild")); }, 120))
         << "Orca said:\n" << orca->since();
     ASSERT_TRUE(orca->caughtUp(180));
-    EXPECT_FALSE(saidSelected()) << "Orca said:\n" << orca->since();
+    EXPECT_FALSE(saidSelected(QStringLiteral("escape"))) << "Orca said:\n" << orca->since();
     std::fprintf(stderr, "after Escape Orca said: %s\n", orca->since().c_str());
 }
 
