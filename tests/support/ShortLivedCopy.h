@@ -4,6 +4,7 @@
 #include "support/EventLoop.h"
 
 #include <QProcess>
+#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,10 @@ inline int runCopy(const QStringList& arguments)
     copy.setProcessChannelMode(QProcess::ForwardedChannels);
     copy.start(QString::fromStdString(quellcastExecutable().string()), arguments);
     if (!waitUntil([&] { return copy.state() == QProcess::NotRunning; }, 120)) {
+        // Where it stands, for the failure's reader, when a debugger is at hand.
+        const QString debugger = QStandardPaths::findExecutable(QStringLiteral("gdb"));
+        if (!debugger.isEmpty())
+            QProcess::execute(debugger, {"-batch", "-p", QString::number(copy.processId()), "-ex", "thread apply all bt"});
         copy.kill();
         copy.waitForFinished(5000);
         return -1;

@@ -164,7 +164,7 @@ TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
     ASSERT_TRUE(stage);
 
     const fs::path package = qc::RecordingsFolder::standard() / "Take.quellcast";
-    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=640&h=480&name=Take&countdown=0"}), 0);
+    ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=640&h=480&name=Take&countdown=0"}), 0) << logText();
     ASSERT_TRUE(logHas("recording started")) << logText();
     const unsigned long colours[] = {0xff0000, 0x00ff00, 0x0000ff, 0xffff00, 0x00ffff, 0xff00ff};
     for (int i = 0; i < 12; ++i) {
