@@ -42,6 +42,7 @@ namespace fs = std::filesystem;
 using qc::test::FakeInput;
 
 using qc::test::logHas;
+using qc::test::logSaysStarted;
 using qc::test::logText;
 using qc::test::runCopy;
 
@@ -155,7 +156,7 @@ TEST(EditorAfterTake, ATakeOpensInTheEditorThatPlaysAndEditsFromTheKeyboard)
     RunningCopy copy({});
     QProcess& app = copy.process;
     ASSERT_TRUE(app.waitForStarted(30000));
-    ASSERT_TRUE(logHas("app: started")) << logText();
+    ASSERT_TRUE(logSaysStarted(app)) << logText();
 
     FakeInput input;
     Display* display = input.display();

@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 using qc::test::FakeInput;
 using qc::test::enableAccessibility;
 using qc::test::logHas;
+using qc::test::logSaysStarted;
 using qc::test::logText;
 using qc::test::runCopy;
 using qc::test::waitUntil;
@@ -58,7 +59,7 @@ TEST(KilledTake, KeepsItsMovieAndPointerRecordToWithinASecondOfTheKill)
             fs::remove(qc::test::logFile(), error);
         }
     } ending{app};
-    ASSERT_TRUE(logHas("app: started")) << logText();
+    ASSERT_TRUE(logSaysStarted(app)) << logText();
 
     FakeInput input;
     Display* display = input.display();
@@ -182,7 +183,7 @@ TEST(LimitedTake, UnderAFileSizeLimitTheTerminalHearsNothingFromTheSoundClient)
             fs::remove(qc::test::logFile(), error);
         }
     } ending{app};
-    ASSERT_TRUE(logHas("app: started")) << logText();
+    ASSERT_TRUE(logSaysStarted(app)) << logText();
     ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=320&h=240&name=Limited&countdown=0"}), 0);
     ASSERT_TRUE(logHas("recording started")) << logText();
     FakeInput::pause(2);

@@ -28,6 +28,7 @@ extern "C" {
 namespace {
 
 using qc::test::logHas;
+using qc::test::logSaysStarted;
 using qc::test::logText;
 using qc::test::runCopy;
 using qc::test::waitUntil;
@@ -79,7 +80,7 @@ protected:
         first_.setProcessChannelMode(QProcess::ForwardedChannels);
         first_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), {});
         ASSERT_TRUE(first_.waitForStarted(30000));
-        ASSERT_TRUE(logHas("app: started")) << logText();
+        ASSERT_TRUE(logSaysStarted(first_)) << logText();
     }
 
     void TearDown() override

@@ -43,6 +43,13 @@ inline bool logHas(const std::string& text, double seconds = 30, std::size_t fro
         seconds);
 }
 
+// Whether this process has started as the running copy: its own line, named by its process id,
+// not a line an earlier case's application left in the log.
+inline bool logSaysStarted(const QProcess& process, double seconds = 30)
+{
+    return logHas("app: started (pid " + std::to_string(process.processId()) + ")", seconds);
+}
+
 // Keys and carets are followed through the accessibility bus; with it off a take waits for the
 // user's answer about it.
 inline void enableAccessibility()

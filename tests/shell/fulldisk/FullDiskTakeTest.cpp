@@ -153,7 +153,7 @@ public:
         }
         qc::test::allowRecordLinks();
         process_.start(QString::fromStdString(qc::test::quellcastExecutable().string()), arguments);
-        started_ = process_.waitForStarted(30000) && logHas("app: started");
+        started_ = process_.waitForStarted(30000) && qc::test::logSaysStarted(process_);
     }
     ~App()
     {
