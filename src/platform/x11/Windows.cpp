@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace qc::x11 {
@@ -79,22 +80,36 @@ Window clientBelow(::Display* display, const Atoms& atoms, Window top)
     return top;
 }
 
+// Where a window stands in the server's tree: its screen's root and its parent (None for a root).
+struct TreePlace {
+    Window root = None;
+    Window parent = None;
+};
+
+// Nothing when the window is gone.
+std::optional<TreePlace> placeInTree(::Display* display, Window window)
+{
+    TreePlace place;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &place.root, &place.parent, &children, &count))
+        return std::nullopt;
+    if (children != nullptr)
+        XFree(children);
+    return place;
+}
+
 // The child of the root that holds the window: the window manager's frame, or the window.
 Window topLevelOf(::Display* display, Window window)
 {
     Window current = window;
     for (int depth = 0; depth < 16; ++depth) {
-        Window root = None;
-        Window parent = None;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, current, &root, &parent, &children, &count))
+        const auto place = placeInTree(display, current);
+        if (!place)
             return window;
-        if (children != nullptr)
-            XFree(children);
-        if (parent == root || parent == None)
+        if (place->parent == place->root || place->parent == None)
             return current;
-        current = parent;
+        current = place->parent;
     }
     return current;
 }
@@ -321,14 +336,10 @@ std::optional<bool> keyboardIsWithin(::Display* display, std::uint32_t window)
     for (Window at = focus; at != None && at != root;) {
         if (at == Window(window))
             return true;
-        Window rootOf = None, parent = None;
-        Window* children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, at, &rootOf, &parent, &children, &count))
+        const auto place = placeInTree(display, at);
+        if (!place)
             return false; // the focused window went meanwhile: it was not this one
-        if (children)
-            XFree(children);
-        at = parent;
+        at = place->parent;
     }
     return false;
 }
