@@ -72,13 +72,13 @@ protected:
     // Gives the control the focus as a Tab walk to it would, once Orca has heard the walk's
     // last key (a Shift press, which the editor leaves alone). The key reaches the window only
     // after Orca has answered for it; a focus moved before that was, on a busy machine, never
-    // spoken.
+    // spoken. Orca does not echo every Shift press: after a while the focus moves all the same.
     bool focusHeard(QWidget* control)
     {
         orca->clear();
-        if (!typeByHand("shift", 0) ||
-            !orca->waitFor([](const QString& line) { return line.contains(QLatin1String("shift")); }, 120))
+        if (!typeByHand("shift", 0))
             return false;
+        orca->waitFor([](const QString& line) { return line.contains(QLatin1String("shift")); }, 30);
         control->setFocus(Qt::TabFocusReason);
         return spinUntil([&] { return control->hasFocus(); }, 120);
     }

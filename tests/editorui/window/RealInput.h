@@ -9,6 +9,7 @@
 #include "support/x11/TakenIn.h"
 
 #include <QPointer>
+#include <QProcess>
 #include <QWidget>
 #include <QWindow>
 
@@ -18,9 +19,22 @@
 
 namespace qc::editorui::test {
 
+// Runs beside the event loop: while xdotool runs, which on a busy machine can take seconds,
+// the window goes on answering a screen reader's questions, as it would for a person's keys.
 inline bool xdotool(const std::string& arguments)
 {
-    return std::system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start(QStringLiteral("xdotool"), QProcess::splitCommand(QString::fromStdString(arguments)));
+    if (!process.waitForStarted(60'000))
+        return false;
+    if (!spinUntil([&] { return process.state() == QProcess::NotRunning; }, 120)) {
+        process.kill();
+        process.waitForFinished(5'000);
+        return false;
+    }
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
 using qc::x11::test::letTakeIn;
