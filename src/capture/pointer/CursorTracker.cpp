@@ -283,8 +283,11 @@ void CursorTracker::appendCurrentPosition()
 {
     if (!watcher_)
         return;
+    // To the millisecond, as the server stamps the moves: one it made within the millisecond
+    // after this reading would otherwise be stamped before it, and sort ahead of it.
     if (auto at = watcher_->pointer())
-        addSample(CursorSample{HostClock::now(), fractionX(at->x), fractionY(at->y), currentCursor_});
+        addSample(CursorSample{std::floor(HostClock::now() * 1000.0) / 1000.0, fractionX(at->x), fractionY(at->y),
+                               currentCursor_});
 }
 
 void CursorTracker::sampleCursorShape()

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -83,6 +84,15 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     scroll->setWidget(content);
 }
 
+QRect ShortcutsWindow::frameOf(const QWidget& window)
+{
+    // As the window system has it now. A widget keeps the frame it first read, which on a busy
+    // machine can be one from before the window manager had framed it (none, or a frame 1 x 1).
+    if (const QWindow* handle = window.windowHandle())
+        return handle->frameGeometry();
+    return window.frameGeometry();
+}
+
 void ShortcutsWindow::openOver(const QWidget* asker)
 {
     if (asker)
@@ -102,7 +112,9 @@ void ShortcutsWindow::showEvent(QShowEvent* event)
     // wherever the window manager puts a new window. The window that is active as it shows is
     // not always that one: another may have come forward, or none be active for a moment.
     const QWidget* over = asker_.data();
-    QRect around = over && over != this ? over->frameGeometry() : QRect();
+    QRect around;
+    if (over && over != this)
+        around = frameOf(*over);
     if (around.isEmpty())
         if (const QScreen* screen = over ? over->screen() : QGuiApplication::primaryScreen())
             around = screen->availableGeometry();

@@ -130,6 +130,28 @@ TEST(CursorTracker, KeepsPositionsOutsideTheRectangleAndLeavesOutPressesInTheIgn
     EXPECT_TRUE(result.clickTargets.empty());
 }
 
+// The server stamps its events to the millisecond; a move made within a millisecond of the
+// position the tracker read as it started still comes after it.
+TEST(CursorTracker, APositionReadAtTheStartComesBeforeAMoveMadeAtOnce)
+{
+    test::FakeInput user;
+    for (int round = 0; round < 40; ++round) {
+        user.moveTo(100, 50);
+        CursorTracker tracker;
+        test::TrackerJournal journal;
+        tracker.start(QRectF(0, 0, 400, 200), {}, journal.writer());
+        user.moveTo(500, 50);
+        ASSERT_TRUE(journal.waitFor([](const TakeRecords& r) {
+            return std::any_of(r.samples.begin(), r.samples.end(), [](const CursorSample& s) { return s.x > 1; });
+        })) << "round " << round << ": the move was never recorded";
+        const auto result = tracker.stop();
+        ASSERT_GE(result.samples.size(), 2u);
+        ASSERT_DOUBLE_EQ(result.samples.front().x, 0.25) << "round " << round << ": the move came first";
+        for (std::size_t i = 1; i < result.samples.size(); ++i)
+            ASSERT_DOUBLE_EQ(result.samples[i].x, 1.25) << "round " << round;
+    }
+}
+
 TEST(CursorTracker, RecordsEachApplicationSwitchOnceAndNotItsOwn)
 {
     Windows windows;

@@ -69,6 +69,20 @@ protected:
         return spoken.mid(spoken.indexOf(QLatin1Char(' ')) + 1);
     }
 
+    // Gives the control the focus as a Tab walk to it would, once Orca has heard the walk's
+    // last key (a Shift press, which the editor leaves alone). The key reaches the window only
+    // after Orca has answered for it; a focus moved before that was, on a busy machine, never
+    // spoken.
+    bool focusHeard(QWidget* control)
+    {
+        orca->clear();
+        if (!typeByHand("shift", 0) ||
+            !orca->waitFor([](const QString& line) { return line.contains(QLatin1String("shift")); }, 120))
+            return false;
+        control->setFocus(Qt::TabFocusReason);
+        return spinUntil([&] { return control->hasFocus(); }, 120);
+    }
+
     // Reaches a control with a real Tab from the stop before it. With a screen reader on, keys
     // reach the window only after the reader has seen them, so a key sent ahead of a focus set
     // by the program may arrive after it: Tab itself is what the window must see.
@@ -103,7 +117,7 @@ protected:
             returned = true;
             typeByHand("Return");
         };
-        focusByKeyboard(window->toolbar()->exportButton());
+        EXPECT_TRUE(focusHeard(window->toolbar()->exportButton())) << orca->since();
         EXPECT_TRUE(orca->waitForStart(QStringLiteral("Export"), 120)) << orca->since();
         EXPECT_TRUE(orca->caughtUp(180)) << orca->since();
         orca->clear();
@@ -139,7 +153,7 @@ TEST_F(EditorHeardByOrca, ThePlayheadsTimeIsSpokenAfterAnArrowStepAndOnPausing)
     spec.duration = 12;
     ASSERT_NO_FATAL_FAILURE(openHeard(spec));
     EditorTimeline* timeline = window->timeline();
-    focusByKeyboard(timeline);
+    ASSERT_TRUE(focusHeard(timeline)) << orca->since();
     ASSERT_TRUE(orca->waitForLine(QStringLiteral("Timeline ") + shownPlayhead() + QStringLiteral(" spin button."), 120))
         << orca->since();
     ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
@@ -264,7 +278,7 @@ TEST_F(EditorHeardByOrca, TheNarrationIsReadWordByWord)
                 words = found;
         return words && !words->wordFrame(4).isEmpty();
     })) << "the words never showed";
-    focusByKeyboard(words);
+    ASSERT_TRUE(focusHeard(words)) << orca->since();
     ASSERT_TRUE(orca->waitForStart(QStringLiteral("Narration"), 120)) << orca->since();
     ASSERT_TRUE(orca->caughtUp(180)) << orca->since();
     // A spoken line's words, without the stops Orca ends its phrases with.

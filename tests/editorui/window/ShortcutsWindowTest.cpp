@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QWindow>
 
 namespace qc::editorui::test {
 namespace {
@@ -28,10 +29,11 @@ TEST_F(EditorWindowTest, TheShortcutsWindowOpensOverTheEditorListsEveryKeyAndClo
     shortcuts.openOver(window.get());
     ASSERT_TRUE(spinUntil([&] { return shortcuts.isActiveWindow(); }));
     // Where the window manager has put it, once this program has heard: the frames' places come
-    // from the window manager's answers, on later turns of the event loop.
-    const auto apart = [&](const QWidget& from) {
-        return (shortcuts.frameGeometry().center() - from.frameGeometry().center()).manhattanLength();
-    };
+    // from the window manager's answers, on later turns of the event loop. A widget's own
+    // frameGeometry() keeps the frame it read first, on a busy machine one from before the
+    // window manager framed it.
+    const auto frame = [](const QWidget& window) { return window.windowHandle()->frameGeometry(); };
+    const auto apart = [&](const QWidget& from) { return (frame(shortcuts).center() - frame(from).center()).manhattanLength(); };
     spinUntil([&] { return letTakeIn() && apart(*window) < 40; });
     EXPECT_LT(apart(*window), 40) << "it opened away from the editor";
     EXPECT_GT(apart(other), 200) << "it opened over the window that was active, not the one that asked";
