@@ -299,6 +299,26 @@ double ScriptTracker::coverage(const Heard& heard, int scriptWord, float similar
     return 1;
 }
 
+bool ScriptTracker::inStepFarEnough(const Alignment& a) const
+{
+    // A reader who went elsewhere in the script reads on from there word by word: the matches
+    // that carry a far move are as many heard words apart as script words. Words scattered over
+    // the script ("yellow" eight words before "the clip", heard one after the other) are the
+    // recogniser's garbage meeting the script by chance.
+    int count = 0;
+    float weight = 0;
+    for (const AlignedPair& m : a.matches) {
+        if (m.heard < a.lastHeard - 4)
+            continue;
+        const double drift = double(a.lastScriptWord - m.scriptWord) - double(a.lastHeard - m.heard);
+        if (std::abs(drift) <= tuning_.readOnDrift) {
+            ++count;
+            weight += index_.weight[std::size_t(m.scriptWord)];
+        }
+    }
+    return count >= tuning_.jumpMinMatches && weight >= tuning_.jumpMinWeight;
+}
+
 bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& heard)
 {
     // The move ends where the matches show the reader reading (see `carriedMatch`).
@@ -357,7 +377,8 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
     } else if (d >= -tuning_.restartBack && d < -2) {
         if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.restartMinWeight)
             return false;
-    } else if (a.recentMatches < tuning_.jumpMinMatches || a.recentWeight < tuning_.jumpMinWeight) {
+    } else if (a.recentMatches < tuning_.jumpMinMatches || a.recentWeight < tuning_.jumpMinWeight
+               || !inStepFarEnough(a)) {
         return false;
     }
     if (tuning_.confirmJumps) {

@@ -93,6 +93,9 @@ private:
     // word the recogniser revised before it (a new ordinal, placed among older ones) is none.
     static std::vector<Heard> heardAfter(const std::vector<Heard>& heard, std::int64_t ordinal);
     int backFloor() const;
+    // Whether the matches of the alignment's last five heard words in step with its last one
+    // are evidence enough for a far move.
+    bool inStepFarEnough(const Alignment& a) const;
     std::optional<Alignment> align(const std::vector<Heard>& heard, int lo, int hi, double center, bool relaxedPrior);
     bool accept(const Alignment& alignment, const std::vector<Heard>& heard);
     void takeMove(double target, std::int64_t ordinal, float weight);

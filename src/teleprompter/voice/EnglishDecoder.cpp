@@ -5,15 +5,24 @@
 #include <sphinxbase/feat.h>
 #include <sphinxbase/ngram_model.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace qc::teleprompter {
 
+// The recogniser's estimate of the voice's mean spectrum: the mean and the sum of the frames it
+// rests on, and their count.
+struct CepstralMean {
+    std::vector<mfcc_t> mean;
+    std::vector<mfcc_t> sum;
+    int32 frames = 0;
+};
+
 struct EnglishDecoder::Parts {
     cmd_ln_t* config = nullptr;
     ps_decoder_t* decoder = nullptr;
-    // The recogniser's estimate of the voice's mean spectrum as the utterance began.
-    std::vector<mfcc_t> meanBefore;
+    // The estimate as the utterance began.
+    CepstralMean meanBefore;
     ~Parts()
     {
         if (decoder != nullptr)
@@ -70,6 +79,32 @@ cmn_t* cepstralMean(ps_decoder_t* decoder)
     return features != nullptr ? features->cmn_struct : nullptr;
 }
 
+CepstralMean meanOf(const cmn_t& cmn)
+{
+    const auto size = std::size_t(cmn.veclen);
+    return {{cmn.cmn_mean, cmn.cmn_mean + size}, {cmn.sum, cmn.sum + size}, cmn.nframe};
+}
+
+void setMean(cmn_t& cmn, const CepstralMean& to)
+{
+    std::copy(to.mean.begin(), to.mean.end(), cmn.cmn_mean);
+    std::copy(to.sum.begin(), to.sum.end(), cmn.sum);
+    cmn.nframe = to.frames;
+}
+
+// The recogniser begins with its model's typical voice for a mean and counts it as five seconds
+// of speech, so that a voice unlike it (a British one, a microphone of another colour) is heard
+// with the wrong mean for the first several sentences: the first ones are misheard word after
+// word. Counted as two seconds, the reader's own voice outweighs it within the first sentence.
+constexpr int32 startingMeanFrames = 200;
+
+void weighStartingMean(cmn_t& cmn)
+{
+    for (int32 i = 0; i < cmn.veclen; ++i)
+        cmn.sum[i] = cmn.cmn_mean[i] * startingMeanFrames;
+    cmn.nframe = startingMeanFrames;
+}
+
 } // namespace
 
 Result<std::unique_ptr<EnglishDecoder>, std::string> EnglishDecoder::load(const Setup& setup)
@@ -98,6 +133,8 @@ Result<std::unique_ptr<EnglishDecoder>, std::string> EnglishDecoder::load(const 
             return fail(std::string("the script's language model couldn't be used"));
         made->usesScript_ = true;
     }
+    if (cmn_t* cmn = cepstralMean(parts.decoder))
+        weighStartingMean(*cmn);
     return made;
 }
 
@@ -105,16 +142,20 @@ EnglishDecoder::~EnglishDecoder() = default;
 
 bool EnglishDecoder::begin()
 {
-    if (cmn_t* cmn = cepstralMean(parts_->decoder)) {
-        parts_->meanBefore.resize(std::size_t(cmn->veclen));
-        cmn_live_get(cmn, parts_->meanBefore.data());
-    }
+    if (cmn_t* cmn = cepstralMean(parts_->decoder))
+        parts_->meanBefore = meanOf(*cmn);
     return ps_start_utt(parts_->decoder) >= 0;
 }
 
 bool EnglishDecoder::feed(const std::int16_t* samples, std::size_t count)
 {
-    return ps_process_raw(parts_->decoder, samples, count, FALSE, FALSE) >= 0;
+    if (ps_process_raw(parts_->decoder, samples, count, FALSE, FALSE) < 0)
+        return false;
+    // The mean follows the voice as it is heard, not only once an utterance has ended: the words
+    // of a reader's first sentence are then heard with a mean that is already theirs.
+    if (cmn_t* cmn = cepstralMean(parts_->decoder))
+        cmn_live_update(cmn);
+    return true;
 }
 
 bool EnglishDecoder::inSpeech() const
@@ -136,9 +177,9 @@ QStringList EnglishDecoder::finish()
     // digital silence to its hiss as it opens, a click. The recogniser learnt the voice's mean
     // spectrum from it all the same, which makes it mishear the whole sentence the reader says
     // next, the first one; it is given back the mean it had before.
-    if (words.isEmpty() && !parts_->meanBefore.empty())
-        if (cmn_t* cmn = cepstralMean(parts_->decoder); cmn && std::size_t(cmn->veclen) == parts_->meanBefore.size())
-            cmn_live_set(cmn, parts_->meanBefore.data());
+    if (words.isEmpty() && !parts_->meanBefore.mean.empty())
+        if (cmn_t* cmn = cepstralMean(parts_->decoder); cmn && std::size_t(cmn->veclen) == parts_->meanBefore.mean.size())
+            setMean(*cmn, parts_->meanBefore);
     return words;
 }
 

@@ -252,6 +252,16 @@ TEST_P(ReadingReplay, FollowsWithoutFalseStatesOrEarlyDimming)
                 earlyWords, earliest);
     EXPECT_LT(percentile(lags, 0.5), 1.0 + c.stalls.stall);
     EXPECT_LT(percentile(lags, 0.95), 3.0 + c.stalls.stall);
+    // The reader who begins after a pause, as after pressing record, sees the text follow from the
+    // first words on, whatever the voice: each of the first four words read is dimmed within a
+    // second of being said. (Speech from the sound's very first sample is dimmed once the
+    // recogniser has heard a few words, 1.7 s in.)
+    const std::vector<int> start(spoken.begin(),
+                                 spoken.begin() + (c.voice.leadSeconds > 0 ? std::min<std::ptrdiff_t>(4, std::ssize(spoken)) : 0));
+    const std::vector<double> startLags = lagsOf(*replay, *reading, start);
+    EXPECT_EQ(startLags.size(), start.size()) << "a first word read was never dimmed";
+    for (std::size_t i = 0; i < startLags.size(); ++i)
+        EXPECT_LT(startLags[i], 1.0 + c.stalls.stall) << "word " << start[i] << " of the first four read";
     if (verbose || HasFailure())
         std::printf("%s", describe(*replay, *reading).c_str());
 }
@@ -276,6 +286,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // As the sound server's null sink hands it on as it opens: half a second of
                       // digital silence, then the faintest hiss, a bit either way.
                       Case{"afterTheMicrophoneOpens", {ScriptSentences{0, 9}}, 0, 0, {}, {"en-us", 150, 1.5, -90, 0.5}},
+                      // A voice unlike the recogniser's typical one, slower.
+                      Case{"aBritishVoice", {ScriptSentences{0, 9}}, 0, 0, {}, {"en-gb", 130, 1.0}},
                       Case{"numbersInDigits", {ScriptSentences{0, 4}}, 0, 0, {}, {"en-us", 150, 1.0}, &numbersScript}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 

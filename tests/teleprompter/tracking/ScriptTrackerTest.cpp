@@ -708,5 +708,41 @@ TEST(MeaningMatcher, OverlapAndBackground)
     EXPECT_EQ(MeaningMatcher(many, manyIndex, {}).backgroundSentences(), (std::vector<int>{0, 2, 5, 7, 10, 12, 15, 17}));
 }
 
+TEST(ScriptTracker, WordsScatteredFarAheadDoNotCarryThePlaceThere)
+{
+    // What the recogniser heard of "Now we look at the list of recent files. Pick the first one":
+    // "files" and "pick" misheard as "i yellow", then "the clip". "yellow", "the" and "clip" are
+    // words of a sentence thirty words on, but eight script words apart in three heard words: no
+    // reader reads like that, and the place stays where the reader is.
+    const ScriptDocument document(
+        QStringLiteral("Then press the save button to keep your changes. Now we look at the list of recent files. "
+                       "Pick the first one and open it in a new window. The preview shows every frame of your take. "
+                       "Drag the yellow handle to trim the start of the clip. Export the movie when you are happy with it."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(9);
+    const std::vector<HeardStep> heardSteps = {
+        {13.26, "oh we", 1},
+        {13.46, "oh we look", 1},
+        {13.90, "oh we look at the", 1},
+        {14.78, "oh we look at the list of recent", 1},
+        {15.14, "oh we look at the list of recent ah", 1},
+        {15.26, "oh we look at the list of recent ah i", 1},
+        {15.50, "oh we look at the list of recent ah i yellow", 1},
+        {15.84, "oh we look at the list of recent i yellow", 1, true},
+        {16.22, "the", 2},
+        {16.54, "the the", 2},
+        {16.60, "the clip", 2},
+        {16.76, "the clip the", 2},
+        {16.84, "the clip their", 2},
+        {16.92, "the clip third", 2},
+    };
+    double furthest = 0;
+    for (const TimedOutput& o : handOn(tracker, heardSteps, 13.0, 17.0))
+        furthest = std::max(furthest, o.output.wordPosition);
+    EXPECT_GT(furthest, 15); // "look at the list of recent" was followed
+    EXPECT_LT(furthest, 21); // and nothing past "files" and the next sentence's first words
+}
+
 } // namespace
 } // namespace qc::teleprompter
