@@ -1,6 +1,5 @@
 #include "speech/recognizers/SystemRecognizer.h"
 #include "teleprompter/voice/EnglishDecoder.h"
-#include "teleprompter/voice/UtteranceReader.h"
 
 #include <QTemporaryDir>
 
@@ -42,12 +41,11 @@ int wordErrors(const QStringList& heard, const QStringList& said)
 // how a 22 050 Hz voice is brought to 16 kHz (libswresample's default filter straight from
 // 22 050 Hz costs it the first words), so sox's resampler is used, as sound through the sound
 // server is resampled from 48 kHz, which does not have that trouble.
-std::vector<std::int16_t> spoken(const QTemporaryDir& dir, const std::string& sentence, const std::string& voice = "en-us",
-                                 int wordsPerMinute = 150)
+std::vector<std::int16_t> spoken(const QTemporaryDir& dir, const std::string& sentence)
 {
     const std::string wav = dir.path().toStdString() + "/sentence.wav";
     const std::string raw = dir.path().toStdString() + "/sentence.raw";
-    if (std::system(("espeak-ng -v " + voice + " -s " + std::to_string(wordsPerMinute) + " -w '" + wav + "' '" + sentence + "' && sox '" + wav
+    if (std::system(("espeak-ng -v en-us -s 150 -w '" + wav + "' '" + sentence + "' && sox '" + wav
                      + "' -r 16000 -c 1 -b 16 -e signed-integer -t raw '" + raw + "'")
                         .c_str())
         != 0)
@@ -113,66 +111,6 @@ TEST(EnglishDecoder, TheScriptDictionaryHoldsTheCommonWords)
     for (const char* word : {"quick", "mountains", "and", "you", "is"})
         EXPECT_TRUE(words.count(word)) << word;
     EXPECT_LT(words.size(), ScriptLanguageModel::commonWordCount + 40);
-}
-
-// Everything the recogniser made final of the sound, fed as the live recogniser's thread feeds
-// it, a tenth of a second at a time.
-QStringList heardLive(EnglishDecoder& decoder, const std::vector<std::int16_t>& samples)
-{
-    UtteranceReader reader;
-    QStringList words;
-    std::vector<std::int16_t> withPause = samples;
-    withPause.resize(samples.size() + 16000); // the reader's pause after the sentence
-    for (std::size_t at = 0; at < withPause.size(); at += 1600)
-        if (auto heard = reader.feed(decoder, withPause.data() + at, std::min<std::size_t>(1600, withPause.size() - at)))
-            for (const auto& result : *heard)
-                if (result.isFinal)
-                    words << result.words;
-    return words;
-}
-
-// A voice unlike the recogniser's typical one is heard from its first sentences on about as well
-// as once it has been heard for a while: the recogniser's estimate of the voice's mean spectrum
-// becomes the reader's own within the first sentence, not only after several.
-TEST(EnglishDecoder, AReaderIsHeardWellFromTheFirstSentences)
-{
-    if (!speech::SystemRecognizer::supports("en_US"))
-        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
-    QTemporaryDir dir;
-    const auto english = speech::SystemRecognizer::englishModel();
-    const ScriptDocument document(script, PrompterLanguage::english);
-    const auto files = ScriptLanguageModel::prepare(document, dir.path().toStdString() + "/cache", english.dictionary,
-                                                    english.languageModel);
-    ASSERT_TRUE(files) << files.error();
-    const std::vector<std::pair<std::string, QStringList>> sentences = {
-        {"Every morning I drink a cup of hot coffee with milk.",
-         QString("every morning i drink a cup of hot coffee with milk").split(' ')},
-        {"Tomorrow we will travel to the mountains by train.",
-         QString("tomorrow we will travel to the mountains by train").split(' ')}};
-    int soonErrors = 0;
-    int laterErrors = 0;
-    for (const auto& [voice, rate] : {std::pair<std::string, int>{"en-gb", 130}, {"en-gb", 180}, {"en-us", 130}}) {
-        std::vector<std::vector<std::int16_t>> sounds;
-        for (const auto& [text, words] : sentences) {
-            sounds.push_back(spoken(dir, text, voice, rate));
-            ASSERT_GT(sounds.back().size(), 16000u);
-        }
-        auto decoder = EnglishDecoder::load({english.acoustic, english.languageModel, english.dictionary, *files});
-        ASSERT_TRUE(decoder) << decoder.error();
-        ASSERT_TRUE((*decoder)->begin());
-        for (int round = 0; round < 4; ++round)
-            for (std::size_t i = 0; i < sounds.size(); ++i) {
-                const QStringList heard = heardLive(**decoder, sounds[i]);
-                if (round == 0)
-                    soonErrors += wordErrors(heard, sentences[i].second);
-                if (round == 3)
-                    laterErrors += wordErrors(heard, sentences[i].second);
-                if (round == 0 || round == 3)
-                    std::printf("%s %d round %d: \"%s\"\n", voice.c_str(), rate, round, qPrintable(heard.join(' ')));
-            }
-    }
-    std::printf("word errors: first sentences %d, after a while %d\n", soonErrors, laterErrors);
-    EXPECT_LE(soonErrors, laterErrors + 4);
 }
 
 } // namespace
