@@ -4,6 +4,7 @@
 #include "platform/x11/Compositing.h"
 #include "platform/x11/Desktops.h"
 #include "platform/x11/Shapes.h"
+#include "platform/x11/Windows.h"
 #include "teleprompter/model/TeleprompterModel.h"
 #include "teleprompter/panel/PanelTexts.h"
 #include "teleprompter/panel/X11Display.h"
@@ -51,7 +52,15 @@ PanelWindow::PanelWindow(TeleprompterModel& model, SettingsStore& store, std::fu
     saveFrame_.setSingleShot(true);
     saveFrame_.setInterval(400);
     connect(&saveFrame_, &QTimer::timeout, this, [this] {
-        const QRect r = geometry();
+        // The place as the server has it: on a busy machine Qt can hold for a while the place
+        // inside the window manager's frame (0, 0) instead of the one on the screen, and the
+        // panel would come back in the corner next time.
+        QRect r = geometry();
+        if (::Display* display = qtDisplay(); display != nullptr && windowHandle())
+            if (const auto frame = x11::windowFrame(display, std::uint32_t(winId()))) {
+                const double ratio = devicePixelRatioF();
+                r.moveTopLeft(QPoint(int(std::lround(frame->x / ratio)), int(std::lround(frame->y / ratio))));
+            }
         store_.setValue(frameKey, nlohmann::json::array({r.x(), r.y(), r.width(), r.height()}));
     });
     connect(&model, &TeleprompterModel::changed, this, &PanelWindow::modelChanged);

@@ -100,6 +100,12 @@ protected:
         const auto frame = x11::test::rootGeometry(user.display(), std::uint32_t(panel.window()->winId()));
         return frame ? QRect(frame->x, frame->y, frame->width, frame->height) : QRect();
     }
+    // The window beneath on the screen, in the screen's pixels, as the server has it.
+    QRect underOnScreen(const QWidget& under)
+    {
+        const auto frame = x11::test::rootGeometry(user.display(), std::uint32_t(under.winId()));
+        return frame ? QRect(frame->x, frame->y, frame->width, frame->height) : QRect();
+    }
     // What the screen shows where the panel is.
     QImage picture()
     {
@@ -264,7 +270,9 @@ TEST_F(PanelOnScreen, ClicksTheMomentThePanelMapsReachTheWindowBeneath)
         panel.show(model);
         // Polled without running this program's events between the last look and the click.
         ASSERT_TRUE(test::waitUntil(viewable, 10));
-        const QPoint target = onScreen(panel.window()->geometry().center());
+        // Where the server has it: Qt may hold its place inside the window manager's frame.
+        const QPoint target = frameOnScreen().center();
+        ASSERT_TRUE(underOnScreen(under).contains(target)) << "the panel is not over the window beneath";
         const int before = under.presses;
         user.moveTo(target.x(), target.y());
         user.click();
