@@ -16,6 +16,20 @@
 
 namespace qc::editorui {
 
+namespace {
+
+// A top-level window's frame on the screen.
+QRect frameOf(const QWidget& window)
+{
+    // As the window system has it now. A widget keeps the frame it first read, which on a busy
+    // machine can be one from before the window manager had framed it (none, or a frame 1 x 1).
+    if (const QWindow* handle = window.windowHandle())
+        return handle->frameGeometry();
+    return window.frameGeometry();
+}
+
+} // namespace
+
 ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Keyboard Shortcuts"));
@@ -82,15 +96,6 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     }
     column->addStretch();
     scroll->setWidget(content);
-}
-
-QRect ShortcutsWindow::frameOf(const QWidget& window)
-{
-    // As the window system has it now. A widget keeps the frame it first read, which on a busy
-    // machine can be one from before the window manager had framed it (none, or a frame 1 x 1).
-    if (const QWindow* handle = window.windowHandle())
-        return handle->frameGeometry();
-    return window.frameGeometry();
 }
 
 void ShortcutsWindow::openOver(const QWidget* asker)

@@ -16,9 +16,6 @@ public:
     // Shows the window, over `asker` the first time, and brings it forward with the keyboard.
     void openOver(const QWidget* asker);
 
-    // A top-level window's frame on the screen, as the window system has it now.
-    static QRect frameOf(const QWidget& window);
-
     static constexpr int kWidth = 440;
     static constexpr int kHeight = 460;
     static constexpr int kKeyColumn = 150;
