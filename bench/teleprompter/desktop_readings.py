@@ -316,8 +316,9 @@ class DimBorder:
     columns or more; a word is read (dimmed) when under a fifth of its columns reach the bright
     text's white. The script's lines are learnt from the grabs as they come into view, each as
     the widths of its words (a new line once seen alike in three grabs in a row right below the
-    last line learnt), so a line is known wherever it is drawn; a grab with a piece narrower than
-    a letter (letters cut apart) is not read, nor one whose dimming ends at the start of a line
+    last line learnt), so a line is known wherever it is drawn; a grab with two pieces narrower
+    than a letter (letters cut apart; one alone is a word like "I", 4 px wide) is not read, nor
+    one whose dimming ends at the start of a line
     whose line before is not in the band (that line may end in words not yet read). A count is
     taken once two grabs in a row agree."""
 
@@ -354,7 +355,7 @@ class DimBorder:
         for top, _, height in TextWatch.bands(profile, 0, H):
             if top > 0.16 * PH and top + height < 0.8 * PH and height > 11:
                 words = self.words_of(frame, top, top + height)
-                if words and min(w for w, _ in words) >= 8:
+                if words and sum(1 for w, _ in words if w < 8) < 2:
                     rows.append(([w for w, _ in words], [d for _, d in words]))
         if not self.lines:
             self.lines = [widths for widths, _ in rows]
