@@ -42,6 +42,7 @@ import json
 import os
 import random
 import re
+import shutil
 import statistics
 import subprocess
 import sys
@@ -724,9 +725,14 @@ def one_reading(executable, case, reading, said, talk, word_count, folder):
         if state == "paraphrasing" or (state in ("offScript", "lost") and not in_talk):
             false_states.append((at, state))
     if os.environ.get("QC_BENCH_RAW"):
-        # The application's log of the reading beside its grabs.
+        # The application's log of the reading beside its grabs, and the sound played with the
+        # script words' times in it, to replay it through the recogniser.
         with open(kept + ".log", "w") as f:
             f.write(log_lines(logs, start))
+        shutil.copyfile(reading, kept + ".wav")
+        with open(kept + ".said.json", "w") as f:
+            json.dump({"case": case, "lead": case["lead"], "talk": talk,
+                       "said": {w: list(times) for w, times in sorted(said.items())}}, f)
     dimming = dimming_of(kept, said)
     if not os.environ.get("QC_BENCH_RAW"):
         os.unlink(kept + ".gray")
