@@ -74,6 +74,15 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
         for (std::size_t i = 0; i <= *sure; ++i)
             weight += index_.weight[std::size_t(inStep[i].scriptWord)];
         const double target = to.scriptWord + coverage(word, to.scriptWord, to.similarity);
+        // One word still being heard, a few words on and out of step by more than a word, is no
+        // run bridged yet: talk meets the script as often ("oh, two" with the "two" four words
+        // on), and the recogniser guesses at words to come. It carries the place once heard
+        // whole.
+        const double outOfStep = std::abs(double(to.scriptWord) - position_ - double(to.heard));
+        if (*sure == 0 && word.partial && target - position_ > 2 && outOfStep > 1) {
+            unmatchedTalk_ = 0;
+            return false;
+        }
         if (guessesPastSentenceEnd(to.scriptWord, word.ordinal, inStep, to.heard)) {
             unmatchedTalk_ = 0;
             return false;

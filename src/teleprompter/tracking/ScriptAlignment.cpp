@@ -228,9 +228,7 @@ std::optional<ScriptTracker::Alignment> ScriptTracker::align(const std::vector<H
                 // Evidence for a move comes from the recent heard words that no accepted
                 // alignment has used: words that put the reader where they are now would
                 // otherwise carry a stray match far ahead along with them.
-                const Heard& h = heard[i - 1];
-                const bool unused = h.ordinal > matchedOrdinal_ || (h.ordinal == matchedOrdinal_ && h.partial);
-                if (i - 1 >= n - 5 && unused) {
+                if (i - 1 >= n - 5 && unusedByAMove(heard[i - 1])) {
                     ++result.recentMatches;
                     result.recentWeight += index_.weight[lo + j - 1];
                 }
@@ -348,17 +346,22 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
     if (d >= -tuning_.freeBehind && d <= tuning_.smallStep)
         readingOn_ = true;
     if (!searching && d >= -tuning_.freeBehind && d <= tuning_.smallStep && fresh <= 3) {
+        // Evidence for a step on is what was heard of the words from the place on: a word read
+        // already, heard again as the recogniser revised it ("third" made "first" at the end of
+        // an utterance), says where the reader was, not that they read on.
+        const int ahead = matchesFromThePlace(a, heard);
         // A lone close match carries a step over words only when it is a word of substance, and
         // so does a step that ends on a match: a "the" or "and" is found a few words on in
         // almost any script, and would carry the place over words yet to be said.
         const bool endsOnFunctionWord = index_.isFunctionWord[std::size_t(a.lastScriptWord)];
         const bool sure = a.lastSimilarity >= 0.85f && !endsOnFunctionWord;
-        if (!(d <= 1.5 || sure || (a.recentMatches >= 2 && !endsOnFunctionWord)))
+        if (!(d <= 1.5 || sure || (ahead >= 2 && !endsOnFunctionWord)))
             return false;
         // A lone word still being heard, a few words on, is as often the recogniser's guess at a
-        // word to come ("path" while "status" is said, two words before it): it carries the
-        // place over unsaid words once it is heard whole.
-        if (d > 2 && a.recentMatches < 2 && last.partial) {
+        // word to come ("path" while "status" is said, two words before it), or talk meeting the
+        // script (the "two" of "oh, two" four words on): it carries the place over unsaid words
+        // once it is heard whole.
+        if (d > 2 && ahead < 2 && last.partial) {
             readingOn_ = true;
             return false;
         }
@@ -366,7 +369,7 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
         // recogniser often hears the next sentence's first word before it is said.
         const int sentence = document_.words[std::size_t(a.lastScriptWord)].sentenceIndex;
         const bool opensSentence = a.lastScriptWord == document_.sentences[std::size_t(sentence)].firstWord;
-        if (endsOnFunctionWord && opensSentence && a.lastScriptWord >= position_ && a.recentMatches < 2)
+        if (endsOnFunctionWord && opensSentence && a.lastScriptWord >= position_ && ahead < 2)
             return false;
     } else if (d >= -2 && d <= tuning_.bigJump) {
         if (a.recentMatches < tuning_.midJumpMinMatches || a.recentWeight < tuning_.midJumpMinWeight) {
@@ -421,6 +424,23 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
     }
     takeMove(target, o, a.recentWeight);
     return true;
+}
+
+int ScriptTracker::matchesFromThePlace(const Alignment& a, const std::vector<Heard>& heard) const
+{
+    // As `Alignment::recentMatches`, of the script words from the place's on.
+    const int place = int(std::floor(position_));
+    const int recent = int(heard.size()) - 5;
+    int count = 0;
+    for (const AlignedPair& m : a.matches)
+        if (m.heard >= recent && unusedByAMove(heard[std::size_t(m.heard)]) && m.scriptWord >= place)
+            ++count;
+    return count;
+}
+
+bool ScriptTracker::unusedByAMove(const Heard& h) const
+{
+    return h.ordinal > matchedOrdinal_ || (h.ordinal == matchedOrdinal_ && h.partial);
 }
 
 bool ScriptTracker::readsOnInARow(const std::vector<AlignedPair>& matches, const std::vector<Heard>& heard) const

@@ -100,6 +100,12 @@ private:
     bool accept(const Alignment& alignment, const std::vector<Heard>& heard);
     void takeMove(double target, std::int64_t ordinal, float weight);
     bool readsOnInARow(const std::vector<AlignedPair>& matches, const std::vector<Heard>& heard) const;
+    // The alignment's matches among the last five heard words that no accepted alignment used,
+    // on script words at or after the place.
+    int matchesFromThePlace(const Alignment& a, const std::vector<Heard>& heard) const;
+    // No accepted alignment has used the heard word (the one that placed the reader, while it
+    // is still being heard, may yet be used again).
+    bool unusedByAMove(const Heard& h) const;
     // A move to `scriptWord` on the heard word `ordinal` (the last of `matches` up to heard word
     // `lastHeard`) rests on the recogniser's guess at the next sentence.
     bool guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal, const std::vector<AlignedPair>& matches,

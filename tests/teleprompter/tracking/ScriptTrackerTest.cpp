@@ -744,5 +744,94 @@ TEST(ScriptTracker, WordsScatteredFarAheadDoNotCarryThePlaceThere)
     EXPECT_LT(furthest, 21); // and nothing past "files" and the next sentence's first words
 }
 
+TEST(ScriptTracker, TalkMeetingAWordOfTheNextSentenceDoesNotCarryThePlaceThere)
+{
+    // What the recogniser heard of two sentences read as written and then of talk off the script
+    // ("Oh, hold on, somebody is at the door"): the end of the second sentence heard as "the
+    // third column" and revised to "the first column" as the utterance ended, then "oh two", its
+    // "two" the fourth word of the next sentence. Neither the revised word, a word read already,
+    // nor a lone word still being heard shows the reader reading on: "Drag the top two" stays
+    // undimmed until it is said.
+    const ScriptDocument document(
+        QStringLiteral("First, open the board and filter it by the label urgent. You should now see seven cards in "
+                       "the first column. Drag the top two cards into the column called this week. At half past "
+                       "two the build starts on its own."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {22.20, "the", 1},
+        {22.44, "there", 1},
+        {22.46, "there are", 1},
+        {22.48, "third", 1},
+        {22.96, "third oh", 1},
+        {23.22, "third open", 1},
+        {23.44, "third open the", 1},
+        {23.64, "third open the ball", 1},
+        {23.82, "third open the or", 1},
+        {23.86, "third open the board", 1},
+        {24.22, "third open the board a", 1},
+        {24.24, "third open the board an", 1},
+        {24.26, "third open the board and", 1},
+        {24.50, "third open the board and the", 1},
+        {24.66, "third open the board and the all", 1},
+        {24.70, "third open the board and the old", 1},
+        {24.80, "third open the board and filter", 1},
+        {24.98, "third open the board and the older we", 1},
+        {25.04, "third open the board and the older week", 1},
+        {25.20, "third open the board and filter it by", 1},
+        {25.26, "third open the board and filter with my", 1},
+        {25.32, "third open the board and the older week like", 1},
+        {25.36, "third open the board and the older week like the", 1},
+        {25.42, "third open the board and the older week like that", 1},
+        {25.50, "third open the board and the older week likely", 1},
+        {25.72, "third open the board and the older week likely to", 1},
+        {25.74, "third open the board and the older week like the label", 1},
+        {25.94, "third open the board and the older week like the label or", 1},
+        {26.22, "third open the board and the older week like the label or done", 1},
+        {26.26, "third open the board and the older week like the label urgent", 1},
+        {26.62, "first open the board and filter it by the label urgent", 1, true},
+        {26.92, "you", 2},
+        {27.20, "you're show", 2},
+        {27.30, "you sure", 2},
+        {27.50, "you sure are", 2},
+        {27.60, "you sure i'll", 2},
+        {27.66, "you sure out", 2},
+        {27.72, "you sure most", 2},
+        {27.74, "you sure i'll see", 2},
+        {28.10, "you sure i'll see to", 2},
+        {28.18, "you sure i'll see still", 2},
+        {28.34, "you sure i'll see seven", 2},
+        {28.56, "you sure i'll see seven to", 2},
+        {28.58, "you sure i'll see still until", 2},
+        {28.68, "you sure i'll see still don't our", 2},
+        {28.80, "you sure i'll see seven to learn", 2},
+        {28.84, "you sure i'll see seven cards", 2},
+        {28.96, "you sure i'll see seven cards in", 2},
+        {29.14, "you sure i'll see seven cards in the", 2},
+        {29.36, "you sure i'll see seven cards in the the", 2},
+        {29.44, "you sure i'll see seven cards in the clear", 2},
+        {29.48, "you sure i'll see seven cards in the third", 2},
+        {29.86, "you sure i'll see seven cards in the third kill", 2},
+        {29.88, "you sure i'll see seven cards in the third law", 2},
+        {30.00, "you sure i'll see seven cards in the third top", 2},
+        {30.02, "you sure i'll see seven cards in the third column", 2},
+        {30.38, "you sure i'll see seven cards in the first column", 2, true},
+        {30.78, "oh", 3},
+        {31.56, "oh two", 3},
+        {31.58, "oh oh", 3},
+        {31.72, "oh cool", 3},
+        {32.00, "oh cool ah", 3},
+        {32.18, "oh cool our", 3},
+        {32.32, "oh cool gone", 3},
+        {32.34, "oh cool are you", 3},
+    };
+    double heardTo = 0;
+    for (const TimedOutput& o : handOn(tracker, heardSteps, 22.0, 32.5))
+        heardTo = std::max(heardTo, o.output.heardPosition);
+    EXPECT_GE(heardTo, 20.5); // "the first column" was followed
+    EXPECT_LE(heardTo, 21.0); // and nothing of "Drag the top two"
+}
+
 } // namespace
 } // namespace qc::teleprompter
