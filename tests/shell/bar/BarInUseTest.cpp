@@ -317,6 +317,41 @@ public:
     // lines heard before it go.
     std::optional<QString> waitFor(const std::vector<QString>& parts, double seconds = kPatience)
     {
+        return next([&](const QString& line) {
+            return std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return line.contains(p); });
+        }, seconds);
+    }
+    // Waits for the keyboard to move on: the next "focused on" line that names another control
+    // than the last one heard taking the keyboard. A control heard taking it again (its window
+    // was activated once more, as a busy window manager does) is not a move; counted as one, it
+    // leaves every later step one control behind the keys.
+    std::optional<QString> nextFocus(double seconds = kPatience)
+    {
+        return next([&](const QString& line) { return isFocus(line) && nameOf(line) != focused_; }, seconds);
+    }
+    // Forgets the lines heard so far, read or not.
+    void drop()
+    {
+        for (const QByteArray& line : lines_.read(50))
+            pending_.push_back(QString::fromUtf8(line));
+        for (const QString& line : pending_)
+            take(line);
+        pending_.clear();
+    }
+    std::string seen() const { return seen_.toStdString(); }
+
+private:
+    static bool isFocus(const QString& line) { return line.contains(QStringLiteral("focused\ton")); }
+    static QString nameOf(const QString& line) { return line.section(QLatin1Char('\t'), 3, 3); }
+    void take(const QString& line)
+    {
+        seen_ += line + "\n";
+        if (isFocus(line))
+            focused_ = nameOf(line);
+    }
+    template <typename Wanted>
+    std::optional<QString> next(const Wanted& wanted, double seconds)
+    {
         std::optional<QString> found;
         waitUntil([&] {
             for (const QByteArray& line : lines_.read(50))
@@ -324,29 +359,20 @@ public:
             while (!found && !pending_.empty()) {
                 const QString line = pending_.front();
                 pending_.erase(pending_.begin());
-                seen_ += line + "\n";
-                if (std::all_of(parts.begin(), parts.end(), [&](const QString& p) { return line.contains(p); }))
+                if (wanted(line))
                     found = line;
+                take(line);
             }
             return found.has_value();
         }, seconds);
         return found;
     }
-    // Forgets the lines heard so far, read or not.
-    void drop()
-    {
-        for (const QByteArray& line : lines_.read(50))
-            seen_ += QString::fromUtf8(line) + "\n";
-        for (const QString& line : pending_)
-            seen_ += line + "\n";
-        pending_.clear();
-    }
-    std::string seen() const { return seen_.toStdString(); }
 
-private:
     qc::test::HeardLines lines_{QStringLiteral("Quellcast"), {QStringLiteral("--descriptions")}};
     std::vector<QString> pending_;
     QString seen_;
+    // The control the last "focused on" line named.
+    QString focused_;
 };
 
 void BarInUse::hideBarFromItsMenu()
@@ -791,7 +817,7 @@ bool tabTo(qc::test::FakeInput& user, Heard& heard, const QString& name)
 {
     for (int tab = 0; tab < 8; ++tab) {
         user.tap(XK_Tab);
-        const auto focused = heard.waitFor({"focused\ton"});
+        const auto focused = heard.nextFocus();
         if (focused && focused->endsWith("\t" + name + "\t"))
             return true;
     }
@@ -1163,7 +1189,7 @@ TEST_F(KeyboardComesBack, EscapeFromSettingsOpenedFromTheBarsMenuPutsTheKeyboard
     bool onSettings = false;
     for (int down = 0; down < 20 && !onSettings; ++down) {
         user.tap(XK_Down);
-        const auto line = heard.waitFor({"focused\ton"});
+        const auto line = heard.nextFocus();
         onSettings = line && line->endsWith(QString::fromUtf8("\tSettings\u2026\t"));
     }
     ASSERT_TRUE(onSettings) << "the menu never reached Settings:\n" << heard.seen();
@@ -1221,7 +1247,7 @@ TEST_P(BarByKeys, TheClocksRingLeavesTheWholeTimeInside)
     std::optional<QString> focused;
     for (int tab = 0; tab < 8 && !(focused && focused->contains(QStringLiteral("\tRecorded time "))); ++tab) {
         user.tap(XK_Tab);
-        focused = heard.waitFor({"focused\ton"});
+        focused = heard.nextFocus();
     }
     ASSERT_TRUE(focused && focused->contains(QStringLiteral("\tRecorded time "))) << heard.seen();
 
@@ -1500,10 +1526,12 @@ TEST_P(BarByKeys, EscapeFromTheWindowPickerHandsTheKeyboardBackToTheBar)
     ASSERT_TRUE(waitUntil([&] { return !floatingWindows(user.display()).empty(); }, kPatience)) << "Space opened no menu";
     // The menu takes the keys once the application has seen it mapped.
     ASSERT_TRUE(barTookItIn());
-    // "Click a Window on Screen…" leads the menu.
+    // "Click a Window on Screen…" leads the menu; Return once the reader is on it.
     user.tap(XK_Down);
+    ASSERT_TRUE(heard.waitFor({"focused\ton", QString::fromUtf8("\tClick a Window on Screen\u2026\t")})) << heard.seen();
     user.tap(XK_Return);
-    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Window to record"; }, kPatience)) << focusedName();
+    ASSERT_TRUE(waitUntil([&] { return focusedName() == "Window to record"; }, kPatience))
+        << focusedName() << "; heard:\n" << heard.seen();
     user.tap(XK_Escape);
     EXPECT_TRUE(waitUntil([&] { return focusedName() == "Capture Bar"; }, kPatience)) << "Escape left the keyboard with " << focusedName();
     // In window mode the segment is named after the chosen window's application.
