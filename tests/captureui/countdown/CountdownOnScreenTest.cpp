@@ -140,13 +140,20 @@ public:
     // The X server's time of each Escape key event the window got.
     std::vector<std::uint32_t> escapeTimes;
 
-    // Shows the window and waits until it has the keyboard.
-    bool showWithTheKeyboard()
+    // Shows the window and waits until it has the keyboard: the X server's focus, not only Qt's
+    // word. Qt can count the window active before its own request for the focus has reached the
+    // server, and a key pressed in between goes where the focus was.
+    bool showWithTheKeyboard(::Display* display)
     {
         setGeometry(100, 100, 300, 200);
         show();
         activateWindow();
-        return x11::test::spinUntil([&] { return isActiveWindow(); });
+        return x11::test::spinUntil([&] {
+            ::Window focused = 0;
+            int revert = 0;
+            XGetInputFocus(display, &focused, &revert);
+            return isActiveWindow() && focused == ::Window(winId());
+        });
     }
 
 protected:
@@ -163,7 +170,7 @@ protected:
 TEST_F(CountdownOnScreen, EscapeInOurOwnWindowStopsTheCountWithoutReachingTheWindow)
 {
     EscapeCounter window;
-    ASSERT_TRUE(window.showWithTheKeyboard());
+    ASSERT_TRUE(window.showWithTheKeyboard(display_));
     input_.tap(XK_Escape);
     ASSERT_TRUE(x11::test::spinUntil([&] { return window.escapes == 1; }));
 
@@ -222,7 +229,7 @@ public:
 TEST_F(CountdownOnScreen, AnEscapeKeyEventThatReachesOurWindowAfterTheCountEndedIsStillKeptFromIt)
 {
     EscapeCounter window;
-    ASSERT_TRUE(window.showWithTheKeyboard());
+    ASSERT_TRUE(window.showWithTheKeyboard(display_));
     KeyPressesArriving arriving;
 
     std::unique_ptr<EscapeHeldBack> holder;
