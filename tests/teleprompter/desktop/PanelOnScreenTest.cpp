@@ -94,18 +94,14 @@ protected:
         ASSERT_TRUE(test::waitUntil([&] { return under.windowHandle()->isExposed(); }, 60));
         ASSERT_TRUE(x11::test::letTakeIn());
     }
-    // The panel's frame on the screen, in the screen's pixels, as the server has it.
-    QRect frameOnScreen()
+    // A window's frame on the screen, in the screen's pixels, as the server has it.
+    QRect serverFrame(const QWidget& window)
     {
-        const auto frame = x11::test::rootGeometry(user.display(), std::uint32_t(panel.window()->winId()));
+        const auto frame = x11::test::rootGeometry(user.display(), std::uint32_t(window.winId()));
         return frame ? QRect(frame->x, frame->y, frame->width, frame->height) : QRect();
     }
-    // The window beneath on the screen, in the screen's pixels, as the server has it.
-    QRect underOnScreen(const QWidget& under)
-    {
-        const auto frame = x11::test::rootGeometry(user.display(), std::uint32_t(under.winId()));
-        return frame ? QRect(frame->x, frame->y, frame->width, frame->height) : QRect();
-    }
+    // The panel's frame on the screen.
+    QRect frameOnScreen() { return serverFrame(*panel.window()); }
     // What the screen shows where the panel is.
     QImage picture()
     {
@@ -272,7 +268,7 @@ TEST_F(PanelOnScreen, ClicksTheMomentThePanelMapsReachTheWindowBeneath)
         ASSERT_TRUE(test::waitUntil(viewable, 10));
         // Where the server has it: Qt may hold its place inside the window manager's frame.
         const QPoint target = frameOnScreen().center();
-        ASSERT_TRUE(underOnScreen(under).contains(target)) << "the panel is not over the window beneath";
+        ASSERT_TRUE(serverFrame(under).contains(target)) << "the panel is not over the window beneath";
         const int before = under.presses;
         user.moveTo(target.x(), target.y());
         user.click();
