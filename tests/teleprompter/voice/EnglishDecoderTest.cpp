@@ -113,5 +113,49 @@ TEST(EnglishDecoder, TheScriptDictionaryHoldsTheCommonWords)
     EXPECT_LT(words.size(), ScriptLanguageModel::commonWordCount + 40);
 }
 
+const QString nextPart = QStringLiteral(
+    "Seven purple turtles swim beneath the wooden bridge. Our neighbor repairs antique clocks on Sundays.");
+
+// A long script's next part, taken on between two utterances, is what the decoder then hears:
+// its sentences, whose words the part before had neither in its model nor in its dictionary;
+// and the part before, taken on again, as well.
+TEST(EnglishDecoder, AnotherPartsModelTakenOnBetweenUtterancesHearsItsSentences)
+{
+    if (!speech::SystemRecognizer::supports("en_US"))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    QTemporaryDir dir;
+    const auto english = speech::SystemRecognizer::englishModel();
+    const auto first = ScriptLanguageModel::prepare(ScriptDocument(script, PrompterLanguage::english),
+                                                    dir.path().toStdString() + "/first", english.dictionary,
+                                                    english.languageModel);
+    const auto next = ScriptLanguageModel::prepare(ScriptDocument(nextPart, PrompterLanguage::english),
+                                                   dir.path().toStdString() + "/next", english.dictionary,
+                                                   english.languageModel);
+    ASSERT_TRUE(first && next);
+    const auto turtles = spoken(dir, "Seven purple turtles swim beneath the wooden bridge.");
+    const auto fox = spoken(dir, "The quick brown fox jumps over the lazy dog.");
+    ASSERT_GT(turtles.size(), 16000u);
+    const QStringList saidTurtles = QString("seven purple turtles swim beneath the wooden bridge").split(' ');
+    const QStringList saidFox = QString("the quick brown fox jumps over the lazy dog").split(' ');
+
+    auto decoder = EnglishDecoder::load({english.acoustic, english.languageModel, english.dictionary, *first});
+    ASSERT_TRUE(decoder) << decoder.error();
+    const QStringList before = (*decoder)->decode(turtles);
+    ASSERT_TRUE((*decoder)->useScript(*next));
+    const QStringList after = (*decoder)->decode(turtles);
+    ASSERT_TRUE((*decoder)->useScript(*first));
+    const QStringList back = (*decoder)->decode(fox);
+    std::printf("first part: \"%s\"\nnext part:  \"%s\"\nback:       \"%s\"\n", qPrintable(before.join(' ')),
+                qPrintable(after.join(' ')), qPrintable(back.join(' ')));
+    EXPECT_LT(wordErrors(after, saidTurtles), wordErrors(before, saidTurtles));
+    EXPECT_LE(wordErrors(after, saidTurtles), 2);
+    EXPECT_LE(wordErrors(back, saidFox), 2);
+
+    // A decoder of the general model alone has no script model to change.
+    auto general = EnglishDecoder::load({english.acoustic, english.languageModel, first->dictionary, std::nullopt});
+    ASSERT_TRUE(general);
+    EXPECT_FALSE((*general)->useScript(*next));
+}
+
 } // namespace
 } // namespace qc::teleprompter
