@@ -100,11 +100,12 @@ void PanelWindow::modelChanged()
 {
     if (!model_)
         return;
-    const QString script = model_->script();
-    const QString shown = script.isEmpty() ? QString::fromUtf8(PanelTexts::placeholder) : script;
-    if (text_.setContent(shown, model_->language(), model_->fontSize()))
+    const bool empty = model_->script().isEmpty();
+    const bool laidOut = empty ? text_.setContent(QString::fromUtf8(PanelTexts::placeholder), model_->language(), model_->fontSize())
+                               : text_.setContent(model_->document(), model_->fontSize());
+    if (laidOut)
         reportLayout();
-    const bool marking = model_->followVoice() && !script.isEmpty();
+    const bool marking = model_->followVoice() && !empty;
     text_.setReadWord(marking ? model_->readWord() : std::nullopt);
     update();
 }

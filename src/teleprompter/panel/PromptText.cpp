@@ -1,7 +1,5 @@
 #include "teleprompter/panel/PromptText.h"
 
-#include "teleprompter/script/ScriptDocument.h"
-
 #include <QPainter>
 #include <QTextLine>
 
@@ -11,17 +9,24 @@ namespace qc::teleprompter {
 
 bool PromptText::setContent(const QString& text, PrompterLanguage language, double fontSize)
 {
-    if (text == text_ && language == language_ && fontSize == fontSize_)
+    if (document_ && text == document_->text && language == document_->language && fontSize == fontSize_)
         return false;
-    text_ = text;
-    language_ = language;
+    return setContent(std::make_shared<const ScriptDocument>(text, language), fontSize);
+}
+
+bool PromptText::setContent(std::shared_ptr<const ScriptDocument> document, double fontSize)
+{
+    if (!document || (document == document_ && fontSize == fontSize_))
+        return false;
+    document_ = std::move(document);
+    text_ = document_->text;
     fontSize_ = fontSize;
     font_ = QFont();
     font_.setPixelSize(std::max(1, int(std::lround(fontSize))));
     font_.setWeight(QFont::Medium);
     paragraphs_.clear();
     int start = 0;
-    for (const QString& line : text.split('\n')) {
+    for (const QString& line : text_.split('\n')) {
         Paragraph paragraph;
         paragraph.start = start;
         QString shown = line;
@@ -31,10 +36,15 @@ bool PromptText::setContent(const QString& text, PrompterLanguage language, doub
         start += int(line.size()) + 1;
     }
     wordRanges_.clear();
-    for (const ScriptWord& word : ScriptDocument(text, language).words)
+    wordRanges_.reserve(document_->words.size());
+    for (const ScriptWord& word : document_->words)
         wordRanges_.emplace_back(word.range.location, word.range.length);
     readWord_.reset();
     measuredWidth_ = -1;
+    height_ = 0;
+    layout_ = PrompterLayout{};
+    if (viewWidth_ <= 0)
+        return false;
     remeasure(viewWidth_);
     return true;
 }
@@ -42,6 +52,8 @@ bool PromptText::setContent(const QString& text, PrompterLanguage language, doub
 bool PromptText::setViewWidth(double width)
 {
     viewWidth_ = width;
+    if (!document_)
+        return false;
     const double before = measuredWidth_;
     remeasure(width);
     return measuredWidth_ != before;

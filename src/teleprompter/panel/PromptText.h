@@ -2,6 +2,7 @@
 
 #include "teleprompter/model/PrompterLayout.h"
 #include "teleprompter/script/PrompterLanguage.h"
+#include "teleprompter/script/ScriptDocument.h"
 
 #include <QFont>
 #include <QString>
@@ -17,14 +18,16 @@ namespace qc::teleprompter {
 
 // The script laid out for the panel: lines of the panel's width, the line map of the words
 // (which line each word begins on) and the read words dimmed. Laid out again only when the
-// text, the type size, the language or the width change; scrolling and read marking only
-// redraw. Main thread.
+// script, the type size or the width change; scrolling and read marking only redraw. The words
+// are the script's document's, the one voice following reads. Main thread.
 class PromptText {
 public:
     static constexpr double leftMargin = 36;
     static constexpr double rightMargin = 28;
 
-    // Each answers whether the text was laid out again.
+    // Each answers whether the text was laid out again. The text is laid out once its width is
+    // known: a long script is laid out once, at the panel's width, not first at a width of none.
+    bool setContent(std::shared_ptr<const ScriptDocument> document, double fontSize);
     bool setContent(const QString& text, PrompterLanguage language, double fontSize);
     bool setViewWidth(double width);
     // Words shown as read: the first `count` words and everything between them.
@@ -44,8 +47,8 @@ private:
         int start = 0;
         std::unique_ptr<QTextLayout> layout;
     };
+    std::shared_ptr<const ScriptDocument> document_;
     QString text_;
-    PrompterLanguage language_ = PrompterLanguage::english;
     double fontSize_ = 0;
     double viewWidth_ = 0;
     double measuredWidth_ = -1;
