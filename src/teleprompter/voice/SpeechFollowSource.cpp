@@ -141,9 +141,7 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::start(const ScriptDoc
         stop();
         co_return listening;
     }
-    // The reader reads on: the next part is made while they read this one.
-    if (part_ && part_->index + 1 < parts_->count())
-        preparePart(part_->index + 1);
+    prepareAhead();
     co_return Result<void, std::string>();
 }
 
@@ -215,8 +213,20 @@ void SpeechFollowSource::partReady(const ScriptPart& part, const Result<ScriptLa
     // A recogniser started again later is given it too.
     if (decoder_)
         decoder_->useScript(*model);
-    if (part.index + 1 < parts_->count())
-        preparePart(part.index + 1);
+    prepareAhead();
+}
+
+void SpeechFollowSource::prepareAhead()
+{
+    // The reader reads on: the next part is made while they read this one, once the first
+    // words after the start or the hand-over have been heard, not beside them.
+    const std::uint64_t generation = generation_;
+    QTimer::singleShot(aheadAfter, this, [this, generation] {
+        if (generation != generation_ || !running_ || !part_ || part_->index + 1 >= parts_->count())
+            return;
+        if (const int next = part_->index + 1; !preparing_.count(next) && !failedParts_.count(next))
+            preparePart(next);
+    });
 }
 
 QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()

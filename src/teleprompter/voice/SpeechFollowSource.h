@@ -85,6 +85,10 @@ public:
     std::vector<double> retryDelays{standardRetryDelays.begin(), standardRetryDelays.end()};
 
 private:
+    // How long after listening begins, or a long script's next part is taken on, the part after
+    // it is made.
+    static constexpr std::chrono::milliseconds aheadAfter{5000};
+
     QCoro::Task<Result<void, std::string>> startListening();
     void stopListening();
     void startDecoder(std::uint64_t token, const std::function<void(const std::string&)>& settle);
@@ -100,6 +104,7 @@ private:
     void followPart(int word);
     void preparePart(int index);
     void partReady(const ScriptPart& part, const Result<ScriptLanguageModel::Files, std::string>& model);
+    void prepareAhead();
     void scriptUsed(const ScriptLanguageModel::Files& script, const std::string& why);
     QCoro::Task<> retry(std::uint64_t generation);
 
