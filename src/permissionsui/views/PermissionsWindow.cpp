@@ -62,10 +62,6 @@ void PermissionsWindow::showSetup(std::vector<agent::AgentTarget> outdated, std:
         if (closed)
             closed(!rows->outdated().empty());
     };
-    if (window_) {
-        window_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        window_->show();
-    }
 }
 
 void PermissionsWindow::open(std::vector<RecordingPermission> kinds, bool setup, std::optional<QString> action,
@@ -130,6 +126,11 @@ void PermissionsWindow::open(std::vector<RecordingPermission> kinds, bool setup,
         self->cleanUp();
     };
     window_ = frame;
+    // The setup window floats over what the user has open. Set before it is first shown: a flag
+    // changed on a shown window maps it anew, and the activation asked for the first mapping
+    // then comes late, taking the keyboard back from an application the user went to meanwhile.
+    if (setup)
+        frame->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     frame->adjustSize();
     if (QScreen* screen = QGuiApplication::primaryScreen())
         frame->move(screen->availableGeometry().center() - frame->rect().center());

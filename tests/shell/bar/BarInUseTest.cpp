@@ -528,9 +528,16 @@ void BarInUse::linkTakeLeavesTheKeyboardWithTheUsersApplication(bool hideBar)
     forgetChoices();
     qc::SettingsStore::application().remove("setupShown");
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_TRUE(waitUntil([&] { return findWindow(user.display(), DefaultRootWindow(user.display()), "Set up Quellcast")
-                                    .has_value(); }, kPatience))
+    std::optional<Box> setup;
+    ASSERT_TRUE(waitUntil([&] { return (setup = findWindow(user.display(), DefaultRootWindow(user.display()),
+                                                          "Set up Quellcast")).has_value(); }, kPatience))
         << "no setup window on a first start";
+    // The first start has settled once the application has read that the setup window is
+    // mapped (it asks for the keyboard then, which on a busy machine comes after the window is
+    // seen) and the window has the keyboard.
+    ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(setup->id)));
+    ASSERT_TRUE(waitUntil([&] { return activeWindow() == setup->id; }, kPatience))
+        << "the setup window did not get the keyboard: " << focusedName();
     if (hideBar)
         ASSERT_NO_FATAL_FAILURE(hideBarFromItsMenu());
     qc::x11::test::TestWindow notes(user.display(), {.title = "Notes", .appName = "Notes"});
@@ -543,6 +550,9 @@ void BarInUse::linkTakeLeavesTheKeyboardWithTheUsersApplication(bool hideBar)
     activate(notes.id());
     ASSERT_TRUE(waitUntil([&] { return focusedWindow() == notes.id() && activeWindow() == notes.id(); }, kPatience))
         << "the other application did not get the keyboard: " << focusedName();
+    // Once the application has handled all it was sent, the keyboard is still where the user put it.
+    ASSERT_TRUE(qc::x11::test::waitUntilHandled(user.display(), std::uint32_t(setup->id)));
+    ASSERT_EQ(focusedWindow(), notes.id()) << "the keyboard went back to " << focusedName();
 
     ASSERT_EQ(runCopy({"quellcast://record?x=0&y=0&w=1920&h=1080&countdown=0&name=Typing"}), 0);
     ASSERT_TRUE(logHas("remote: the capture bar shows the take a link started", logStart_)) << logText();
