@@ -86,10 +86,10 @@ void ScriptTracker::track()
             return;
         if (bridgeMisheardRun(heard))
             return;
-        std::vector<Heard> unmatched;
-        for (const Heard& h : heard)
-            if (h.ordinal > matchedOrdinal_)
-                unmatched.push_back(h);
+        // The words heard since the place's last: words the recogniser revised among those
+        // already used (the "the save button" it made of "that i you bought" as the utterance
+        // ended) are sound placed before, heard again, and no reader going back to re-read them.
+        const std::vector<Heard> unmatched = heardAfter(heard, matchedOrdinal_);
         // Words that matched the script word for word, just ahead or at a move that waits for a
         // second alignment to confirm it, are not checked for a paraphrase: a reader who reads
         // as written must not be taken for one who says it in other words.

@@ -833,5 +833,59 @@ TEST(ScriptTracker, TalkMeetingAWordOfTheNextSentenceDoesNotCarryThePlaceThere)
     EXPECT_LE(heardTo, 21.0); // and nothing of "Drag the top two"
 }
 
+TEST(ScriptTracker, WordsRevisedAsTheUtteranceEndsAreNoReaderGoingBack)
+{
+    // What the recogniser heard of a sentence read as written (en-gb at 130 words a minute): "the
+    // save button" heard as "that i you bought a new" and revised as the utterance ended, after
+    // "to keep", already used to place the reader. The revised words are the same sound heard
+    // again, not the reader going back to re-read it: the place stays after "your", and "now we
+    // look" is followed at once.
+    const ScriptDocument document(
+        QStringLiteral("Open the settings menu and choose a color for the timeline. Then press the save button to "
+                       "keep your changes. Now we look at the list of recent files."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {11.40, "open the settings menu and choose a color for the timeline", 1},
+        {12.00, "open the settings menu and choose a color for the timeline", 1, true},
+        {13.22, "the", 2},
+        {13.30, "then", 2},
+        {13.64, "then press", 2},
+        {13.84, "then press the", 2},
+        {14.18, "then press that i", 2},
+        {14.26, "then press that i you", 2},
+        {14.46, "then press that i you are", 2},
+        {14.54, "then press that i you bought", 2},
+        {14.66, "then press that i you are to", 2},
+        {14.70, "then press that i you bought a", 2},
+        {14.76, "then press that i you bought an", 2},
+        {14.94, "then press that i you bought a new to", 2},
+        {15.10, "then press that i you bought a new to to", 2},
+        {15.12, "then press that i you bought a new to the", 2},
+        {15.28, "then press that i you bought a new to keep", 2},
+        {15.50, "then press that i you bought a new to keep the all", 2},
+        {15.80, "then press that i you bought a new to keep your two", 2},
+        {15.92, "then press that i you bought a new to keep your two you", 2},
+        {16.18, "then press that i you bought a new to keep your two you do", 2},
+        {16.30, "then press that i you bought a new to keep your two you do it", 2},
+        {16.34, "then press that i you bought a new to keep the or to use use", 2},
+        {16.56, "then press the save button to keep your two the", 2, true},
+        {16.98, "the", 3},
+        {17.00, "ah", 3},
+        {17.04, "now", 3},
+        {17.26, "now we", 3},
+        {17.48, "now we all", 3},
+        {17.50, "now we are", 3},
+        {17.54, "now we look", 3},
+    };
+    double heardTo = 0;
+    for (const TimedOutput& o : handOn(tracker, heardSteps, 11.0, 17.8)) {
+        EXPECT_GE(o.output.heardPosition, heardTo) << "at " << o.time << " s";
+        heardTo = std::max(heardTo, o.output.heardPosition);
+    }
+    EXPECT_GE(heardTo, 22.0); // "now we look" was followed
+}
+
 } // namespace
 } // namespace qc::teleprompter
