@@ -83,7 +83,7 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
             unmatchedTalk_ = 0;
             return false;
         }
-        if (guessesPastSentenceEnd(to.scriptWord, word.ordinal, inStep, to.heard)) {
+        if (guessesPastSentenceEnd(to.scriptWord, word.ordinal, inStep, to.heard, run)) {
             unmatchedTalk_ = 0;
             return false;
         }

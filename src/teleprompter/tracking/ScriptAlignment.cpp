@@ -417,7 +417,7 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
             }
         }
     }
-    if (d <= tuning_.bigJump && guessesPastSentenceEnd(a.lastScriptWord, o, a.matches, a.lastHeard)) {
+    if (d <= tuning_.bigJump && guessesPastSentenceEnd(a.lastScriptWord, o, a.matches, a.lastHeard, heard)) {
         readingOn_ = true;
         unmatchedTalk_ = 0;
         return false;
@@ -458,7 +458,7 @@ bool ScriptTracker::readsOnInARow(const std::vector<AlignedPair>& matches, const
 }
 
 bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal, const std::vector<AlignedPair>& matches,
-                                           int lastHeard)
+                                           int lastHeard, const std::vector<Heard>& heard)
 {
     // While the reader says a sentence's last words, the recogniser's running guess often ends on
     // the words its model expects next ("you chose that is all" while "before" is being said,
@@ -479,6 +479,17 @@ bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal,
         return m.scriptWord >= next && m.heard <= lastHeard;
     });
     if (beyond >= tuning_.sentenceGuessWords)
+        return false;
+    // The guess follows the words heard of this sentence at once. Heard words between the place's
+    // and the next sentence's, as many as this sentence has words left unheard, were its end
+    // misheard ("brought up on" for "Rotterdam"): the next sentence's words after them are read.
+    const auto firstBeyond = std::find_if(matches.begin(), matches.end(), [&](const AlignedPair& m) {
+        return m.scriptWord >= next && m.heard <= lastHeard;
+    });
+    const int heardSincePlace = int(heard.size() - heardAfter(heard, matchedOrdinal_).size());
+    const int between = firstBeyond == matches.end() ? 0 : firstBeyond->heard - heardSincePlace;
+    const double unheard = double(next) - heardPosition_;
+    if (unheard > 0 && double(between) >= unheard)
         return false;
     if (!guessHeldSince_)
         guessHeldSince_ = clock_;

@@ -887,5 +887,84 @@ TEST(ScriptTracker, WordsRevisedAsTheUtteranceEndsAreNoReaderGoingBack)
     EXPECT_GE(heardTo, 22.0); // "now we look" was followed
 }
 
+TEST(ScriptTracker, TheNextSentenceReadAfterItsEndMisheardIsNoGuess)
+{
+    // What the recogniser heard of a reading as written (en-gb at 180 words a minute): "small
+    // studio in", then "Rotterdam" heard as "old you really brought up on", then "every monday",
+    // the next sentence's first words, heard after they were said and gone again from its
+    // running guess a moment later. Words heard in place of the sentence's end were its end
+    // misheard: the next sentence's words after them are the reader's, not the recogniser's
+    // guess at what comes next, and are followed at once.
+    const ScriptDocument document(
+        QStringLiteral("Good morning, my name is Clara Jensen and I work for a small studio in Rotterdam. Every "
+                       "Monday at 10 the twelve of us meet for twenty minutes."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {5.22, "oh", 1},
+        {5.30, "what", 1},
+        {5.48, "little", 1},
+        {5.60, "what are you", 1},
+        {5.68, "what are you", 1, true}, // begun anew: the recogniser dropped what it had
+        {5.68, "looking", 2},
+        {5.76, "little we", 2},
+        {6.18, "little we when i", 2},
+        {6.42, "little we when i is", 2},
+        {6.64, "little we when i is ah", 2},
+        {7.36, "little we when i is ah i", 2},
+        {7.58, "little we when i is ah i knew", 2},
+        {7.60, "little we when i is ah i were", 2},
+        {7.62, "little we when i is ah i would", 2},
+        {7.64, "little we when i is ah i will", 2},
+        {7.66, "little we when i is ah i would", 2},
+        {7.76, "little we when i is ah i on what", 2},
+        {8.24, "little we when i is ah i on what will", 2},
+        {8.36, "little we when i is ah i on what old", 2},
+        {8.44, "little we when i is ah i on what will see", 2},
+        {8.72, "little we when i is ah i on what old you get a", 2},
+        {8.88, "little we when i is ah i on what small studio in", 2},
+        {8.96, "little we when i is ah i on what will see all", 2},
+        {9.26, "little we when i is ah i on what old you really brought and ah", 2},
+        {9.28, "little we when i is ah i on what old you really brought up on", 2},
+        {9.30, "little we when i is ah i on what old you really brought and ah", 2},
+        {9.34, "little we when i is ah i on what old you really brought up on", 2},
+        {9.82, "little we when i is ah i on what old you really brought up on an", 2},
+        {9.90, "little we when i is ah i on what old you really brought up on an hour", 2},
+        {9.92, "little we when i is ah i on what old you really brought up on an", 2},
+        {9.94, "little we when i is ah i on what old you really brought up on every", 2},
+        {9.98, "little we when i is ah i on what old you really brought up on a real", 2},
+        {10.08, "little we when i is ah i on what old you really brought up on every on", 2},
+        {10.16, "little we when i is ah i on what old you really brought up on every monday", 2},
+        {10.42, "little we when i is ah i on what old you really brought up on a real and i got", 2},
+        {10.64, "little we when i is ah i on what old you really brought up on every ten", 2},
+        {10.74, "little we when i is ah i on what old you really brought up on every ten the", 2},
+        {11.22, "little we when i is ah i on what old you really brought up on every ten the all", 2},
+        {11.24, "little we when i is ah i on what old you really brought up on every ten the on", 2},
+        {11.32, "little we when i is ah i on what old you really brought up on every ten the all", 2},
+        {11.34, "little we when i is ah i on what old you really brought up on every ten the on", 2},
+        {11.36, "little we when i is ah i on what old you really brought up on every ten the all", 2},
+        {11.38, "little we when i is ah i on what old you really brought up on every ten the on but", 2},
+        {11.40, "little we when i is ah i on what old you really brought up on every ten the on was", 2},
+        {11.42, "little we when i is ah i on what old you really brought up on every ten the on but", 2},
+        {11.44, "little we when i is ah i on what old you really brought up on every ten the on was", 2},
+        {11.60, "little we when i is ah i on what old you really brought up on every ten the on was the", 2},
+        {11.62, "little we when i is ah i on what old you really brought up on every ten the on was week", 2},
+        {11.78, "little we when i is ah i on what old you really brought up on every ten the on was week the", 2},
+        {11.80, "little we when i is ah i on what old you really brought up on every ten the on was week full", 2},
+        {12.06, "little we when i is ah i on what old you really brought up on every ten the on was week full when", 2},
+        {12.08, "little we when i is ah i on what old you really brought up on every ten the on was week for twenty", 2},
+        {12.52, "little we when i is ah i on what old you really brought up on every ten the on was week for twenty in the", 2},
+        {12.56, "little we when i is ah i on what old you really brought up on every ten the on was week for twenty you get", 2},
+    };
+    const std::vector<TimedOutput> outputs = handOn(tracker, heardSteps, 5.0, 12.6);
+    expectOnlyFollowing(outputs);
+    double heardBy = 0;
+    for (const TimedOutput& o : outputs)
+        if (o.time <= 10.4)
+            heardBy = std::max(heardBy, o.output.heardPosition);
+    EXPECT_GE(heardBy, 18.0); // "every monday", heard at 10.16 s
+}
+
 } // namespace
 } // namespace qc::teleprompter
