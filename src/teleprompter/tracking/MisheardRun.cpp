@@ -76,10 +76,16 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
         const double target = to.scriptWord + coverage(word, to.scriptWord, to.similarity);
         // One word still being heard, a few words on and out of step by more than a word, is no
         // run bridged yet: talk meets the script as often ("oh, two" with the "two" four words
-        // on), and the recogniser guesses at words to come. It carries the place once heard
-        // whole.
+        // on), and the recogniser guesses at words to come ("on a three" while "release" is
+        // said, two words before "three"). It carries the place once heard whole. A lone "the"
+        // or "a" in step before it is no more evidence: only a sure match before it, or one it
+        // follows in a row, is.
         const double outOfStep = std::abs(double(to.scriptWord) - position_ - double(to.heard));
-        if (*sure == 0 && word.partial && target - position_ > 2 && outOfStep > 1) {
+        const bool inARow = *sure > 0 && to.heard == inStep[*sure - 1].heard + 1
+            && to.scriptWord == inStep[*sure - 1].scriptWord + 1;
+        const bool lone =
+            !inARow && !lastSureMatch({inStep.begin(), inStep.begin() + std::ptrdiff_t(*sure)}).has_value();
+        if (lone && word.partial && target - position_ > 2 && outOfStep > 1) {
             unmatchedTalk_ = 0;
             return false;
         }

@@ -966,5 +966,54 @@ TEST(ScriptTracker, TheNextSentenceReadAfterItsEndMisheardIsNoGuess)
     EXPECT_GE(heardBy, 18.0); // "every monday", heard at 10.16 s
 }
 
+TEST(ScriptTracker, ANumberGuessedAheadAfterALoneFunctionWordWaitsToBeHeardWhole)
+{
+    // What the recogniser heard of a reading as written (en-gb at 130 words a minute): "how we
+    // on a three" while "release" was being said, its model's guess at "in three steps", gone a
+    // moment later. A word still being heard two words ahead of its place in step, after only a
+    // lone "a", does not dim "release in three" before the reader says them.
+    const ScriptDocument document(
+        QStringLiteral("Last week we shipped 4 releases and closed 31 tickets. Today I will show you how we plan a "
+                       "release in three steps."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {20.92, "ah us to week we shipped four releases and closed thirty one tickets", 1},
+        {21.32, "was week we shipped four releases and closed thirty one tickets", 1, true},
+        {21.74, "to", 2},
+        {21.98, "to and i", 2},
+        {22.60, "to and i will show", 2},
+        {22.68, "to and i some", 2},
+        {22.78, "to and i will show you", 2},
+        {23.02, "to and i will show you how", 2},
+        {23.30, "to and i will show you how we", 2},
+        {23.64, "to and i will show you how we ah", 2},
+        {23.68, "to and i will show you how we are", 2},
+        {23.70, "to and i will show you how we ah", 2},
+        {23.72, "to and i will show you how we are", 2},
+        {23.74, "to and i will show you how we on", 2},
+        {23.80, "to and i will show you how we on a", 2},
+        {23.90, "to and i will show you how we on our", 2},
+        {23.92, "to and i will show you how we on a three", 2},
+        {23.94, "to and i will show you how we on a real", 2},
+        {24.00, "to and i will show you how we on a really", 2},
+        {24.16, "to and i will show you how we on a release", 2},
+        {24.26, "to and i will show you how we on a release the", 2},
+        {24.28, "to and i will show you how we on a release in", 2},
+        {24.30, "to and i will show you how we on a release the", 2},
+        {24.32, "to and i will show you how we on a release in", 2},
+    };
+    const std::vector<TimedOutput> outputs = handOn(tracker, heardSteps, 20.5, 24.4);
+    expectOnlyFollowing(outputs);
+    double heardTo = 0;
+    for (const TimedOutput& o : outputs) {
+        heardTo = std::max(heardTo, o.output.heardPosition);
+        if (o.time < 24.11) // "in" (word 20) begins
+            EXPECT_LE(o.output.heardPosition, 20.0) << "at " << o.time << " s";
+    }
+    EXPECT_GE(heardTo, 20.0); // "a release", once heard
+}
+
 } // namespace
 } // namespace qc::teleprompter
