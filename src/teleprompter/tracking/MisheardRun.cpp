@@ -127,4 +127,22 @@ void ScriptTracker::closeMisheardSentence()
     unmatchedTalk_ = 0;
 }
 
+// The recogniser revises what it heard, now and then the very words that placed the reader ("on
+// a quiet day" made "so why do you" as the utterance ends). The words it puts where those stood
+// are the same sound heard again, no talk after it: they count as found in step, when they are no
+// more than the words they replace (more are talk begun after the place as often).
+std::optional<std::int64_t> ScriptTracker::revisedPlaceWords(const std::vector<Heard>& fresh) const
+{
+    const auto carries = [&fresh](std::int64_t ordinal) {
+        return std::any_of(fresh.begin(), fresh.end(), [ordinal](const Heard& h) { return h.ordinal == ordinal; });
+    };
+    const auto dropped = std::count_if(current_.begin(), current_.end(), [&](const Heard& h) {
+        return h.ordinal >= historyFloor_ && h.ordinal <= matchedOrdinal_ && !carries(h.ordinal);
+    });
+    const std::vector<Heard> revised = heardAfter(fresh, matchedOrdinal_);
+    if (dropped == 0 || revised.empty() || std::ptrdiff_t(revised.size()) > dropped)
+        return std::nullopt;
+    return revised.back().ordinal;
+}
+
 } // namespace qc::teleprompter

@@ -116,6 +116,9 @@ private:
     std::optional<std::size_t> lastSureMatch(const std::vector<AlignedPair>& matches) const;
     std::size_t carriedMatch(const std::vector<AlignedPair>& matches) const;
     bool bridgeMisheardRun(const std::vector<Heard>& heard);
+    // The last of the words the update puts where words that placed the reader stood, when it
+    // drops those.
+    std::optional<std::int64_t> revisedPlaceWords(const std::vector<Heard>& fresh) const;
     void closeMisheardSentence();
     std::shared_ptr<SimilarityRow> similarityRow(const Heard& heard);
     void checkMeaning(const std::vector<Heard>& heard, bool force);

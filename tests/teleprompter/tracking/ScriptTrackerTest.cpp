@@ -1015,5 +1015,52 @@ TEST(ScriptTracker, ANumberGuessedAheadAfterALoneFunctionWordWaitsToBeHeardWhole
     EXPECT_GE(heardTo, 20.0); // "a release", once heard
 }
 
+TEST(ScriptTracker, WordsRevisedInPlaceOfThoseThatPlacedTheReaderAreNoTalk)
+{
+    // The recogniser revises the words that placed the reader at the sentence's end ("on a quiet
+    // day" made "so why do you"): the same sound heard again. Two words more are a misheard run,
+    // no talk off the script; talk that goes on past what a misheard run holds still is.
+    const ScriptDocument document(
+        QStringLiteral("It takes about eighteen minutes on a quiet day. When it is finished a message comes."),
+        PrompterLanguage::english);
+    const std::vector<HeardStep> reading = {
+        {0.3, "it", 1},
+        {0.6, "it takes", 1},
+        {0.9, "it takes about", 1},
+        {1.2, "it takes about eighteen", 1},
+        {1.5, "it takes about eighteen minutes", 1},
+        {1.8, "it takes about eighteen minutes on", 1},
+        {2.1, "it takes about eighteen minutes on a", 1},
+        {2.4, "it takes about eighteen minutes on a quiet", 1},
+        {2.7, "it takes about eighteen minutes on a quiet day", 1},
+        {3.0, "it takes about eighteen minutes so why do you", 1},
+        {3.4, "it takes about eighteen minutes so why do you are", 1},
+        {3.8, "it takes about eighteen minutes so why do you are old", 1},
+    };
+    {
+        ScriptTracker tracker(document);
+        tracker.reset(0);
+        const std::vector<TimedOutput> outputs = handOn(tracker, reading, 0.0, 5.5);
+        expectOnlyFollowing(outputs);
+        EXPECT_EQ(outputs.back().output.heardPosition, 9.0);
+    }
+    {
+        std::vector<HeardStep> talk = reading;
+        QString words = reading.back().text;
+        double time = reading.back().time;
+        for (const char* word : {"sorry", "somebody", "rang", "the", "bell", "just", "now"}) {
+            words += QStringLiteral(" ") + QString::fromLatin1(word);
+            time += 0.3;
+            talk.push_back({time, words, 1});
+        }
+        ScriptTracker tracker(document);
+        tracker.reset(0);
+        const std::vector<TimedOutput> outputs = handOn(tracker, talk, 0.0, 7.0);
+        EXPECT_TRUE(std::any_of(outputs.begin(), outputs.end(), [](const TimedOutput& o) {
+            return o.output.state == TrackingState::offScript;
+        }));
+    }
+}
+
 } // namespace
 } // namespace qc::teleprompter
