@@ -470,7 +470,15 @@ bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal,
     if (state_ != TrackingState::following || document_.words.empty())
         return false;
     const int last = int(document_.words.size()) - 1;
-    const int sentence = document_.words[std::size_t(std::min(int(std::floor(heardPosition_)), last))].sentenceIndex;
+    int sentence = document_.words[std::size_t(std::min(int(std::floor(heardPosition_)), last))].sentenceIndex;
+    // Heard to a sentence's end in this utterance, the guess goes on into the next one past its
+    // first word ("the third top" while "column" is said, "top" two words into the next
+    // sentence): a move there that leaves that first word unheard is the same guess.
+    const bool atSentenceStart = sentence > 0 && heardPosition_ == document_.sentences[std::size_t(sentence)].firstWord;
+    if (atSentenceStart
+        && std::none_of(matches.begin(), matches.end(), [&](const AlignedPair& m) { return m.scriptWord == int(heardPosition_); })
+        && scriptWord > int(heardPosition_))
+        --sentence;
     if (document_.words[std::size_t(scriptWord)].sentenceIndex <= sentence || !inCurrentUtterance(ordinal)
         || !placedInUtterance_)
         return false;

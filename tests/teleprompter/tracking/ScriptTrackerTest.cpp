@@ -1062,5 +1062,63 @@ TEST(ScriptTracker, WordsRevisedInPlaceOfThoseThatPlacedTheReaderAreNoTalk)
     }
 }
 
+TEST(ScriptTracker, TheRecognisersGuessPastTheNextSentencesFirstWordIsNotDimmed)
+{
+    // What the recogniser heard of a reading as written (en-us at 130 words a minute, through the
+    // application): "the third top law" while "column" was still being said, "top" two words
+    // into the next sentence. The sentence heard to its end, a move into the next one that leaves
+    // its first word unheard is the recogniser's guess at what comes next: "Drag the" stays
+    // undimmed until it is said.
+    const ScriptDocument document(
+        QStringLiteral("First, open the board and filter it by the label urgent. You should now see seven cards in "
+                       "the first column. Drag the top two cards into the column called this week."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {30.24, "third open the board and filter it by the label urgent", 1},
+        {30.60, "first open the board and filter it by the label urgent", 1, true},
+        {30.90, "he", 2},
+        {30.92, "you", 2},
+        {31.20, "you show", 2},
+        {31.30, "you sure", 2},
+        {31.50, "you don't our", 2},
+        {31.56, "you sure i'll", 2},
+        {31.64, "you sure oh", 2},
+        {31.68, "you don't ah else", 2},
+        {31.72, "you sure i'll see", 2},
+        {32.06, "you sure i'll see to", 2},
+        {32.12, "you sure i'll see soon", 2},
+        {32.22, "you sure i'll see still", 2},
+        {32.32, "you sure i'll see seven", 2},
+        {32.62, "you sure i'll see to little", 2},
+        {32.66, "you sure i'll see seven got", 2},
+        {32.68, "you sure i'll see seven our", 2},
+        {32.80, "you sure i'll see seven card", 2},
+        {32.82, "you sure i'll see seven cards", 2},
+        {32.94, "you sure i'll see seven cards the", 2},
+        {32.96, "you sure i'll see seven cards in", 2},
+        {33.14, "you sure i'll see seven cards in the", 2},
+        {33.30, "you sure i'll see seven cards in that", 2},
+        {33.38, "you sure i'll see seven cards in the third", 2},
+        {33.42, "you sure i'll see seven cards in the clear", 2},
+        {33.46, "you sure i'll see seven cards in the third", 2},
+        {33.78, "you sure i'll see seven cards in the third to", 2},
+        {33.80, "you sure i'll see seven cards in the third still", 2},
+        {33.86, "you sure i'll see seven cards in the third law", 2},
+        {34.00, "you sure i'll see seven cards in the third column", 2},
+        {34.02, "you sure i'll see seven cards in the third lot", 2},
+        {34.10, "you sure i'll see seven cards in the third top law", 2},
+        {34.16, "you sure i'll see seven cards in the third lot on", 2},
+        {34.20, "you sure i'll see seven cards in the third column", 2},
+    };
+    double heardTo = 0;
+    for (const TimedOutput& o : handOn(tracker, heardSteps, 30.0, 34.3)) {
+        heardTo = std::max(heardTo, o.output.heardPosition);
+        EXPECT_LE(o.output.heardPosition, 21.0) << "at " << o.time << " s"; // "Drag" is said at 34.6 s
+    }
+    EXPECT_GE(heardTo, 20.0); // "seven cards in the third", read
+}
+
 } // namespace
 } // namespace qc::teleprompter
