@@ -32,7 +32,10 @@ and over the word-perfect readings of the tuned and the held-out scripts:
   reader who reads as written, or off script and lost outside the talk, are false states;
 - the torn share of the grabs in which the text moved, the core count and the load average.
 `--long WORDS` instead times a script of that many words: from the take's start to the panel on
-the screen and to listening, and whether the first sentence read is then followed.
+the screen and to listening, and whether the first sentence read is then followed. The long script
+is the three scripts over and over, numbered; with `--vocabulary` it is the tour's first sentences
+and then sentences of words drawn from the recogniser's dictionary (its commonest the likeliest),
+so that it holds as many different words as a long text of its own would.
 """
 
 import argparse
@@ -845,14 +848,37 @@ class Microphone:
         run("pactl", "unload-module", self.module)
 
 
-def long_script(words, paragraph):
+DICTIONARY = "/usr/share/pocketsphinx/model/en-us/cmudict-en-us.dict"
+
+
+def drawn_sentence(draw, vocabulary):
+    """A sentence of 6 to 18 words drawn from the dictionary's words, the first ones likeliest."""
+    words = draw.choices(vocabulary[0], vocabulary[1], k=draw.randint(6, 18))
+    return " ".join([words[0].capitalize()] + words[1:]) + "."
+
+
+def long_script(words, paragraph, vocabulary=False):
     """A script of about `words` words: the three scripts over and over, each sentence numbered
-    so no two are alike, a paragraph every `paragraph` sentences (0: one paragraph)."""
+    so no two are alike, a paragraph every `paragraph` sentences (0: one paragraph); or, with
+    `vocabulary`, the tour's sentences and then sentences drawn from the dictionary (the same
+    ones on every run)."""
     sentences = [x for name in ("tour", "meeting", "server") for x in sentences_of(SCRIPTS[name])]
+    tour = len(sentences_of(SCRIPTS["tour"]))
+    drawn = None
+    if vocabulary:
+        with open(DICTIONARY) as source:
+            known = [line.split(" ", 1)[0] for line in source]
+        known = sorted({w for w in known if re.fullmatch(r"[a-z']+", w)})
+        draw = random.Random(7)
+        draw.shuffle(known)
+        known = known[:40000]
+        drawn = (draw, (known, [1 / (i + 1) ** 1.05 for i in range(len(known))]))
     out, count, n = [], 0, 0
     while count < words:
         sentence = sentences[n % len(sentences)]
-        if n >= len(sentences):
+        if drawn and n >= tour:
+            sentence = drawn_sentence(*drawn)
+        elif n >= len(sentences):
             sentence = sentence[:-1] + ", part %d." % (n // len(sentences))
         out.append(sentence)
         count += len(sentence.split())
@@ -862,11 +888,11 @@ def long_script(words, paragraph):
     return " ".join(out)
 
 
-def long_reading(executable, words, paragraph, folder):
+def long_reading(executable, words, paragraph, vocabulary, folder):
     """The take's start to the panel and to listening with a script of `words` words; then the
     first sentence read: whether it is followed (the status green), and whether a line hot key
     moves the text."""
-    script = long_script(words, paragraph)
+    script = long_script(words, paragraph, vocabulary)
     write_settings(script)
     load = os.getloadavg()[0]
     started = start_app(executable)
@@ -874,7 +900,8 @@ def long_reading(executable, words, paragraph, folder):
         return {"error": started}
     app, start, began = started
     logs = logs_path()
-    figures = {"words": len(script.split()), "load": round(load, 1)}
+    figures = {"words": len(script.split()), "different": len({w.strip(".,").lower() for w in script.split()}),
+               "load": round(load, 1)}
     try:
         geometry = wait_for_panel(90)
         figures["panel_after"] = round(time.time() - began, 2) if geometry else None
@@ -927,6 +954,8 @@ def main():
     parser.add_argument("--repeat", type=int, default=1)
     parser.add_argument("--long", type=int, default=0, help="time a script of this many words instead")
     parser.add_argument("--paragraph", type=int, default=8, help="the long script's sentences a paragraph (0: one)")
+    parser.add_argument("--vocabulary", action="store_true",
+                        help="the long script's sentences after the tour's drawn from the recogniser's dictionary")
     args = parser.parse_args()
     executable = os.path.abspath(args.executable)
     # The go-ahead for the keyboard and caret data a take asks for before it starts.
@@ -937,7 +966,8 @@ def main():
     try:
         with tempfile.TemporaryDirectory() as folder:
             if args.long:
-                figures = [long_reading(executable, args.long, args.paragraph, folder) for _ in range(args.repeat)]
+                figures = [long_reading(executable, args.long, args.paragraph, args.vocabulary, folder)
+                           for _ in range(args.repeat)]
                 print(json.dumps({"executable": executable, "cores": os.cpu_count(), "long": figures}, indent=1))
                 return
             floors = {"off": [None], "on": [-49.0], "both": [None, -49.0]}[args.noise]

@@ -80,9 +80,17 @@ void TeleprompterModel::setScript(const QString& script)
     if (script == script_)
         return;
     script_ = script;
+    document_.reset();
     notify(true);
     if (follower_ && sessionActive_ && followVoice_)
         startVoice();
+}
+
+std::shared_ptr<const ScriptDocument> TeleprompterModel::document() const
+{
+    if (!document_)
+        document_ = std::make_shared<const ScriptDocument>(script_, language_);
+    return document_;
 }
 
 void TeleprompterModel::setFontSize(double points)
@@ -151,6 +159,7 @@ void TeleprompterModel::setLanguage(PrompterLanguage language)
     if (language == language_)
         return;
     language_ = language;
+    document_.reset();
     notify(true);
     if (followVoice_ && gate_) {
         // The new language may need rights the old one did not.
@@ -390,10 +399,10 @@ void TeleprompterModel::userMoved()
 void TeleprompterModel::startVoice()
 {
     stopVoice();
-    const ScriptDocument document(script_, language_);
-    if (document.words.empty())
+    const auto document = this->document();
+    if (document->words.empty())
         return;
-    follower_ = followers_.make(document);
+    follower_ = followers_.make(*document);
     voiceError_.reset();
     voiceInterrupted_ = false;
     voiceState_ = TrackingState::idle;

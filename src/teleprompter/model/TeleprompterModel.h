@@ -3,6 +3,7 @@
 #include "permissions/RecordingPermission.h"
 #include "teleprompter/model/PrompterLayout.h"
 #include "teleprompter/model/VoiceFollowing.h"
+#include "teleprompter/script/ScriptDocument.h"
 #include "teleprompter/script/PrompterLanguage.h"
 #include "teleprompter/tracking/TrackingTypes.h"
 
@@ -70,6 +71,9 @@ public:
     void setFollowVoice(bool on);
     PrompterLanguage language() const { return language_; }
     void setLanguage(PrompterLanguage language);
+    // The script cut into words in its language: made once for each script and language, and
+    // shared by the panel's text and voice following (a long script takes a while to cut).
+    std::shared_ptr<const ScriptDocument> document() const;
 
     // State.
     bool isPlaying() const { return isPlaying_; }
@@ -144,6 +148,7 @@ private:
     double speed_ = 40;
     bool followVoice_ = false;
     PrompterLanguage language_ = PrompterLanguage::english;
+    mutable std::shared_ptr<const ScriptDocument> document_;
     bool isPlaying_ = false;
     bool isGrabbed_ = false;
     double offset_ = 0;

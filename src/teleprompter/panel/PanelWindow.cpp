@@ -63,6 +63,17 @@ PanelWindow::PanelWindow(TeleprompterModel& model, SettingsStore& store, std::fu
             }
         store_.setValue(frameKey, nlohmann::json::array({r.x(), r.y(), r.width(), r.height()}));
     });
+    // A long script's rest is laid out a slice at a time while the panel shows its first lines,
+    // and given to the model once whole.
+    layOutRest_.setInterval(0);
+    connect(&layOutRest_, &QTimer::timeout, this, [this] {
+        text_.layOutMore(0.02);
+        if (!text_.complete())
+            return;
+        layOutRest_.stop();
+        reportLayout();
+        update();
+    });
     connect(&model, &TeleprompterModel::changed, this, &PanelWindow::modelChanged);
     // A line step glides: the text is drawn short of the new offset by a distance that eases to
     // nothing, so the scrolling that goes on meanwhile is kept.
@@ -100,13 +111,21 @@ void PanelWindow::modelChanged()
 {
     if (!model_)
         return;
-    const QString script = model_->script();
-    const QString shown = script.isEmpty() ? QString::fromUtf8(PanelTexts::placeholder) : script;
-    if (text_.setContent(shown, model_->language(), model_->fontSize()))
-        reportLayout();
-    const bool marking = model_->followVoice() && !script.isEmpty();
+    const bool empty = model_->script().isEmpty();
+    const bool laidOut = empty ? text_.setContent(QString::fromUtf8(PanelTexts::placeholder), model_->language(), model_->fontSize())
+                               : text_.setContent(model_->document(), model_->fontSize());
+    if (laidOut)
+        laidOutAgain();
+    const bool marking = model_->followVoice() && !empty;
     text_.setReadWord(marking ? model_->readWord() : std::nullopt);
     update();
+}
+
+void PanelWindow::laidOutAgain()
+{
+    reportLayout();
+    if (!text_.complete())
+        layOutRest_.start();
 }
 
 void PanelWindow::reportLayout()
@@ -121,7 +140,7 @@ void PanelWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     if (text_.setViewWidth(width()))
-        reportLayout();
+        laidOutAgain();
     if (isVisible())
         saveFrame_.start();
     applyInputShape();

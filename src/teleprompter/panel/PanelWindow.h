@@ -48,6 +48,8 @@ public:
     double drawnOffset() const;
     // The glide of the last line step, on its own clock.
     QVariantAnimation& lineGlide() { return glide_; }
+    // The script as laid out for the panel.
+    const PromptText& text() const { return text_; }
 
 signals:
     void closing();
@@ -64,6 +66,7 @@ protected:
 
 private:
     void modelChanged();
+    void laidOutAgain();
     void reportLayout();
     void applyInputShape();
     // The panel's own outline, once the window manager has it mapped.
@@ -82,6 +85,7 @@ private:
     PromptText text_;
     bool takesMouse_ = false;
     QTimer saveFrame_;
+    QTimer layOutRest_;
     QVariantAnimation glide_;
     // Whether a compositing manager blends the panel with what lies beneath; without one the
     // panel is cut to the shape of what it draws.

@@ -1,27 +1,33 @@
 #include "teleprompter/panel/PromptText.h"
 
-#include "teleprompter/script/ScriptDocument.h"
-
 #include <QPainter>
 #include <QTextLine>
 
 #include <algorithm>
+#include <chrono>
 
 namespace qc::teleprompter {
 
 bool PromptText::setContent(const QString& text, PrompterLanguage language, double fontSize)
 {
-    if (text == text_ && language == language_ && fontSize == fontSize_)
+    if (document_ && text == document_->text && language == document_->language && fontSize == fontSize_)
         return false;
-    text_ = text;
-    language_ = language;
+    return setContent(std::make_shared<const ScriptDocument>(text, language), fontSize);
+}
+
+bool PromptText::setContent(std::shared_ptr<const ScriptDocument> document, double fontSize)
+{
+    if (!document || (document == document_ && fontSize == fontSize_))
+        return false;
+    document_ = std::move(document);
+    text_ = document_->text;
     fontSize_ = fontSize;
     font_ = QFont();
     font_.setPixelSize(std::max(1, int(std::lround(fontSize))));
     font_.setWeight(QFont::Medium);
     paragraphs_.clear();
     int start = 0;
-    for (const QString& line : text.split('\n')) {
+    for (const QString& line : text_.split('\n')) {
         Paragraph paragraph;
         paragraph.start = start;
         QString shown = line;
@@ -31,10 +37,16 @@ bool PromptText::setContent(const QString& text, PrompterLanguage language, doub
         start += int(line.size()) + 1;
     }
     wordRanges_.clear();
-    for (const ScriptWord& word : ScriptDocument(text, language).words)
+    wordRanges_.reserve(document_->words.size());
+    for (const ScriptWord& word : document_->words)
         wordRanges_.emplace_back(word.range.location, word.range.length);
     readWord_.reset();
     measuredWidth_ = -1;
+    laidOut_ = 0;
+    height_ = 0;
+    layout_ = PrompterLayout{};
+    if (viewWidth_ <= 0)
+        return false;
     remeasure(viewWidth_);
     return true;
 }
@@ -42,6 +54,8 @@ bool PromptText::setContent(const QString& text, PrompterLanguage language, doub
 bool PromptText::setViewWidth(double width)
 {
     viewWidth_ = width;
+    if (!document_)
+        return false;
     const double before = measuredWidth_;
     remeasure(width);
     return measuredWidth_ != before;
@@ -53,30 +67,52 @@ void PromptText::remeasure(double viewWidth)
     if (width == measuredWidth_)
         return;
     measuredWidth_ = width;
+    laidOut_ = 0;
+    nextTop_ = 0;
+    height_ = 0;
+    layOut([this] { return nextTop_ >= firstHeight; });
+}
+
+bool PromptText::layOutMore(double seconds)
+{
+    if (complete() || measuredWidth_ < 0)
+        return false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    layOut([&] { return std::chrono::steady_clock::now() >= until; });
+    return true;
+}
+
+void PromptText::layOut(const std::function<bool()>& enough)
+{
     const double spacing = fontSize_ * 0.25;
-    double y = 0;
-    double bottom = 0;
-    for (Paragraph& paragraph : paragraphs_) {
-        QTextLayout& layout = *paragraph.layout;
+    while (laidOut_ < paragraphs_.size()) {
+        QTextLayout& layout = *paragraphs_[laidOut_].layout;
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.beginLayout();
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(width);
-            line.setPosition(QPointF(0, y));
-            bottom = y + line.height();
-            y += line.height() + spacing;
+            line.setLineWidth(measuredWidth_);
+            line.setPosition(QPointF(0, nextTop_));
+            height_ = nextTop_ + line.height();
+            nextTop_ += line.height() + spacing;
         }
         layout.endLayout();
+        ++laidOut_;
+        if (enough())
+            break;
     }
-    height_ = bottom;
+    mapWords();
+}
+
+void PromptText::mapWords()
+{
     layout_ = PrompterLayout{};
     layout_.lineHeight = fontSize_ * 1.45;
     layout_.wordCount = int(wordRanges_.size());
     // Words and lines both in the text's order: one walk over each, however long a paragraph
     // is (looking each word's line up from the paragraph's start took seconds for a script
-    // of one long paragraph).
+    // of one long paragraph). Only the paragraphs laid out so far.
     std::size_t p = 0;
     int lineIndex = 0;
     for (int i = 0; i < int(wordRanges_.size()); ++i) {
@@ -85,6 +121,8 @@ void PromptText::remeasure(double viewWidth)
             ++p;
             lineIndex = 0;
         }
+        if (p >= laidOut_)
+            break;
         const QTextLayout& layout = *paragraphs_[p].layout;
         const int at = location - paragraphs_[p].start;
         while (lineIndex + 1 < layout.lineCount() && layout.lineAt(lineIndex + 1).textStart() <= at)
@@ -124,7 +162,8 @@ void PromptText::paint(QPainter& painter, const QPointF& origin, const QRectF& c
     const QColor dim(255, 255, 255, 115);
     const QColor shadow(0, 0, 0, 230);
     painter.setFont(font_);
-    for (const Paragraph& paragraph : paragraphs_) {
+    for (std::size_t p = 0; p < laidOut_; ++p) {
+        const Paragraph& paragraph = paragraphs_[p];
         const QRectF box = paragraph.layout->boundingRect().translated(origin);
         if (box.bottom() < clip.top() || box.top() > clip.bottom())
             continue;

@@ -6,6 +6,8 @@
 #include <sphinxbase/ngram_model.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace qc::teleprompter {
@@ -21,6 +23,12 @@ struct CepstralMean {
 struct EnglishDecoder::Parts {
     cmd_ln_t* config = nullptr;
     ps_decoder_t* decoder = nullptr;
+    float scriptWeight = 0.6f;
+    // The search of the general model alone, the one the decoder is made with.
+    std::string generalSearch;
+    // The search of the script's model in use: a new model is searched under the other name, so
+    // that the one in use is let go only once the decoder has moved off it.
+    const char* scriptSearch = "script";
     // The estimate as the utterance began.
     CepstralMean meanBefore;
     ~Parts()
@@ -49,11 +57,13 @@ QStringList hypothesisWords(const char* hypothesis)
     return words;
 }
 
-// Makes the mix of the script's model and the general one the decoder's search. The set keeps
-// its own references to both models and the search one to the set, so ours are let go.
-bool mixScriptModel(ps_decoder_t* decoder, cmd_ln_t* config, const std::filesystem::path& arpa, float weight)
+// Makes the mix of the script's model and the general one the decoder's search, under `name`.
+// The set keeps its own references to both models and the search one to the set, so ours are
+// let go. The search in use until then stays (a caller lets it go).
+bool mixScriptModel(ps_decoder_t* decoder, cmd_ln_t* config, const std::filesystem::path& arpa, float weight,
+                    const std::string& generalSearch, const char* name)
 {
-    ngram_model_t* general = ps_get_lm(decoder, ps_get_search(decoder));
+    ngram_model_t* general = ps_get_lm(decoder, generalSearch.c_str());
     if (general == nullptr)
         return false;
     ngram_model_t* script = ngram_model_read(config, arpa.string().c_str(), NGRAM_ARPA, ps_get_logmath(decoder));
@@ -68,9 +78,9 @@ bool mixScriptModel(ps_decoder_t* decoder, cmd_ln_t* config, const std::filesyst
     ngram_model_free(script);
     if (mixed == nullptr)
         return false;
-    const bool added = ps_set_lm(decoder, "script", mixed) == 0;
+    const bool added = ps_set_lm(decoder, name, mixed) == 0;
     ngram_model_free(mixed);
-    return added && ps_set_search(decoder, "script") == 0;
+    return added && ps_set_search(decoder, name) == 0;
 }
 
 cmn_t* cepstralMean(ps_decoder_t* decoder)
@@ -128,8 +138,12 @@ Result<std::unique_ptr<EnglishDecoder>, std::string> EnglishDecoder::load(const 
     parts.decoder = ps_init(parts.config);
     if (parts.decoder == nullptr)
         return fail(std::string("the English model couldn't be loaded"));
+    parts.scriptWeight = setup.scriptWeight;
+    if (const char* search = ps_get_search(parts.decoder))
+        parts.generalSearch = search;
     if (setup.script) {
-        if (!mixScriptModel(parts.decoder, parts.config, setup.script->arpa, setup.scriptWeight))
+        if (!mixScriptModel(parts.decoder, parts.config, setup.script->arpa, setup.scriptWeight, parts.generalSearch,
+                            parts.scriptSearch))
             return fail(std::string("the script's language model couldn't be used"));
         made->usesScript_ = true;
     }
@@ -139,6 +153,23 @@ Result<std::unique_ptr<EnglishDecoder>, std::string> EnglishDecoder::load(const 
 }
 
 EnglishDecoder::~EnglishDecoder() = default;
+
+Result<void, std::string> EnglishDecoder::useScript(const ScriptLanguageModel::Files& script)
+{
+    if (!usesScript_)
+        return fail(std::string("the recogniser listens with the general model alone"));
+    Parts& parts = *parts_;
+    // The new dictionary first: every search is made again on it, and the new model's words are
+    // all in it. A dictionary that can't be read leaves the decoder as it was.
+    if (ps_load_dict(parts.decoder, script.dictionary.string().c_str(), nullptr, nullptr) < 0)
+        return fail(std::string("the dictionary of the script's next part couldn't be read"));
+    const char* next = std::string_view(parts.scriptSearch) == "script" ? "script-next" : "script";
+    if (!mixScriptModel(parts.decoder, parts.config, script.arpa, parts.scriptWeight, parts.generalSearch, next))
+        return fail(std::string("the language model of the script's next part couldn't be used"));
+    ps_unset_search(parts.decoder, parts.scriptSearch);
+    parts.scriptSearch = next;
+    return {};
+}
 
 bool EnglishDecoder::begin()
 {

@@ -40,6 +40,11 @@ public:
 
     // Whether the script's model is the one decoding.
     bool usesScript() const { return usesScript_; }
+    // Decodes with another script model (a long script's next part) and its dictionary from now
+    // on, in place of the one in use; what the decoder has learnt of the voice stays. Only
+    // between utterances: after `finish`, before `begin`. On failure the decoder goes on with
+    // the model it had, or with the new dictionary and the model it had.
+    Result<void, std::string> useScript(const ScriptLanguageModel::Files& script);
 
     bool begin();
     bool feed(const std::int16_t* samples, std::size_t count);

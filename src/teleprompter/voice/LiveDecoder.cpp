@@ -4,6 +4,7 @@
 #include "teleprompter/voice/SpeechAudioPipe.h"
 
 #include <chrono>
+#include <utility>
 #include <vector>
 
 namespace qc::teleprompter {
@@ -24,6 +25,18 @@ void LiveDecoder::stop()
     stopping_ = true;
     if (thread_.joinable())
         thread_.join();
+}
+
+void LiveDecoder::useScript(ScriptLanguageModel::Files script)
+{
+    const std::lock_guard held(nextLock_);
+    nextScript_ = std::move(script);
+}
+
+std::optional<ScriptLanguageModel::Files> LiveDecoder::takeNextScript()
+{
+    const std::lock_guard held(nextLock_);
+    return std::exchange(nextScript_, std::nullopt);
 }
 
 void LiveDecoder::run()
@@ -48,6 +61,24 @@ void LiveDecoder::run()
         std::vector<std::int16_t> samples(SpeechAudioPipe::outputRate / 10);
         UtteranceReader reader;
         while (!stopping_.load()) {
+            // A new model is taken on in a pause, between two utterances: the decoder changes
+            // its search only then, and no word being said is cut.
+            if (!reader.inSpeech())
+                if (auto next = takeNextScript()) {
+                    std::string why;
+                    auto heard = reader.restart(decoder, [&] {
+                        if (auto used = decoder.useScript(*next); !used)
+                            why = used.error();
+                    });
+                    if (!heard) {
+                        callbacks_.failed(heard.error());
+                        return;
+                    }
+                    if (!heard->empty())
+                        callbacks_.read(*heard, reader.soundSeconds());
+                    if (callbacks_.scriptUsed)
+                        callbacks_.scriptUsed(*next, why);
+                }
             const std::size_t count = pipe_.read(samples.data(), samples.size());
             if (count == 0) {
                 if (pipe_.hasEnded()) {

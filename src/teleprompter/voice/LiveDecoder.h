@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -18,7 +20,8 @@ class SpeechAudioPipe;
 // reports the words of the utterance being spoken as they change, and the final words when
 // the speaker pauses. A script model that cannot be used is logged and listening goes on
 // with the general model alone. Each block read is reported with the seconds of sound read so
-// far (the sound's clock), with or without results.
+// far (the sound's clock), with or without results. The script model may be changed while it
+// listens.
 class LiveDecoder {
 public:
     using Setup = EnglishDecoder::Setup;
@@ -27,6 +30,8 @@ public:
         std::function<void(bool ok, const std::string& why)> ready;
         std::function<void(const std::vector<UtteranceReader::Heard>& results, double soundSeconds)> read;
         std::function<void(const std::string& why)> failed;
+        // A model given to `useScript` is the one decoding (`why` empty), or couldn't be used.
+        std::function<void(const ScriptLanguageModel::Files& script, const std::string& why)> scriptUsed;
     };
 
     LiveDecoder(SpeechAudioPipe& pipe, Setup setup, Callbacks callbacks);
@@ -36,14 +41,21 @@ public:
 
     // Waits for the thread to end; nothing is called afterwards.
     void stop();
+    // Decodes with this script model from the next pause on (a long script's next part): the
+    // sound goes on being read meanwhile, and what the decoder has learnt of the voice stays.
+    // A model given before the last was taken on replaces it. Any thread.
+    void useScript(ScriptLanguageModel::Files script);
 
 private:
     void run();
+    std::optional<ScriptLanguageModel::Files> takeNextScript();
 
     SpeechAudioPipe& pipe_;
     Setup setup_;
     Callbacks callbacks_;
     std::atomic<bool> stopping_{false};
+    std::mutex nextLock_;
+    std::optional<ScriptLanguageModel::Files> nextScript_;
     std::thread thread_;
 };
 

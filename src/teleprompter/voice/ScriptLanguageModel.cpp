@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -265,9 +266,31 @@ std::filesystem::path folder()
     return files::cachesFolder() / "ScriptLanguageModels";
 }
 
-Result<Files, std::string> prepare(const ScriptDocument& document, const std::filesystem::path& cache,
-                                   const std::filesystem::path& generalDictionary,
-                                   const std::filesystem::path& generalModel)
+namespace {
+
+// The general model's common words, read once for each model file: a long script's parts each
+// want them, and reading them costs a good part of a part's build.
+std::vector<std::string> commonWordsOnce(const std::filesystem::path& generalModel)
+{
+    static std::mutex lock;
+    static std::map<std::pair<std::filesystem::path, std::filesystem::file_time_type>, std::vector<std::string>> read;
+    std::error_code error;
+    const auto changed = std::filesystem::last_write_time(generalModel, error);
+    if (error)
+        return commonWords(generalModel, commonWordCount);
+    const std::lock_guard held(lock);
+    const auto key = std::make_pair(generalModel, changed);
+    if (auto it = read.find(key); it != read.end())
+        return it->second;
+    return read[key] = commonWords(generalModel, commonWordCount);
+}
+
+// The model of `document` under `name` in `cache`, made unless it is there. Before one is made,
+// every entry of the cache whose name does not begin with `keep` is removed.
+Result<Files, std::string> build(const ScriptDocument& document, const std::filesystem::path& cache,
+                                 const std::string& name, const std::string& keep,
+                                 const std::filesystem::path& generalDictionary,
+                                 const std::filesystem::path& generalModel)
 {
     // The model is made of the script's words: the folder is the user's alone, also one made
     // before it was kept so.
@@ -277,7 +300,6 @@ Result<Files, std::string> prepare(const ScriptDocument& document, const std::fi
     std::filesystem::permissions(cache, std::filesystem::perms::owner_all, std::filesystem::perm_options::replace, error);
     if (error)
         return fail("the cache folder " + cache.string() + " couldn't be closed to other users: " + error.message());
-    const std::string name = "script-" + key(document.spokenText);
     // ".dic", not ".dict": a ".dict" cached before the common words were added holds the
     // script's words alone and would leave the recogniser deaf to other talk; it is made again.
     Files files{cache / (name + ".arpa"), cache / (name + ".dic")};
@@ -285,12 +307,15 @@ Result<Files, std::string> prepare(const ScriptDocument& document, const std::fi
         return files;
     // Only one script's model is kept.
     for (const auto& entry : std::filesystem::directory_iterator(cache, error)) {
+        if (!keep.empty() && entry.path().filename().string().starts_with(keep))
+            continue;
         std::error_code ignored;
         std::filesystem::remove_all(entry.path(), ignored);
     }
     const auto trained = phrases(document);
     // The common words only widen the dictionary: the model is trained on the script alone.
-    const auto known = pronunciations(trained, generalDictionary, commonWords(generalModel, commonWordCount));
+    const auto known = pronunciations(trained, generalDictionary,
+                                      generalModel.empty() ? std::vector<std::string>{} : commonWordsOnce(generalModel));
     std::string dictionary;
     for (const auto& [word, lines] : known)
         for (const std::string& line : lines)
@@ -304,6 +329,28 @@ Result<Files, std::string> prepare(const ScriptDocument& document, const std::fi
     if (!write(files.dictionary, dictionary) || !write(files.arpa, arpa(trained, known)))
         return fail("the script language model couldn't be written to " + cache.string());
     return files;
+}
+
+} // namespace
+
+Result<Files, std::string> prepare(const ScriptDocument& document, const std::filesystem::path& cache,
+                                   const std::filesystem::path& generalDictionary,
+                                   const std::filesystem::path& generalModel)
+{
+    return build(document, cache, "script-" + key(document.spokenText), {}, generalDictionary, generalModel);
+}
+
+Result<Files, std::string> preparePart(const ScriptDocument& partDocument, const std::string& scriptKey,
+                                       const ScriptPart& part, const std::filesystem::path& cache,
+                                       const std::filesystem::path& generalDictionary,
+                                       const std::filesystem::path& generalModel)
+{
+    if (part.whole)
+        return prepare(partDocument, cache, generalDictionary, generalModel);
+    // The part's words in its name: cells cut otherwise make other parts.
+    const std::string script = "script-" + scriptKey + "-";
+    return build(partDocument, cache, script + std::to_string(part.firstWord) + "-" + std::to_string(part.lastWord),
+                 script, generalDictionary, generalModel);
 }
 
 } // namespace qc::teleprompter::ScriptLanguageModel

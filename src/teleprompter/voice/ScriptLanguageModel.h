@@ -2,6 +2,7 @@
 
 #include "base/Result.h"
 #include "teleprompter/script/ScriptDocument.h"
+#include "teleprompter/voice/ScriptParts.h"
 
 #include <QString>
 
@@ -16,8 +17,8 @@ namespace qc::teleprompter {
 // model so that it expects the script's sentences: an ARPA trigram model of the script's
 // sentences and overlapping six-word runs, and the pronunciations of its words taken from the
 // recogniser's dictionary (words it has none for are left out), which with the language's
-// common words is all the recogniser loads. Cached by the script's spoken
-// text; only one script's model is kept.
+// common words is all the recogniser loads. Cached by the script's spoken text; only one
+// script's model is kept (a long script's, in parts).
 namespace ScriptLanguageModel {
 
 struct Files {
@@ -58,6 +59,14 @@ inline constexpr std::size_t commonWordCount = 1000;
 Result<Files, std::string> prepare(const ScriptDocument& document, const std::filesystem::path& folder,
                                    const std::filesystem::path& generalDictionary,
                                    const std::filesystem::path& generalModel = {});
+
+// The same for one part of a long script (`ScriptParts`), made from the part's own document.
+// Its files are named after the whole script's key (`scriptKey`) and the part's words, so that
+// the parts of the script being read are kept together and those of any other script cleared.
+Result<Files, std::string> preparePart(const ScriptDocument& partDocument, const std::string& scriptKey,
+                                       const ScriptPart& part, const std::filesystem::path& folder,
+                                       const std::filesystem::path& generalDictionary,
+                                       const std::filesystem::path& generalModel = {});
 
 // The folder of the cache: "ScriptLanguageModels" in the caches folder.
 std::filesystem::path folder();

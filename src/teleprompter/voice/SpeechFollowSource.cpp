@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace qc::teleprompter {
 
@@ -59,6 +60,7 @@ void SpeechFollowSource::setReadingWord(int word)
     readingWord_ = word;
     if (!script_ || script_->words.empty())
         return;
+    followPart(word);
     const int sentence = script_->words[std::size_t(std::clamp(word, 0, int(script_->words.size()) - 1))].sentenceIndex;
     if (sentence == promptSentence_)
         return;
@@ -96,27 +98,26 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::start(const ScriptDoc
         co_return listening;
     }
 
-    // The script's language model is built away from the main thread (once per script).
+    // The script's language model is built away from the main thread (once per script); a long
+    // script's in parts, the one around the reading place first, so that listening begins as
+    // soon as with a short script.
     QPointer<SpeechFollowSource> self(this);
     const auto began = std::chrono::steady_clock::now();
+    parts_.emplace(script);
+    scriptKey_ = parts_->count() > 1 ? ScriptLanguageModel::key(script.spokenText) : std::string();
+    part_.reset();
+    wantedPart_.reset();
+    preparing_.clear();
+    failedParts_.clear();
+    const ScriptPart part = parts_->around(readingWord_);
     auto promise = std::make_shared<QPromise<Result<ScriptLanguageModel::Files, std::string>>>();
     QFuture<Result<ScriptLanguageModel::Files, std::string>> built = promise->future();
     promise->start();
-    const auto english = speech::SystemRecognizer::englishModel();
-    inBackground(
-        nullptr, "voice follow: script language model",
-        [script, english]() -> Result<ScriptLanguageModel::Files, std::string> {
-            try {
-                return ScriptLanguageModel::prepare(script, ScriptLanguageModel::folder(), english.dictionary,
-                                                    english.languageModel);
-            } catch (const std::exception& error) {
-                return fail(std::string(error.what()));
-            }
-        },
-        [promise](Result<ScriptLanguageModel::Files, std::string> result) {
-            promise->addResult(std::move(result));
-            promise->finish();
-        });
+    inBackground(nullptr, "voice follow: script language model", modelOf(part),
+                 [promise](Result<ScriptLanguageModel::Files, std::string> result) {
+                     promise->addResult(std::move(result));
+                     promise->finish();
+                 });
     const auto model = co_await built;
     if (!self)
         co_return fail(std::string("voice following ended"));
@@ -125,8 +126,10 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::start(const ScriptDoc
     if (model) {
         scriptArpa_ = model->arpa.string();
         scriptDictionary_ = model->dictionary.string();
+        part_ = part;
         Log::write("voice follow: script language model ready in "
-                   + seconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) + " s");
+                   + seconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()) + " s"
+                   + (part.whole ? std::string() : " (" + partWords(part) + ")"));
     } else {
         Log::write("voice follow: script language model failed: " + model.error());
     }
@@ -138,7 +141,92 @@ QCoro::Task<Result<void, std::string>> SpeechFollowSource::start(const ScriptDoc
         stop();
         co_return listening;
     }
+    prepareAhead();
     co_return Result<void, std::string>();
+}
+
+std::function<Result<ScriptLanguageModel::Files, std::string>()> SpeechFollowSource::modelOf(const ScriptPart& part) const
+{
+    return [document = ScriptParts::document(*script_, part), key = scriptKey_, part,
+            english = speech::SystemRecognizer::englishModel()]() -> Result<ScriptLanguageModel::Files, std::string> {
+        try {
+            return ScriptLanguageModel::preparePart(document, key, part, ScriptLanguageModel::folder(),
+                                                    english.dictionary, english.languageModel);
+        } catch (const std::exception& error) {
+            return fail(std::string(error.what()));
+        }
+    };
+}
+
+std::string SpeechFollowSource::partWords(const ScriptPart& part) const
+{
+    return "words " + std::to_string(part.firstWord + 1) + "\u2013" + std::to_string(part.lastWord + 1) + " of "
+        + std::to_string(script_ ? script_->words.size() : 0);
+}
+
+void SpeechFollowSource::followPart(int word)
+{
+    if (!running_ || road_ != FollowRoad::pocketsphinx || !parts_ || !part_)
+        return;
+    if (parts_->serves(*part_, word)) {
+        wantedPart_.reset(); // back where the part in use serves, before the next one was made
+        return;
+    }
+    const int wanted = parts_->around(word).index;
+    if (wantedPart_ == wanted)
+        return;
+    wantedPart_ = wanted;
+    if (!preparing_.count(wanted) && !failedParts_.count(wanted))
+        preparePart(wanted);
+}
+
+void SpeechFollowSource::preparePart(int index)
+{
+    preparing_.insert(index);
+    const ScriptPart part = parts_->part(index);
+    const std::uint64_t generation = generation_;
+    inBackground(this, "voice follow: script language model", modelOf(part),
+                 [this, generation, part](Result<ScriptLanguageModel::Files, std::string> model) {
+                     if (generation != generation_)
+                         return;
+                     preparing_.erase(part.index);
+                     partReady(part, model);
+                 });
+}
+
+void SpeechFollowSource::partReady(const ScriptPart& part, const Result<ScriptLanguageModel::Files, std::string>& model)
+{
+    if (!model) {
+        // Tried once a start: the part in use goes on serving as well as it can.
+        Log::write("voice follow: script language model failed: " + model.error());
+        failedParts_.insert(part.index);
+        if (wantedPart_ == part.index)
+            wantedPart_.reset();
+        return;
+    }
+    if (wantedPart_ != part.index)
+        return; // made ahead of the reader: it waits in the cache
+    wantedPart_.reset();
+    part_ = part;
+    scriptArpa_ = model->arpa.string();
+    scriptDictionary_ = model->dictionary.string();
+    // A recogniser started again later is given it too.
+    if (decoder_)
+        decoder_->useScript(*model);
+    prepareAhead();
+}
+
+void SpeechFollowSource::prepareAhead()
+{
+    // The reader reads on: the next part is made while they read this one, once the first
+    // words after the start or the hand-over have been heard, not beside them.
+    const std::uint64_t generation = generation_;
+    QTimer::singleShot(aheadAfter, this, [this, generation] {
+        if (generation != generation_ || !running_ || !part_ || part_->index + 1 >= parts_->count())
+            return;
+        if (const int next = part_->index + 1; !preparing_.count(next) && !failedParts_.count(next))
+            preparePart(next);
+    });
 }
 
 QCoro::Task<Result<void, std::string>> SpeechFollowSource::startListening()
@@ -244,7 +332,21 @@ void SpeechFollowSource::startDecoder(std::uint64_t token, const std::function<v
         });
     };
     callbacks.failed = failed;
+    callbacks.scriptUsed = [self, token](const ScriptLanguageModel::Files& script, const std::string& why) {
+        jobs::onMainThread([self, token, script, why] {
+            if (self && token == self->token_)
+                self->scriptUsed(script, why);
+        });
+    };
     decoder_ = std::make_unique<LiveDecoder>(*pipe_, std::move(setup), std::move(callbacks));
+}
+
+void SpeechFollowSource::scriptUsed(const ScriptLanguageModel::Files& script, const std::string& why)
+{
+    if (!why.empty())
+        Log::write("voice follow: " + why + "; listening with the part before");
+    else if (part_ && scriptArpa_ && script.arpa.string() == *scriptArpa_)
+        Log::write("voice follow: listening with the script language model of " + partWords(*part_));
 }
 
 void SpeechFollowSource::emitAll(const std::vector<TranscriptUpdate>& updates)

@@ -4,6 +4,8 @@
 #include "teleprompter/script/ScriptDocument.h"
 #include "teleprompter/voice/FollowRoad.h"
 #include "teleprompter/voice/HeardText.h"
+#include "teleprompter/voice/ScriptLanguageModel.h"
+#include "teleprompter/voice/ScriptParts.h"
 #include "teleprompter/voice/TranscriptAssembler.h"
 #include "teleprompter/voice/UtteranceReader.h"
 #include "teleprompter/voice/WindowedDecoder.h"
@@ -17,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -70,8 +73,9 @@ public:
 
     // The road of the running or last start.
     std::optional<FollowRoad> road() const { return road_; }
-    // Where the reader is: the windowed recogniser is prompted with the sentences from there on.
-    // Kept for the next start when called before it.
+    // Where the reader is: the windowed recogniser is prompted with the sentences from there on;
+    // a long script's model follows the reader part by part. Kept for the next start when called
+    // before it.
     void setReadingWord(int word);
 
     // Replaces Whisper for the windowed road (the tests watch what it is given).
@@ -81,6 +85,10 @@ public:
     std::vector<double> retryDelays{standardRetryDelays.begin(), standardRetryDelays.end()};
 
 private:
+    // How long after listening begins, or a long script's next part is taken on, the part after
+    // it is made.
+    static constexpr std::chrono::milliseconds aheadAfter{5000};
+
     QCoro::Task<Result<void, std::string>> startListening();
     void stopListening();
     void startDecoder(std::uint64_t token, const std::function<void(const std::string&)>& settle);
@@ -89,6 +97,15 @@ private:
     void chunk(std::uint64_t token, const RecognizerChunk& chunk);
     void emitAll(const std::vector<TranscriptUpdate>& updates);
     void recognitionFailed(std::uint64_t token, const std::string& why);
+    // A long script's parts: the work that makes one's model, the one the reader needs, made on
+    // the worker pool and handed to the recogniser.
+    std::function<Result<ScriptLanguageModel::Files, std::string>()> modelOf(const ScriptPart& part) const;
+    std::string partWords(const ScriptPart& part) const;
+    void followPart(int word);
+    void preparePart(int index);
+    void partReady(const ScriptPart& part, const Result<ScriptLanguageModel::Files, std::string>& model);
+    void prepareAhead();
+    void scriptUsed(const ScriptLanguageModel::Files& script, const std::string& why);
     QCoro::Task<> retry(std::uint64_t generation);
 
     bool running_ = false;
@@ -101,6 +118,12 @@ private:
     std::optional<std::string> microphoneID_;
     std::optional<std::string> scriptArpa_;
     std::optional<std::string> scriptDictionary_;
+    std::optional<ScriptParts> parts_;
+    std::string scriptKey_;                 // the whole script's, for a script of several parts
+    std::optional<ScriptPart> part_;        // the part whose model the recogniser has
+    std::optional<int> wantedPart_;         // the part the reader needs, once its model is made
+    std::set<int> preparing_;               // parts whose models are being made
+    std::set<int> failedParts_;             // parts whose models couldn't be made this start
     std::chrono::steady_clock::time_point started_;
     double soundClock_ = 0; // seconds of sound the recognisers of this start have read
     double runSoundStart_ = 0; // the sound's clock when the running recogniser began

@@ -30,6 +30,20 @@ Result<std::vector<UtteranceReader::Heard>, std::string> UtteranceReader::feed(E
     return heard;
 }
 
+Result<std::vector<UtteranceReader::Heard>, std::string> UtteranceReader::restart(EnglishDecoder& decoder,
+                                                                                  const std::function<void()>& between)
+{
+    std::vector<Heard> heard;
+    if (QStringList words = decoder.finish(); !words.isEmpty())
+        heard.push_back({std::move(words), true});
+    last_.clear();
+    inSpeech_ = false;
+    between();
+    if (!decoder.begin())
+        return fail(std::string("the recogniser couldn't restart"));
+    return heard;
+}
+
 double UtteranceReader::soundSeconds() const
 {
     return double(samplesFed_) / SpeechAudioPipe::outputRate;

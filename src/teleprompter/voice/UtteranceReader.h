@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
                                                  std::size_t count);
     // Seconds of sound fed so far: the time of the results of the last block.
     double soundSeconds() const;
+    // Whether the decoder hears speech: an utterance is under way.
+    bool inSpeech() const { return inSpeech_; }
+    // Ends the utterance now, in a pause, runs `between` (which may change the decoder's model)
+    // and begins the next; the final words of the utterance ended, when it had any.
+    Result<std::vector<Heard>, std::string> restart(EnglishDecoder& decoder, const std::function<void()>& between);
 
 private:
     bool inSpeech_ = false;

@@ -477,6 +477,44 @@ TEST_F(PanelOnScreen, ALineStepGlides)
     EXPECT_DOUBLE_EQ(window->drawnOffset(), before + line);
 }
 
+// A script of 100,000 words shows its first lines as the panel is first painted, and once the
+// rest is laid out the text scrolls into it: far down, lines are drawn there too.
+TEST_F(PanelOnScreen, AHundredThousandWordScriptShowsItsFirstLinesAtOnce)
+{
+    QString lines;
+    for (int i = 0; i < 10'000; ++i)
+        lines += QStringLiteral("Line %1 of the long script, read at the pace of the reader.\n").arg(i);
+    model.setScript(lines);
+    model.setBackgroundOpacity(1);
+    ASSERT_GE(model.document()->words.size(), 100'000u);
+    const auto inked = [&] {
+        const QImage shot = picture();
+        int bright = 0;
+        for (int y = 0; y < shot.height() / 2; ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                bright += qGray(shot.pixel(x, y)) > 180;
+        return std::make_pair(shot, bright);
+    };
+    show();
+    auto [first, firstInk] = inked();
+    keep(first, "long-script-first");
+    EXPECT_GT(firstInk, 400) << "no text on the panel as it was first shown";
+    auto* window = static_cast<PanelWindow*>(panel.window());
+    EXPECT_FALSE(window->text().complete()) << "laid out whole before the panel showed";
+    ASSERT_TRUE(test::waitUntil([&] { return window->text().complete(); }, 60));
+    ASSERT_TRUE(model.layout().has_value());
+    // Every line, the last paragraph's too (thirteen words each).
+    EXPECT_GE(model.layout()->lineTops.size(), 10'000u);
+    EXPECT_GE(model.layout()->lineFirstWord.back(), int(model.document()->words.size()) - 13) << "the model has every line";
+    model.step(8'000);
+    EXPECT_GT(model.offset(), 8'000 * model.lineStep() - 1);
+    ASSERT_TRUE(test::waitUntil([&] { return window->drawnOffset() == model.offset(); }, 60));
+    ASSERT_TRUE(x11::test::letTakeIn());
+    auto [far, farInk] = inked();
+    keep(far, "long-script-far");
+    EXPECT_GT(farInk, 400) << "no text far down the script";
+}
+
 // Without a compositing manager, every frame of the moving text that another client of the X
 // server can take (a screen recorder, this test) is whole: the window's shape and its picture
 // change together, so no letter is cut to an old shape and no part of the new text shows the

@@ -192,6 +192,62 @@ TEST_F(Desktop, AnUnpluggedMicrophoneFallsBackToTheDefaultInput)
     model.stopVoice();
 }
 
+// A script of thousands of words in the panel: listening begins with the model of the part
+// around the reading place alone; the reader moved far on (the text scrolled there), the part
+// around the new place is made and the recogniser takes it on without starting again, and the
+// reader's sentences there, whose words the first part never had, are followed.
+TEST_F(Desktop, ALongScriptIsFollowedWhereverTheReaderMovesIt)
+{
+    ASSERT_TRUE(speech::SystemRecognizer::supports("en_US"));
+    const std::string module = test::commandOutput("pactl load-module module-null-sink sink_name=long_sink rate=48000 channels=1");
+    ASSERT_FALSE(module.empty());
+    const std::string keepAwake = test::commandOutput("sh -c 'pacat --playback --device=long_sink --raw --latency-msec=20 "
+                                                      "</dev/zero >/dev/null 2>&1 & echo $!'");
+    ASSERT_TRUE(test::runSinkInSmallBlocks("long_sink"));
+    const QString far = QStringLiteral(
+        "Seven purple turtles swim beneath the wooden bridge. Our neighbor repairs antique clocks on Sundays.");
+    QString lines;
+    for (int i = 0; i < 1150; ++i)
+        lines += i == 800 ? far + "\n" : QStringLiteral("Line number %1 of a long script.\n").arg(i);
+    qputenv("XDG_CACHE_HOME", dir.path().toUtf8());
+    TeleprompterModel model(store, followers, nullptr);
+    model.setScript(lines);
+    model.setFollowVoice(true);
+    model.microphoneID = [] { return std::string("long_sink.monitor"); };
+    TeleprompterPanel panel(store);
+    const std::size_t listeningBefore = logLines("voice follow: listening after ");
+    model.restart();
+    panel.show(model);
+    ASSERT_TRUE(test::waitUntil([&] { return model.isListening() || model.voiceError(); }, 60));
+    ASSERT_FALSE(model.voiceError()) << model.voiceError()->toStdString();
+    const ScriptDocument& document = *model.document();
+    // The first part: words 1 to the sentence that begins after word 2000.
+    EXPECT_EQ(logLines("(words 1\u20132"), 1u) << "listening began with the first part's model";
+    EXPECT_EQ(logLines(" of " + std::to_string(document.words.size()) + ")"), 1u);
+
+    // The text moved to the far sentences: the part around them is made and taken on.
+    int first = 0;
+    while (document.words[std::size_t(first)].text != "Seven")
+        ++first;
+    const int second = document.sentences[std::size_t(document.words[std::size_t(first)].sentenceIndex + 1)].firstWord;
+    ASSERT_TRUE(model.layout().has_value());
+    model.nudge(model.layout()->y(first) - model.offset());
+    EXPECT_TRUE(test::waitUntil([&] { return logLines("listening with the script language model of words") > 0; }, 60))
+        << "the part around word " << first << " was not taken on";
+    EXPECT_EQ(logLines("voice follow: listening after "), listeningBefore + 1) << "the recogniser started again";
+
+    const std::string wav = dir.path().toStdString() + "/far.wav";
+    ASSERT_EQ(std::system(("espeak-ng -v en-us -s 150 -w '" + wav + "' '" + far.toStdString() + "'").c_str()), 0);
+    std::thread player([&] { std::system(("paplay --device=long_sink '" + wav + "'").c_str()); });
+    const bool reached = test::waitUntil([&] { return model.readWord().value_or(0) >= second - 2; }, 45);
+    player.join();
+    EXPECT_TRUE(reached) << "read words: " << model.readWord().value_or(-1) << ", the far sentences begin at " << first;
+    panel.close();
+    model.stopVoice();
+    test::commandOutput("kill " + keepAwake);
+    test::commandOutput("pactl unload-module " + module);
+}
+
 // Ctrl+Alt+P, pressed through XTest like any key, pauses the scrolling from any application.
 TEST_F(Desktop, AHotKeyPausesTheScroll)
 {

@@ -154,6 +154,44 @@ TEST(PromptText, LinesAndReadMarking)
     EXPECT_EQ(text.layout().lineFirstWord, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
+// A long script shows its first lines at once: they are laid out first, and the rest a slice at
+// a time, ending in the map of every line it would have had laid out whole.
+TEST(PromptText, ALongScriptIsLaidOutFirstLinesFirst)
+{
+    QString script;
+    for (int i = 0; i < 3000; ++i)
+        script += QStringLiteral("Paragraph %1 has a few words, enough for two lines of a narrow panel.\n").arg(i);
+    PromptText text;
+    text.setViewWidth(600);
+    ASSERT_TRUE(text.setContent(script, PrompterLanguage::english, 32));
+    EXPECT_FALSE(text.complete());
+    EXPECT_GE(text.height(), PromptText::firstHeight - 32); // to the last line's foot, less the spacing
+    EXPECT_LE(text.height(), PromptText::firstHeight + 200);
+    const PrompterLayout first = text.layout();
+    ASSERT_FALSE(first.lineTops.empty());
+    int slices = 0;
+    while (text.layOutMore(0.005))
+        ++slices;
+    EXPECT_TRUE(text.complete());
+    EXPECT_GT(slices, 1);
+    const PrompterLayout whole = text.layout();
+    const double height = text.height();
+    EXPECT_EQ(whole.wordCount, first.wordCount);
+    ASSERT_GT(whole.lineTops.size(), first.lineTops.size());
+    EXPECT_TRUE(std::equal(first.lineTops.begin(), first.lineTops.end(), whole.lineTops.begin()));
+    EXPECT_TRUE(std::equal(first.lineFirstWord.begin(), first.lineFirstWord.end(), whole.lineFirstWord.begin()));
+    EXPECT_EQ(whole.lineFirstWord.back() / 14, 2999) << "the last paragraph's lines are in the map";
+    EXPECT_FALSE(text.layOutMore(0.005)); // nothing more to lay out
+
+    // Laid out again at another width and back, slice by slice, it is the same.
+    text.setViewWidth(300);
+    text.setViewWidth(600);
+    while (text.layOutMore(0.005)) {
+    }
+    EXPECT_EQ(text.layout(), whole);
+    EXPECT_EQ(text.height(), height);
+}
+
 // Read words are drawn dimmed with the marks that close them: a script read to its end shows no
 // white full stop after its last word.
 TEST(PromptText, AReadWordIsDimmedWithItsClosingMark)

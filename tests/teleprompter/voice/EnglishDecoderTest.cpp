@@ -1,11 +1,18 @@
 #include "speech/recognizers/SystemRecognizer.h"
+#include "support/EventLoop.h"
 #include "teleprompter/voice/EnglishDecoder.h"
+#include "teleprompter/voice/LiveDecoder.h"
+#include "teleprompter/voice/SpeechAudioPipe.h"
 
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <random>
+#include <span>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -111,6 +118,132 @@ TEST(EnglishDecoder, TheScriptDictionaryHoldsTheCommonWords)
     for (const char* word : {"quick", "mountains", "and", "you", "is"})
         EXPECT_TRUE(words.count(word)) << word;
     EXPECT_LT(words.size(), ScriptLanguageModel::commonWordCount + 40);
+}
+
+const QString nextPart = QStringLiteral(
+    "Seven purple turtles swim beneath the wooden bridge. Our neighbor repairs antique clocks on Sundays.");
+
+// A long script's next part, taken on between two utterances, is what the decoder then hears:
+// its sentences, whose words the part before had neither in its model nor in its dictionary;
+// and the part before, taken on again, as well.
+TEST(EnglishDecoder, AnotherPartsModelTakenOnBetweenUtterancesHearsItsSentences)
+{
+    if (!speech::SystemRecognizer::supports("en_US"))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    QTemporaryDir dir;
+    const auto english = speech::SystemRecognizer::englishModel();
+    const auto first = ScriptLanguageModel::prepare(ScriptDocument(script, PrompterLanguage::english),
+                                                    dir.path().toStdString() + "/first", english.dictionary,
+                                                    english.languageModel);
+    const auto next = ScriptLanguageModel::prepare(ScriptDocument(nextPart, PrompterLanguage::english),
+                                                   dir.path().toStdString() + "/next", english.dictionary,
+                                                   english.languageModel);
+    ASSERT_TRUE(first && next);
+    const auto turtles = spoken(dir, "Seven purple turtles swim beneath the wooden bridge.");
+    const auto fox = spoken(dir, "The quick brown fox jumps over the lazy dog.");
+    ASSERT_GT(turtles.size(), 16000u);
+    const QStringList saidTurtles = QString("seven purple turtles swim beneath the wooden bridge").split(' ');
+    const QStringList saidFox = QString("the quick brown fox jumps over the lazy dog").split(' ');
+
+    auto decoder = EnglishDecoder::load({english.acoustic, english.languageModel, english.dictionary, *first});
+    ASSERT_TRUE(decoder) << decoder.error();
+    const QStringList before = (*decoder)->decode(turtles);
+    ASSERT_TRUE((*decoder)->useScript(*next));
+    const QStringList after = (*decoder)->decode(turtles);
+    ASSERT_TRUE((*decoder)->useScript(*first));
+    const QStringList back = (*decoder)->decode(fox);
+    std::printf("first part: \"%s\"\nnext part:  \"%s\"\nback:       \"%s\"\n", qPrintable(before.join(' ')),
+                qPrintable(after.join(' ')), qPrintable(back.join(' ')));
+    EXPECT_LT(wordErrors(after, saidTurtles), wordErrors(before, saidTurtles));
+    EXPECT_LE(wordErrors(after, saidTurtles), 2);
+    EXPECT_LE(wordErrors(back, saidFox), 2);
+
+    // A decoder of the general model alone has no script model to change.
+    auto general = EnglishDecoder::load({english.acoustic, english.languageModel, first->dictionary, std::nullopt});
+    ASSERT_TRUE(general);
+    EXPECT_FALSE((*general)->useScript(*next));
+}
+
+// The live decoder takes a new part's model on in the reader's pause, never inside an utterance:
+// the sentence being said when the model was given comes out whole, heard with the model it began
+// with, and the sentence after the pause with the new one.
+TEST(LiveDecoder, ANewPartIsTakenOnInAPauseAndCutsNoSentence)
+{
+    if (!speech::SystemRecognizer::supports("en_US"))
+        GTEST_SKIP() << "pocketsphinx-en-us is not installed";
+    QTemporaryDir dir;
+    const auto english = speech::SystemRecognizer::englishModel();
+    const auto first = ScriptLanguageModel::prepare(ScriptDocument(script, PrompterLanguage::english),
+                                                    dir.path().toStdString() + "/first", english.dictionary,
+                                                    english.languageModel);
+    const auto next = ScriptLanguageModel::prepare(ScriptDocument(nextPart, PrompterLanguage::english),
+                                                   dir.path().toStdString() + "/next", english.dictionary,
+                                                   english.languageModel);
+    ASSERT_TRUE(first && next);
+    const auto fox = spoken(dir, "The quick brown fox jumps over the lazy dog.");
+    const auto turtles = spoken(dir, "Seven purple turtles swim beneath the wooden bridge.");
+    ASSERT_GT(fox.size(), 16000u);
+
+    std::mutex lock;
+    std::vector<std::string> events; // "final" and "taken on", in order
+    std::vector<QStringList> finals;
+    bool speaking = false;
+    std::atomic<int> ready{0};
+    LiveDecoder::Callbacks callbacks;
+    callbacks.ready = [&](bool ok, const std::string&) { ready = ok ? 1 : -1; };
+    callbacks.read = [&](const std::vector<UtteranceReader::Heard>& results, double) {
+        const std::lock_guard held(lock);
+        for (const auto& result : results) {
+            if (result.isFinal) {
+                events.push_back("final");
+                finals.push_back(result.words);
+            } else if (result.words.size() >= 2) {
+                speaking = true;
+            }
+        }
+    };
+    callbacks.failed = [&](const std::string&) { ready = -1; };
+    callbacks.scriptUsed = [&](const ScriptLanguageModel::Files& used, const std::string& why) {
+        const std::lock_guard held(lock);
+        events.push_back(why.empty() && used.arpa == next->arpa ? "taken on" : "refused: " + why);
+    };
+    SpeechAudioPipe pipe(SpeechAudioPipe::outputRate, 1);
+    pipe.connect();
+    LiveDecoder decoder(pipe, {english.acoustic, english.languageModel, english.dictionary, *first}, callbacks);
+    ASSERT_TRUE(test::waitUntil([&] { return ready != 0; }, 60));
+    ASSERT_EQ(ready, 1);
+    std::mt19937 noise(7);
+    const auto play = [&](std::span<const std::int16_t> samples) {
+        std::vector<float> sound(samples.size());
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            sound[i] = float(samples[i]) / 32768.f;
+        pipe.audio({sound.data(), sound.size(), 1, 0});
+    };
+    const auto pause = [&](double seconds) {
+        std::vector<std::int16_t> floor(std::size_t(seconds * SpeechAudioPipe::outputRate));
+        for (auto& sample : floor)
+            sample = std::int16_t(int(noise() % 41) - 20); // a microphone's hiss, not digital silence
+        play(floor);
+    };
+    pause(0.5);
+    const std::size_t half = fox.size() * 2 / 5;
+    play(std::span(fox).first(half));
+    ASSERT_TRUE(test::waitUntil([&] { const std::lock_guard held(lock); return speaking; }, 60));
+    decoder.useScript(*next); // while the sentence is being said
+    play(std::span(fox).subspan(half));
+    pause(1);
+    play(turtles);
+    pause(1);
+    ASSERT_TRUE(test::waitUntil([&] { const std::lock_guard held(lock); return finals.size() >= 2; }, 60));
+    decoder.stop();
+    std::printf("before the pause: \"%s\"\nafter it:         \"%s\"\n", qPrintable(finals[0].join(' ')),
+                qPrintable(finals[1].join(' ')));
+    // One utterance for the first sentence, its beginning and its end heard in it (live, over the
+    // hiss, it comes out as in the same test without the new part), then the new model.
+    EXPECT_EQ(events, (std::vector<std::string>{"final", "taken on", "final"}));
+    const QString before = finals[0].join(' ');
+    EXPECT_TRUE(before.startsWith("the quick brown fox") && before.contains("lazy")) << before.toStdString();
+    EXPECT_LE(wordErrors(finals[1], QString("seven purple turtles swim beneath the wooden bridge").split(' ')), 2);
 }
 
 } // namespace

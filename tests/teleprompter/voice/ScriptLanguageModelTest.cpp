@@ -127,5 +127,59 @@ TEST(ScriptLanguageModel, WritesAModelTheRecogniserLoadsAndCachesIt)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), {}), 2);
 }
 
+// A long script's parts: each made of its own words, named after the script and its words, the
+// parts of the script read kept together, another script's cleared.
+TEST(ScriptLanguageModel, ALongScriptsPartsAreMadeOfTheirOwnWordsAndKeptTogether)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path dictionary = folder / "general.dict";
+    std::ofstream(dictionary) << "alpha AE L F AH\nbeta B EY T AH\ngamma G AE M AH\nomega OW M EY G AH\n";
+    const auto longScript = [](const QString& last) {
+        QStringList sentences;
+        for (int i = 0; i < 2000; ++i)
+            sentences << (i < 1000 ? QStringLiteral("Alpha beta.") : QStringLiteral("Gamma %1.").arg(last));
+        return ScriptDocument(sentences.join(' '), PrompterLanguage::english);
+    };
+    const ScriptDocument script = longScript("omega");
+    const ScriptParts parts(script);
+    ASSERT_EQ(parts.count(), 4);
+    const std::string key = ScriptLanguageModel::key(script.spokenText);
+    const std::filesystem::path cache = folder / "cache";
+    const auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path);
+        return std::string((std::istreambuf_iterator<char>(in)), {});
+    };
+    for (const int index : {0, 3}) {
+        const ScriptPart part = parts.part(index);
+        const auto files = ScriptLanguageModel::preparePart(ScriptParts::document(script, part), key, part, cache, dictionary);
+        ASSERT_TRUE(files) << files.error();
+        EXPECT_EQ(files->arpa.filename(), "script-" + key + "-" + std::to_string(part.firstWord) + "-"
+                                              + std::to_string(part.lastWord) + ".arpa");
+        // Part 0 is words 1 to 2000: alpha and beta alone; part 3, from word 2001 on, gamma and omega.
+        const std::string arpa = read(files->arpa);
+        EXPECT_EQ(arpa.find(" omega") != std::string::npos, index == 3) << index;
+        EXPECT_EQ(arpa.find(" alpha") != std::string::npos, index == 0) << index;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), {}), 4); // both parts kept
+
+    // Another script, its part made: the first script's parts are gone.
+    const ScriptDocument other = longScript("beta");
+    const ScriptPart part = ScriptParts(other).part(1);
+    const std::string otherKey = ScriptLanguageModel::key(other.spokenText);
+    ASSERT_TRUE(ScriptLanguageModel::preparePart(ScriptParts::document(other, part), otherKey, part, cache, dictionary));
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+        EXPECT_TRUE(entry.path().filename().string().starts_with("script-" + otherKey + "-")) << entry.path();
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), {}), 2);
+
+    // A short script is one part: its model is the whole script's, named as ever.
+    const ScriptDocument shortScript("Alpha beta gamma.", PrompterLanguage::english);
+    const ScriptPart whole = ScriptParts(shortScript).part(0);
+    const auto files = ScriptLanguageModel::preparePart(shortScript, {}, whole, cache, dictionary);
+    ASSERT_TRUE(files);
+    EXPECT_EQ(files->arpa.filename(), "script-" + ScriptLanguageModel::key(shortScript.spokenText) + ".arpa");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), {}), 2);
+}
+
 } // namespace
 } // namespace qc::teleprompter
