@@ -76,14 +76,20 @@ bool ScriptTracker::bridgeMisheardRun(const std::vector<Heard>& heard)
         const double target = to.scriptWord + coverage(word, to.scriptWord, to.similarity);
         // One word still being heard, a few words on and out of step by more than a word, is no
         // run bridged yet: talk meets the script as often ("oh, two" with the "two" four words
-        // on), and the recogniser guesses at words to come. It carries the place once heard
-        // whole.
+        // on), and the recogniser guesses at words to come ("on a three" while "release" is
+        // said, two words before "three"). It carries the place once heard whole. A lone "the"
+        // or "a" in step before it is no more evidence: only a sure match before it, or one it
+        // follows in a row, is.
         const double outOfStep = std::abs(double(to.scriptWord) - position_ - double(to.heard));
-        if (*sure == 0 && word.partial && target - position_ > 2 && outOfStep > 1) {
+        const bool inARow = *sure > 0 && to.heard == inStep[*sure - 1].heard + 1
+            && to.scriptWord == inStep[*sure - 1].scriptWord + 1;
+        const bool lone =
+            !inARow && !lastSureMatch({inStep.begin(), inStep.begin() + std::ptrdiff_t(*sure)}).has_value();
+        if (lone && word.partial && target - position_ > 2 && outOfStep > 1) {
             unmatchedTalk_ = 0;
             return false;
         }
-        if (guessesPastSentenceEnd(to.scriptWord, word.ordinal, inStep, to.heard)) {
+        if (guessesPastSentenceEnd(to.scriptWord, word.ordinal, inStep, to.heard, run)) {
             unmatchedTalk_ = 0;
             return false;
         }
@@ -119,6 +125,24 @@ void ScriptTracker::closeMisheardSentence()
         return;
     inStepOrdinal_ = run.back().ordinal;
     unmatchedTalk_ = 0;
+}
+
+// The recogniser revises what it heard, now and then the very words that placed the reader ("on
+// a quiet day" made "so why do you" as the utterance ends). The words it puts where those stood
+// are the same sound heard again, no talk after it: they count as found in step, when they are no
+// more than the words they replace (more are talk begun after the place as often).
+std::optional<std::int64_t> ScriptTracker::revisedPlaceWords(const std::vector<Heard>& fresh) const
+{
+    const auto carries = [&fresh](std::int64_t ordinal) {
+        return std::any_of(fresh.begin(), fresh.end(), [ordinal](const Heard& h) { return h.ordinal == ordinal; });
+    };
+    const auto dropped = std::count_if(current_.begin(), current_.end(), [&](const Heard& h) {
+        return h.ordinal >= historyFloor_ && h.ordinal <= matchedOrdinal_ && !carries(h.ordinal);
+    });
+    const std::vector<Heard> revised = heardAfter(fresh, matchedOrdinal_);
+    if (dropped == 0 || revised.empty() || std::ptrdiff_t(revised.size()) > dropped)
+        return std::nullopt;
+    return revised.back().ordinal;
 }
 
 } // namespace qc::teleprompter

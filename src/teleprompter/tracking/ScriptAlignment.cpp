@@ -86,10 +86,10 @@ void ScriptTracker::track()
             return;
         if (bridgeMisheardRun(heard))
             return;
-        std::vector<Heard> unmatched;
-        for (const Heard& h : heard)
-            if (h.ordinal > matchedOrdinal_)
-                unmatched.push_back(h);
+        // The words heard since the place's last: words the recogniser revised among those
+        // already used (the "the save button" it made of "that i you bought" as the utterance
+        // ended) are sound placed before, heard again, and no reader going back to re-read them.
+        const std::vector<Heard> unmatched = heardAfter(heard, matchedOrdinal_);
         // Words that matched the script word for word, just ahead or at a move that waits for a
         // second alignment to confirm it, are not checked for a paraphrase: a reader who reads
         // as written must not be taken for one who says it in other words.
@@ -417,7 +417,7 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
             }
         }
     }
-    if (d <= tuning_.bigJump && guessesPastSentenceEnd(a.lastScriptWord, o, a.matches, a.lastHeard)) {
+    if (d <= tuning_.bigJump && guessesPastSentenceEnd(a.lastScriptWord, o, a.matches, a.lastHeard, heard)) {
         readingOn_ = true;
         unmatchedTalk_ = 0;
         return false;
@@ -458,7 +458,7 @@ bool ScriptTracker::readsOnInARow(const std::vector<AlignedPair>& matches, const
 }
 
 bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal, const std::vector<AlignedPair>& matches,
-                                           int lastHeard)
+                                           int lastHeard, const std::vector<Heard>& heard)
 {
     // While the reader says a sentence's last words, the recogniser's running guess often ends on
     // the words its model expects next ("you chose that is all" while "before" is being said,
@@ -470,7 +470,15 @@ bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal,
     if (state_ != TrackingState::following || document_.words.empty())
         return false;
     const int last = int(document_.words.size()) - 1;
-    const int sentence = document_.words[std::size_t(std::min(int(std::floor(heardPosition_)), last))].sentenceIndex;
+    int sentence = document_.words[std::size_t(std::min(int(std::floor(heardPosition_)), last))].sentenceIndex;
+    // Heard to a sentence's end in this utterance, the guess goes on into the next one past its
+    // first word ("the third top" while "column" is said, "top" two words into the next
+    // sentence): a move there that leaves that first word unheard is the same guess.
+    const bool atSentenceStart = sentence > 0 && heardPosition_ == document_.sentences[std::size_t(sentence)].firstWord;
+    if (atSentenceStart
+        && std::none_of(matches.begin(), matches.end(), [&](const AlignedPair& m) { return m.scriptWord == int(heardPosition_); })
+        && scriptWord > int(heardPosition_))
+        --sentence;
     if (document_.words[std::size_t(scriptWord)].sentenceIndex <= sentence || !inCurrentUtterance(ordinal)
         || !placedInUtterance_)
         return false;
@@ -479,6 +487,17 @@ bool ScriptTracker::guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal,
         return m.scriptWord >= next && m.heard <= lastHeard;
     });
     if (beyond >= tuning_.sentenceGuessWords)
+        return false;
+    // The guess follows the words heard of this sentence at once. Heard words between the place's
+    // and the next sentence's, as many as this sentence has words left unheard, were its end
+    // misheard ("brought up on" for "Rotterdam"): the next sentence's words after them are read.
+    const auto firstBeyond = std::find_if(matches.begin(), matches.end(), [&](const AlignedPair& m) {
+        return m.scriptWord >= next && m.heard <= lastHeard;
+    });
+    const int heardSincePlace = int(heard.size() - heardAfter(heard, matchedOrdinal_).size());
+    const int between = firstBeyond == matches.end() ? 0 : firstBeyond->heard - heardSincePlace;
+    const double unheard = double(next) - heardPosition_;
+    if (unheard > 0 && double(between) >= unheard)
         return false;
     if (!guessHeldSince_)
         guessHeldSince_ = clock_;

@@ -64,6 +64,7 @@ std::optional<TrackingOutput> ScriptTracker::process(const TranscriptUpdate& upd
         fresh.push_back({word.normalized, word.alternatives, word.confidence, false, 0});
     }
     keepOrdinals(fresh);
+    const std::optional<std::int64_t> revised = revisedPlaceWords(fresh);
     if (!update.isFinal && !fresh.empty())
         fresh.back().partial = true;
     bool changed = fresh.size() != current_.size();
@@ -85,6 +86,10 @@ std::optional<TrackingOutput> ScriptTracker::process(const TranscriptUpdate& upd
         return std::nullopt;
     }
     track();
+    if (revised && *revised > std::max(matchedOrdinal_, inStepOrdinal_)) {
+        inStepOrdinal_ = *revised;
+        unmatchedTalk_ = 0;
+    }
     if (update.isFinal)
         closeMisheardSentence();
     applyTimers();

@@ -106,16 +106,19 @@ private:
     // No accepted alignment has used the heard word (the one that placed the reader, while it
     // is still being heard, may yet be used again).
     bool unusedByAMove(const Heard& h) const;
-    // A move to `scriptWord` on the heard word `ordinal` (the last of `matches` up to heard word
-    // `lastHeard`) rests on the recogniser's guess at the next sentence.
+    // A move to `scriptWord` on the heard word `ordinal` (the last of `matches`, of `heard`, up
+    // to heard word `lastHeard`) rests on the recogniser's guess at the next sentence.
     bool guessesPastSentenceEnd(int scriptWord, std::int64_t ordinal, const std::vector<AlignedPair>& matches,
-                                int lastHeard);
+                                int lastHeard, const std::vector<Heard>& heard);
     // Whether heard word `ordinal` belongs to the utterance still being heard.
     bool inCurrentUtterance(std::int64_t ordinal) const;
     double coverage(const Heard& heard, int scriptWord, float similarity) const;
     std::optional<std::size_t> lastSureMatch(const std::vector<AlignedPair>& matches) const;
     std::size_t carriedMatch(const std::vector<AlignedPair>& matches) const;
     bool bridgeMisheardRun(const std::vector<Heard>& heard);
+    // The last of the words the update puts where words that placed the reader stood, when it
+    // drops those.
+    std::optional<std::int64_t> revisedPlaceWords(const std::vector<Heard>& fresh) const;
     void closeMisheardSentence();
     std::shared_ptr<SimilarityRow> similarityRow(const Heard& heard);
     void checkMeaning(const std::vector<Heard>& heard, bool force);

@@ -56,7 +56,9 @@ std::vector<TranscriptUpdate> TranscriptSplitter::ingest(const std::vector<Heard
                                                          double time)
 {
     std::vector<TranscriptUpdate> updates;
-    if (isRestart(previous, words)) {
+    // A final result is the recogniser's last word on the words its results were of so far: it
+    // revises them, however much it changes, and never starts over.
+    if (!isFinal && isRestart(previous, words)) {
         updates.push_back({segmentID, previous, true, time});
         ++segmentID;
     }

@@ -833,5 +833,292 @@ TEST(ScriptTracker, TalkMeetingAWordOfTheNextSentenceDoesNotCarryThePlaceThere)
     EXPECT_LE(heardTo, 21.0); // and nothing of "Drag the top two"
 }
 
+TEST(ScriptTracker, WordsRevisedAsTheUtteranceEndsAreNoReaderGoingBack)
+{
+    // What the recogniser heard of a sentence read as written (en-gb at 130 words a minute): "the
+    // save button" heard as "that i you bought a new" and revised as the utterance ended, after
+    // "to keep", already used to place the reader. The revised words are the same sound heard
+    // again, not the reader going back to re-read it: the place stays after "your", and "now we
+    // look" is followed at once.
+    const ScriptDocument document(
+        QStringLiteral("Open the settings menu and choose a color for the timeline. Then press the save button to "
+                       "keep your changes. Now we look at the list of recent files."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {11.40, "open the settings menu and choose a color for the timeline", 1},
+        {12.00, "open the settings menu and choose a color for the timeline", 1, true},
+        {13.22, "the", 2},
+        {13.30, "then", 2},
+        {13.64, "then press", 2},
+        {13.84, "then press the", 2},
+        {14.18, "then press that i", 2},
+        {14.26, "then press that i you", 2},
+        {14.46, "then press that i you are", 2},
+        {14.54, "then press that i you bought", 2},
+        {14.66, "then press that i you are to", 2},
+        {14.70, "then press that i you bought a", 2},
+        {14.76, "then press that i you bought an", 2},
+        {14.94, "then press that i you bought a new to", 2},
+        {15.10, "then press that i you bought a new to to", 2},
+        {15.12, "then press that i you bought a new to the", 2},
+        {15.28, "then press that i you bought a new to keep", 2},
+        {15.50, "then press that i you bought a new to keep the all", 2},
+        {15.80, "then press that i you bought a new to keep your two", 2},
+        {15.92, "then press that i you bought a new to keep your two you", 2},
+        {16.18, "then press that i you bought a new to keep your two you do", 2},
+        {16.30, "then press that i you bought a new to keep your two you do it", 2},
+        {16.34, "then press that i you bought a new to keep the or to use use", 2},
+        {16.56, "then press the save button to keep your two the", 2, true},
+        {16.98, "the", 3},
+        {17.00, "ah", 3},
+        {17.04, "now", 3},
+        {17.26, "now we", 3},
+        {17.48, "now we all", 3},
+        {17.50, "now we are", 3},
+        {17.54, "now we look", 3},
+    };
+    double heardTo = 0;
+    for (const TimedOutput& o : handOn(tracker, heardSteps, 11.0, 17.8)) {
+        EXPECT_GE(o.output.heardPosition, heardTo) << "at " << o.time << " s";
+        heardTo = std::max(heardTo, o.output.heardPosition);
+    }
+    EXPECT_GE(heardTo, 22.0); // "now we look" was followed
+}
+
+TEST(ScriptTracker, TheNextSentenceReadAfterItsEndMisheardIsNoGuess)
+{
+    // What the recogniser heard of a reading as written (en-gb at 180 words a minute): "small
+    // studio in", then "Rotterdam" heard as "old you really brought up on", then "every monday",
+    // the next sentence's first words, heard after they were said and gone again from its
+    // running guess a moment later. Words heard in place of the sentence's end were its end
+    // misheard: the next sentence's words after them are the reader's, not the recogniser's
+    // guess at what comes next, and are followed at once.
+    const ScriptDocument document(
+        QStringLiteral("Good morning, my name is Clara Jensen and I work for a small studio in Rotterdam. Every "
+                       "Monday at 10 the twelve of us meet for twenty minutes."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {5.22, "oh", 1},
+        {5.30, "what", 1},
+        {5.48, "little", 1},
+        {5.60, "what are you", 1},
+        {5.68, "what are you", 1, true}, // begun anew: the recogniser dropped what it had
+        {5.68, "looking", 2},
+        {5.76, "little we", 2},
+        {6.18, "little we when i", 2},
+        {6.42, "little we when i is", 2},
+        {6.64, "little we when i is ah", 2},
+        {7.36, "little we when i is ah i", 2},
+        {7.58, "little we when i is ah i knew", 2},
+        {7.60, "little we when i is ah i were", 2},
+        {7.62, "little we when i is ah i would", 2},
+        {7.64, "little we when i is ah i will", 2},
+        {7.66, "little we when i is ah i would", 2},
+        {7.76, "little we when i is ah i on what", 2},
+        {8.24, "little we when i is ah i on what will", 2},
+        {8.36, "little we when i is ah i on what old", 2},
+        {8.44, "little we when i is ah i on what will see", 2},
+        {8.72, "little we when i is ah i on what old you get a", 2},
+        {8.88, "little we when i is ah i on what small studio in", 2},
+        {8.96, "little we when i is ah i on what will see all", 2},
+        {9.26, "little we when i is ah i on what old you really brought and ah", 2},
+        {9.28, "little we when i is ah i on what old you really brought up on", 2},
+        {9.30, "little we when i is ah i on what old you really brought and ah", 2},
+        {9.34, "little we when i is ah i on what old you really brought up on", 2},
+        {9.82, "little we when i is ah i on what old you really brought up on an", 2},
+        {9.90, "little we when i is ah i on what old you really brought up on an hour", 2},
+        {9.92, "little we when i is ah i on what old you really brought up on an", 2},
+        {9.94, "little we when i is ah i on what old you really brought up on every", 2},
+        {9.98, "little we when i is ah i on what old you really brought up on a real", 2},
+        {10.08, "little we when i is ah i on what old you really brought up on every on", 2},
+        {10.16, "little we when i is ah i on what old you really brought up on every monday", 2},
+        {10.42, "little we when i is ah i on what old you really brought up on a real and i got", 2},
+        {10.64, "little we when i is ah i on what old you really brought up on every ten", 2},
+        {10.74, "little we when i is ah i on what old you really brought up on every ten the", 2},
+        {11.22, "little we when i is ah i on what old you really brought up on every ten the all", 2},
+        {11.24, "little we when i is ah i on what old you really brought up on every ten the on", 2},
+        {11.32, "little we when i is ah i on what old you really brought up on every ten the all", 2},
+        {11.34, "little we when i is ah i on what old you really brought up on every ten the on", 2},
+        {11.36, "little we when i is ah i on what old you really brought up on every ten the all", 2},
+        {11.38, "little we when i is ah i on what old you really brought up on every ten the on but", 2},
+        {11.40, "little we when i is ah i on what old you really brought up on every ten the on was", 2},
+        {11.42, "little we when i is ah i on what old you really brought up on every ten the on but", 2},
+        {11.44, "little we when i is ah i on what old you really brought up on every ten the on was", 2},
+        {11.60, "little we when i is ah i on what old you really brought up on every ten the on was the", 2},
+        {11.62, "little we when i is ah i on what old you really brought up on every ten the on was week", 2},
+        {11.78, "little we when i is ah i on what old you really brought up on every ten the on was week the", 2},
+        {11.80, "little we when i is ah i on what old you really brought up on every ten the on was week full", 2},
+        {12.06, "little we when i is ah i on what old you really brought up on every ten the on was week full when", 2},
+        {12.08, "little we when i is ah i on what old you really brought up on every ten the on was week for twenty", 2},
+        {12.52, "little we when i is ah i on what old you really brought up on every ten the on was week for twenty in the", 2},
+        {12.56, "little we when i is ah i on what old you really brought up on every ten the on was week for twenty you get", 2},
+    };
+    const std::vector<TimedOutput> outputs = handOn(tracker, heardSteps, 5.0, 12.6);
+    expectOnlyFollowing(outputs);
+    double heardBy = 0;
+    for (const TimedOutput& o : outputs)
+        if (o.time <= 10.4)
+            heardBy = std::max(heardBy, o.output.heardPosition);
+    EXPECT_GE(heardBy, 18.0); // "every monday", heard at 10.16 s
+}
+
+TEST(ScriptTracker, ANumberGuessedAheadAfterALoneFunctionWordWaitsToBeHeardWhole)
+{
+    // What the recogniser heard of a reading as written (en-gb at 130 words a minute): "how we
+    // on a three" while "release" was being said, its model's guess at "in three steps", gone a
+    // moment later. A word still being heard two words ahead of its place in step, after only a
+    // lone "a", does not dim "release in three" before the reader says them.
+    const ScriptDocument document(
+        QStringLiteral("Last week we shipped 4 releases and closed 31 tickets. Today I will show you how we plan a "
+                       "release in three steps."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {20.92, "ah us to week we shipped four releases and closed thirty one tickets", 1},
+        {21.32, "was week we shipped four releases and closed thirty one tickets", 1, true},
+        {21.74, "to", 2},
+        {21.98, "to and i", 2},
+        {22.60, "to and i will show", 2},
+        {22.68, "to and i some", 2},
+        {22.78, "to and i will show you", 2},
+        {23.02, "to and i will show you how", 2},
+        {23.30, "to and i will show you how we", 2},
+        {23.64, "to and i will show you how we ah", 2},
+        {23.68, "to and i will show you how we are", 2},
+        {23.70, "to and i will show you how we ah", 2},
+        {23.72, "to and i will show you how we are", 2},
+        {23.74, "to and i will show you how we on", 2},
+        {23.80, "to and i will show you how we on a", 2},
+        {23.90, "to and i will show you how we on our", 2},
+        {23.92, "to and i will show you how we on a three", 2},
+        {23.94, "to and i will show you how we on a real", 2},
+        {24.00, "to and i will show you how we on a really", 2},
+        {24.16, "to and i will show you how we on a release", 2},
+        {24.26, "to and i will show you how we on a release the", 2},
+        {24.28, "to and i will show you how we on a release in", 2},
+        {24.30, "to and i will show you how we on a release the", 2},
+        {24.32, "to and i will show you how we on a release in", 2},
+    };
+    const std::vector<TimedOutput> outputs = handOn(tracker, heardSteps, 20.5, 24.4);
+    expectOnlyFollowing(outputs);
+    double heardTo = 0;
+    for (const TimedOutput& o : outputs) {
+        heardTo = std::max(heardTo, o.output.heardPosition);
+        if (o.time < 24.11) // "in" (word 20) begins
+            EXPECT_LE(o.output.heardPosition, 20.0) << "at " << o.time << " s";
+    }
+    EXPECT_GE(heardTo, 20.0); // "a release", once heard
+}
+
+TEST(ScriptTracker, WordsRevisedInPlaceOfThoseThatPlacedTheReaderAreNoTalk)
+{
+    // The recogniser revises the words that placed the reader at the sentence's end ("on a quiet
+    // day" made "so why do you"): the same sound heard again. Two words more are a misheard run,
+    // no talk off the script; talk that goes on past what a misheard run holds still is.
+    const ScriptDocument document(
+        QStringLiteral("It takes about eighteen minutes on a quiet day. When it is finished a message comes."),
+        PrompterLanguage::english);
+    const std::vector<HeardStep> reading = {
+        {0.3, "it", 1},
+        {0.6, "it takes", 1},
+        {0.9, "it takes about", 1},
+        {1.2, "it takes about eighteen", 1},
+        {1.5, "it takes about eighteen minutes", 1},
+        {1.8, "it takes about eighteen minutes on", 1},
+        {2.1, "it takes about eighteen minutes on a", 1},
+        {2.4, "it takes about eighteen minutes on a quiet", 1},
+        {2.7, "it takes about eighteen minutes on a quiet day", 1},
+        {3.0, "it takes about eighteen minutes so why do you", 1},
+        {3.4, "it takes about eighteen minutes so why do you are", 1},
+        {3.8, "it takes about eighteen minutes so why do you are old", 1},
+    };
+    {
+        ScriptTracker tracker(document);
+        tracker.reset(0);
+        const std::vector<TimedOutput> outputs = handOn(tracker, reading, 0.0, 5.5);
+        expectOnlyFollowing(outputs);
+        EXPECT_EQ(outputs.back().output.heardPosition, 9.0);
+    }
+    {
+        std::vector<HeardStep> talk = reading;
+        QString words = reading.back().text;
+        double time = reading.back().time;
+        for (const char* word : {"sorry", "somebody", "rang", "the", "bell", "just", "now"}) {
+            words += QStringLiteral(" ") + QString::fromLatin1(word);
+            time += 0.3;
+            talk.push_back({time, words, 1});
+        }
+        ScriptTracker tracker(document);
+        tracker.reset(0);
+        const std::vector<TimedOutput> outputs = handOn(tracker, talk, 0.0, 7.0);
+        EXPECT_TRUE(std::any_of(outputs.begin(), outputs.end(), [](const TimedOutput& o) {
+            return o.output.state == TrackingState::offScript;
+        }));
+    }
+}
+
+TEST(ScriptTracker, TheRecognisersGuessPastTheNextSentencesFirstWordIsNotDimmed)
+{
+    // What the recogniser heard of a reading as written (en-us at 130 words a minute, through the
+    // application): "the third top law" while "column" was still being said, "top" two words
+    // into the next sentence. The sentence heard to its end, a move into the next one that leaves
+    // its first word unheard is the recogniser's guess at what comes next: "Drag the" stays
+    // undimmed until it is said.
+    const ScriptDocument document(
+        QStringLiteral("First, open the board and filter it by the label urgent. You should now see seven cards in "
+                       "the first column. Drag the top two cards into the column called this week."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {30.24, "third open the board and filter it by the label urgent", 1},
+        {30.60, "first open the board and filter it by the label urgent", 1, true},
+        {30.90, "he", 2},
+        {30.92, "you", 2},
+        {31.20, "you show", 2},
+        {31.30, "you sure", 2},
+        {31.50, "you don't our", 2},
+        {31.56, "you sure i'll", 2},
+        {31.64, "you sure oh", 2},
+        {31.68, "you don't ah else", 2},
+        {31.72, "you sure i'll see", 2},
+        {32.06, "you sure i'll see to", 2},
+        {32.12, "you sure i'll see soon", 2},
+        {32.22, "you sure i'll see still", 2},
+        {32.32, "you sure i'll see seven", 2},
+        {32.62, "you sure i'll see to little", 2},
+        {32.66, "you sure i'll see seven got", 2},
+        {32.68, "you sure i'll see seven our", 2},
+        {32.80, "you sure i'll see seven card", 2},
+        {32.82, "you sure i'll see seven cards", 2},
+        {32.94, "you sure i'll see seven cards the", 2},
+        {32.96, "you sure i'll see seven cards in", 2},
+        {33.14, "you sure i'll see seven cards in the", 2},
+        {33.30, "you sure i'll see seven cards in that", 2},
+        {33.38, "you sure i'll see seven cards in the third", 2},
+        {33.42, "you sure i'll see seven cards in the clear", 2},
+        {33.46, "you sure i'll see seven cards in the third", 2},
+        {33.78, "you sure i'll see seven cards in the third to", 2},
+        {33.80, "you sure i'll see seven cards in the third still", 2},
+        {33.86, "you sure i'll see seven cards in the third law", 2},
+        {34.00, "you sure i'll see seven cards in the third column", 2},
+        {34.02, "you sure i'll see seven cards in the third lot", 2},
+        {34.10, "you sure i'll see seven cards in the third top law", 2},
+        {34.16, "you sure i'll see seven cards in the third lot on", 2},
+        {34.20, "you sure i'll see seven cards in the third column", 2},
+    };
+    double heardTo = 0;
+    for (const TimedOutput& o : handOn(tracker, heardSteps, 30.0, 34.3)) {
+        heardTo = std::max(heardTo, o.output.heardPosition);
+        EXPECT_LE(o.output.heardPosition, 21.0) << "at " << o.time << " s"; // "Drag" is said at 34.6 s
+    }
+    EXPECT_GE(heardTo, 20.0); // "seven cards in the third", read
+}
+
 } // namespace
 } // namespace qc::teleprompter

@@ -34,6 +34,19 @@ TEST(TranscriptSplitter, SegmentsOfAGrowingTranscription)
             EXPECT_EQ(updates[i].segmentID, 7 + std::int64_t(i));
         }
     }
+    // A final result revises the words of the open segment, however much: "it two weeks" made
+    // "it takes about two" is the same utterance, not the recogniser starting over.
+    {
+        TranscriptSplitter splitter;
+        splitter.segmentID = 7;
+        splitter.previous = words("it two weeks and ill tick");
+        const auto updates = splitter.ingest(words("it takes about two"), true, 1.0);
+        ASSERT_EQ(updates.size(), 1u);
+        EXPECT_EQ(updates[0].words, words("it takes about two"));
+        EXPECT_TRUE(updates[0].isFinal);
+        EXPECT_EQ(updates[0].segmentID, 7);
+        EXPECT_EQ(splitter.segmentID, 8);
+    }
     TranscriptSplitter splitter;
     const auto empty = splitter.ingest({}, true, 2.0);
     ASSERT_EQ(empty.size(), 1u);
