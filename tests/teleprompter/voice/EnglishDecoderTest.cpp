@@ -123,6 +123,15 @@ TEST(EnglishDecoder, TheScriptDictionaryHoldsTheCommonWords)
 const QString nextPart = QStringLiteral(
     "Seven purple turtles swim beneath the wooden bridge. Our neighbor repairs antique clocks on Sundays.");
 
+// The model of one part's text, in its own folder of `dir`.
+Result<ScriptLanguageModel::Files, std::string> partModel(const QTemporaryDir& dir, const char* name, const QString& text)
+{
+    const auto english = speech::SystemRecognizer::englishModel();
+    return ScriptLanguageModel::prepare(ScriptDocument(text, PrompterLanguage::english),
+                                        dir.path().toStdString() + "/" + name, english.dictionary,
+                                        english.languageModel);
+}
+
 // A long script's next part, taken on between two utterances, is what the decoder then hears:
 // its sentences, whose words the part before had neither in its model nor in its dictionary;
 // and the part before, taken on again, as well.
@@ -132,12 +141,8 @@ TEST(EnglishDecoder, AnotherPartsModelTakenOnBetweenUtterancesHearsItsSentences)
         GTEST_SKIP() << "pocketsphinx-en-us is not installed";
     QTemporaryDir dir;
     const auto english = speech::SystemRecognizer::englishModel();
-    const auto first = ScriptLanguageModel::prepare(ScriptDocument(script, PrompterLanguage::english),
-                                                    dir.path().toStdString() + "/first", english.dictionary,
-                                                    english.languageModel);
-    const auto next = ScriptLanguageModel::prepare(ScriptDocument(nextPart, PrompterLanguage::english),
-                                                   dir.path().toStdString() + "/next", english.dictionary,
-                                                   english.languageModel);
+    const auto first = partModel(dir, "first", script);
+    const auto next = partModel(dir, "next", nextPart);
     ASSERT_TRUE(first && next);
     const auto turtles = spoken(dir, "Seven purple turtles swim beneath the wooden bridge.");
     const auto fox = spoken(dir, "The quick brown fox jumps over the lazy dog.");
@@ -173,12 +178,8 @@ TEST(LiveDecoder, ANewPartIsTakenOnInAPauseAndCutsNoSentence)
         GTEST_SKIP() << "pocketsphinx-en-us is not installed";
     QTemporaryDir dir;
     const auto english = speech::SystemRecognizer::englishModel();
-    const auto first = ScriptLanguageModel::prepare(ScriptDocument(script, PrompterLanguage::english),
-                                                    dir.path().toStdString() + "/first", english.dictionary,
-                                                    english.languageModel);
-    const auto next = ScriptLanguageModel::prepare(ScriptDocument(nextPart, PrompterLanguage::english),
-                                                   dir.path().toStdString() + "/next", english.dictionary,
-                                                   english.languageModel);
+    const auto first = partModel(dir, "first", script);
+    const auto next = partModel(dir, "next", nextPart);
     ASSERT_TRUE(first && next);
     const auto fox = spoken(dir, "The quick brown fox jumps over the lazy dog.");
     const auto turtles = spoken(dir, "Seven purple turtles swim beneath the wooden bridge.");

@@ -71,10 +71,12 @@ TEST(ScriptParts, ThePartAroundTheReaderHoldsTheTextAroundThem)
         for (int word = 0; word < c.words; word += 37) {
             const ScriptPart part = parts.around(word);
             EXPECT_TRUE(parts.serves(part, word)) << c.words << " at " << word;
-            if (part.firstWord > 0)
+            if (part.firstWord > 0) {
                 EXPECT_GE(word - part.firstWord, ScriptParts::cellWords - ScriptParts::sentenceSlack) << word;
-            if (part.lastWord < c.words - 1)
+            }
+            if (part.lastWord < c.words - 1) {
                 EXPECT_GE(part.lastWord - word, ScriptParts::cellWords - ScriptParts::sentenceSlack) << word;
+            }
         }
     }
 }
