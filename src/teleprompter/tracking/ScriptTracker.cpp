@@ -1,5 +1,7 @@
 #include "teleprompter/tracking/ScriptTracker.h"
 
+#include "teleprompter/tracking/EnglishPronunciations.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +31,10 @@ double hundredths(double value)
 ScriptTracker::ScriptTracker(const ScriptDocument& document)
     : document_(document), index_(document_, tuning_.functionWordWeight), pace_(tuning_.defaultWordsPerSecond)
 {
+    if (document_.language == PrompterLanguage::english && !document_.words.empty()) {
+        sounds_ = englishPronunciations();
+        scriptPhones_.resize(document_.words.size());
+    }
 }
 
 int ScriptTracker::positionWord() const
@@ -210,6 +216,12 @@ void ScriptTracker::applyTimers()
     // run can: more unmatched words than such a run holds.
     const int u = unmatchedCount();
     const int words = std::max(tuning_.offScriptMinWords, tuning_.misheardRunWords + 1);
+    // Unmatched words that sound like the script's next words are the reader misheard for longer
+    // than a run of words: the place holds, for a while.
+    if (u >= words && unmatchedTalk_ >= tuning_.offScriptAfter && state_ == TrackingState::following
+        && unmatchedTalk_ < tuning_.soundHoldUntil
+        && soundsLikeTheNextWords(heardAfter(tail(), std::max(matchedOrdinal_, inStepOrdinal_))))
+        return;
     // Talk that shares the words of the sentences at hand, a sentence said in other words that
     // too few of them make a paraphrase (no sentence encoder here to tell), is held as off the
     // script near the place: the reader is not sent to read a line to be found again.

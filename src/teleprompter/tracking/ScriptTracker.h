@@ -2,6 +2,7 @@
 
 #include "teleprompter/script/ScriptDocument.h"
 #include "teleprompter/script/ScriptIndex.h"
+#include "teleprompter/script/Pronunciations.h"
 #include "teleprompter/tracking/MeaningMatcher.h"
 #include "teleprompter/tracking/TrackingTypes.h"
 
@@ -10,10 +11,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 namespace qc::teleprompter {
@@ -120,6 +123,9 @@ private:
     // drops those.
     std::optional<std::int64_t> revisedPlaceWords(const std::vector<Heard>& fresh) const;
     void closeMisheardSentence();
+    // The unmatched words sound like the script's next words (see `TrackerTuning`).
+    bool soundsLikeTheNextWords(const std::vector<Heard>& run);
+    const std::string& scriptPhones(int word);
     std::shared_ptr<SimilarityRow> similarityRow(const Heard& heard);
     void checkMeaning(const std::vector<Heard>& heard, bool force);
     // The sentences at hand (the place's and the next ones) scored against heard words: the
@@ -182,6 +188,12 @@ private:
     std::optional<TrackingOutput> lastOutput_;
     double lastAlignmentMicros_ = 0;
     QHash<QString, std::shared_ptr<SimilarityRow>> simCache_;
+    // The words' sounds, for English scripts; the script words' phones as first needed.
+    std::shared_future<std::shared_ptr<const Pronunciations>> sounds_;
+    std::vector<std::optional<std::string>> scriptPhones_;
+    // The last run judged by its sound (its first and last ordinals, the place) and the verdict.
+    std::optional<std::tuple<std::int64_t, std::int64_t, int>> soundJudged_;
+    bool soundVerdict_ = false;
 };
 
 } // namespace qc::teleprompter

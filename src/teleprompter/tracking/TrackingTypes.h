@@ -74,6 +74,16 @@ struct TrackerTuning {
     // not the recogniser's guess at what comes next.
     int sentenceGuessWords = 4;
     double sentenceGuessHold = 0.6;
+    // A run of unmatched heard words that sounds like the script's next words, more than it
+    // sounds like the script anywhere else near (at most this share of `soundPlacesAround` words
+    // on either side sound as like it), is the reader misheard, not talk: while its talking time
+    // is under `soundHoldUntil`, the state stays. Judged against at least `soundMinPlaces` places.
+    double soundPlaceShare = 0.02;
+    int soundPlacesAround = 60;
+    int soundMinPlaces = 40;
+    double soundHoldUntil = 3.0;
+    // Script words beyond the run's count that its sound is aligned against.
+    int soundSpanExtra = 4;
     int restartBack = 20;
     float restartMinWeight = 1.4f;
     float functionWordWeight = 0.25f;

@@ -461,6 +461,70 @@ TEST(ScriptTracker, AWordRevisedBeforeThePlaceIsNoTalkAfterIt)
     EXPECT_GE(tracker.position(), 23);
 }
 
+TEST(ScriptTracker, ALongerRunThatSoundsLikeTheNextWordsIsTheReaderMisheard)
+{
+    // What the recogniser heard of a reading as written (en-us at 180 words a minute, its times
+    // from "the" on drawn out as a slower reader's): "the twelve of us meet" heard as "the will
+    // got was week", more words with none like the script word it stands for than a misheard
+    // run holds, lasting past the time after which unmatched words are talk. Their sounds go with
+    // "twelve of us meet for twenty" as with no other place near: the reader is still read as
+    // following, and found again at "for twenty minutes".
+    const ScriptDocument document(
+        QStringLiteral("Good morning, my name is Clara Jensen and I work for a small studio in Rotterdam. "
+                       "Every Monday at 10 the twelve of us meet for twenty minutes. Last week we shipped 4 "
+                       "releases and closed 31 tickets. Today I will show you how we plan a release in three "
+                       "steps. First, open the board and filter it by the label urgent. You should now see "
+                       "seven cards in the first column. Drag the top two cards into the column called this "
+                       "week."),
+        PrompterLanguage::english);
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {4.90, "good morning my name is clara jensen and i work for a small studio in rotterdam", 1},
+        {5.22, "good morning my name is clara jensen and i work for a small studio in rotterdam", 1, true},
+        {5.78, "you", 2},
+        {5.82, "him", 2},
+        {5.86, "ever", 2},
+        {5.90, "every", 2},
+        {6.14, "every on", 2},
+        {6.16, "every monday", 2},
+        {6.20, "every month", 2},
+        {6.24, "every monday", 2},
+        {6.32, "every monday at", 2},
+        {6.56, "every monday at the", 2},
+        {6.62, "every monday at ten", 2},
+        {6.80, "every monday at ten the", 2},
+        {7.08, "every monday at ten the way", 2},
+        {7.16, "every monday at ten the will", 2},
+        {7.47, "every monday at ten the will not", 2},
+        {7.53, "every monday at ten the will", 2},
+        {7.61, "every monday at ten the will show", 2},
+        {7.64, "every monday at ten the will got was", 2},
+        {7.89, "every monday at ten the will got was we", 2},
+        {7.98, "every monday at ten the will got was week", 2},
+        {8.23, "every monday at ten the will got was week fall", 2},
+        {8.26, "every monday at ten the will got was week for", 2},
+        {8.59, "every monday at ten the will got was week sports when", 2},
+        {8.68, "every monday at ten the will got was week for twenty", 2},
+        {9.29, "every monday at ten the will got was week for twenty you get", 2},
+        {9.32, "every monday at ten the will got was week for twenty in the", 2},
+        {9.35, "every monday at ten the will got was week for twenty you get", 2},
+        {9.57, "every monday at ten the will got was week for twenty minutes", 2},
+        {10.33, "every monday at ten the will got was week for twenty minutes us", 2},
+        {10.52, "every monday at ten the will got was week for twenty minutes last we", 2},
+        {10.58, "every monday at ten the will got was week for twenty minutes last week", 2},
+        {11.03, "every monday at ten the will got was week for twenty minutes last week we see", 2},
+        {11.22, "every monday at ten the will got was week for twenty minutes last week we see it", 2},
+        {11.39, "every monday at ten the will got was week for twenty minutes last week we shipped", 2},
+        {11.59, "every monday at ten the will got was week for twenty minutes last week we shipped the", 2},
+        {11.62, "every monday at ten the will got was week for twenty minutes last week we shipped full", 2},
+        {11.67, "every monday at ten the will got was week for twenty minutes last week we shipped four", 2},
+    };
+    const std::vector<TimedOutput> outputs = handOn(tracker, heardSteps, 4.8, 12.5);
+    expectOnlyFollowing(outputs);
+    EXPECT_GE(tracker.heardPosition(), 32.0); // "last week we shipped"
+}
+
 TEST(ScriptTracker, AMisheardRunMayHoldMoreWordsThanItStandsFor)
 {
     // What the recogniser heard of "Last week we shipped 4 releases and closed 31 tickets": the
