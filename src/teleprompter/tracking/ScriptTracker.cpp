@@ -76,8 +76,13 @@ std::optional<TrackingOutput> ScriptTracker::process(const TranscriptUpdate& upd
     bool changed = fresh.size() != current_.size();
     for (std::size_t i = 0; !changed && i < fresh.size(); ++i)
         changed = fresh[i].word != current_[i].word;
-    if (changed)
+    if (changed) {
         sinceSpeech_ = 0;
+        if (!current_.empty())
+            segmentVersions_.push_back(current_);
+        if (segmentVersions_.size() > 12)
+            segmentVersions_.erase(segmentVersions_.begin());
+    }
     current_ = std::move(fresh);
     if (update.isFinal) {
         for (Heard& heard : current_)
@@ -128,9 +133,28 @@ void ScriptTracker::keepOrdinals(std::vector<Heard>& fresh)
             ++j;
         }
     }
-    for (std::size_t i = 0; i < n; ++i)
+    // A recogniser torn between two readings of an utterance goes back to one it gave up ("that is
+    // all you'll goes to" → "that is all i open with" → "that is all you'll goes to"): the words
+    // of the reading it goes back to are the sound heard before, and take back their ordinals, as
+    // far as the new list repeats an earlier one of the segment word for word from its start.
+    for (std::size_t i = 0; i < n; ++i) {
+        if (kept[i])
+            continue;
+        for (auto v = segmentVersions_.rbegin(); v != segmentVersions_.rend() && !kept[i]; ++v) {
+            if (v->size() <= i)
+                continue;
+            bool same = true;
+            for (std::size_t k = 0; k <= i && same; ++k)
+                same = (*v)[k].word == fresh[k].word && (k == i || (*v)[k].ordinal == fresh[k].ordinal);
+            const std::int64_t ordinal = (*v)[i].ordinal;
+            if (same && std::none_of(fresh.begin(), fresh.end(), [&](const Heard& h) { return h.ordinal == ordinal; })) {
+                fresh[i].ordinal = ordinal;
+                kept[i] = true;
+            }
+        }
         if (!kept[i])
             fresh[i].ordinal = nextOrdinal_++;
+    }
 }
 
 std::optional<TrackingOutput> ScriptTracker::tick(double now)
@@ -193,6 +217,7 @@ void ScriptTracker::commitCurrent()
 {
     placedInUtterance_ = false;
     guessHeldSince_.reset();
+    segmentVersions_.clear();
     if (current_.empty())
         return;
     committed_.insert(committed_.end(), current_.begin(), current_.end());

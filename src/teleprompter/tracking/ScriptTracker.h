@@ -152,6 +152,8 @@ private:
     std::vector<Heard> committed_;
     std::int64_t nextOrdinal_ = 0;
     std::vector<Heard> current_;
+    // The earlier word lists of the segment being heard, the latest last.
+    std::vector<std::vector<Heard>> segmentVersions_;
     std::optional<std::int64_t> currentSegment_;
     std::int64_t lastFinalSegment_ = std::numeric_limits<std::int64_t>::min();
     std::int64_t historyFloor_ = 0;

@@ -525,6 +525,77 @@ TEST(ScriptTracker, ALongerRunThatSoundsLikeTheNextWordsIsTheReaderMisheard)
     EXPECT_GE(tracker.heardPosition(), 32.0); // "last week we shipped"
 }
 
+TEST(ScriptTracker, AReadingTheRecogniserGoesBackToIsNoNewWords)
+{
+    // What the recogniser heard of a reading as written (en-gb at 130 words a minute): torn
+    // between two readings of "the file goes to the folder", it went from "that is all you'll
+    // goes to that so" to "that is all i open with some" and back, three times in 0.1 s. Each
+    // time it went back, the words of that reading came anew, and "goes", "that" and "so", read
+    // on as if heard after the place, dimmed "you chose before. That is all for today" up to
+    // 2.8 s before they were said. No word dims before it is said.
+    const ScriptDocument document(QStringLiteral("Export the movie when you are happy with it. The file goes to the "
+                                                 "folder you chose before. That is all for today, thank you for "
+                                                 "watching."),
+                                  PrompterLanguage::english);
+    // When each word began in the sound.
+    const double begins[] = {27.15, 27.74, 27.90, 28.35, 28.57, 28.70, 28.83, 29.30, 29.51, 30.20, 30.38, 30.81, 31.09, 31.28, 31.43, 31.96, 32.12, 32.57, 33.74, 34.01, 34.17, 34.46, 34.70, 35.56, 36.01, 36.15};
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {27.82, "export", 1},
+        {27.96, "export the", 1},
+        {28.26, "export the you", 1},
+        {28.36, "that is close new", 1},
+        {28.38, "export the movie", 1},
+        {28.58, "export the movie or", 1},
+        {28.60, "export the movie when", 1},
+        {28.74, "export the movie when you", 1},
+        {28.88, "export the movie when you are", 1},
+        {29.08, "export the movie when you also", 1},
+        {29.14, "export the movie when you are", 1},
+        {29.22, "export the movie when you are hot", 1},
+        {29.34, "export the movie when you all talk the", 1},
+        {29.74, "export the movie when you all talk the we the", 1},
+        {29.84, "export the movie when you all talk the with it", 1},
+        {30.06, "export the movie when you are hot the the", 1, true},
+        {30.40, "is", 2},
+        {30.42, "the", 2},
+        {30.66, "that ah", 2},
+        {30.68, "that is all", 2},
+        {30.76, "that ah", 2},
+        {30.80, "that is all i", 2},
+        {30.88, "that is all i you", 2},
+        {30.94, "that is all i all", 2},
+        {30.96, "that is all i old", 2},
+        {31.06, "that is all i open", 2},
+        {31.20, "that is all i all those", 2},
+        {31.34, "that is all youll goes to", 2},
+        {31.52, "that is all youll goes to the", 2},
+        {31.68, "that is all youll goes", 2},
+        {31.70, "that is all youll goes to the the", 2},
+        {31.72, "that is all youll goes to that so", 2},
+        {31.74, "that is all youll goes to the the", 2},
+        {31.76, "that is all youll goes to the site", 2},
+        {31.78, "that is all i open with some", 2},
+        {31.80, "that is all youll goes to that so", 2},
+        {31.84, "that is all i open with some", 2},
+        {31.86, "that is all youll goes to that so", 2},
+        {32.16, "that is all youll goes to the site old are you", 2},
+        {32.40, "that is all youll goes to the site old are you to", 2},
+        {32.46, "that is all youll goes to the site old are you tour", 2},
+        {32.48, "that is all youll goes to the site old are you to our", 2},
+        {32.50, "that is all youll goes to the site old are you so", 2},
+        {32.54, "that is all youll goes to the site old are you to", 2},
+        {32.60, "that is all youll goes to the site old are you chose", 2},
+    };
+    for (const TimedOutput& o : handOn(tracker, heardSteps, 27.7, 33.0)) {
+        const int dimmed = int(std::floor(o.output.heardPosition)); // the words before it
+        if (dimmed > 0 && dimmed <= int(std::size(begins)))
+            EXPECT_LE(begins[dimmed - 1], o.time + 0.1) << "word " << dimmed - 1 << " dimmed at " << o.time << " s";
+    }
+    EXPECT_GE(tracker.heardPosition(), 12.0); // "the folder" was followed
+}
+
 TEST(ScriptTracker, AMisheardRunMayHoldMoreWordsThanItStandsFor)
 {
     // What the recogniser heard of "Last week we shipped 4 releases and closed 31 tickets": the
