@@ -285,8 +285,24 @@ std::vector<std::string> commonWordsOnce(const std::filesystem::path& generalMod
     return read[key] = commonWords(generalModel, commonWordCount);
 }
 
+// The script each cache folder holds the model of: the one asked for last, named by its files'
+// name (a long script's parts by the start the names of all its parts share). The cache is
+// cleared and written under the lock.
+struct CacheOwners {
+    std::mutex lock;
+    std::map<std::filesystem::path, std::string> owner;
+};
+
+CacheOwners& cacheOwners()
+{
+    static CacheOwners owners;
+    return owners;
+}
+
 // The model of `document` under `name` in `cache`, made unless it is there. Before one is made,
-// every entry of the cache whose name does not begin with `keep` is removed.
+// every entry of the cache whose name does not begin with `keep` is removed. A model that
+// another script was asked for while it was being made is not written: the user has moved on,
+// and it would stay in the cache beside the other script's.
 Result<Files, std::string> build(const ScriptDocument& document, const std::filesystem::path& cache,
                                  const std::string& name, const std::string& keep,
                                  const std::filesystem::path& generalDictionary,
@@ -303,14 +319,20 @@ Result<Files, std::string> build(const ScriptDocument& document, const std::file
     // ".dic", not ".dict": a ".dict" cached before the common words were added holds the
     // script's words alone and would leave the recogniser deaf to other talk; it is made again.
     Files files{cache / (name + ".arpa"), cache / (name + ".dic")};
-    if (std::filesystem::exists(files.arpa, error) && std::filesystem::exists(files.dictionary, error))
-        return files;
-    // Only one script's model is kept.
-    for (const auto& entry : std::filesystem::directory_iterator(cache, error)) {
-        if (!keep.empty() && entry.path().filename().string().starts_with(keep))
-            continue;
-        std::error_code ignored;
-        std::filesystem::remove_all(entry.path(), ignored);
+    const std::string owner = keep.empty() ? name : keep;
+    CacheOwners& owners = cacheOwners();
+    {
+        const std::lock_guard held(owners.lock);
+        owners.owner[cache] = owner;
+        if (std::filesystem::exists(files.arpa, error) && std::filesystem::exists(files.dictionary, error))
+            return files;
+        // Only one script's model is kept.
+        for (const auto& entry : std::filesystem::directory_iterator(cache, error)) {
+            if (!keep.empty() && entry.path().filename().string().starts_with(keep))
+                continue;
+            std::error_code ignored;
+            std::filesystem::remove_all(entry.path(), ignored);
+        }
     }
     const auto trained = phrases(document);
     // The common words only widen the dictionary: the model is trained on the script alone.
@@ -325,8 +347,12 @@ Result<Files, std::string> build(const ScriptDocument& document, const std::file
         return file.open(QIODevice::WriteOnly) && file.write(content.data(), qint64(content.size())) == qint64(content.size())
             && file.commit();
     };
+    const std::string model = arpa(trained, known);
+    const std::lock_guard held(owners.lock);
+    if (owners.owner[cache] != owner)
+        return fail(std::string("another script was taken up while this one's language model was being made"));
     // The model goes last: its presence says both files are complete.
-    if (!write(files.dictionary, dictionary) || !write(files.arpa, arpa(trained, known)))
+    if (!write(files.dictionary, dictionary) || !write(files.arpa, model))
         return fail("the script language model couldn't be written to " + cache.string());
     return files;
 }

@@ -7,8 +7,13 @@
 #include <pocketsphinx.h>
 #include <sphinxbase/ngram_model.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace qc::teleprompter {
 namespace {
@@ -179,6 +184,50 @@ TEST(ScriptLanguageModel, ALongScriptsPartsAreMadeOfTheirOwnWordsAndKeptTogether
     ASSERT_TRUE(files);
     EXPECT_EQ(files->arpa.filename(), "script-" + ScriptLanguageModel::key(shortScript.spokenText) + ".arpa");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(cache), {}), 2);
+}
+
+
+// The user changes the script while the last one's model (a long script's next part) is still
+// being made: the new script's model is the one the cache keeps, and the old one, done after
+// it, is not written beside it.
+TEST(ScriptLanguageModel, AModelStillBeingMadeWhenAnotherScriptIsTakenUpIsNotKept)
+{
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path dictionary = folder / "general.dict";
+    {
+        std::ofstream out(dictionary);
+        for (int i = 1; i <= 20000; ++i)
+            out << "w" << i << " W AH N\n";
+        out << "alpha AE L F AH\nbeta B EY T AH\n";
+    }
+    // Twenty thousand different words take a while to model; two take none.
+    QStringList words;
+    for (int i = 1; i <= 20000; ++i)
+        words << QStringLiteral("w%1").arg(i) + (i % 10 == 0 ? "." : "");
+    const ScriptDocument slow(words.join(' '), PrompterLanguage::english);
+    const ScriptDocument quick("Alpha beta.", PrompterLanguage::english);
+    const std::filesystem::path cache = folder / "cache";
+    std::filesystem::create_directories(cache);
+    std::ofstream(cache / "stale") << "a model of a script read long ago";
+
+    std::optional<Result<ScriptLanguageModel::Files, std::string>> slowModel;
+    std::thread making([&] { slowModel = ScriptLanguageModel::prepare(slow, cache, dictionary); });
+    // Under way once it has cleared the cache for itself.
+    for (int i = 0; i < 6000 && std::filesystem::exists(cache / "stale"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_FALSE(std::filesystem::exists(cache / "stale"));
+    const auto quickModel = ScriptLanguageModel::prepare(quick, cache, dictionary);
+    making.join();
+    ASSERT_TRUE(quickModel) << quickModel.error();
+    ASSERT_TRUE(slowModel.has_value());
+    EXPECT_FALSE(*slowModel);
+    std::vector<std::string> kept;
+    for (const auto& entry : std::filesystem::directory_iterator(cache))
+        kept.push_back(entry.path().filename().string());
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{quickModel->arpa.filename().string(),
+                                              quickModel->dictionary.filename().string()}));
 }
 
 } // namespace
