@@ -339,7 +339,7 @@ bool ScriptTracker::accept(const Alignment& given, const std::vector<Heard>& hea
     const bool searching = state_ == TrackingState::offScript || state_ == TrackingState::lost;
     int fresh = 0;
     for (const Heard& h : heard)
-        if (h.ordinal > matchedOrdinal_)
+        if (h.ordinal > matchedOrdinal_ || (h.ordinal == matchedOrdinal_ && heldThePlace_))
             ++fresh;
     // Rejected for want of evidence, a match at the reader's place or just ahead still shows a
     // reader reading on (or the recogniser sending words already read again, revised).
@@ -440,7 +440,7 @@ int ScriptTracker::matchesFromThePlace(const Alignment& a, const std::vector<Hea
 
 bool ScriptTracker::unusedByAMove(const Heard& h) const
 {
-    return h.ordinal > matchedOrdinal_ || (h.ordinal == matchedOrdinal_ && h.partial);
+    return h.ordinal > matchedOrdinal_ || (h.ordinal == matchedOrdinal_ && (h.partial || heldThePlace_));
 }
 
 bool ScriptTracker::readsOnInARow(const std::vector<AlignedPair>& matches, const std::vector<Heard>& heard) const
@@ -451,7 +451,7 @@ bool ScriptTracker::readsOnInARow(const std::vector<AlignedPair>& matches, const
         const AlignedPair& m = matches[i];
         const AlignedPair& before = matches[i - 1];
         if (m.heard == before.heard + 1 && m.scriptWord == before.scriptWord + 1
-            && heard[std::size_t(before.heard)].ordinal > matchedOrdinal_)
+            && unusedByAMove(heard[std::size_t(before.heard)]))
             return true;
     }
     return false;
@@ -514,6 +514,11 @@ void ScriptTracker::takeMove(double target, std::int64_t ordinal, float weight)
     const double d = target - position_;
     pendingJump_.reset();
     const bool jump = d > tuning_.bigJump || d < -2;
+    // A step back that leaves the place and what was heard where they were uses up no word: a
+    // lone "for" put a word behind the place ("all for today" once "thank" was heard) is as often
+    // the "for" just said after it ("thank you for"), and used up there it would leave the word
+    // after it ("watching", the script's last) a lone word, too little to step on with.
+    heldThePlace_ = d < 0 && !jump && target <= heardPosition_;
     matchedOrdinal_ = ordinal;
     guessHeldSince_.reset();
     placedInUtterance_ = inCurrentUtterance(ordinal);

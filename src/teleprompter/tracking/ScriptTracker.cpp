@@ -181,6 +181,7 @@ void ScriptTracker::reset(int toWord)
     historyFloor_ = nextOrdinal_;
     matchedOrdinal_ = nextOrdinal_ - 1;
     inStepOrdinal_ = matchedOrdinal_;
+    heldThePlace_ = false;
     committed_.clear();
     paraphraseSentence_.reset();
     pendingJump_.reset();

@@ -162,6 +162,9 @@ private:
     double heardPosition_ = 0;
     TrackingState state_ = TrackingState::idle;
     std::int64_t matchedOrdinal_ = -1;
+    // The last move was a step back that left the place and what was heard of it where they
+    // were: the word it ended on placed nothing, and is still evidence of a step on.
+    bool heldThePlace_ = false;
     // The last heard word found in step with the script just after the position, in a run of
     // misheard words whose matches were too weak to move the place: the words up to it were the
     // script, misheard, and no talk off it.

@@ -596,6 +596,98 @@ TEST(ScriptTracker, AReadingTheRecogniserGoesBackToIsNoNewWords)
     EXPECT_GE(tracker.heardPosition(), 12.0); // "the folder" was followed
 }
 
+TEST(ScriptTracker, TheLastWordHeardAfterAOneWordMoveBackIsDimmed)
+{
+    // What the recogniser heard of the end of a reading as written (en-gb at 180 words a
+    // minute), the place after "thank": "keep for" put the lone "for" a word behind, on "all for
+    // today", then "keep for watching" went back to that reading. Its "for", the one used up by
+    // the step back, left "watching" a lone word four words on, and the script's last word never
+    // dimmed. It dims once heard, and no word dims before it is said.
+    const ScriptDocument document(QStringLiteral("Export the movie when you are happy with it. The file goes to the "
+                                                 "folder you chose before. That is all for today, thank you for "
+                                                 "watching."),
+                                  PrompterLanguage::english);
+    // When each word began in the sound.
+    const double begins[] = {28.17, 28.60, 28.73, 29.04, 29.21, 29.31, 29.39, 29.73, 29.90, 30.33, 30.47, 30.78, 30.99, 31.14, 31.26, 31.65, 31.77, 32.09, 32.86, 33.06, 33.18, 33.38, 33.56, 34.14, 34.48, 34.59, 34.76};
+    ScriptTracker tracker(document);
+    tracker.reset(0);
+    const std::vector<HeardStep> heardSteps = {
+        {28.52, "is", 1},
+        {28.58, "is all", 1},
+        {28.70, "it looks", 1},
+        {28.72, "export", 1},
+        {28.76, "it looks", 1},
+        {28.80, "export the", 1},
+        {29.12, "export the movie", 1},
+        {29.18, "export the we", 1},
+        {29.32, "export the movie when", 1},
+        {29.42, "export the movie when he", 1},
+        {29.48, "export the movie when he all", 1},
+        {29.56, "export the movie when the off", 1},
+        {29.58, "export the movie when he all", 1},
+        {29.60, "export the movie when he also", 1},
+        {29.72, "export the movie when he all thought", 1},
+        {29.74, "export the movie when he all top", 1},
+        {29.76, "export the movie when he all talk", 1},
+        {29.78, "export the movie when he all top", 1},
+        {29.80, "export the movie when he all top the", 1},
+        {30.18, "export the movie when he all top the it", 1},
+        {30.56, "export the movie when he all top the it the", 1},
+        {30.72, "export the movie when he all top the it that ah", 1},
+        {30.74, "export the movie when he all top the it that all", 1},
+        {30.76, "export the movie when he all top the it that ah", 1},
+        {31.10, "export the movie when he all top the it that ah those", 1},
+        {31.22, "export the movie when he all top the it that ah goes to", 1},
+        {31.34, "export the movie when he all top the it that ah goes to the", 1},
+        {31.56, "export the movie when he all top the it that ah goes to the thought", 1},
+        {31.62, "export the movie when he all top the it that ah goes to that so", 1},
+        {32.02, "export the movie when he all top the it that ah goes to that so to", 1},
+        {32.12, "export the movie when he all top the it that ah goes to that so so", 1},
+        {32.16, "export the movie when he all top the it that ah goes to that so chose", 1},
+        {32.36, "export the movie when he all top the it that ah goes to that so chose the", 1},
+        {32.44, "export the movie when he all top the it that ah goes to that so chose before", 1},
+        {32.56, "export the movie when he all top the it that ah goes to that so chose the full", 1},
+        {32.58, "export the movie when he all top the it that ah goes to that so chose before", 1},
+        {32.68, "export the movie when he all top the it that ah goes to that so chose the full", 1},
+        {32.88, "export the movie when he all talk the the file goes to that so chose before", 1, true},
+        {33.08, "i", 2},
+        {33.24, "up the", 2},
+        {33.40, "up the ball", 2},
+        {33.46, "up the will", 2},
+        {33.56, "up the cold", 2},
+        {33.58, "up the will to", 2},
+        {33.62, "up the global", 2},
+        {33.80, "up the global to", 2},
+        {34.40, "up the global to so", 2},
+        {34.42, "up the global to thought", 2},
+        {34.46, "up the global to some", 2},
+        {34.48, "up the global to thought", 2},
+        {34.52, "up the global to funny", 2},
+        {34.62, "up the global to funny to", 2},
+        {34.68, "up the global to some key", 2},
+        {34.70, "up the global to funny keep", 2},
+        {34.84, "up the global to thought a couple", 2},
+        {34.86, "up the global to funny keep full", 2},
+        {34.88, "up the global to thought a couple", 2},
+        {34.90, "up the global to funny keep for", 2},
+        {34.92, "up the global to funny keep on", 2},
+        {34.98, "up the global to funny keep full", 2},
+        {35.02, "up the global to funny keep on why", 2},
+        {35.04, "up the global to funny keep all", 2},
+        {35.10, "up the global to funny keep on what", 2},
+        {35.16, "up the global to funny keep on while to", 2},
+        {35.20, "up the global to funny keep on what you", 2},
+        {35.24, "up the global to funny keep for watching", 2},
+        {35.52, "that is all for some keep for watching", 2, true},
+    };
+    for (const TimedOutput& o : handOn(tracker, heardSteps, 28.4, 37.0)) {
+        const int dimmed = int(std::floor(o.output.heardPosition));
+        if (dimmed > 0 && dimmed <= int(std::size(begins)))
+            EXPECT_LE(begins[dimmed - 1], o.time + 0.1) << "word " << dimmed - 1 << " dimmed at " << o.time << " s";
+    }
+    EXPECT_EQ(tracker.heardPosition(), 27.0);
+}
+
 TEST(ScriptTracker, AMisheardRunMayHoldMoreWordsThanItStandsFor)
 {
     // What the recogniser heard of "Last week we shipped 4 releases and closed 31 tickets": the
